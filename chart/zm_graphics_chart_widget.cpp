@@ -507,18 +507,32 @@ void ZMGraphicsChartWidget::on_tbByEnd_clicked()
 
 void ZMGraphicsChartWidget::paintEvent(QPaintEvent* event)
 {
-    if (m_bInitialised) {
-        const ZMChartSettings& s = getSettings();
-        const double opacity = s.Visibility() ? (100 - s.Transparency()) / 100.0 : 0.0;
-        if (opacity != m_dOpacity) {
-            m_dOpacity = opacity;
-            setWindowOpacity(opacity);
-        }
-    }
+    applyOpacity();
     if (zm_widget_tips::Running() && m_pHolder != nullptr &&
         !zm_widget_tips::ButtonUnderMouse(this) && zm_widget_tips::UnderMouse(this))
         zm_widget_tips::Show(GetToolTip());
     QWidget::paintEvent(event);
+}
+
+void ZMGraphicsChartWidget::safeUpdate(std::any)
+{
+    // A linked Visibility or Transparency shows at once, not at the next unrelated repaint.
+    zm_widget_tips::OnGuiThread(this, [this] { applyOpacity(); });
+}
+
+void ZMGraphicsChartWidget::applyOpacity()
+{
+    if (!m_bInitialised)
+        return;
+    double opacity = 1.0;
+    {
+        const ZMChartSettings& s = getSettings();
+        std::shared_lock<std::shared_mutex> lock;
+        if (m_pHolder)
+            lock = m_pHolder->SettingsReadLock();
+        opacity = zm_widget_tips::Opacity(s.Visibility(), s.Transparency());
+    }
+    zm_widget_tips::ShowOpacity(*this, m_dOpacity, opacity);
 }
 
 bool ZMGraphicsChartWidget::eventFilter(QObject* object, QEvent* event)

@@ -95,6 +95,9 @@ public:
     QtCharts::QDateTimeAxis* timeAxis() const { return m_pTimeAxis; }
     int RedrawCount() const { return m_iRedraws; }
     double GetOpacityValue() const override { return m_dOpacity; }
+    // The cycle changed the holder's linked fields (worker thread): the opacity they give is
+    // taken on the GUI thread at once.
+    void safeUpdate(std::any) override;
     ZMEventsContainer* GetEventsContainer() override;
     QString GetToolTip() const;
 
@@ -122,6 +125,8 @@ protected:
     // While the runtime runs: the settings' tooltip over the chart, a button's text over it.
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
+    // Draws the widget with the opacity of the holder's Visibility and Transparency.
+    void applyOpacity();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent*) override {}

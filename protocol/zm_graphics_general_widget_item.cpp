@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsSceneHoverEvent>
 #include <QToolButton>
 #include <QToolTip>
@@ -74,6 +75,26 @@ QString Unescaped(QString text)
     text.replace(QLatin1String("#dash#"), QLatin1String("-"));
     text.replace(QLatin1String("#semicolon#"), QLatin1String(";"));
     return text;
+}
+
+double Opacity(bool visible, int transparency)
+{
+    return visible ? (100 - transparency) / 100.0 : 0.0;
+}
+
+void ShowOpacity(QWidget& widget, double& shown, double opacity)
+{
+    if (opacity == shown)
+        return;
+    shown = opacity;
+    widget.setWindowOpacity(opacity);
+    if (QGraphicsProxyWidget* proxy = widget.graphicsProxyWidget())
+        proxy->update();
+}
+
+void OnGuiThread(QObject* widget, std::function<void()> take)
+{
+    QMetaObject::invokeMethod(widget, std::move(take), Qt::QueuedConnection);
 }
 
 } // namespace zm_widget_tips

@@ -22,6 +22,7 @@
 #include <QFont>
 
 #include <any>
+#include <functional>
 
 class QEvent;
 class QObject;
@@ -48,6 +49,14 @@ bool UnderMouse(const QWidget* widget);
 void ButtonEvent(QObject* object, QEvent* event);
 // The tooltip setting with its escapes "#comma#", "#dash#", "#semicolon#" taken back.
 QString Unescaped(QString text);
+// The opacity a widget's Visibility and Transparency give: 0 while not visible.
+double Opacity(bool visible, int transparency);
+// Draws widget with opacity from now on, its item repainted at once (an embedded widget's own
+// repaint request would wait for an unrelated one); shown is the opacity it was drawn with.
+void ShowOpacity(QWidget& widget, double& shown, double opacity);
+// For a widget's safeUpdate on the worker thread: take runs on the widget's own thread as soon
+// as its event loop comes to it, never once the widget is gone.
+void OnGuiThread(QObject* widget, std::function<void()> take);
 } // namespace zm_widget_tips
 
 // What the item needs of the widgets it embeds.

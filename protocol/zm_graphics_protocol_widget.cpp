@@ -7,6 +7,7 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "zm_common/zm_guarded_file.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 
 #include <QFile>
@@ -15,10 +16,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -58,8 +61,13 @@ const ZMScreenGraphicsItemRegistration kMessageLogItem{
 
 void ZMProtocolTableView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton)
+    // A right press acknowledges and leaves the selection as it was: a row selected holds the
+    // rows, and an acknowledgement must not start holding them.
+    if (event->button() == Qt::RightButton) {
         emit rightClick(indexAt(event->pos()));
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
 }
 
@@ -167,6 +175,10 @@ void ZMGraphicsProtocolWidget::buildForm()
     m_pCounter = new QLabel(m_pFrame);
     m_pCounter->setObjectName(QStringLiteral("lbTotalCount"));
     bar->addWidget(m_pCounter);
+    m_pHeldNote = new QLabel(m_pFrame);
+    m_pHeldNote->setObjectName(QStringLiteral("lbAutoscrollHeld"));
+    m_pHeldNote->hide();
+    bar->addWidget(m_pHeldNote);
     bar->addStretch();
     // The buttons show their icons; their texts are the tool tips shown while running.
     const auto addButton = [&](const char* name, const QString& text, const char* icon) {
@@ -212,12 +224,62 @@ void ZMGraphicsProtocolWidget::buildForm()
     connect(m_pTable, &ZMProtocolTableView::rightClick, this,
             &ZMGraphicsProtocolWidget::OnAcknowledge);
     connect(m_pTable, &ZMProtocolTableView::pointerLeft, this, [this] {
-        if (!m_bFollowHeld)
-            return;
-        m_bFollowHeld = false;
-        if (m_pAutoScroll->isChecked())
-            m_pTable->scrollToBottom();
+        // A row selected keeps the rows where they are until "Go to Down".
+        if (m_bFollowHeld && selectedSerial() < 0)
+            letGo();
+        else
+            showHeld();
     });
+}
+
+qint64 ZMGraphicsProtocolWidget::selectedSerial() const
+{
+    const QItemSelectionModel* selection = m_pTable->selectionModel();
+    const QModelIndexList rows = selection ? selection->selectedRows() : QModelIndexList();
+    if (rows.isEmpty())
+        return -1;
+    QModelIndex row = rows.first();
+    if (row.model() == m_pFilterModel)
+        row = m_pFilterModel->mapToSource(row);
+    return row.isValid() ? m_pModel->SerialOf(row.row()) : -1;
+}
+
+void ZMGraphicsProtocolWidget::select(qint64 serial)
+{
+    const int row = serial < 0 ? -1 : m_pModel->RowOfSerial(serial);
+    if (row < 0)
+        return;
+    QModelIndex index = m_pModel->index(row, 0);
+    if (currentModel() == m_pFilterModel)
+        index = m_pFilterModel->mapFromSource(index);
+    if (index.isValid())
+        m_pTable->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+}
+
+void ZMGraphicsProtocolWidget::letGo()
+{
+    m_bFollowHeld = false;
+    if (m_pAutoScroll->isChecked())
+        m_pTable->scrollToBottom();
+    showHeld();
+}
+
+void ZMGraphicsProtocolWidget::showHeld()
+{
+    QString text;
+    if (m_bFollowHeld)
+        text = m_pTable->PointerInside()
+                   ? tr("Autoscroll held: the pointer is over the rows")
+                   : tr("Autoscroll held: a row is selected; \"Go to Down\" follows the newest");
+    if (m_pHeldNote->text() != text)
+        m_pHeldNote->setText(text);
+    m_pHeldNote->setVisible(!text.isEmpty());
+}
+
+QString ZMGraphicsProtocolWidget::heldNote() const
+{
+    return m_pHeldNote->isVisibleTo(this) ? m_pHeldNote->text() : QString();
 }
 
 QToolButton* ZMGraphicsProtocolWidget::button(const char* objectName) const
@@ -286,6 +348,7 @@ void ZMGraphicsProtocolWidget::applyLook(const ZMProtocolSettings& settings)
             widget->setStyleSheet(sheet);
     };
     apply(m_pCounter, sheets.label);
+    apply(m_pHeldNote, sheets.label);
     apply(m_pFrame, sheets.frame);
     apply(m_pTable->horizontalHeader(), sheets.header);
     apply(m_pTable, sheets.table);
@@ -305,14 +368,29 @@ void ZMGraphicsProtocolWidget::paintEvent(QPaintEvent* event)
     const ZMProtocolSettings& settings = getSettings();
     if (&settings != m_pAppliedSettings)
         applyLook(settings);
-    const double opacity = settings.Visibility() ? (100 - settings.Transparency()) / 100.0 : 0.0;
-    if (opacity != m_dOpacity) {
-        m_dOpacity = opacity;
-        setWindowOpacity(opacity);
-    }
+    applyOpacity();
     if (zm_widget_tips::Running() && isWidgetUnderMouse())
         zm_widget_tips::Show(GetToolTip());
     QWidget::paintEvent(event);
+}
+
+void ZMGraphicsProtocolWidget::safeUpdate(std::any)
+{
+    // A linked Visibility or Transparency shows at once, not at the next unrelated repaint.
+    zm_widget_tips::OnGuiThread(this, [this] { applyOpacity(); });
+}
+
+void ZMGraphicsProtocolWidget::applyOpacity()
+{
+    double opacity = 1.0;
+    {
+        const ZMProtocolSettings& settings = getSettings();
+        std::shared_lock<std::shared_mutex> lock;
+        if (m_pHolder)
+            lock = m_pHolder->SettingsReadLock();
+        opacity = zm_widget_tips::Opacity(settings.Visibility(), settings.Transparency());
+    }
+    zm_widget_tips::ShowOpacity(*this, m_dOpacity, opacity);
 }
 
 bool ZMGraphicsProtocolWidget::isWidgetButtonUnderMouse() const
@@ -371,12 +449,15 @@ void ZMGraphicsProtocolWidget::OnUpdateModel()
     // operator reading older rows keeps them, even while the oldest records are dropped. While
     // the pointer is over the rows they stay too: a record coming just before a right press
     // would put another record under the pointer, and the press would acknowledge that one.
+    // A row the operator selected holds them as well, and stays selected.
+    const qint64 selected = selectedSerial();
     const bool wantsFollow = m_pAutoScroll->isChecked() && (showsNewest() || m_bFollowHeld);
-    m_bFollowHeld = wantsFollow && m_pTable->PointerInside();
+    m_bFollowHeld = wantsFollow && (m_pTable->PointerInside() || selected >= 0);
     const bool follow = wantsFollow && !m_bFollowHeld;
     const qint64 top = follow ? -1 : topSerial();
     const int left = m_pTable->horizontalScrollBar()->value();
     m_pModel->Update();
+    select(selected);
     fitColumns();
     refreshCounter();
     if (follow)
@@ -384,6 +465,7 @@ void ZMGraphicsProtocolWidget::OnUpdateModel()
     else if (top >= 0)
         showAtTop(top);
     m_pTable->horizontalScrollBar()->setValue(left);
+    showHeld();
 }
 
 void ZMGraphicsProtocolWidget::OnAcknowledge(const QModelIndex& index)
@@ -415,6 +497,8 @@ void ZMGraphicsProtocolWidget::on_tbUp_clicked()
 
 void ZMGraphicsProtocolWidget::on_tbDown_clicked()
 {
+    m_pTable->clearSelection();
+    letGo();
     m_pTable->scrollToBottom();
 }
 
@@ -435,7 +519,8 @@ void ZMGraphicsProtocolWidget::ResetFilter()
     refreshCounter();
 }
 
-bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why) const
+bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,
+                                       const std::function<bool(int row, int rows)>& afterRow) const
 {
     // QSaveFile writes through a link at the name, also one another user planted.
     if (std::string planted;
@@ -451,10 +536,20 @@ bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why) co
         file.cancelWriting();
         return false;
     };
+    bool stopped = false;
+    const auto rowWritten = [&](int row, int rows) {
+        stopped = afterRow && !afterRow(row, rows);
+        return !stopped;
+    };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !WriteProtocolCsv(*currentModel(), file) || !file.commit())
+        !WriteProtocolCsv(*currentModel(), file, rowWritten))
         return failed();
-    return true;
+    // A save stopped leaves no file behind, nor a part of one.
+    if (stopped) {
+        file.cancelWriting();
+        return true;
+    }
+    return file.commit() || failed();
 }
 
 void ZMGraphicsProtocolWidget::OnSave()
@@ -471,12 +566,40 @@ void ZMGraphicsProtocolWidget::OnSave()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().first();
+    if (fileName.isEmpty())
+        return;
+    // The rows go one by one under a window that shows how far the save is and stops it.
+    QProgressDialog progress(tr("Saving..."), tr("Cancel"), 0,
+                             qMax(currentModel()->rowCount() - 1, 0), m_pParentWidget);
+    progress.setObjectName(QStringLiteral("savingWindow"));
+    progress.setWindowTitle(tr("Saving..."));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    const auto shown = [&progress](int row, int rows) {
+        progress.setMaximum(qMax(rows - 1, 0));
+        progress.setValue(row);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
     QString why;
-    if (!fileName.isEmpty() && !SaveCsv(fileName, &why))
+    const bool saved = SaveCsv(fileName, &why, shown);
+    if (progress.wasCanceled())
+        return;
+    if (!saved) {
+        progress.close();
         source->TellFailure(m_pParentWidget, tr("Save"),
                             tr("The event log was not saved to \"%1\": %2. Choose a folder "
                                "you may write to.")
                                 .arg(QDir::toNativeSeparators(fileName), why));
+        return;
+    }
+    // Saved whole: the window stays with "Ok" until the operator has seen it.
+    progress.setCancelButtonText(QStringLiteral("Ok"));
+    progress.setValue(progress.maximum());
+    progress.exec();
 }
 
 void ZMGraphicsProtocolWidget::PrintTo(QPrinter& printer) const

@@ -5,6 +5,11 @@
 // record counter and six tool buttons: save as CSV, print, autoscroll, to the first row, to the
 // last row, filter. New records move the view only with Autoscroll on (as it starts) and the last
 // row in view: then the view follows the newest; otherwise the same record stays in the top row.
+// While the pointer is over the rows, or a row is selected, new records leave the rows where they
+// are (a right press acknowledges the record the operator aimed at) and the bar says that
+// Autoscroll is held and why; the selected row stays selected. The newest is followed again once
+// the pointer has left the rows with no row selected, or at "Go to Down", which lets the
+// selection go.
 // The columns are widened by dragging their header borders; a text cut by its column ends in
 // "…". A right click on a row acknowledges its record with the time and the operator's name, in
 // the log and in its file, when the operator on duty has the right to (the source refuses and
@@ -22,7 +27,10 @@
 // Ownership: Qt parent-child; the model, the filter model and the filter dialog are children.
 // Thread: the GUI thread. Errors: acknowledgement, filter and save need a running runtime and
 // do nothing otherwise; a CSV file that cannot be written answers false, and the save button
-// then tells the operator why through the source (ZMProtocolLogSource::TellFailure).
+// then tells the operator why through the source (ZMProtocolLogSource::TellFailure). The save
+// button writes the rows one by one under the window "Saving..." (object name "savingWindow"),
+// whose "Cancel" stops the save and leaves no file; a save that worked keeps the window, its
+// button then "Ok", until the operator closes it.
 
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget_model.h"
@@ -32,6 +40,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class GradientHeaderView;
@@ -42,8 +51,8 @@ class QToolButton;
 class ZMProtocolFilter;
 class ZMScreenBaseGraphicsItemElement;
 
-// The table: a right press reports the row under it, then selects it as any press does. It
-// knows whether the pointer is over its rows.
+// The table: a right press reports the row under it and changes no selection. It knows whether
+// the pointer is over its rows.
 class ZMProtocolTableView : public QTableView
 {
     Q_OBJECT
@@ -87,7 +96,12 @@ public:
     GradientHeaderView* header() const { return m_pHeader; }
     QToolButton* button(const char* objectName) const;
     QString counterText() const;
+    // What the bar says of a held Autoscroll; empty while it is not held.
+    QString heldNote() const;
     double GetOpacityValue() const override { return m_dOpacity; }
+    // The cycle changed the holder's linked fields (worker thread): the opacity they give is
+    // taken on the GUI thread at once.
+    void safeUpdate(std::any) override;
     ZMEventsContainer* GetEventsContainer() override;
     // The settings' tooltip with its escapes for ",", "-" and ";" taken back.
     QString GetToolTip() const;
@@ -100,8 +114,10 @@ public:
     void ResetFilter();
 
     // --- Export: the rows the table shows.
-    // False when the file cannot be written, with the reason in *why.
-    bool SaveCsv(const QString& fileName, QString* why = nullptr) const;
+    // False when the file cannot be written, with the reason in *why. afterRow (WriteProtocolCsv)
+    // may stop the save: then no file is left, and the answer is true.
+    bool SaveCsv(const QString& fileName, QString* why = nullptr,
+                 const std::function<bool(int row, int rows)>& afterRow = {}) const;
     void PrintTo(QPrinter& printer) const;
 
 public slots:
@@ -127,6 +143,8 @@ private:
     // records (zm_graphics_protocol_widget_ide.cpp), the runtime none.
     void showPreview();
     void applyLook(const ZMProtocolSettings& settings);
+    // Draws the widget with the opacity of the holder's Visibility and Transparency.
+    void applyOpacity();
     void refreshCounter();
     void fitColumns();
     // Whether the last row is in view; the serial of the record in the top row (-1: none); the
@@ -134,6 +152,13 @@ private:
     bool showsNewest() const;
     qint64 topSerial() const;
     void showAtTop(qint64 serial);
+    // The serial of the record of the selected row (-1: none); the row of serial selected, when
+    // the records still hold it.
+    qint64 selectedSerial() const;
+    void select(qint64 serial);
+    // The newest is followed again; the bar's note follows the hold.
+    void letGo();
+    void showHeld();
 
     QWidget* m_pParentWidget;
     ZMScreenBaseGraphicsItemElement* m_pHolder = nullptr;
@@ -146,13 +171,14 @@ private:
     QList<QToolButton*> m_lButtons; // autoscroll, up, down, filter, print, save
     QFrame* m_pFrame = nullptr;
     QLabel* m_pCounter = nullptr;
+    QLabel* m_pHeldNote = nullptr; // says that Autoscroll is held, and why
     QToolButton* m_pAutoScroll = nullptr;
     ZMProtocolFilter* m_pFilter = nullptr;
     double m_dOpacity = 1.0;
     // The operator sized a column: the columns no longer grow to the records.
     bool m_bOperatorSized = false;
-    // The newest record is not followed while the pointer is over the rows; it is followed
-    // again once the pointer leaves them.
+    // The newest record is not followed while the pointer is over the rows or a row is
+    // selected; it is followed again once neither holds.
     bool m_bFollowHeld = false;
     bool m_bFitting = false; // the widget itself sizes the columns now
 };

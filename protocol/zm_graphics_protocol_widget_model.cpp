@@ -180,7 +180,8 @@ QString csvField(const QString& text)
 
 } // namespace
 
-bool WriteProtocolCsv(const QAbstractItemModel& model, QIODevice& device)
+bool WriteProtocolCsv(const QAbstractItemModel& model, QIODevice& device,
+                      const std::function<bool(int row, int rows)>& afterRow)
 {
     const int columns = model.columnCount();
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -191,6 +192,8 @@ bool WriteProtocolCsv(const QAbstractItemModel& model, QIODevice& device)
         const QByteArray line = fields.join(QLatin1Char(',')).toUtf8() + '\n';
         if (device.write(line) != line.size())
             return false;
+        if (afterRow && !afterRow(row, model.rowCount()))
+            return true;
     }
     return true;
 }

@@ -27,6 +27,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QIODevice;
 class QPainter;
 class QPagedPaintDevice;
@@ -106,7 +108,11 @@ private:
 // One line per row of model, the columns' texts joined by ","; the category column holds the
 // category's display text. A field holding ",", '"' or a line break is quoted, its quotes
 // doubled. Lines end with "\n"; UTF-8. False when the device cannot be written.
-bool WriteProtocolCsv(const QAbstractItemModel& model, QIODevice& device);
+// afterRow, when given, is called after each row written with that row and the rows the model
+// holds then (read afresh before each row, so rows added meanwhile are written too); its false
+// stops the writing there, and WriteProtocolCsv then answers true.
+bool WriteProtocolCsv(const QAbstractItemModel& model, QIODevice& device,
+                      const std::function<bool(int row, int rows)>& afterRow = {});
 
 // The printed form of model's rows: the title "ZM SCADA" and the print date at the top of the
 // first page, then the header row (headerHeight high) and 40-pixel rows in cells whose widths

@@ -145,4 +145,32 @@ QString ValueRefusal(ZMCoreBaseElement& element, double value)
         .arg(why, holding ? tr("register") : tr("coil"));
 }
 
+ZMCoreScreenElement* ScreenOf(ZMCoreBaseElement* item)
+{
+    for (ZMCoreBaseElement* up = item; up; up = up->GetParent())
+        if (auto* screen = dynamic_cast<ZMCoreScreenElement*>(up))
+            return screen;
+    return nullptr;
+}
+
+OperatorRefusal OperatorChangeRefusal(ZMCoreBaseElement& origin, ZMCoreBaseElement* target,
+                                      const std::function<bool(long screenId)>& mayOperateScreen)
+{
+    OperatorRefusal refusal;
+    const ZMCoreScreenElement* screen = ScreenOf(&origin);
+    if (!mayOperateScreen || !mayOperateScreen(screen ? screen->GetID() : -1L)) {
+        refusal.why = OperatorRefusal::Why::NoRight;
+        refusal.screen = screen ? screen->GetName() : QString();
+        return refusal;
+    }
+    if (!target)
+        return refusal;
+    // A value the cycle overwrites would show the operator a change that never happens.
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    refusal.reason = Refusal(reading, *target);
+    if (!refusal.reason.isEmpty())
+        refusal.why = OperatorRefusal::Why::NoEffect;
+    return refusal;
+}
+
 } // namespace zm_outside_write

@@ -29,7 +29,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class ZMCoreBaseElement;
+class ZMCoreScreenElement;
 
 namespace zm_outside_write {
 
@@ -42,5 +45,30 @@ QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& el
 // the masters' own rule: 70000 for a 16-bit register would be refused by the master later, or
 // reach the device as 4464); every other element takes any value here.
 QString ValueRefusal(ZMCoreBaseElement& element, double value);
+
+// Why the operator may not change target through the screen item element origin, the one rule
+// of every item that writes (a value passed, a slider moved, a button or a switch clicked, a
+// fire-alarm command): first the current user's right on the item's screen (mayOperateScreen
+// answers for the screen's id, -1 for an item on no screen), then whether a value stored into
+// target takes effect (Refusal; a null target is the caller's to refuse). The registry is read
+// here: the caller holds no reading of it.
+struct OperatorRefusal
+{
+    enum class Why
+    {
+        None,
+        NoRight, // screen: the name of the screen the user may not operate
+        NoEffect // reason: Refusal's clause
+    };
+    Why why = Why::None;
+    QString screen;
+    QString reason;
+    bool refused() const { return why != Why::None; }
+};
+OperatorRefusal OperatorChangeRefusal(ZMCoreBaseElement& origin, ZMCoreBaseElement* target,
+                                      const std::function<bool(long screenId)>& mayOperateScreen);
+
+// The screen an item element stands on (through any groups of items), or null.
+ZMCoreScreenElement* ScreenOf(ZMCoreBaseElement* item);
 
 } // namespace zm_outside_write

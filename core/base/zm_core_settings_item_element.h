@@ -430,6 +430,7 @@ public:
     void DoThreadStop(ZMMainThread* thread, int count, int index) override
     {
         m_Stages.Stop(LockGraphicsElement(), thread, count, index);
+        RunLeftPutBack();
         ShowValuesStopped(m_Settings.LinkFields());
     }
 

@@ -19,6 +19,7 @@
 
 #include <QList>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -163,6 +164,14 @@ public:
     // item attached until the next run's first read pass.
     void ShowValuesStopped(const std::vector<ZMLinkBase*>& fields);
 
+    // A copy of the settings as an item found them, left by the item destroyed during a run: the
+    // run's stop puts it back with putBack (RunLeftPutBack, worker thread, stage 11), and an item
+    // made for this element meanwhile takes it as its own (TakeLeftCopy, which forgets it), since
+    // the settings it would copy hold what the links wrote. Any thread; a later copy replaces one.
+    void LeaveCopy(std::any copy, std::function<void(const std::any&)> putBack);
+    std::any TakeLeftCopy();
+    void RunLeftPutBack();
+
 protected:
     // The link fields of the values the item draws (its settings' link fields); none here.
     virtual std::vector<ZMLinkBase*> ValueLinkFields()
@@ -191,6 +200,10 @@ private:
     // Whether one of fields takes a linked value in (an event link passes none); takes the
     // settings' read lock.
     bool takesLinkedValue(const std::vector<ZMLinkBase*>& fields) const;
+    std::mutex m_LeftCopyMutex;
+    // Guarded by m_LeftCopyMutex.
+    std::any m_LeftCopy;
+    std::function<void(const std::any&)> m_LeftPutBack;
     std::mutex m_KeptTrustMutex;
     // Guarded by m_KeptTrustMutex; m_bTrustKept: a read pass (or a stop) has set m_KeptTrust.
     ZMValueTrust m_KeptTrust;

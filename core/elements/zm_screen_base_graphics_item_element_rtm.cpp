@@ -8,6 +8,7 @@
 #include "core/link_fields/zm_link_fields.h"
 
 #include <mutex>
+#include <utility>
 
 void ZMScreenBaseGraphicsItemElement::showKeptTrust(IZMScreenBaseGraphicsItemInterface* item)
 {
@@ -71,4 +72,33 @@ void ZMScreenBaseGraphicsItemElement::ShowValuesStopped(const std::vector<ZMLink
     }
     if (const AttachedItem item = LockGraphicsElement())
         item->SetValueTrust(stopped);
+}
+
+void ZMScreenBaseGraphicsItemElement::LeaveCopy(std::any copy,
+                                                std::function<void(const std::any&)> putBack)
+{
+    std::lock_guard<std::mutex> lock(m_LeftCopyMutex);
+    m_LeftCopy = std::move(copy);
+    m_LeftPutBack = std::move(putBack);
+}
+
+std::any ZMScreenBaseGraphicsItemElement::TakeLeftCopy()
+{
+    std::lock_guard<std::mutex> lock(m_LeftCopyMutex);
+    m_LeftPutBack = nullptr;
+    return std::exchange(m_LeftCopy, std::any());
+}
+
+void ZMScreenBaseGraphicsItemElement::RunLeftPutBack()
+{
+    std::any copy;
+    std::function<void(const std::any&)> putBack;
+    {
+        std::lock_guard<std::mutex> lock(m_LeftCopyMutex);
+        copy = std::exchange(m_LeftCopy, std::any());
+        putBack = std::exchange(m_LeftPutBack, nullptr);
+    }
+    // Outside the mutex: the put-back takes the settings' write lock.
+    if (putBack && copy.has_value())
+        putBack(copy);
 }

@@ -8,6 +8,7 @@ struct Handlers
 {
     ZMScreenRuntimeItemServices::CurrentUserSource user;
     ZMScreenRuntimeItemServices::EventRunner events;
+    ZMScreenRuntimeItemServices::ChangeCheck changes;
 };
 
 Handlers& handlers()
@@ -26,6 +27,18 @@ void ZMScreenRuntimeItemServices::SetCurrentUserSource(CurrentUserSource source)
 void ZMScreenRuntimeItemServices::SetEventRunner(EventRunner runner)
 {
     handlers().events = std::move(runner);
+}
+
+void ZMScreenRuntimeItemServices::SetChangeCheck(ChangeCheck check)
+{
+    handlers().changes = std::move(check);
+}
+
+bool ZMScreenRuntimeItemServices::OperatorMayChange(ZMCoreBaseElement* origin,
+                                                    const QList<long>& targets)
+{
+    const ChangeCheck& check = handlers().changes;
+    return targets.isEmpty() || !check || check(origin, targets);
 }
 
 QString ZMScreenRuntimeItemServices::CurrentUserText()

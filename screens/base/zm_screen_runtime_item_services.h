@@ -2,10 +2,12 @@
 
 // What the runtime's screen items ask of the program above them besides whether the project runs
 // (ZMScreenItemServices::ProjectRunning): who the current operator is (the current-user text),
-// and the running of an element's events (the actions configured under a trigger of the
-// element's events container, with the trigger's button rule). The runtime installs the
-// operator's name when its screen library loads; without a handler (tests, tools) the operator's
-// name is empty and no event runs anything.
+// the running of an element's events (the actions configured under a trigger of the element's
+// events container, with the trigger's button rule), and the check an item makes before it shows
+// a click that passes values: whether the operator may change those elements (the runtime's one
+// rule of the operator's changes, which tells a refusal as it tells one of a slider). The runtime
+// installs the operator's name when its screen library loads; without a handler (tests, tools) the
+// operator's name is empty and no event runs anything.
 //
 // Ownership: the handlers are kept by value, process-wide; whoever installs one removes it (an
 // empty handler) before its code goes.
@@ -15,6 +17,7 @@
 #include "core/link_fields/zm_events_link_types.h"
 #include "zm_common/zm_types.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -52,6 +55,11 @@ public:
 
     static void SetCurrentUserSource(CurrentUserSource source);
     static void SetEventRunner(EventRunner runner);
+    // Whether the operator's click on the item of element origin may change the elements of
+    // targets (ids); a refusal is told by the check. True without a check, or without targets.
+    using ChangeCheck = std::function<bool(ZMCoreBaseElement* origin, const QList<long>& targets)>;
+    static void SetChangeCheck(ChangeCheck check);
+    static bool OperatorMayChange(ZMCoreBaseElement* origin, const QList<long>& targets);
 
     // The current operator's short name; empty without a source.
     static QString CurrentUserText();

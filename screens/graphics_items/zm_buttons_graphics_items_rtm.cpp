@@ -68,6 +68,7 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     const S& s = element->GetSettings();
     adopt(s, own);
     b.twoState = s.GetTwoState();
+    b.bound = s.m_Down.IsLinks_IN();
     b.disabled = s.GetDisabled();
     b.group = m_iGroup;
     const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
@@ -147,6 +148,13 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::mousePressEvent(QGraphicsSceneMouseEvent* eve
         event->accept();
         return;
     }
+    QList<long> targets = b.pressTargets;
+    targets += b.releaseTargets;
+    if (!ZMScreenRuntimeItemServices::OperatorMayChange(this->getHolder(), targets)) {
+        // Refused and told: the button stays up, and its release finds nothing to end.
+        event->accept();
+        return;
+    }
     m_bPressing = true;
     m_state.down = true;
     this->update();
@@ -176,22 +184,33 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
 
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const Behaviour& b)
 {
-    if (!goesDown(b)) {
-        m_state.down = false;
-        this->update();
-        m_OwnWrites.Ask(b.releaseTargets);
+    const bool down = goesDown(b);
+    const QList<long>& targets = down ? b.pressTargets : b.releaseTargets;
+    // A click that cannot take effect changes nothing: the check tells the operator why.
+    if (!ZMScreenRuntimeItemServices::OperatorMayChange(this->getHolder(), targets))
+        return;
+    // A bound button shows its variable: a click that passes it nothing leaves the look to it.
+    const bool shows = !b.bound || !targets.isEmpty();
+    if (!down) {
+        if (shows) {
+            m_state.down = false;
+            this->update();
+        }
+        m_OwnWrites.Ask(targets);
         this->raiseRelease(event);
         return;
     }
     const bool wasDown = m_state.down;
-    m_state.down = true;
-    this->update();
+    if (shows) {
+        m_state.down = true;
+        this->update();
+    }
     // Before the actions run: they may close the screen, and this button with it.
-    if (!wasDown)
+    if (!wasDown && shows)
         releaseGroupOthers();
     const QPointer<QObject> alive(this);
     m_bToggling = true;
-    m_OwnWrites.Ask(b.pressTargets);
+    m_OwnWrites.Ask(targets);
     this->raisePress(event);
     if (alive)
         m_bToggling = false;

@@ -19,7 +19,11 @@
 //   "Pressing the Mouse" again; going down it releases the other pressed buttons of its own class
 //   and group on its screen, which run nothing.
 // Whatever the button does to the process goes through its element's events, whose actions run
-// through the runtime's rights-checking command paths; the item writes no variable itself. The
+// through the runtime's rights-checking command paths; the item writes no variable itself. A
+// click whose values cannot take effect (the user may not operate the screen, a value the cycle
+// overwrites: ZMScreenRuntimeItemServices::OperatorMayChange asks before anything changes)
+// changes nothing and runs nothing; the check tells the operator why. A button whose "Button
+// pressed" is linked shows its variable: a click that passes no value leaves the look to it. The
 // linked "Button pressed" value sets the pressed state whenever the binding changes it, and when
 // it is current again after it was not (a press meanwhile may never have reached the device). A
 // two-state button keeps to its own write as ZMOwnWrites says: while it is on its way the linked
@@ -70,6 +74,7 @@ private:
     struct Behaviour
     {
         bool twoState = false;
+        bool bound = false; // "Button pressed" takes a link
         bool disabled = true;
         int group = 0;
         QRectF hitArea;

@@ -108,12 +108,27 @@ void ZMCustomizableButtonGraphicsItemDezedo::mousePressEvent(QGraphicsSceneMouse
     const Behaviour b = behaviour();
     if (!requiredButton(ZMEventID::MousePress, event->button()) || b.disabled || b.twoState)
         return;
+    // Nothing of it drawn: the press goes to the items beneath and holds nothing down.
+    if (invisible()) {
+        event->ignore();
+        return;
+    }
     setDown(true, true);
+    m_eHeld = event->button();
     Base::mousePressEvent(event);
+    event->accept(); // the release must come back to this button, wherever it happens
 }
 
 void ZMCustomizableButtonGraphicsItemDezedo::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
+    // A momentary button held down comes up at the release of its mouse button, on its face or
+    // beside it, and runs its release actions: the programs read its down flag.
+    if (m_eHeld != Qt::NoButton && event->button() == m_eHeld) {
+        m_eHeld = Qt::NoButton;
+        setDown(false, true);
+        Base::mouseReleaseEvent(event);
+        return;
+    }
     if (!onFace(event) || m_bLatching) {
         Base::mouseReleaseEvent(event);
         return;
@@ -195,6 +210,7 @@ void ZMCustomizableButtonGraphicsItemDezedo::SetDefaultButtonsPressState()
         return;
     // A momentary button held when the project stopped is up for the next run, in the settings
     // too, so that the programs do not start with it pressed.
+    m_eHeld = Qt::NoButton;
     setDown(b.twoState && b.downOnStart, true);
 }
 

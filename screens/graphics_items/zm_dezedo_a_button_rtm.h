@@ -7,8 +7,10 @@
 // Input on the button's face while the project runs, with the mouse button its trigger's "Right
 // Button" parameter selects (the left one by default), nothing while the button is disabled:
 // - a momentary button goes down on the press and runs the element's press actions, and goes up
-//   on the release and runs its release actions; its pressed state is also kept in the settings'
-//   down flag, which the FBD programs read for the family's button blocks;
+//   on the release of that mouse button, on its face or beside it, and runs its release actions;
+//   its pressed state is also kept in the settings' down flag, which the FBD programs read for the
+//   family's button blocks; a press while nothing of it is drawn goes to the items beneath and
+//   holds nothing down;
 // - a latching (two-state) button changes state on each release and runs the press actions when
 //   it latches down, the release actions when it comes up; a latching button of a group (group
 //   number not 0) always ends down and releases the other latched buttons of its group on the
@@ -78,6 +80,8 @@ private:
     bool m_bHovered = false;
     bool m_bInitialised = false;
     bool m_bLatching = false;
+    // The mouse button that holds a momentary button down; Qt::NoButton while none does.
+    Qt::MouseButton m_eHeld = Qt::NoButton;
     QRectF m_Face;
 };
 

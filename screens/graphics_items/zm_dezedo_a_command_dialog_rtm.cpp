@@ -11,7 +11,6 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_outside_write.h"
 #include "core/base/zm_core_value_links.h"
-#include "core/elements/zm_core_screen_element.h"
 #include "screens/base/zm_screen_item_services.h"
 
 #include <QApplication>
@@ -51,25 +50,15 @@ bool goesToDevice(ZMCoreBaseElement* element)
     return false;
 }
 
-// Why the command code stored into the element of id would not take effect (the cycle
-// overwrites it, or the panel's register cannot hold it); empty when it would, or when there is
-// no such element.
-QString writeRefusal(long id, double code)
+// Why the command code could not be held by the element of id (the panel's register cannot
+// hold it); empty when it can, or when there is no such element.
+QString formatRefusal(long id, double code)
 {
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     ZMCoreBaseElement* element = reading.Find(id);
     if (!element || element->GetID() != id)
         return QString();
-    const QString refusal = zm_outside_write::Refusal(reading, *element);
-    return refusal.isEmpty() ? zm_outside_write::ValueRefusal(*element, code) : refusal;
-}
-
-ZMCoreScreenElement* screenOf(ZMCoreBaseElement* item)
-{
-    for (ZMCoreBaseElement* up = item; up; up = up->GetParent())
-        if (auto* screen = dynamic_cast<ZMCoreScreenElement*>(up))
-            return screen;
-    return nullptr;
+    return zm_outside_write::ValueRefusal(*element, code);
 }
 
 void writeLog(const QString& message, const QString& sender)
@@ -156,21 +145,28 @@ bool ZMKdrnCommandDialog::SetSpecialData(long code)
 void ZMKdrnCommandDialog::runCommand(long code, const QString& message)
 {
     ZMCoreBaseElement* origin = m_lOrigin ? elementOf(m_lOrigin) : nullptr;
-    const ZMCoreScreenElement* screen = origin ? screenOf(origin) : nullptr;
-    const auto& mayOperate = Services().mayOperateScreen;
-    if (!origin || !mayOperate || !mayOperate(screen ? screen->GetID() : -1L)) {
+    ZMCoreBaseElement* target = datableOf(m_lId) ? elementOf(m_lId) : nullptr;
+    using Why = zm_outside_write::OperatorRefusal::Why;
+    zm_outside_write::OperatorRefusal refusal;
+    if (origin)
+        refusal =
+            zm_outside_write::OperatorChangeRefusal(*origin, target, Services().mayOperateScreen);
+    if (!origin || refusal.why == Why::NoRight) {
         writeLog(tr("%1: refused, the user has no right to operate the screen \"%2\".")
-                     .arg(message, screen ? screen->GetName() : QString()),
+                     .arg(message, refusal.screen),
                  m_sName);
         ShowOutcome(Outcome::Refused, tr("No right: the user may not operate this screen; "
                                          "nothing was sent."));
         return;
     }
-    // A link feeding the element would send its own value in the command's place.
-    const QString refusal = writeRefusal(m_lId, static_cast<double>(code));
-    if (!refusal.isEmpty()) {
-        writeLog(tr("%1: refused, %2.").arg(message, refusal), m_sName);
-        ShowOutcome(Outcome::Refused, tr("Refused: %1; nothing was sent.").arg(refusal));
+    // A link feeding the element would send its own value in the command's place, and a code
+    // its register cannot hold would never reach the panel.
+    const QString why = refusal.why == Why::NoEffect
+                            ? refusal.reason
+                            : formatRefusal(m_lId, static_cast<double>(code));
+    if (!why.isEmpty()) {
+        writeLog(tr("%1: refused, %2.").arg(message, why), m_sName);
+        ShowOutcome(Outcome::Refused, tr("Refused: %1; nothing was sent.").arg(why));
         return;
     }
     if (!SetSpecialData(code)) {
@@ -178,7 +174,7 @@ void ZMKdrnCommandDialog::runCommand(long code, const QString& message)
         ShowOutcome(Outcome::NoTarget, tr("Not sent: no element takes the device's commands."));
         return;
     }
-    ZMCoreBaseElement* target = elementOf(m_lId);
+    target = elementOf(m_lId);
     if (!goesToDevice(target)) {
         writeLog(message, m_sName);
         ShowOutcome(Outcome::Sent, tr("Stored."));

@@ -32,13 +32,14 @@ template <class Item> void takeSnapshotSoon(Item* item)
     QTimer::singleShot(0, item, [item] { item->TakeSnapshot(); });
 }
 
-// The copy goes back when an item is destroyed only while the project is stopped: during a run
-// the binding reads the settings on the worker thread without a lock, and the links write them
-// again in the next cycle anyway.
+// The copy goes back when an item is destroyed (under the settings' write lock, which the binding
+// respects); while the project runs the links write the settings again in the next cycles, so
+// the copy also stays with the element for the run's stop.
 template <class Item> void putBackOnDestruction(Item* item)
 {
-    if (!ZMScreenItemServices::ProjectRunning())
-        item->PutBackSnapshot();
+    if (ZMScreenItemServices::ProjectRunning())
+        item->LeaveSnapshot();
+    item->PutBackSnapshot();
 }
 
 } // namespace

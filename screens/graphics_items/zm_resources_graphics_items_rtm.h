@@ -11,8 +11,11 @@
 // element's settings write lock, and the item repaints), so that what links wrote during the run
 // does not outlast it. The bitmap, vector and video items take their copy on the first pass of the
 // event loop after they were made (an item released from its element before that takes none) and
-// put it back once more when they are destroyed while the project is stopped; the text item takes
-// its copy at every start (stage 0, worker thread, under the read lock) and keeps it when it goes.
+// put it back once more when they are destroyed; one destroyed while the project runs leaves its
+// copy with the element too, since the links write the settings again in the next cycles: the
+// run's stop puts it back, and an item made for the element meanwhile takes it as its own. The
+// text item takes its copy at every start (stage 0, worker thread, under the read lock) and keeps
+// it when it goes.
 // An item that has taken no copy puts nothing back. The video item halts its child (a GIF stops,
 // a clip pauses and goes back to its start) before it puts the copy back.
 // The bitmap item lets pointer input over a fully transparent pixel of its picture pass to the
@@ -32,6 +35,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <any>
 #include <memory>
 #include <optional>
 
@@ -48,13 +52,32 @@ template <class S> class ZMResourcesSettingsSnapshot
 public:
     using Element = ZMScreenSettingsGraphicsItemElement<S>;
 
-    // Copies the element's settings under its read lock; nothing without an element.
+    // Copies the element's settings under its read lock, or takes the copy an item destroyed
+    // during the run left (the settings hold what the links wrote since); nothing without an
+    // element.
     void Take(Element* element)
     {
         if (!element)
             return;
+        const std::any left = element->TakeLeftCopy();
+        if (const S* copy = std::any_cast<S>(&left)) {
+            m_Settings = *copy;
+            return;
+        }
         const auto lock = element->SettingsReadLock();
         m_Settings = element->GetSettings();
+    }
+    // Leaves the copy with the element for the run's stop to put back.
+    void Leave(Element* element) const
+    {
+        if (!element || !m_Settings)
+            return;
+        element->LeaveCopy(*m_Settings, [element](const std::any& copy) {
+            if (const S* settings = std::any_cast<S>(&copy)) {
+                const auto lock = element->SettingsWriteLock();
+                element->GetSettings() = *settings;
+            }
+        });
     }
     // Copies the kept settings back under the element's write lock; false (nothing written)
     // without an element or a copy.
@@ -83,6 +106,7 @@ public:
     // The element's settings into the snapshot, and back (false when nothing went back).
     void TakeSnapshot() { m_Snapshot.Take(this->settingsElement()); }
     bool PutBackSnapshot() { return m_Snapshot.PutBack(this->settingsElement()); }
+    void LeaveSnapshot() { m_Snapshot.Leave(this->settingsElement()); }
     const ZMResourcesSettingsSnapshot<S>& Snapshot() const { return m_Snapshot; }
 
 protected:

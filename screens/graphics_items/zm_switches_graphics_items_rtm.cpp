@@ -220,15 +220,30 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
     }
     bool usable = false;
     int group = 0;
+    QList<long> targets; // what switching passes values to
     {
         const auto lock = element->SettingsReadLock();
         const S& s = element->GetSettings();
         usable = !s.GetDisabled() && onHitArea(s, event->pos());
         group = s.GetUpGroup();
+        const bool on = group == 0 ? !m_bDown : true;
+        if (group == 0 || !m_bDown)
+            targets = zm_events::PassValueTargets(*s.GetEventsContainer(),
+                                                  on ? ZMEventID::SwitchOn : ZMEventID::SwitchOff);
     }
+    // Switched on in a group, it switches the others off: their values belong to the click.
+    if (group != 0 && !m_bDown)
+        for (const QPointer<QObject>& other : othersOn())
+            targets += static_cast<ZM_SWITCH*>(other.data())->GroupSetUpTargets(group);
     const Qt::MouseButton button = event->button();
     if (!usable || button != wantedButton(this->GetEventsContainer(), ZMEventID::MouseRelease)) {
         event->ignore();
+        return;
+    }
+    // A switch the operator may not switch, or whose values cannot take effect, stays as it is;
+    // the check tells why.
+    if (!ZMScreenRuntimeItemServices::OperatorMayChange(this->getHolder(), targets)) {
+        event->accept();
         return;
     }
     raiseStart(element);
@@ -256,15 +271,34 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::updateGroup(int group)
     if (!scene || !m_bDown)
         return;
     // Collected first: a switched-off member's actions may close the screen and its items.
-    QList<QPointer<QObject>> others;
-    for (QGraphicsItem* item : scene->items()) {
-        auto* other = dynamic_cast<ZM_SWITCH*>(item);
-        if (other && other != this && other->IsDown())
-            others << other;
-    }
+    const QList<QPointer<QObject>> others = othersOn();
     for (const QPointer<QObject>& other : others)
         if (other)
             static_cast<ZM_SWITCH*>(other.data())->GroupSetUp(group, this->getHolder());
+}
+
+ZM_SWITCH_TEMPLATE QList<QPointer<QObject>> ZM_SWITCH::othersOn() const
+{
+    QList<QPointer<QObject>> others;
+    if (QGraphicsScene* scene = this->scene())
+        for (QGraphicsItem* item : scene->items()) {
+            auto* other = dynamic_cast<ZM_SWITCH*>(item);
+            if (other && other != this && other->IsDown())
+                others << other;
+        }
+    return others;
+}
+
+ZM_SWITCH_TEMPLATE QList<long> ZM_SWITCH::GroupSetUpTargets(int group)
+{
+    auto* element = this->settingsElement();
+    if (!element || !m_bDown)
+        return {};
+    const auto lock = element->SettingsReadLock();
+    const S& s = element->GetSettings();
+    if (s.GetUpGroup() != group)
+        return {};
+    return zm_events::PassValueTargets(*s.GetEventsContainer(), ZMEventID::SwitchOff);
 }
 
 ZM_SWITCH_TEMPLATE void ZM_SWITCH::GroupSetUp(int group, ZMCoreBaseElement* origin)

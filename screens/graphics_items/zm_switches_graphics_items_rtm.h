@@ -16,7 +16,9 @@
 // check box and radio button) switches it, unless it is prohibited: outside a group the state
 // inverts; in a group (number not 0) it goes on and switches the other members of its group and
 // class on the screen off; an item already on stays on. The new state is written into "down" and
-// raised as "Switch On"/"Switch Off" with the button. A stop (SetDefaultButtonsPressState) takes
+// raised as "Switch On"/"Switch Off" with the button. A switching whose values cannot take effect
+// (ZMScreenRuntimeItemServices::OperatorMayChange, asked first) leaves the item as it is and runs
+// nothing; the check tells the operator why. A stop (SetDefaultButtonsPressState) takes
 // "switch_on_at_start" again.
 //
 // The slider (ZMRuntimeSliderGraphicsItem): while the project runs, the operator presses and drags
@@ -77,6 +79,8 @@ public:
     // Switches this item off when it is on and belongs to group; origin is the element of the
     // member the operator switched on (null when the operator did not).
     void GroupSetUp(int group, ZMCoreBaseElement* origin = nullptr);
+    // What GroupSetUp(group) would pass values to; empty when it would not switch this off.
+    QList<long> GroupSetUpTargets(int group);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -93,6 +97,8 @@ private:
     void raiseStart(ZMScreenSettingsGraphicsItemElement<S>* element);
     void writeDown();
     void updateGroup(int group);
+    // The members of group on the scene that are on, but this one.
+    QList<QPointer<QObject>> othersOn() const;
     // Raises "Switch On" or "Switch Off" as SwitchEvent does, with origin, and remembers what its
     // actions pass values to.
     void raiseOwn(Qt::MouseButton button, bool on, ZMCoreBaseElement* origin);

@@ -18,7 +18,14 @@
 // - "Lamp", the same for the coil "Lamp coil";
 // - "Lamp switch", "Lamp check box" and "Lamp radio button", a toggle switch, a check box and a
 //   radio button passing 1 and 0 to a coil of their own as they switch on and off, their state
-//   bound to it.
+//   bound to it;
+// - "Run in" and "Run in-out", two-state buttons passing 1 and 0 to the variables "Running in" and
+//   "Running in-out", each fed by a link from a register of the device (one read only, one read
+//   and written), their "Button pressed" bound to that variable;
+// - "Watch", a two-state button passing nothing, its "Button pressed" bound to "Running in";
+// - "Shaded", a vector picture whose transparency the register "Shaded register" sets, and "To
+//   second", a button opening the screen "Second" in the place of this one.
+// The user "guest" may start the project but not operate its screen.
 //
 // A latching button latches its variable: the first click leaves it at 1, the second at 0, and
 // only the mouse button its events name works it; a group releases only the buttons of its own
@@ -28,7 +35,10 @@
 // answers only on its picture, and every "Mouse Enter" of the arrow is followed by its "Mouse
 // Leave". A press the silent device never took is not shown once it answers again, and quick
 // clicks on a button or a switch bound to its coil each reach a slow device, while a click whose
-// write the device refuses with an exception is not shown once the driver has that answer.
+// write the device refuses with an exception is not shown once the driver has that answer. A
+// click that cannot take effect (a variable its register feeds, a user who may not operate the
+// screen) changes nothing, and is refused and told as a slider's change is. A screen left while
+// the run shades its picture looks as it was made after the stop.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -41,14 +51,18 @@
 #include "screens/graphics_items/zm_switches_painting.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_resources_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 
 #include <QGraphicsView>
 #include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTest>
 
 #include <chrono>
@@ -72,6 +86,12 @@ constexpr int kHover = 4;
 constexpr int kShade = 5;
 constexpr int kValve = 6;
 constexpr int kLamp = 8; // a coil, and the switches' coils after it
+constexpr int kRunIn = 12;
+constexpr int kRunInOut = 13;
+constexpr int kShaded = 14;
+// The vector picture's own transparency, and the one its register gives it during a run.
+constexpr int kDesignShade = 0;
+constexpr std::uint16_t kRunShade = 40;
 // The Modbus functions.
 constexpr int kReadRegisters = 3;
 constexpr int kWriteCoil = 5;
@@ -100,6 +120,13 @@ constexpr char kLampButton[] = "Lamp";
 constexpr char kLampSwitch[] = "Lamp switch";
 constexpr char kLampCheckBox[] = "Lamp check box";
 constexpr char kLampRadioButton[] = "Lamp radio button";
+constexpr char kRunInButton[] = "Run in";
+constexpr char kRunInOutButton[] = "Run in-out";
+constexpr char kWatchButton[] = "Watch";
+constexpr char kShadedPicture[] = "Shaded";
+constexpr char kToSecond[] = "To second";
+constexpr char kRunningIn[] = "Running in";
+constexpr char kRunningInOut[] = "Running in-out";
 
 // The operator's two-state items bound to a coil of their own, and those coils.
 enum class Flipped
@@ -123,6 +150,8 @@ constexpr FlippedItem kFlipped[] = {
 };
 constexpr char kChief[] = "chief";
 constexpr char kChiefPassword[] = "chief-1";
+constexpr char kGuest[] = "guest";
+constexpr char kGuestPassword[] = "guest-1";
 
 using Register = ZMCoreDriverModbusRegisterElement;
 
@@ -160,6 +189,10 @@ public:
         made = readBack() && made;
         made = coilReadBack() && made;
         made = coilSwitches() && made;
+        ZMCoreBaseElement* channels = m_Tree.Add(arm, T::Channels);
+        made = fedVariable(channels, kRunInButton, kRunningIn, kRunIn, 0, 600) && made;
+        made = fedVariable(channels, kRunInOutButton, kRunningInOut, kRunInOut, 2, 750) && made;
+        made = leftScreen(graphics) && made;
         addChief(arm, main->GetID());
         const QString path = dir.filePath(QStringLiteral("buttons.rtm"));
         return made && m_Tree.Write(path) ? path : QString();
@@ -303,11 +336,66 @@ private:
         return passes(item, ID::SwitchOn, coil, "1") && passes(item, ID::SwitchOff, coil, "0");
     }
 
+    // A two-state button passing 1 and 0 to the variable variableName, which a link from the
+    // register at address of that direction feeds, its "Button pressed" bound to the variable.
+    bool fedVariable(ZMCoreBaseElement* channels, const char* buttonName, const char* variableName,
+                     int address, int direction, qreal left)
+    {
+        auto* variable = dynamic_cast<ZMCoreVariableElement*>(
+            m_Tree.Add(channels, T::Channel, QLatin1String(variableName)));
+        variable->GetSettings().setDimension(dtINT);
+        variable->GetSettings().setInitialValue(QStringLiteral("0"));
+        const QByteArray registerName = QByteArray(variableName) + " register";
+        Register* feed = zm_test::AddHoldingRegister(m_Tree, m_pDriver, registerName.constData(),
+                                                     address, direction);
+        m_Feeds.insert(QLatin1String(variableName), feed->GetID());
+        zm_test::LinkIn(variable, feed);
+        auto* button = item<ZMPushButtonSettings>(300, buttonName, {left, 380, 130, 40});
+        button->GetSettings().m_bTwoState = true;
+        zm_test::BindField(button->GetSettings().m_Down, button, "Button pressed", dtBOOL, variable,
+                           zm_test::AsIsParams(dtBOOL));
+        if (address == kRunIn) {
+            auto* watch = item<ZMPushButtonSettings>(300, kWatchButton, {600, 440, 130, 40});
+            watch->GetSettings().m_bTwoState = true;
+            zm_test::BindField(watch->GetSettings().m_Down, watch, "Button pressed", dtBOOL,
+                               variable, zm_test::AsIsParams(dtBOOL));
+        }
+        return zm_test::AddAction(*button->GetSettings().GetEventsContainer(), button,
+                                  ID::MousePress, ZMEventAction::PassValue, variable,
+                                  {{ZMEventAction::Value, "1"}}) &&
+               zm_test::AddAction(*button->GetSettings().GetEventsContainer(), button,
+                                  ID::MouseRelease, ZMEventAction::PassValue, variable,
+                                  {{ZMEventAction::Value, "0"}});
+    }
+
+    // "Shaded" and "To second", with the screen "Second".
+    bool leftScreen(ZMCoreBaseElement* graphics)
+    {
+        auto* second =
+            dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Second"));
+        second->GetSettings().setSize(QSize(900, 500));
+        auto* picture = item<ZMResourcesSVGSettings>(3001, kShadedPicture, {480, 20, 80, 50});
+        picture->GetSettings().setTransparency(kDesignShade);
+        m_lShadedId = picture->GetID();
+        zm_test::BindField(
+            picture->GetSettings().m_Transparency, picture, "Transparency", dtINT,
+            zm_test::AddHoldingRegister(m_Tree, m_pDriver, "Shaded register", kShaded, 0),
+            zm_test::AsIsParams(dtINT));
+        auto* button = item<ZMPushButtonSettings>(300, kToSecond, {600, 20, 120, 50});
+        return zm_test::AddAction(*button->GetSettings().GetEventsContainer(), button,
+                                  ID::MousePress, ZMEventAction::OpenScreen, second);
+    }
+
 public:
+    long shadedId() const { return m_lShadedId; }
     long valveId() const { return m_lValveId; }
+    // The id of the register feeding each fed variable, by the variable's name.
+    QHash<QString, long> feeds() const { return m_Feeds; }
 
 private:
     long m_lValveId = 0;
+    long m_lShadedId = 0;
+    QHash<QString, long> m_Feeds;
 
     void addChief(ZMCoreBaseElement* arm, long screen)
     {
@@ -319,6 +407,11 @@ private:
         user.rights.setStartRTM(true);
         user.rights.setStopRTM(true);
         user.rights.setScreensID({screen});
+        const zm_test::ScreenOperator guest =
+            zm_test::AddOperator(m_Tree, users, QLatin1String(kGuest),
+                                 QLatin1String(kGuestPassword), QLatin1String(kGuest));
+        guest.rights.setStartRTM(true);
+        guest.rights.setStopRTM(true);
     }
 
     zm_test::RuntimeProjectTree m_Tree;
@@ -454,6 +547,33 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
         });
     }
 
+    // Whether the named latching button or toggle switch shows itself down or on.
+    bool shownDown(const QString& name) const
+    {
+        paintView();
+        if (auto* button = hands().graphicsItem<ZMPushButtonGraphicsItem>(name))
+            return button->isDown();
+        auto* on = hands().graphicsItem<ZMSwitch1GraphicsItem>(name);
+        return on && on->IsDown();
+    }
+    // The operator's message on the status bar; empty while none is shown.
+    QString operatorMessage() const
+    {
+        auto* label =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("operatorMessageLabel"));
+        return label && label->isVisible() ? label->text() : QString();
+    }
+    // The command records whose message is text.
+    static int commandRecords(const QString& text)
+    {
+        int found = 0;
+        for (const ZMProtocolMessageItem& record :
+             ZMProtocolSystem::instance()->GetListSnapshot().records)
+            if (record.getMessage() == text && record.getCategory() == QLatin1String("command"))
+                ++found;
+        return found;
+    }
+
     bool valveShownUnreliable() const
     {
         paintView();
@@ -468,9 +588,9 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
         return !valve || !valve->AsDatable() || valve->AsDatable()->dataChanged();
     }
 
-    void start()
+    void start(const char* login = kChief, const char* password = kChiefPassword)
     {
-        openAndStart(kChief, kChiefPassword);
+        openAndStart(login, password);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && shown(kPointer), kBoundMs);
@@ -497,12 +617,17 @@ private slots:
                 for (int address : {kPump, kFan, kMode, kHits, kHover})
                     device.setHolding(address, kUntouched);
                 device.setHolding(kValve, 0);
+                device.setHolding(kRunIn, 0);
+                device.setHolding(kRunInOut, 0);
+                device.setHolding(kShaded, kRunShade);
                 device.setHolding(kShade, kBeyondFullShade);
             },
             [this](const QTemporaryDir& dir, int port) {
                 ButtonsProject project;
                 const QString path = project.Write(dir, port);
                 m_lValveId = project.valveId();
+                m_Feeds = project.feeds();
+                m_lShadedId = project.shadedId();
                 return path;
             },
             1000, 640);
@@ -515,6 +640,8 @@ private slots:
 
 private:
     long m_lValveId = 0;
+    long m_lShadedId = 0;
+    QHash<QString, long> m_Feeds;
 
 private slots:
 
@@ -724,6 +851,103 @@ private slots:
         QVERIFY(!shownOn(flipped));
         QCOMPARE(m_pDevice->coil(flipped.coil), false);
         QCOMPARE(boundDown(flipped), 0);
+    }
+
+    void aClickThatCannotTakeEffectChangesNothingAndIsToldWhy_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("why");
+        const QString guest = QLatin1String(kGuest);
+        const QString noRight = QStringLiteral("the user may not operate the screen \"Main\"");
+        QTest::newRow("a variable its read-only register feeds")
+            << QString(kChief) << QString(kRunInButton) << QString(kRunningIn) << kRunIn
+            << QStringLiteral("a link from \"Running in register\" (id %1) sets its value");
+        QTest::newRow("a variable its read-and-write register feeds")
+            << QString(kChief) << QString(kRunInOutButton) << QString(kRunningInOut) << kRunInOut
+            << QStringLiteral("a link from \"Running in-out register\" (id %1) sets its value");
+        QTest::newRow("a latching button, a user who may not operate the screen")
+            << guest << QString(kPumpButton) << QStringLiteral("Pump register") << kPump << noRight;
+        QTest::newRow("a toggle switch, a user who may not operate the screen")
+            << guest << QString(kLampSwitch) << QStringLiteral("Lamp switch coil")
+            << kFlipped[1].coil << noRight;
+    }
+    // The operator clicks an item whose change cannot take effect: it stays as it was (the
+    // button up, the switch off) through the next reads, the device is given nothing, and the
+    // refusal, naming why, is one command record and the status bar's message, as a slider's.
+    void aClickThatCannotTakeEffectChangesNothingAndIsToldWhy()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, item);
+        QFETCH(QString, target);
+        QFETCH(int, address);
+        QFETCH(QString, why);
+        const QByteArray password = login.toLatin1() + "-1";
+        start(login.toLatin1().constData(), password.constData());
+        QVERIFY(!shownDown(item));
+        if (why.contains(QLatin1String("%1")))
+            why = why.arg(m_Feeds.value(target));
+        const QString told =
+            QStringLiteral("The change of \"%1\" was refused: %2.").arg(target, why);
+        const std::size_t before = m_pDevice->requests().size();
+        const QByteArray name = item.toLatin1();
+        click(middleOf(name.constData()));
+        QTRY_COMPARE_WITH_TIMEOUT(commandRecords(told), 1, kBoundMs);
+        QCOMPARE(operatorMessage(), told);
+        QVERIFY(!shownDown(item));
+        letDevicePoll(5);
+        QVERIFY(!shownDown(item));
+        QVERIFY(writesTo(address, before).empty());
+        QVERIFY(coilWrites(address, before).empty());
+        QCOMPARE(commandRecords(told), 1);
+    }
+
+    // A button bound to its variable whose click passes nothing shows the variable throughout:
+    // down while the device's register holds 1, whatever the clicks; up once it holds 0.
+    void aBoundButtonThatPassesNothingShowsItsVariable()
+    {
+        start();
+        m_pDevice->setHolding(kRunIn, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(shownDown(QLatin1String(kWatchButton)), kBoundMs);
+        for (int k = 0; k < 2; ++k) {
+            click(middleOf(kWatchButton));
+            QVERIFY(shownDown(QLatin1String(kWatchButton)));
+            letDevicePoll(3);
+            QVERIFY(shownDown(QLatin1String(kWatchButton)));
+        }
+        m_pDevice->setHolding(kRunIn, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownDown(QLatin1String(kWatchButton)), kBoundMs);
+        click(middleOf(kWatchButton));
+        letDevicePoll(3);
+        QVERIFY(!shownDown(QLatin1String(kWatchButton)));
+    }
+
+    // The operator leaves the screen while the run has shaded its picture, and stops the run:
+    // the picture's element holds its own transparency again, not the run's, so the screen shown
+    // after the stop looks as it was made.
+    void aScreenLeftDuringTheRunShowsItsOwnLookAfterTheStop()
+    {
+        start();
+        const auto shade = [this] {
+            const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+            auto* holder =
+                dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMResourcesSVGSettings>*>(
+                    reading.Find(m_lShadedId));
+            if (!holder)
+                return -1;
+            const auto lock = holder->SettingsReadLock();
+            return holder->GetSettings().Transparency();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shade(), int(kRunShade), kBoundMs);
+        click(middleOf(kToSecond));
+        QTRY_VERIFY_WITH_TIMEOUT(!hands().element(QLatin1String(kShadedPicture)), kBoundMs);
+        letDevicePoll(3);
+        QCOMPARE(shade(), int(kRunShade));
+        m_pWindow->DoStartStop();
+        QTRY_COMPARE_WITH_TIMEOUT(state(), zm_rtm::ProjectLoaded, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shade(), kDesignShade, kBoundMs);
     }
 
     // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto

@@ -593,8 +593,10 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             static_cast<QDialog*>(chooser)->accept(); // as Save does
             return true;
         });
+        zm_test::ModalAnswer saved(zm_test::PressOkOfTheSavingWindow);
         hands.click(hands.onView(name, log->button("tbSave")));
         QVERIFY(save.answered());
+        QVERIFY(saved.answered());
         QCOMPARE(zm_test::ScreenHands::fileLines(file),
                  zm_test::ScreenHands::tableLines(*log->currentModel()));
 

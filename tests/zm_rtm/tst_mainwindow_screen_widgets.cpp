@@ -4,8 +4,12 @@
 //
 // A press or a drag on either widget never selects, moves or resizes its item. A right press on
 // a row acknowledges the record for a user with the right "Receipt", naming the user, and is
-// refused and told to a user without it. The log's Filter, Save, Print, Autoscroll and "Go to
-// Up" buttons answer a click (the saved file holds the rows the table shows), and the trend's
+// refused and told to a user without it; while the pointer is over the rows, or a row is
+// selected, arriving records leave the rows in place, so the press acknowledges the record aimed
+// at, and the bar says Autoscroll is held. A look the device sets through a widget's bound
+// Visibility or Transparency shows at once. The log's Filter, Save, Print, Autoscroll and "Go to
+// Up" buttons answer a click (the saved file holds the rows the table shows; the window "Saving..."
+// shows the save, ends with "Ok" and stops it with "Cancel"), and the trend's
 // time-window buttons scroll it back into its history and forth again.
 
 #include "tests/zm_rtm/zm_screen_widgets_test_support.h"
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QXYSeries>
@@ -116,6 +121,127 @@ private slots:
                                   kBoundMs);
     }
 
+    void aRightPressAcknowledgesTheRecordAimedAtWhileRecordsArrive_data()
+    {
+        QTest::addColumn<bool>("selectRow");
+        QTest::newRow("the pointer resting over the rows") << false;
+        QTest::newRow("a row selected, the pointer gone to the trend") << true;
+    }
+    // Sixty records fill the log, which shows the newest. The operator aims at a row in the
+    // middle of the table (the pointer rests there, or clicks it and goes to the trend), and
+    // three alarm records arrive: the rows stay where they were, the bar says that Autoscroll is
+    // held, a selected row stays selected, and a right press where the operator aimed
+    // acknowledges that record and no other. Once nothing holds the rows (the pointer leaves
+    // them; "Go to Down" for a selected row) the log shows the newest again and the note goes.
+    void aRightPressAcknowledgesTheRecordAimedAtWhileRecordsArrive()
+    {
+        QFETCH(bool, selectRow);
+        startAs(kChief);
+        for (int i = 0; i < 60; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("normal"), 1,
+                                                            QStringLiteral("Reading %1").arg(i),
+                                                            QStringLiteral("Tag"));
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QTableView* table = log->tableView();
+        const QScrollBar* bar = table->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 60, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0 && bar->value() == bar->maximum(), kBoundMs);
+        const QPoint aim = table->viewport()->rect().center();
+        const auto aimedText = [&] {
+            return table->indexAt(aim).siblingAtColumn(2).data().toString();
+        };
+        const QString aimed = aimedText();
+        QVERIFY(aimed.startsWith(QLatin1String("Reading")));
+        const QPoint onView = hands().onView(kEventLog, table->viewport(), aim);
+        const QPoint away = hands().onView(kTrend, trend());
+        if (selectRow) {
+            hands().click(onView);
+            hands().move(away, Qt::NoButton);
+        } else {
+            hands().move(onView, Qt::NoButton);
+        }
+        QCOMPARE(log->heldNote(), QString());
+
+        const int before = log->currentModel()->rowCount();
+        for (int i = 0; i < 3; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(
+                QStringLiteral("alarm"), 1, QStringLiteral("Tank level normal: %1 %").arg(66 + i),
+                QStringLiteral("Tag"));
+        QTRY_COMPARE_WITH_TIMEOUT(log->currentModel()->rowCount(), before + 3, kBoundMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(aimedText(), aimed);
+        QVERIFY2(log->heldNote().startsWith(QLatin1String("Autoscroll held")),
+                 qPrintable(log->heldNote()));
+        if (selectRow) {
+            const QModelIndexList selected = table->selectionModel()->selectedRows(2);
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected.first().data().toString(), aimed);
+        }
+
+        hands().click(onView, Qt::RightButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const ZMProtocolMessageItem& record : records())
+                    if (record.getMessage() == aimed)
+                        return !record.getConfirmationTime().isEmpty();
+                return false;
+            }(),
+            kBoundMs);
+        for (const ZMProtocolMessageItem& record : records())
+            QVERIFY2(record.getConfirmationTime().isEmpty() == (record.getMessage() != aimed),
+                     qPrintable(record.getMessage()));
+
+        if (selectRow)
+            clickOn(kEventLog, logButton("tbDown"));
+        else
+            hands().move(away, Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), kBoundMs);
+        QCOMPARE(log->heldNote(), QString());
+        ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("alarm"), 1,
+                                                        QStringLiteral("Tank level high: 91 %"),
+                                                        QStringLiteral("Tag"));
+        QTRY_COMPARE_WITH_TIMEOUT(log->currentModel()->rowCount(), before + 4, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), kBoundMs);
+        QCOMPARE(log->heldNote(), QString());
+    }
+
+    void aBoundLookTakesEffectAtOnce_data()
+    {
+        QTest::addColumn<int>("widget");
+        QTest::addColumn<bool>("shade");
+        for (int w = 0; w < int(std::size(kLooks)); ++w) {
+            QTest::addRow("%s hidden", kLooks[w].widget) << w << false;
+            QTest::addRow("%s fully transparent", kLooks[w].widget) << w << true;
+        }
+    }
+    // The device hides the widget (its Visibility register 0) or makes it fully transparent (its
+    // Transparency register 100): nothing of it is drawn from the next reads on, though nothing
+    // else on the screen asks for a repaint, and the screen shows its background there; given
+    // back, the widget is drawn again as soon.
+    void aBoundLookTakesEffectAtOnce()
+    {
+        QFETCH(int, widget);
+        QFETCH(bool, shade);
+        const LookRegisters& look = kLooks[widget];
+        startAs(kChief);
+        IZMGraphicsWidget* shown = hands().widgetItem(look.widget)->graphicsWidget();
+        QWidget* embedded = hands().widgetItem(look.widget)->widget();
+        const QPoint middle = hands().onView(look.widget, embedded);
+        const QPoint background = view()->mapFromScene(QPointF(5, 295));
+        const auto pixel = [this](QPoint at) {
+            return view()->viewport()->grab().toImage().pixel(at);
+        };
+        QCOMPARE(shown->GetOpacityValue(), 1.0);
+        QVERIFY(pixel(middle) != pixel(background));
+        const int address = shade ? look.transparency : look.visibility;
+        m_pDevice->setHolding(address, shade ? 100 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->GetOpacityValue(), 0.0, kBoundMs);
+        QCOMPARE(pixel(middle), pixel(background));
+        m_pDevice->setHolding(address, shade ? 0 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->GetOpacityValue(), 1.0, kBoundMs);
+        QVERIFY(pixel(middle) != pixel(background));
+    }
+
     // Autoscroll switches off and on; "Go to Down" and "Go to Up" show the last and the first
     // row; Filter opens the dialog, whose category rule leaves the rows of that category; Save
     // writes the rows the table shows; Print opens the preview of them, which closes again.
@@ -179,8 +305,10 @@ private slots:
             QTest::keyClick(name, Qt::Key_Return);
             return true;
         });
+        ModalAnswer saved(zm_test::PressOkOfTheSavingWindow);
         clickOn(kEventLog, logButton("tbSave"));
         QVERIFY(save.answered());
+        QVERIFY(saved.answered());
         QVERIFY(!QFile::exists(m_pDir->filePath(QStringLiteral("alarms"))));
         QCOMPARE(ScreenHands::fileLines(file), ScreenHands::tableLines(*log->currentModel()));
 
@@ -197,6 +325,75 @@ private slots:
         clickOn(kEventLog, logButton("tbPrint"));
         QVERIFY(print.answered());
         QVERIFY(pages > 0);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Save writes the rows under the window "Saving...": it counts the rows written, and once
+    // the file is whole its button reads "Ok" and it stays until pressed, the file already there.
+    // A long save cancelled from that window stops and leaves no file.
+    void theSavingWindowShowsTheSaveAndItsCancelStopsIt()
+    {
+        startAs(kChief);
+        for (int i = 0; i < 990; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("normal"), 1,
+                                                            QStringLiteral("Reading %1").arg(i),
+                                                            QStringLiteral("Tag"));
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 990, kBoundMs);
+        const auto chooseFile = [](const QString& file) {
+            return [file](QWidget* modal) {
+                auto* chooser = qobject_cast<QFileDialog*>(modal);
+                if (!chooser)
+                    return false;
+                chooser->selectFile(file);
+                static_cast<QDialog*>(chooser)->accept();
+                return true;
+            };
+        };
+        const auto savingWindow = [](QWidget* modal) {
+            return modal->objectName() == QLatin1String("savingWindow")
+                       ? qobject_cast<QProgressDialog*>(modal)
+                       : nullptr;
+        };
+
+        const QString whole = m_pDir->filePath(QStringLiteral("whole.csv"));
+        ModalAnswer choose(chooseFile(whole));
+        QString title;
+        bool fileThereBeforeOk = false;
+        ModalAnswer ok([&](QWidget* modal) {
+            QProgressDialog* window = savingWindow(modal);
+            if (!window)
+                return false;
+            title = window->windowTitle();
+            fileThereBeforeOk = QFile::exists(whole) && window->value() == window->maximum();
+            return zm_test::PressOkOfTheSavingWindow(modal);
+        });
+        clickOn(kEventLog, logButton("tbSave"));
+        QVERIFY(choose.answered());
+        QVERIFY(ok.answered());
+        QCOMPARE(title, QStringLiteral("Saving..."));
+        QVERIFY(fileThereBeforeOk);
+        QCOMPARE(ScreenHands::fileLines(whole), ScreenHands::tableLines(*log->currentModel()));
+
+        const QString stopped = m_pDir->filePath(QStringLiteral("stopped.csv"));
+        ModalAnswer chooseAgain(chooseFile(stopped));
+        int cancelledAt = -1;
+        int rows = 0;
+        ModalAnswer cancel([&](QWidget* modal) {
+            QProgressDialog* window = savingWindow(modal);
+            auto* button = window ? window->findChild<QPushButton*>() : nullptr;
+            if (!button || button->text() != QLatin1String("Cancel"))
+                return false;
+            cancelledAt = window->value();
+            rows = window->maximum() + 1;
+            button->click();
+            return true;
+        });
+        clickOn(kEventLog, logButton("tbSave"));
+        QVERIFY(chooseAgain.answered());
+        QVERIFY(cancel.answered());
+        QVERIFY2(cancelledAt < rows - 1, qPrintable(QString::number(cancelledAt)));
+        QVERIFY(!QFile::exists(stopped));
         QVERIFY(!QApplication::activeModalWidget());
     }
 

@@ -247,8 +247,10 @@ private:
     void answer()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        // The event log's Save asks for its file; the step that saves answers it.
-        if (!modal || qobject_cast<QFileDialog*>(modal))
+        // The event log's Save asks for its file and shows its saving window; the step that
+        // saves answers them.
+        if (!modal || qobject_cast<QFileDialog*>(modal) ||
+            modal->objectName() == QLatin1String("savingWindow"))
             return;
         auto* login = modal->findChild<QLineEdit*>(QStringLiteral("leLogin"));
         auto* password = modal->findChild<QLineEdit*>(QStringLiteral("lePassword"));

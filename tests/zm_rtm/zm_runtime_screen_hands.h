@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
+#include <QPushButton>
 #include <QTimer>
 #include <QVector>
 
@@ -197,6 +198,20 @@ public:
 private:
     const MainWindow* m_pWindow;
 };
+
+// Presses the button of the event log's "Saving..." window once the save has ended (the button
+// then reads "Ok"); false for any other modal widget, or while the save goes on.
+inline bool PressOkOfTheSavingWindow(QWidget* modal)
+{
+    if (modal->objectName() != QLatin1String("savingWindow"))
+        return false;
+    for (QPushButton* button : modal->findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("Ok")) {
+            button->click();
+            return true;
+        }
+    return false;
+}
 
 // Answers the next modal dialog the runtime runs, from that dialog's own event loop: answer gets
 // each modal widget that comes up and returns true once it has answered it.

@@ -9,7 +9,9 @@
 // (every right), an event log of at most 1000 records, a Modbus TCP driver "PLC" on the device
 // with the level register, which counts up at every answer, and the stage register, whose values
 // the plain dictionary "Stages" names; the variable "Level" read from the level register, and the
-// start screen with the event log and a trend of "Level" over a window of two seconds.
+// start screen with the event log and a trend of "Level" over a window of two seconds. Each
+// widget's Visibility and Transparency are bound to registers of their own (kLooks), which the
+// device starts at shown (1) and clear (0).
 
 #include "zm_rtm/mainwindow.h"
 
@@ -47,6 +49,14 @@ constexpr int kStage = 7;
 constexpr char kStageMessage[] = "Pressure stage ## reached";
 constexpr char kEventLog[] = "EventLog";
 constexpr char kTrend[] = "Trend";
+// The registers of the widgets' Visibility and Transparency.
+struct LookRegisters
+{
+    const char* widget;
+    int visibility;
+    int transparency;
+};
+constexpr LookRegisters kLooks[] = {{kEventLog, 2, 3}, {kTrend, 4, 5}};
 
 struct Account
 {
@@ -83,8 +93,8 @@ public:
         auto* main = dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Main"));
         main->GetSettings().setSetAsStart(true);
         main->GetSettings().setSize(QSize(760, 560));
-        zm_test::AddScreenItem(main, ZMScreenElementTypeIds::MessageLog, kEventLog,
-                               {10, 10, 740, 280});
+        ZMScreenBaseGraphicsItemElement* log = zm_test::AddScreenItem(
+            main, ZMScreenElementTypeIds::MessageLog, kEventLog, {10, 10, 740, 280});
         ZMChartSettings& chart = zm_test::AddTrend(main, kTrend, {10, 300, 740, 250}, level);
         chart.setRange(2);
         chart.setUnits(0); // seconds
@@ -94,6 +104,15 @@ public:
         zm_test::LinkIn(
             level, zm_test::AddHoldingRegister(m_Tree, driver, "Level register", kLevelAddress, 0));
         addStages(arm, driver);
+        bindLook(log,
+                 dynamic_cast<ZMWidgetSettingsGraphicsItemElement<ZMProtocolSettings>*>(log)
+                     ->GetSettings(),
+                 driver, kLooks[0]);
+        ZMScreenBaseGraphicsItemElement* trend = nullptr;
+        for (const auto& child : std::as_const(*main).GetChildren())
+            if (child->GetName() == QLatin1String(kTrend))
+                trend = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data());
+        bindLook(trend, chart, driver, kLooks[1]);
 
         addUsers(arm, main->GetID());
         const QString path = dir.filePath(QStringLiteral("screen_widgets.rtm"));
@@ -118,6 +137,23 @@ private:
         zm_test::AddHoldingRegister(m_Tree, driver, "Stage register", kStageAddress, 0)
             ->GetSettings()
             .setMessageLogIndex(int(stages->GetID()));
+    }
+
+    // The widget's Visibility and Transparency bound to the registers of look.
+    template <class S>
+    void bindLook(ZMScreenBaseGraphicsItemElement* widget, S& settings, ZMCoreBaseElement* driver,
+                  const LookRegisters& look)
+    {
+        const QByteArray name = QByteArray(look.widget) + " shown";
+        zm_test::BindField(
+            settings.m_Visibility, widget, "Visibility", dtBOOL,
+            zm_test::AddHoldingRegister(m_Tree, driver, name.constData(), look.visibility, 0),
+            zm_test::AsIsParams(dtBOOL));
+        const QByteArray shade = QByteArray(look.widget) + " shade";
+        zm_test::BindField(
+            settings.m_Transparency, widget, "Transparency", dtINT,
+            zm_test::AddHoldingRegister(m_Tree, driver, shade.constData(), look.transparency, 0),
+            zm_test::AsIsParams(dtINT));
     }
 
     void addUsers(ZMCoreBaseElement* arm, long screen)
@@ -199,7 +235,11 @@ protected:
     void setUp()
     {
         setUpDeviceWindow(
-            [](ZMModbusTestSlave& device) { device.countUp(kLevelAddress); },
+            [](ZMModbusTestSlave& device) {
+                device.countUp(kLevelAddress);
+                for (const LookRegisters& look : kLooks)
+                    device.setHolding(look.visibility, 1);
+            },
             [](const QTemporaryDir& dir, int port) { return WidgetsProject().Write(dir, port); },
             1000, 760);
     }

@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "kit/zm_wait_cursor.h"
+#include "screens/base/zm_screen_runtime_item_services.h"
 #include "zm_rtm/dialogs/zm_pass_value_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
@@ -110,15 +111,6 @@ bool currentUserMayOperate(long screenId)
            ZMUsersContainer::instance()->GetOperateScreenRoot(screenId);
 }
 
-// The screen an item element stands on (through any groups of items), or null.
-ZMCoreScreenElement* screenOf(ZMCoreBaseElement* item)
-{
-    for (ZMCoreBaseElement* up = item; up; up = up->GetParent())
-        if (auto* screen = dynamic_cast<ZMCoreScreenElement*>(up))
-            return screen;
-    return nullptr;
-}
-
 } // namespace
 
 ZMMainWindowCommands::ZMMainWindowCommands(QWidget* window, CommandServices services)
@@ -142,8 +134,21 @@ ZMMainWindowCommands::ZMMainWindowCommands(QWidget* window, CommandServices serv
         m_Services.mayOperateScreen = currentUserMayOperate;
 }
 
+ZMMainWindowCommands::~ZMMainWindowCommands()
+{
+    if (m_bChecksClicks)
+        ZMScreenRuntimeItemServices::SetChangeCheck({});
+}
+
 void ZMMainWindowCommands::ConnectBus()
 {
+    // An item asks before it shows a click whose values it would pass (a latching button, a
+    // switch): a click refused changes nothing.
+    ZMScreenRuntimeItemServices::SetChangeCheck(
+        [this](ZMCoreBaseElement* origin, const QList<long>& targets) {
+            return operatorMayChangeAll(origin, targets);
+        });
+    m_bChecksClicks = true;
     using Bus = ZMCoreRTMCommandContainer;
     using Self = ZMMainWindowCommands;
     Bus* bus = Bus::instance();
@@ -206,22 +211,40 @@ bool ZMMainWindowCommands::operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBa
     ZMCoreBaseElement* item = liveElement(origin);
     if (!item)
         return false;
-    const ZMCoreScreenElement* screen = screenOf(item);
-    if (!m_Services.mayOperateScreen(screen ? screen->GetID() : -1L))
+    using Why = zm_outside_write::OperatorRefusal::Why;
+    const zm_outside_write::OperatorRefusal refusal =
+        zm_outside_write::OperatorChangeRefusal(*item, target, m_Services.mayOperateScreen);
+    if (refusal.why == Why::NoRight)
         return refuseChange(
             target, tr("The change of \"%1\" was refused: the user may not operate the screen "
                        "\"%2\".")
-                        .arg(target->GetName(), screen ? screen->GetName() : QString()));
-    // A value the cycle overwrites would show the operator a change that never happens.
-    QString refusal;
-    {
-        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-        refusal = zm_outside_write::Refusal(reading, *target);
+                        .arg(target->GetName(), refusal.screen));
+    if (refusal.why == Why::NoEffect)
+        return refuseChange(
+            target,
+            tr("The change of \"%1\" was refused: %2.").arg(target->GetName(), refusal.reason));
+    return true;
+}
+
+bool ZMMainWindowCommands::operatorMayChangeAll(ZMCoreBaseElement* origin,
+                                                const QList<long>& targets)
+{
+    // The item's one click: each target refused is told once.
+    const ZMCoreRTMCommandContainer::OperatorInput click(
+        origin, ZMCoreRTMCommandContainer::NewOperatorGesture());
+    bool may = true;
+    for (long id : targets) {
+        ZMCoreBaseElement* found = nullptr;
+        {
+            const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+            found = reading.Find(id);
+        }
+        // Compared by address before it is followed: the project's lists hold it or it is gone.
+        ZMCoreBaseElement* target = liveElement(found);
+        if (dynamic_cast<ZMCoreDatableElement*>(target) && !operatorMayChange(origin, target))
+            may = false;
     }
-    if (refusal.isEmpty())
-        return true;
-    return refuseChange(
-        target, tr("The change of \"%1\" was refused: %2.").arg(target->GetName(), refusal));
+    return may;
 }
 
 bool ZMMainWindowCommands::deviceTakes(ZMCoreBaseElement* origin, ZMCoreBaseElement* target,

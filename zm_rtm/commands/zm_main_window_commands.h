@@ -34,6 +34,7 @@
 
 #include "zm_common/zm_types.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -104,9 +105,11 @@ class ZMMainWindowCommands : public QObject
 public:
     // window is the parent of the dialogs and message boxes and of this object.
     ZMMainWindowCommands(QWidget* window, CommandServices services);
+    ~ZMMainWindowCommands() override;
 
     // Creates the bus if needed and connects its fifteen signals, with the bus's signals blocked
-    // meanwhile.
+    // meanwhile; installs the screen items' check of a click (ZMScreenRuntimeItemServices::
+    // SetChangeCheck) until this object goes.
     void ConnectBus();
 
     // --- What the screen and program commands do.
@@ -166,6 +169,9 @@ private:
     // True when there is no origin or target's device can hold v (zm_outside_write::ValueRefusal:
     // a Modbus item's format); a refusal is logged and told as operatorMayChange's.
     bool deviceTakes(ZMCoreBaseElement* origin, ZMCoreBaseElement* target, double v);
+    // operatorMayChange for each live element of targets that holds a value, as one gesture of
+    // the operator's on origin: true when none is refused.
+    bool operatorMayChangeAll(ZMCoreBaseElement* origin, const QList<long>& targets);
     // Logs and tells text, once per target in the operator's gesture; false.
     bool refuseChange(const ZMCoreBaseElement* target, const QString& text);
     void exitNow();
@@ -173,6 +179,7 @@ private:
     QWidget* m_pWindow;
     CommandServices m_Services;
     QPointer<QMessageBox> m_pMessageBox;
+    bool m_bChecksClicks = false; // the items' check of a click is this object's
     // The gesture last refused, and the targets whose refusal it has told (compared only).
     Zm::uint64_t m_iRefusedGesture = 0;
     std::vector<const ZMCoreBaseElement*> m_lRefusedTargets;

@@ -109,6 +109,43 @@ TEST_F(FireAlarmButtonRtmTest, AMomentaryButtonIsDownWhilePressedAndSaysSoToTheP
     EXPECT_FALSE(settingsOf(button).IsDown());
 }
 
+// A momentary button is never left held for the programs: pressed on its face, slid off and
+// released beside it, it comes up with its release actions; hidden or fully transparent, a press
+// on it holds nothing down and runs nothing, and the release finds it up.
+TEST_F(FireAlarmButtonRtmTest, AMomentaryButtonIsNeverLeftHeld)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Settings&)> setUp;
+        QPointF releaseAt;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"slid off and released beside it", {}, {160, 20}, true},
+        {"hidden", [](Settings& s) { s.setVisibility(false); }, {20, 20}, false},
+        {"fully transparent", [](Settings& s) { s.setTransparency(100); }, {20, 20}, false},
+    };
+    double x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* button = add(x, c.setUp);
+        m_lRaised.clear();
+        press({x + 20, 20});
+        EXPECT_EQ(button->IsDown(), c.drawn);
+        mouse(QEvent::GraphicsSceneMouseMove, {x + 90, 20});
+        mouse(QEvent::GraphicsSceneMouseMove, c.releaseAt + QPointF(x, 0));
+        release(c.releaseAt + QPointF(x, 0));
+        EXPECT_FALSE(button->IsDown());
+        EXPECT_FALSE(settingsOf(button).IsDown());
+        EXPECT_EQ(zm_fire_alarm_rtm::ButtonState(button->getHolder()), 0);
+        EXPECT_EQ(raisedBy(button), c.drawn ? (Ids{kPress, kRelease}) : Ids{});
+        look(button);
+        EXPECT_FALSE(button->IsDown());
+        x += 400;
+    }
+}
+
 TEST_F(FireAlarmButtonRtmTest, OnlyTheMouseButtonTheTriggerSelectsActs)
 {
     auto* left = add(0);

@@ -311,27 +311,53 @@ TEST_F(ResourcesSnapshotTest, AnItemWithoutSnapshotLeavesTheElementAlone)
     }
 }
 
-// Destroyed while the project is stopped, the bitmap, vector and video items put their copy back;
-// while it runs they leave the settings to the binding. The text item never puts back at its end.
-TEST_F(ResourcesSnapshotTest, DestroyingAnItemPutsItsSnapshotBackOnlyWhileStopped)
+// Destroyed, the bitmap, vector and video items put their copy back, whether the project runs
+// or not; the text item never puts back at its end. One destroyed while the project runs leaves
+// its copy with the element as well: the links write the settings again in the next cycles (a
+// write of 70 after the item went), and the run's stop puts the copy back once more. An item made
+// for the element before the stop takes that copy as its own, not the settings the links wrote,
+// and its own stop puts it back.
+TEST_F(ResourcesSnapshotTest, DestroyingAnItemPutsItsSnapshotBackAndLeavesItForTheRunsStop)
 {
+    using S = ZMResourcesSVGSettings;
     Running running;
     for (bool run : {false, true}) {
-        SCOPED_TRACE(run);
-        Placed& svg = add(3001);
-        Placed& text = add(3003);
-        svg.write<ZMResourcesSVGSettings>([](auto& s) { s.setTransparency(10); });
-        text.write<ZMResourcesTextSettings>([](auto& s) { s.setTransparency(10); });
-        settle();
-        text.start();
-        svg.write<ZMResourcesSVGSettings>([](auto& s) { s.setTransparency(70); });
-        text.write<ZMResourcesTextSettings>([](auto& s) { s.setTransparency(70); });
-        running.running = run;
-        release(svg);
-        release(text);
-        running.running = false;
-        EXPECT_EQ(svg.settings<ZMResourcesSVGSettings>().Transparency(), run ? 70 : 10);
-        EXPECT_EQ(text.settings<ZMResourcesTextSettings>().Transparency(), 70);
+        for (bool reopened : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "running " << run << ", reopened " << reopened);
+            Placed& svg = add(3001);
+            Placed& text = add(3003);
+            svg.write<S>([](auto& s) { s.setTransparency(10); });
+            text.write<ZMResourcesTextSettings>([](auto& s) { s.setTransparency(10); });
+            settle();
+            text.start();
+            svg.write<S>([](auto& s) { s.setTransparency(70); });
+            text.write<ZMResourcesTextSettings>([](auto& s) { s.setTransparency(70); });
+            running.running = run;
+            release(svg);
+            release(text);
+            EXPECT_EQ(svg.settings<S>().Transparency(), 10);
+            EXPECT_EQ(text.settings<ZMResourcesTextSettings>().Transparency(), 70);
+            if (run)
+                svg.write<S>([](auto& s) { s.setTransparency(70); }); // the next cycle
+            if (reopened) {
+                svg.item = ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(3001, QString(), {},
+                                                                              nullptr);
+                svg.item->setHolder(svg.holder());
+                svg.item->setRect(QRectF(10, 10, 100, 100));
+                svg.holder()->SetGraphicsElement(svg.item);
+                settle();
+                auto* item = dynamic_cast<ZMSVGGraphicsItem*>(svg.graphics());
+                ASSERT_NE(item, nullptr);
+                ASSERT_TRUE(item->Snapshot().Taken());
+                EXPECT_EQ(item->Snapshot().Kept().Transparency(), 10);
+            }
+            svg.stop();
+            settle();
+            running.running = false;
+            EXPECT_EQ(svg.settings<S>().Transparency(), 10);
+            if (reopened)
+                release(svg);
+        }
     }
 }
 

@@ -419,7 +419,15 @@ std::vector<zm_rtm::MessageBoxRequest> saveThroughTheButton(ZMGraphicsProtocolWi
     bool answered = false;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        // The window of a save that worked stays until its "Ok" is pressed.
+        if (modal && modal->objectName() == QLatin1String("savingWindow")) {
+            for (QPushButton* button : modal->findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("Ok"))
+                    button->click();
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog || answered)
             return;
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));

@@ -244,12 +244,8 @@ void ZMSystemMessageVariableEditorWidget::OnAboutToShowMessageLogComboBoxs()
     for (ZMCoreBaseElement* dictionary : dictionaries)
         m_pMessageLog->addItem(dictionary->GetPath(T::Message_Dictionaries),
                                static_cast<int>(dictionary->GetID()));
-    for (int i = 1; i < m_pMessageLog->count(); ++i) {
-        if (m_pMessageLog->itemData(i).toInt() == stored) {
-            m_pMessageLog->setCurrentIndex(i);
-            break;
-        }
-    }
+    // A stored id that names no dictionary selects nothing: "None" picked then clears it.
+    m_pMessageLog->setCurrentIndex(m_pMessageLog->findData(stored));
     m_pMessageLog->blockSignals(false);
 }
 

@@ -21,6 +21,8 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -141,11 +143,24 @@ private slots:
         QVERIFY(project.core()->IsModified());
         box->setCurrentIndex(0);
         QCOMPARE(variable->GetSettings().MessageLogIndex(), -1);
-        // A stored dictionary that is gone shows "None" and stays stored.
+        // A stored dictionary that is gone selects nothing and stays stored, until the user
+        // picks "None" from the list with the mouse: that clears it.
         variable->GetSettings().setMessageLogIndex(99999);
         editor->OnAboutToShowMessageLogComboBoxs();
-        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(box->currentIndex(), -1);
         QCOMPARE(variable->GetSettings().MessageLogIndex(), 99999);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        // The list takes no release within a double click's time of opening, as for a hand.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QRect none = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, none.center());
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(variable->GetSettings().MessageLogIndex(), -1);
     }
 
     // Every editor with a comment (or description) "..." button: the button keeps its own width
