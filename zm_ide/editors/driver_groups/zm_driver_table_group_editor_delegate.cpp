@@ -43,12 +43,17 @@ QList<ZMElementType> elementTypes(const QList<int>& types)
     return out;
 }
 
-QList<ZMCoreBaseElement*> dictionaries(const QList<int>& types)
+// The dictionaries of the project that holds the cell's row, found from the row itself: the
+// editing context follows whatever the property sheet shows (a top-level folder leaves it
+// empty), and the table is drawn and edited whatever that is.
+QList<ZMCoreBaseElement*> dictionaries(const QModelIndex& cell, const QList<int>& types)
 {
-    ZM_ASSERT(ZMCoreConfigContainer::instance()->m_pSourcesDestinations);
-    ZM_ASSERT(ZMCoreConfigContainer::instance()->m_pObjects);
-    return ZMCoreConfigContainer::GetNeededElements(ZMCoreConfigContainer::instance()->m_pObjects,
-                                                    elementTypes(types));
+    const auto* model = qobject_cast<const ZMDriverTableGroupModel*>(cell.model());
+    ZMCoreBaseElement* row = model ? model->RowElement(cell.row()) : nullptr;
+    ZMCoreBaseElement* objects =
+        ZMCoreConfigContainer::instance()->ProjectFolder(row, ZMElementType::Objects);
+    return objects ? ZMCoreConfigContainer::GetNeededElements(objects, elementTypes(types))
+                   : QList<ZMCoreBaseElement*>();
 }
 
 const QList<int> kAllDictionaries = {24, 25, 26, 27, 28};
@@ -114,12 +119,13 @@ QString ZMDriverTableGroupDelegate::codeName(const Column& c, int code) const
                                        c.names[code].toUtf8().constData());
 }
 
-const QHash<qint32, QString>& ZMDriverTableGroupDelegate::dictionaryPaths() const
+const QHash<qint32, QString>&
+ZMDriverTableGroupDelegate::dictionaryPaths(const QModelIndex& cell) const
 {
     if (m_bPathsValid)
         return m_hPaths;
     m_hPaths.clear();
-    for (ZMCoreBaseElement* dictionary : dictionaries(kAllDictionaries)) {
+    for (ZMCoreBaseElement* dictionary : dictionaries(cell, kAllDictionaries)) {
         const QString path = dictionary->GetPath(ZMElementType::Message_Dictionaries);
         m_hPaths.insert(
             static_cast<qint32>(dictionary->GetID()),
@@ -131,12 +137,12 @@ const QHash<qint32, QString>& ZMDriverTableGroupDelegate::dictionaryPaths() cons
     return m_hPaths;
 }
 
-QString ZMDriverTableGroupDelegate::DictionaryName(qint64 id) const
+QString ZMDriverTableGroupDelegate::DictionaryName(const QModelIndex& cell, qint64 id) const
 {
     const auto key = static_cast<qint32>(id);
     if (key == -1 || key == 0)
         return tr("None");
-    return dictionaryPaths().value(key);
+    return dictionaryPaths(cell).value(key);
 }
 
 namespace {
@@ -205,7 +211,7 @@ void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionView
             text = QString::number(code);
     } else if (c->paint == Column::Paint::Dictionary) {
         const qint64 id = value.toLongLong();
-        text = DictionaryName(id);
+        text = DictionaryName(index, id);
         if (text.isEmpty())
             text = QString::number(static_cast<qint32>(id));
     } else {
@@ -219,12 +225,13 @@ void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionView
 
 // --- Editors
 
-void ZMDriverTableGroupDelegate::fillDictionaries(ZMComboBox* box, const QList<int>& types) const
+void ZMDriverTableGroupDelegate::fillDictionaries(ZMComboBox* box, const QModelIndex& cell,
+                                                  const QList<int>& types) const
 {
     const QSignalBlocker block(box);
     box->clear();
     box->addItem(tr("None"), QVariant(qlonglong(-1)));
-    for (ZMCoreBaseElement* dictionary : dictionaries(types))
+    for (ZMCoreBaseElement* dictionary : dictionaries(cell, types))
         box->addItem(dictionary->GetPath(ZMElementType::Message_Dictionaries),
                      QVariant(qlonglong(dictionary->GetID())));
 }
@@ -286,7 +293,7 @@ QWidget* ZMDriverTableGroupDelegate::makeEditor(QWidget* parent, const QStyleOpt
     }
     case Column::Editor::Dictionary: {
         auto* box = new ZMComboBox(parent);
-        fillDictionaries(box, c->dictionaryTypes);
+        fillDictionaries(box, index, c->dictionaryTypes);
         commitOnChoice(box, box);
         return box;
     }
@@ -462,7 +469,7 @@ QString ZMDriverTableGroupDelegate::TooltipText(const QModelIndex& index) const
     const Column* c = column(index);
     if (c && c->namedTooltip) {
         if (c->paint == Column::Paint::Dictionary)
-            text = DictionaryName(value.toInt());
+            text = DictionaryName(index, value.toInt());
         else
             text = codeName(*c, value.toInt());
     }
