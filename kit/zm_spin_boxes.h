@@ -5,9 +5,10 @@
 // line edit and select all of it.
 //
 // A plain spin box drops the key that would make its text a number it cannot hold, so "1.5" in a
-// whole-number box becomes 15 and a third decimal or a digit past the range vanishes without a
-// word. zm_spin_text names such numbers and says why they are not taken; a ZMDoubleSpinBox told
-// to KeepTypedNumbers shows them as typed and keeps the last one refused for its host to tell.
+// whole-number box becomes 15, "70000" in a 16-bit one 7000, "1e3" 13 and "0x1F" 1, without a
+// word. These boxes keep every key: a text they cannot take shows as typed, and when the edit
+// ends on it the box falls back to its last value and Refusal() says why (zm_spin_text names
+// the numbers and the reasons) for its host to tell; the host stores nothing then.
 //
 // Thread: GUI thread only.
 
@@ -47,7 +48,9 @@ public:
     QVariant m_Data;
 
     // As ZMDoubleSpinBox's: a number the box cannot hold shows as typed, and Refusal() says why
-    // the edit that ended on it fell back.
+    // the edit that ended on it fell back (or would fall back, while the text is still shown).
+    // Every box keeps typed numbers from its construction; the call is kept for the hosts that
+    // state it.
     void KeepTypedNumbers();
     QString Refusal() const;
 
@@ -58,6 +61,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    QString refused() const;
+
     bool m_bKeepTyped = false;
     mutable QString m_sRefused;
 };
@@ -82,6 +87,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    QString refused() const;
+
     bool m_bKeepTyped = false;
     mutable QString m_sRefused;
 };

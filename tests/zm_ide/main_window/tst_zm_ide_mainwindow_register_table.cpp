@@ -226,6 +226,45 @@ private slots:
         QCOMPARE(shown, rows);
         QCOMPARE(s_iPainterWarnings, 0);
     }
+
+    // A number typed with the keys into the 16-bit address: stored as it reads, or refused
+    // whole with the reason, the address kept.
+    void aTypedAddressIsStoredAsItReadsOrRefusedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("digits") << "1000" << 1000 << "";
+        QTest::newRow("exponent") << "1e3" << -1
+                                  << "1e3 is not a number this field reads: it takes decimal "
+                                     "digits";
+        QTest::newRow("past the range") << "70000" << -1 << "70000 is outside the range 0 to 65535";
+        QTest::newRow("hexadecimal prefix")
+            << "0x1F" << -1 << "0x1F is not a number this field reads: it takes decimal digits";
+        QTest::newRow("negative") << "-1" << -1 << "-1 is outside the range 0 to 65535";
+    }
+    void aTypedAddressIsStoredAsItReadsOrRefusedWithTheReason()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        QFETCH(QString, why);
+        QTableView* table = registerTable();
+        QVERIFY(table);
+        const int column = columnTitled(table, QStringLiteral("Register Address"));
+        QVERIFY(column >= 0);
+        ZMCoreBaseElement* reg = named(QStringLiteral("Registers"))->Get(0);
+        const int before = registerAddress(reg);
+        m_pWindow->statusBar()->clearMessage();
+        QVERIFY(typeIntoCell(table, 0, column, typed));
+        QCOMPARE(registerAddress(reg), stored < 0 ? before : stored);
+        const QString told = m_pWindow->statusBar()->currentMessage();
+        if (why.isEmpty())
+            QVERIFY2(told.isEmpty(), qPrintable(told));
+        else
+            QCOMPARE(told, QStringLiteral("\"Register Address\": %1; the value stays %2.")
+                               .arg(why)
+                               .arg(before));
+    }
 };
 
 namespace {

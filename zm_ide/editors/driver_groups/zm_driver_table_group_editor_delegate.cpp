@@ -10,6 +10,7 @@
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -286,7 +287,7 @@ QWidget* ZMDriverTableGroupDelegate::makeEditor(QWidget* parent, const QStyleOpt
         return spin;
     }
     case Column::Editor::Real: {
-        auto* spin = new QDoubleSpinBox(parent);
+        auto* spin = new ZMDoubleSpinBox(parent);
         spin->setDecimals(c->decimals);
         spin->setRange(c->minimum, c->maximum);
         return spin;
@@ -409,7 +410,9 @@ void ZMDriverTableGroupDelegate::setModelData(QWidget* editor, QAbstractItemMode
         return;
     case Column::Editor::Coded:
     case Column::Editor::Whole: {
-        auto* spin = static_cast<QSpinBox*>(editor);
+        auto* spin = static_cast<ZMSpinBox*>(editor);
+        if (refused(spin, model, index))
+            return;
         // An editor left as it was opened changes nothing (a stored text like "1.5" stays).
         if (spin->property(kLoaded).toInt() == spin->value())
             return;
@@ -420,7 +423,9 @@ void ZMDriverTableGroupDelegate::setModelData(QWidget* editor, QAbstractItemMode
         return;
     }
     case Column::Editor::Real: {
-        auto* spin = static_cast<QDoubleSpinBox*>(editor);
+        auto* spin = static_cast<ZMDoubleSpinBox*>(editor);
+        if (refused(spin, model, index))
+            return;
         if (spin->property(kLoaded).toDouble() == spin->value())
             return;
         model->setData(index, spin->text(), Qt::EditRole);
@@ -429,6 +434,22 @@ void ZMDriverTableGroupDelegate::setModelData(QWidget* editor, QAbstractItemMode
     case Column::Editor::None:
         return;
     }
+}
+
+// A number the cell's box cannot take (past its range, "1e3", "0x1F" in decimal) is stored
+// neither as typed nor as what its keys left on the way: the cell keeps its value and the status
+// bar says why.
+template <class Box>
+bool ZMDriverTableGroupDelegate::refused(Box* box, QAbstractItemModel* model,
+                                         const QModelIndex& index) const
+{
+    const QString why = box->Refusal();
+    if (why.isEmpty())
+        return false;
+    zm_drops::TellNumberRefusal(
+        box, model->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString(), why,
+        index.data(Qt::DisplayRole).toString());
+    return true;
 }
 
 void ZMDriverTableGroupDelegate::updateEditorGeometry(QWidget* editor,

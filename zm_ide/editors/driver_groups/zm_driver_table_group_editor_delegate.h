@@ -117,6 +117,9 @@ private:
     const QHash<qint32, QString>& dictionaryPaths(const QModelIndex& cell) const;
     void fillDictionaries(ZMComboBox* box, const QModelIndex& cell, const QList<int>& types) const;
     void writeName(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const;
+    // Whether box's number is refused; told when it is.
+    template <class Box>
+    bool refused(Box* box, QAbstractItemModel* model, const QModelIndex& index) const;
 
     std::vector<ZMDriverDelegateColumn> m_Columns;
     CZMDataCoding m_Coding = zmdcDec;
