@@ -1,6 +1,6 @@
 // The converter cell delegates in a real table view: the editor a cell gets, what a committed
-// editor stores, and the commits that are refused (an empty binary number, a number a text
-// page's source cannot hold, an output text with "=").
+// editor stores, and the commits that are refused (an empty binary number, a key or a result
+// its type cannot hold, an output text with "=").
 
 #include "zm_ide/converters/color/zm_converters_color_classes.h"
 #include "zm_ide/converters/text/zm_converters_text_classes.h"
