@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -132,6 +133,27 @@ QString refusal(const Holds& holds, const QString& refused, const QString& lowes
         .arg(holds.decimals);
 }
 
+// Every key stays in box: a text it cannot take is refused as a whole when the edit ends; the
+// reason is kept in refused until the next key.
+void keepEveryKey(QAbstractSpinBox* box, QString& refused)
+{
+    QObject::connect(box->findChild<QLineEdit*>(), &QLineEdit::textEdited, box,
+                     [&refused] { refused.clear(); });
+}
+
+// A box whose host does not tell its refusals tells them itself: an edit that ended on a text
+// it cannot take gives back the value the edit began with, and the reason shows beside the box.
+// The value the next edit begins with.
+template <class Box> auto tellOwnRefusal(Box* box, bool hostTells, decltype(box->value()) start)
+{
+    const QString why = hostTells ? QString() : box->Refusal();
+    if (why.isEmpty())
+        return box->value();
+    box->setValue(start);
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box);
+    return start;
+}
+
 } // namespace
 
 bool zm_spin_text::Unfit(const QSpinBox& box, const QString& text)
@@ -170,15 +192,18 @@ QString zm_spin_text::RefusalWhole(const QLocale& locale, int lowest, int highes
 
 ZMSpinBox::ZMSpinBox(QWidget* parent) : QSpinBox(parent)
 {
-    KeepTypedNumbers();
+    keepEveryKey(this, m_sRefused);
+    connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
+        if (!hasFocus())
+            m_Start = value();
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this,
+            [this] { m_Start = tellOwnRefusal(this, m_bHostTells, m_Start); });
 }
 
 void ZMSpinBox::KeepTypedNumbers()
 {
-    if (m_bKeepTyped)
-        return;
-    m_bKeepTyped = true;
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_sRefused.clear(); });
+    m_bHostTells = true;
 }
 
 QString ZMSpinBox::Refusal() const
@@ -203,42 +228,46 @@ QValidator::State ZMSpinBox::validate(QString& text, int& position) const
 {
     const QValidator::State state = QSpinBox::validate(text, position);
     // Every key stays: a text the box cannot take is refused as a whole when the edit ends.
-    return m_bKeepTyped && state == QValidator::Invalid ? QValidator::Intermediate : state;
+    return state == QValidator::Invalid ? QValidator::Intermediate : state;
 }
 
 void ZMSpinBox::fixup(QString& text) const
 {
     int position = 0;
     QString bare = text;
-    if (m_bKeepTyped && !text.trimmed().isEmpty() &&
-        QSpinBox::validate(bare, position) != QValidator::Acceptable)
+    if (!text.trimmed().isEmpty() && QSpinBox::validate(bare, position) != QValidator::Acceptable)
         m_sRefused = text.trimmed();
     QSpinBox::fixup(text);
 }
 
 void ZMSpinBox::focusInEvent(QFocusEvent* event)
 {
+    m_Start = value();
     QSpinBox::focusInEvent(event);
     selectAllSoon(this);
 }
 
 ZMDoubleSpinBox::ZMDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 {
-    KeepTypedNumbers();
+    keepEveryKey(this, m_sRefused);
+    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
+        if (!hasFocus())
+            m_Start = value();
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this,
+            [this] { m_Start = tellOwnRefusal(this, m_bHostTells, m_Start); });
 }
 
 void ZMDoubleSpinBox::focusInEvent(QFocusEvent* event)
 {
+    m_Start = value();
     QDoubleSpinBox::focusInEvent(event);
     selectAllSoon(this);
 }
 
 void ZMDoubleSpinBox::KeepTypedNumbers()
 {
-    if (m_bKeepTyped)
-        return;
-    m_bKeepTyped = true;
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_sRefused.clear(); });
+    m_bHostTells = true;
 }
 
 QString ZMDoubleSpinBox::Refusal() const
@@ -269,14 +298,14 @@ QValidator::State ZMDoubleSpinBox::validate(QString& text, int& position) const
 {
     const QValidator::State state = QDoubleSpinBox::validate(text, position);
     // Every key stays: a text the box cannot take is refused as a whole when the edit ends.
-    return m_bKeepTyped && state == QValidator::Invalid ? QValidator::Intermediate : state;
+    return state == QValidator::Invalid ? QValidator::Intermediate : state;
 }
 
 void ZMDoubleSpinBox::fixup(QString& text) const
 {
     int position = 0;
     QString bare = text;
-    if (m_bKeepTyped && !text.trimmed().isEmpty() &&
+    if (!text.trimmed().isEmpty() &&
         QDoubleSpinBox::validate(bare, position) != QValidator::Acceptable)
         m_sRefused = text.trimmed();
     QDoubleSpinBox::fixup(text);

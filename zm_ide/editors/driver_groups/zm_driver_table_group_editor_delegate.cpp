@@ -281,6 +281,8 @@ QWidget* ZMDriverTableGroupDelegate::makeEditor(QWidget* parent, const QStyleOpt
     case Column::Editor::Coded:
     case Column::Editor::Whole: {
         auto* spin = new ZMSpinBox(parent);
+        // Refusals are told at the commit (refused).
+        spin->KeepTypedNumbers();
         spin->setRange(static_cast<int>(c->minimum), static_cast<int>(c->maximum));
         if (c->editor == Column::Editor::Coded)
             spin->setDisplayIntegerBase(codingBase(m_Coding));
@@ -288,6 +290,7 @@ QWidget* ZMDriverTableGroupDelegate::makeEditor(QWidget* parent, const QStyleOpt
     }
     case Column::Editor::Real: {
         auto* spin = new ZMDoubleSpinBox(parent);
+        spin->KeepTypedNumbers();
         spin->setDecimals(c->decimals);
         spin->setRange(c->minimum, c->maximum);
         return spin;
