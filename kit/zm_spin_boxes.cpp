@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -88,13 +89,41 @@ bool unfit(const Holds& holds, const QString& text)
     return outside(holds, text) || finer(holds, text);
 }
 
+// Whether text reads as a number at all in the field's own form: digits of its base (a whole
+// number shown in decimal, hexadecimal or binary), or the locale's decimal form.
+bool reads(const Holds& holds, const QString& text)
+{
+    bool ok = false;
+    if (holds.whole && holds.base != 10) {
+        text.toLongLong(&ok, holds.base);
+        return ok;
+    }
+    holds.locale.toDouble(withoutTrailingPoint(holds, text), &ok);
+    // "1e3" reads as a double but is no form the field takes.
+    return ok && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+}
+
+QString digitsOf(const Holds& holds)
+{
+    if (holds.whole && holds.base == 16)
+        return QObject::tr("hexadecimal digits");
+    if (holds.whole && holds.base == 2)
+        return QObject::tr("binary digits");
+    return QObject::tr("decimal digits");
+}
+
 QString refusal(const Holds& holds, const QString& refused, const QString& lowest,
                 const QString& highest)
 {
     if (refused.isEmpty())
         return QString();
+    if (!reads(holds, refused))
+        return QObject::tr("%1 is not a number this field reads: it takes %2")
+            .arg(refused, digitsOf(holds));
     bool ok = false;
-    const double number = holds.locale.toDouble(withoutTrailingPoint(holds, refused), &ok);
+    const double number = holds.whole && holds.base != 10
+                              ? double(refused.toLongLong(&ok, holds.base))
+                              : holds.locale.toDouble(withoutTrailingPoint(holds, refused), &ok);
     if (!ok || number < holds.lowest || number > holds.highest)
         return QObject::tr("%1 is outside the range %2 to %3").arg(refused, lowest, highest);
     if (holds.whole)
@@ -102,6 +131,27 @@ QString refusal(const Holds& holds, const QString& refused, const QString& lowes
     return QObject::tr("%1 has more decimals than the %2 this field takes")
         .arg(refused)
         .arg(holds.decimals);
+}
+
+// Every key stays in box: a text it cannot take is refused as a whole when the edit ends; the
+// reason is kept in refused until the next key.
+void keepEveryKey(QAbstractSpinBox* box, QString& refused)
+{
+    QObject::connect(box->findChild<QLineEdit*>(), &QLineEdit::textEdited, box,
+                     [&refused] { refused.clear(); });
+}
+
+// A box whose host does not tell its refusals tells them itself: an edit that ended on a text
+// it cannot take gives back the value the edit began with, and the reason shows beside the box.
+// The value the next edit begins with.
+template <class Box> auto tellOwnRefusal(Box* box, bool hostTells, decltype(box->value()) start)
+{
+    const QString why = hostTells ? QString() : box->Refusal();
+    if (why.isEmpty())
+        return box->value();
+    box->setValue(start);
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box);
+    return start;
 }
 
 } // namespace
@@ -140,64 +190,100 @@ QString zm_spin_text::RefusalWhole(const QLocale& locale, int lowest, int highes
                    QString::number(lowest), QString::number(highest));
 }
 
-ZMSpinBox::ZMSpinBox(QWidget* parent) : QSpinBox(parent) {}
+ZMSpinBox::ZMSpinBox(QWidget* parent) : QSpinBox(parent)
+{
+    keepEveryKey(this, m_sRefused);
+    connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
+        if (!hasFocus())
+            m_Start = value();
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this,
+            [this] { m_Start = tellOwnRefusal(this, m_bHostTells, m_Start); });
+}
 
 void ZMSpinBox::KeepTypedNumbers()
 {
-    if (m_bKeepTyped)
-        return;
-    m_bKeepTyped = true;
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_sRefused.clear(); });
+    m_bHostTells = true;
 }
 
 QString ZMSpinBox::Refusal() const
 {
-    return zm_spin_text::Refusal(*this, m_sRefused, QString::number(minimum()),
+    return zm_spin_text::Refusal(*this, refused(), QString::number(minimum()),
                                  QString::number(maximum()));
+}
+
+// The text last refused, or the one shown while the box cannot take it (an edit ended by a
+// focus change its owner sees before the box does).
+QString ZMSpinBox::refused() const
+{
+    if (!m_sRefused.isEmpty())
+        return m_sRefused;
+    QString text = lineEdit()->text();
+    int position = 0;
+    return QSpinBox::validate(text, position) == QValidator::Acceptable ? QString()
+                                                                        : text.trimmed();
 }
 
 QValidator::State ZMSpinBox::validate(QString& text, int& position) const
 {
     const QValidator::State state = QSpinBox::validate(text, position);
-    if (!m_bKeepTyped || state != QValidator::Invalid)
-        return state;
-    const QString bare = text.trimmed();
-    return zm_spin_text::Unfit(*this, bare) ? QValidator::Intermediate : state;
+    // Every key stays: a text the box cannot take is refused as a whole when the edit ends.
+    return state == QValidator::Invalid ? QValidator::Intermediate : state;
 }
 
 void ZMSpinBox::fixup(QString& text) const
 {
-    if (m_bKeepTyped && zm_spin_text::Unfit(*this, text.trimmed()))
+    int position = 0;
+    QString bare = text;
+    if (!text.trimmed().isEmpty() && QSpinBox::validate(bare, position) != QValidator::Acceptable)
         m_sRefused = text.trimmed();
     QSpinBox::fixup(text);
 }
 
 void ZMSpinBox::focusInEvent(QFocusEvent* event)
 {
+    m_Start = value();
     QSpinBox::focusInEvent(event);
     selectAllSoon(this);
 }
 
-ZMDoubleSpinBox::ZMDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {}
+ZMDoubleSpinBox::ZMDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
+{
+    keepEveryKey(this, m_sRefused);
+    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
+        if (!hasFocus())
+            m_Start = value();
+    });
+    connect(this, &QAbstractSpinBox::editingFinished, this,
+            [this] { m_Start = tellOwnRefusal(this, m_bHostTells, m_Start); });
+}
 
 void ZMDoubleSpinBox::focusInEvent(QFocusEvent* event)
 {
+    m_Start = value();
     QDoubleSpinBox::focusInEvent(event);
     selectAllSoon(this);
 }
 
 void ZMDoubleSpinBox::KeepTypedNumbers()
 {
-    if (m_bKeepTyped)
-        return;
-    m_bKeepTyped = true;
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_sRefused.clear(); });
+    m_bHostTells = true;
 }
 
 QString ZMDoubleSpinBox::Refusal() const
 {
-    return zm_spin_text::Refusal(*this, m_sRefused, QString::number(minimum(), 'g', 15),
+    return zm_spin_text::Refusal(*this, refused(), QString::number(minimum(), 'g', 15),
                                  QString::number(maximum(), 'g', 15));
+}
+
+QString ZMDoubleSpinBox::refused() const
+{
+    if (!m_sRefused.isEmpty())
+        return m_sRefused;
+    QString text = lineEdit()->text();
+    int position = 0;
+    return QDoubleSpinBox::validate(text, position) == QValidator::Acceptable ? QString()
+                                                                              : text.trimmed();
 }
 
 void ZMDoubleSpinBox::ShowRefusedAgain()
@@ -211,16 +297,16 @@ void ZMDoubleSpinBox::ShowRefusedAgain()
 QValidator::State ZMDoubleSpinBox::validate(QString& text, int& position) const
 {
     const QValidator::State state = QDoubleSpinBox::validate(text, position);
-    if (!m_bKeepTyped || state != QValidator::Invalid)
-        return state;
-    const QString bare = text.trimmed();
-    return bare == QLatin1String("-") || zm_spin_text::Unfit(*this, bare) ? QValidator::Intermediate
-                                                                          : state;
+    // Every key stays: a text the box cannot take is refused as a whole when the edit ends.
+    return state == QValidator::Invalid ? QValidator::Intermediate : state;
 }
 
 void ZMDoubleSpinBox::fixup(QString& text) const
 {
-    if (m_bKeepTyped && zm_spin_text::Unfit(*this, text.trimmed()))
+    int position = 0;
+    QString bare = text;
+    if (!text.trimmed().isEmpty() &&
+        QDoubleSpinBox::validate(bare, position) != QValidator::Acceptable)
         m_sRefused = text.trimmed();
     QDoubleSpinBox::fixup(text);
 }

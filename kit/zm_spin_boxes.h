@@ -5,9 +5,12 @@
 // line edit and select all of it.
 //
 // A plain spin box drops the key that would make its text a number it cannot hold, so "1.5" in a
-// whole-number box becomes 15 and a third decimal or a digit past the range vanishes without a
-// word. zm_spin_text names such numbers and says why they are not taken; a ZMDoubleSpinBox told
-// to KeepTypedNumbers shows them as typed and keeps the last one refused for its host to tell.
+// whole-number box becomes 15, "70000" in a 16-bit one 7000, "1e3" 13 and "0x1F" 1, without a
+// word. These boxes keep every key: a text they cannot take shows as typed, and when the edit
+// ends on it the box gives back the value the edit began with and says why beside itself in a
+// tool tip, or, for a host that tells refusals itself (KeepTypedNumbers), leaves Refusal() for it
+// to tell (zm_spin_text names the numbers and the reasons); nothing the keys made on the way is
+// kept.
 //
 // Thread: GUI thread only.
 
@@ -46,8 +49,9 @@ public:
     // The value the caller lets this field stand for; the widget never reads or writes it.
     QVariant m_Data;
 
-    // As ZMDoubleSpinBox's: a number the box cannot hold shows as typed, and Refusal() says why
-    // the edit that ended on it fell back.
+    // As ZMDoubleSpinBox's: the host tells the refusals itself (Refusal() says why the edit that
+    // ended on a number the box cannot hold fell back, or would fall back while the text is
+    // still shown).
     void KeepTypedNumbers();
     QString Refusal() const;
 
@@ -58,7 +62,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    bool m_bKeepTyped = false;
+    QString refused() const;
+
+    bool m_bHostTells = false;
+    int m_Start = 0;
     mutable QString m_sRefused;
 };
 
@@ -67,8 +74,8 @@ class ZMDoubleSpinBox : public QDoubleSpinBox
 public:
     explicit ZMDoubleSpinBox(QWidget* parent = nullptr);
 
-    // From now on a number the box cannot hold shows as typed; when the edit ends on it the box
-    // falls back to its last value and Refusal() says why until the next key.
+    // The host tells the refusals itself: Refusal() says why until the next key, and the box
+    // shows no reason of its own.
     void KeepTypedNumbers();
     QString Refusal() const;
     // Shows the number last refused as typed again, selected (the box fell back to its last
@@ -82,6 +89,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    bool m_bKeepTyped = false;
+    QString refused() const;
+
+    bool m_bHostTells = false;
+    double m_Start = 0;
     mutable QString m_sRefused;
 };

@@ -68,6 +68,21 @@ void ZMCoreConfigContainer::InitConfig(ZMCoreBaseElement* element)
         fillFromProject();
 }
 
+ZMCoreBaseElement* ZMCoreConfigContainer::ProjectFolder(ZMCoreBaseElement* element,
+                                                        ZMElementType type) const
+{
+    if (!element)
+        return nullptr;
+    ZMCoreBaseElement* top = element;
+    while (top->GetParent())
+        top = top->GetParent();
+    if (top->GetType() == type)
+        return top;
+    if (ZMCoreBaseElement* found = GetNeededElement(std::as_const(*top).GetChildren(), type))
+        return found;
+    return projectElement(type);
+}
+
 ZMCoreBaseElement* ZMCoreConfigContainer::GetNeededElement(const ChildElements_sp_t& list,
                                                            ZMElementType type)
 {

@@ -54,6 +54,13 @@ public:
     static void GetNeededElements(ZMCoreBaseElement* element, const QList<ZMElementType>& types,
                                   QList<ZMCoreBaseElement*>& list);
 
+    // The project folder of kind type that element's own project holds, whatever the context
+    // points to (the context follows whatever the property sheet shows): the top of element's
+    // tree when it is of that kind, else the first of that kind below the top, else (with an
+    // open project) the first in the project's top-level list. Null when there is none, and for
+    // a null element; the runtime's build searches no project.
+    ZMCoreBaseElement* ProjectFolder(ZMCoreBaseElement* element, ZMElementType type) const;
+
     ZMCore* m_pZMCore = nullptr;
     // The working pointer of the upward walk; ends as the top element of the walk.
     ZMCoreBaseElement* m_pElement = nullptr;
@@ -79,7 +86,13 @@ private:
 #if defined(ZM_RTM)
     // The runtime edits nothing and has a project core of its own: it searches no project.
     void fillFromProject() {}
+    ZMCoreBaseElement* projectElement(ZMElementType) const
+    {
+        return nullptr;
+    }
 #else
+    // The first element of kind type in m_pZMCore's top-level list; null without a project.
+    ZMCoreBaseElement* projectElement(ZMElementType type) const;
     // Fills the project-wide pointers still null from m_pZMCore's top-level list, which must not
     // be null. In zm_core_config_container_ide.cpp: only the development environment's project
     // core holds that list.

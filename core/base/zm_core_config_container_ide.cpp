@@ -20,3 +20,8 @@ void ZMCoreConfigContainer::fillFromProject()
     fill(m_pPrograms, ZMElementType::Programs);
     fill(m_pMessageDictionaries, ZMElementType::Message_Dictionaries);
 }
+
+ZMCoreBaseElement* ZMCoreConfigContainer::projectElement(ZMElementType type) const
+{
+    return m_pZMCore ? GetNeededElement(m_pZMCore->GetCoreElements(), type) : nullptr;
+}

@@ -184,7 +184,7 @@ const ZMSettingsFieldTable<ZMResourcesLibrarySVGSettings>& ZMResourcesLibrarySVG
         Field::Text(kFileNameKey, &S::m_sFileName),
         Field::Custom(kImageKey, &S::m_SVG, QByteArray(), &readBytes, &bytesText)
             .MissingValueAsEmpty()
-            .Length(zm_settings::kMediaLength),
+            .Media(),
     };
     return table;
 }
@@ -213,7 +213,7 @@ ZMResourcesLibraryVideoSettings::Fields()
         Field::Text(kFileNameKey, &S::m_sFileName),
         Field::Custom(kImageKey, &S::m_Video, QByteArray(), &readBytes, &bytesText)
             .MissingValueAsEmpty()
-            .Length(zm_settings::kMediaLength),
+            .Media(),
     };
     return table;
 }

@@ -107,6 +107,16 @@ void warnCut(const FieldRow& row, std::size_t stored, const ptree& node)
                   QString::number(row.Longest())));
 }
 
+void warnNotLoaded(const FieldRow& row, std::size_t stored, const ptree& node)
+{
+    warn(QCoreApplication::translate(
+             "QObject", "%1: \"%2\" holds a text of %3 characters, longer than the %4 of the "
+                        "largest file the project takes; it is not loaded, and the next save "
+                        "leaves it out.")
+             .arg(whereOf(node), QString::fromLatin1(row.Key()), QString::number(stored),
+                  QString::number(row.Longest())));
+}
+
 } // namespace
 
 bool EditorRange(const char* editor, double& lowest, double& highest)
@@ -711,6 +721,10 @@ bool FieldTable::readWithin(void* s, const FieldRow& row, const std::string& tex
     const std::size_t bytes = row.HasLength() ? TextBytesOf(text, row.Longest()) : text.size();
     if (bytes == text.size())
         return row.Access().read(s, text);
+    if (row.LoadsWholeOrNot()) {
+        warnNotLoaded(row, TextCharacters(text), node);
+        return true;
+    }
     warnCut(row, TextCharacters(text), node);
     return row.Access().read(s, text.substr(0, bytes));
 }

@@ -149,8 +149,11 @@ inline constexpr std::size_t kLongTextLength = 64 * 1024;
 inline constexpr std::size_t kScriptLength = 1024 * 1024;
 // A program's source and its compiled form.
 inline constexpr std::size_t kProgramLength = 16 * 1024 * 1024;
-// Pictures, drawings and video clips kept in the project, in their stored text form.
-inline constexpr std::size_t kMediaLength = 256 * 1024 * 1024;
+// Pictures, drawings and video clips kept in the project: the largest file the editors take, and
+// the length of its stored text form (Base64, four characters for every three bytes), so that
+// whatever the editors took loads whole.
+inline constexpr std::size_t kMediaBytes = 256 * 1024 * 1024;
+inline constexpr std::size_t kMediaLength = (kMediaBytes + 2) / 3 * 4;
 
 // The values a numeric row accepts, both ends included, for ranges several rows share.
 struct Bounds
@@ -211,6 +214,9 @@ public:
     Storage GetStorage() const { return m_eStorage; }
     bool IsRead() const { return m_eStorage == Storage::ReadWrite; }
     bool ReadsMissingValueAsEmpty() const { return m_bMissingValueAsEmpty; }
+    // A stored text beyond the row's length is not loaded at all, rather than cut (a piece of an
+    // encoded picture or clip is none).
+    bool LoadsWholeOrNot() const { return m_bWholeOrNot; }
     bool IsLink() const { return m_eCodec == Codec::Link || m_eCodec == Codec::LinkEnd; }
     bool IsShown() const { return m_pTitle != nullptr; }
     bool IsShownAtRoot() const { return IsShown() && *m_pGroup == '\0'; }
@@ -278,6 +284,7 @@ protected:
     int m_iRegistryPosition = -1;
     int m_iOmittingSaveFlags = 0;
     bool m_bMissingValueAsEmpty = false;
+    bool m_bWholeOrNot = false;
     bool m_bFromPart = false;
     bool m_bRanged = false;
     double m_dLowest = 0;
@@ -570,6 +577,14 @@ public:
     ZMSettingsField& MissingValueAsEmpty()
     {
         m_bMissingValueAsEmpty = true;
+        return *this;
+    }
+    // A picture, drawing or clip in its stored text form: kMediaLength, loaded whole or not at
+    // all.
+    ZMSettingsField& Media()
+    {
+        setLength(zm_settings::kMediaLength);
+        m_bWholeOrNot = true;
         return *this;
     }
     // Handed to the plug-in as the attribute name (not handed when null), as stored or as

@@ -208,7 +208,7 @@ const ZMSettingsFieldTable<ZMResourcesImageSettings>& ZMResourcesImageSettings::
     static const ZMSettingsFieldTable<S> table{[] {
         Rows<S> rows{F::Custom("image", Of<S>(&parts::Picture::m_Image),
                                parts::StoredPicture<QImage>(), &readImage, &writePicture<QImage>)
-                         .Length(zm_settings::kMediaLength)};
+                         .Media()};
         append(rows, ClippingRows<S>());
         appendTail(rows);
         return rows;
@@ -238,7 +238,7 @@ const ZMSettingsFieldTable<ZMResourcesSVGSettings>& ZMResourcesSVGSettings::Fiel
         Rows<S> rows{F::Custom("image", Of<S>(&parts::Svg::m_SvgImage), QByteArray(), &readBytes,
                                &writeBytes)
                          .MissingValueAsEmpty()
-                         .Length(zm_settings::kMediaLength)};
+                         .Media()};
         append(rows, ClippingRows<S>());
         appendTail(rows);
         return rows;
@@ -262,11 +262,11 @@ const ZMSettingsFieldTable<ZMResourcesVideoSettings>& ZMResourcesVideoSettings::
         Rows<S> rows{
             F::Custom("image", Of<S>(&P::m_Clip), QByteArray(), &readBytes, &writeBytes)
                 .MissingValueAsEmpty()
-                .Length(zm_settings::kMediaLength),
+                .Media(),
             F::Custom("frame", Of<S>(&P::m_Frame), parts::StoredPicture<QPixmap>(), &readFrame,
                       &writePicture<QPixmap>)
                 .MissingValueAsEmpty()
-                .Length(zm_settings::kMediaLength),
+                .Media(),
             F::Text("file", Of<S>(&P::m_sFileName)),
             F::Link("volume", Of<S>(&P::m_Volume), 50,
                     QT_TRANSLATE_NOOP("QObject", "Video Clip | Volume"))

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +61,51 @@ TEST(ZMSpinBoxesTest, Defaults)
     EXPECT_EQ(integer.value(), 0);
     EXPECT_EQ(integer.singleStep(), 1);
     EXPECT_FALSE(integer.m_Data.isValid());
+}
+
+} // namespace
+
+namespace {
+
+// Keys typed into a box whose host tells nothing: none is dropped, and an edit ending on a text
+// the box cannot take gives back the value it began with and says why beside the box, never
+// keeping what the keys made on the way ("70000" once stored 7000, "1e3" 13, "0x1F" 1).
+TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
+{
+    zm_kit_test::application();
+    const struct
+    {
+        const char* typed;
+        int value;
+        const char* why;
+    } cases[] = {
+        {"70000", 5, "70000 is outside the range 0 to 65535"},
+        {"1e3", 5, "1e3 is not a number this field reads: it takes decimal digits"},
+        {"0x1F", 5, "0x1F is not a number this field reads: it takes decimal digits"},
+        {"1000", 1000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new ZMSpinBox(&window);
+        layout->addWidget(box);
+        box->setRange(0, 65535);
+        box->setValue(5);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::TabFocusReason);
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+        QToolTip::hideText();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(box->value(), c.value);
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.why));
+        QToolTip::hideText();
+    }
 }
 
 } // namespace

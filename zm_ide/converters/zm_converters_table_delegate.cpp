@@ -214,8 +214,7 @@ bool ZMConvertersTableDelegate::storedNumber(const QString& typed, Cell cell,
                                              const QModelIndex& index, QString* stored) const
 {
     const CZMDataDimension dimension = dimensionOf(cell);
-    const bool refuseOverflow = cell == Cell::Source && m_Shape.result == Result::Text;
-    if (TypedToStored(typed, dimension, m_Coding, refuseOverflow, stored))
+    if (TypedToStored(typed, dimension, m_Coding, stored))
         return true;
     // A cell left as it was shown is no edit, even when it showed nothing.
     if (typed == index.data(Qt::DisplayRole).toString())

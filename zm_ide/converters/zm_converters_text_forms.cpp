@@ -23,8 +23,11 @@ bool fitsDimension(const QString& typed, CZMDataDimension dimension, CZMDataCodi
             const qlonglong half = width >= 64 ? 0 : (qlonglong{1} << (width - 1));
             return width >= 64 || (v >= -half && v < half);
         }
-        if (typed.startsWith(QLatin1Char('-')))
-            return true; // a negative text reads as 0 in an unsigned dimension
+        if (typed.startsWith(QLatin1Char('-'))) {
+            // Only a zero: any other negative number would read as 0.
+            const qlonglong v = typed.toLongLong(&ok);
+            return ok && v == 0;
+        }
         const qulonglong v = typed.toULongLong(&ok);
         return ok && (width >= 64 || v < (qulonglong{1} << width));
     }
@@ -98,11 +101,11 @@ QString ShowValue(const QString& stored, CZMDataDimension dimension, CZMDataCodi
 }
 
 bool TypedToStored(const QString& typed, CZMDataDimension dimension, CZMDataCoding coding,
-                   bool refuseOverflow, QString* stored)
+                   QString* stored)
 {
     if (typed.isEmpty() || !isNumericDimension(dimension))
         return false;
-    if (refuseOverflow && !fitsDimension(typed, dimension, coding))
+    if (!fitsDimension(typed, dimension, coding))
         return false;
     CZMData value(dimension, zmdtValue, 0.0);
     value.init_from_string(typed.toStdString(), zmdtValue, dimension, coding);

@@ -31,10 +31,11 @@ bool SplitBounds(const QString& key, QString* first, QString* second);
 QString ShowValue(const QString& stored, CZMDataDimension dimension, CZMDataCoding coding);
 
 // A text typed in a coding as the decimal text of a value of the dimension. Refused (false) for
-// an empty text, which reads as no value at all, and, with refuseOverflow, for a number the
-// dimension cannot hold (instead of keeping its low-order bits).
+// an empty text, which reads as no value at all, and for a number the dimension cannot hold
+// (a negative one in an unsigned dimension too), which the value would otherwise store as its
+// low-order bits or as 0: a key or result is stored as typed or not at all.
 bool TypedToStored(const QString& typed, CZMDataDimension dimension, CZMDataCoding coding,
-                   bool refuseOverflow, QString* stored);
+                   QString* stored);
 
 // The escapes of output texts: "," "#comma#", "-" "#dash#", ";" "#semicolon#".
 QString Escape(QString text);

@@ -323,11 +323,15 @@ void ZMEditIntegerValueDialog::on_cbUseOffset_toggled(bool checked)
 
 bool ZMEditIntegerValueDialog::checkRanges()
 {
+    // Only the fields the edit takes part in: a single cell takes no increment, so a number
+    // left in its greyed field from an earlier edit cannot block this one.
     QList<QPair<const QLabel*, const ZMLineEdit*>> fields;
-    if (m_iOption == 0)
-        fields = {{m_pFirstLabel, m_pFirst}, {m_pIncrementLabel, m_pIncrement}};
-    else
+    if (m_iOption == 1)
         fields = {{m_pOffsetLabel, m_pOffset}};
+    else if (m_bSingle)
+        fields = {{m_pFirstLabel, m_pFirst}};
+    else
+        fields = {{m_pFirstLabel, m_pFirst}, {m_pIncrementLabel, m_pIncrement}};
     for (const auto& field : fields) {
         QString range;
         if (FitsDimension(field.second->text(), m_Dimension, m_Coding, &range))
@@ -335,7 +339,7 @@ bool ZMEditIntegerValueDialog::checkRanges()
         const QString type = QString::fromStdString(GetDimensionStr(zmdtValue, m_Dimension));
         QMessageBox::critical(this, zm_ide::Settings::instance()->GetProgramTitle(),
                               tr("The value \"%1\" of \"%2\" does not fit %3: it must lie "
-                                 "between %4.")
+                                 "from %4.")
                                   .arg(fieldText(field.second), field.first->text(), type, range),
                               QMessageBox::Ok);
         return false;

@@ -485,8 +485,10 @@ void ZMExportChecks::archiveSetting(ZMCoreBaseElement& element)
 void ZMExportChecks::program(ZMCoreBaseElement& element)
 {
     auto* p = dynamic_cast<ZMCoreProgramSTElement*>(&element);
-    if (!p || !p->GetSettings().CodeStr().trimmed().isEmpty())
+    if (!p)
         return;
+    if (const QString code = p->GetSettings().CodeStr(); !code.trimmed().isEmpty())
+        return programVariables(element, code);
     if (p->GetSettings().m_sText.trimmed().isEmpty())
         error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(QuotedPath(element)),
               element);

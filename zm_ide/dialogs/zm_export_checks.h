@@ -110,6 +110,8 @@ private:
     void dictionary(ZMCoreBaseElement& element);
     void driver(ZMCoreBaseElement& element);
     void program(ZMCoreBaseElement& element);
+    // The inputs and outputs an ST program's compiled code declares that its element lacks.
+    void programVariables(ZMCoreBaseElement& element, const QString& code);
     // Ids and REAL values that cross between stations.
     void r5Values(ZMCoreBaseElement& element);
     // The links that bring element a value.

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -125,9 +126,17 @@ void ZMProgramSTGoToDialog::on_pbOK_clicked()
     if (text.isEmpty())
         return;
     bool ok = false;
-    m_nLine = text.toInt(&ok, 10);
-    if (ok)
-        accept();
+    const int line = text.toInt(&ok, 10);
+    if (!ok) {
+        // The field keeps every key typed: a text that is no line number is refused whole.
+        QMessageBox::critical(this, windowTitle(),
+                              tr("\"%1\" is no line number: the field takes %2.")
+                                  .arg(text, zm_value_validators::Takes(m_pleText->validator())),
+                              QMessageBox::Ok);
+        return;
+    }
+    m_nLine = line;
+    accept();
 }
 
 bool ZMProgramSTGoToDialog::eventFilter(QObject* watched, QEvent* event)

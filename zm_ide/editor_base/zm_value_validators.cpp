@@ -1,5 +1,9 @@
 #include "zm_ide/editor_base/zm_value_validators.h"
 
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
+
+#include <QWidget>
+
 namespace {
 
 QRegExp rule(const char* pattern)
@@ -7,7 +11,41 @@ QRegExp rule(const char* pattern)
     return QRegExp(QLatin1String(pattern), Qt::CaseSensitive);
 }
 
+// A key that breaks the rule stays: the text is refused as a whole when the edit ends.
+QValidator::State kept(QValidator::State state)
+{
+    return state == QValidator::Invalid ? QValidator::Intermediate : state;
+}
+
+// The edit ended on a text the rule refuses: the field keeps it, untaken, and says why.
+void tell(const QValidator* validator, const QString& text, const QString& takes)
+{
+    if (text.isEmpty())
+        return;
+    // The field or its dialog; the refusal goes to the status bar of the window it lies in.
+    auto* field = qobject_cast<QWidget*>(validator->parent());
+    zm_drops::ShowRefusal(field,
+                          QObject::tr("\"%1\" is not taken: the field takes %2.").arg(text, takes));
+}
+
 } // namespace
+
+QString zm_value_validators::Takes(const QValidator* validator)
+{
+    if (qobject_cast<const ZMBitValidator*>(validator))
+        return QObject::tr("0 or 1");
+    if (qobject_cast<const ZMDoubleValidator*>(validator))
+        return QObject::tr("a number such as -12.5, 1e3 or 2.5E-4");
+    if (qobject_cast<const ZMHexValidator*>(validator))
+        return QObject::tr("hexadecimal digits without a prefix");
+    if (qobject_cast<const ZMUIntValidator*>(validator))
+        return QObject::tr("decimal digits without a sign");
+    if (qobject_cast<const ZMIntValidator*>(validator))
+        return QObject::tr("a whole number from -2147483648 to 2147483647 in decimal digits");
+    if (qobject_cast<const ZMBinValidator*>(validator))
+        return QObject::tr("zeros and ones");
+    return QString();
+}
 
 ZMBitValidator::ZMBitValidator(QObject* parent) : QRegExpValidator(rule("([0-1])"), parent) {}
 
@@ -32,7 +70,62 @@ QValidator::State ZMBinValidator::validate(QString& text, int&) const
 {
     for (int i = text.size() - 1; i >= 0; --i) {
         if (text.at(i) != QLatin1Char('0') && text.at(i) != QLatin1Char('1'))
-            return Invalid;
+            return Intermediate;
     }
     return Acceptable;
+}
+
+QValidator::State ZMBitValidator::validate(QString& text, int& position) const
+{
+    return kept(QRegExpValidator::validate(text, position));
+}
+
+void ZMBitValidator::fixup(QString& text) const
+{
+    tell(this, text, zm_value_validators::Takes(this));
+}
+
+QValidator::State ZMDoubleValidator::validate(QString& text, int& position) const
+{
+    return kept(QRegExpValidator::validate(text, position));
+}
+
+void ZMDoubleValidator::fixup(QString& text) const
+{
+    tell(this, text, zm_value_validators::Takes(this));
+}
+
+QValidator::State ZMHexValidator::validate(QString& text, int& position) const
+{
+    return kept(QRegExpValidator::validate(text, position));
+}
+
+void ZMHexValidator::fixup(QString& text) const
+{
+    tell(this, text, zm_value_validators::Takes(this));
+}
+
+QValidator::State ZMUIntValidator::validate(QString& text, int& position) const
+{
+    return kept(QRegExpValidator::validate(text, position));
+}
+
+void ZMUIntValidator::fixup(QString& text) const
+{
+    tell(this, text, zm_value_validators::Takes(this));
+}
+
+QValidator::State ZMIntValidator::validate(QString& text, int& position) const
+{
+    return kept(QIntValidator::validate(text, position));
+}
+
+void ZMIntValidator::fixup(QString& text) const
+{
+    tell(this, text, zm_value_validators::Takes(this));
+}
+
+void ZMBinValidator::fixup(QString& text) const
+{
+    tell(this, text, zm_value_validators::Takes(this));
 }

@@ -5,6 +5,12 @@
 // number coding changes. None of them limits the length; the conversion of the finished text
 // decides what a long one becomes.
 //
+// None of them drops a key either: a field that dropped the "e" of "1e3", the last "0" of
+// "70000" or the "x" of "0x1F" would store 13, 7000 or 1 for what was typed. A text that breaks
+// the rule stays as typed (Intermediate); when the edit ends on it (Return, the focus leaving)
+// the field does not take it, and the status bar of the field's main window says why (fixup).
+// The dialogs that read such a field refuse its text at OK with the reason.
+//
 // Ownership: QObject children of the line edit or dialog given as parent.
 // Thread: GUI thread only.
 // Errors: none; a refused text is the validator's answer.
@@ -20,6 +26,8 @@ class ZMBitValidator : public QRegExpValidator
 
 public:
     explicit ZMBitValidator(QObject* parent = nullptr);
+    State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
 };
 
 // An optional minus, digits, then one point and digits, an exponent, or both: "-12.5", "1e3",
@@ -30,6 +38,8 @@ class ZMDoubleValidator : public QRegExpValidator
 
 public:
     explicit ZMDoubleValidator(QObject* parent = nullptr);
+    State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
 };
 
 // One or more hexadecimal digits of either case, no prefix.
@@ -39,6 +49,8 @@ class ZMHexValidator : public QRegExpValidator
 
 public:
     explicit ZMHexValidator(QObject* parent = nullptr);
+    State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
 };
 
 // One or more decimal digits, no sign.
@@ -48,6 +60,8 @@ class ZMUIntValidator : public QRegExpValidator
 
 public:
     explicit ZMUIntValidator(QObject* parent = nullptr);
+    State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
 };
 
 // A signed 32-bit decimal number.
@@ -57,9 +71,11 @@ class ZMIntValidator : public QIntValidator
 
 public:
     explicit ZMIntValidator(QObject* parent = nullptr);
+    State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
 };
 
-// Zeros and ones only; the empty text is acceptable, nothing is ever intermediate.
+// Zeros and ones only; the empty text is acceptable.
 class ZMBinValidator : public QValidator
 {
     Q_OBJECT
@@ -67,4 +83,13 @@ class ZMBinValidator : public QValidator
 public:
     explicit ZMBinValidator(QObject* parent = nullptr);
     State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
 };
+
+namespace zm_value_validators {
+
+// What a field with validator takes, in the words of a refusal ("decimal digits without a
+// sign"); empty for a validator of another kind.
+QString Takes(const QValidator* validator);
+
+} // namespace zm_value_validators

@@ -85,9 +85,17 @@ ZMCategoryEditorControl::ZMCategoryEditorControl(QWidget* parent) : QWidget(pare
         m_pComboBox->addItem(item.translate, item.id);
 }
 
+// An id the categories file does not list (a dictionary from another site) is still the row's
+// category: listed under its own id after the others, it stays the value when the editor is left
+// unchanged, instead of the first category.
 void ZMCategoryEditorControl::SetValue(const QString& id)
 {
-    arm(this, m_pComboBox, m_pComboBox->findData(id));
+    int index = m_pComboBox->findData(id);
+    if (index < 0) {
+        m_pComboBox->addItem(id, id);
+        index = m_pComboBox->count() - 1;
+    }
+    arm(this, m_pComboBox, index);
 }
 
 QString ZMCategoryEditorControl::GetValue() const

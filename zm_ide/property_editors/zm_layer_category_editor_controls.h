@@ -3,8 +3,9 @@
 // Value editors whose lists come from the open project: the layer of a screen item (value: the
 // layer number, "0" for none) and the message category (value: the category's id).
 //
-// Ownership: children of their Qt parent. Thread: GUI thread only. Errors: none; an unknown
-// value keeps the current entry.
+// Ownership: children of their Qt parent. Thread: GUI thread only. Errors: none; a value the
+// list lacks (a layer switched off, a category id the categories file does not know) is listed
+// in its place and made current.
 
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 
 #include "core/settings/zm_resources_item_settings.h"
 #include "core/settings/zm_resources_library_settings.h"
+#include "core/settings/zm_settings_field_table.h"
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,28 @@ TEST(ResourcesVideoSettings, VideoBytesRoundTripExactlyBesideThePngFrame)
     EXPECT_EQ(loaded.GetImage(), video);
     EXPECT_EQ(loaded.GetFrame().size(), QSize(16, 9));
     EXPECT_EQ(loaded.GetFileName(), QStringLiteral("line.mp4"));
+}
+
+// A clip of the size the video editor takes comes back whole at the next open: a clip of more
+// than three quarters of the largest file once loaded cut to the first 256 Mi characters of its
+// Base64 text, and the next save made the loss permanent.
+TEST(ResourcesVideoSettings, AClipAsLargeAsTheEditorTakesLoadsWhole)
+{
+    ensureGuiApplication();
+    const int size = int(zm_settings::kMediaBytes / 4 * 3 + 3);
+    QByteArray clip(size, '\x5a');
+    clip[size - 1] = '\x01';
+    ptree node;
+    {
+        ZMResourcesLibraryVideoSettings saved;
+        saved.SetImage(clip);
+        saved.Save(node);
+    }
+    ZMResourcesLibraryVideoSettings loaded;
+    loaded.Load(node);
+    node.clear();
+    EXPECT_EQ(loaded.GetImage().size(), clip.size());
+    EXPECT_TRUE(loaded.GetImage() == clip);
 }
 
 TEST(ResourcesVideoSettings, WithoutFrameTheFrameStaysNull)

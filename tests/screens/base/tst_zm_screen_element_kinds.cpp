@@ -92,9 +92,15 @@ TEST(ScreenElementKinds, EveryTextRowOfEveryKindHasALength)
     }
     // The wider lengths where a row holds more than a name.
     const std::map<std::string, std::size_t> wide = {
-        {"text_font", 4096},     {"comment", 65536},          {"sql_text", 1048576},
-        {"polygon", 1048576},    {"diagram_params", 1048576}, {"code", 16777216},
-        {"image", 268435456},    {"frame", 268435456},        {"access_screen_id", 65536},
+        {"text_font", 4096},
+        {"comment", 65536},
+        {"sql_text", 1048576},
+        {"polygon", 1048576},
+        {"diagram_params", 1048576},
+        {"code", 16777216},
+        {"image", zm_settings::kMediaLength},
+        {"frame", zm_settings::kMediaLength},
+        {"access_screen_id", 65536},
         {"ro_indexes", 1048576},
     };
     for (const auto& [key, length] : wide)

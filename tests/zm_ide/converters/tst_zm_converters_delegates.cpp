@@ -1,6 +1,6 @@
 // The converter cell delegates in a real table view: the editor a cell gets, what a committed
-// editor stores, and the commits that are refused (an empty binary number, a number a text
-// page's source cannot hold, an output text with "=").
+// editor stores, and the commits that are refused (an empty binary number, a key or a result
+// its type cannot hold, an output text with "=").
 
 #include "zm_ide/converters/color/zm_converters_color_classes.h"
 #include "zm_ide/converters/text/zm_converters_text_classes.h"
@@ -84,9 +84,75 @@ private slots:
         QCOMPARE(std::get<5>(params), QString("-1=#FF000000"));
         table.type(0, 0, zmdcBin, "101");
         QCOMPARE(std::get<5>(params), QString("5=#FF000000"));
-        // Colour and value pages keep the low bits of a number too large, as the converter does.
-        table.type(0, 0, zmdcDec, "200");
-        QCOMPARE(std::get<5>(params), QString("-56=#FF000000"));
+    }
+
+    // A key or a result typed with the keys and Return on any page: a number its type cannot
+    // hold is refused with the reason, never stored as its low bits or as 0.
+    void everyPageRefusesANumberItsTypeCannotHold()
+    {
+        const QString was = "5=7";
+        struct Case
+        {
+            const char* page;
+            CZMDataDimension output;
+            CZMDataDimension input;
+            int row;
+            int column;
+            const char* typed;
+            const char* type;
+        };
+        const Case cases[] = {
+            {"colour key", dtCOLOR, dtSINT, 0, 0, "200", "SINT"},
+            {"colour key", dtCOLOR, dtUSINT, 0, 0, "-5", "USINT"},
+            {"value key", dtINT, dtUINT, 0, 0, "70000", "UINT"},
+            {"value key", dtINT, dtUDINT, 0, 0, "-1", "UDINT"},
+            {"value result", dtUSINT, dtINT, 0, 1, "300", "USINT"},
+            {"value result", dtSINT, dtINT, 0, 1, "200", "SINT"},
+            {"value result", dtUINT, dtINT, 0, 1, "70000", "UINT"},
+            {"value result", dtUSINT, dtINT, 0, 1, "-5", "USINT"},
+            {"text key", dtSTRING, dtUSINT, 0, 0, "-5", "USINT"},
+        };
+        for (const Case& c : cases) {
+            m_Told.clear();
+            const QString table = c.output == dtCOLOR    ? "5=#FF000000"
+                                  : c.output == dtSTRING ? "5=On"
+                                                         : was;
+            auto params = tuple(c.output, c.input, ZMProcessing::Values, table);
+            const auto typeWithKeys = [&c](auto& page) {
+                auto* line = qobject_cast<ZMLineEdit*>(page.open(c.row, c.column));
+                QVERIFY(line);
+                line->selectAll();
+                QTest::keyClicks(line, QString::fromLatin1(c.typed));
+                QTest::keyClick(line, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            };
+            if (c.output == dtCOLOR) {
+                Table<ZMConvertersValuesColorModel, ZMConvertersValuesColorDelegate> page(params);
+                typeWithKeys(page);
+            } else if (c.output == dtSTRING) {
+                Table<ZMConvertersValuesTextModel, ZMConvertersValuesTextDelegate> page(params);
+                typeWithKeys(page);
+            } else {
+                Table<ZMConvertersValuesValueModel, ZMConvertersValuesValueDelegate> page(params);
+                typeWithKeys(page);
+            }
+            const QString what = QStringLiteral("%1 %2 as %3").arg(c.page, c.typed, c.type);
+            QVERIFY2(std::get<5>(params) == table, qPrintable(what + ": " + std::get<5>(params)));
+            QTRY_VERIFY2(
+                m_Told ==
+                    QStringList{QStringLiteral("The value \"%1\" does not fit the data type %2.")
+                                    .arg(c.typed, c.type)},
+                qPrintable(what + ": " + m_Told.join('|')));
+        }
+        // The default row's result likewise.
+        m_Told.clear();
+        auto params = tuple(dtUSINT, dtINT, ZMProcessing::Values, was);
+        std::get<4>(params) = "6";
+        Table<ZMConvertersValuesValueDefaultModel, ZMConvertersValuesValueDefaultDelegate> row(
+            params);
+        row.type(0, 0, zmdcDec, "300");
+        QCOMPARE(std::get<4>(params), QString("6"));
+        QTRY_COMPARE(m_Told, QStringList{"The value \"300\" does not fit the data type USINT."});
     }
 
     void anEmptyBinaryNumberIsNotCommitted()

@@ -81,44 +81,41 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<CZMDataDimension>("dimension");
         QTest::addColumn<CZMDataCoding>("coding");
-        QTest::addColumn<bool>("refuseOverflow");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("hex ff SINT") << "ff" << dtSINT << zmdcHex << false << true << "-1";
-        QTest::newRow("hex ff USINT") << "ff" << dtUSINT << zmdcHex << false << true << "255";
-        QTest::newRow("bin 101") << "101" << dtINT << zmdcBin << false << true << "5";
-        QTest::newRow("UDINT hex")
-            << "FFFFFFFF" << dtUDINT << zmdcHex << false << true << "4294967295";
-        QTest::newRow("300 USINT kept bits")
-            << "300" << dtUSINT << zmdcDec << false << true << "44";
-        QTest::newRow("-5 USINT") << "-5" << dtUSINT << zmdcDec << false << true << "0";
-        QTest::newRow("BIT 00") << "00" << dtBIT << zmdcDec << false << true << "1";
-        // Text pages refuse what the source dimension cannot hold.
-        QTest::newRow("300 USINT refused") << "300" << dtUSINT << zmdcDec << true << false << "";
-        QTest::newRow("-200 SINT refused") << "-200" << dtSINT << zmdcDec << true << false << "";
-        QTest::newRow("127 SINT fits") << "127" << dtSINT << zmdcDec << true << true << "127";
-        QTest::newRow("hex 1FF USINT refused")
-            << "1FF" << dtUSINT << zmdcHex << true << false << "";
-        QTest::newRow("hex FF SINT fits") << "FF" << dtSINT << zmdcHex << true << true << "-1";
-        QTest::newRow("bin 9 bits refused")
-            << "100000000" << dtUSINT << zmdcBin << true << false << "";
+        QTest::newRow("hex ff SINT") << "ff" << dtSINT << zmdcHex << true << "-1";
+        QTest::newRow("hex ff USINT") << "ff" << dtUSINT << zmdcHex << true << "255";
+        QTest::newRow("bin 101") << "101" << dtINT << zmdcBin << true << "5";
+        QTest::newRow("UDINT hex") << "FFFFFFFF" << dtUDINT << zmdcHex << true << "4294967295";
+        QTest::newRow("BIT 00") << "00" << dtBIT << zmdcDec << true << "1";
+        // What the dimension cannot hold is refused, never kept as its low bits or as 0.
+        QTest::newRow("300 USINT refused") << "300" << dtUSINT << zmdcDec << false << "";
+        QTest::newRow("200 SINT refused") << "200" << dtSINT << zmdcDec << false << "";
+        QTest::newRow("70000 UINT refused") << "70000" << dtUINT << zmdcDec << false << "";
+        QTest::newRow("-200 SINT refused") << "-200" << dtSINT << zmdcDec << false << "";
+        QTest::newRow("-5 USINT refused") << "-5" << dtUSINT << zmdcDec << false << "";
+        QTest::newRow("-1 UDINT refused") << "-1" << dtUDINT << zmdcDec << false << "";
+        QTest::newRow("-0 USINT is 0") << "-0" << dtUSINT << zmdcDec << true << "0";
+        QTest::newRow("255 USINT fits") << "255" << dtUSINT << zmdcDec << true << "255";
+        QTest::newRow("127 SINT fits") << "127" << dtSINT << zmdcDec << true << "127";
+        QTest::newRow("-128 SINT fits") << "-128" << dtSINT << zmdcDec << true << "-128";
+        QTest::newRow("hex 1FF USINT refused") << "1FF" << dtUSINT << zmdcHex << false << "";
+        QTest::newRow("hex FF SINT fits") << "FF" << dtSINT << zmdcHex << true << "-1";
+        QTest::newRow("bin 9 bits refused") << "100000000" << dtUSINT << zmdcBin << false << "";
         QTest::newRow("bin leading zeros fit")
-            << "000011111111" << dtUSINT << zmdcBin << true << true << "255";
-        QTest::newRow("-5 USINT reads 0") << "-5" << dtUSINT << zmdcDec << true << true << "0";
-        // An empty binary text stands for no value: refused whatever the page.
-        QTest::newRow("empty binary") << "" << dtINT << zmdcBin << false << false << "";
-        QTest::newRow("empty binary text page") << "" << dtINT << zmdcBin << true << false << "";
+            << "000011111111" << dtUSINT << zmdcBin << true << "255";
+        // An empty binary text stands for no value: refused.
+        QTest::newRow("empty binary") << "" << dtINT << zmdcBin << false << "";
     }
     void typedNumbersAreStoredInDecimal()
     {
         QFETCH(QString, typed);
         QFETCH(CZMDataDimension, dimension);
         QFETCH(CZMDataCoding, coding);
-        QFETCH(bool, refuseOverflow);
         QFETCH(bool, ok);
         QFETCH(QString, stored);
         QString result = QStringLiteral("untouched");
-        QCOMPARE(TypedToStored(typed, dimension, coding, refuseOverflow, &result), ok);
+        QCOMPARE(TypedToStored(typed, dimension, coding, &result), ok);
         QCOMPARE(result, ok ? stored : QStringLiteral("untouched"));
     }
 

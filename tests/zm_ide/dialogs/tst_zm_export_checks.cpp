@@ -749,6 +749,42 @@ TEST_F(ExportChecksTest, AnFBDRegisterThatNamesNoVariableOfItsProgramIsAnError)
     }
 }
 
+// An ST program that declares inputs and outputs its element has no variables for builds and
+// runs no cycle: the runtime fails it in every run. Each missing name is an error leading to the
+// program; a variable of the name in the other direction is no match, the case is ignored.
+TEST_F(ExportChecksTest, AnSTProgramsDeclaredInputOrOutputTheElementLacksIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, "Pumps"));
+    ASSERT_NE(program, nullptr);
+    const auto variable = [&](const char* name, CZMDirection direction) {
+        auto* v = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
+            add(program, T::Program_ST_Variable, name));
+        v->GetSettings().setDirection(direction);
+    };
+    variable("level", tdIN);
+    variable("Steps", tdIN);
+    const auto refusal = [](const char* kind, const char* name) {
+        return QStringLiteral("ERROR: The program \"Programs\" -> \"Pumps\" declares the %1 "
+                              "\"%2\", but the program has no %1 variable of that name, so the "
+                              "program fails in every run. Open the program (double-click this "
+                              "line) and add the %1 variable \"%2\" in its variables panel, or "
+                              "remove its declaration and build the program again.")
+            .arg(QString::fromLatin1(kind), QString::fromLatin1(name));
+    };
+    program->GetSettings().SetCompiledCode(QStringLiteral(
+        "PROG: P VAR: Level VI REAL 0 Mode VO INT 0 Steps VO INT 0 x V INT 0 Z KVR INT 1 2 3 4 "
+        "G KVG INT 7 Tail VI BOOL 0 MAIN: MOV 1 #A0 MOV #A0 @Mode RET "));
+    ZMExportChecks check = checks();
+    check.Record(*program);
+    EXPECT_EQ(texts(), (QStringList{refusal("output", "Mode"), refusal("output", "Steps"),
+                                    refusal("input", "Tail")}));
+    for (const auto& line : m_lLines) {
+        EXPECT_EQ(line.category, Category::Error);
+        EXPECT_EQ(line.placeId, program->GetID());
+    }
+}
+
 TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
 {
     auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(nullptr, T::Program_ST, "Control"));

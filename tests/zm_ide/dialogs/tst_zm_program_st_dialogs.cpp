@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "tests/zm_ide/zm_ide_test_support.h"
+
 #include <QtTest>
 
 class TestProgramSTDialogs : public QObject
@@ -86,6 +88,7 @@ private slots:
         QTest::newRow("negative") << "-5" << true << -5;
         QTest::newRow("empty") << "  " << false << 0;
         QTest::newRow("minus alone") << "-" << false << 0;
+        QTest::newRow("exponent") << "1e3" << false << 0;
     }
 
     void goToReadsADecimalNumber()
@@ -95,10 +98,22 @@ private slots:
         QFETCH(int, line);
         ZMProgramSTGoToDialog dialog(nullptr, nullptr);
         QCOMPARE(dialog.LineEdit()->text(), QStringLiteral("1"));
-        dialog.LineEdit()->setText(text);
+        // Typed key by key: none is dropped ("1e3" does not become line 13).
+        dialog.LineEdit()->selectAll();
+        QTest::keyClicks(dialog.LineEdit(), text);
+        QCOMPARE(dialog.LineEdit()->text(), text);
+        const bool told = !accepted && !text.trimmed().isEmpty();
+        const auto box = told ? zm_ide_test::answerNextBox(QMessageBox::Ok)
+                              : std::make_shared<zm_ide_test::BoxSeen>();
         dialog.on_pbOK_clicked();
         QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
         QCOMPARE(dialog.GetLineNumber(), line);
+        QCOMPARE(box->shown, told);
+        if (told)
+            QCOMPARE(box->text, QStringLiteral("\"%1\" is no line number: the field takes a whole "
+                                               "number from -2147483648 to 2147483647 in decimal "
+                                               "digits.")
+                                    .arg(text));
     }
 
 private:

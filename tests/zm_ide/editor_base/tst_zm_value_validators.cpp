@@ -7,6 +7,9 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -24,8 +27,9 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("state");
+        // A text against the rule is never acceptable, and never Invalid either: its keys stay.
         const int ok = QValidator::Acceptable, mid = QValidator::Intermediate,
-                  bad = QValidator::Invalid;
+                  bad = QValidator::Intermediate;
         QTest::newRow("bin empty") << "bin"
                                    << "" << ok;
         QTest::newRow("bin run") << "bin"
@@ -89,6 +93,60 @@ private slots:
             v = std::make_unique<ZMHexValidator>();
         int pos = 0;
         QCOMPARE(int(v->validate(text, pos)), state);
+    }
+
+    // Keys typed into a field of the main window: none is dropped, the text against the rule is
+    // not taken at Return, and the status bar says what the field takes.
+    void aTextAgainstTheRuleIsKeptAsTypedAndRefusedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("takes");
+        QTest::newRow("int exponent") << "int"
+                                      << "1e3"
+                                      << "a whole number from -2147483648 to 2147483647 in "
+                                         "decimal digits";
+        QTest::newRow("uint prefix") << "uint"
+                                     << "0x1F"
+                                     << "decimal digits without a sign";
+        QTest::newRow("hex prefix") << "hex"
+                                    << "0x1F"
+                                    << "hexadecimal digits without a prefix";
+        QTest::newRow("bin digit") << "bin"
+                                   << "1021"
+                                   << "zeros and ones";
+        QTest::newRow("double plus") << "double"
+                                     << "+1.5"
+                                     << "a number such as -12.5, 1e3 or 2.5E-4";
+    }
+    void aTextAgainstTheRuleIsKeptAsTypedAndRefusedWithTheReason()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, takes);
+        QMainWindow window;
+        auto* line = new QLineEdit(&window);
+        window.setCentralWidget(line);
+        if (kind == "int")
+            line->setValidator(new ZMIntValidator(line));
+        else if (kind == "uint")
+            line->setValidator(new ZMUIntValidator(line));
+        else if (kind == "hex")
+            line->setValidator(new ZMHexValidator(line));
+        else if (kind == "bin")
+            line->setValidator(new ZMBinValidator(line));
+        else
+            line->setValidator(new ZMDoubleValidator(line));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy returned(line, &QLineEdit::returnPressed);
+        QTest::keyClicks(line, typed);
+        QCOMPARE(line->text(), typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(returned.count(), 0);
+        QCOMPARE(line->text(), typed);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QStringLiteral("\"%1\" is not taken: the field takes %2.").arg(typed, takes));
     }
 
     void anIntegerOutsideThirtyTwoBitsIsNeverAcceptable()

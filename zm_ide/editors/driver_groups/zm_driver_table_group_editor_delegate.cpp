@@ -10,6 +10,7 @@
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -43,12 +44,17 @@ QList<ZMElementType> elementTypes(const QList<int>& types)
     return out;
 }
 
-QList<ZMCoreBaseElement*> dictionaries(const QList<int>& types)
+// The dictionaries of the project that holds the cell's row, found from the row itself: the
+// editing context follows whatever the property sheet shows (a top-level folder leaves it
+// empty), and the table is drawn and edited whatever that is.
+QList<ZMCoreBaseElement*> dictionaries(const QModelIndex& cell, const QList<int>& types)
 {
-    ZM_ASSERT(ZMCoreConfigContainer::instance()->m_pSourcesDestinations);
-    ZM_ASSERT(ZMCoreConfigContainer::instance()->m_pObjects);
-    return ZMCoreConfigContainer::GetNeededElements(ZMCoreConfigContainer::instance()->m_pObjects,
-                                                    elementTypes(types));
+    const auto* model = qobject_cast<const ZMDriverTableGroupModel*>(cell.model());
+    ZMCoreBaseElement* row = model ? model->RowElement(cell.row()) : nullptr;
+    ZMCoreBaseElement* objects =
+        ZMCoreConfigContainer::instance()->ProjectFolder(row, ZMElementType::Objects);
+    return objects ? ZMCoreConfigContainer::GetNeededElements(objects, elementTypes(types))
+                   : QList<ZMCoreBaseElement*>();
 }
 
 const QList<int> kAllDictionaries = {24, 25, 26, 27, 28};
@@ -114,12 +120,13 @@ QString ZMDriverTableGroupDelegate::codeName(const Column& c, int code) const
                                        c.names[code].toUtf8().constData());
 }
 
-const QHash<qint32, QString>& ZMDriverTableGroupDelegate::dictionaryPaths() const
+const QHash<qint32, QString>&
+ZMDriverTableGroupDelegate::dictionaryPaths(const QModelIndex& cell) const
 {
     if (m_bPathsValid)
         return m_hPaths;
     m_hPaths.clear();
-    for (ZMCoreBaseElement* dictionary : dictionaries(kAllDictionaries)) {
+    for (ZMCoreBaseElement* dictionary : dictionaries(cell, kAllDictionaries)) {
         const QString path = dictionary->GetPath(ZMElementType::Message_Dictionaries);
         m_hPaths.insert(
             static_cast<qint32>(dictionary->GetID()),
@@ -131,12 +138,12 @@ const QHash<qint32, QString>& ZMDriverTableGroupDelegate::dictionaryPaths() cons
     return m_hPaths;
 }
 
-QString ZMDriverTableGroupDelegate::DictionaryName(qint64 id) const
+QString ZMDriverTableGroupDelegate::DictionaryName(const QModelIndex& cell, qint64 id) const
 {
     const auto key = static_cast<qint32>(id);
     if (key == -1 || key == 0)
         return tr("None");
-    return dictionaryPaths().value(key);
+    return dictionaryPaths(cell).value(key);
 }
 
 namespace {
@@ -205,7 +212,7 @@ void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionView
             text = QString::number(code);
     } else if (c->paint == Column::Paint::Dictionary) {
         const qint64 id = value.toLongLong();
-        text = DictionaryName(id);
+        text = DictionaryName(index, id);
         if (text.isEmpty())
             text = QString::number(static_cast<qint32>(id));
     } else {
@@ -219,12 +226,13 @@ void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionView
 
 // --- Editors
 
-void ZMDriverTableGroupDelegate::fillDictionaries(ZMComboBox* box, const QList<int>& types) const
+void ZMDriverTableGroupDelegate::fillDictionaries(ZMComboBox* box, const QModelIndex& cell,
+                                                  const QList<int>& types) const
 {
     const QSignalBlocker block(box);
     box->clear();
     box->addItem(tr("None"), QVariant(qlonglong(-1)));
-    for (ZMCoreBaseElement* dictionary : dictionaries(types))
+    for (ZMCoreBaseElement* dictionary : dictionaries(cell, types))
         box->addItem(dictionary->GetPath(ZMElementType::Message_Dictionaries),
                      QVariant(qlonglong(dictionary->GetID())));
 }
@@ -273,20 +281,23 @@ QWidget* ZMDriverTableGroupDelegate::makeEditor(QWidget* parent, const QStyleOpt
     case Column::Editor::Coded:
     case Column::Editor::Whole: {
         auto* spin = new ZMSpinBox(parent);
+        // Refusals are told at the commit (refused).
+        spin->KeepTypedNumbers();
         spin->setRange(static_cast<int>(c->minimum), static_cast<int>(c->maximum));
         if (c->editor == Column::Editor::Coded)
             spin->setDisplayIntegerBase(codingBase(m_Coding));
         return spin;
     }
     case Column::Editor::Real: {
-        auto* spin = new QDoubleSpinBox(parent);
+        auto* spin = new ZMDoubleSpinBox(parent);
+        spin->KeepTypedNumbers();
         spin->setDecimals(c->decimals);
         spin->setRange(c->minimum, c->maximum);
         return spin;
     }
     case Column::Editor::Dictionary: {
         auto* box = new ZMComboBox(parent);
-        fillDictionaries(box, c->dictionaryTypes);
+        fillDictionaries(box, index, c->dictionaryTypes);
         commitOnChoice(box, box);
         return box;
     }
@@ -402,7 +413,9 @@ void ZMDriverTableGroupDelegate::setModelData(QWidget* editor, QAbstractItemMode
         return;
     case Column::Editor::Coded:
     case Column::Editor::Whole: {
-        auto* spin = static_cast<QSpinBox*>(editor);
+        auto* spin = static_cast<ZMSpinBox*>(editor);
+        if (refused(spin, model, index))
+            return;
         // An editor left as it was opened changes nothing (a stored text like "1.5" stays).
         if (spin->property(kLoaded).toInt() == spin->value())
             return;
@@ -413,7 +426,9 @@ void ZMDriverTableGroupDelegate::setModelData(QWidget* editor, QAbstractItemMode
         return;
     }
     case Column::Editor::Real: {
-        auto* spin = static_cast<QDoubleSpinBox*>(editor);
+        auto* spin = static_cast<ZMDoubleSpinBox*>(editor);
+        if (refused(spin, model, index))
+            return;
         if (spin->property(kLoaded).toDouble() == spin->value())
             return;
         model->setData(index, spin->text(), Qt::EditRole);
@@ -422,6 +437,22 @@ void ZMDriverTableGroupDelegate::setModelData(QWidget* editor, QAbstractItemMode
     case Column::Editor::None:
         return;
     }
+}
+
+// A number the cell's box cannot take (past its range, "1e3", "0x1F" in decimal) is stored
+// neither as typed nor as what its keys left on the way: the cell keeps its value and the status
+// bar says why.
+template <class Box>
+bool ZMDriverTableGroupDelegate::refused(Box* box, QAbstractItemModel* model,
+                                         const QModelIndex& index) const
+{
+    const QString why = box->Refusal();
+    if (why.isEmpty())
+        return false;
+    zm_drops::TellNumberRefusal(
+        box, model->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString(), why,
+        index.data(Qt::DisplayRole).toString());
+    return true;
 }
 
 void ZMDriverTableGroupDelegate::updateEditorGeometry(QWidget* editor,
@@ -462,7 +493,7 @@ QString ZMDriverTableGroupDelegate::TooltipText(const QModelIndex& index) const
     const Column* c = column(index);
     if (c && c->namedTooltip) {
         if (c->paint == Column::Paint::Dictionary)
-            text = DictionaryName(value.toInt());
+            text = DictionaryName(index, value.toInt());
         else
             text = codeName(*c, value.toInt());
     }

@@ -95,8 +95,9 @@ public:
 
     // The text the cell's tooltip shows (before the width test).
     QString TooltipText(const QModelIndex& index) const;
-    // The path of the dictionary with id, "None" for -1 and 0, empty when there is none.
-    QString DictionaryName(qint64 id) const;
+    // The path of the dictionary with id in the project of cell's row, "None" for -1 and 0, empty
+    // when there is none.
+    QString DictionaryName(const QModelIndex& cell, qint64 id) const;
 
 protected:
     ZMDriverTableGroupDelegate(std::vector<ZMDriverDelegateColumn> columns, QObject* parent);
@@ -113,9 +114,12 @@ private:
     const ZMDriverDelegateColumn* column(const QModelIndex& index) const;
     bool isEditable(const ZMDriverDelegateColumn& c, const QModelIndex& index) const;
     QString codeName(const ZMDriverDelegateColumn& c, int code) const;
-    const QHash<qint32, QString>& dictionaryPaths() const;
-    void fillDictionaries(ZMComboBox* box, const QList<int>& types) const;
+    const QHash<qint32, QString>& dictionaryPaths(const QModelIndex& cell) const;
+    void fillDictionaries(ZMComboBox* box, const QModelIndex& cell, const QList<int>& types) const;
     void writeName(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const;
+    // Whether box's number is refused; told when it is.
+    template <class Box>
+    bool refused(Box* box, QAbstractItemModel* model, const QModelIndex& index) const;
 
     std::vector<ZMDriverDelegateColumn> m_Columns;
     CZMDataCoding m_Coding = zmdcDec;

@@ -127,16 +127,17 @@ Zm::bool_t ZMDriverTableGroupModel::EditRegisterType(QList<QModelIndex> rows, QV
     QVariant written;
     bool byText = false;
     if (!column.dictionaryTypes.isEmpty()) {
-        ZM_ASSERT(ZMCoreConfigContainer::instance()->m_pSourcesDestinations);
-        ZM_ASSERT(ZMCoreConfigContainer::instance()->m_pObjects);
         // "None" in either language clears the dictionary.
         if (text == QStringLiteral("None") || text == tr("None"))
             written = QVariant(qlonglong(-1));
         QList<ZMElementType> types;
         for (int type : column.dictionaryTypes)
             types.append(static_cast<ZMElementType>(type));
-        const auto dictionaries = ZMCoreConfigContainer::GetNeededElements(
-            ZMCoreConfigContainer::instance()->m_pObjects, types);
+        // The dictionaries of this group's project, whatever the property sheet shows.
+        ZMCoreBaseElement* objects =
+            ZMCoreConfigContainer::instance()->ProjectFolder(m_pElement, ZMElementType::Objects);
+        const auto dictionaries = objects ? ZMCoreConfigContainer::GetNeededElements(objects, types)
+                                          : QList<ZMCoreBaseElement*>();
         for (ZMCoreBaseElement* dictionary : dictionaries) {
             if (!written.isValid() &&
                 dictionary->GetPath(ZMElementType::Message_Dictionaries) == text)

@@ -4,6 +4,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_resources_elements.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_guarded_file.h"
 #include "kit/zm_wait_cursor.h"
@@ -29,8 +30,9 @@ namespace {
 
 // A clip goes into the project file whole, as Base64 text of four thirds its size: a file far
 // longer than any clip would make a project that no longer opens, and a pipe or a device at the
-// chosen name would never end.
-constexpr long long kMaxClipBytes = 256ll << 20;
+// chosen name would never end. The bound is the project's own for media, whose stored text loads
+// whole.
+constexpr long long kMaxClipBytes = static_cast<long long>(zm_settings::kMediaBytes);
 
 // The whole clip at path, or false with the reason, which names path.
 bool readClip(const QString& path, QByteArray& content, QString& why)

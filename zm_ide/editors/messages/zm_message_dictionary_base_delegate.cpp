@@ -1,6 +1,5 @@
 #include "zm_ide/editors/messages/zm_message_dictionary_base_delegate.h"
 
-#include "core/base/zm_core_categories_container.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_base_model.h"
 #include "zm_ide/property_editors/zm_layer_category_editor_controls.h"
 #include "zm_ide/property_editors/zm_select_file_editor_control.h"
@@ -181,13 +180,10 @@ void ZMMessageDictionaryBaseDelegate::setEditorData(QWidget* editor, const QMode
             line->setText(shown.toString());
         return;
     case kCategoryColumn:
-        if (auto* control = qobject_cast<ZMCategoryEditorControl*>(editor)) {
-            auto* categories = ZMCoreCategoriesContainer::instance();
-            for (const QString& id : categories->GetListOfId()) {
-                if (categories->GetTranslate(id) == shown.toString())
-                    control->SetValue(id);
-            }
-        }
+        // The row's stored id, not the text shown for it: an id the categories file lacks
+        // shows as the normal category but stays the row's own.
+        if (auto* control = qobject_cast<ZMCategoryEditorControl*>(editor))
+            control->SetValue(index.data(Qt::EditRole).toString());
         return;
     case kSoundColumn:
         if (auto* control = qobject_cast<ZMSelectFileEditorControl*>(editor))

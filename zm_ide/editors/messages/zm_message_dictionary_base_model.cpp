@@ -158,9 +158,13 @@ bool ZMMessageDictionaryBaseModel::validRow(const QModelIndex& index) const
 
 QVariant ZMMessageDictionaryBaseModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !validRow(index))
+    if (!validRow(index))
         return QVariant();
     const ZMDictionaryMessageItem& row = m_rRows.at(index.row());
+    if (role == Qt::EditRole && index.column() == kCategoryColumn)
+        return row.category;
+    if (role != Qt::DisplayRole)
+        return QVariant();
     switch (index.column()) {
     case kValueColumn:
         switch (m_Kind.firstColumn) {

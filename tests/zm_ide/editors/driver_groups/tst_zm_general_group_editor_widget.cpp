@@ -13,12 +13,14 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
@@ -256,6 +258,91 @@ private slots:
         QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("110"));
         editor.OnDoUndoAction();
         QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("0"));
+    }
+
+    // "Set the value" on one cell takes no increment: a number left in the greyed increment
+    // field by an earlier edit of several cells neither blocks it nor is named by it.
+    void aSingleCellsValueIsNotBlockedByTheGreyedIncrement()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 3);
+        ZMGeneralGroupEditorWidget editor(p.modbus);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTableView* table = editor.Table();
+        int column = -1;
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (table->model()->headerData(c, Qt::Horizontal).toString() == "Register Address")
+                column = c;
+        QVERIFY(column >= 0);
+        const auto at = [&](int row) {
+            return table->visualRect(table->model()->index(row, column)).center();
+        };
+        // Works the dialog that the right-click opens, then gives it back to the click.
+        const auto onDialog = [](std::function<void(QDialog*)> work) {
+            auto* timer = new QTimer(qApp);
+            timer->setInterval(5);
+            QObject::connect(timer, &QTimer::timeout, timer, [timer, work]() {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!dialog || !dialog->isVisible())
+                    return;
+                timer->stop();
+                timer->deleteLater();
+                work(dialog);
+            });
+            timer->start();
+        };
+        const auto typeInto = [](QDialog* dialog, const char* field, const QString& text) {
+            auto* line = dialog->findChild<QLineEdit*>(QString::fromLatin1(field));
+            QTest::mouseClick(line, Qt::LeftButton);
+            line->selectAll();
+            QTest::keyClicks(line, text);
+        };
+        const auto press = [](QDialog* dialog, const char* button) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(button)),
+                              Qt::LeftButton);
+        };
+        // Three cells: an increment too large for the registers' UINT is refused, and the
+        // dialog is cancelled with it still typed.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at(0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(2));
+        std::shared_ptr<zm_ide_test::BoxSeen> refused;
+        onDialog([&](QDialog* dialog) {
+            typeInto(dialog, "leIncrement", QStringLiteral("70000"));
+            refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            press(dialog, "pbOK");
+            press(dialog, "pbCancel");
+        });
+        QTest::mousePress(table->viewport(), Qt::RightButton, Qt::NoModifier, at(1));
+        QTest::mouseRelease(table->viewport(), Qt::RightButton, Qt::NoModifier, at(1));
+        QVERIFY(refused && refused->shown);
+        QVERIFY2(refused->text.contains(QStringLiteral("\"Increment:\" does not fit UINT: it "
+                                                       "must lie from 0 to 65535.")),
+                 qPrintable(refused->text));
+        // One cell: its first value is taken, whatever the greyed field holds.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at(1));
+        std::shared_ptr<zm_ide_test::BoxSeen> blocked;
+        bool greyed = false;
+        onDialog([&](QDialog* dialog) {
+            greyed = !dialog->findChild<QLineEdit*>(QStringLiteral("leIncrement"))->isEnabled();
+            typeInto(dialog, "leFirstValue", QStringLiteral("5"));
+            blocked = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            press(dialog, "pbOK");
+            if (dialog->isVisible())
+                press(dialog, "pbCancel");
+        });
+        QTest::mousePress(table->viewport(), Qt::RightButton, Qt::NoModifier, at(1));
+        QTest::mouseRelease(table->viewport(), Qt::RightButton, Qt::NoModifier, at(1));
+        QVERIFY(greyed);
+        QVERIFY2(!blocked->shown, qPrintable(blocked->text));
+        const auto address = [&p](int row) {
+            return static_cast<ZMCoreDriverModbusRegisterElement*>(p.modbus->Get(row))
+                ->GetSettings()
+                .RegisterAddress();
+        };
+        QCOMPARE(address(1), 5);
+        QCOMPARE(address(0), 0);
+        QCOMPARE(address(2), 0);
     }
 
     void removingAsksFirstAndTakesExactlyTheSelectedRows()

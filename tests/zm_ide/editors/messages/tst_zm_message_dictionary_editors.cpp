@@ -11,6 +11,7 @@
 #include "zm_ide/editors/messages/zm_message_dictionary_base_model.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_editors_registration.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"
+#include "zm_ide/property_editors/zm_layer_category_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ private slots:
     void hiddenColumnsStayHiddenAcrossShowing();
     void visibleColumnsOpenTheTablesOwnDialog();
     void renamingToASiblingsNameIsRefused();
+    void aCategoryTheListLacksIsShownAndKeptWhenLeftWithEscape();
     void rightClickGroupEditsTheSelection();
     void rightClickOpensTheDialogsOfTheDriverTables();
     void numberDisplayFollowsTheEncodingActions();
@@ -436,6 +438,38 @@ bool TakeChoices(QWidget*, int, QList<QPair<QString, bool>>& choices, int* posit
     return true;
 }
 } // namespace
+
+// A dictionary from another site may name a category this site's file lacks: its cell's editor
+// lists that id as the current entry, and Escape leaves the row as it was.
+void MessageDictionaryEditorsTest::aCategoryTheListLacksIsShownAndKeptWhenLeftWithEscape()
+{
+    QList<ZMDictionaryMessageItem> rows = Rows(3);
+    rows[1].category = QStringLiteral("from_other_site");
+    m_pPlain->GetSettings()->SetMessagesList(rows);
+    ZMMessageDictionaryEditorWidget editor(m_pPlain, nullptr);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.activateWindow();
+    QTableView* table = editor.Table();
+    const QModelIndex cell = table->model()->index(1, 1);
+    const QPoint at = table->visualRect(cell).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ZMCategoryEditorControl* control = nullptr;
+    QTRY_VERIFY((control = qobject_cast<ZMCategoryEditorControl*>(table->indexWidget(cell))));
+    QCOMPARE(control->GetComboBox()->currentText(), QStringLiteral("from_other_site"));
+    QCOMPARE(control->GetValue(), QStringLiteral("from_other_site"));
+    // The list opens by itself; Escape closes it, a second Escape the cell's editor.
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    if (QWidget* focus = QApplication::focusWidget(); focus && table->indexWidget(cell))
+        QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(!table->indexWidget(cell));
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList()[1].category,
+             QStringLiteral("from_other_site"));
+    QVERIFY(!editor.Model()->isUndo());
+}
 
 void MessageDictionaryEditorsTest::rightClickGroupEditsTheSelection()
 {

@@ -140,7 +140,8 @@ TEST_F(PinDialogs, RealFieldTakesAPointNotAComma)
     QString good = "-3.25", bad = "3,25";
     int pos = 0;
     EXPECT_EQ(v->validate(good, pos), QValidator::Acceptable);
-    EXPECT_EQ(v->validate(bad, pos), QValidator::Invalid);
+    // Never acceptable; kept as typed, so that Set refuses it whole.
+    EXPECT_EQ(v->validate(bad, pos), QValidator::Intermediate);
 }
 
 // A real typed key by key with an exponent is stored as the number typed, not with the "e"
@@ -237,6 +238,45 @@ TEST_F(PinDialogs, SetRefusesANumberThePinsTypeCannotHold)
         EXPECT_EQ(value.to_double(), c.fits.toDouble());
         EXPECT_EQ(set.count(), 1);
         EXPECT_EQ(warnings.size(), 1);
+    }
+}
+
+// Keys the field's rule refuses are kept, not dropped: "1e3" is not stored as 13, "0x1F" not as
+// 1, "70000" not as 7000; Set refuses the text whole with the reason.
+TEST_F(PinDialogs, AWholeNumberTypedKeyByKeyIsRefusedWholeNotCut)
+{
+    struct Case
+    {
+        CZMDataDimension dimension;
+        QString typed;
+        const char* type;
+    };
+    const Case cases[] = {
+        {dtINT, "1e3", "INT"},
+        {dtUINT, "0x1F", "UINT"},
+        {dtUINT, "70000", "UINT"},
+    };
+    std::vector<Zm::CZMEntrySettings> pins;
+    for (const Case& c : cases)
+        pins.push_back(constantPin(c.dimension, 5));
+    openWith(pins);
+    for (long i = 0; i < long(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.typed.toStdString());
+        warnings.clear();
+        auto dialog = constantDialog(i);
+        QLineEdit* field = dialog->form().leValue;
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        EXPECT_EQ(field->text(), c.typed);
+        QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+        CZMData value;
+        ASSERT_TRUE(input(i)->GetConstant(value));
+        EXPECT_EQ(value.to_double(), 5);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(
+            warnings[0],
+            QStringLiteral("The value \"%1\" does not fit the data type %2.").arg(c.typed, c.type));
     }
 }
 

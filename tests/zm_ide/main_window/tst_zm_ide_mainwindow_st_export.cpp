@@ -1,0 +1,190 @@
+// Mouse events go through the window system's path (QWindow), as a hand's do.
+#define QTEST_QPA_MOUSE_HANDLING
+
+// An ST program written in the real main window of the pump station example, on an X server of
+// its own: its text declares inputs and outputs, it builds with Ctrl+F5, and F5 refuses it while
+// the program has no variables of those names, naming each with a line that leads to it.
+
+#include "tests/e2e/zm_e2e_ide_window.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+#include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "core/elements/zm_core_program_st_element.h"
+
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+using T = ZMElementType;
+
+constexpr int kBoundMs = 20000;
+
+} // namespace
+
+class MainWindowSTExportTest : public zm_e2e::IdeWindowTest
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_Dir;
+    zm_ide_test::SettingsStore m_Store;
+
+    ZMCore* core() const { return m_pWindow->Core(); }
+
+    void activate()
+    {
+        if (QApplication::activeWindow() == m_pWindow.get())
+            return;
+        m_pWindow->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_pWindow.get()))
+            qWarning("the main window is not the active one: keys may not reach it");
+    }
+
+    // The text control of element's tab, opened by a double-click on its tree row.
+    QProgramSTEditorCtrl* openProgram(ZMCoreBaseElement* element)
+    {
+        openPage(element);
+        ZMProgramSTEditorWidget* editor = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                ZMEditorHolderWidget* holder = m_pWindow->TabView()->HolderOf(element);
+                for (auto* found : holder ? holder->findChildren<ZMProgramSTEditorWidget*>()
+                                          : QList<ZMProgramSTEditorWidget*>())
+                    if (found->isVisible())
+                        editor = found;
+                return editor != nullptr;
+            },
+            kBoundMs);
+        return shown ? editor->SourceEditor()->GetEditor() : nullptr;
+    }
+
+    // Lines typed above the program's read-only last line, each ended with Return.
+    void typeLines(QProgramSTEditorCtrl* text, const QStringList& lines)
+    {
+        activate();
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
+                          inWindow(text, text->rect().center()));
+        QVERIFY(QTest::qWaitFor([&] { return text->hasFocus(); }, kBoundMs));
+        QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Up);
+        QTest::keyClick(text, Qt::Key_End);
+        for (const QString& line : lines) {
+            QTest::keyClick(text, Qt::Key_Return);
+            QTest::keyClick(text, Qt::Key_Home);
+            QTest::keyClicks(text, line);
+        }
+        QApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        m_Store.clear();
+        // The boxes the commands ask on the way (save before the export and the like) are
+        // answered yes, each named in the log.
+        auto* answerer = new QTimer(this);
+        connect(answerer, &QTimer::timeout, this, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            qInfo() << "answered:" << box->text();
+            QAbstractButton* yes = box->button(QMessageBox::Yes);
+            if (!yes)
+                yes = box->button(QMessageBox::Ok);
+            if (yes)
+                yes->click();
+            else
+                box->reject();
+        });
+        answerer->start(50);
+        MainWindow::SetRealUserIdForTests(int(::getuid()));
+        m_pWindow = std::make_unique<MainWindow>(nullptr);
+        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        m_pWindow->resize(1500, 950);
+        m_pWindow->move(0, 0);
+        m_pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        const QString file = m_Dir.filePath(QStringLiteral("pump_station.zm_scada_prj"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(
+            QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        WaitCursor guard;
+        QVERIFY(m_pWindow->DoProjectOpen(file, guard, false));
+    }
+
+    void cleanup()
+    {
+        if (m_pWindow && core())
+            core()->SetModified(false);
+        if (m_pWindow) {
+            m_pWindow->SetAskOnExit(false);
+            m_pWindow->DoExit(false);
+        }
+        m_pWindow.reset();
+        MainWindow::SetRealUserIdForTests(-1);
+        zm_ide::Settings::releaseInstance();
+    }
+
+    void aBuiltProgramWhoseDeclaredVariablesTheElementLacksIsRefusedByName()
+    {
+        ZMCoreBaseElement* program =
+            addThroughTheMenu(zm_e2e::firstOfType(core()->GetCoreElements(), T::Programs),
+                              {QStringLiteral("Program ST")});
+        QVERIFY(program);
+        QProgramSTEditorCtrl* text = openProgram(program);
+        QVERIFY(text);
+        typeLines(text, {QStringLiteral("VAR_INPUT"), QStringLiteral("Level : REAL;"),
+                         QStringLiteral("END_VAR"), QStringLiteral("VAR_OUTPUT"),
+                         QStringLiteral("Mode : INT;"), QStringLiteral("Steps : INT;"),
+                         QStringLiteral("END_VAR"), QStringLiteral("Mode := 1;"),
+                         QStringLiteral("Steps := Steps + 1;")});
+        auto* st = dynamic_cast<ZMCoreProgramSTElement*>(program);
+        QVERIFY(st);
+        activate();
+        QTest::keyClick(text, Qt::Key_F5, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!st->GetSettings().CodeStr().isEmpty(), kBoundMs);
+        QVERIFY2(st->GetSettings().CodeStr().contains(QStringLiteral("Level VI")),
+                 qPrintable(st->GetSettings().CodeStr()));
+
+        const ExportSeen seen = pressF5("st_program_declared_variables");
+        QStringList names;
+        for (const ZMCoreBaseElement* at = program; at; at = at->GetParent())
+            names.prepend(QLatin1Char('"') + at->GetName() + QLatin1Char('"'));
+        const QString path = names.join(QStringLiteral(" -> "));
+        const auto line = [&path](const char* kind, const char* name) {
+            return QStringLiteral("ERROR: The program %1 declares the %2 \"%3\", but the program "
+                                  "has no %2 variable of that name, so the program fails in every "
+                                  "run. Open the program (double-click this line) and add the %2 "
+                                  "variable \"%3\" in its variables panel, or remove its "
+                                  "declaration and build the program again.")
+                .arg(path, QString::fromLatin1(kind), QString::fromLatin1(name));
+        };
+        for (const QString& expected :
+             {line("input", "Level"), line("output", "Mode"), line("output", "Steps")})
+            QVERIFY2(seen.errorsAlone.contains(expected), qPrintable(seen.shown.join('\n')));
+        QVERIFY2(!seen.errorsButton.contains(QStringLiteral("(0)")), qPrintable(seen.errorsButton));
+    }
+};
+
+namespace {
+
+int runTest(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    MainWindowSTExportTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return zm_e2e::RunWhereTheUserMeetsIt(argc, argv, runTest, ZM_E2E_DIR);
+}
+
+#include "tst_zm_ide_mainwindow_st_export.moc"
