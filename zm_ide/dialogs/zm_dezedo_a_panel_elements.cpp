@@ -313,17 +313,17 @@ std::unique_ptr<ZMFireAlarmAddedElements> AddDictionaries(const QString& firstAd
     return step;
 }
 
-QString PanelAddress(const QString& name)
+QPair<QString, QString> PanelAddresses(const QString& name)
 {
     ZMCoreBaseElement* root = ZMCoreConfigContainer::instance()->m_pSourcesDestinations;
     if (!root)
-        return QString();
+        return {};
     for (const Shared& group : std::as_const(*root).GetChildren())
         for (const Shared& child : std::as_const(*group).GetChildren())
             if (auto* tcp = dynamic_cast<ZMCoreDriverModbusTCPElement*>(child.data());
                 tcp && tcp->GetName() == name)
-                return tcp->GetSettings().IPAddress1();
-    return QString();
+                return {tcp->GetSettings().IPAddress1(), tcp->GetSettings().IPAddress2()};
+    return {};
 }
 
 void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString& name)

@@ -18,6 +18,7 @@
 #include "core/elements/izm_screen_editor.h"
 
 #include <QList>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -77,9 +78,9 @@ std::unique_ptr<ZMFireAlarmAddedElements> CreatePanel(ZMDezedoSettings& settings
 // connection's messages naming firstAddress; null (and nothing added) when the project has no
 // dictionaries folder or a dictionary could not be made.
 std::unique_ptr<ZMFireAlarmAddedElements> AddDictionaries(const QString& firstAddress);
-// The first IP address of the first Modbus TCP driver named name two levels below the data
+// The two IP addresses of the first Modbus TCP driver named name two levels below the data
 // sources; empty when there is none.
-QString PanelAddress(const QString& name);
+QPair<QString, QString> PanelAddresses(const QString& name);
 // Links the panel element to the registers of every Modbus TCP driver named name two levels
 // below the data sources whose names carry the panel's suffixes; makes nothing.
 void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString& name);

@@ -264,10 +264,13 @@ bool ZMPPKPConfigDialog::dictionariesWanted(const ZMCoreBaseElement& root)
 bool ZMPPKPConfigDialog::linkExistingPanel(bool withDictionaries, long elementId)
 {
     const QString name = m_pExisting->currentText();
+    // The element shows the addresses its panel is polled at; the hidden fields hold only what
+    // was typed before the choice.
+    const QPair<QString, QString> addresses = panel::PanelAddresses(name);
     // The panel's devices find their event-log texts by the dictionaries' names, whether the
     // panel was made here or came with the project.
     if (withDictionaries && ZMCoreConfigContainer::instance()->m_pMessageDictionaries) {
-        auto step = panel::AddDictionaries(panel::PanelAddress(name));
+        auto step = panel::AddDictionaries(addresses.first);
         if (!step) {
             showError(m_pName, m_pNameLayout, tr("The message dictionaries could not be made."));
             return false;
@@ -277,6 +280,8 @@ bool ZMPPKPConfigDialog::linkExistingPanel(bool withDictionaries, long elementId
             ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(step));
     }
     m_Settings.setPPKPUame(name);
+    m_Settings.setIPAdrees1(addresses.first);
+    m_Settings.setIPAdrees2(addresses.second);
     panel::LinkExistingPanel(m_Settings, elementId, name);
     return true;
 }

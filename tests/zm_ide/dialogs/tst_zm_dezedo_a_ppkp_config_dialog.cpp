@@ -451,6 +451,41 @@ TEST_F(PanelDialogTest, AnExistingPanelIsLinkedByItsRegistersNames)
     EXPECT_EQ(s.m_LineControlValue1.GetLinkRecords().value(0).external_id, driver->Get(5)->GetID());
 }
 
+// The element of an existing panel shows the addresses the chosen panel is polled at, not what
+// the hidden address fields held when the choice was made.
+TEST_F(PanelDialogTest, AnExistingPanelGivesTheElementItsAddresses)
+{
+    for (const auto& [name, ip1] : {std::pair("A", "10.0.0.1"), std::pair("B", "10.3.3.3")}) {
+        m_fAnswer = [&, n = name, a = ip1](ZMPPKPConfigDialog& d) {
+            newPanel(d, QString::fromUtf8(n), {1}, QString::fromUtf8(a));
+        };
+        ASSERT_NE(place(1), nullptr);
+        Factory::TakePlacementStep();
+    }
+    struct
+    {
+        const char* chosen;
+        const char* ip1;
+    } cases[] = {{"A", "10.0.0.1"}, {"B", "10.3.3.3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        m_fAnswer = [&](ZMPPKPConfigDialog& d) {
+            child<QLineEdit>(d, "leIP1")->setText(QStringLiteral("192.168.9.9"));
+            child<QLineEdit>(d, "leIP2")->setText(QStringLiteral("192.168.9.8"));
+            child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+            child<QComboBox>(d, "cbExisting")->setCurrentText(QString::fromUtf8(c.chosen));
+            d.OnUpdateTimer();
+            child<QPushButton>(d, "pbOK")->click();
+        };
+        std::unique_ptr<PanelElement> element = place(1);
+        ASSERT_NE(element, nullptr);
+        const ZMDezedoSettings& s = element->GetSettings();
+        EXPECT_EQ(s.PPKPUame(), QString::fromUtf8(c.chosen));
+        EXPECT_EQ(s.IPAdrees1(), QString::fromUtf8(c.ip1));
+        EXPECT_EQ(s.IPAdrees2(), QStringLiteral("10.0.0.2"));
+    }
+}
+
 // An existing panel picked in a project whose panels do not stand in a "Сontrollers" folder (a
 // project made elsewhere, a folder renamed) brings the dictionaries as a first panel does, its
 // connection messages naming the picked panel's address, and undo takes them back with the

@@ -56,7 +56,9 @@ void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, Q
         m_pView->viewport()->grabMouse();
         m_bFirstMove = false;
     }
-    m_Tools.Call([&](IZMDiagramTool& tool) { tool.Move(buttons, mpos, mrect, Control); });
+    // The move after a wheel step lets the gesture follow the new zoom; no button is held then.
+    const Qt::MouseButtons held = m_pView->isReportingWheelStep() ? Qt::NoButton : buttons;
+    m_Tools.Call([&](IZMDiagramTool& tool) { tool.Move(held, mpos, mrect, Control); });
 }
 
 void ZMDiagramWidget::doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, QRectF mrect,

@@ -241,8 +241,12 @@ bool ZMDiagramPasteTool::targetsFree(long x, long y, bool drop) const
                 return false;
             blocks.insert(cell);
         } else if (dynamic_cast<ZMDiagramRegisterItem*>(ghost.item)) {
-            if (m_Site.Cells().BlockAt(c, r) || blocks.contains(cell))
+            // A cell holds one register body: a second would hide under the first, as the move
+            // tool refuses too.
+            if (m_Site.Cells().BlockAt(c, r) || blocks.contains(cell) ||
+                (drop && m_Site.Cells().RegisterAt(c, r)))
                 return false;
+            blocks.insert(cell);
         }
     }
     return true;
@@ -290,9 +294,8 @@ void ZMDiagramPasteTool::follow(QPointF mpos) const
 
 void ZMDiagramPasteTool::Move(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect, bool)
 {
-    // The view reports a wheel turn as a move with the middle button: the ghosts stay through
-    // a zoom or a scroll.
-    if (buttons & ~Qt::MouseButtons(Qt::MiddleButton)) {
+    // Any button held ends the paste; a wheel step's move holds none (the widget says so).
+    if (buttons != Qt::NoButton) {
         m_Site.EndGesture();
         return;
     }

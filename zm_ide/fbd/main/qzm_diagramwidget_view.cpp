@@ -189,7 +189,9 @@ void ZMDiagramGraphicsView::wheelEvent(QWheelEvent* event)
         QGraphicsView::wheelEvent(event);
     }
     const QPointF p = mapToScene(point);
+    m_bReportingWheelStep = true;
     emit OnMouseMoveEvent(Qt::MiddleButton, p, diagramRect(), control);
+    m_bReportingWheelStep = false;
     emit OnMouseWheelEvent(p, diagramRect(), control);
 }
 

@@ -45,6 +45,9 @@ public:
     // The scene rectangle inset by 5 on every side: the diagram's own rectangle.
     QRectF diagramRect() const;
     void zoomAt(const QPoint& point, double factor);
+    // True while the move that follows a wheel step is reported: it carries the middle button
+    // without the button being held.
+    bool isReportingWheelStep() const { return m_bReportingWheelStep; }
 
 public slots:
     void zoomIn(QPoint point, int level);
@@ -102,5 +105,6 @@ private:
     QString m_DiagramGUID;
     IZMDiagramHost* m_pDiagram;
     bool m_bDeliveringDoubleClick = false;
+    bool m_bReportingWheelStep = false;
     std::vector<std::function<void()>> m_AfterDoubleClick;
 };

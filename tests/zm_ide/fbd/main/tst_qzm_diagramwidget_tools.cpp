@@ -1016,6 +1016,11 @@ TEST_F(PasteTool, ARefusedDropChangesNothingAndEndsThePaste)
              d.registers.insert({5, 3}, nullptr);
          },
          false},
+        {"the register's cell holds a register", 4, 3,
+         [](StandInDiagram& d) {
+             d.registers.insert({4, 3}, nullptr);
+         },
+         false},
         {"the header's cell holds a header", 4, 3,
          [](StandInDiagram& d) {
              d.headers.insert({4, 4}, nullptr);

@@ -1,7 +1,8 @@
 // Editing the fixture diagram with the mouse, through mouse events on the view's viewport:
 // placing a block from the palette's drag, Ctrl-dragging a link from pin to pin (ending only on a
 // pin in view), moving blocks with their links and breakpoints, a paste landing where its ghosts
-// were drawn, setting a pin constant from its pop-up, and drops that are refused and change
+// were drawn (never a register on a register, ended by any button held, kept through a wheel
+// step), setting a pin constant from its pop-up, and drops that are refused and change
 // nothing.
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
@@ -680,6 +681,93 @@ TEST_F(DiagramMouse, APasteLandsWhereItsGhostsWereDrawn)
         EXPECT_EQ(cellUnder(bodyOf(itemOf<ZMDiagramRegisterItem>(pasted))), registerGhost);
         widget()->DoUndo();
         ASSERT_EQ(host->GetFBDsList()->GetCount(), 3);
+    }
+}
+
+// A paste never puts a register on a cell that holds one (the second body would lie hidden under
+// the first); a free cell takes it.
+TEST_F(DiagramMouse, APastedRegisterNeedsAFreeCell)
+{
+    openWithFreeBlock();
+    const auto cellOfGhost = [this] {
+        auto* ghost = dynamic_cast<ZMDiagramRegisterItem*>(widget()->PasteItems().value(0));
+        if (!ghost)
+            return QPoint(-1, -1);
+        QPointF corner = ghost->mapRectToScene(ghost->GetBodyRect()).topLeft() + QPointF(1, 1);
+        bool inside = false;
+        const QPoint cell = widget()->GetGrid()->GetIndexXY(&corner, &inside);
+        return inside ? cell : QPoint(-1, -1);
+    };
+    const struct
+    {
+        const char* what;
+        QPoint cell;
+        long registers; // afterwards
+    } cases[] = {
+        {"onto the register it was copied from", {0, 2}, 1},
+        {"onto a free cell", {6, 4}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        widget()->UnselectAll(false);
+        itemOf<ZMDiagramRegisterItem>(host->GetRegistersList()->Get(0))->setSelected(true);
+        QTest::keyClick(widget(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(widget(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::PastingElements);
+        moveTo(cellCentre(8, 8), Qt::NoButton, Qt::NoModifier);
+        moveTo(cellCentre(c.cell.x(), c.cell.y()), Qt::NoButton, Qt::NoModifier);
+        ASSERT_EQ(cellOfGhost(), c.cell);
+        release(cellCentre(c.cell.x(), c.cell.y()), Qt::NoModifier);
+        EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+        EXPECT_TRUE(widget()->PasteItems().isEmpty());
+        ASSERT_EQ(host->GetRegistersList()->GetCount(), c.registers);
+        Zm::CZMRegisterSettings r;
+        host->GetRegistersList()->Get(c.registers - 1)->GetRegisterSettings(r);
+        EXPECT_EQ(QPoint(r.index_x, r.index_y), c.cell);
+    }
+}
+
+// A move with any button held ends a paste; the move the view reports after a wheel step (which
+// names the middle button) and a move with no button leave the ghosts following the mouse.
+TEST_F(DiagramMouse, AButtonHeldEndsAPasteAWheelStepDoesNot)
+{
+    openWithFreeBlock();
+    const struct
+    {
+        const char* what;
+        Qt::MouseButtons held; // the move's buttons; none with wheel: a wheel step instead
+        bool wheel;
+        bool goesOn;
+    } cases[] = {
+        {"no button", Qt::NoButton, false, true},
+        {"a wheel step (with Ctrl: a scroll)", Qt::NoButton, true, true},
+        {"the middle button", Qt::MiddleButton, false, false},
+        {"the right button", Qt::RightButton, false, false},
+        {"the left button", Qt::LeftButton, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        widget()->UnselectAll(false);
+        blockItem(2)->setSelected(true);
+        QTest::keyClick(widget(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(widget(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::PastingElements);
+        moveTo(cellCentre(8, 8), Qt::NoButton, Qt::NoModifier);
+        const QPoint p = at(cellCentre(9, 6));
+        if (c.wheel) {
+            QWheelEvent wheel(QPointF(p), QPointF(viewport()->mapToGlobal(p)), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(viewport(), &wheel);
+        } else {
+            moveTo(cellCentre(9, 6), c.held, Qt::NoModifier);
+        }
+        EXPECT_EQ(widget()->GetEditMode(),
+                  c.goesOn ? ZMDiagramWidget::PastingElements : ZMDiagramWidget::None);
+        EXPECT_EQ(widget()->PasteItems().isEmpty(), !c.goesOn);
+        QTest::keyClick(widget(), Qt::Key_Escape);
+        ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+        EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
     }
 }
 
