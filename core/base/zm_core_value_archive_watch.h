@@ -32,6 +32,8 @@ public:
     void Begin(int socket, std::chrono::milliseconds bound);
     // The socket of a PostgreSQL session, -1 for none.
     static int SocketOf(const QSqlDatabase& db);
+    // True when the client library has given a PostgreSQL session up (its connection is gone).
+    static bool SessionLost(const QSqlDatabase& db);
     // The exchange ended (answered or failed); false when it was cut off.
     bool End();
     // True when an exchange was cut off since the last Forget: the session is dead.
@@ -49,6 +51,8 @@ private:
     std::condition_variable m_Wake;
     int m_iSocket = -1; // of the exchange in progress, -1 between exchanges
     std::chrono::steady_clock::time_point m_Deadline;
+    // When the watch's thread wakes by itself next (max while it waits for an exchange).
+    std::chrono::steady_clock::time_point m_WakesAt = std::chrono::steady_clock::time_point::max();
     bool m_bCut = false;
     bool m_bCutAll = false;
     bool m_bStop = false;
