@@ -8,14 +8,16 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -24,17 +26,36 @@ namespace {
 // this side cost more than the read itself.
 const char kSelectTag[] =
     "SELECT floor(extract(epoch FROM time_tz) * 1000)::bigint, current_value FROM archive WHERE "
-    "elem_id = :id AND time_tz >= :from AND time_tz <= :to ORDER BY time_tz DESC LIMIT :n";
+    "elem_id = $1 AND time_tz >= $2 AND time_tz <= $3 ORDER BY time_tz DESC LIMIT $4";
+// The statement's name in the session that prepared it.
+const char kStatement[] = "zm_archive_read";
+// The server's code of a missing table: the writer makes the table with the first sample.
+const char kNoTable[] = "42P01";
+
+// The client library's session under Qt's driver: the reads go through it straight, as the
+// driver would send each as the text of an EXECUTE and hand each value over as a variant.
+PGconn* sessionOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// Why a result failed, in the server's words (the client library's for a lost connection); empty
+// for a missing table, which is no error.
+QString failureOf(PGconn* session, const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && qstrcmp(state, kNoTable) == 0)
+        return QString();
+    const QString text = QString::fromUtf8(PQerrorMessage(session)).simplified();
+    return text.isEmpty() ? QStringLiteral("the server refused the read") : text;
+}
 
 QString textOf(const QSqlError& error)
 {
     return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified();
-}
-
-// The server's code of a missing table: the writer makes the table with the first sample.
-bool noTableYet(const QSqlError& error)
-{
-    return error.nativeErrorCode() == QLatin1String("42P01");
 }
 
 // One exchange of a read with the server: cut off when it has not ended within the bound, so
@@ -57,50 +78,52 @@ private:
 
 // Prepares the read of one tag; false when the read ends here (rows.error says why, and is empty
 // when there is simply no table yet).
-bool prepareRead(QSqlQuery& query, ZMArchiveRows& rows)
+bool prepareRead(PGconn* session, ZMArchiveRows& rows)
 {
-    // Not forward-only: the driver then takes each tag's rows (at most the limit) in one result,
-    // where forward-only has the client library make a result of every row.
-    query.setForwardOnly(false);
-    // The values as numbers straight away, not as text to be converted again.
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    // A statement the server refused to prepare would run as a nameless EXECUTE, whose error
-    // hides the real cause.
-    if (query.prepare(QString::fromLatin1(kSelectTag)))
-        return true;
-    if (!noTableYet(query.lastError()))
-        rows.error = textOf(query.lastError());
-    return false;
+    PGresult* result = PQprepare(session, kStatement, kSelectTag, 4, nullptr);
+    const bool prepared = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!prepared)
+        rows.error = failureOf(session, result);
+    PQclear(result);
+    return prepared;
+}
+
+// The server's text for a time in milliseconds since the epoch, in UTC.
+QByteArray timeText(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1();
 }
 
 // The newest limit rows of id in [from, to], oldest first, appended to rows by the prepared
-// query; false when the read ends here (rows.error says why, and is empty when there is simply no
-// table yet).
-bool readTag(QSqlQuery& query, long id, const QDateTime& from, const QDateTime& to, int limit,
+// statement; false when the read ends here (rows.error says why, and is empty when there is simply
+// no table yet).
+bool readTag(PGconn* session, long id, const QByteArray& from, const QByteArray& to, int limit,
              ZMArchiveRows& rows)
 {
-    query.bindValue(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(id));
-    query.bindValue(QStringLiteral(":from"), from);
-    query.bindValue(QStringLiteral(":to"), to);
-    query.bindValue(QStringLiteral(":n"), limit);
-    if (!query.exec()) {
-        if (!noTableYet(query.lastError()))
-            rows.error = textOf(query.lastError());
+    const QByteArray tag = QByteArray::number(qlonglong(id));
+    const QByteArray most = QByteArray::number(limit);
+    const char* values[] = {tag.constData(), from.constData(), to.constData(), most.constData()};
+    PGresult* result = PQexecPrepared(session, kStatement, 4, values, nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        rows.error = failureOf(session, result);
+        PQclear(result);
         return false;
     }
     const std::size_t first = rows.rows.size();
-    while (query.next() && int(rows.rows.size() - first) < limit) {
-        const QVariant time = query.value(0);
-        if (time.isNull())
+    for (int row = 0, taken = PQntuples(result); row < taken && row < limit; ++row) {
+        if (PQgetisnull(result, row, 0))
             continue;
         ZMArchiveSample sample;
         sample.id = id;
-        sample.timeMs = time.toLongLong();
-        // A NULL value holds nothing: the row counts as a time without data.
-        const QVariant value = query.value(1);
-        sample.value = value.isNull() ? qQNaN() : value.toDouble();
+        sample.timeMs = std::strtoll(PQgetvalue(result, row, 0), nullptr, 10);
+        // A NULL value holds nothing: the row counts as a time without data. The server writes
+        // NaN and the infinities as strtod reads them.
+        sample.value = PQgetisnull(result, row, 1)
+                           ? qQNaN()
+                           : std::strtod(PQgetvalue(result, row, 1), nullptr);
         rows.rows.push_back(sample);
     }
+    PQclear(result);
     std::reverse(rows.rows.begin() + std::ptrdiff_t(first), rows.rows.end());
     return true;
 }
@@ -141,7 +164,7 @@ struct Session
 {
     QString name = connectionName();
     QSqlDatabase db;
-    QSqlQuery query;
+    PGconn* pg = nullptr; // the driver's, while db is open
     ZMValueArchiveWatch watch;
     bool prepared = false;
 };
@@ -186,7 +209,15 @@ struct KeptSession
             QSqlDatabase::removeDatabase(name);
             return;
         }
-        made->query = QSqlQuery(made->db);
+        made->pg = sessionOf(made->db);
+        if (made->pg == nullptr) {
+            openError = QStringLiteral("the archive's connection is no PostgreSQL session");
+            const QString name = made->name;
+            made->db.close();
+            made.reset();
+            QSqlDatabase::removeDatabase(name);
+            return;
+        }
         session = std::move(made);
     }
     void Close()
@@ -194,7 +225,6 @@ struct KeptSession
         if (!session)
             return;
         const QString name = session->name;
-        session->query = QSqlQuery();
         session->db.close();
         session.reset();
         QSqlDatabase::removeDatabase(name);
@@ -221,22 +251,21 @@ ZMArchiveRows readOn(KeptSession& kept, const Request& request)
         }
     }
     const int bound = request.connectTimeoutSeconds;
-    const QDateTime from = QDateTime::fromMSecsSinceEpoch(request.fromMs, Qt::UTC);
-    const QDateTime to = QDateTime::fromMSecsSinceEpoch(request.toMs, Qt::UTC);
-    QSqlDatabase& db = kept.session->db;
-    ZMValueArchiveWatch& watch = kept.session->watch;
-    watch.Forget();
+    const QByteArray from = timeText(request.fromMs);
+    const QByteArray to = timeText(request.toMs);
+    Session& session = *kept.session;
+    session.watch.Forget();
     // Prepared once per session for all its reads: each prepare is a round trip of its own.
-    if (!kept.session->prepared) {
-        const BoundedExchange exchange(watch, db, bound);
-        kept.session->prepared = prepareRead(kept.session->query, rows);
+    if (!session.prepared) {
+        const BoundedExchange exchange(session.watch, session.db, bound);
+        session.prepared = prepareRead(session.pg, rows);
     }
-    for (std::size_t i = 0; kept.session->prepared && i < request.ids.size(); ++i) {
-        const BoundedExchange exchange(watch, db, bound);
-        if (!readTag(kept.session->query, request.ids[i], from, to, request.limit, rows))
-            break;
+    bool whole = session.prepared;
+    for (std::size_t i = 0; whole && i < request.ids.size(); ++i) {
+        const BoundedExchange exchange(session.watch, session.db, bound);
+        whole = readTag(session.pg, request.ids[i], from, to, request.limit, rows);
     }
-    kept.cut = watch.Cut();
+    kept.cut = session.watch.Cut();
     if (kept.cut) {
         // The rows of the tags read before are not all the span holds: none are given.
         rows.rows.clear();
@@ -244,14 +273,10 @@ ZMArchiveRows readOn(KeptSession& kept, const Request& request)
                                                  "the server did not answer within %1 s")
                          .arg(bound);
     }
-    // A session that failed is not kept: its next read starts afresh. One that answered with a
-    // refusal or no table yet still works.
-    if (kept.cut || !kept.session->prepared || !rows.error.isEmpty()) {
-        if (kept.cut || !db.isOpen() || ZMValueArchiveWatch::SessionLost(db))
-            kept.Close();
-        else
-            kept.session->prepared = false;
-    }
+    // Only a session whose read went through whole is kept: after a failure, a refusal or a table
+    // not made yet the next read starts afresh.
+    if (kept.cut || !whole)
+        kept.Close();
     if (kept.session)
         kept.idle.start();
     return rows;

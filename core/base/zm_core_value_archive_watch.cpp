@@ -29,15 +29,6 @@ int ZMValueArchiveWatch::SocketOf(const QSqlDatabase& db)
     return session ? PQsocket(session) : -1;
 }
 
-bool ZMValueArchiveWatch::SessionLost(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
-    PGconn* session = *static_cast<PGconn* const*>(handle.constData());
-    return session == nullptr || PQstatus(session) == CONNECTION_BAD;
-}
-
 void ZMValueArchiveWatch::Begin(int socket, std::chrono::milliseconds bound)
 {
     bool wake = false;

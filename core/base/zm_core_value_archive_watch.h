@@ -32,8 +32,6 @@ public:
     void Begin(int socket, std::chrono::milliseconds bound);
     // The socket of a PostgreSQL session, -1 for none.
     static int SocketOf(const QSqlDatabase& db);
-    // True when the client library has given a PostgreSQL session up (its connection is gone).
-    static bool SessionLost(const QSqlDatabase& db);
     // The exchange ended (answered or failed); false when it was cut off.
     bool End();
     // True when an exchange was cut off since the last Forget: the session is dead.
