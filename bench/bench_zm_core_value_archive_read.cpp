@@ -485,13 +485,18 @@ std::string setIndex(Connection& db, bool withIndex)
                             : QStringLiteral("DROP INDEX IF EXISTS archive_elem_id_time_tz"));
 }
 
+// The rows that hold a number: the archive's close ends every tag's values with a row without
+// one, which is no sample written.
+const char kNumberedRows[] = "SELECT count(*) FROM archive WHERE current_value <> 'NaN'";
+
 // Empty when the table grew by rows since before (-1: unknown), else what it holds.
 std::string grewBy(Connection& db, qlonglong before, qlonglong rows)
 {
-    const qlonglong now = db.Number(QStringLiteral("SELECT count(*) FROM archive"));
+    const qlonglong now = db.Number(QString::fromLatin1(kNumberedRows));
     if (before >= 0 && now == before + rows)
         return std::string();
-    return "the table holds " + std::to_string(now) + " rows, not " + std::to_string(before + rows);
+    return "the table holds " + std::to_string(now) + " rows with a number, not " +
+           std::to_string(before + rows);
 }
 
 QStringList writerNames()
@@ -515,7 +520,7 @@ void BM_WriterRate(benchmark::State& state)
     std::string why;
     for (auto _ : state) {
         state.PauseTiming();
-        const qlonglong before = db.Number(QStringLiteral("SELECT count(*) FROM archive"));
+        const qlonglong before = db.Number(QString::fromLatin1(kNumberedRows));
         // The writer looks at the table with its first sample, and makes the index if it lacks
         // it; the index goes after that, as an earlier version's table never had it.
         auto archive = std::make_unique<ZMCoreValueArchive>(settings(port, t->database),
@@ -613,7 +618,7 @@ void BM_InsertYardstick(benchmark::State& state)
     const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
     for (auto _ : state) {
         state.PauseTiming();
-        const qlonglong before = db.Number(QStringLiteral("SELECT count(*) FROM archive"));
+        const qlonglong before = db.Number(QString::fromLatin1(kNumberedRows));
         state.ResumeTiming();
         // The samples as the writer takes them from its queue: made as they come.
         for (int first = 0; why.empty() && first < samples; first += kYardstickBatch) {
