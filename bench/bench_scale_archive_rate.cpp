@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     archive.SaveToArchive(1, QStringLiteral("s0_from_1_0"), 0.0, 1.0,
-                          QDateTime::currentDateTimeUtc());
+                          QDateTime::currentMSecsSinceEpoch());
     if (!zm_bench::WaitWritten(archive, 1, clock)) {
         std::fprintf(stderr, "the archive wrote nothing: %s\n",
                      qPrintable(ZMCoreValueArchive::Describe(archive.Status())));
@@ -57,11 +57,7 @@ int main(int argc, char** argv)
             !zm_bench::WaitWritten(archive, i + 1 > kBacklog ? i + 1 - kBacklog : 0, clock))
             break;
         const int tag = int(i % kTagsPerStation);
-        // In UTC: a local time has the C library look the time zone up per sample (with TZ
-        // unset, a file status call each time), and the rate would time that, not the writing.
-        archive.SaveToArchive(
-            tag, names[tag], -1.0, double(i),
-            QDateTime::fromMSecsSinceEpoch(startMs + Zm::int64_t(i / 1000), Qt::UTC));
+        archive.SaveToArchive(tag, names[tag], -1.0, double(i), startMs + Zm::int64_t(i / 1000));
     }
     const bool written = zm_bench::WaitWritten(archive, rows + 1, clock);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;

@@ -10,6 +10,8 @@
 // BM_IndexedSelect/rows, the yardstick: the same rows read through the same driver, one
 // connection per read as the reader opens, by plain SELECTs over a copy of the table with an
 // index on (elem_id, time_tz) of the benchmark's own.
+// BM_PreparedLibpqRead/rows, the yardstick of the reader's own cost: the same SELECT over the same
+// table by a statement prepared once through libpq itself, on one connection opened once.
 // Each read is checked against one reference query over the copy: the count and the sum of the
 // values read, else the benchmark fails.
 //
@@ -41,7 +43,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 
@@ -205,7 +210,8 @@ struct Table
 std::string writerMakesTable(const QString& port, const QString& database)
 {
     ZMCoreValueArchive archive(settings(port, database), ZMCoreValueArchive::DefaultOptions());
-    archive.SaveToArchive(0, QStringLiteral("first"), 0.0, 1.0, QDateTime::currentDateTimeUtc());
+    archive.SaveToArchive(0, QStringLiteral("first"), 0.0, 1.0,
+                          QDateTime::currentMSecsSinceEpoch());
     QElapsedTimer since;
     since.start();
     while (archive.WrittenSamples() < 1) {
@@ -381,6 +387,72 @@ void BM_IndexedSelect(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * taken.rows);
 }
 
+// The yardstick of the reader's own cost: the same rows by a prepared statement straight through
+// libpq, on one connection opened once (as a client that keeps its connection has it), the same
+// SELECT as the reader's over the same table, each row's milliseconds and value parsed from the
+// server's text.
+const char kPreparedSelect[] =
+    "SELECT floor(extract(epoch FROM time_tz) * 1000)::bigint, current_value FROM archive WHERE "
+    "elem_id = $1 AND time_tz >= $2 AND time_tz <= $3 ORDER BY time_tz DESC LIMIT $4";
+
+std::string preparedRead(PGconn* session, Taken& taken)
+{
+    taken = Taken();
+    const std::string from = timeLiteral(kFromMs).remove(QLatin1Char('\'')).toStdString();
+    const std::string to = timeLiteral(kToMs).remove(QLatin1Char('\'')).toStdString();
+    const std::string limit = std::to_string(kBuffer);
+    for (long id : curves()) {
+        const std::string tag = std::to_string(id);
+        const char* values[] = {tag.c_str(), from.c_str(), to.c_str(), limit.c_str()};
+        PGresult* result = PQexecPrepared(session, "trend", 4, values, nullptr, nullptr, 0);
+        if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+            const std::string why = PQerrorMessage(session);
+            PQclear(result);
+            return why;
+        }
+        for (int row = 0, rows = PQntuples(result); row < rows; ++row) {
+            if (PQgetisnull(result, row, 0))
+                continue;
+            ++taken.rows;
+            taken.times += std::strtoll(PQgetvalue(result, row, 0), nullptr, 10);
+            taken.sum += std::strtod(PQgetvalue(result, row, 1), nullptr);
+        }
+        PQclear(result);
+    }
+    return std::string();
+}
+
+void BM_PreparedLibpqRead(benchmark::State& state)
+{
+    QString port;
+    const Table* t = tableFor(state, port);
+    if (t == nullptr)
+        return;
+    const std::string conninfo = "host=127.0.0.1 port=" + port.toStdString() +
+                                 " user=postgres dbname=" + t->database.toStdString() +
+                                 " password=" + kPassword;
+    std::unique_ptr<PGconn, void (*)(PGconn*)> session(PQconnectdb(conninfo.c_str()), PQfinish);
+    std::string why;
+    if (PQstatus(session.get()) != CONNECTION_OK) {
+        why = PQerrorMessage(session.get());
+    } else {
+        PGresult* prepared = PQprepare(session.get(), "trend", kPreparedSelect, 0, nullptr);
+        if (PQresultStatus(prepared) != PGRES_COMMAND_OK)
+            why = PQerrorMessage(session.get());
+        PQclear(prepared);
+    }
+    Taken taken;
+    for (auto _ : state) {
+        if (!why.empty())
+            break;
+        why = preparedRead(session.get(), taken);
+    }
+    zm_bench::Check(state, why.empty() && taken == t->expected,
+                    "the prepared read took " + described(taken) + ", not " +
+                        described(t->expected) + " (" + why + ")");
+    state.SetItemsProcessed(state.iterations() * taken.rows);
+}
+
 // --- The writer.
 
 // Well under the queue's high water mark, so that the queue never spills nor drops.
@@ -399,9 +471,7 @@ bool writeSamples(ZMCoreValueArchive& archive, Zm::uint64_t samples, const QStri
             !zm_bench::WaitWritten(archive, before + i - kBacklog, clock))
             return false;
         const int tag = int(i % kWriterTags);
-        archive.SaveToArchive(
-            tag, names[tag], -1.0, double(i),
-            QDateTime::fromMSecsSinceEpoch(startMs + qint64(i / kWriterTags), Qt::UTC));
+        archive.SaveToArchive(tag, names[tag], -1.0, double(i), startMs + qint64(i / kWriterTags));
     }
     return zm_bench::WaitWritten(archive, before + samples, clock);
 }
@@ -415,13 +485,18 @@ std::string setIndex(Connection& db, bool withIndex)
                             : QStringLiteral("DROP INDEX IF EXISTS archive_elem_id_time_tz"));
 }
 
+// The rows that hold a number: the archive's close ends every tag's values with a row without
+// one, which is no sample written.
+const char kNumberedRows[] = "SELECT count(*) FROM archive WHERE current_value <> 'NaN'";
+
 // Empty when the table grew by rows since before (-1: unknown), else what it holds.
 std::string grewBy(Connection& db, qlonglong before, qlonglong rows)
 {
-    const qlonglong now = db.Number(QStringLiteral("SELECT count(*) FROM archive"));
+    const qlonglong now = db.Number(QString::fromLatin1(kNumberedRows));
     if (before >= 0 && now == before + rows)
         return std::string();
-    return "the table holds " + std::to_string(now) + " rows, not " + std::to_string(before + rows);
+    return "the table holds " + std::to_string(now) + " rows with a number, not " +
+           std::to_string(before + rows);
 }
 
 QStringList writerNames()
@@ -445,7 +520,7 @@ void BM_WriterRate(benchmark::State& state)
     std::string why;
     for (auto _ : state) {
         state.PauseTiming();
-        const qlonglong before = db.Number(QStringLiteral("SELECT count(*) FROM archive"));
+        const qlonglong before = db.Number(QString::fromLatin1(kNumberedRows));
         // The writer looks at the table with its first sample, and makes the index if it lacks
         // it; the index goes after that, as an earlier version's table never had it.
         auto archive = std::make_unique<ZMCoreValueArchive>(settings(port, t->database),
@@ -543,7 +618,7 @@ void BM_InsertYardstick(benchmark::State& state)
     const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
     for (auto _ : state) {
         state.PauseTiming();
-        const qlonglong before = db.Number(QStringLiteral("SELECT count(*) FROM archive"));
+        const qlonglong before = db.Number(QString::fromLatin1(kNumberedRows));
         state.ResumeTiming();
         // The samples as the writer takes them from its queue: made as they come.
         for (int first = 0; why.empty() && first < samples; first += kYardstickBatch) {
@@ -574,6 +649,7 @@ void registerBenchmarks()
 {
     for (std::size_t i = 0; i < std::size(kTableRows); ++i) {
         for (auto [name, function] : {std::pair{"BM_TrendRead", &BM_TrendRead},
+                                      std::pair{"BM_PreparedLibpqRead", &BM_PreparedLibpqRead},
                                       std::pair{"BM_IndexedSelect", &BM_IndexedSelect}})
             benchmark::RegisterBenchmark(name, function)
                 ->Arg(kTableRows[i])

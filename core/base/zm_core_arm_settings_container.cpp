@@ -61,10 +61,10 @@ ZMCoreArmSettingsContainer::~ZMCoreArmSettingsContainer()
 }
 
 void ZMCoreArmSettingsContainer::SaveToArchive(long id, const QString& name, double previous,
-                                               double current, const QDateTime& time)
+                                               double current, Zm::int64_t timeMs)
 {
     if (m_pArchive)
-        m_pArchive->SaveToArchive(id, name, previous, current, time);
+        m_pArchive->SaveToArchive(id, name, previous, current, timeMs);
 }
 
 void ZMCoreArmSettingsContainer::CheckDBExisting(const QString& name)

@@ -122,9 +122,10 @@ public:
     void CloseDialogs();
     QObject* ErrorDialog() const { return m_pErrorDialog.data(); }
 
-    // The value archive: queues a changed sample of a tag and returns at once (worker thread).
+    // The value archive: queues a changed sample of a tag (its time in milliseconds since the
+    // epoch) and returns at once (worker thread).
     void SaveToArchive(long id, const QString& name, double previous, double current,
-                       const QDateTime& time);
+                       Zm::int64_t timeMs);
     // Creates the archive database of that name when missing; runs on the calling thread.
     void CheckDBExisting(const QString& name);
     // The archive's size limit in thousands of bytes; 0 for none or with the archive off.

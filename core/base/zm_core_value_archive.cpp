@@ -329,12 +329,12 @@ std::vector<ZMArchiveSample> ZMCoreValueArchive::Unwritten(const std::vector<lon
 }
 
 void ZMCoreValueArchive::SaveToArchive(long id, const QString& name, double previous,
-                                       double current, const QDateTime& time)
+                                       double current, Zm::int64_t timeMs)
 {
     // Written so that a NaN on either side counts as a change.
     if (current == previous || !m_WriterThread.joinable())
         return;
-    m_Queue.Push({id, name, current, time.toMSecsSinceEpoch()});
+    m_Queue.Push({id, name, current, timeMs});
     noteSample(id, name, current);
 }
 

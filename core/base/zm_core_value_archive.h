@@ -184,9 +184,10 @@ public:
     static QString Describe(const ZMValueArchiveStatus& status);
 
     // Queues one sample of a tag whose value changed (a comparison with NaN counts as a change);
-    // an unchanged value is not archived. Returns at once.
+    // an unchanged value is not archived. Returns at once. The time is in milliseconds since the
+    // epoch: a local QDateTime would cost a look-up of the time zone per sample.
     void SaveToArchive(long id, const QString& name, double previous, double current,
-                       const QDateTime& time);
+                       Zm::int64_t timeMs);
     // The values of every tag stop being current at time (the cycle stops, the project closes):
     // each tag whose newest sample holds a number gets a sample without one (NaN), so that its
     // history does not read as if the last value held on. The close does it itself. Any thread.

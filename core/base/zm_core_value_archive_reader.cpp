@@ -3,15 +3,21 @@
 #include "core/base/zm_core_value_archive_watch.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlDriver>
+#include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -20,23 +26,36 @@ namespace {
 // this side cost more than the read itself.
 const char kSelectTag[] =
     "SELECT floor(extract(epoch FROM time_tz) * 1000)::bigint, current_value FROM archive WHERE "
-    "elem_id = :id AND time_tz >= :from AND time_tz <= :to ORDER BY time_tz DESC LIMIT :n";
+    "elem_id = $1 AND time_tz >= $2 AND time_tz <= $3 ORDER BY time_tz DESC LIMIT $4";
+// The statement's name in the session that prepared it.
+const char kStatement[] = "zm_archive_read";
+// The server's code of a missing table: the writer makes the table with the first sample.
+const char kNoTable[] = "42P01";
 
-QString connectionName()
+// The client library's session under Qt's driver: the reads go through it straight, as the
+// driver would send each as the text of an EXECUTE and hand each value over as a variant.
+PGconn* sessionOf(const QSqlDatabase& db)
 {
-    static std::atomic<unsigned> serial{0};
-    return QStringLiteral("arhiveReader%1").arg(++serial);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// Why a result failed, in the server's words (the client library's for a lost connection); empty
+// for a missing table, which is no error.
+QString failureOf(PGconn* session, const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && qstrcmp(state, kNoTable) == 0)
+        return QString();
+    const QString text = QString::fromUtf8(PQerrorMessage(session)).simplified();
+    return text.isEmpty() ? QStringLiteral("the server refused the read") : text;
 }
 
 QString textOf(const QSqlError& error)
 {
     return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified();
-}
-
-// The server's code of a missing table: the writer makes the table with the first sample.
-bool noTableYet(const QSqlError& error)
-{
-    return error.nativeErrorCode() == QLatin1String("42P01");
 }
 
 // One exchange of a read with the server: cut off when it has not ended within the bound, so
@@ -59,46 +78,208 @@ private:
 
 // Prepares the read of one tag; false when the read ends here (rows.error says why, and is empty
 // when there is simply no table yet).
-bool prepareRead(QSqlQuery& query, ZMArchiveRows& rows)
+bool prepareRead(PGconn* session, ZMArchiveRows& rows)
 {
-    query.setForwardOnly(true);
-    // A statement the server refused to prepare would run as a nameless EXECUTE, whose error
-    // hides the real cause.
-    if (query.prepare(QString::fromLatin1(kSelectTag)))
-        return true;
-    if (!noTableYet(query.lastError()))
-        rows.error = textOf(query.lastError());
-    return false;
+    PGresult* result = PQprepare(session, kStatement, kSelectTag, 4, nullptr);
+    const bool prepared = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!prepared)
+        rows.error = failureOf(session, result);
+    PQclear(result);
+    return prepared;
+}
+
+// The server's text for a time in milliseconds since the epoch, in UTC.
+QByteArray timeText(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1();
 }
 
 // The newest limit rows of id in [from, to], oldest first, appended to rows by the prepared
-// query; false when the read ends here (rows.error says why, and is empty when there is simply no
-// table yet).
-bool readTag(QSqlQuery& query, long id, const QDateTime& from, const QDateTime& to, int limit,
+// statement; false when the read ends here (rows.error says why, and is empty when there is simply
+// no table yet).
+bool readTag(PGconn* session, long id, const QByteArray& from, const QByteArray& to, int limit,
              ZMArchiveRows& rows)
 {
-    query.bindValue(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(id));
-    query.bindValue(QStringLiteral(":from"), from);
-    query.bindValue(QStringLiteral(":to"), to);
-    query.bindValue(QStringLiteral(":n"), limit);
-    if (!query.exec()) {
-        if (!noTableYet(query.lastError()))
-            rows.error = textOf(query.lastError());
+    const QByteArray tag = QByteArray::number(qlonglong(id));
+    const QByteArray most = QByteArray::number(limit);
+    const char* values[] = {tag.constData(), from.constData(), to.constData(), most.constData()};
+    PGresult* result = PQexecPrepared(session, kStatement, 4, values, nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        rows.error = failureOf(session, result);
+        PQclear(result);
         return false;
     }
     const std::size_t first = rows.rows.size();
-    while (query.next() && int(rows.rows.size() - first) < limit) {
-        if (query.value(0).isNull())
+    for (int row = 0, taken = PQntuples(result); row < taken && row < limit; ++row) {
+        if (PQgetisnull(result, row, 0))
             continue;
         ZMArchiveSample sample;
         sample.id = id;
-        sample.timeMs = query.value(0).toLongLong();
-        // A NULL value holds nothing: the row counts as a time without data.
-        sample.value = query.value(1).isNull() ? qQNaN() : query.value(1).toDouble();
+        sample.timeMs = std::strtoll(PQgetvalue(result, row, 0), nullptr, 10);
+        // A NULL value holds nothing: the row counts as a time without data. The server writes
+        // NaN and the infinities as strtod reads them.
+        sample.value = PQgetisnull(result, row, 1)
+                           ? qQNaN()
+                           : std::strtod(PQgetvalue(result, row, 1), nullptr);
         rows.rows.push_back(sample);
     }
+    PQclear(result);
     std::reverse(rows.rows.begin() + std::ptrdiff_t(first), rows.rows.end());
     return true;
+}
+
+// What one read asks.
+struct Request
+{
+    const ZMARMSettings& settings;
+    int connectTimeoutSeconds;
+    const std::vector<long>& ids;
+    qint64 fromMs;
+    qint64 toMs;
+    int limit;
+};
+
+// The settings a session was opened with: a read with other settings needs a session of its own.
+QString sessionKey(const Request& request)
+{
+    const ZMARMSettings& s = request.settings;
+    return QStringList{s.ArchiveConnectionString(),
+                       s.ArchiveServer(),
+                       s.ArchivePort(),
+                       s.ArchiveDatabaseName(),
+                       s.ArchiveUserName(),
+                       s.ArchivePassword(),
+                       QString::number(request.connectTimeoutSeconds)}
+        .join(QChar(0));
+}
+
+QString connectionName()
+{
+    static std::atomic<unsigned> serial{0};
+    return QStringLiteral("arhiveReader%1").arg(++serial);
+}
+
+// An open connection with its statement prepared and its watch.
+struct Session
+{
+    QString name = connectionName();
+    QSqlDatabase db;
+    PGconn* pg = nullptr; // the driver's, while db is open
+    ZMValueArchiveWatch watch;
+    bool prepared = false;
+};
+
+// The session a thread keeps between its reads: opening a connection cost more than a trend's
+// whole read. A Qt connection belongs to the thread that opened it, so each thread keeps its own
+// (a pool's thread closes it when the thread ends); one left idle for long is opened afresh, as
+// the server or a firewall may have ended it meanwhile.
+struct KeptSession
+{
+    QString key;
+    std::unique_ptr<Session> session;
+    QString openError;
+    bool cut = false;
+    QElapsedTimer idle;
+
+    KeptSession() = default;
+    KeptSession(const KeptSession&) = delete;
+    KeptSession& operator=(const KeptSession&) = delete;
+    ~KeptSession() { Close(); }
+
+    bool Usable(const Request& request) const
+    {
+        return session != nullptr && idle.isValid() && idle.elapsed() < kKeptForMs &&
+               key == sessionKey(request);
+    }
+    void Open(const Request& request)
+    {
+        Close();
+        key = sessionKey(request);
+        cut = false;
+        openError.clear();
+        auto made = std::make_unique<Session>();
+        made->db =
+            QSqlDatabase::addDatabase(request.settings.ArchiveConnectionString(), made->name);
+        ZMValueArchiveReader::Configure(made->db, request.settings, request.connectTimeoutSeconds,
+                                        true);
+        if (!made->db.open()) {
+            openError = textOf(made->db.lastError());
+            const QString name = made->name;
+            made.reset();
+            QSqlDatabase::removeDatabase(name);
+            return;
+        }
+        made->pg = sessionOf(made->db);
+        if (made->pg == nullptr) {
+            openError = QStringLiteral("the archive's connection is no PostgreSQL session");
+            const QString name = made->name;
+            made->db.close();
+            made.reset();
+            QSqlDatabase::removeDatabase(name);
+            return;
+        }
+        session = std::move(made);
+    }
+    void Close()
+    {
+        if (!session)
+            return;
+        const QString name = session->name;
+        session->db.close();
+        session.reset();
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    static constexpr qint64 kKeptForMs = 60000;
+};
+
+KeptSession& keptSession()
+{
+    thread_local KeptSession kept;
+    return kept;
+}
+
+// The read on the thread's kept session, opened first when there is none for these settings.
+ZMArchiveRows readOn(KeptSession& kept, const Request& request)
+{
+    ZMArchiveRows rows;
+    if (!kept.Usable(request)) {
+        kept.Open(request);
+        if (kept.session == nullptr) {
+            rows.error = kept.openError;
+            return rows;
+        }
+    }
+    const int bound = request.connectTimeoutSeconds;
+    const QByteArray from = timeText(request.fromMs);
+    const QByteArray to = timeText(request.toMs);
+    Session& session = *kept.session;
+    session.watch.Forget();
+    // Prepared once per session for all its reads: each prepare is a round trip of its own.
+    if (!session.prepared) {
+        const BoundedExchange exchange(session.watch, session.db, bound);
+        session.prepared = prepareRead(session.pg, rows);
+    }
+    bool whole = session.prepared;
+    for (std::size_t i = 0; whole && i < request.ids.size(); ++i) {
+        const BoundedExchange exchange(session.watch, session.db, bound);
+        whole = readTag(session.pg, request.ids[i], from, to, request.limit, rows);
+    }
+    kept.cut = session.watch.Cut();
+    if (kept.cut) {
+        // The rows of the tags read before are not all the span holds: none are given.
+        rows.rows.clear();
+        rows.error = QCoreApplication::translate("ZMCoreValueArchive",
+                                                 "the server did not answer within %1 s")
+                         .arg(bound);
+    }
+    // Only a session whose read went through whole is kept: after a failure, a refusal or a table
+    // not made yet the next read starts afresh.
+    if (kept.cut || !whole)
+        kept.Close();
+    if (kept.session)
+        kept.idle.start();
+    return rows;
 }
 
 } // namespace
@@ -133,38 +314,13 @@ ZMArchiveRows ZMValueArchiveReader::Read(const std::vector<long>& ids, qint64 fr
     ZMArchiveRows rows;
     if (ids.empty() || limit <= 0 || toMs < fromMs)
         return rows;
-    const QString name = connectionName();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), name);
-        Configure(db, m_Settings, m_iConnectTimeoutSeconds, true);
-        if (!db.open()) {
-            rows.error = textOf(db.lastError());
-        } else {
-            const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC);
-            const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs, Qt::UTC);
-            ZMValueArchiveWatch watch;
-            // Prepared once for all the tags: each prepare is a round trip of its own.
-            QSqlQuery query(db);
-            bool prepared = false;
-            {
-                const BoundedExchange exchange(watch, db, m_iConnectTimeoutSeconds);
-                prepared = prepareRead(query, rows);
-            }
-            for (std::size_t i = 0; prepared && i < ids.size(); ++i) {
-                const BoundedExchange exchange(watch, db, m_iConnectTimeoutSeconds);
-                if (!readTag(query, ids[i], from, to, limit, rows))
-                    break;
-            }
-            if (watch.Cut()) {
-                // The rows of the tags read before are not all the span holds: none are given.
-                rows.rows.clear();
-                rows.error = QCoreApplication::translate("ZMCoreValueArchive",
-                                                         "the server did not answer within %1 s")
-                                 .arg(m_iConnectTimeoutSeconds);
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    KeptSession& kept = keptSession();
+    const Request request{m_Settings, m_iConnectTimeoutSeconds, ids, fromMs, toMs, limit};
+    // A kept session may have died since its last read (the server restarted, a connection
+    // ended by the server): a read that fails so on it is made once more on a new one.
+    const bool reused = kept.Usable(request);
+    rows = readOn(kept, request);
+    if (reused && kept.session == nullptr && !kept.cut)
+        rows = readOn(kept, request);
     return rows;
 }

@@ -2,8 +2,11 @@
 
 // Reads the value archive's rows back: the history of a few tags over a span of time, for a trend
 // that draws what was archived before it started. A plain value holding a copy of the
-// workstation's archive settings, so that it may outlive the archive it was taken from; every read
-// opens a connection of its own under a name no other read uses, and closes it.
+// workstation's archive settings, so that it may outlive the archive it was taken from. Each thread
+// keeps the connection of its last read open, its statement prepared, for its next read with the
+// same settings (for at most a minute idle); a read that finds the kept connection gone (the
+// server restarted) is made again on a new one, and a connection that failed or was cut off is
+// never kept.
 //
 // Thread: any; a read blocks the calling thread for the connection and each of its queries, each
 // bounded by the time-out (a server that stops answering is cut off then). Errors: a read that

@@ -31,12 +31,17 @@ int ZMValueArchiveWatch::SocketOf(const QSqlDatabase& db)
 
 void ZMValueArchiveWatch::Begin(int socket, std::chrono::milliseconds bound)
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_iSocket = socket;
         m_Deadline = std::chrono::steady_clock::now() + bound;
+        // A watch that wakes before this deadline anyway sees it then: waking it at every
+        // exchange would cost a switch to its thread per round trip.
+        wake = m_Deadline < m_WakesAt;
     }
-    m_Wake.notify_one();
+    if (wake)
+        m_Wake.notify_one();
 }
 
 bool ZMValueArchiveWatch::End()
@@ -72,10 +77,12 @@ void ZMValueArchiveWatch::watch()
     std::unique_lock<std::mutex> lock(m_Mutex);
     while (!m_bStop) {
         if (m_iSocket < 0) {
+            m_WakesAt = std::chrono::steady_clock::time_point::max();
             m_Wake.wait(lock);
             continue;
         }
         if (!m_bCutAll && std::chrono::steady_clock::now() < m_Deadline) {
+            m_WakesAt = m_Deadline;
             m_Wake.wait_until(lock, m_Deadline);
             continue;
         }

@@ -49,6 +49,8 @@ private:
     std::condition_variable m_Wake;
     int m_iSocket = -1; // of the exchange in progress, -1 between exchanges
     std::chrono::steady_clock::time_point m_Deadline;
+    // When the watch's thread wakes by itself next (max while it waits for an exchange).
+    std::chrono::steady_clock::time_point m_WakesAt = std::chrono::steady_clock::time_point::max();
     bool m_bCut = false;
     bool m_bCutAll = false;
     bool m_bStop = false;

@@ -77,11 +77,12 @@ TEST(MainWindowShutdownArchive, TheSamplesQueuedWhenTheStopBeginsReachTheTable)
         const ZMCoreValueArchive& archive = *container->ValueArchive();
         // The first sample makes the table; the rest wait in the queue when the stop begins.
         const QDateTime start = QDateTime::currentDateTimeUtc();
-        container->SaveToArchive(1, QStringLiteral("Level"), 0.0, 1.0, start);
+        container->SaveToArchive(1, QStringLiteral("Level"), 0.0, 1.0, start.toMSecsSinceEpoch());
         ASSERT_TRUE(zm_archive_test::WaitFor([&] { return archive.WrittenSamples() >= 1; }))
             << ZMCoreValueArchive::Describe(archive.Status()).toStdString();
         for (int i = 1; i <= kQueuedSamples; ++i)
-            container->SaveToArchive(1, QStringLiteral("Level"), i, i + 1.0, start.addMSecs(i));
+            container->SaveToArchive(1, QStringLiteral("Level"), i, i + 1.0,
+                                     start.toMSecsSinceEpoch() + i);
         const unsigned long long writtenBefore = archive.WrittenSamples();
 
         window.StopForShutdown(QStringLiteral("SIGTERM"));

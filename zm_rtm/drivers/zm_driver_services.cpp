@@ -57,9 +57,9 @@ void ResetDriverServices()
 void InstallValueArchive()
 {
     GetDriverServices().saveToArchive = [](long id, const QString& name, double previous,
-                                           double current, const QDateTime& time) {
+                                           double current, Zm::int64_t timeMs) {
         if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
-            container->SaveToArchive(id, name, previous, current, time);
+            container->SaveToArchive(id, name, previous, current, timeMs);
     };
 }
 

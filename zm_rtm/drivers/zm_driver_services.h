@@ -45,9 +45,10 @@ struct DriverServices
     std::function<void(long dictionaryId, double zone, const QString& sender, const QString& unit,
                        double value)>
         showBordersMessage;
-    // One archive sample of a tag: element id, name, value before and after the read, time (UTC).
+    // One archive sample of a tag: element id, name, value before and after the read, time in
+    // milliseconds since the epoch.
     std::function<void(long id, const QString& name, double previous, double current,
-                       const QDateTime& time)>
+                       Zm::int64_t timeMs)>
         saveToArchive;
     // A fire-alarm symbol's remembered state: stores state as the new one into oldState's
     // place and gives the one before in oldState; false when item is no detector symbol.

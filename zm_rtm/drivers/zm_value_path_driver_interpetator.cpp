@@ -137,7 +137,7 @@ void ZMValuePathDriverInterpetator::Archive(ZMCoreBaseElement* tag,
         return;
     auto& save = zm_rtm::GetDriverServices().saveToArchive;
     if (save)
-        save(tag->GetID(), tag->GetName(), previous, current, QDateTime::currentDateTimeUtc());
+        save(tag->GetID(), tag->GetName(), previous, current, QDateTime::currentMSecsSinceEpoch());
 }
 
 int ZMValuePathDriverInterpetator::LimitZone(const ZMProcessingDataSettings& p, double v)

@@ -145,7 +145,7 @@ protected:
     void save(long id, const QString& name, double previous, double current,
               const QDateTime& time = QDateTime::currentDateTimeUtc())
     {
-        m_pArchive->SaveToArchive(id, name, previous, current, time);
+        m_pArchive->SaveToArchive(id, name, previous, current, time.toMSecsSinceEpoch());
     }
     bool waitWritten(Zm::uint64_t count)
     {
@@ -890,7 +890,7 @@ TEST_F(ValueArchivePostgres, WithTheArchiveOffTheContainerMakesNoArchive)
     ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::instance(settings);
     EXPECT_EQ(container->ValueArchive(), nullptr);
     EXPECT_EQ(container->CheckSize(), 0);
-    container->SaveToArchive(1, QStringLiteral("T"), 0.0, 1.0, QDateTime::currentDateTimeUtc());
+    container->SaveToArchive(1, QStringLiteral("T"), 0.0, 1.0, QDateTime::currentMSecsSinceEpoch());
     ZMCoreArmSettingsContainer::releaseInstance();
     Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
     EXPECT_EQ(server.Number(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '") +
@@ -1155,7 +1155,8 @@ TEST_P(ValueArchiveCycle, WithTheServerStoppedOrSilentTheCycleKeepsItsPeriod)
             archiving.start();
             for (int i = 0; i < 50; ++i, value += 1.0)
                 ZMCoreArmSettingsContainer::getInstance()->SaveToArchive(
-                    i, QStringLiteral("tag"), value, value + 1.0, QDateTime::currentDateTimeUtc());
+                    i, QStringLiteral("tag"), value, value + 1.0,
+                    QDateTime::currentMSecsSinceEpoch());
             longestArchivingNs =
                 std::max<Zm::int64_t>(longestArchivingNs, archiving.nsecsElapsed());
         } else if (stage == ZMStageStatistics) {

@@ -193,7 +193,7 @@ public:
     void save(long id, double value)
     {
         m_pArchive->SaveToArchive(id, QStringLiteral("T"), -1.0, value,
-                                  QDateTime::currentDateTimeUtc());
+                                  QDateTime::currentMSecsSinceEpoch());
     }
     // Samples first to first + count - 1 (value = id), in steps that leave the writer time to
     // move the queue to the spill file, as a cycle of some milliseconds would.
@@ -531,7 +531,7 @@ TEST(ValueArchiveKilledWriter, ChildSpillsUntilKilled)
         faultOptions(QString::fromLocal8Bit(spill)));
     for (long id = 0;; ++id) {
         archive.SaveToArchive(id, QStringLiteral("T"), -1.0, double(id),
-                              QDateTime::currentDateTimeUtc());
+                              QDateTime::currentMSecsSinceEpoch());
         if (id % 5 == 4) {
             std::this_thread::sleep_for(kPace);
             WaitFor([&] { return archive.Status().queued < kPaceLimit; });
@@ -605,7 +605,7 @@ TEST(ValueArchiveKilledWriter, ChildMakesSamplesInAnOutageUntilKilled)
     ZMCoreValueArchive archive(settings, faultOptions(given[0]));
     for (long id = 0; id < kOutageSamples; ++id)
         archive.SaveToArchive(id, QStringLiteral("T"), -1.0, double(id),
-                              QDateTime::currentDateTimeUtc());
+                              QDateTime::currentMSecsSinceEpoch());
     ::pause();
 }
 
@@ -921,6 +921,46 @@ TEST_F(ValueArchiveFaults, AHistoryReadOnAServerThatStandsStillEndsWithItsReason
     EXPECT_EQ(again.rows.size(), 1u);
 }
 
+// A trend's reads keep their connection between them; one the server ended meanwhile (its
+// process ended by the server's owner, or the whole server restarted) is found gone at the next
+// read, which then takes the rows on a new connection instead of failing.
+TEST_F(ValueArchiveFaults, AHistoryReadAfterItsConnectionEndedTakesTheRowsOnANewOne)
+{
+    const struct
+    {
+        const char* ending;
+        bool restart; // else the reader's server process alone is ended
+    } cases[] = {{"the reader's server process ended", false}, {"the server restarted", true}};
+    open();
+    save(7, 7.0);
+    ASSERT_TRUE(waitSettled(1)) << m_Notices.Dump();
+    const ZMValueArchiveReader reader = m_pArchive->Reader();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ending);
+        const ZMArchiveRows before = reader.Read({7}, now - 600000, now + 600000, 100);
+        ASSERT_EQ(before.error.toStdString(), "");
+        ASSERT_EQ(before.rows.size(), 1u);
+        if (c.restart) {
+            stopServer();
+            startServer();
+        } else {
+            // The reader's session is the one of this database that is not the writer's: the
+            // writer's is idle between its batches too, so both are ended; the writer connects
+            // again by itself.
+            EXPECT_GE(peer().Number(
+                          QStringLiteral(
+                              "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                              "datname = '%1' AND application_name = 'zm_rtm_archive'")
+                              .arg(m_sDatabase)),
+                      1);
+        }
+        const ZMArchiveRows after = reader.Read({7}, now - 600000, now + 600000, 100);
+        EXPECT_EQ(after.error.toStdString(), "");
+        EXPECT_EQ(after.rows.size(), 1u);
+    }
+}
+
 // The child's part of the next test: one sample written while the server answers, then, once
 // the parent has stopped the server, the samples of the outage, and nothing more until the child
 // is killed.
@@ -932,12 +972,12 @@ TEST(ValueArchiveKilledWriter, ChildMakesSamplesWhileItsServerStandsStillUntilKi
                         "SampleOfTheStop";
     application();
     ZMCoreValueArchive archive(ArchiveSettings(given[1], given[2]), faultOptions(given[0]));
-    archive.SaveToArchive(0, QStringLiteral("T"), -1.0, 0.0, QDateTime::currentDateTimeUtc());
+    archive.SaveToArchive(0, QStringLiteral("T"), -1.0, 0.0, QDateTime::currentMSecsSinceEpoch());
     WaitFor([&] { return archive.WrittenSamples() == 1; }, 60000);
     WaitFor([&] { return QFileInfo::exists(given[3]); }, 60000);
     for (long id = 1; id <= kOutageSamples; ++id)
         archive.SaveToArchive(id, QStringLiteral("T"), -1.0, double(id),
-                              QDateTime::currentDateTimeUtc());
+                              QDateTime::currentMSecsSinceEpoch());
     ::pause();
 }
 

@@ -97,7 +97,7 @@ TEST_F(ValueArchiveThreads, AFailedAssertionOnTheWriterCostsOnePassAndTheWriterG
     // The writer still runs: it finds the queue overflowing and says so.
     for (long id = 0; id < 20; ++id)
         archive.SaveToArchive(id, QStringLiteral("T"), 0.0, double(id),
-                              QDateTime::currentDateTimeUtc());
+                              QDateTime::currentMSecsSinceEpoch());
     EXPECT_TRUE(WaitFor([&] { return told(State::Dropping); }));
 }
 

@@ -39,8 +39,9 @@ TEST_F(ValueArchiveHook, ASampleHandedToTheHookIsStoredInTheOpenProjectsArchive)
     const QDateTime time = QDateTime::currentDateTimeUtc();
     auto& save = zm_rtm::GetDriverServices().saveToArchive;
     ASSERT_TRUE(save);
-    save(7, QStringLiteral("Pump speed"), 10.0, 12.5, time);
-    save(7, QStringLiteral("Pump speed"), 12.5, 12.5, time); // unchanged: not kept
+    save(7, QStringLiteral("Pump speed"), 10.0, 12.5, time.toMSecsSinceEpoch());
+    save(7, QStringLiteral("Pump speed"), 12.5, 12.5,
+         time.toMSecsSinceEpoch()); // unchanged: not kept
     ASSERT_TRUE(WaitFor([&] { return container->ValueArchive()->WrittenSamples() >= 1; }));
 
     Peer peer(port, database);
@@ -55,7 +56,7 @@ TEST_F(ValueArchiveHook, ASampleHandedToTheHookIsStoredInTheOpenProjectsArchive)
 TEST_F(ValueArchiveHook, WithoutAnOpenProjectTheHookKeepsNothing)
 {
     zm_rtm::GetDriverServices().saveToArchive(1, QStringLiteral("T"), 0.0, 1.0,
-                                              QDateTime::currentDateTimeUtc());
+                                              QDateTime::currentMSecsSinceEpoch());
     EXPECT_FALSE(ZMCoreArmSettingsContainer::isInstance());
 }
 

@@ -106,7 +106,7 @@ protected:
             borders.push_back({id, zone, sender, value});
         };
         services.saveToArchive = [this](long id, const QString& name, double previous,
-                                        double current, const QDateTime&) {
+                                        double current, Zm::int64_t) {
             archive.push_back({id, name, previous, current});
         };
     }

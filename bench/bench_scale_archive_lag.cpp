@@ -1,0 +1,206 @@
+// How far one server's value archives fall behind a large plant: STATIONS processes of one value
+// archive each (a station's runtime has one, with its own writer connection), all writing into
+// one table of one PostgreSQL server. Every 200 ms (the stations' period) each archive is handed
+// TAGS changed samples at once, as a station's cycle hands them over, the stations' cycles spread
+// evenly over the period. After SECONDS the feeding stops and every sample must be written; the
+// lag of a sample is the time its batch was written (the row's record time) minus its own time,
+// read back from the table (the rows without a number that end each tag's values at the close
+// left out). Prints the samples a second offered, the lag's p50, p95 and maximum,
+// and exits 1 when a sample was dropped, not written within a minute, or the table does not hold
+// every sample once.
+//
+//   bench_scale_archive_lag STATIONS TAGS SECONDS PG_PORT DATABASE [PASSWORD]
+//   (each station's process: the same arguments after --station INDEX START_MS)
+
+#include "bench/zm_bench_archive.h"
+#include "core/base/zm_core_value_archive.h"
+#include "core/base/zm_core_value_archive_reader.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr auto kPeriod = std::chrono::milliseconds(200);
+
+struct Plant
+{
+    int stations = 0;
+    int tags = 0;
+    int seconds = 0;
+    ZMARMSettings settings;
+};
+
+// Station s's tag t: an id and a name of the stations' shape, unique over the plant.
+long tagId(const Plant& plant, int station, int tag)
+{
+    return long(station) * plant.tags + tag;
+}
+
+// Feeds the station's archive its tags once a period at the station's phase from startMs on until
+// seconds have passed; the number of cycles it was handed.
+int feed(const Plant& plant, int station, Zm::int64_t startMs, ZMCoreValueArchive& archive)
+{
+    QStringList names;
+    for (int t = 0; t < plant.tags; ++t)
+        names << QStringLiteral("s%1_from_%2_%3")
+                     .arg(station)
+                     .arg((station + 1) % plant.stations)
+                     .arg(t);
+    const int cycles = int(std::chrono::seconds(plant.seconds) / kPeriod);
+    const Zm::int64_t phaseMs = Zm::int64_t(kPeriod.count()) * station / plant.stations;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        const Zm::int64_t dueMs = startMs + cycle * Zm::int64_t(kPeriod.count()) + phaseMs;
+        const Zm::int64_t waitMs = dueMs - QDateTime::currentMSecsSinceEpoch();
+        if (waitMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        const Zm::int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
+        for (int t = 0; t < plant.tags; ++t)
+            archive.SaveToArchive(tagId(plant, station, t), names[t], -1.0, double(cycle), nowMs);
+    }
+    return cycles;
+}
+
+// The lag's figures from the table, or why not; rows is what the table holds.
+struct Figures
+{
+    long long rows = -1;
+    double p50 = 0, p95 = 0, max = 0;
+    QString why;
+};
+
+Figures readFigures(const ZMARMSettings& settings)
+{
+    Figures figures;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("lag"));
+        ZMValueArchiveReader::Configure(db, settings, 10, true);
+        QSqlQuery query(db);
+        if (!db.open() ||
+            !query.exec(QStringLiteral(
+                "SELECT count(*), percentile_cont(0.5) WITHIN GROUP (ORDER BY lag), "
+                "percentile_cont(0.95) WITHIN GROUP (ORDER BY lag), max(lag) FROM (SELECT "
+                "extract(epoch FROM record_time - time_tz) * 1000 AS lag FROM archive WHERE "
+                "elem_id >= 0 AND current_value <> 'NaN') l")) ||
+            !query.next()) {
+            figures.why = db.isOpen() ? query.lastError().text() : db.lastError().text();
+        } else {
+            figures.rows = query.value(0).toLongLong();
+            figures.p50 = query.value(1).toDouble();
+            figures.p95 = query.value(2).toDouble();
+            figures.max = query.value(3).toDouble();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lag"));
+    return figures;
+}
+
+// One station's process: its archive's first sample (the first station's makes the table) before
+// startMs, then its cycles; 0 when every sample was written and none dropped.
+int runStation(const Plant& plant, int station, Zm::int64_t startMs)
+{
+    ZMCoreValueArchive archive(plant.settings, ZMCoreValueArchive::DefaultOptions());
+    QElapsedTimer clock;
+    clock.start();
+    archive.SaveToArchive(-1 - station, QStringLiteral("first"), 0.0, 1.0,
+                          QDateTime::currentMSecsSinceEpoch());
+    if (!zm_bench::WaitWritten(archive, 1, clock)) {
+        std::fprintf(stderr, "station %d wrote nothing: %s\n", station,
+                     qPrintable(ZMCoreValueArchive::Describe(archive.Status())));
+        return 1;
+    }
+    const Zm::uint64_t samples =
+        Zm::uint64_t(feed(plant, station, startMs, archive)) * plant.tags + 1;
+    clock.restart();
+    if (!zm_bench::WaitWritten(archive, samples, clock) || archive.DroppedSamples() != 0) {
+        std::fprintf(stderr, "station %d wrote %llu of %llu samples, dropped %llu: %s\n", station,
+                     static_cast<unsigned long long>(archive.WrittenSamples()),
+                     static_cast<unsigned long long>(samples),
+                     static_cast<unsigned long long>(archive.DroppedSamples()),
+                     qPrintable(ZMCoreValueArchive::Describe(archive.Status())));
+        return 1;
+    }
+    return 0;
+}
+
+// Starts the stations' processes (the first alone, as it makes the table) and waits for them;
+// false when one failed.
+bool runStations(const Plant& plant, const QStringList& args)
+{
+    // Time for every process to start and connect before the first cycle.
+    const Zm::int64_t startMs = QDateTime::currentMSecsSinceEpoch() + 3000 + 100 * plant.stations;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    bool ok = true;
+    for (int s = 0; s < plant.stations; ++s) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(args[0], QStringList{QStringLiteral("--station"), QString::number(s),
+                                            QString::number(startMs)} +
+                                    args.mid(1));
+        if (!process->waitForStarted())
+            ok = false;
+        processes.push_back(std::move(process));
+    }
+    for (auto& process : processes)
+        ok = process->waitForFinished(-1) && process->exitStatus() == QProcess::NormalExit &&
+             process->exitCode() == 0 && ok;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList args = application.arguments();
+    int station = -1;
+    Zm::int64_t startMs = 0;
+    if (args.size() > 3 && args[1] == QLatin1String("--station")) {
+        station = args[2].toInt();
+        startMs = args[3].toLongLong();
+        args = QStringList{args[0]} + args.mid(4);
+    }
+    Plant plant;
+    if (args.size() >= 6) {
+        plant.stations = args[1].toInt();
+        plant.tags = args[2].toInt();
+        plant.seconds = args[3].toInt();
+    }
+    if (args.size() < 6 || args.size() > 7 || plant.stations < 1 || plant.tags < 1 ||
+        plant.seconds < 1) {
+        std::fprintf(stderr, "usage: %s STATIONS TAGS SECONDS PG_PORT DATABASE [PASSWORD]\n",
+                     argv[0]);
+        return 2;
+    }
+    plant.settings = zm_bench::ArchiveSettings(args[4], args[5], args.value(6));
+    if (station >= 0)
+        return runStation(plant, station, startMs);
+    const bool stationsOk = runStations(plant, application.arguments());
+    const Figures figures = readFigures(plant.settings);
+    const long long expected =
+        (long long)(plant.seconds * 1000 / kPeriod.count()) * plant.tags * plant.stations;
+    std::printf("%d value archives of %d tags every 200 ms (%.0f samples/s) for %d s: %lld rows, "
+                "lag p50 %.0f ms, p95 %.0f ms, max %.0f ms\n",
+                plant.stations, plant.tags, plant.stations * plant.tags * 5.0, plant.seconds,
+                figures.rows, figures.p50, figures.p95, figures.max);
+    if (!stationsOk || !figures.why.isEmpty() || figures.rows != expected) {
+        std::fprintf(stderr,
+                     "not every sample was written once: %s (the table holds %lld rows, "
+                     "not %lld)\n",
+                     qPrintable(figures.why), figures.rows, expected);
+        return 1;
+    }
+    return 0;
+}
