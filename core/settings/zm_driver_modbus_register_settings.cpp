@@ -12,8 +12,9 @@ const ZMSettingsFieldTable<ZMDriverModbusErrorSettings>& ZMDriverModbusErrorSett
     using S = ZMDriverModbusErrorSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        // -1 until the element is made; then 0 the failure flag, 1 the error count.
-        Field::Int("parameter", &S::m_iParameter, -1).Range(-1, 1),
+        // -1 until the element is made; then 0 the failure flag, 1 the error count. An unknown
+        // one is -1, which delivers nothing.
+        Field::Int("parameter", &S::m_iParameter, -1).Index(-1, 1, -1),
         Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
             .Range(zm_tag_bounds::kElementId)
             .Control(zm_settings::ControlKind::Combo, "cbMessageLog", "lbMessageLog",
@@ -62,9 +63,10 @@ const ZMSettingsFieldTable<ZMDriverModbusRegisterSettings>& ZMDriverModbusRegist
     static const ZMSettingsFieldTable<S> table{
         Field::BasePart<ZMProcessingDataSettings>(),
         Field::Text("register_type", &S::m_sRegisterType, QStringLiteral("HOLDING REGISTERS")),
-        // The 16-bit register addresses of the Modbus protocol.
+        // The 16-bit register addresses of the Modbus protocol: a wider one would reach another
+        // register.
         Field::Int("address", &S::m_iRegisterAddress, 0)
-            .Range(0, 65535)
+            .Bearable(0, 65535)
             .Control(zm_settings::ControlKind::NumberLine, "leRegisterAddress", "lbRegisterAddress",
                      QT_TRANSLATE_NOOP("QObject", "Register Address:")),
         Field::BasePart<ZMDriverTagSettings>(),
