@@ -40,7 +40,8 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
             .Control(zm_settings::ControlKind::Combo, "cbMessageLog", "lbMessageLog",
                      QT_TRANSLATE_NOOP("QObject", "Message Dictionary:")),
         Field::Text("filter_params", &S::m_sFilterParams),
-        Field::Int("filter_usage", &S::m_iFilterUsage, 0).Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
+        Field::Int("filter_usage", &S::m_iFilterUsage, 0)
+            .Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
     };
     return table;
 }

@@ -348,8 +348,9 @@ const ZMSettingsFieldTable<ZMNotifierDetectorSettings>& ZMNotifierDetectorSettin
         };
         Rows<S> rotation = RotationWithSpecialId<S>();
         // The controller's id before the special id, its name after it.
-        rotation.insert(rotation.begin() + 6,
-                        F::Int("KDRN_id", Of<S>(&P::m_lKDRNId), 0L).Range(kLeastElementId, kMostElementId));
+        rotation.insert(
+            rotation.begin() + 6,
+            F::Int("KDRN_id", Of<S>(&P::m_lKDRNId), 0L).Range(kLeastElementId, kMostElementId));
         rotation.insert(rotation.begin() + 8,
                         F::Text("KDRN_name", Of<S>(&P::m_sKDRNName))
                             .Sheet(kDevice, QT_TRANSLATE_NOOP("QObject", "KDRN name"), "text"));

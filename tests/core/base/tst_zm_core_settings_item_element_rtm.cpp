@@ -1,8 +1,8 @@
 // The screen element template in the runtime: the read stage binds linked settings fields to the
-// values of the elements their links name (a number within what the station bears), on real elements of a
-// runtime project opened by the runtime core and run by the worker thread; the other stages reach
-// the attached item, which stays alive while a call is made on it and, attached during a run, gets
-// the init and start it missed.
+// values of the elements their links name (a number within what the station bears), on real
+// elements of a runtime project opened by the runtime core and run by the worker thread; the other
+// stages reach the attached item, which stays alive while a call is made on it and, attached during
+// a run, gets the init and start it missed.
 
 #include "core/base/zm_core_settings_item_element.h"
 
@@ -252,8 +252,8 @@ TEST_F(RuntimeBindingTest, ABoundNumberIsBroughtWithinWhatTheStationBearsAndOthe
         double level;
         int transparency;
         int sweep;
-    } rows[] = {{150, 100, 150}, {40, 40, 40},     {-20, 0, -20}, {100, 100, 100},
-                {0, 0, 0},       {-90, 0, -90},    {450, 100, 450}};
+    } rows[] = {{150, 100, 150}, {40, 40, 40},  {-20, 0, -20},  {100, 100, 100},
+                {0, 0, 0},       {-90, 0, -90}, {450, 100, 450}};
     std::vector<std::pair<int, int>> seen;
     // The GUI thread polls how many were seen while the worker appends.
     std::atomic<std::size_t> seenCount{0};

@@ -291,8 +291,7 @@ TEST_F(ARMSettingsTest, ANumberTheStationCannotBearLoadsAtTheNearerBoundWithAWar
             stored.emplace_back(key, value);
         EXPECT_EQ(saved(loaded(propertiesNode(stored))), defaultsWith(values));
     }
-    EXPECT_TRUE(m_lMessages.isEmpty())
-        << m_lMessages.first().second.toStdString();
+    EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.first().second.toStdString();
 }
 
 TEST_F(ARMSettingsTest, ThePasswordPolicyAppliesOnlyWhileThePasswordSystemIsOn)

@@ -295,7 +295,7 @@ TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreK
         {500, "bottom_part_height", "250", "250"},         // past the editor's 100: kept
         {206, "start_angle", "450", "450"},                // an angle means what it says
         {206, "start_angle", "-45", "-45"},
-        {1600, "switch_size", "200", "200"},               // an apparatus twice its element
+        {1600, "switch_size", "200", "200"}, // an apparatus twice its element
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.key << " = " << c.stored);

@@ -200,11 +200,11 @@ TEST(ScreenItemsWholeProject, NumbersPastTheirEditorsRangesAreOpenedAndSavedAsSt
         const char* key;
         const char* stored;
     } cases[] = {
-        {206, "start_angle", "450"},     // the ellipse's sector starts at 90 degrees
-        {206, "start_angle", "-45"},     // or below the three-o'clock direction
-        {206, "initial_angle", "500"},   // a turn of 140 degrees
-        {2905, "max_value", "100000"},   // a progress bar up to 100,000
-        {1600, "switch_size", "200"},    // a switching apparatus twice its element
+        {206, "start_angle", "450"},         // the ellipse's sector starts at 90 degrees
+        {206, "start_angle", "-45"},         // or below the three-o'clock direction
+        {206, "initial_angle", "500"},       // a turn of 140 degrees
+        {2905, "max_value", "100000"},       // a progress bar up to 100,000
+        {1600, "switch_size", "200"},        // a switching apparatus twice its element
         {1609, "transformator_size", "200"}, // a transformer too
     };
     std::vector<std::pair<long, std::pair<std::string, std::string>>> placed;

@@ -543,8 +543,7 @@ void ZMARMEditorTabGeneralWidget::UpdateProperties()
     const int period = f.cbRecalculationPeriod->findData(static_cast<int>(s.RecalculationPeriod()));
     if (period >= 0)
         f.cbRecalculationPeriod->setCurrentIndex(period);
-    showStored(f.sbMessageLogMaxRecords, "maximum_message_log_records",
-               s.MaximumNumberOfRecords());
+    showStored(f.sbMessageLogMaxRecords, "maximum_message_log_records", s.MaximumNumberOfRecords());
     f.cbLoadOnStart->setChecked(s.LoadProtocolOnStart());
     f.leNameOfMessageLogFile->setText(s.ProtocolFileName());
     f.cbDisablePasswordSystem->setChecked(s.DisablePasswordSystem());
