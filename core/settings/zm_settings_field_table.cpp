@@ -150,6 +150,10 @@ constexpr KeyRangeKind kKeyRangeKinds[] = {
     // A transparency: the look has none below 0 or past 100 %, and an item bound past 100 % takes
     // no input, as one at 100 % does.
     {"transparency", RangeKind::Bearable, 0, 100},
+    // A gradient's stop, which the painter takes only within the gradient (0 to 100 %).
+    {"light_position", RangeKind::Bearable, 0, 100},
+    {"light_position1", RangeKind::Bearable, 0, 100},
+    {"light_position2", RangeKind::Bearable, 0, 100},
     // The layers 0 to 12: one outside them shows on the base layer, hidden by no switch.
     {"layer", RangeKind::Index, 0, 0},
 };

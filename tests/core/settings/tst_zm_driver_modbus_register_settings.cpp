@@ -72,12 +72,13 @@ TEST_F(ModbusRegisterSettingsTest, StatusVariableStoresParameterDictionaryAndLin
     EXPECT_EQ(loaded.MessageLogIndex(), 33);
     EXPECT_EQ(loaded.GetLinks().GetLinkRecords().size(), 1);
 
-    // A value that is no integer keeps the present one; a parameter past the last loads as it.
+    // A value that is no integer keeps the present one; an unknown parameter loads as -1, which
+    // delivers nothing.
     loaded.Load(propertiesNode({{"parameter", "x"}, {"message_log_index", "1e3"}}));
     EXPECT_EQ(loaded.Parameter(), 1);
     EXPECT_EQ(loaded.MessageLogIndex(), 33);
     loaded.Load(propertiesNode({{"parameter", "7"}}));
-    EXPECT_EQ(loaded.Parameter(), 1);
+    EXPECT_EQ(loaded.Parameter(), -1);
 }
 
 // --- Register
