@@ -70,8 +70,9 @@ void ZMDialog::Load()
 {
     QSettings settings(s_organization, s_application);
     const QRect stored = settings.value(m_sKey).toRect();
-    m_pDialog->setGeometry(
-        onTheScreens(stored) ? stored : CenteredRect(m_pDialog->geometry(), screenUnderCursor()));
+    m_pDialog->setGeometry(onTheScreens(stored)
+                               ? stored
+                               : CenteredRect(m_pDialog->geometry(), screenUnderCursor()));
 }
 
 void ZMDialog::Save()

@@ -101,11 +101,11 @@ void ZMPointEditableGraphicsItem<S>::paint(QPainter* painter, const QStyleOption
     painter->setOpacity(this->m_opacity);
 
     // A new item gets its first points here; storing them is no change the engineer made.
-    if (S* settings = this->getSettings();
-        settings && settings->m_Polygon.size() < m_iReplacedBelow)
+    if (S* settings = this->getSettings(); settings && settings->m_Polygon.size() < m_iReplacedBelow)
         settings->Replace(m_Defaults);
     if (!m_bDragging) {
-        const QPolygonF& stored = s.m_Polygon.size() < m_iReplacedBelow ? m_Defaults : s.m_Polygon;
+        const QPolygonF& stored =
+            s.m_Polygon.size() < m_iReplacedBelow ? m_Defaults : s.m_Polygon;
         m_DrawnPoints = zm_point_editing::ToDrawn(stored, frame());
     }
     const QPolygonF points = shown(m_DrawnPoints);

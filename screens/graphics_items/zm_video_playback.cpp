@@ -34,11 +34,9 @@ bool writeClip(const QString& path, const QByteArray& data)
     const std::string name = QFile::encodeName(path).toStdString();
     if (zm_guarded_file::Replace(name, data.constData(), std::size_t(data.size()), 0600, why))
         return true;
-    struct stat at
-    {
-    };
-    const bool notAFile =
-        ::lstat(name.c_str(), &at) == 0 && !S_ISREG(at.st_mode) && !S_ISLNK(at.st_mode);
+    struct stat at {};
+    const bool notAFile = ::lstat(name.c_str(), &at) == 0 && !S_ISREG(at.st_mode) &&
+                          !S_ISLNK(at.st_mode);
     std::cout << (notAFile ? "Error at remove: " : "Error at file open: ") << path.toStdString()
               << std::endl;
     std::cerr << "The video clip cannot be written: " << why << std::endl;

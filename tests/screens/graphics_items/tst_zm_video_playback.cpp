@@ -181,7 +181,8 @@ TEST_F(VideoPlaybackTest, AClipThatCannotBeWrittenIsToldWithItsPath)
     const std::string out = testing::internal::GetCapturedStdout();
     QDir().rmdir(path);
     ASSERT_TRUE(made);
-    EXPECT_NE(out.find("Error at remove: " + path.toStdString() + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error at remove: " + path.toStdString() + "\n"), std::string::npos)
+        << out;
     EXPECT_EQ(item->Playback().Movie()->Movie(), nullptr);
 }
 
