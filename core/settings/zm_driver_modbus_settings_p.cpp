@@ -22,9 +22,10 @@ constexpr char kOldNoParity[] = "No";
 constexpr char kNoParity[] = "None";
 constexpr int kDefaultDataBits = 8;
 constexpr int kDefaultStopBits = 1;
-// The TCP driver keeps its serial-line values within what a line takes. The RTU driver keeps any
-// stored value, since every use of it goes through its repair (RepairedDataBits, RepairedStopBits)
-// to the frame every device speaks: a nearer end would run 10 data bits as 9.
+// The TCP driver keeps its serial-line values within what a line takes, one beyond loading as
+// unset. The RTU driver keeps any stored value, since every use of it goes through its repair
+// (RepairedDataBits, RepairedStopBits) to the frame every device speaks: a nearer end would run
+// 10 data bits as 9.
 constexpr zm_settings::Bounds kDataBits{0, 9};
 constexpr zm_settings::Bounds kStopBits{0, 3};
 constexpr zm_settings::Bounds kRepairedOnUse{std::numeric_limits<std::int32_t>::min(),

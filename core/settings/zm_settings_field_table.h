@@ -366,7 +366,8 @@ protected:
 
 private:
     void describe(const void* s, const FieldRow& row, ptree& parent) const;
-    // Brings a value just read into its row's range; the warning names the element of node.
+    // Brings a value just read within what its row's kind allows (a bearable row's bounds, an
+    // index row's list, else nothing); the warning names the element of node.
     void keepWithin(void* s, const FieldRow& row, const ptree& node) const;
     // Tells a stored text its row refused (not of its type: a word, NaN, a number past what the
     // type holds), which leaves the value the row had (its default), with one warning.
