@@ -3,6 +3,9 @@
 #include "core/settings/zm_settings_field_table.h"
 #include "core/settings/zm_tag_field_bounds.h"
 
+#include <cstdint>
+#include <limits>
+
 using boost::property_tree::ptree;
 
 // --- ZMDriverModbusErrorSettings
@@ -12,9 +15,12 @@ const ZMSettingsFieldTable<ZMDriverModbusErrorSettings>& ZMDriverModbusErrorSett
     using S = ZMDriverModbusErrorSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        // -1 until the element is made; then 0 the failure flag, 1 the error count. An unknown
-        // one is -1, which delivers nothing.
-        Field::Int("parameter", &S::m_iParameter, -1).Index(-1, 1, -1),
+        // -1 until the element is made; then 0 the failure flag, 1 the error count. Any 32-bit
+        // value is kept as stored: one that names neither state delivers no value (the status
+        // query asks the plug-in nothing for it), and is saved back unchanged.
+        Field::Int("parameter", &S::m_iParameter, -1)
+            .Range(std::numeric_limits<std::int32_t>::min(),
+                   std::numeric_limits<std::int32_t>::max()),
         Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
             .Range(zm_tag_bounds::kElementId)
             .Control(zm_settings::ControlKind::Combo, "cbMessageLog", "lbMessageLog",

@@ -72,13 +72,19 @@ TEST_F(ModbusRegisterSettingsTest, StatusVariableStoresParameterDictionaryAndLin
     EXPECT_EQ(loaded.MessageLogIndex(), 33);
     EXPECT_EQ(loaded.GetLinks().GetLinkRecords().size(), 1);
 
-    // A value that is no integer keeps the present one; an unknown parameter loads as -1, which
-    // delivers nothing.
+    // A value that is no integer keeps the present one; a parameter that names neither state
+    // loads and is saved back as stored.
     loaded.Load(propertiesNode({{"parameter", "x"}, {"message_log_index", "1e3"}}));
     EXPECT_EQ(loaded.Parameter(), 1);
     EXPECT_EQ(loaded.MessageLogIndex(), 33);
-    loaded.Load(propertiesNode({{"parameter", "7"}}));
-    EXPECT_EQ(loaded.Parameter(), -1);
+    for (const char* stored : {"5", "7", "-4", "2147483647"}) {
+        loaded.Load(propertiesNode({{"parameter", stored}}));
+        EXPECT_EQ(loaded.Parameter(), QByteArray(stored).toInt()) << stored;
+        ptree again;
+        loaded.Save(again);
+        EXPECT_TRUE(storedChildren(again).contains(QStringLiteral("parameter=") + stored))
+            << stored;
+    }
 }
 
 // --- Register

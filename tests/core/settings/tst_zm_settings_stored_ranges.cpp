@@ -110,9 +110,8 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "3", "0"},
         {&savedAgain<ZMProgramFBDVariableSettings>, "dimension", "2147483647", "3"},
         {&savedAgain<ZMProgramSTVariableSettings>, "direction", "-1", "0"},
-        // The system message variable and a Modbus driver's status variable.
+        // The system message variable.
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2", "0"},
-        {&savedAgain<ZMDriverModbusErrorSettings>, "parameter", "2", "-1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
