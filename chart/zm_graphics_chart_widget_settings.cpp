@@ -531,7 +531,7 @@ const ZMSettingsFieldTable<ZMChartSettings>& ZMChartSettings::Fields()
             .SheetPosition(12),
         F::Int("time_splitting", Of<S>(&L::m_iTimeSplitting), 6)
             .Sheet(time, splitting, "uint")
-            .Range(0, kMostDivisions)
+            .Bearable(0, kMostDivisions)
             .SheetPosition(13),
         F::Int("units", Of<S>(&L::m_iUnits), 1)
             .Sheet(time, QT_TRANSLATE_NOOP("QObject", "Units Of Measurement"), "time_units")
@@ -550,7 +550,7 @@ const ZMSettingsFieldTable<ZMChartSettings>& ZMChartSettings::Fields()
             .SheetPosition(17),
         F::Int("values_splitting", Of<S>(&L::m_iValuesSplitting), 5)
             .Sheet(values, splitting, "uint")
-            .Range(0, kMostDivisions)
+            .Bearable(0, kMostDivisions)
             .SheetPosition(18),
         F::Colour("values_axis_color", Of<S>(&L::m_ValuesAxisColor), black)
             .Sheet(values, axisColour)

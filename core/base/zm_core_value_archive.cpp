@@ -81,6 +81,25 @@ const int kSizes[] = {0,     128,    256,    512,    1000,    2000,    4000,    
                       64000, 128000, 256000, 512000, 1000000, 2000000, 4000000, 32,   64};
 constexpr Zm::uint32_t kSizeCount = sizeof(kSizes) / sizeof(kSizes[0]);
 
+// An index the lists do not hold (a file written by hand or by a later version) cleans nothing:
+// no entry is guessed for it, the last one deleting every row older than 15 minutes. The station
+// says so on standard error, as the archive then grows without a bound of its own.
+void tellUnknownIndexes(Zm::uint32_t duration, Zm::uint32_t size)
+{
+    const auto tell = [](const char* what, Zm::uint32_t index, Zm::uint32_t count) {
+        if (index >= count)
+            qWarning().noquote()
+                << QStringLiteral("The workstation's archive %1 %2 is none of its list (0 to %3): "
+                                  "the value archive deletes no row by it. Choose one in the "
+                                  "workstation's settings.")
+                       .arg(QLatin1String(what))
+                       .arg(index)
+                       .arg(count - 1);
+    };
+    tell("duration", duration, kDurationCount);
+    tell("size", size, kSizeCount);
+}
+
 ZMCoreValueArchive::Options& defaultOptions()
 {
     static ZMCoreValueArchive::Options options;
@@ -123,6 +142,7 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     connect(m_pTimer, &QTimer::timeout, this, &ZMCoreValueArchive::ClearArchiveRows);
     if (!m_Settings.UseArchive())
         return;
+    tellUnknownIndexes(m_Settings.MaximumArchiveDuration(), m_Settings.MaximumArchiveSize());
     const int period = CleaningPeriodMs(m_Settings.MaximumArchiveDuration());
     if (period > 0)
         m_pTimer->start(period);

@@ -2,6 +2,8 @@
 
 #include "core/settings/zm_settings_field_table.h"
 
+#include <limits>
+
 using boost::property_tree::ptree;
 
 namespace {
@@ -26,16 +28,20 @@ const ZMSettingsFieldTable<ZMARMSettings>& ZMARMSettings::Fields()
     using S = ZMARMSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        // Up to the editor's longest period; 0 would turn the cycle without a pause.
-        Field::UInt("recalc_period", &S::m_uRecalculationPeriod, 200u).Range(1, 60000),
-        // The event log holds its records in memory: a thousand to a million, as the editor
-        // offers them.
+        // A period: only 0, which would turn the cycle without a pause, is more than the station
+        // bears; one that is not in the editor's list is kept.
+        Field::UInt("recalc_period", &S::m_uRecalculationPeriod, 200u)
+            .Bearable(1, std::numeric_limits<Zm::uint32_t>::max()),
+        // The event log holds its records in memory: at most a million; the editor offers a
+        // thousand to a million.
         Field::UInt("maximum_message_log_records", &S::m_uMaximumNumberOfRecords, 10000u)
-            .Range(1000, 1000000),
+            .Range(1000, 1000000)
+            .Bearable(1, 1000000),
         Field::Bool("load_protocol_on_start", &S::m_bLoadProtocolOnStart, true),
         Field::Text("protocol_filename", &S::m_sProtocolFileName),
         Field::Bool("dps", &S::m_bDisablePasswordSystem, false),
-        // The shortest password the policy asks for: 4 to 24 characters, as the editor offers.
+        // The password policy's numbers are kept as stored; the editor offers a shortest password
+        // of 4 to 24 characters.
         Field::Int("mpl", &S::m_iMinimumPasswordLength, 4).Range(4, 24),
         Field::Int("mtcp", &S::m_iMaximumTimeChangingPassword, 0).Range(0, 65535),
         Field::Int("mitwr", &S::m_iMaximumInactiveTimeWithoutReAutorization, 0).Range(0, 65535),
@@ -43,23 +49,29 @@ const ZMSettingsFieldTable<ZMARMSettings>& ZMARMSettings::Fields()
         Field::Bool("ae", &S::m_bAuthorizationOnExit, false),
         Field::Bool("use_s", &S::m_bUseServer, false),
         Field::Text("s_b_ip", &S::m_sServerBindingIP),
-        Field::UInt("s_p", &S::m_uServerPort, 9090u).Range(0, 65535),
-        Field::Text("s_allowed_ips", &S::m_sServerAllowedIPs),
+        // A port beyond 16 bits would be served as another one.
+        Field::UInt("s_p", &S::m_uServerPort, 9090u).Bearable(0, 65535),
         Field::Bool("use_a", &S::m_bUseArchive, false),
         Field::Text("a_connect", &S::m_sArchiveConnectionString),
         // A second copy of "use_a" for the runtime; the archive switch is read from "use_a" only.
         Field::Custom("a_status", &S::m_bUseArchive, false, nullptr, &flagText),
+        // An index past the editor's lists is kept: the archive cleans nothing by age or size for
+        // an entry it does not know, where the last entry would delete every row older than 15
+        // minutes.
         Field::UInt("a_duration", &S::m_uMaximumArchiveDuration, 0u)
-            .Range(0, kArchiveDurationChoices - 1),
-        Field::UInt("a_size", &S::m_uMaximumArchiveSize, 0u).Range(0, kArchiveSizeChoices - 1),
+            .IndexKept(0, kArchiveDurationChoices - 1),
+        Field::UInt("a_size", &S::m_uMaximumArchiveSize, 0u).IndexKept(0, kArchiveSizeChoices - 1),
         Field::Text("a_dbn", &S::m_sArchiveDatabaseName),
         Field::Text("a_un", &S::m_sArchiveUserName),
         Field::Password("a_pas", &S::m_sArchivePassword, &S::m_sUnreadableArchivePassword),
         Field::Text("a_srv", &S::m_sArchiveServer),
         Field::Text("a_prt", &S::m_sArchivePort),
-        // Written last, so that older readers of the list find their keys where they were.
+        // The keys the workstation gained later come after the others, so that every reader of
+        // the list finds the older keys in their order.
+        Field::Text("s_allowed_ips", &S::m_sServerAllowedIPs),
+        // A buffer on disk: at most kMostArchiveSpillBudgetKB.
         Field::UInt("a_spill_kb", &S::m_uArchiveSpillBudgetKB, kDefaultArchiveSpillBudgetKB)
-            .Range(0, kMostArchiveSpillBudgetKB),
+            .Bearable(0, kMostArchiveSpillBudgetKB),
     };
     return table;
 }

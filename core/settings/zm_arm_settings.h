@@ -9,11 +9,12 @@
 // duplicate wins, a missing or unreadable value keeps the present one), Save appends one child per
 // key in a fixed order. The settings are edited in the workstation editor, not in the property
 // sheet: GetProperties adds no rows and UpdateProperties does nothing. Values outside the editor's
-// lists (a period that is not offered, an archive index beyond its list) are kept unchanged. Each
-// number that times the cycle or sizes something (the period, the event log's records, the
-// password limits, the server port, the spill budget) has a range, stated in the field table; Load
-// brings a stored number outside it to the nearer end with one warning naming the key and the
-// range (zm_settings_field_table.h). The setters check nothing.
+// lists (a period that is not offered, an archive index beyond its list, a shortest password
+// the editor does not offer) are kept unchanged. Only what the station could not bear is bounded,
+// as the field table states: a period of 0, an event log of no records or of more than a million,
+// a port beyond 16 bits, a spill budget beyond kMostArchiveSpillBudgetKB; Load brings such a
+// number to the nearer end with one warning naming the key and the bounds
+// (zm_settings_field_table.h). The setters check nothing.
 //
 // The archive password is held in clear in memory only. Save writes it through
 // ZMProtectedPassword::Protect, Load reads it through Unprotect, so an older file's clear value
@@ -71,7 +72,8 @@ public:
     bool UseArchive() const { return m_bUseArchive; }
     QString ArchiveConnectionString() const { return m_sArchiveConnectionString; }
     // Index into the workstation editor's list of archive durations; 0 sets no limit. The list
-    // has kArchiveDurationChoices entries; a stored index beyond it loads as the last.
+    // has kArchiveDurationChoices entries; a stored index beyond it is kept, and the archive
+    // then cleans nothing by age.
     Zm::uint32_t MaximumArchiveDuration() const { return m_uMaximumArchiveDuration; }
     // Index into the workstation editor's list of archive sizes (kArchiveSizeChoices entries);
     // 0 sets no limit.

@@ -69,9 +69,10 @@ const ZMSettingsFieldTable<ZMDriverModbusRegisterSettings>& ZMDriverModbusRegist
     static const ZMSettingsFieldTable<S> table{
         Field::BasePart<ZMProcessingDataSettings>(),
         Field::Text("register_type", &S::m_sRegisterType, QStringLiteral("HOLDING REGISTERS")),
-        // The 16-bit register addresses of the Modbus protocol.
+        // The 16-bit register addresses of the Modbus protocol: a wider one would reach another
+        // register.
         Field::Int("address", &S::m_iRegisterAddress, 0)
-            .Range(0, 65535)
+            .Bearable(0, 65535)
             .Control(zm_settings::ControlKind::NumberLine, "leRegisterAddress", "lbRegisterAddress",
                      QT_TRANSLATE_NOOP("QObject", "Register Address:")),
         Field::BasePart<ZMDriverTagSettings>(),

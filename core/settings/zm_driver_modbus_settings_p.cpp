@@ -22,9 +22,10 @@ constexpr char kOldNoParity[] = "No";
 constexpr char kNoParity[] = "None";
 constexpr int kDefaultDataBits = 8;
 constexpr int kDefaultStopBits = 1;
-// The TCP driver keeps its serial-line values within what a line takes. The RTU driver keeps any
-// stored value, since every use of it goes through its repair (RepairedDataBits, RepairedStopBits)
-// to the frame every device speaks: a nearer end would run 10 data bits as 9.
+// The TCP driver keeps its serial-line values within what a line takes, one beyond loading as
+// unset. The RTU driver keeps any stored value, since every use of it goes through its repair
+// (RepairedDataBits, RepairedStopBits) to the frame every device speaks: a nearer end would run
+// 10 data bits as 9.
 constexpr zm_settings::Bounds kDataBits{0, 9};
 constexpr zm_settings::Bounds kStopBits{0, 3};
 constexpr zm_settings::Bounds kRepairedOnUse{std::numeric_limits<std::int32_t>::min(),
@@ -160,9 +161,9 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
         return f.handsNetwork ? nullptr : name;
     };
     static const ZMSettingsFieldTable<V> table{
-        // The client sends the unit identifier in one byte.
+        // The client sends the unit identifier in one byte: a wider one would reach another unit.
         Field::Int("device_id", &V::deviceId, 1)
-            .Range(0, 255)
+            .Bearable(0, 255)
             .Control(K::NumberLine, "leDeviceID", "lbDeviceID",
                      QT_TRANSLATE_NOOP("QObject", "Device ID:"))
             .PluginParameter("device_id"),
@@ -189,41 +190,42 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
                      QT_TRANSLATE_NOOP("QObject", "Parity"))
             .PluginParameter(f.parityName[1], f.parityText),
         // The TCP driver's up to the most a serial line takes, 0 (its default) and the others
-        // below 5 standing for "unset"; the RTU driver's as stored, repaired where they are used.
+        // below 5 standing for "unset", an unknown one its default; the RTU driver's as stored,
+        // repaired where they are used.
         Field::Int("count_bit_frame1", &V::countBitFrame1, f.countBitFrame)
-            .Range(f.dataBits)
+            .Index(f.dataBits, f.countBitFrame)
             .Control(K::Combo, "cbCountBitFrame1", "laCountBitFrame1",
                      QT_TRANSLATE_NOOP("QObject", "Count Bit"))
             .PluginParameter(f.bitInFrame[0], f.dataBitsText),
         Field::Int("count_bit_frame2", &V::countBitFrame2, f.countBitFrame)
-            .Range(f.dataBits)
+            .Index(f.dataBits, f.countBitFrame)
             .Control(K::Combo, "cbCountBitFrame2", "laCountBitFrame2",
                      QT_TRANSLATE_NOOP("QObject", "Count Bit"))
             .PluginParameter(f.bitInFrame[1], f.dataBitsText),
         Field::Int("count_stop_bit1", &V::countStopBit1, f.countStopBit)
-            .Range(f.stopBits)
+            .Index(f.stopBits, f.countStopBit)
             .Control(K::Combo, "cbCountStopBit1", "laCountStopBit1",
                      QT_TRANSLATE_NOOP("QObject", "Count stop-bit"))
             .PluginParameter(f.stopBit[0], f.stopBitsText),
         Field::Int("count_stop_bit2", &V::countStopBit2, f.countStopBit)
-            .Range(f.stopBits)
+            .Index(f.stopBits, f.countStopBit)
             .Control(K::Combo, "cbCountStopBit2", "laCountStopBit2",
                      QT_TRANSLATE_NOOP("QObject", "Count stop-bit"))
             .PluginParameter(f.stopBit[1], f.stopBitsText),
         // The client repeats an unanswered request this many times, at most as often as it takes.
         Field::Int("number_retries", &V::numberOfRetries, 3)
-            .Range(0, 1000)
+            .Bearable(0, 1000)
             .PluginParameter(network("number_retries")),
-        // 0 Modbus TCP, 1 Modbus RTU.
-        Field::Int("modbus_type", &V::modbusType, f.modbusType).Range(0, 1),
-        // The four byte and word orders the editor offers.
+        // 0 Modbus TCP, 1 Modbus RTU; an unknown one the driver's own.
+        Field::Int("modbus_type", &V::modbusType, f.modbusType).Index(0, 1, f.modbusType),
+        // The four byte and word orders the editor offers; an unknown one the first.
         Field::Int("permutation_float", &V::permutationFloat, 0)
-            .Range(kByteOrders)
+            .Index(kByteOrders, 0)
             .Control(K::IndexCombo, "cbPermutationOfFLOAT", "lbPermutationOfFLOAT",
                      QT_TRANSLATE_NOOP("QObject", "Permutation of FLOAT:"))
             .PluginParameter("permutation_of_float"),
         Field::Int("permutation", &V::permutation, 0)
-            .Range(kByteOrders)
+            .Index(kByteOrders, 0)
             .Control(K::IndexCombo, "cbPermutation", "lbPermutation",
                      QT_TRANSLATE_NOOP("QObject", "Permutation:"))
             .PluginParameter("permutation"),
@@ -231,8 +233,9 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
             .Control(K::Line, "leIPAddress1", "lbIPAddress1",
                      QT_TRANSLATE_NOOP("QObject", "IP-address 1:"))
             .PluginParameter(network("IPAddress1")),
+        // A port beyond 16 bits would be served as another one.
         Field::Custom("port1", &V::port1, kModbusPort, &readPort, &portText)
-            .Range(1, 65535)
+            .Bearable(1, 65535)
             .Control(K::NumberLine, "lePort1", "lbPort1", QT_TRANSLATE_NOOP("QObject", "Port 1:"))
             .PluginParameter(network("Port1")),
         Field::Text("ip_address2", &V::ipAddress2, QString::fromLatin1(kLocalHost))
@@ -240,7 +243,7 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
                      QT_TRANSLATE_NOOP("QObject", "IP-address 2:"))
             .PluginParameter(network("IPAddress2")),
         Field::Custom("port2", &V::port2, kModbusPort, &readPort, &portText)
-            .Range(1, 65535)
+            .Bearable(1, 65535)
             .Control(K::NumberLine, "lePort2", "lbPort2", QT_TRANSLATE_NOOP("QObject", "Port 2:"))
             .PluginParameter(network("Port2")),
         Field::Bool("four_bytes_register", &V::fourBytesRegister, false)
@@ -254,14 +257,15 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
         Field::Bool("rtu_over_tcp", &V::rtuOverTcp, false).PluginParameter(network("rtu_over_tcp")),
         // The number of a network adapter, kept for the plug-in.
         Field::Int("adapter", &V::adapter, 0).Range(0, 255).PluginParameter(network("adapter_on")),
-        // Places in the lists of poll cycles and time-outs.
+        // Places in the lists of poll cycles and time-outs. An unknown poll cycle is the slowest,
+        // which speeds up no device's polling; an unknown time-out a new driver's.
         Field::Int("poll_cycle", &V::pollCycle, 0)
-            .Range(0, kPollCycleChoices - 1)
+            .Index(0, kPollCycleChoices - 1, kPollCycleChoices - 1)
             .Control(K::IndexCombo, "cbPollCycle", "lbPollCycle",
                      QT_TRANSLATE_NOOP("QObject", "Poll Cycle:"))
             .PluginParameter("poll_cycle", &pollCycleText),
         Field::Int("timeout", &V::timeOut, 6)
-            .Range(0, kTimeoutChoices - 1)
+            .Index(0, kTimeoutChoices - 1, 6)
             .Control(K::IndexCombo, "cbTimeout", "lbTimeout",
                      QT_TRANSLATE_NOOP("QObject", "Timeout:"))
             .PluginParameter("timeout", &timeoutText),

@@ -176,11 +176,12 @@ int RepairedStopBits(int bits);
 
 // The time-out index as milliseconds: 0 "50", 1 "100", 3 "400", 4 "600", 5 "800", 6 "1000",
 // 7 "2000", 8 "5000", 9 "10000", 10 "30000", 11 "60000", anything else "200". The stored index
-// is kept within the list (a file's value beyond it loads at its nearer end, with a warning).
+// is kept within the list (a file's value beyond it loads as a new driver's, 6, with a warning).
 inline constexpr int kTimeoutChoices = 12;
 std::string TimeoutText(int index);
 // The poll cycle index as seconds: 1 "0.25", 2 "0.5", 3 "1", 4 "2", 5 "5", anything else "0.1";
-// the stored index is kept within the list as the time-out's is.
+// the stored index is kept within the list as the time-out's is, one beyond it loading as the
+// slowest, 5.
 inline constexpr int kPollCycleChoices = 6;
 std::string PollCycleText(int index);
 // How old an answer of the device may be and its value still current, in ms, for the stored

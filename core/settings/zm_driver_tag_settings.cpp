@@ -16,15 +16,15 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
         Field::Int("direction", &S::m_iDirection, 0)
-            .Range(zm_tag_bounds::kDirection)
+            .Index(zm_tag_bounds::kDirection, zm_tag_bounds::kSafeDirection)
             .Control(zm_settings::ControlKind::IndexCombo, "cbDirection", "lbIOType",
                      QT_TRANSLATE_NOOP("QObject", "IO Type:")),
         Field::Int("format", &S::m_iFormat, 0)
-            .Range(zm_tag_bounds::kFormat)
+            .Index(zm_tag_bounds::kFormat, zm_tag_bounds::kSafeFormat)
             .Control(zm_settings::ControlKind::IndexCombo, "cbFormat", "lbFormat",
                      QT_TRANSLATE_NOOP("QObject", "Format:")),
         Field::Int("execute", &S::m_iExecute, 0)
-            .Range(zm_tag_bounds::kExecute)
+            .Index(zm_tag_bounds::kExecute, zm_tag_bounds::kSafeExecute)
             .Control(zm_settings::ControlKind::IndexCombo, "cbExecute", "lbExecute",
                      QT_TRANSLATE_NOOP("QObject", "Execute:")),
         Field::Bool("work_at_start", &S::m_bWorkAtStart, false)
@@ -40,7 +40,8 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
             .Control(zm_settings::ControlKind::Combo, "cbMessageLog", "lbMessageLog",
                      QT_TRANSLATE_NOOP("QObject", "Message Dictionary:")),
         Field::Text("filter_params", &S::m_sFilterParams),
-        Field::Int("filter_usage", &S::m_iFilterUsage, 0).Range(zm_tag_bounds::kFilterUsage),
+        Field::Int("filter_usage", &S::m_iFilterUsage, 0)
+            .Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
     };
     return table;
 }

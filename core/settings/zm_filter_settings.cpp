@@ -17,7 +17,8 @@ const ZMSettingsFieldTable<ZMFilterSettings>& ZMFilterSettings::Fields()
                     ZMConvertersHelper::GetDefaultParams(dtDINT, dtDINT, ZMProcessing::No,
                                                          QStringLiteral("0"), QStringLiteral("0"),
                                                          QStringLiteral("0=0"))),
-        Field::Int("filter_usage", &S::m_iUsage, 0).Range(zm_tag_bounds::kFilterUsage),
+        Field::Int("filter_usage", &S::m_iUsage, 0)
+            .Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
     };
     return table;
 }

@@ -26,22 +26,23 @@ const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
         // For the runtime's readers; the library is fixed, a stored name is not taken.
         Field::Text("library", &S::m_sLibrary, QStringLiteral("zm_generators")).WriteOnly(),
         Field::Text("generator_type", &S::m_sGeneratorType, QStringLiteral("Sine")),
-        // The editor's spin boxes take these ranges; the plug-in refuses a negative amplitude and
-        // a phase outside 0 to 360 degrees.
+        // The editor's spin boxes take these ranges; the plug-in takes any amplitude of 0 or more
+        // and a phase of 0 to 360 degrees, and a stored one is kept within what it takes.
         Field::Double("amplitude", &S::m_dAmplitude, 10.0)
             .Range(0, 65535)
+            .Bearable(0, std::numeric_limits<double>::max())
             .Control(zm_settings::ControlKind::DoubleSpin, "dsbAmplitude", "lbAmplitude",
                      QT_TRANSLATE_NOOP("QObject", "Amplitude:")),
         Field::Int("period_ms", &S::m_iPeriodMS, 1000)
-            .Range(kShortestPeriodMS, kLongestPeriodMS)
+            .Bearable(kShortestPeriodMS, kLongestPeriodMS)
             .Control(zm_settings::ControlKind::Spin, "sbPeriodMs", "lbPeriod",
                      QT_TRANSLATE_NOOP("QObject", "Period (ms):")),
         Field::Int("phase", &S::m_iPhase, 0)
-            .Range(0, 360)
+            .Bearable(0, 360)
             .Control(zm_settings::ControlKind::Spin, "sbPhase", "lbPhase",
                      QT_TRANSLATE_NOOP("QObject", "Phase:")),
         Field::Int("format", &S::m_iFormat, 0)
-            .Range(zm_tag_bounds::kFormat)
+            .Index(zm_tag_bounds::kFormat, zm_tag_bounds::kSafeFormat)
             .Control(zm_settings::ControlKind::IndexCombo, "cbFormat", "lbFormat",
                      QT_TRANSLATE_NOOP("QObject", "Format:")),
         Field::LinkEnd(),

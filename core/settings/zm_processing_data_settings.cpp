@@ -23,7 +23,7 @@ const ZMSettingsFieldTable<ZMExternalDataSettings>& ZMExternalDataSettings::Fiel
                      QT_TRANSLATE_NOOP("QObject", "IP-Address:")),
         // The workstation's R5 data server listens here unless told otherwise.
         Field::UInt("cl_p", &S::m_uClientPort, 9090u)
-            .Range(0, 65535)
+            .Bearable(0, 65535)
             .Control(zm_settings::ControlKind::NumberLine, "leClientPort", "lbClientPort",
                      QT_TRANSLATE_NOOP("QObject", "Port:")),
     };
@@ -61,36 +61,36 @@ const ZMSettingsFieldTable<ZMProcessingDataSettings>& ZMProcessingDataSettings::
     static const ZMSettingsFieldTable<S> table{
         // The limits, the hysteresis and the dead zone are values of the tag: any finite number.
         Field::Double("hl", &S::m_dHL, 0.0)
-            .Range(kFinite)
+            .Bearable(kFinite)
             .Control(zm_settings::ControlKind::NumberLine, "processingWidget/leHL",
                      "processingWidget/lbHL", QT_TRANSLATE_NOOP("QObject", "HIgher limit:")),
         Field::Double("ha", &S::m_dHA, 0.0)
-            .Range(kFinite)
+            .Bearable(kFinite)
             .Control(zm_settings::ControlKind::NumberLine, "processingWidget/leHA",
                      "processingWidget/lbHA", QT_TRANSLATE_NOOP("QObject", "Higher alarm limit:")),
         Field::Double("hw", &S::m_dHW, 0.0)
-            .Range(kFinite)
+            .Bearable(kFinite)
             .Control(zm_settings::ControlKind::NumberLine, "processingWidget/leHW",
                      "processingWidget/lbHW",
                      QT_TRANSLATE_NOOP("QObject", "Higher warning limit:")),
         Field::Double("ll", &S::m_dLL, 0.0)
-            .Range(kFinite)
+            .Bearable(kFinite)
             .Control(zm_settings::ControlKind::NumberLine, "processingWidget/leLL",
                      "processingWidget/lbLL", QT_TRANSLATE_NOOP("QObject", "Lower limit:")),
         Field::Double("la", &S::m_dLA, 0.0)
-            .Range(kFinite)
+            .Bearable(kFinite)
             .Control(zm_settings::ControlKind::NumberLine, "processingWidget/leLA",
                      "processingWidget/lbLA", QT_TRANSLATE_NOOP("QObject", "Lower alarm limit:")),
         Field::Double("lw", &S::m_dLW, 0.0)
-            .Range(kFinite)
+            .Bearable(kFinite)
             .Control(zm_settings::ControlKind::NumberLine, "processingWidget/leLW",
                      "processingWidget/lbLW", QT_TRANSLATE_NOOP("QObject", "Lower warning limit:")),
         Field::Double("hyst", &S::m_dHyst, 0.0)
-            .Range(kFinite)
+            .Bearable(kFinite)
             .Control(zm_settings::ControlKind::NumberLine, "processingWidget/leHyst",
                      "processingWidget/lbHyst", QT_TRANSLATE_NOOP("QObject", "Hysteresis:")),
         Field::Double("deadzone", &S::m_dDeadZone, 0.0)
-            .Range(kFinite)
+            .Bearable(kFinite)
             .Control(zm_settings::ControlKind::NumberLine, "processingWidget/leDeadZone",
                      "processingWidget/lbDeadZone",
                      QT_TRANSLATE_NOOP("QObject", "Dead zone for archiving:")),

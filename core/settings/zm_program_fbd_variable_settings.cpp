@@ -10,9 +10,11 @@ const ZMSettingsFieldTable<ZMProgramFBDVariableSettings>& ZMProgramFBDVariableSe
     using S = ZMProgramFBDVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Int("direction", &S::m_eDirection, tdINOUT).Range(zm_tag_bounds::kVariableDirection),
+        Field::Int("direction", &S::m_eDirection, tdINOUT)
+            .Index(zm_tag_bounds::kVariableDirection, zm_tag_bounds::kSafeVariableDirection),
         Field::Text("variable_name", &S::m_sVariableName),
-        Field::Int("dimension", &S::m_eDimension, dtUSINT).Range(zm_tag_bounds::kDimension),
+        Field::Int("dimension", &S::m_eDimension, dtUSINT)
+            .Index(zm_tag_bounds::kDimension, zm_tag_bounds::kSafeDimension),
         Field::Text("init_v", &S::m_sInitialValue, QStringLiteral("0")),
         Field::LinkEnd(),
     };

@@ -35,7 +35,8 @@ const ZMSettingsFieldTable<ZMProgramSTVariableSettings>& ZMProgramSTVariableSett
     static const ZMSettingsFieldTable<S> table{
         Field::Text("text", &S::m_sText),
         Field::Text("name", &S::m_sName),
-        Field::Int("direction", &S::m_eDirection, tdIN).Range(zm_tag_bounds::kVariableDirection),
+        Field::Int("direction", &S::m_eDirection, tdIN)
+            .Index(zm_tag_bounds::kVariableDirection, zm_tag_bounds::kSafeVariableDirection),
         Field::LinkEnd(),
     };
     return table;

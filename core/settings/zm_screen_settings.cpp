@@ -83,10 +83,10 @@ const ZMSettingsFieldTable<ZMScreenSettings>& ZMScreenSettings::Fields()
                       &readMask, &maskText),
         Field::Int("size_width", &S::m_iWidth, 1024)
             .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Width"), "uint")
-            .Range(1, kLargestSide),
+            .Bearable(1, kLargestSide),
         Field::Int("size_height", &S::m_iHeight, 768)
             .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Height"), "uint")
-            .Range(1, kLargestSide),
+            .Bearable(1, kLargestSide),
         // The default follows the colour theme; ToDefault sets it.
         Field::Colour("color", &S::m_Color, QColor())
             .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Color")),

@@ -15,7 +15,7 @@
 // registered once per process in the attribute registry of this class (zm_attributes.h).
 // Thread: GUI thread of the development environment; the runtime reads the same stored form.
 // Errors: unreadable stored values keep the present value (integers), read as false (flags) or
-// give an invalid colour; a stored number outside its row's range (the drawing size: 1 to
+// give an invalid colour; a stored drawing size past what the station bears (1 to
 // kLargestSide) is brought to the nearer end with a warning (zm_settings_field_table.h).
 // UpdateProperties without an owner is an assertion.
 

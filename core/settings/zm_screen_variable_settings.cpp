@@ -12,7 +12,8 @@ const ZMSettingsFieldTable<ZMScreenVariableSettings>& ZMScreenVariableSettings::
     using S = ZMScreenVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Int("dimension", &S::m_eDimension, dtUSINT).Range(zm_tag_bounds::kDimension),
+        Field::Int("dimension", &S::m_eDimension, dtUSINT)
+            .Index(zm_tag_bounds::kDimension, zm_tag_bounds::kSafeDimension),
         Field::Text("init_v", &S::m_sInitialValue, QStringLiteral("0")),
         Field::LinkEnd(&S::m_Links),
     };

@@ -48,6 +48,125 @@ constexpr EditorKindRange kEditorRanges[] = {
     {"layer", 0, 12},
 };
 
+// What a stored number of a screen element's key is to the station, for the rows whose tables
+// state no kind of their own (the keys mean the same in every element that stores them). A key
+// not listed loads, binds and saves as stored (an angle, a value, a limit, an address, a step,
+// a transparency): its range bounds only what is typed.
+struct KeyRangeKind
+{
+    const char* key;
+    RangeKind kind;
+    double lowest, highest; // Bearable: what the station bears; Index: the safe entry in lowest
+};
+
+// A size, a thickness, a margin or a place in percent of the element: up to a hundred times the
+// element, which the painting bears (a size of 200 % draws twice the element); none is
+// negative, a negative pen width or size being undefined to the painter.
+constexpr double kMostPercentOfElement = 10000;
+constexpr KeyRangeKind kKeyRangeKinds[] = {
+    // Sizes and thicknesses in percent of the element.
+    {"agregat_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"armature_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"breaker_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"breaker_two_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"condition_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"disconnector_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"double_reactor_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"grounding_knife_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"grounding_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"knife_two_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"reactor_sh_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"reactor_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"rolley_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"separator_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"switch_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"transformator_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"transformator_two_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"transformator_three_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"check_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"slider_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"zone1_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"zone2_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"zone3_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"zone4_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"zone5_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"zone6_size", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"dash_size1", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"dash_size2", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"dash_size3", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"m_width", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"m_height", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"m_bwidth", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"m_bheight", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"bottom_part_footing", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"bottom_part_height", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"bottom_part_top", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"top_part_footing", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"top_part_height", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"top_part_top", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"bottom_ring_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"bottom_ring_width", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"top_ring_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"top_ring_width", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"center_filling_height", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"edge_height", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"image_margin", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"text_margin", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"separation_boundary", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"drowning_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"labels_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"scale_border_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
+    // A ring's place along the vessel's axis, either way from its middle.
+    {"top_ring_position", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"bottom_ring_position", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    // Pen widths, radii and distances in pixels, as wide as a pen the painter strokes at once.
+    {"border_thickness", RangeKind::Bearable, 0, 65535},
+    {"scale_thickness", RangeKind::Bearable, 0, 65535},
+    {"wall_thickness", RangeKind::Bearable, 0, 65535},
+    {"box_thickness", RangeKind::Bearable, 0, 65535},
+    {"canvas_thickness", RangeKind::Bearable, 0, 65535},
+    {"actuator_border_thickness", RangeKind::Bearable, 0, 65535},
+    {"radius", RangeKind::Bearable, 0, 65535},
+    {"border_radius", RangeKind::Bearable, 0, 65535},
+    {"grid_thic", RangeKind::Bearable, 0, 3},
+    // Counts that the painting runs through or a text takes: the ticks of a scale (three levels
+    // multiply each other), the shutters, a bus's points, the digits of a number.
+    {"splitting1", RangeKind::Bearable, 0, 100},
+    {"splitting2", RangeKind::Bearable, 0, 100},
+    {"splitting3", RangeKind::Bearable, 0, 100},
+    {"marks_step", RangeKind::Bearable, 3, 100},
+    {"bus_size", RangeKind::Bearable, 3, 100},
+    {"shutter_count", RangeKind::Bearable, 1, 32},
+    {"digits_after_decimal", RangeKind::Bearable, 0, 65535},
+    {"digits_after_decimal1", RangeKind::Bearable, 0, 65535},
+    {"digits_after_decimal2", RangeKind::Bearable, 0, 65535},
+    {"digits_after_decimal3", RangeKind::Bearable, 0, 65535},
+    // Periods and buffers: a turn's or a timer's period, a chart's window and its points.
+    {"rotation_speed", RangeKind::Bearable, 0, 65535},
+    {"interval", RangeKind::Bearable, 0, 65535},
+    {"range", RangeKind::Bearable, 0, 65535},
+    {"buffer", RangeKind::Bearable, 0, 65535},
+    // A transparency: the look has none below 0 or past 100 %, and an item bound past 100 % takes
+    // no input, as one at 100 % does.
+    {"transparency", RangeKind::Bearable, 0, 100},
+    // A gradient's stop, which the painter takes only within the gradient (0 to 100 %).
+    {"light_position", RangeKind::Bearable, 0, 100},
+    {"light_position1", RangeKind::Bearable, 0, 100},
+    {"light_position2", RangeKind::Bearable, 0, 100},
+    // The layers 0 to 12: one outside them shows on the base layer, hidden by no switch.
+    {"layer", RangeKind::Index, 0, 0},
+};
+
+const KeyRangeKind* keyRangeKind(const char* key)
+{
+    for (const KeyRangeKind& row : kKeyRangeKinds) {
+        if (std::strcmp(row.key, key) == 0)
+            return &row;
+    }
+    return nullptr;
+}
+
 // How the warning names the element whose node is read: its name and id when the node has them.
 QString elementOf(const ptree& node)
 {
@@ -402,6 +521,10 @@ FieldRow::FieldRow(const FieldRow& partRow, Projection projection)
     m_bRanged = partRow.m_bRanged;
     m_dLowest = partRow.m_dLowest;
     m_dHighest = partRow.m_dHighest;
+    m_eRangeKind = partRow.m_eRangeKind;
+    m_dBearableLowest = partRow.m_dBearableLowest;
+    m_dBearableHighest = partRow.m_dBearableHighest;
+    m_dSafeEntry = partRow.m_dSafeEntry;
     m_uLongest = partRow.m_uLongest;
     m_iOmittingSaveFlags = partRow.m_iOmittingSaveFlags;
     m_pPluginName = partRow.m_pPluginName;
@@ -439,6 +562,23 @@ void FieldRow::setRange(double lowest, double highest)
     m_dHighest = highest;
 }
 
+void FieldRow::setBearable(double lowest, double highest)
+{
+    ZM_ASSERT(lowest <= highest && m_eRangeKind == RangeKind::EditorOnly);
+    m_eRangeKind = RangeKind::Bearable;
+    m_dBearableLowest = lowest;
+    m_dBearableHighest = highest;
+}
+
+void FieldRow::setIndex(double first, double last, RangeKind kind, double safe)
+{
+    setRange(first, last);
+    const bool safeInList = safe >= first && safe <= last;
+    ZM_ASSERT(safeInList && m_eRangeKind == RangeKind::EditorOnly);
+    m_eRangeKind = kind;
+    m_dSafeEntry = safe;
+}
+
 void FieldRow::setLength(std::size_t longest)
 {
     const bool text = m_eCodec == Codec::Text || m_eCodec == Codec::Font ||
@@ -468,8 +608,29 @@ void FieldRow::takeEditorRange()
                          (m_eCodec == Codec::Link && m_pAccess->holdsNumber());
     double lowest = 0;
     double highest = 0;
-    if (numeric && IsShown() && !m_bRanged && EditorRange(m_pEditor, lowest, highest))
+    // A bearable row's editor offers its kind's range within what the station bears.
+    if (numeric && IsShown() && !m_bRanged && EditorRange(m_pEditor, lowest, highest)) {
+        if (m_eRangeKind == RangeKind::Bearable && lowest <= m_dBearableHighest &&
+            highest >= m_dBearableLowest) {
+            lowest = std::max(lowest, m_dBearableLowest);
+            highest = std::min(highest, m_dBearableHighest);
+        }
         setRange(lowest, highest);
+    }
+    const KeyRangeKind* byKey = numeric && m_bRanged && m_eRangeKind == RangeKind::EditorOnly
+                                    ? keyRangeKind(m_pKey)
+                                    : nullptr;
+    if (byKey != nullptr && byKey->kind == RangeKind::Bearable)
+        setBearable(byKey->lowest, byKey->highest);
+    else if (byKey != nullptr)
+        setIndex(m_dLowest, m_dHighest, byKey->kind, byKey->lowest);
+    if (m_eRangeKind == RangeKind::Bearable) {
+        if (!m_bRanged)
+            setRange(m_dBearableLowest, m_dBearableHighest);
+        const bool editorWithinBearable =
+            m_dLowest >= m_dBearableLowest && m_dHighest <= m_dBearableHighest;
+        ZM_ASSERT(editorWithinBearable);
+    }
     const bool defaultWithinRange = !m_bRanged || m_pAccess->defaultWithin(m_dLowest, m_dHighest);
     ZM_ASSERT(defaultWithinRange);
     const bool defaultWithinLength =
@@ -506,8 +667,9 @@ FieldTable::FieldTable(std::vector<FieldRow> rows, const std::type_info& type)
     }
     sortBy(registered, &FieldRow::RegistryPosition);
     for (const std::size_t i : registered)
-        m_lRows[i].Access().registerAttribute(m_lRows[i].HasRange(), m_lRows[i].Lowest(),
-                                              m_lRows[i].Highest());
+        m_lRows[i].Access().registerAttribute(m_lRows[i].BoundsStoredValues(),
+                                              m_lRows[i].BearableLowest(),
+                                              m_lRows[i].BearableHighest());
     const std::lock_guard<std::mutex> lock(builtMutex());
     builtTables().push_back(this);
 }
@@ -691,16 +853,22 @@ bool FieldTable::takeText(void* s, std::string_view key, const std::string& text
 
 void FieldTable::keepWithin(void* s, const FieldRow& row, const ptree& node) const
 {
-    if (!row.HasRange())
+    const RangeKind kind = row.GetRangeKind();
+    if (!row.HasRange() || kind == RangeKind::EditorOnly || kind == RangeKind::IndexKept)
         return;
     const std::string stored = row.Access().write(s);
-    if (!row.Access().clamp(s, row.Lowest(), row.Highest()))
+    const bool bearable = kind == RangeKind::Bearable;
+    const double lowest = bearable ? row.BearableLowest() : row.Lowest();
+    const double highest = bearable ? row.BearableHighest() : row.Highest();
+    if (!row.Access().clamp(s, lowest, highest))
         return;
+    if (!bearable)
+        row.Access().read(s, QString::number(row.SafeEntry(), 'g', 17).toStdString());
     warn(QCoreApplication::translate(
              "QObject", "%1: \"%2\" holds %3, outside %4 to %5; %6 is used. Save the project "
                         "to keep the value used, or set the value in the element's properties.")
              .arg(whereOf(node), QString::fromLatin1(row.Key()), zm_ptree::FromText(stored),
-                  QString::number(row.Lowest(), 'g', 17), QString::number(row.Highest(), 'g', 17),
+                  QString::number(lowest, 'g', 17), QString::number(highest, 'g', 17),
                   zm_ptree::FromText(row.Access().write(s))));
 }
 

@@ -59,18 +59,25 @@
 // and rows that are not stored at all, are skipped.
 //
 // Ranges: every numeric row (Int, UInt, Double, and the Link rows of ZMLinkInt and ZMLinkDouble)
-// holds the values it accepts, so that no number from a file can drive a loop or an allocation
-// without bound. A Link row's range goes into the attribute registry with its field, and the
-// runtime's binding brings a linked value within it as Load does a stored one. The row's sheet
-// editor gives it when the editor is a spin box of a known range (EditorRange below: "percent" is 0
-// to 100); Range(lowest, highest) gives it otherwise, or narrows it. Load brings a stored value
-// outside the range to its nearer end and shows one warning naming the file being loaded
-// (ZMLoadingFile, core/base/zm_core_loading_file.h, when one is marked), the element (the node's
-// "elementname" title and "id", when it has them), the key, the stored value and the one used; a
-// sheet edit or TakeText outside the range is refused. The sheet's editor offers the row's range
-// within its kind's: a row described with another range than its kind's carries it
-// (zm_sheet_editor_ranges.h). A default outside its row's range is a programming error in the
-// table (assertion at its construction).
+// states the values its editor offers: its sheet editor's when the editor is a spin box of a
+// known range (EditorRange below: "percent" is 0 to 100), Range(lowest, highest) otherwise or
+// narrower. A sheet edit or TakeText outside that range is refused. The sheet's editor offers the
+// row's range within its kind's: a row described with another range than its kind's carries it
+// (zm_sheet_editor_ranges.h). What the range is to a value read from a file, or written by the
+// runtime's binding into a Link row, is the row's RangeKind, so that no number from a file can
+// take the station while every number whose meaning holds beyond its editor's range is kept:
+//   EditorOnly (the kind of a row that states no other) loads, binds and saves as stored;
+//   Bearable(lowest, highest) (an element's size, a count that drives memory or painting, a
+//     period, a buffer) is brought to the nearer of what the station bears, on load and, for a
+//     Link row, where the binding writes it (the bounds go into the attribute registry);
+//   Index(first, last, safe) loads an entry outside the list as the safe entry;
+//   IndexKept(first, last) loads and saves such an entry as stored, its reader's rule for an
+//     unknown entry being the safe one.
+// A value moved on load shows one warning naming the file being loaded (ZMLoadingFile,
+// core/base/zm_core_loading_file.h, when one is marked), the element (the node's "elementname"
+// title and "id", when it has them), the key, the stored value and the one used. A default
+// outside its row's range, or an editor's range outside the bearable one, is a programming error
+// in the table (assertion at its construction).
 //
 // Lengths: every text row (Text, Font, Password, Custom, and the Link rows of ZMLinkString) holds
 // the most characters (Unicode code points of the stored text) it accepts, so that no text from a
@@ -192,6 +199,18 @@ enum class ControlKind
     PlainText   // a text edit's plain text
 };
 
+// What a numeric row's range is to a value read from a file or written by a running binding
+// (see Ranges above). The rule is that no stored number can take the station; a number whose
+// meaning holds beyond its editor's range is not moved.
+enum class RangeKind
+{
+    EditorOnly, // the range bounds only what is typed; a stored or bound value is kept as it is
+    Bearable,   // a size, a count, a period or a buffer: bounded at what the station can bear
+    Index,      // an index into a fixed list: an entry outside it loads as the list's safe entry
+    IndexKept   // the same, but an entry outside is kept: its reader treats it as safe (the
+                // archive's cleaning cleans nothing for an index it does not know)
+};
+
 // Whether Save writes a row and Load reads it.
 enum class Storage
 {
@@ -234,6 +253,16 @@ public:
     bool HasRange() const { return m_bRanged; }
     double Lowest() const { return m_dLowest; }
     double Highest() const { return m_dHighest; }
+    // What the range is to a stored or bound value; for a Bearable row the values the station
+    // bears (the editor's range lies within them), for an Index row the entry used for one
+    // outside the list.
+    RangeKind GetRangeKind() const { return m_eRangeKind; }
+    double BearableLowest() const { return m_dBearableLowest; }
+    double BearableHighest() const { return m_dBearableHighest; }
+    double SafeEntry() const { return m_dSafeEntry; }
+    // Whether a value read from a file or bound at run time is brought within bounds, and
+    // those bounds: a Bearable row's.
+    bool BoundsStoredValues() const { return m_eRangeKind == RangeKind::Bearable; }
     // The most characters a text row accepts; false for other rows.
     bool HasLength() const { return m_uLongest > 0; }
     std::size_t Longest() const { return m_uLongest; }
@@ -266,6 +295,8 @@ protected:
 
     void setSheet(const char* group, const char* title, const char* editor);
     void setRange(double lowest, double highest);
+    void setBearable(double lowest, double highest);
+    void setIndex(double first, double last, RangeKind kind, double safe);
     void setLength(std::size_t longest);
     void setControl(ControlKind kind, const char* control, const char* label, const char* text);
     // A numeric row without a range of its own takes its editor's; called by the table.
@@ -289,6 +320,10 @@ protected:
     bool m_bRanged = false;
     double m_dLowest = 0;
     double m_dHighest = 0;
+    RangeKind m_eRangeKind = RangeKind::EditorOnly;
+    double m_dBearableLowest = 0;
+    double m_dBearableHighest = 0;
+    double m_dSafeEntry = 0;
     std::size_t m_uLongest = 0;
     ControlKind m_eControl = ControlKind::None;
     const char* m_pControlName = nullptr;
@@ -338,7 +373,8 @@ protected:
 
 private:
     void describe(const void* s, const FieldRow& row, ptree& parent) const;
-    // Brings a value just read into its row's range; the warning names the element of node.
+    // Brings a value just read within what its row's kind allows (a bearable row's bounds, an
+    // index row's list, else nothing); the warning names the element of node.
     void keepWithin(void* s, const FieldRow& row, const ptree& node) const;
     // Tells a stored text its row refused (not of its type: a word, NaN, a number past what the
     // type holds), which leaves the value the row had (its default), with one warning.
@@ -510,6 +546,37 @@ public:
     ZMSettingsField& Range(zm_settings::Bounds bounds)
     {
         setRange(bounds.lowest, bounds.highest);
+        return *this;
+    }
+    // A size, a count, a period or a buffer: a stored or bound value is brought within what the
+    // station bears, lowest to highest. The row's range (its editor's, or Range) lies within.
+    ZMSettingsField& Bearable(double lowest, double highest)
+    {
+        setBearable(lowest, highest);
+        return *this;
+    }
+    ZMSettingsField& Bearable(zm_settings::Bounds bounds)
+    {
+        setBearable(bounds.lowest, bounds.highest);
+        return *this;
+    }
+    // An index into the fixed list first to last (the row's range): a stored entry outside it
+    // loads as safe, an entry that deletes, silences or speeds up nothing.
+    ZMSettingsField& Index(double first, double last, double safe)
+    {
+        setIndex(first, last, zm_settings::RangeKind::Index, safe);
+        return *this;
+    }
+    ZMSettingsField& Index(zm_settings::Bounds list, double safe)
+    {
+        setIndex(list.lowest, list.highest, zm_settings::RangeKind::Index, safe);
+        return *this;
+    }
+    // The same, but a stored entry outside the list loads and saves as stored: its reader's own
+    // rule for an entry it does not know is the safe one.
+    ZMSettingsField& IndexKept(double first, double last)
+    {
+        setIndex(first, last, zm_settings::RangeKind::IndexKept, first);
         return *this;
     }
     // The most characters a text row accepts (in place of kTextLength).

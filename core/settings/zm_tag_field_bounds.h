@@ -2,7 +2,9 @@
 
 // The values the rows shared by the tags of the drivers (and by the variables that hold a filter
 // or a message dictionary) accept, stated once for every table that stores them. The codes are
-// the places in the lists the tag editors offer. Include only from .cpp files: it brings in the
+// the places in the lists the tag editors offer; a stored code outside its list loads as the
+// list's safe entry (kSafe...), which writes, repeats or hides nothing. The ids are kept as
+// stored. Include only from .cpp files: it brings in the
 // field table.
 
 #include "core/settings/zm_settings_field_table.h"
@@ -13,21 +15,29 @@
 
 namespace zm_tag_bounds {
 
-// Input, Output, Input/Output.
+// Input, Output, Input/Output; an unknown direction is an input, written to no device.
 inline constexpr zm_settings::Bounds kDirection{0, 2};
+inline constexpr double kSafeDirection = 0;
 // Discrete (16), Discrete (32), Analog.
 inline constexpr zm_settings::Bounds kFormat{0, 2};
-// On change, Always.
+inline constexpr double kSafeFormat = 0;
+// On change, Always; an unknown one runs on change, not at every cycle.
 inline constexpr zm_settings::Bounds kExecute{0, 1};
+inline constexpr double kSafeExecute = 0;
 // Everywhere, or for the message log only.
 inline constexpr zm_settings::Bounds kFilterUsage{0, 1};
+inline constexpr double kSafeFilterUsage = 0;
 // The id of another element of the project (a filter, a message dictionary), as the id counter
 // gives them; -1 for none.
 inline constexpr zm_settings::Bounds kElementId{
     -1, static_cast<double>(std::numeric_limits<long>::max())};
 // The data types a variable can have, from BIT to COLOR.
 inline constexpr zm_settings::Bounds kDimension{dtBIT, dtCOLOR};
+// A new variable's type.
+inline constexpr double kSafeDimension = dtUSINT;
 // The directions a variable or a program's variable can have (tdBOTH is only a request).
 inline constexpr zm_settings::Bounds kVariableDirection{tdIN, tdINOUT};
+// An input, which writes nothing.
+inline constexpr double kSafeVariableDirection = tdIN;
 
 } // namespace zm_tag_bounds

@@ -29,7 +29,8 @@ const ZMSettingsFieldTable<ZMVariableSettings>& ZMVariableSettings::Fields()
     using S = ZMVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Int("dimension", &S::m_eDimension, dtUSINT).Range(zm_tag_bounds::kDimension),
+        Field::Int("dimension", &S::m_eDimension, dtUSINT)
+            .Index(zm_tag_bounds::kDimension, zm_tag_bounds::kSafeDimension),
         Field::Text("init_v", &S::m_sInitialValue, QStringLiteral("0")),
         // Written after the older keys, so files without it still read and keep the default.
         Field::Custom("direction", &S::m_eDirection, tdINOUT, &readDirection, &directionText),

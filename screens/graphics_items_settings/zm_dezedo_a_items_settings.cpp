@@ -8,6 +8,7 @@
 #include "screens/graphics_items_settings/zm_flat_figures_rows_p.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 
+#include <limits>
 #include <cstring>
 #include <string_view>
 
@@ -24,9 +25,10 @@ template class ZMScreenItemSettings<ZMConsoleSettings>;
 
 namespace {
 
-// Element ids are counted from 0 by the project; -1 is none. Beyond 2^53 a double, which the
-// range is held in, no longer tells ids apart.
-constexpr double kMostElementId = 9007199254740992.0;
+// Element ids are counted from 0 by the project; -1 is none. A stored id is kept with all its 64
+// bits (an id names an element, it sizes nothing).
+constexpr double kLeastElementId = static_cast<double>(std::numeric_limits<long>::min());
+constexpr double kMostElementId = static_cast<double>(std::numeric_limits<long>::max());
 
 using namespace zm_item_rows;
 namespace parts = zm_fire_alarm_parts;
@@ -87,7 +89,7 @@ template <class S> ZMSettingsField<S> LoopRow()
 template <class S> ZMSettingsField<S> SpecialIdRow()
 {
     return ZMSettingsField<S>::Int("special_id", Of<S>(&parts::Special::m_lSpecialId), 0L)
-        .Range(-1, kMostElementId);
+        .Range(kLeastElementId, kMostElementId);
 }
 
 template <class S> ZMSettingsField<S> ValueRow()
@@ -347,8 +349,9 @@ const ZMSettingsFieldTable<ZMNotifierDetectorSettings>& ZMNotifierDetectorSettin
         };
         Rows<S> rotation = RotationWithSpecialId<S>();
         // The controller's id before the special id, its name after it.
-        rotation.insert(rotation.begin() + 6,
-                        F::Int("KDRN_id", Of<S>(&P::m_lKDRNId), 0L).Range(-1, kMostElementId));
+        rotation.insert(
+            rotation.begin() + 6,
+            F::Int("KDRN_id", Of<S>(&P::m_lKDRNId), 0L).Range(kLeastElementId, kMostElementId));
         rotation.insert(rotation.begin() + 8,
                         F::Text("KDRN_name", Of<S>(&P::m_sKDRNName))
                             .Sheet(kDevice, QT_TRANSLATE_NOOP("QObject", "KDRN name"), "text"));

@@ -64,7 +64,8 @@ template <class S> Rows<S> LinkedStateRows(const StateTexts& t)
 
 template <class S> ZMSettingsField<S> LayoutRow()
 {
-    return ZMSettingsField<S>::Int("layout", Of<S>(&parts::Layout::m_iLayout), 0).Range(0, 1);
+    // An unknown layout draws as the first.
+    return ZMSettingsField<S>::Int("layout", Of<S>(&parts::Layout::m_iLayout), 0).Index(0, 1, 0);
 }
 
 template <class S> ZMSettingsField<S> BorderRow(const char* group)

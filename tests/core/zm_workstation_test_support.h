@@ -34,7 +34,6 @@ inline Properties defaultWorkstationProperties()
             {"use_s", "false"},
             {"s_b_ip", ""},
             {"s_p", "9090"},
-            {"s_allowed_ips", ""},
             {"use_a", "false"},
             {"a_connect", ""},
             {"a_status", "false"},
@@ -45,6 +44,7 @@ inline Properties defaultWorkstationProperties()
             {"a_pas", ""},
             {"a_srv", ""},
             {"a_prt", ""},
+            {"s_allowed_ips", ""},
             {"a_spill_kb", "262144"}};
 }
 

@@ -1,8 +1,8 @@
 // The screen element template in the runtime: the read stage binds linked settings fields to the
-// values of the elements their links name (a number within its row's range), on real elements of a
-// runtime project opened by the runtime core and run by the worker thread; the other stages reach
-// the attached item, which stays alive while a call is made on it and, attached during a run, gets
-// the init and start it missed.
+// values of the elements their links name (a number within what the station bears), on real
+// elements of a runtime project opened by the runtime core and run by the worker thread; the other
+// stages reach the attached item, which stays alive while a call is made on it and, attached during
+// a run, gets the init and start it missed.
 
 #include "core/base/zm_core_settings_item_element.h"
 
@@ -229,24 +229,32 @@ TEST_F(RuntimeBindingTest, LinkedFieldsFollowTheirVariableInEveryCycle)
     }
 }
 
-// A number the binding writes is brought within its row's range, whatever the variable holds: a
-// transparency of 150 draws as 100 (nothing), one of -20 as 0; one within the range is taken as
-// it is.
-TEST_F(RuntimeBindingTest, ABoundNumberIsBroughtWithinItsRowsRange)
+// A number the binding writes is brought within what the station bears, whatever the variable
+// holds, and is otherwise taken as it is: a transparency of 150 draws as 100 (nothing), one of -20
+// as 0; an ellipse's sweep is an angle, so -90 draws a clockwise quarter and 450 is kept, not
+// cut to the editor's 0 to 360 (where -90 would draw a line).
+TEST_F(RuntimeBindingTest, ABoundNumberIsBroughtWithinWhatTheStationBearsAndOtherwiseTakenAsIs)
 {
     build();
     auto* rect = addItem<ZMFlatFiguresSettings>(200);
-    ASSERT_TRUE(rect);
+    auto* ellipse = addItem<ZMFlatFiguresSettings_Ellipse>(206);
+    ASSERT_TRUE(rect && ellipse);
     const long rectId = rect->GetID();
+    const long ellipseId = ellipse->GetID();
     addLink<ZMFlatFiguresSettings, ZMLinkInt>(rect->GetSettings(), QStringLiteral("Transparency"),
                                               inRecord(rectId, m_lLevel, QString()));
+    addLink<ZMFlatFiguresSettings_Ellipse, ZMLinkInt>(ellipse->GetSettings(),
+                                                      QStringLiteral("Sector | Sector"),
+                                                      inRecord(ellipseId, m_lLevel, QString()));
     ASSERT_TRUE(m_pHarness->Open());
     const struct
     {
         double level;
         int transparency;
-    } rows[] = {{150, 100}, {40, 40}, {-20, 0}, {100, 100}, {0, 0}};
-    std::vector<int> seen;
+        int sweep;
+    } rows[] = {{150, 100, 150}, {40, 40, 40},  {-20, 0, -20},  {100, 100, 100},
+                {0, 0, 0},       {-90, 0, -90}, {450, 100, 450}};
+    std::vector<std::pair<int, int>> seen;
     // The GUI thread polls how many were seen while the worker appends.
     std::atomic<std::size_t> seenCount{0};
     const auto observe = [&](ZMMainThreadStage stage, ZMMainThread*) {
@@ -257,14 +265,18 @@ TEST_F(RuntimeBindingTest, ABoundNumberIsBroughtWithinItsRowsRange)
             setValue(level(), rows[row].level);
         if (stage != ZMStageScreensRead)
             return;
-        seen.push_back(itemElement<ZMFlatFiguresSettings>(rectId)->GetSettings().Transparency());
+        seen.emplace_back(
+            itemElement<ZMFlatFiguresSettings>(rectId)->GetSettings().Transparency(),
+            itemElement<ZMFlatFiguresSettings_Ellipse>(ellipseId)->GetSettings().LengthArc());
         seenCount = seen.size();
     };
     const auto outcome = m_pHarness->Run([&] { return seenCount >= std::size(rows); }, observe);
     EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join("; ").toStdString();
     ASSERT_EQ(seen.size(), std::size(rows));
-    for (std::size_t i = 0; i < seen.size(); ++i)
-        EXPECT_EQ(seen[i], rows[i].transparency) << "level " << rows[i].level;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, rows[i].transparency) << "level " << rows[i].level;
+        EXPECT_EQ(seen[i].second, rows[i].sweep) << "level " << rows[i].level;
+    }
 }
 
 // --- The registries of texts, lines and flat figures, bound field by field.

@@ -5,6 +5,7 @@
 #include "core/base/zm_core_value_archive.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_value_archive_reader.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
@@ -880,6 +881,40 @@ TEST_F(ValueArchivePostgres, ASizeIndexBeyondTheListSetsNoLimitAndExportsNothing
     archive.ClearArchiveRows();
     ASSERT_TRUE(archive.WaitForCleaning(20000));
     EXPECT_EQ(rowCount(), 600);
+    EXPECT_TRUE(QDir(m_Exports.path()).isEmpty());
+}
+
+// A workstation stored with archive indexes past the editor's lists (a hand edit, a later
+// version): the runtime reads them as stored, runs no cleaning timer and deletes no row however
+// old, where the last entry, the 15-minute test retention, would delete every row older than 15
+// minutes; standard error says why and where to choose one.
+TEST_F(ValueArchivePostgres, StoredIndexesPastTheListsLoadAsStoredAndCleanNothing)
+{
+    boost::property_tree::ptree node;
+    ArchiveSettings(m_sPort, m_sDatabase).Save(node);
+    for (auto& child : node) {
+        const auto name = zm_ptree::Attribute(child.second, zm_ptree::kName);
+        if (name && (*name == "a_duration" || *name == "a_size"))
+            child.second.put("<xmlattr>.value", "25");
+    }
+    ZMARMSettings stored;
+    stored.Load(node);
+    MessageRecorder messages;
+    m_pArchive = std::make_unique<ZMCoreValueArchive>(stored, testOptions(m_Exports.path()));
+    ZMCoreValueArchive& archive = *m_pArchive;
+    EXPECT_FALSE(archive.CleaningTimer()->isActive());
+    EXPECT_EQ(archive.CheckSize(), 0);
+    for (const char* told : {"archive duration 25 is none of its list (0 to 17)",
+                             "archive size 25 is none of its list (0 to 17)"})
+        EXPECT_TRUE(messages.Contains(QString::fromLatin1(told)))
+            << messages.Lines().join('\n').toStdString();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    save(1, QStringLiteral("20 minutes old"), 0.0, 1.0, now.addSecs(-20 * 60));
+    save(2, QStringLiteral("2 days old"), 0.0, 2.0, now.addDays(-2));
+    ASSERT_TRUE(waitWritten(2));
+    archive.ClearArchiveRows();
+    ASSERT_TRUE(archive.WaitForCleaning(20000));
+    EXPECT_EQ(rowCount(), 2);
     EXPECT_TRUE(QDir(m_Exports.path()).isEmpty());
 }
 

@@ -171,9 +171,27 @@ TEST_F(ARMSettingsTest, LoadingFollowsTheReadingRules)
          {{"dps", "1"}, {"load_protocol_on_start", "0"}},
          {{"dps", "true"}, {"load_protocol_on_start", "false"}}},
         {"blanks around numbers", {{"s_p", " 8080 "}}, {{"s_p", "8080"}}},
-        {"values the editor's lists do not offer are kept within the ranges",
+        {"values the editor's lists do not offer are kept",
          {{"recalc_period", "7"}, {"a_duration", "17"}, {"a_size", "17"}},
          {{"recalc_period", "7"}, {"a_duration", "17"}, {"a_size", "17"}}},
+        // An archive index past the lists is kept, not taken as the last entry (the 15-minute
+        // test retention); the password policy and the periods mean what they say beyond the
+        // editor's offers.
+        {"numbers past the editor's ranges are kept as stored",
+         {{"recalc_period", "120000"},
+          {"maximum_message_log_records", "500"},
+          {"mpl", "2"},
+          {"mtcp", "-1"},
+          {"mitwr", "2147483647"},
+          {"a_duration", "25"},
+          {"a_size", "4000000000"}},
+         {{"recalc_period", "120000"},
+          {"maximum_message_log_records", "500"},
+          {"mpl", "2"},
+          {"mtcp", "-1"},
+          {"mitwr", "2147483647"},
+          {"a_duration", "25"},
+          {"a_size", "4000000000"}}},
         {"unsigned values that do not fit keep the default",
          {{"recalc_period", "-1"},
           {"maximum_message_log_records", "4294967296"},
@@ -224,11 +242,12 @@ TEST_F(ARMSettingsTest, LoadingFollowsTheReadingRules)
     }
 }
 
-// A hand-edited file: a period of 0 turns the cycle without a pause, one of 2^32 - 1 ms never
-// comes round again, a record limit of 4e9 lets the event log grow in memory without end. Each
-// such number is brought to the nearer end of its range with one warning that names the key and
-// the range; the ends themselves load as they are, without a word.
-TEST_F(ARMSettingsTest, AStoredNumberOutsideItsRangeLoadsAsTheNearerEndWithAWarning)
+// A hand-edited file: a period of 0 turns the cycle without a pause, a record limit of 4e9 lets
+// the event log grow in memory without end, a port past 16 bits would be served as another, a
+// spill budget past 64 GiB fills the disk. Each such number is brought to the nearer of what the
+// station bears with one warning that names the key and the bounds; the bounds themselves, and
+// every number past the editor's ranges that the station bears, load as they are, without a word.
+TEST_F(ARMSettingsTest, ANumberTheStationCannotBearLoadsAtTheNearerBoundWithAWarning)
 {
     struct Case
     {
@@ -238,20 +257,11 @@ TEST_F(ARMSettingsTest, AStoredNumberOutsideItsRangeLoadsAsTheNearerEndWithAWarn
         const char* range;
     };
     const std::vector<Case> outside = {
-        {"recalc_period", "0", "1", "1 to 60000"},
-        {"recalc_period", "4294967295", "60000", "1 to 60000"},
-        {"maximum_message_log_records", "999", "1000", "1000 to 1000000"},
-        {"maximum_message_log_records", "4000000000", "1000000", "1000 to 1000000"},
-        {"mpl", "-3", "4", "4 to 24"},
-        {"mpl", "0", "4", "4 to 24"},
-        {"mpl", "25", "24", "4 to 24"},
-        {"mpl", "2147483647", "24", "4 to 24"},
-        {"mtcp", "-1", "0", "0 to 65535"},
-        {"mitwr", "2147483647", "65535", "0 to 65535"},
+        {"recalc_period", "0", "1", "1 to 4294967295"},
+        {"maximum_message_log_records", "0", "1", "1 to 1000000"},
+        {"maximum_message_log_records", "4000000000", "1000000", "1 to 1000000"},
         {"s_p", "65536", "65535", "0 to 65535"},
         {"a_spill_kb", "4294967295", "67108864", "0 to 67108864"},
-        {"a_duration", "18", "17", "0 to 17"},
-        {"a_size", "4000000000", "17", "0 to 17"},
     };
     for (const Case& c : outside) {
         m_lMessages.clear();
@@ -265,24 +275,23 @@ TEST_F(ARMSettingsTest, AStoredNumberOutsideItsRangeLoadsAsTheNearerEndWithAWarn
     }
 
     m_lMessages.clear();
-    using Node = std::vector<std::pair<std::string, std::optional<std::string>>>;
-    const std::map<std::string, std::string> ends = {{"recalc_period", "1"},
-                                                     {"maximum_message_log_records", "1000000"},
-                                                     {"mpl", "24"},
-                                                     {"mtcp", "65535"},
-                                                     {"mitwr", "0"},
-                                                     {"s_p", "0"},
-                                                     {"a_spill_kb", "67108864"}};
-    Node stored;
-    for (const auto& [key, value] : ends)
-        stored.emplace_back(key, value);
-    EXPECT_EQ(saved(loaded(propertiesNode(stored))), defaultsWith(ends));
-    EXPECT_EQ(saved(loaded(propertiesNode({{"recalc_period", std::string("60000")}}))),
-              defaultsWith({{"recalc_period", "60000"}}));
-    EXPECT_EQ(saved(loaded(propertiesNode({{"maximum_message_log_records", std::string("1000")},
-                                           {"mpl", std::string("4")}}))),
-              defaultsWith({{"maximum_message_log_records", "1000"}, {"mpl", "4"}}));
-    EXPECT_TRUE(m_lMessages.isEmpty());
+    const std::map<std::string, std::string> kept[] = {
+        {{"recalc_period", "1"},
+         {"maximum_message_log_records", "1000000"},
+         {"s_p", "0"},
+         {"a_spill_kb", "67108864"}},
+        {{"recalc_period", "4294967295"}, {"maximum_message_log_records", "1"}, {"s_p", "65535"}},
+        {{"mpl", "-3"}, {"mtcp", "2147483647"}, {"mitwr", "-2147483648"}},
+        {{"mpl", "0"}, {"a_duration", "18"}, {"a_size", "18"}},
+        {{"mpl", "2147483647"}, {"a_duration", "4294967295"}},
+    };
+    for (const auto& values : kept) {
+        std::vector<std::pair<std::string, std::optional<std::string>>> stored;
+        for (const auto& [key, value] : values)
+            stored.emplace_back(key, value);
+        EXPECT_EQ(saved(loaded(propertiesNode(stored))), defaultsWith(values));
+    }
+    EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.first().second.toStdString();
 }
 
 TEST_F(ARMSettingsTest, ThePasswordPolicyAppliesOnlyWhileThePasswordSystemIsOn)

@@ -1,11 +1,11 @@
-// The numbers the tables of the drivers, tags and variables read from a project
-// file stay within the values their fields mean: a stored value past either end loads as that
-// end, with one warning naming the element, the key, the stored value and the one used, and is
-// saved as the value used; a value inside loads unchanged without a word, and so does one whose
-// every use repairs it (a serial frame of the RTU driver, a system variable's parameter index). An
-// index into a fixed
-// list (a time-out, a data type, a direction) is such a value too: one the list does not hold is
-// never handed on silently as some other entry.
+// The numbers the tables of the drivers, tags and variables read from a project file: a number
+// the station cannot bear (a period of 0, a unit id or a register address past what the protocol
+// carries, a count of retries past a thousand) loads as the nearer bound it bears, with one
+// warning naming the element, the key, the stored value and the one used, and is saved as the
+// value used; an index into a fixed list (a time-out, a data type, a direction) that the list does
+// not hold loads as the list's safe entry with the same warning, never as whatever entry is at
+// its end; every other number (an id, an amplitude, a word for a library, a value whose every use
+// repairs it) loads and saves as stored without a word.
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_database_settings.h"
@@ -65,7 +65,7 @@ template <class S> std::string savedAgain(const ptree& node, const char* key)
 
 using Reload = std::string (*)(const ptree&, const char*);
 
-TEST_F(StoredRangesTest, AStoredNumberPastAnEndLoadsAtThatEndWithOneWarning)
+TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTheSafeOne)
 {
     const struct
     {
@@ -74,43 +74,44 @@ TEST_F(StoredRangesTest, AStoredNumberPastAnEndLoadsAtThatEndWithOneWarning)
         const char* stored;
         const char* used; // as saved again
     } cases[] = {
-        // The Modbus drivers, both kinds, with their external-data part.
-        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "12", "11"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "-1", "0"},
+        // The Modbus drivers, both kinds, with their external-data part. An unknown time-out is a
+        // new driver's, an unknown poll cycle the slowest, an unknown byte order the first.
+        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "12", "6"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "-1", "6"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "poll_cycle", "99", "5"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "poll_cycle", "-1", "5"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "256", "255"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3", "0"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "permutation", "4", "3"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "5000", "1000"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "permutation", "4", "0"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000", "65535"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "count_bit_frame1", "10", "9"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "count_stop_bit2", "4", "3"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_bit_frame1", "10", "0"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_stop_bit2", "4", "0"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "modbus_type", "2", "1"},
-        {&savedAgain<ZMDriverModbusRTUSettings>, "adapter", "256", "255"},
-        // The tags, with their processing part.
-        {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "2"},
+        // The tags, with their processing part: an unknown direction is an input, an unknown
+        // execution on change.
+        {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "0"},
         {&savedAgain<ZMDriverRWTagSettings>, "format", "-1", "0"},
-        {&savedAgain<ZMDriverRWTagSettings>, "execute", "2", "1"},
+        {&savedAgain<ZMDriverRWTagSettings>, "execute", "2", "0"},
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "65536", "65535"},
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "-1", "0"},
-        {&savedAgain<ZMDriverModbusRegisterSettings>, "borders_message_log", "-2", "-1"},
-        {&savedAgain<ZMSQLDatabaseSettings>, "message_log_index", "-5", "-1"},
-        {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "1"},
-        // The generator: the plug-in takes 0 to 360 degrees and no negative amplitude.
+        {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "0"},
+        // The generator: the plug-in takes 0 to 360 degrees, no negative amplitude, no period
+        // of 0.
         {&savedAgain<ZMGeneratorSettings>, "phase", "361", "360"},
         {&savedAgain<ZMGeneratorSettings>, "phase", "-370", "0"},
         {&savedAgain<ZMGeneratorSettings>, "period_ms", "0", "1"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "-0.5", "0"},
-        {&savedAgain<ZMGeneratorSettings>, "amplitude", "70000", "65535"},
-        // Variables of the project, of screens and of programs: data types and directions.
-        {&savedAgain<ZMVariableSettings>, "dimension", "14", "13"},
-        {&savedAgain<ZMVariableSettings>, "dimension", "-1", "0"},
-        {&savedAgain<ZMScreenVariableSettings>, "dimension", "99", "13"},
-        {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "3", "2"},
-        {&savedAgain<ZMProgramFBDVariableSettings>, "dimension", "2147483647", "13"},
+        // Variables of the project, of screens and of programs: an unknown data type is a new
+        // variable's (USINT), an unknown direction an input.
+        {&savedAgain<ZMVariableSettings>, "dimension", "14", "3"},
+        {&savedAgain<ZMVariableSettings>, "dimension", "-1", "3"},
+        {&savedAgain<ZMScreenVariableSettings>, "dimension", "99", "3"},
+        {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "3", "0"},
+        {&savedAgain<ZMProgramFBDVariableSettings>, "dimension", "2147483647", "3"},
         {&savedAgain<ZMProgramSTVariableSettings>, "direction", "-1", "0"},
         // The system message variable.
-        {&savedAgain<ZMSystemMessageVariableSettings>, "filter_index", "-9", "-1"},
-        {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2", "1"},
+        {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
@@ -193,6 +194,14 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMGeneratorSettings>, "period_ms", "10000000"},
         {&savedAgain<ZMVariableSettings>, "dimension", "13"},
         {&savedAgain<ZMSystemVariableSettings>, "parameter", "-1"},
+        // Past the editors' ranges, but meaning what they say: an adapter's number for the
+        // plug-in, ids of elements (none found: none used), an amplitude the plug-in takes.
+        {&savedAgain<ZMDriverModbusRTUSettings>, "adapter", "256"},
+        {&savedAgain<ZMDriverModbusRegisterSettings>, "borders_message_log", "-2"},
+        {&savedAgain<ZMSQLDatabaseSettings>, "message_log_index", "-5"},
+        {&savedAgain<ZMSystemMessageVariableSettings>, "filter_index", "-9"},
+        {&savedAgain<ZMGeneratorSettings>, "amplitude", "70000"},
+        {&savedAgain<ZMGeneratorSettings>, "amplitude", "1000000"},
         // Kept as stored where their uses repair them: the RTU driver's serial frame runs as 8N1
         // outside what a line takes, a system variable whose index names no parameter and a
         // Modbus status variable whose parameter names neither state deliver no value.
@@ -216,9 +225,10 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
 }
 
 // The Modbus plug-ins take the time-out and the poll cycle as texts of their lists: an index the
-// list does not hold reaches them as the list's nearer end, after the one warning, and not as
-// another entry without a word.
-TEST_F(StoredRangesTest, AnUnknownTimeOutOrPollCycleIndexReachesThePlugInAsTheNearerEnd)
+// list does not hold reaches them as the list's safe entry (a new driver's time-out, the slowest
+// poll cycle, which speeds up no device's polling), after the one warning, and not as another
+// entry without a word.
+TEST_F(StoredRangesTest, AnUnknownTimeOutOrPollCycleIndexReachesThePlugInAsTheSafeEntry)
 {
     const struct
     {
@@ -226,10 +236,10 @@ TEST_F(StoredRangesTest, AnUnknownTimeOutOrPollCycleIndexReachesThePlugInAsTheNe
         const char* stored;
         const char* handed;
     } cases[] = {
-        {"timeout", "12", "60000"},
-        {"timeout", "-7", "50"},
+        {"timeout", "12", "1000"},
+        {"timeout", "-7", "1000"},
         {"poll_cycle", "6", "5"},
-        {"poll_cycle", "-1", "0.1"},
+        {"poll_cycle", "-1", "5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);

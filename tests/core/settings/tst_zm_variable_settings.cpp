@@ -118,8 +118,8 @@ TEST(VariableSettingsTest, MissingOrUnreadableValuesKeepWhatWasThere)
         {R"(<property name="dimension" value=""/>)", 3, "0", 2},
         {R"(<property name="dimension"/>)", 3, "0", 2},
         {R"(<property name="dimension" value=" 10 "/>)", 10, "0", 2},
-        // A number past the known dimensions loads as the last of them (with a warning).
-        {R"(<property name="dimension" value="99"/>)", 13, "0", 2},
+        // A number past the known dimensions loads as a new variable's USINT (with a warning).
+        {R"(<property name="dimension" value="99"/>)", 3, "0", 2},
         {R"(<property name="dimension" value="4"/><property name="dimension" value="7"/>)", 7, "0",
          2},
         {R"(<property name="init_v" value=""/>)", 3, "", 2},

@@ -2,8 +2,9 @@
 // element kind of the runtime and every number its element stores (its own fields and the item's
 // geometry), one at a time, the number is set to an extreme of a 32-bit integer, the element is
 // read by its own reader and its item painted once, within a bounded time and a bounded growth of
-// the resident memory. A number outside its field's range is reported once, naming the element
-// and the field, and saved back as the value used. Every numeric row of every kind's field table,
+// the resident memory. A number past what the painting bears is reported once, naming the
+// element and the field, and saved back as the value used; one past only its editor's range is
+// kept as stored. Every numeric row of every kind's field table,
 // its own or its parts', states the values it accepts.
 
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
@@ -277,7 +278,7 @@ TEST_F(StoredNumbers, EveryStoredNumberAtAnEndTogetherIsPaintedInBoundedTimeAndM
     });
 }
 
-TEST_F(StoredNumbers, ANumberOutsideItsRangeIsReportedOnceAndSavedAsTheValueUsed)
+TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreKept)
 {
     const struct
     {
@@ -286,11 +287,15 @@ TEST_F(StoredNumbers, ANumberOutsideItsRangeIsReportedOnceAndSavedAsTheValueUsed
         const char* stored;
         const char* used; // as saved again
     } cases[] = {
-        {1002, "splitting1", "2147483647", "100"},       // the linear gauge's major ticks
-        {1002, "splitting2", "-1", "0"},                 // and its minor ones
-        {500, "bottom_part_height", "100000000", "100"}, // a vessel's part, in percent
-        {500, "top_ring_position", "-5000000", "-100"},  // a ring's place on the axis
-        {500, "top_ring_thickness", "37", "37"},         // in range: kept, nothing reported
+        {1002, "splitting1", "2147483647", "100"},         // the linear gauge's major ticks
+        {1002, "splitting2", "-1", "0"},                   // and its minor ones
+        {500, "bottom_part_height", "100000000", "10000"}, // a vessel's part, in percent
+        {500, "top_ring_position", "-5000000", "-10000"},  // a ring's place on the axis
+        {500, "top_ring_thickness", "37", "37"},           // in range: kept, nothing reported
+        {500, "bottom_part_height", "250", "250"},         // past the editor's 100: kept
+        {206, "start_angle", "450", "450"},                // an angle means what it says
+        {206, "start_angle", "-45", "-45"},
+        {1600, "switch_size", "200", "200"}, // an apparatus twice its element
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.key << " = " << c.stored);

@@ -1,8 +1,11 @@
 // A project with one element of every built screen element kind, each with every stored value
 // changed and every link field linked to a variable: it saves, opens and saves again to the same
-// XML, and every element reads back every value it stored.
+// XML, and every element reads back every value it stored; a number past its sheet editor's
+// range that the painting bears is kept through the save and the open.
 
 #include "screens/base/zm_screen_element_type_ids.h"
+
+#include "core/base/zm_core_ide_services.h"
 
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 
@@ -175,6 +178,79 @@ TEST(ScreenItemsWholeProject, EveryBuiltKindSavesOpensAndSavesAgainToTheSameXml)
         ASSERT_TRUE(core->ZMSave(ZMCore::kIDEVersion, second, false));
     }
     EXPECT_EQ(projectText(first), projectText(second));
+}
+
+// An element's number whose meaning holds beyond its sheet editor's range (an angle, a progress
+// bar's maximum, an apparatus drawn at twice its size, an element's id with all its 64 bits) is
+// saved, opened and saved again as it was, without a word; only what the painting could not bear
+// is brought within it.
+TEST(ScreenItemsWholeProject, NumbersPastTheirEditorsRangesAreOpenedAndSavedAsStored)
+{
+    ensureApplication();
+    releaseCoreSingletons();
+    QStringList messages;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&messages](ZMCoreMessageKind, const QString& text) { messages << text; });
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.zm_scada_prj"));
+    const QString second = dir.filePath(QStringLiteral("second.zm_scada_prj"));
+    const struct
+    {
+        int id;
+        const char* key;
+        const char* stored;
+    } cases[] = {
+        {206, "start_angle", "450"},         // the ellipse's sector starts at 90 degrees
+        {206, "start_angle", "-45"},         // or below the three-o'clock direction
+        {206, "initial_angle", "500"},       // a turn of 140 degrees
+        {2905, "max_value", "100000"},       // a progress bar up to 100,000
+        {1600, "switch_size", "200"},        // a switching apparatus twice its element
+        {1609, "transformator_size", "200"}, // a transformer too
+    };
+    std::vector<std::pair<long, std::pair<std::string, std::string>>> placed;
+    {
+        ItemProject project;
+        const auto place = [&](ZMScreenBaseGraphicsItemElement* item, const std::string& key,
+                               const std::string& value) {
+            ptree node;
+            item->Save(node, std::string());
+            for (auto& child : node)
+                if (child.second.get("<xmlattr>.name", "") == key)
+                    child.second.put("<xmlattr>.value", value);
+            item->Load(node, std::string());
+            placed.emplace_back(item->GetID(), std::make_pair(key, value));
+        };
+        for (const auto& c : cases)
+            place(project.Add(c.id), c.key, c.stored);
+        // A fire-alarm device's special id, the id of its register element.
+        for (const ZMScreenElementTypeInfo& row : ZMScreenElementTypeIds::All()) {
+            if (!row.library || !ZMTreeNodeGraphicsElementFactory::HasCreator(row.id, row.library))
+                continue;
+            ZMScreenBaseGraphicsItemElement* item = project.Add(row.id, row.LibraryName());
+            if (storedValue(*item, QStringLiteral("special_id")) != QStringLiteral("<missing>")) {
+                place(item, "special_id", "1152921504606846977");
+                break;
+            }
+        }
+        ASSERT_EQ(placed.size(), std::size(cases) + 1);
+        ASSERT_TRUE(project.Save(first));
+    }
+    releaseCoreSingletons();
+    {
+        const auto core = reopen(first);
+        for (const auto& [id, stored] : placed) {
+            auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+                ZMCoreIDContainer::instance()->Get(id));
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(storedValue(*item, QString::fromStdString(stored.first)).toStdString(),
+                      stored.second)
+                << item->GetSubtype() << " " << stored.first;
+        }
+        ASSERT_TRUE(core->ZMSave(ZMCore::kIDEVersion, second, false));
+    }
+    EXPECT_EQ(projectText(first), projectText(second));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
 }
 
 } // namespace

@@ -145,9 +145,20 @@ void connectDoubleSpin(QWidget* control, QObject* context, std::function<void()>
                      [edited = std::move(edited)](double) { edited(); });
 }
 
+// A stored number past the row's range that the settings keep (one only the editor bounds) is
+// shown as it is: the box widens to hold it, so that it neither shows nor stores the end instead.
+template <class Box, class T> void holdStored(Box* box, T value)
+{
+    if (value < box->minimum())
+        box->setMinimum(value);
+    if (value > box->maximum())
+        box->setMaximum(value);
+    box->setValue(value);
+}
+
 void showSpin(QWidget* control, const QString& text)
 {
-    spin(control)->setValue(text.toInt());
+    holdStored(spin(control), text.toInt());
 }
 
 bool takeSpin(QWidget* control, QString* text)
@@ -170,7 +181,7 @@ void showDoubleSpin(QWidget* control, const QString& text)
     const int point = digits.indexOf(QLatin1Char('.'));
     const int held = point < 0 ? 0 : int(digits.size()) - point - 1;
     box->setDecimals(std::max(box->property(kOwnDecimals).toInt(), held));
-    box->setValue(value);
+    holdStored(box, value);
 }
 
 bool takeDoubleSpin(QWidget* control, QString* text)

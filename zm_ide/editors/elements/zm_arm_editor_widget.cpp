@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -39,15 +40,31 @@ QString tr_(const char* text)
     return QCoreApplication::translate(kContext, text);
 }
 
-// The box offers the values the workstation's settings row under key keeps: every value a file
-// loads is shown as it is, so opening and saving the element changes none. A number past them
-// or with a fraction is refused under label's name, not cut to one the box holds.
-void offerRowRange(ZMSpinBox* box, const char* key, const QLabel* label)
+const zm_settings::FieldRow& rowOf(const char* key)
 {
     const zm_settings::FieldRow* row = ZMARMSettings::Fields().Find(key);
     ZM_ASSERT(row != nullptr && row->HasRange());
-    box->setRange(static_cast<int>(row->Lowest()), static_cast<int>(row->Highest()));
+    return *row;
+}
+
+// The box offers the values the workstation's settings row under key offers. A number past them
+// or with a fraction is refused under label's name, not cut to one the box holds.
+void offerRowRange(ZMSpinBox* box, const char* key, const QLabel* label)
+{
+    const zm_settings::FieldRow& row = rowOf(key);
+    box->setRange(static_cast<int>(row.Lowest()), static_cast<int>(row.Highest()));
     zm_drops::RefuseUnfitNumbers(box, [label] { return label->text(); });
+}
+
+// Shows the stored number as it is, the row's range widened to hold it when a file gave one past
+// it (a shorter password than the editor offers), so that opening and saving the element
+// changes none.
+void showStored(ZMSpinBox* box, const char* key, double stored)
+{
+    const zm_settings::FieldRow& row = rowOf(key);
+    box->setRange(static_cast<int>(std::min(row.Lowest(), stored)),
+                  static_cast<int>(std::max(row.Highest(), stored)));
+    box->setValue(static_cast<int>(stored));
 }
 
 struct Period
@@ -526,14 +543,14 @@ void ZMARMEditorTabGeneralWidget::UpdateProperties()
     const int period = f.cbRecalculationPeriod->findData(static_cast<int>(s.RecalculationPeriod()));
     if (period >= 0)
         f.cbRecalculationPeriod->setCurrentIndex(period);
-    f.sbMessageLogMaxRecords->setValue(static_cast<int>(s.MaximumNumberOfRecords()));
+    showStored(f.sbMessageLogMaxRecords, "maximum_message_log_records", s.MaximumNumberOfRecords());
     f.cbLoadOnStart->setChecked(s.LoadProtocolOnStart());
     f.leNameOfMessageLogFile->setText(s.ProtocolFileName());
     f.cbDisablePasswordSystem->setChecked(s.DisablePasswordSystem());
-    f.sbMinimumPasswordLength->setValue(s.MinimumPasswordLength());
-    f.sbMaximumTimeChangingPassword->setValue(s.MaximumTimeChangingPassword());
-    f.sbMaximumInactiveTimeWithoutReAutorization->setValue(
-        s.MaximumInactiveTimeWithoutReAutorization());
+    showStored(f.sbMinimumPasswordLength, "mpl", s.MinimumPasswordLength());
+    showStored(f.sbMaximumTimeChangingPassword, "mtcp", s.MaximumTimeChangingPassword());
+    showStored(f.sbMaximumInactiveTimeWithoutReAutorization, "mitwr",
+               s.MaximumInactiveTimeWithoutReAutorization());
     f.cbPasswordComplexity->setChecked(s.PasswordComplexity());
     f.cbAuthorizationOnExit->setChecked(s.AuthorizationOnExit());
     f.gbServer->setChecked(s.UseServer());

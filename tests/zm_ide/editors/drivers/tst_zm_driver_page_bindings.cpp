@@ -491,6 +491,53 @@ private slots:
         QVERIFY(pageKind.read(element, field.constData(), &text));
         QCOMPARE(text.toDouble(), stepped);
     }
+
+    // A number a file gives past what the page's box offers, but which means what it says (an
+    // amplitude the generator takes), is shown as stored, kept by the element and saved again:
+    // the box widens to hold it rather than show, and on an edit store, the end of its offer.
+    void aStoredNumberPastTheBoxsOfferIsShownAndKept_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("amplitude of 70000") << "generator"
+                                            << "dsbAmplitude"
+                                            << "amplitude"
+                                            << "70000"
+                                            << "70000.00";
+        QTest::newRow("amplitude of a million") << "generator"
+                                                << "dsbAmplitude"
+                                                << "amplitude"
+                                                << "1000000"
+                                                << "1000000.00";
+    }
+    void aStoredNumberPastTheBoxsOfferIsShownAndKept()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        const PageKind& pageKind = pageKindNamed(page);
+        auto project = projectWithDictionaries();
+        TabView tabs;
+        ZMCoreBaseElement* element = pageKind.make(*project);
+        const QByteArray field = key.toLatin1();
+        pageKind.load(element, field.constData(), stored);
+        auto opened = pageKind.open(*project, element, tabs);
+        auto* box = opened->findChild<QAbstractSpinBox*>(control);
+        QVERIFY(box);
+        QCOMPARE(box->text(), shown);
+        QString text;
+        QVERIFY(pageKind.read(element, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stored.toDouble());
+        ZMCoreBaseElement* loaded = savedAndLoaded(*project, pageKind, element);
+        QVERIFY(loaded);
+        QVERIFY(pageKind.read(loaded, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stored.toDouble());
+    }
 };
 
 QTEST_MAIN(DriverPageBindingsTest)

@@ -41,6 +41,8 @@ struct PageKind
     std::function<std::unique_ptr<QWidget>(Project&, ZMCoreBaseElement*, TabView&)> open;
     std::function<bool(ZMCoreBaseElement*, const char* key, QString* text)> read;
     std::function<bool(ZMCoreBaseElement*, const char* key, const QString& text)> store;
+    // The field as a project file gives it, read as the element's load reads it.
+    std::function<void(ZMCoreBaseElement*, const char* key, const QString& text)> load;
     // The rows of the page's settings table, as the table declares them.
     std::function<const std::vector<zm_settings::FieldRow>&()> rows;
 };
@@ -68,6 +70,11 @@ PageKind kind(const char* name, std::function<ZMCoreBaseElement*(Project&)> make
     k.store = [](ZMCoreBaseElement* element, const char* key, const QString& text) {
         return Settings::Fields().TakeText(static_cast<Element*>(element)->GetSettings(), key,
                                            zm_ptree::Text(text));
+    };
+    k.load = [](ZMCoreBaseElement* element, const char* key, const QString& text) {
+        boost::property_tree::ptree node;
+        zm_ptree::AppendProperty(node, key, zm_ptree::Text(text));
+        Settings::Fields().Load(static_cast<Element*>(element)->GetSettings(), node);
     };
     return k;
 }

@@ -275,8 +275,9 @@ private slots:
     }
 
     // A stored number the box could not show would be changed without a word by opening the
-    // element and saving it: the box offers what the settings keep, a stored number beyond loads
-    // at the nearer end, and the box shows what the element holds and the file gets again.
+    // element and saving it: the box offers the editor's range and every stored number the
+    // settings keep besides, one past what the station bears loads at the nearer bound, and the
+    // box shows what the element holds and the file gets again.
     void theBoxShowsTheStoredNumberTheElementKeeps_data()
     {
         QTest::addColumn<QString>("box");
@@ -287,20 +288,24 @@ private slots:
         QTest::addColumn<int>("shown");
         const QString length = "sbMinimumPasswordLength";
         const QString records = "sbMessageLogMaxRecords";
+        // A number past the editor's offer is the element's as stored: the box holds it too.
         QTest::newRow("no minimum") << length << "mpl"
-                                    << "0" << 4 << 24 << 4;
+                                    << "0" << 0 << 24 << 0;
         QTest::newRow("two characters") << length << "mpl"
-                                        << "2" << 4 << 24 << 4;
+                                        << "2" << 2 << 24 << 2;
         QTest::newRow("nine characters") << length << "mpl"
                                          << "9" << 4 << 24 << 9;
         QTest::newRow("a thousand characters") << length << "mpl"
-                                               << "1000" << 4 << 24 << 24;
+                                               << "1000" << 4 << 1000 << 1000;
         QTest::newRow("one record") << records << "maximum_message_log_records"
-                                    << "1" << 1000 << 1000000 << 1000;
-        QTest::newRow("999 records") << records << "maximum_message_log_records"
-                                     << "999" << 1000 << 1000000 << 1000;
+                                    << "1" << 1 << 1000000 << 1;
+        QTest::newRow("500 records") << records << "maximum_message_log_records"
+                                     << "500" << 500 << 1000000 << 500;
         QTest::newRow("a million records") << records << "maximum_message_log_records"
                                            << "1000000" << 1000 << 1000000 << 1000000;
+        // Past what the event log may hold in memory: the most it holds.
+        QTest::newRow("four billion records") << records << "maximum_message_log_records"
+                                              << "4000000000" << 1000 << 1000000 << 1000000;
     }
     void theBoxShowsTheStoredNumberTheElementKeeps()
     {
