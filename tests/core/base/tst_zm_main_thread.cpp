@@ -295,17 +295,19 @@ TEST_F(MainThreadTest, ACycleLongerThanTwoPeriodsGivesUpTheStartsItMissedAndKeep
 }
 
 // A hand-edited runtime project file with a period of 0 would turn the cycle as fast as the
-// worker can, a pause of microseconds between cycles, the station's processor taken whole; one of
-// 2^32 - 1 ms would give the operator one cycle in seven weeks. The file's period is taken within
-// 1 ms to 60 s, with a warning that names the field.
-TEST(MainThreadPeriodTest, AStoredPeriodOutsideItsRangeRunsTheCycleOnTheNearerEnd)
+// worker can, a pause of microseconds between cycles, the station's processor taken whole: it runs
+// at 1 ms, with a warning that names the field. A longer period than the editor offers (a slow
+// process's 2 minutes, up to the field's 2^32 - 1 ms) is what the engineer stored and runs as such.
+TEST(MainThreadPeriodTest, AStoredPeriodOfZeroRunsAtOneMillisecondAndALongOneAsStored)
 {
     struct Case
     {
         Zm::uint32_t storedMs;
         Zm::int64_t usedMs;
+        bool warned;
     };
-    for (const Case c : {Case{0, 1}, Case{4294967295u, 60000}}) {
+    for (const Case c :
+         {Case{0, 1, true}, Case{120000, 120000, false}, Case{4294967295u, 4294967295, false}}) {
         QStringList warnings;
         ZMCoreIDEServices::instance()->SetMessageHandler(
             [&](ZMCoreMessageKind, const QString& text) { warnings << text; });
@@ -314,10 +316,12 @@ TEST(MainThreadPeriodTest, AStoredPeriodOutsideItsRangeRunsTheCycleOnTheNearerEn
         ASSERT_TRUE(harness.Open());
         ZMCoreIDEServices::instance()->SetMessageHandler({});
         EXPECT_EQ(ZMCoreArmSettingsContainer::instance()->RecalculationPeriodMs(), c.usedMs);
-        EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        EXPECT_EQ(warnings.size(), c.warned ? 1 : 0) << warnings.join('\n').toStdString();
+        if (!c.warned)
+            continue;
         const QString warning = warnings.value(0);
         EXPECT_TRUE(warning.contains(QLatin1String("\"recalc_period\""))) << warning.toStdString();
-        EXPECT_TRUE(warning.contains(QLatin1String("1 to 60000"))) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QLatin1String("1 to 4294967295"))) << warning.toStdString();
         if (c.usedMs != 1)
             continue;
         // The cycles start on the grid of the period: never more than one a millisecond.
