@@ -369,7 +369,9 @@ void R5ServerAccessTest::aFloodOfClientsLeavesTheStationsHistoryAndNoControlChar
     const quint16 port = zm_test::freePort();
     QVERIFY(port);
     const QString project = m_Dir.filePath(QStringLiteral("flood.rtm"));
-    QVERIFY(writeStation(project, port, QStringLiteral("127.0.0.1"), 100));
+    // The editor's smallest event log (a stored 100 is now kept as stored, and a flood of two
+    // minutes' records would then fill it by design).
+    QVERIFY(writeStation(project, port, QStringLiteral("127.0.0.1"), 1000));
     QProcess* station = m_Stations.Start(m_Dir.filePath(QStringLiteral("flood-home")), project);
     auto output = [this] { return m_Stations.Output(); };
     double value = 0.0;
@@ -392,7 +394,7 @@ void R5ServerAccessTest::aFloodOfClientsLeavesTheStationsHistoryAndNoControlChar
         answered +=
             exchange(QStringLiteral("127.0.0.1"), port, readFrame(kSetpointId, names[i % 4]), 26)
                 .value(value);
-    // Already more records than the log holds, were each of them kept.
+    // More records than the log holds, were each of them kept.
     QVERIFY2(answered >= kConnections / 3, qPrintable(QString::number(answered)));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(exchange(QStringLiteral("127.0.0.1"), port,
