@@ -291,7 +291,13 @@ private slots:
                          qPrintable(where + " is a " + control->metaObject()->className()));
                 QCOMPARE(where + " offers " + offered(row, control),
                          where + " offers " + rangeOf(row));
-                const QString text = QCoreApplication::translate("QObject", row.LabelText());
+                // A page may caption a row it shares with others its own way: the read/write
+                // tag's direction reads "Direction:" where a register's reads "IO Type:".
+                const bool ownCaption = QLatin1String(pageKind.name) == QLatin1String("RW tag") &&
+                                        b.key == QLatin1String("direction");
+                const QString text = ownCaption
+                                         ? QStringLiteral("Direction:")
+                                         : QCoreApplication::translate("QObject", row.LabelText());
                 QVERIFY2(!text.isEmpty(), qPrintable(where));
                 QCOMPARE(where + ": " + shownText(page.get(), row, control), where + ": " + text);
             }
