@@ -571,13 +571,24 @@ TEST_F(ValueArchiveFaults, ASpillFileLeftByAKilledRunIsSentAtTheNextStart)
         open();
         ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(m_sSpill); }, 30000)) << notices.Dump();
         ASSERT_TRUE(waitSettled(0)) << notices.Dump();
-        const std::vector<long> ids = storedIds();
+        // The killed run's value ends come at the start a batch at a time, behind the spill
+        // file's samples: the table is read once the archive has written all it holds.
+        std::vector<long> ids;
+        std::size_t ends = 0;
+        const bool whole = WaitFor(
+            [&] {
+                const Zm::uint64_t written = m_pArchive->WrittenSamples();
+                ids = storedIds();
+                ends = std::size_t(peer().Number(
+                    QStringLiteral("SELECT count(*) FROM archive WHERE current_value = 'NaN'")));
+                return waitSettled(0) && written == m_pArchive->WrittenSamples() &&
+                       written == ids.size() + ends;
+            },
+            30000);
+        EXPECT_TRUE(whole) << m_pArchive->WrittenSamples() << " written, " << ids.size()
+                           << " rows with a number and " << ends << " without";
         ASSERT_GT(ids.size(), 500u);
         EXPECT_EQ(ids, range(0, long(ids.size()))) << "the oldest samples, all and in order";
-        const auto ends = std::size_t(
-            peer().Number(QStringLiteral("SELECT count(*) FROM archive WHERE current_value = "
-                                         "'NaN'")));
-        EXPECT_EQ(m_pArchive->WrittenSamples(), ids.size() + ends);
         const std::vector<State> told{State::Writing, State::Connected};
         EXPECT_EQ(notices.States(), told) << notices.Dump();
         if (c.tornBytes > 0) {
