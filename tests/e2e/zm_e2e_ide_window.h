@@ -41,6 +41,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 namespace zm_e2e {
 
 using T = ZMElementType;
@@ -110,6 +112,60 @@ protected:
         WaitCursor guard;
         QVERIFY(m_pWindow->DoProjectOpen(project, guard, false));
         QVERIFY(m_pWindow->Core());
+    }
+
+    // Shows the window at 1500 x 950 at the screen's corner, run as the calling user, and opens
+    // in it a copy in folder of the pump station example.
+    void openPumpStationCopy(const QString& folder)
+    {
+        MainWindow::SetRealUserIdForTests(int(::getuid()));
+        m_pWindow = std::make_unique<MainWindow>(nullptr);
+        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        m_pWindow->resize(1500, 950);
+        m_pWindow->move(0, 0);
+        m_pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        const QString file = folder + QStringLiteral("/pump_station.zm_scada_prj");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(
+            QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        WaitCursor guard;
+        QVERIFY(m_pWindow->DoProjectOpen(file, guard, false));
+    }
+    // Closes what openPumpStationCopy opened without saving or asking, and the settings with it.
+    void closePumpStationCopy()
+    {
+        if (m_pWindow)
+            m_pWindow->SetAskOnExit(false);
+        exitWithoutSaving();
+        zm_ide::Settings::releaseInstance();
+    }
+
+    // The open project's first element of that name, depth first; null when there is none.
+    ZMCoreBaseElement* named(const QString& name) const
+    {
+        return firstNamed(m_pWindow->Core()->GetCoreElements(), name);
+    }
+    static ZMCoreBaseElement* firstNamed(const ChildElements_sp_t& list, const QString& name)
+    {
+        for (const auto& element : list) {
+            if (element->GetName() == name)
+                return element.data();
+            if (ZMCoreBaseElement* found = firstNamed(element->GetChildren(), name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The window made the active one, so that keys reach it.
+    void activate()
+    {
+        if (QApplication::activeWindow() == m_pWindow.get())
+            return;
+        m_pWindow->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_pWindow.get()))
+            qWarning("the main window is not the active one: keys may not reach it");
     }
 
     // Leaves the program without saving and lets the window go.

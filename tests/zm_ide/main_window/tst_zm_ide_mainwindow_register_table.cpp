@@ -17,23 +17,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 namespace {
 
 // A window step is bounded far beyond what it takes on a machine loaded three times over.
 constexpr int kBoundMs = 20000;
-
-ZMCoreBaseElement* firstNamed(const ChildElements_sp_t& list, const QString& name)
-{
-    for (const auto& element : list) {
-        if (element->GetName() == name)
-            return element.data();
-        if (ZMCoreBaseElement* found = firstNamed(element->GetChildren(), name))
-            return found;
-    }
-    return nullptr;
-}
 
 int columnTitled(QTableView* table, const QString& title)
 {
@@ -65,19 +52,6 @@ private:
     static inline int s_iPainterWarnings = 0;
 
     ZMCore* core() const { return m_pWindow->Core(); }
-    ZMCoreBaseElement* named(const QString& name) const
-    {
-        return firstNamed(core()->GetCoreElements(), name);
-    }
-
-    void activate()
-    {
-        if (QApplication::activeWindow() == m_pWindow.get())
-            return;
-        m_pWindow->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_pWindow.get()))
-            qWarning("the main window is not the active one: keys may not reach it");
-    }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -171,34 +145,10 @@ private slots:
     {
         m_Store.clear();
         s_iPainterWarnings = 0;
-        MainWindow::SetRealUserIdForTests(int(::getuid()));
-        m_pWindow = std::make_unique<MainWindow>(nullptr);
-        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
-        m_pWindow->resize(1500, 950);
-        m_pWindow->move(0, 0);
-        m_pWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
-        const QString file = m_Dir.filePath(QStringLiteral("pump_station.zm_scada_prj"));
-        QFile::remove(file);
-        QVERIFY(QFile::copy(
-            QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj"), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        WaitCursor guard;
-        QVERIFY(m_pWindow->DoProjectOpen(file, guard, false));
+        openPumpStationCopy(m_Dir.path());
     }
 
-    void cleanup()
-    {
-        if (m_pWindow && core())
-            core()->SetModified(false);
-        if (m_pWindow) {
-            m_pWindow->SetAskOnExit(false);
-            m_pWindow->DoExit(false);
-        }
-        m_pWindow.reset();
-        MainWindow::SetRealUserIdForTests(-1);
-        zm_ide::Settings::releaseInstance();
-    }
+    void cleanup() { closePumpStationCopy(); }
 
     // The sheet showing the top-level data sources folder leaves the table's own context as it
     // was: the first edit is stored, every row is still drawn and nothing is left painting.

@@ -15,8 +15,6 @@
 
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 namespace {
 
 using T = ZMElementType;
@@ -34,15 +32,6 @@ private:
     zm_ide_test::SettingsStore m_Store;
 
     ZMCore* core() const { return m_pWindow->Core(); }
-
-    void activate()
-    {
-        if (QApplication::activeWindow() == m_pWindow.get())
-            return;
-        m_pWindow->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_pWindow.get()))
-            qWarning("the main window is not the active one: keys may not reach it");
-    }
 
     // The text control of element's tab, opened by a double-click on its tree row.
     QProgramSTEditorCtrl* openProgram(ZMCoreBaseElement* element)
@@ -101,34 +90,10 @@ private slots:
                 box->reject();
         });
         answerer->start(50);
-        MainWindow::SetRealUserIdForTests(int(::getuid()));
-        m_pWindow = std::make_unique<MainWindow>(nullptr);
-        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
-        m_pWindow->resize(1500, 950);
-        m_pWindow->move(0, 0);
-        m_pWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
-        const QString file = m_Dir.filePath(QStringLiteral("pump_station.zm_scada_prj"));
-        QFile::remove(file);
-        QVERIFY(QFile::copy(
-            QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj"), file));
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        WaitCursor guard;
-        QVERIFY(m_pWindow->DoProjectOpen(file, guard, false));
+        openPumpStationCopy(m_Dir.path());
     }
 
-    void cleanup()
-    {
-        if (m_pWindow && core())
-            core()->SetModified(false);
-        if (m_pWindow) {
-            m_pWindow->SetAskOnExit(false);
-            m_pWindow->DoExit(false);
-        }
-        m_pWindow.reset();
-        MainWindow::SetRealUserIdForTests(-1);
-        zm_ide::Settings::releaseInstance();
-    }
+    void cleanup() { closePumpStationCopy(); }
 
     void aBuiltProgramWhoseDeclaredVariablesTheElementLacksIsRefusedByName()
     {
