@@ -424,6 +424,20 @@ bool Client::_waitForConnection()
     return _isConnected();
 }
 
+SyncRequest::Outcome Client::_askOne(std::int64_t id, std::int32_t ioCode, unsigned short format,
+                                     const std::string& user, boost::system::error_code& error)
+{
+    // The buffers are the client's, so a request allocates nothing once they have grown.
+    m_request.clear();
+    utils::pack(static_cast<long>(id), ioCode, format, m_request, 0, user);
+    SyncRequest exchange(m_logFile, m_socket.native_handle(), m_request, m_answer,
+                         m_answerTimeoutMs, SyncRequest::Expect::ReadReply, static_cast<long>(id));
+    const SyncRequest::Outcome outcome = exchange.execute();
+    m_answer.resize(exchange.received());
+    error = exchange.error();
+    return outcome;
+}
+
 bool Client::read(std::string, ZM_IO io, double& value, unsigned short format, short,
                   std::string user)
 {
@@ -432,16 +446,9 @@ bool Client::read(std::string, ZM_IO io, double& value, unsigned short format, s
         return false;
     _stopAliveTimer();
     try {
-        // The buffers are the client's, so a read allocates nothing once they have grown.
-        std::vector<unsigned char>& request = m_request;
+        boost::system::error_code failure;
+        const SyncRequest::Outcome outcome = _askOne(io.id, io.ioCode, format, user, failure);
         std::vector<unsigned char>& answer = m_answer;
-        request.clear();
-        utils::pack(static_cast<long>(io.id), io.ioCode, format, request, 0, user);
-        SyncRequest exchange(m_logFile, m_socket.native_handle(), request, answer,
-                             m_answerTimeoutMs, SyncRequest::Expect::ReadReply,
-                             static_cast<long>(io.id));
-        const SyncRequest::Outcome outcome = exchange.execute();
-        answer.resize(exchange.received());
         long id = 0;
         std::string text;
         switch (outcome) {
@@ -466,10 +473,9 @@ bool Client::read(std::string, ZM_IO io, double& value, unsigned short format, s
             _loseConnection({});
             return false;
         case SyncRequest::Outcome::Failed:
-            Log(zm_file_logger::ERROR, m_logFile)
-                << "Error " << exchange.error().message() << ". Send: ("
-                << utils::toHex(request, ~0ul) << ").";
-            _loseConnection(exchange.error());
+            Log(zm_file_logger::ERROR, m_logFile) << "Error " << failure.message() << ". Send: ("
+                                                  << utils::toHex(m_request, ~0ul) << ").";
+            _loseConnection(failure);
             return false;
         }
     } catch (const std::exception& exception) {
@@ -609,15 +615,10 @@ WriteOutcome Client::writeOutcome(ZM_IO io, std::string user, std::string& why)
         return WriteOutcome::NotTold;
     _stopAliveTimer();
     try {
-        std::vector<unsigned char>& request = m_request;
+        boost::system::error_code failure;
+        const SyncRequest::Outcome outcome =
+            _askOne(io.id, zm_r5_wire::kIoWriteOutcome, 0, user, failure);
         std::vector<unsigned char>& answer = m_answer;
-        request.clear();
-        utils::pack(static_cast<long>(io.id), zm_r5_wire::kIoWriteOutcome, 0, request, 0, user);
-        SyncRequest exchange(m_logFile, m_socket.native_handle(), request, answer,
-                             m_answerTimeoutMs, SyncRequest::Expect::ReadReply,
-                             static_cast<long>(io.id));
-        const SyncRequest::Outcome outcome = exchange.execute();
-        answer.resize(exchange.received());
         long id = 0;
         std::string text;
         switch (outcome) {
@@ -634,7 +635,7 @@ WriteOutcome Client::writeOutcome(ZM_IO io, std::string user, std::string& why)
             _loseConnection({});
             return WriteOutcome::NotTold;
         case SyncRequest::Outcome::Failed:
-            _loseConnection(exchange.error());
+            _loseConnection(failure);
             return WriteOutcome::NotTold;
         }
     } catch (const std::exception& exception) {

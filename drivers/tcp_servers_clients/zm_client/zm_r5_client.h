@@ -29,6 +29,7 @@
 // until that attempt has ended, and the next exchange waits for it (at most the connect
 // timeout), so a refused value neither passes for a lost station nor fails the reads after it.
 
+#include "drivers/tcp_servers_clients/zm_client/zm_r5_client_request.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
 #include <boost/asio.hpp>
@@ -100,6 +101,10 @@ private:
     bool _waitForConnection();
     // Under the lock: readMany's list from next on, over as many connections as refusals take.
     bool _readList(std::vector<ZM_Read>& reads, std::size_t next, const std::string& user);
+    // Under the lock: one request for a read reply (a value, or a text) about id, sent and its
+    // answer left in m_answer and the exchange's failure in error.
+    SyncRequest::Outcome _askOne(std::int64_t id, std::int32_t ioCode, unsigned short format,
+                                 const std::string& user, boost::system::error_code& error);
     // Under the lock: the outcome a write-outcome text reply tells.
     WriteOutcome _outcomeOf(const std::string& text, std::string& why);
     void _setConnectedNow(bool connected, const boost::system::error_code& error = {});
