@@ -21,6 +21,7 @@
 #include "core/base/zm_core_element_count.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/main_window/mainwindow.h"
+#include "zm_ide/main_window/zm_ide_application.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAbstractEventDispatcher>
@@ -84,7 +85,8 @@ void serveUntilIdle()
 
 int openInWindow(int argc, char** argv, const QString& file)
 {
-    QApplication app(argc, argv);
+    // The program's own application object, which chooses what the platform loads.
+    ZMIDEApplication app(argc, argv);
     zm_ide_test::SettingsStore store;
     MainWindow::SetRealUserIdForTests(1000);
     Opened opened;

@@ -4,7 +4,21 @@
 
 #include <QEvent>
 
-ZMApplication::ZMApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// Runs before QApplication's constructor, while the environment is read by no other thread.
+int& withoutUnusedOpenGL(int& argc)
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return argc;
+}
+
+} // namespace
+
+ZMApplication::ZMApplication(int& argc, char** argv) : QApplication(withoutUnusedOpenGL(argc), argv)
+{
+}
 
 bool ZMApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -7,7 +7,14 @@
 // skipped call (Zm::ReportSkippedCall, once per place) and the loop goes on. In Abort mode
 // nothing is caught.
 //
-// Thread: notify runs on every thread that dispatches events.
+// Neither program draws with OpenGL, so the application object keeps Qt's X platform from loading
+// a GL driver with the first window, which it does only to learn the surfaces the display offers
+// (on a display without hardware GL, Mesa's software driver: some 50 MB resident, 11 MB of it
+// private, in every process). QT_XCB_GL_INTEGRATION set in the environment is left as it is, and
+// the programs started from one inherit the choice.
+//
+// Thread: made on the main thread before any other; notify runs on every thread that dispatches
+// events.
 // Errors: only Zm::AssertionFailure is caught; anything else passes as before.
 
 #include <QApplication>

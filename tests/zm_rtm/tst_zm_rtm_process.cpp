@@ -1,8 +1,8 @@
 // The runtime program as an operator or the development environment starts it, on a private X
 // server: a second instance is refused with its box and exit code 1, the hand-over file is
 // consumed, its project opened, then started by the options, and SIGTERM ends the program with
-// status 0 even while a box waits for an answer, and a pipe planted at the project's name is told
-// without holding the start.
+// status 0 even while a box waits for an answer, a pipe planted at the project's name is told
+// without holding the start, and no OpenGL driver is loaded, which the program never uses.
 //
 // The program uses fixed names on the machine ("/tmp/zm_rtm.txt", and the user's single-instance
 // lock file for a start without folders of its own), so these tests take a lock file that
@@ -66,11 +66,14 @@ private slots:
     void theHandOverFileIsConsumedAndTheOptionsStartTheProject();
     void aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero();
     void aPipeAtTheProjectsNameIsToldWithoutHoldingTheStart();
+    void theProgramOnAnXDisplayLoadsNoOpenGLDriver();
 
 private:
     // Started processes are ended by cleanup(). A tmpDir of their own (0700, their runtime and
-    // temporary folder) gives them a single-instance lock file of their own.
-    QProcess* start(const QStringList& arguments, const QString& tmpDir = QString());
+    // temporary folder) gives them a single-instance lock file of their own. Unless glChosen, the
+    // environment tells X's GL integration to stay unloaded; with it, the program chooses.
+    QProcess* start(const QStringList& arguments, const QString& tmpDir = QString(),
+                    bool glChosen = false);
     // Spins until a window titled title is shown; false after kWaitMs.
     bool waitForWindow(const QString& title);
     static void end(QProcess& process);
@@ -99,7 +102,8 @@ void RuntimeProcessTest::cleanup()
     QFile::remove(QLatin1String(zm_hand_over::kFilePath));
 }
 
-QProcess* RuntimeProcessTest::start(const QStringList& arguments, const QString& tmpDir)
+QProcess* RuntimeProcessTest::start(const QStringList& arguments, const QString& tmpDir,
+                                    bool glChosen)
 {
     m_lStarted.push_back(std::make_unique<QProcess>());
     QProcess* process = m_lStarted.back().get();
@@ -109,7 +113,10 @@ QProcess* RuntimeProcessTest::start(const QStringList& arguments, const QString&
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_Config.path());
     // Neither X's GL integration nor a session bus is needed, and both keep memory of their own
     // to the end of the process, which the sanitizer build would count against the runtime.
-    environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    if (glChosen)
+        environment.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
+    else
+        environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                        QStringLiteral("unix:path=/nonexistent"));
     if (!tmpDir.isEmpty()) {
@@ -232,6 +239,25 @@ void RuntimeProcessTest::aPipeAtTheProjectsNameIsToldWithoutHoldingTheStart()
     QVERIFY2(errors.contains("The project file \"" + QFile::encodeName(path) +
                              "\" is not run: it is not a regular file"),
              errors.constData());
+}
+
+void RuntimeProcessTest::theProgramOnAnXDisplayLoadsNoOpenGLDriver()
+{
+    // Qt's X platform would load one with the first window to learn the display's surfaces (a
+    // software driver is some 50 MB a process). Qt's own libGL and libGLX, the vendor-neutral
+    // dispatch it links, are no driver. The window shown, what the process has mapped:
+    const QTemporaryDir keys;
+    QProcess* runtime = start({}, keys.path(), true);
+    QVERIFY(waitForWindow(QStringLiteral("ZM SCADA")));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(runtime->processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QList<QByteArray> mapped = maps.readAll().split('\n');
+    QVERIFY(mapped.size() > 10);
+    for (const QByteArray& line : mapped) {
+        QVERIFY2(!line.contains("/xcbglintegrations/") && !line.contains("/libGLX_") &&
+                     !line.contains("_dri.so"),
+                 line.constData());
+    }
 }
 
 QTEST_MAIN(RuntimeProcessTest)
