@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -38,18 +37,6 @@ void application()
 constexpr int kTags = 200;
 constexpr int kSamplesPerTag = 3;
 
-// The tables a trend's read of one tag scans, from the server's plan.
-QString trendReadPlan(Peer& peer)
-{
-    peer.Run(QStringLiteral("SET enable_seqscan = off"));
-    QStringList plan;
-    for (const auto& row : peer.Rows(QStringLiteral(
-             "EXPLAIN SELECT time_tz, current_value FROM archive WHERE elem_id = 17 AND time_tz "
-             ">= now() - interval '1 hour' AND time_tz <= now() ORDER BY time_tz DESC LIMIT 500")))
-        plan << row[0].toString();
-    return plan.join('\n');
-}
-
 // The statements of the manual's sample of that id, as a reader copies them.
 QString manualSample(const QString& id)
 {
@@ -57,7 +44,8 @@ QString manualSample(const QString& id)
     EXPECT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
     const QRegularExpression pre(QStringLiteral("<pre[^>]*id=\"%1\"[^>]*>(.*?)</pre>").arg(id),
                                  QRegularExpression::DotMatchesEverythingOption);
-    const QString sample = pre.match(QString::fromUtf8(page.readAll())).captured(1);
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    const QString sample = pre.match(QString::fromUtf8(page.readAll())).captured(1).remove(markup);
     EXPECT_FALSE(sample.isEmpty()) << "the manual has no sample " << id.toStdString();
     return sample;
 }
@@ -131,7 +119,7 @@ TEST(ValueArchiveTable, EveryTableAStationMayFindIsWrittenReadByTagAndExportedAt
         EXPECT_EQ(peer.Number(QStringLiteral("SELECT count(DISTINCT tableoid) FROM archive")),
                   std::max(c.parts, 1));
         // The read of one tag scans one relation, by its index.
-        const QString plan = trendReadPlan(peer);
+        const QString plan = TrendReadPlan(peer);
         EXPECT_TRUE(plan.contains(QStringLiteral("Index Scan")) &&
                     plan.count(QStringLiteral("Scan")) == 1)
             << plan.toStdString();
