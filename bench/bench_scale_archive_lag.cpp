@@ -5,9 +5,10 @@
 // evenly over the period. After SECONDS the feeding stops and every sample must be written; the
 // lag of a sample is the time its batch was written (the row's record time) minus its own time,
 // read back from the table (the rows without a number that end each tag's values at the close
-// left out). Prints the samples a second offered, the lag's p50, p95 and maximum,
-// and exits 1 when a sample was dropped, not written within a minute, or the table does not hold
-// every sample once.
+// left out). Prints the samples a second offered, the lag's p50, p95 and maximum, and exits 1
+// when a sample was dropped, not written within a minute, or the table does not hold every sample
+// once. With ZM_BENCH_ARCHIVE_TABLE naming a file of SQL statements, they make the table in the
+// database (which must exist then) before the stations start.
 //
 //   bench_scale_archive_lag STATIONS TAGS SECONDS PG_PORT DATABASE [PASSWORD]
 //   (each station's process: the same arguments after --station INDEX START_MS)
@@ -135,6 +136,24 @@ int runStation(const Plant& plant, int station, Zm::int64_t startMs)
     return 0;
 }
 
+// The table as the run asks for it (ZM_BENCH_ARCHIVE_TABLE), made before the stations start;
+// empty, or why not.
+QString makeTable(const ZMARMSettings& settings)
+{
+    QString why;
+    const QString statements = zm_bench::TableStatementsAsked(why);
+    if (statements.isEmpty() || !why.isEmpty())
+        return why;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("layout"));
+        ZMValueArchiveReader::Configure(db, settings, 10, true);
+        why = db.open() ? zm_bench::MakeTableAsAsked(db, statements) : db.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("layout"));
+    return why;
+}
+
 // Starts the stations' processes (the first alone, as it makes the table) and waits for them;
 // false when one failed.
 bool runStations(const Plant& plant, const QStringList& args)
@@ -187,6 +206,11 @@ int main(int argc, char** argv)
     plant.settings = zm_bench::ArchiveSettings(args[4], args[5], args.value(6));
     if (station >= 0)
         return runStation(plant, station, startMs);
+    const QString tableWhy = makeTable(plant.settings);
+    if (!tableWhy.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(tableWhy));
+        return 1;
+    }
     const bool stationsOk = runStations(plant, application.arguments());
     const Figures figures = readFigures(plant.settings);
     const long long expected =

@@ -281,6 +281,12 @@ const Table& table(const QString& port, qlonglong rows)
         Connection postgres(port, QStringLiteral("postgres"), QStringLiteral("bench_server"));
         t.why = postgres.Run(QStringLiteral("CREATE DATABASE ") + t.database);
     }
+    QString why;
+    const QString layout = zm_bench::TableStatementsAsked(why);
+    if (t.why.empty() && !layout.isEmpty()) {
+        Connection db(port, t.database, QStringLiteral("bench_layout"));
+        t.why = (why.isEmpty() ? zm_bench::MakeTableAsAsked(db.Db(), layout) : why).toStdString();
+    }
     if (t.why.empty())
         t.why = writerMakesTable(port, t.database);
     if (t.why.empty()) {

@@ -527,11 +527,15 @@ QString ZMCoreValueArchive::exportLocked()
 // reuse, and cannot give back those before a row written meanwhile), so that a table once past
 // the limit would be exported again at every period: the rows are measured instead, each as its
 // tuple and its line pointer, all of them in a small table, in a sample of pages in a large one.
+// A table spread over parts has no pages of its own: its size is that of its parts.
 qint64 ZMCoreValueArchive::tableBytes(QSqlDatabase& db, int limit)
 {
     QSqlQuery size(db);
-    if (!size.exec(QStringLiteral("SELECT pg_relation_size('archive'), "
-                                  "current_setting('block_size')::bigint")) ||
+    if (!size.exec(
+            QStringLiteral("SELECT (SELECT sum(pg_relation_size(r)) FROM (SELECT "
+                           "'archive'::regclass AS r UNION ALL SELECT inhrelid::regclass FROM "
+                           "pg_inherits WHERE inhparent = 'archive'::regclass) t)::bigint, "
+                           "current_setting('block_size')::bigint")) ||
         !size.next())
         return -1;
     const qint64 relation = size.value(0).toLongLong();

@@ -990,19 +990,6 @@ TEST_F(ValueArchivePostgres, ARoleThatMayCreateDatabasesGetsTheDatabaseAndTheTab
 
 // --- The index a trend reads by.
 
-// How the server runs a trend's read of one tag, with a scan of the whole table ruled out where
-// anything else serves.
-QString trendReadPlan(Peer& peer)
-{
-    peer.Run(QStringLiteral("SET enable_seqscan = off"));
-    QStringList plan;
-    for (const auto& row : peer.Rows(QStringLiteral(
-             "EXPLAIN SELECT time_tz, current_value FROM archive WHERE elem_id = 17 AND time_tz "
-             ">= now() - interval '1 hour' AND time_tz <= now() ORDER BY time_tz DESC LIMIT 500")))
-        plan << row[0].toString();
-    return plan.join('\n');
-}
-
 const char kIndexMadeNotice[] = "had no index on (elem_id, time_tz)";
 
 // Whatever the table was before the archive's first start, afterwards a trend's read goes by an
@@ -1057,7 +1044,7 @@ TEST_F(ValueArchivePostgres, TheTableHasAnIndexForTheTrendAndAnOlderTableGetsItO
         EXPECT_EQ(peer().Number(QStringLiteral(
                       "SELECT count(*) FROM pg_indexes WHERE tablename = 'archive'")),
                   c.indexes);
-        const QString plan = trendReadPlan(peer());
+        const QString plan = TrendReadPlan(peer());
         const bool byIndex =
             plan.contains(QStringLiteral("Index")) && !plan.contains(QStringLiteral("Seq Scan"));
         EXPECT_TRUE(byIndex) << plan.toStdString();

@@ -302,6 +302,19 @@ private:
     QSqlDatabase m_db;
 };
 
+// How the server runs a trend's read of one tag, with a scan of the whole table ruled out where
+// anything else serves.
+inline QString TrendReadPlan(Peer& peer)
+{
+    peer.Run(QStringLiteral("SET enable_seqscan = off"));
+    QStringList plan;
+    for (const auto& row : peer.Rows(QStringLiteral(
+             "EXPLAIN SELECT time_tz, current_value FROM archive WHERE elem_id = 17 AND time_tz "
+             ">= now() - interval '1 hour' AND time_tz <= now() ORDER BY time_tz DESC LIMIT 500")))
+        plan << row[0].toString();
+    return plan.join('\n');
+}
+
 // Records qWarning and qDebug lines while it lives.
 class MessageRecorder
 {
