@@ -104,8 +104,9 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
         if (number != oldNumber) {
             zm_values::StoreNumber(mine, number);
             // A number the variable keeps only in part (a fraction, a NaN) differs from it in
-            // every cycle; only a value that changes is a message.
-            logPending = setData(mine, true, false, true) || logPending;
+            // every cycle; only a value that changes is a message. Not marked changed: the mark
+            // is an event link's cause, a store by someone else, and this change is logged now.
+            logPending = setData(mine, false, false, true) || logPending;
         }
     }
     // As every variable: unreliable while one of its sources is (zm_values::PullIncomingLinks).

@@ -326,6 +326,35 @@ TEST_F(RuntimeVariablesTest, AMessageVariableKeepsTheWholeStateAndLogsEachChange
     }
 }
 
+// Beside an event link, a change the variable's own link brings is still its own: one record,
+// from the value before, whichever link comes first; a store by someone else is one more.
+TEST_F(RuntimeVariablesTest, AMessageVariableLogsItsLinksChangeOnceBesideAnEventLink)
+{
+    std::vector<std::pair<double, double>> logged; // previous, current
+    ZMCoreSystemMessageVariableElement::SetMessageLog(
+        [&logged](const QDateTime&, long, double previous, double current, const QString&, bool) {
+            logged.emplace_back(previous, current);
+        });
+    for (const bool eventLinkFirst : {false, true}) {
+        SCOPED_TRACE(eventLinkFirst);
+        logged.clear();
+        ZMCoreVariableElement* source = variable(dtINT, "0");
+        ZMCoreVariableElement* trigger = variable(dtINT, "0");
+        auto* message = make<ZMCoreSystemMessageVariableElement>(T::Sys_Var_Message);
+        message->GetSettings().setMessageLogIndex(12);
+        if (eventLinkFirst)
+            linkIn(message, trigger, true);
+        linkIn(message, source);
+        if (!eventLinkFirst)
+            linkIn(message, trigger, true);
+        message->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        source->setData(CZMData(dtINT, zmdtValue, 5), true, false, true);
+        for (int cycle = 0; cycle < 3; ++cycle)
+            message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+        EXPECT_EQ(logged, (std::vector<std::pair<double, double>>{{0, 5}}));
+    }
+}
+
 TEST_F(RuntimeVariablesTest, AnEventLinkLogsAChangeSomeoneElseStored)
 {
     int logged = 0;
