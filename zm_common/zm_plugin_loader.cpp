@@ -52,9 +52,18 @@ QString buildRefusal(const QString& path, const ZMPluginDescriptor& found,
              QStringLiteral(ZM_BUILD_ID));
 }
 
+// The last text this thread told (or would have told, had it not been told before): why the open
+// under way failed.
+QString& lastTold()
+{
+    thread_local QString text;
+    return text;
+}
+
 // Standard error hears of each refusal once, however often a scan meets the same file.
 void tellOnce(const QString& text)
 {
+    lastTold() = text;
     static std::mutex mutex;
     static QSet<QString> told;
     const std::lock_guard<std::mutex> lock(mutex);
@@ -558,7 +567,18 @@ void* alreadyLoaded(int fd)
 
 } // namespace
 
-void* ZMPluginLoader::Open(const QString& path, const ZMPluginFamily& expected, QString* refusal)
+void* ZMPluginLoader::Open(const QString& path, const ZMPluginFamily& expected, QString* refusal,
+                           QString* failure)
+{
+    lastTold().clear();
+    void* handle = openChecked(path, expected, refusal);
+    if (failure)
+        *failure = handle || !refusal->isEmpty() ? QString() : lastTold();
+    return handle;
+}
+
+void* ZMPluginLoader::openChecked(const QString& path, const ZMPluginFamily& expected,
+                                  QString* refusal)
 {
     refusal->clear();
     OpenFile file(path);

@@ -32,7 +32,7 @@
 // version found and the ones expected, or the owner and mode that make the file, a folder above
 // it or a library it needs untrusted and how to mend them; it stays empty when the file cannot be
 // loaded at all (missing, no shared library of this machine, a missing dependency, replaced
-// while it was checked).
+// while it was checked), and then failure, when given, receives why, as standard error heard it.
 
 #include "zm_common/plugins/zm_plugin_export.h"
 
@@ -42,7 +42,8 @@ class ZMPluginLoader
 {
 public:
     // The open library, or null (see Errors above).
-    static void* Open(const QString& path, const ZMPluginFamily& expected, QString* refusal);
+    static void* Open(const QString& path, const ZMPluginFamily& expected, QString* refusal,
+                      QString* failure = nullptr);
     // Closes handle unless it is null.
     static void Close(void* handle);
 
@@ -55,4 +56,7 @@ public:
     // plug-in of family expected; empty when it is one.
     static QString Refusal(const QString& path, const ZMPluginDescriptor* found,
                            const ZMPluginFamily& expected);
+
+private:
+    static void* openChecked(const QString& path, const ZMPluginFamily& expected, QString* refusal);
 };

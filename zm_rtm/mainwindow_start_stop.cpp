@@ -336,9 +336,10 @@ void MainWindow::InitPopupScreens()
         if (!screen || !screen->GetSettings().getPopupWindow() ||
             !screen->GetSettings().getPopupShowOnStart())
             continue;
-        // The shared reference keeps the element alive should the project close meanwhile.
+        // The shared reference keeps the element alive should the project close meanwhile; a
+        // project opened meanwhile shows its own screens only.
         QTimer::singleShot(kPopupDelayMs, this, [this, screen] {
-            if (m_pZMCore)
+            if (m_pZMCore && m_pZMCore->GetScreens()->contains(screen))
                 insertScreen(screen.data(), false);
         });
     }

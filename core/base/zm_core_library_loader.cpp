@@ -70,9 +70,13 @@ void* ZMCoreLibraryLoader::Load(const QString& name, const ZMPluginFamily& famil
     if (!QFileInfo::exists(path))
         fail(trCore("The file \"%1\" not found.").arg(path), errors.missing);
     QString refusal;
-    void* handle = ZMPluginLoader::Open(path, family, &refusal);
+    QString failure;
+    void* handle = ZMPluginLoader::Open(path, family, &refusal, &failure);
+    // A file that is there but cannot be loaded (a library it needs missing, another machine's
+    // build) says why, not that it is missing.
     if (!handle && refusal.isEmpty())
-        fail(trCore("The file \"%1\" not found.").arg(path), errors.unloadable);
+        fail(failure.isEmpty() ? trCore("The file \"%1\" not found.").arg(path) : failure,
+             errors.unloadable);
     if (!handle)
         fail(refusal, errors.unloadable);
     return handle;

@@ -18,11 +18,10 @@
 // Ownership: the caller owns the handle Load returns and gives it back to Unload once.
 // Thread: GUI thread, while no cycle runs (the program directory is set once at start).
 // Errors: Load throws std::logic_error whose UTF-8 text ends in " Error <n>.": the refused name
-// and the missing file take the pair's first number; a file that dlopen refuses (wrong
-// architecture, missing dependency) and a library the plug-in loader refuses (its text names
-// the file and the family and version found and the ones expected, or its owner and mode) the
-// second. The dynamic
-// loader's own message (dlerror) is not shown.
+// and the missing file take the pair's first number; a file that cannot be loaded (wrong
+// architecture, missing dependency: its text names the file and the loader's reason) and a
+// library the plug-in loader refuses (its text names the file and the family and version found
+// and the ones expected, or its owner and mode) the second.
 
 #include "zm_common/plugins/zm_plugin_export.h"
 

@@ -343,7 +343,10 @@ Zm::bool_t ZMCoreProgramSTElement::SetValueTo(CZMDirection direction, QString na
     CZMData data;
     variable->getData(data, true);
     zm_values::StoreNumber(data, value);
-    variable->setData(data, true, GetExecutionMethod() == 1 && written, true);
+    const bool called = GetExecutionMethod() == 1 && written;
+    variable->setData(data, true, called, true);
+    if (called)
+        variable->CountCalledAssignment();
     return true;
 }
 
@@ -476,7 +479,10 @@ Zm::bool_t ZMCoreProgramFBDElement::SetToVariable(CZMDirection, QString name, co
     ZMCoreProgramFBDElement_Variable* variable = fbdVariable(*this, name);
     if (!variable)
         return false;
-    variable->setData(value, true, GetExecutionMethod() == 1 && written, true);
+    const bool called = GetExecutionMethod() == 1 && written;
+    variable->setData(value, true, called, true);
+    if (called)
+        variable->CountCalledAssignment();
     return true;
 }
 

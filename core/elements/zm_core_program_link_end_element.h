@@ -23,6 +23,9 @@
 
 #include <QString>
 
+#if defined(ZM_RTM)
+#include <atomic>
+#endif
 #include <utility>
 
 class QGraphicsItem;
@@ -86,6 +89,19 @@ public:
     virtual void DoThreadInit(ZMMainThread* thread);
     virtual void DoThreadRead(ZMMainThread* thread);
     virtual void DoThreadWrite(ZMMainThread*) {}
+
+    // How many times a run of a program on call assigned the variable: each such assignment goes
+    // out to every register and tag the variable feeds, even with an equal value, so that each of
+    // them counts what it took (its changed flag is taken by the first). Counted by the run on
+    // the worker or the GUI thread, read by the drivers' write stage.
+    Zm::uint64_t CalledAssignments() const
+    {
+        return m_uCalledAssignments.load();
+    }
+    void CountCalledAssignment()
+    {
+        ++m_uCalledAssignments;
+    }
 #endif
 
 private:
@@ -93,5 +109,6 @@ private:
 #if defined(ZM_RTM)
     // Looked up again at every Init (a run's start).
     zm_values::IncomingLinks m_IncomingLinks;
+    std::atomic<Zm::uint64_t> m_uCalledAssignments{0};
 #endif
 };

@@ -62,10 +62,13 @@ public:
 protected:
     // Stage 10, read half: pulls the incoming links as a variable does; an event link instead
     // takes a pending change (the changed flag) as the message's cause. A change is logged when
-    // the variable names a dictionary (id 1 or more), marked while the value is unreliable.
+    // the variable names a dictionary (id 1 or more), marked while the value is unreliable; a
+    // source number that stores as the value already held is no change, and a change a link
+    // brings leaves no mark for an event link.
     void OnThreadRead(ZMMainThread* thread) override;
-    // Stage 0: the value-holding element's (it clears the changed flag); unreliable until the
-    // first pull when the variable has incoming links.
+    // Stage 0: the value-holding element's (it clears the changed flag), the value made the
+    // declared 64-bit number (the number of the run before kept); unreliable until the first
+    // pull when the variable has incoming links.
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
 #endif
 };

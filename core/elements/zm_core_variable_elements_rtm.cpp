@@ -52,6 +52,15 @@ void ZMCoreSystemMessageVariableElement::SetMessageLog(MessageLog log)
 void ZMCoreSystemMessageVariableElement::OnThreadInit(ZMMainThread* thread, int count, int index)
 {
     ZMCoreDatableElement::OnThreadInit(thread, count, index);
+    // The value is the 64-bit number the variable declares, so that a state word of 16 or 32 bits
+    // reaches its dictionary whole; the number of the run before stays.
+    CZMData mine;
+    getData(mine, true);
+    if (mine.dimension != GetDimension()) {
+        CZMData whole(GetDimension(), zmdtValue, 0);
+        zm_values::StoreNumber(whole, zm_values::ToNumber(mine));
+        setOldData(whole, true);
+    }
     restartValueTrust(zm_values::HasIncomingValueLinks(m_Settings.GetLinks()));
 }
 
@@ -94,8 +103,10 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
         oldNumber = zm_values::ToNumber(mine);
         if (number != oldNumber) {
             zm_values::StoreNumber(mine, number);
-            setData(mine, true, false, true);
-            logPending = true;
+            // A number the variable keeps only in part (a fraction, a NaN) differs from it in
+            // every cycle; only a value that changes is a message. Not marked changed: the mark
+            // is an event link's cause, a store by someone else, and this change is logged now.
+            logPending = setData(mine, false, false, true) || logPending;
         }
     }
     // As every variable: unreliable while one of its sources is (zm_values::PullIncomingLinks).

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
@@ -58,6 +59,7 @@ private slots:
     void closingTheWindowWhileRunningIsIgnoredAndAfterAStopItAsks();
     void startStopWithoutAProjectDoesNothing();
     void theMainScreenIsShownAndTheStartPopUpsComeBackAfterAStop();
+    void theStartPopUpsOfAProjectClosedAtOnceNeverComeIntoTheNextOne();
     void aRunThatEndsByItselfIsNoLongerShownAsRunning();
     void optionsAreCarriedOutInOrderWithTheirReports_data();
     void optionsAreCarriedOutInOrderWithTheirReports();
@@ -327,6 +329,29 @@ void MainWindowTest::theMainScreenIsShownAndTheStartPopUpsComeBackAfterAStop()
 
     m_pWindow->OnProjectClose();
     QVERIFY(!area->CurrentScreen());
+}
+
+// A stop schedules the start pop-ups again; a project opened at once after it (the "/project"
+// option after "/run") shows only its own screens, whatever the pop-ups of the one closed.
+void MainWindowTest::theStartPopUpsOfAProjectClosedAtOnceNeverComeIntoTheNextOne()
+{
+    zm_test::TestProject withPopup;
+    withPopup.popupOnStart = true;
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), withPopup));
+    ZMMainWidget* area = m_pWindow->MainWidget();
+    QTRY_COMPARE(area->PopupDialogCount() + area->PopupPanelCount(), 1);
+    startAndWaitForCycles();
+
+    m_pWindow->DoProjectOpen(project(QStringLiteral("b.rtm")));
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    // A timer started now and due after the start pop-ups' delay fires after theirs.
+    QTimer fence;
+    fence.setSingleShot(true);
+    QSignalSpy fired(&fence, &QTimer::timeout);
+    fence.start(50);
+    QVERIFY(fired.wait(60000));
+    QCOMPARE(area->PopupDialogCount() + area->PopupPanelCount(), 0);
+    QCOMPARE(area->CurrentScreen(), m_pWindow->Core()->GetScreens()->first().data());
 }
 
 void MainWindowTest::aRunThatEndsByItselfIsNoLongerShownAsRunning()

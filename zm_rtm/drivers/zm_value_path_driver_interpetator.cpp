@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -55,6 +56,17 @@ int programExecutionMethod(ZMCoreBaseElement* far)
             return static_cast<int>(program->GetSettings().ExecutionMethod());
     }
     return -1;
+}
+
+// How often a run on call assigned far, a program variable; nothing (nullopt) when far is no
+// variable of a program on call.
+std::optional<Zm::uint64_t> calledAssignments(ZMCoreBaseElement* far)
+{
+    if (programExecutionMethod(far) != static_cast<int>(kExecuteOnCall))
+        return std::nullopt;
+    if (auto* st = dynamic_cast<ZMCoreProgramSTElement_Variable*>(far))
+        return st->CalledAssignments();
+    return static_cast<ZMCoreProgramFBDElement_Variable*>(far)->CalledAssignments();
 }
 
 // The side of the normal range a limit zone lies on (1 above, -1 below, 0 the normal range
@@ -327,7 +339,8 @@ bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
     return true;
 }
 
-bool ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& data, int direction,
+bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
+                                                      IZMCoreDatableElement& data, int direction,
                                                       ZMProcessingDataSettings& processing)
 {
     // The far elements are used while the reading lives: the GUI thread destroys elements (the
@@ -348,10 +361,18 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& dat
         const double farValue = slotOf(*farData, true).to_double();
         const CZMData own = slotOf(data, true);
         const CZMData next = valueLike(own, farValue);
-        if (programExecutionMethod(far) == static_cast<int>(kExecuteOnCall)) {
-            // A program run on call marks what it computed; that value goes out even when equal.
-            const bool changed = farData->dataChanged();
+        if (const std::optional<Zm::uint64_t> assigned = calledAssignments(far)) {
+            // A program run on call marks what it computed; that value goes out even when equal,
+            // to every tag it feeds. The changed flag goes to the first tag that looks; each of
+            // the others counts the runs' assignments it took since it looked last.
+            const bool flagged = farData->dataChanged();
             farData->setDataChanged(false);
+            const auto key =
+                qMakePair(static_cast<const ZMCoreBaseElement*>(tag), record.external_id);
+            const auto seen = m_CalledAssignmentsSeen.constFind(key);
+            const bool changed =
+                flagged || (seen != m_CalledAssignmentsSeen.constEnd() && *seen != *assigned);
+            m_CalledAssignmentsSeen.insert(key, *assigned);
             if (changed) {
                 data.setData(next, true, true, valueSlot);
                 continue;
@@ -424,7 +445,7 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     // it for those who would write into the tag from outside (another station over R5).
     if (direction == kDirectionOutput && driver && driver->AsDriver())
         driver->AsDriver()->SetDeviceAnswers(deviceAnswering());
-    const bool sourcesUnreliable = pullIncomingLinks(*data, direction, *processing);
+    const bool sourcesUnreliable = pullIncomingLinks(tag, *data, direction, *processing);
     endDroppedWriteNotice(driver, tag, tagName);
     const bool pending = processing->Execute() != kExecuteOnChange || data->dataChanged();
     // What goes out is the value slot of an output, the output slot of a tag that also reads

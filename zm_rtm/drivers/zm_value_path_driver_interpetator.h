@@ -57,6 +57,7 @@
 #include "zm_common/zm_trouble_hold.h"
 
 #include <QHash>
+#include <QPair>
 #include <QSet>
 
 #include <functional>
@@ -170,8 +171,8 @@ private:
                    const QString& tagName);
     // Step 2 of the write path: the values of the incoming links into the tag; true when one of
     // their sources is unreliable.
-    static bool pullIncomingLinks(IZMCoreDatableElement& data, int direction,
-                                  ZMProcessingDataSettings& processing);
+    bool pullIncomingLinks(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, int direction,
+                           ZMProcessingDataSettings& processing);
     // Whether the tag's write is held: a write is pending and its value unreliable. The start
     // and the end of a hold are told once each in the event log, sender the driver's name, the
     // end once the value has been reliable for the hold of a connection's trouble
@@ -198,6 +199,9 @@ private:
     // The last filtered value of each tag in path C, by tag: each tag's value messages compare
     // with its own previous converted value.
     QHash<const ZMCoreBaseElement*, CZMData> m_LastFiltered;
+    // Per tag and the id of a variable of a program on call that feeds it, the count of the
+    // runs' assignments the tag took (ZMCoreProgramVariableElement::CalledAssignments).
+    QHash<QPair<const ZMCoreBaseElement*, long>, Zm::uint64_t> m_CalledAssignmentsSeen;
     // Per tag whose write was ever held, the records of its holds.
     QHash<const ZMCoreBaseElement*, ZMTroubleHold> m_WriteHolds;
     // Per tag, the device's answer read last and when it was first seen (SteadyMs).

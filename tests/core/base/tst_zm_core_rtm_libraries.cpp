@@ -56,31 +56,47 @@ QString notFound(const QString& path, int number)
     return QStringLiteral("Error: The file \"%1\" not found. Error %2..").arg(path).arg(number);
 }
 
-TEST(RuntimeLibrariesTest, EachBindingErrorComesFromATestLibraryWithItsText)
+TEST(RuntimeLibrariesTest, EachMissingLibraryIsNamedWithItsNumber)
 {
-    struct Case
-    {
-        const char* library;
-        bool broken;
-        int number;
-    };
-    const Case cases[] = {{"zm_modbus_clnt", false, 101}, {"zm_modbus_clnt", true, 102},
-                          {"zm_st_intrpr", false, 103},   {"zm_st_intrpr", true, 104},
-                          {"zm_fbd_intrpr", false, 105},  {"zm_fbd_intrpr", true, 106},
-                          {"zm_r5_srv", false, 201},      {"zm_r5_srv", true, 202}};
-    for (const Case& c : cases) {
+    const std::pair<const char*, int> cases[] = {
+        {"zm_modbus_clnt", 101}, {"zm_st_intrpr", 103}, {"zm_fbd_intrpr", 105}, {"zm_r5_srv", 201}};
+    for (const auto& [library, number] : cases) {
         ZMRuntimeCycleHarness harness;
         buildProject(harness, true);
-        const QString name = QString::fromLatin1(c.library);
-        if (c.broken)
-            harness.Plugins().PutBroken(name);
-        else
-            harness.Plugins().Remove(name);
-        ASSERT_FALSE(harness.Open(false)) << c.number;
-        EXPECT_EQ(harness.Core().GetLastSError(), notFound(harness.Plugins().Path(name), c.number));
+        const QString name = QString::fromLatin1(library);
+        harness.Plugins().Remove(name);
+        ASSERT_FALSE(harness.Open(false)) << number;
+        EXPECT_EQ(harness.Core().GetLastSError(), notFound(harness.Plugins().Path(name), number));
         // What was bound before the failure is unbound again, and the lists are empty.
         for (const QString& other : ZMTestPluginDir::DefaultNames())
-            EXPECT_FALSE(isLoaded(harness.Plugins().Path(other))) << c.number;
+            EXPECT_FALSE(isLoaded(harness.Plugins().Path(other))) << number;
+        EXPECT_TRUE(harness.Core().GetDrivers()->isEmpty());
+        EXPECT_TRUE(harness.Core().GetPrograms()->isEmpty());
+    }
+}
+
+// A library that is there but needs one that is not: the operator reads that it cannot be
+// loaded and which library it lacks, not that the file is missing.
+TEST(RuntimeLibrariesTest, ALibraryThatIsThereButCannotBeLoadedSaysWhyWithItsNumber)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"zm_modbus_clnt", 102}, {"zm_st_intrpr", 104}, {"zm_fbd_intrpr", 106}, {"zm_r5_srv", 202}};
+    for (const auto& [library, number] : cases) {
+        ZMRuntimeCycleHarness harness;
+        buildProject(harness, true);
+        const QString name = QString::fromLatin1(library);
+        harness.Plugins().PutBroken(name);
+        ASSERT_FALSE(harness.Open(false)) << number;
+        const QString error = harness.Core().GetLastSError();
+        const QString head = QStringLiteral("Error: The plug-in \"%1\" cannot be loaded: ")
+                                 .arg(harness.Plugins().Path(name));
+        EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String("libzm_test_plugin_dependency.so")))
+            << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral(". Error %1..").arg(number)))
+            << error.toStdString();
+        for (const QString& other : ZMTestPluginDir::DefaultNames())
+            EXPECT_FALSE(isLoaded(harness.Plugins().Path(other))) << number;
         EXPECT_TRUE(harness.Core().GetDrivers()->isEmpty());
         EXPECT_TRUE(harness.Core().GetPrograms()->isEmpty());
     }

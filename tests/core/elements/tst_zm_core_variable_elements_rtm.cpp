@@ -288,6 +288,73 @@ TEST_F(RuntimeVariablesTest, AMessageVariableMarksTheChangesToAnUnreliableValue)
     EXPECT_FALSE(logged[3].unreliable);
 }
 
+// A message variable holds the 64-bit number its source gives, so that a state word of 16 or 32
+// bits reaches its dictionary whole; one change is one record, however often the source repeats a
+// number the variable keeps only in part (a fraction, a NaN).
+TEST_F(RuntimeVariablesTest, AMessageVariableKeepsTheWholeStateAndLogsEachChangeOnce)
+{
+    std::vector<std::pair<double, double>> logged; // previous, current
+    ZMCoreSystemMessageVariableElement::SetMessageLog(
+        [&logged](const QDateTime&, long, double previous, double current, const QString&, bool) {
+            logged.emplace_back(previous, current);
+        });
+    const struct
+    {
+        const char* source; // an LREAL's initial value
+        double held;
+    } cases[] = {
+        {"300", 300},                // past 8 bits
+        {"70000", 70000},            // past 16 bits
+        {"4294967296", 4294967296.}, // bit 32 of a 32-bit dictionary's neighbour
+        {"-1", -1},
+        {"2.5", 2}, // the fraction is not kept: no change in the cycles after
+        {"nan", -9223372036854775808.},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        logged.clear();
+        ZMCoreVariableElement* source = variable(dtLREAL, c.source);
+        auto* message = make<ZMCoreSystemMessageVariableElement>(T::Sys_Var_Message);
+        message->GetSettings().setMessageLogIndex(12);
+        linkIn(message, source);
+        message->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        for (int cycle = 0; cycle < 3; ++cycle)
+            message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+        EXPECT_EQ(dimension(*message), dtLINT);
+        EXPECT_EQ(number(*message), c.held);
+        EXPECT_EQ(logged, (std::vector<std::pair<double, double>>{{0, c.held}}));
+    }
+}
+
+// Beside an event link, a change the variable's own link brings is still its own: one record,
+// from the value before, whichever link comes first; a store by someone else is one more.
+TEST_F(RuntimeVariablesTest, AMessageVariableLogsItsLinksChangeOnceBesideAnEventLink)
+{
+    std::vector<std::pair<double, double>> logged; // previous, current
+    ZMCoreSystemMessageVariableElement::SetMessageLog(
+        [&logged](const QDateTime&, long, double previous, double current, const QString&, bool) {
+            logged.emplace_back(previous, current);
+        });
+    for (const bool eventLinkFirst : {false, true}) {
+        SCOPED_TRACE(eventLinkFirst);
+        logged.clear();
+        ZMCoreVariableElement* source = variable(dtINT, "0");
+        ZMCoreVariableElement* trigger = variable(dtINT, "0");
+        auto* message = make<ZMCoreSystemMessageVariableElement>(T::Sys_Var_Message);
+        message->GetSettings().setMessageLogIndex(12);
+        if (eventLinkFirst)
+            linkIn(message, trigger, true);
+        linkIn(message, source);
+        if (!eventLinkFirst)
+            linkIn(message, trigger, true);
+        message->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        source->setData(CZMData(dtINT, zmdtValue, 5), true, false, true);
+        for (int cycle = 0; cycle < 3; ++cycle)
+            message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+        EXPECT_EQ(logged, (std::vector<std::pair<double, double>>{{0, 5}}));
+    }
+}
+
 TEST_F(RuntimeVariablesTest, AnEventLinkLogsAChangeSomeoneElseStored)
 {
     int logged = 0;

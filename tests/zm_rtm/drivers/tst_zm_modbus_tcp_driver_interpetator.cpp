@@ -5,6 +5,7 @@
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_program_fbd_element.h"
 #include "core/base/zm_core_group_element.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
@@ -540,6 +541,42 @@ TEST_F(ModbusTCPTest, AlarmStateOfALinkedDetectorOpensItsScreenOnce)
     cycle();
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(remembered, 0x41);
+}
+
+// A program run on call sends what it assigns even when the value is the same (a command given
+// again): to every register its output feeds, not only to the first that looks.
+TEST_F(ModbusTCPTest, EveryRegisterAProgramOnCallFeedsTakesEachAssignmentOfItsRuns)
+{
+    auto* program = addRoot(new ZMCoreProgramFBDElement(nullptr, ZMElementType::Program_FBD, 60L,
+                                                        QStringLiteral("Valves")));
+    program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
+    auto* command = addChild(
+        program, new ZMCoreProgramFBDElement_Variable(program, ZMElementType::Program_FBD_Variable,
+                                                      61L, QStringLiteral("close")));
+    auto* first = addRegister(70, QStringLiteral("First"), 1, 0);
+    auto* second = addRegister(71, QStringLiteral("Second"), 1, 0);
+    for (auto* reg : {first, second}) {
+        LinkRecord link;
+        link.self_id = reg->GetID();
+        link.external_id = command->GetID();
+        link.direction = tdIN;
+        reg->GetSettings().GetLinks().GetLinkRecords().append(link);
+    }
+    startRun();
+    command->setValueUnreliable(false);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        // What a run on call does with an output its code assigns.
+        ASSERT_TRUE(program->SetToVariable(tdOUT, QStringLiteral("close"),
+                                           CZMData(dtINT, zmdtValue, 1), true));
+        record->writes.clear();
+        runStage(ZMStageDriversWrite);
+        EXPECT_THAT(record->writes, ::testing::ElementsAre("First|0,3|1|0", "Second|0,3|1|0"));
+    }
+    // No run in between: nothing goes out again.
+    record->writes.clear();
+    runStage(ZMStageDriversWrite);
+    EXPECT_TRUE(record->writes.empty());
 }
 
 TEST_F(ModbusTCPTest, DriverWhosePluginMakesNoClientIsLeftOut)

@@ -543,6 +543,30 @@ TEST_F(EventLogTest, AMessageVariableMarksTheRecordsOfUnreliableValues)
               QStringLiteral("Unreliable"));
 }
 
+// A state word of 32 bits reaches its dictionary whole through a message variable: the bits past
+// the low byte are told, and a word that stays is told once.
+TEST_F(EventLogTest, AMessageVariableTellsEveryBitOfAWideStateWordOnce)
+{
+    zm_rtm::InstallEventLog();
+    open();
+    const auto cleanup = qScopeGuard([] { ZMCoreSystemMessageVariableElement::SetMessageLog({}); });
+    std::unique_ptr<ZMCoreBaseElement> sourceElement(
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, ZMElementType::Channel, 0,
+                                                         QString(), 102));
+    auto* source = dynamic_cast<IZMCoreDatableElement*>(sourceElement.get());
+    ASSERT_NE(source, nullptr);
+    ZMCoreSystemMessageVariableElement word(nullptr, ZMElementType::Sys_Var_Message, 100,
+                                            QStringLiteral("Valve word"));
+    word.GetSettings().setMessageLogIndex(12);
+    word.AddLink(102, ZMLinkType::property, tdIN, dtLREAL, false, QString(), QString(), true);
+    word.ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    for (const double value : {65536.0, 65536.0, 2147549184.0, 2147549184.0}) {
+        source->setData(CZMData(dtLREAL, zmdtValue, value), true, false, true);
+        word.ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    }
+    EXPECT_EQ(messages(), (QStringList{"<Bit_16_On>", "<Bit_31_On>"}));
+}
+
 // --- The file
 
 TEST_F(EventLogTest, TheFileFollowsTheRecordsWhileRunningAndDecodesExactly)
