@@ -547,7 +547,12 @@ void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
     auto* datable = dynamic_cast<IZMCoreDatableElement*>(element);
     if (!datable)
         return;
-    CZMData value(dtLINT, zmdtValue, 0.0);
+    // The command is a whole number, but a REAL or LREAL element keeps its type: made a LINT, it
+    // would cut every later reading of its device to a whole number too.
+    CZMData own;
+    datable->getData(own, true);
+    const bool real = own.dimension == dtREAL || own.dimension == dtLREAL;
+    CZMData value(real ? own.dimension : dtLINT, zmdtValue, 0.0);
     zm_values::StoreNumber(value, std::trunc(values.first()));
     datable->setData(value, true, true, element->GetDirection() != 2);
 }

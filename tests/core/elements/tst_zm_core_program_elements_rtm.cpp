@@ -855,6 +855,8 @@ TEST_F(FbdProgramsTest, UpdateDataWritesTheFirstValueIntoTheFirstElement)
     ZMCoreProgramFBDElement* program = fbdProgram(m_TestLibrary.Handle());
     auto* input = fbdVariable(program, "in", tdIN);
     auto* both = fbdVariable(program, "both", CZMDirection(2));
+    auto* real = fbdVariable(program, "r", tdIN, dtREAL);
+    auto* longReal = fbdVariable(program, "lr", tdIN, dtLREAL);
     start(program);
     program->UpdateData({QString::number(input->GetID()), QString::number(both->GetID())},
                         {7.9, 3});
@@ -868,6 +870,20 @@ TEST_F(FbdProgramsTest, UpdateDataWritesTheFirstValueIntoTheFirstElement)
     program->UpdateData({QString::number(both->GetID())}, {});
     program->UpdateData({}, {1});
     EXPECT_EQ(number(*both, false), -2);
+
+    // A REAL or LREAL element takes the whole command and keeps its type, so the readings after
+    // it keep their fractions.
+    for (auto* variable : {real, longReal}) {
+        CZMData held;
+        variable->getData(held, true);
+        const CZMDataDimension dimension = held.dimension;
+        program->UpdateData({QString::number(variable->GetID())}, {12.5});
+        variable->getData(held, true);
+        EXPECT_EQ(held.dimension, dimension);
+        EXPECT_EQ(held.to_double(), 12);
+        store(*variable, 7.75);
+        EXPECT_EQ(number(*variable), 7.75);
+    }
 }
 
 // A fire-alarm block reads its command register and its state register; what it hands back is
