@@ -287,10 +287,14 @@ Zm::uint32_t ZMCoreScreenElement::DoThreadRead(ZMMainThread*)
     if (updateLayers())
         SetNeedRepaint(true);
     if (GetNeedRepaint(false)) {
-        // Under the widget mutex, so the widget cannot be scheduled for deletion meanwhile.
+        // Under the widget mutex, so the widget cannot be scheduled for deletion meanwhile. The
+        // request is answered once a widget has it: kept, it would repaint the whole screen in
+        // every cycle after the first change of a layer. Without a widget it waits for one.
         std::lock_guard<std::mutex> lock(m_pWidgetState->mutex);
-        if (m_pWidgetState->widget)
+        if (m_pWidgetState->widget) {
+            GetNeedRepaint(true);
             m_pWidgetState->widget->SafeRepaint();
+        }
     }
     return IsMainScreen() ? 0 : linkedOpenRequest();
 }

@@ -269,20 +269,16 @@ TEST_F(RuntimeScreenTest, LinkedLayersTakeTheirValuesOnlyWhileTheyTakePart)
     Stage(ZMStageScreensRead);
     EXPECT_TRUE(m_pScreen->GetSettings().GetLayerField(2)->m_Value);
     EXPECT_FALSE(m_pScreen->GetSettings().GetLayerField(3)->m_Value);
-    EXPECT_TRUE(m_pScreen->GetNeedRepaint(false));
     EXPECT_EQ(m_lWidgets.at(0)->m_iSafeRepaints, 1);
-    // The flag stays: every later read stage asks again.
-    Stage(ZMStageScreensRead);
-    EXPECT_EQ(m_lWidgets.at(0)->m_iSafeRepaints, 2);
-
-    // A linked value that gives the present visibility asks for nothing.
-    m_pScreen->GetNeedRepaint(true);
-    Stage(ZMStageScreensRead);
+    // The widget has the request: a later read stage with the layers as they are asks for
+    // nothing, where the whole screen was repainted in every cycle after the first change.
     EXPECT_FALSE(m_pScreen->GetNeedRepaint(false));
+    Stage(ZMStageScreensRead);
+    EXPECT_EQ(m_lWidgets.at(0)->m_iSafeRepaints, 1);
     SetValue(on, 0);
     Stage(ZMStageScreensRead);
     EXPECT_FALSE(m_pScreen->GetSettings().GetLayerField(2)->m_Value);
-    EXPECT_TRUE(m_pScreen->GetNeedRepaint(false));
+    EXPECT_EQ(m_lWidgets.at(0)->m_iSafeRepaints, 2);
 }
 
 TEST_F(RuntimeScreenTest, ALinkedValueOneOpensAClosedScreenInEveryReadStageUntilItIsOpen)
