@@ -11,6 +11,8 @@
 // has not written to the table yet, with a break where the device was gone. Scrolled back with
 // clicks on its buttons, it reads the rows of the older windows off the table, holds no more of
 // them than its buffer takes, and draws nothing for a span without rows or a read that failed.
+// Its title reads on its band whatever the window's theme: in its colour, on the trend's own
+// background.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -26,6 +28,9 @@
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QGraphicsView>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -83,7 +88,9 @@ struct TrendProject
     int buffer = 500;
     QString archivePort;
     QString database;
-    long registerId = 0; // set by Write
+    bool heading = false;
+    QColor headingColour; // invalid: as the trend is made
+    long registerId = 0;  // set by Write
 
     QString Write(const QTemporaryDir& dir)
     {
@@ -114,6 +121,10 @@ struct TrendProject
         chart.setBufferSize(buffer);
         chart.setValuesMax(100);
         chart.setUseArchive(useArchive);
+        chart.setIsHeading(heading);
+        chart.setHeading(QStringLiteral("Tank level"));
+        if (headingColour.isValid())
+            chart.setHeadingColor(headingColour);
 
         ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, devicePort, devicePort);
         ZMCoreDriverModbusRegisterElement* reg =
@@ -299,6 +310,22 @@ class TrendWidgetTest : public zm_e2e::RuntimeWindowTest
                 return false;
         return !stretch.isEmpty();
     }
+    // The contrast of two colours as the eye takes it: 1 for the same light, 21 for black on
+    // white.
+    static double contrast(QRgb a, QRgb b)
+    {
+        const auto light = [](QRgb c) {
+            const auto linear = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) +
+                   0.0722 * linear(qBlue(c));
+        };
+        const double x = light(a) + 0.05;
+        const double y = light(b) + 0.05;
+        return x > y ? x / y : y / x;
+    }
     // A real click on one of the trend's buttons.
     void click(const char* button) const
     {
@@ -413,6 +440,54 @@ private slots:
         QVERIFY2(
             stretches[0].last().x() <= off && stretches[1].first().x() >= on,
             qPrintable(describe(stretches) + QStringLiteral(" off %1 on %2").arg(off).arg(on)));
+    }
+
+    void theTitleReadsOnItsBand_data()
+    {
+        QTest::addColumn<QColor>("colour"); // the title's; invalid: as the trend is made
+        QTest::addColumn<QColor>("ink");    // what it is drawn in; invalid: any that reads
+        QTest::newRow("the title as made") << QColor() << QColor();
+        QTest::newRow("a title without a colour") << QColor(0, 0, 0, 0) << QColor();
+        QTest::newRow("a yellow title") << QColor(Qt::yellow) << QColor(Qt::yellow);
+    }
+    // The trend's title, as the runtime's window draws it: on the trend's own background (its
+    // settings' widget background colour, not the window's dark one), in the title's colour, or
+    // where it has none in a colour that reads on that background (a contrast of 3 at least).
+    void theTitleReadsOnItsBand()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QColor, ink);
+        TrendProject shape;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        shape.heading = true;
+        shape.headingColour = colour;
+        const QString project = shape.Write(*m_pDir);
+        start(project);
+        auto* title = trend()->findChild<QLabel*>(QStringLiteral("label_2"));
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Tank level"));
+        const zm_test::ScreenHands hands(m_pWindow.get());
+        const QPoint from = hands.onView(QLatin1String(kTrend), title, QPoint(0, 0));
+        const QImage band = hands.view()->viewport()->grab(QRect(from, title->size())).toImage();
+        // The band is the colour most of it shows; the ink, what stands out most from it.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x)
+                ++counts[band.pixel(x, y) | 0xff000000u];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        QRgb drawn = background;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (contrast(it.key(), background) > contrast(drawn, background))
+                drawn = it.key();
+        const QString seen =
+            QStringLiteral("%1 on %2").arg(QColor(drawn).name(), QColor(background).name());
+        QVERIFY2(QColor(background) == QColor(0x62, 0x62, 0x62), qPrintable(seen));
+        QVERIFY2(contrast(drawn, background) >= 3.0, qPrintable(seen));
+        if (ink.isValid())
+            QVERIFY2(QColor(drawn) == ink, qPrintable(seen));
     }
 
     // Rows archived half a minute before the start are drawn at the start, before the device's
