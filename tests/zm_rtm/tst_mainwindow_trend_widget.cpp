@@ -8,11 +8,12 @@
 // resumes, as a new stretch, once the device answers again. A trend set to use the archive draws
 // the rows archived in its window before the start (rows the test wrote into the table), and
 // after a stop and a start the points of the run before, which the archive kept, also those it
-// has not written to the table yet, with a break where the device was gone. Scrolled back with
-// clicks on its buttons, it reads the rows of the older windows off the table, holds no more of
-// them than its buffer takes, and draws nothing for a span without rows or a read that failed.
-// Its title reads on its band whatever the window's theme: in its colour, on the trend's own
-// background.
+// has not written to the table yet, with a break where the device was gone; after a restart of
+// the window, also those the run before left in the spill file, once the archive sent them.
+// Scrolled back with clicks on its buttons, it reads the rows of the older windows off the table,
+// holds no more of them than its buffer takes, and draws nothing for a span without rows or a read
+// that failed. Its title reads on its band whatever the window's theme: in its colour, on the
+// trend's own background.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -674,6 +675,72 @@ private slots:
                  qPrintable(describe(stretches) + QStringLiteral(" first run %1").arg(firstRun)));
         // Drawn from the queue: the table has none of them.
         QCOMPARE(peer->RowsOf(shape.registerId, 40), 0);
+    }
+
+    // As above, but the runtime's window goes with its project and a new one runs it again: the
+    // samples the table refused are left in the archive's spill file, which the new run sends to
+    // the table once it takes rows again, after the trend read its window. The trend then draws
+    // them in front of the new run's points, apart from them.
+    void rowsAnEarlierRunLeftUnwrittenAreDrawnAfterARestart()
+    {
+        // A refused batch is tried again soon, not after the program's half minute.
+        struct QuickRetry
+        {
+            ZMCoreValueArchive::Options kept = ZMCoreValueArchive::DefaultOptions();
+            QuickRetry()
+            {
+                ZMCoreValueArchive::Options quick = kept;
+                quick.refusedRetryMs = 300;
+                ZMCoreValueArchive::SetDefaultOptions(quick);
+            }
+            ~QuickRetry() { ZMCoreValueArchive::SetDefaultOptions(kept); }
+        } quickRetry;
+        TrendProject shape;
+        std::unique_ptr<ArchivePeer> peer;
+        QString project;
+        archivedTrend(shape, peer, project);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(peer->Run(QStringLiteral("CREATE FUNCTION hold_rows() RETURNS trigger AS $$ BEGIN "
+                                          "RAISE EXCEPTION 'rows held back'; END $$ LANGUAGE "
+                                          "plpgsql")),
+                 QString());
+        QCOMPARE(peer->Run(QStringLiteral("CREATE TRIGGER hold BEFORE INSERT ON archive FOR EACH "
+                                          "ROW EXECUTE PROCEDURE hold_rows()")),
+                 QString());
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(project);
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && holds(drawn().last(), 40), kBoundMs);
+        const qint64 firstRun = qint64(drawn().last().first().x());
+        const auto refused = [] {
+            ZMCoreValueArchive* archive = ZMCoreArmSettingsContainer::getInstance()->ValueArchive();
+            return archive && archive->Status().state == ZMValueArchiveStatus::State::Refused;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refused(), kBoundMs);
+
+        closeWindow();
+        m_pDevice->setHolding(kLevelAddress, 60);
+        openWindow(1000, 600);
+        start(project);
+        // The new run's points are drawn, and the earlier samples still wait in the spill file.
+        const auto spilled = [] {
+            ZMCoreValueArchive* archive = ZMCoreArmSettingsContainer::getInstance()->ValueArchive();
+            return archive ? archive->Status().spilled : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && drawn().last().size() >= 3 &&
+                                     holds(drawn().last(), 60),
+                                 kBoundMs);
+        QVERIFY(spilled() > 0);
+        QCOMPARE(peer->RowsOf(shape.registerId, 40), 0);
+        QCOMPARE(peer->Run(QStringLiteral("DROP TRIGGER hold ON archive")), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(peer->RowsOf(shape.registerId, 40) > 0, kBoundMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn().size() == 2, qPrintable(describe(drawn())), kBoundMs);
+        const QList<QVector<QPointF>> stretches = drawn();
+        QVERIFY2(onlyHolds(stretches[0], 40) && onlyHolds(stretches[1], 60),
+                 qPrintable(describe(stretches)));
+        QVERIFY2(std::abs(stretches[0].first().x() - firstRun) < 2000,
+                 qPrintable(describe(stretches) + QStringLiteral(" first run %1").arg(firstRun)));
     }
 
     // Rows archived an hour before, on a trend of ten minutes: clicks on "Page back" bring the
