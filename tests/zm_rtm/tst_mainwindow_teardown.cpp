@@ -1,9 +1,10 @@
 // The runtime's real main window destroyed with its project still open, as a program that ends
-// without the exit command destroys it: with the project running, or just after its stop, while
-// the stop's last calls are still queued. The project: the variable "Input" (1) and the ST
-// program "PlusOne", which computes "Computed" as Input + 1 at every cycle, and the start screen
-// with a two-state button showing the program's output "c". Nothing the window,
-// the project or the program owned is read after it is freed (the sanitizer build tells).
+// without the exit command destroys it: with the project running (with the debug window open or
+// not), or just after its stop, while the stop's last calls are still queued. The project: the
+// variable "Input" (1) and the ST program "PlusOne", which computes "Computed" as Input + 1 at
+// every cycle, and the start screen with a two-state button showing the program's output "c".
+// Nothing the window, the project or the program owned is read after it is freed (the sanitizer
+// build tells).
 
 #include "zm_rtm/mainwindow.h"
 
@@ -16,6 +17,9 @@
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,6 +101,14 @@ class MainWindowTeardownTest : public zm_e2e::RuntimeWindowTest
 {
     Q_OBJECT
 
+    bool debugDialogShown() const
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != m_pWindow.get() && qobject_cast<QDialog*>(top))
+                return true;
+        return false;
+    }
+
 private slots:
     void cleanup()
     {
@@ -109,14 +121,17 @@ private slots:
     void aWindowDestroyedWithItsProjectOpenReadsNothingFreed_data()
     {
         QTest::addColumn<bool>("stopFirst");
-        QTest::newRow("the project running") << false;
-        QTest::newRow("the project just stopped") << true;
+        QTest::addColumn<bool>("debugWindow");
+        QTest::newRow("the project running") << false << false;
+        QTest::newRow("the project running, the debug window open") << false << true;
+        QTest::newRow("the project just stopped") << true << false;
     }
     // The program has run; the window goes (after a stop, if the row says so) without the exit
     // command, and the events queued meanwhile are delivered.
     void aWindowDestroyedWithItsProjectOpenReadsNothingFreed()
     {
         QFETCH(bool, stopFirst);
+        QFETCH(bool, debugWindow);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         long computedId = 0;
@@ -128,6 +143,12 @@ private slots:
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         QTRY_COMPARE_WITH_TIMEOUT(valueOf(computedId), 2.0, kBoundMs);
+        if (debugWindow) {
+            auto* debug = m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"));
+            QVERIFY(debug && debug->isEnabled());
+            debug->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(debugDialogShown(), kBoundMs);
+        }
         if (stopFirst) {
             m_pWindow->DoStartStop();
             QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
