@@ -29,10 +29,10 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, ZMOwnWrites::Look own)
     // on its way to the device is older than what the operator asked for last: it redraws
     // nothing, neither while the write waits nor at the first look after it was taken or given
     // up (the binding may have brought it in just before). Unbound, the "Button pressed" value
-    // counts when it changes; between changes the operator's presses do. A press made while that
-    // value was not current may never have reached the device: once the value is current again, the
-    // button shows it. A write the device refused never reached it: the button shows what the
-    // device holds, changed or not.
+    // counts when it changes; between changes the operator's presses do. A press made while
+    // that value was not current may never have reached the device: once the value is current
+    // again, the button shows it. A write the device refused never reached it: the button shows
+    // what the device holds, changed or not.
     const bool cameBack = current && !m_bLinkedCurrent;
     const bool refused = own == ZMOwnWrites::Look::Refused;
     const bool bound = s.m_Down.IsLinks_IN();
