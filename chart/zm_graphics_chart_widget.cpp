@@ -28,6 +28,18 @@ namespace {
 
 using ChartElement = ZMWidgetSettingsGraphicsItemElement<ZMChartSettings>;
 
+// The title's style sheet: its band in the trend's own background (the program's theme may paint
+// the widgets dark), its text in the title's colour, or where that has none in black or white,
+// whichever reads better on the band.
+QString headingSheet(QColor text, const QColor& band)
+{
+    if (!text.isValid() || text.alpha() == 0)
+        text = qGray(band.rgb()) >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+    return QStringLiteral("color: %1; background-color: %2;")
+        .arg(QString::fromStdString(ColorToString(text)),
+             QString::fromStdString(ColorToString(band)));
+}
+
 Qt::PenStyle penStyle(int style)
 {
     switch (style) {
@@ -242,8 +254,7 @@ void ZMGraphicsChartWidget::init()
     m_pHeading->setVisible(s.getIsHeading());
     m_pHeading->setText(s.getHeading());
     m_pHeading->setFont(fontOf(s.getHeadingFont()));
-    m_pHeading->setStyleSheet(QStringLiteral("color: ") +
-                              QString::fromStdString(ColorToString(s.getHeadingColor())));
+    m_pHeading->setStyleSheet(headingSheet(s.getHeadingColor(), s.getWidgetFonColor()));
     m_pChart->legend()->setVisible(s.getUseLegend());
     m_pChart->legend()->setAlignment(Qt::AlignBottom);
     m_pChart->legend()->setFont(fontOf(s.getLegendFont()));

@@ -182,8 +182,10 @@ public:
     // Puts history (archived points, oldest first; those not older than the first sampled point
     // are left out) before the points sampled since the start, with a gap between them: nothing
     // is known of the time in between. The oldest go beyond the buffer size. True when the list
-    // changed; *points is then a copy of it.
-    bool PrependHistory(const QList<QPointF>& history, QList<QPointF>* points);
+    // changed; *points is then a copy of it. replace: the history put there before, everything
+    // older than the start, goes first (a read of the same span again).
+    bool PrependHistory(const QList<QPointF>& history, QList<QPointF>* points,
+                        bool replace = false);
     // The write stage: a curve writes nothing.
     void DoThreadWrite() {}
 
@@ -196,6 +198,7 @@ private:
     mutable std::mutex m_PointsLock;
     QList<QPointF> m_lPoints;
     qint64 m_iLastPointMs = 0;
+    qint64 m_iStartMs = 0; // the run's start: older points are history
 #endif
 
 private:
@@ -399,8 +402,8 @@ public:
     void ResetCurves(qint64 nowMs);
     // Puts the archive's rows of each curve's sources (the tags its links are fed from) before
     // the curve's points, converted as the curve converts its samples, and hands the changed
-    // lists over. A row without a number is a gap.
-    void MergeHistory(const std::vector<ZMArchiveSample>& rows);
+    // lists over. A row without a number is a gap. replace: as PrependHistory's.
+    void MergeHistory(const std::vector<ZMArchiveSample>& rows, bool replace = false);
 
 private:
     struct History;
@@ -413,6 +416,10 @@ private:
     std::shared_ptr<History> arrived(std::shared_ptr<History>& read);
     // The points of curve index that rows give, gaps only between values.
     QList<QPointF> historyOfCurve(int index, const std::vector<ZMArchiveSample>& rows) const;
+    // Whether the archive still keeps samples in its spill file (an earlier run's, at the start).
+    bool earlierSamplesWait() const;
+    // Starts the start's read again once the earlier samples are sent.
+    void readHistoryAgain();
     // Starts the read of the span the receiver asked for, when one is asked and none runs.
     void startAsked();
     // Hands the span read to the receiver and forgets the ask it answers.
@@ -423,6 +430,13 @@ private:
     std::shared_ptr<History> m_pHistory; // the start's read, until it is merged
     std::shared_ptr<History> m_pAskRead; // the read of the span asked, until it is answered
     bool m_bReadFailureTold = false;
+    // The start's span. Samples an earlier run left in the archive's spill file are neither in
+    // the table nor among those the archive has not written: while they wait, the start's read
+    // is made again, in place of the first, once the archive has sent them.
+    qint64 m_iHistoryFromMs = 0;
+    qint64 m_iHistoryToMs = 0;
+    bool m_bHistoryAgain = false;
+    bool m_bHistoryReplaces = false; // the start's read now in flight is such a read again
 #endif
 
 private:

@@ -143,6 +143,7 @@ void ZMCurveSettings::ResetPoints(qint64 nowMs)
     std::lock_guard<std::mutex> lock(m_PointsLock);
     m_lPoints.clear();
     m_iLastPointMs = nowMs;
+    m_iStartMs = nowMs;
 }
 
 QList<QPointF> ZMCurveSettings::Points() const
@@ -213,10 +214,16 @@ bool ZMCurveSettings::Sample(qint64 nowMs, QList<QPointF>* points)
     return appended;
 }
 
-bool ZMCurveSettings::PrependHistory(const QList<QPointF>& history, QList<QPointF>* points)
+bool ZMCurveSettings::PrependHistory(const QList<QPointF>& history, QList<QPointF>* points,
+                                     bool replace)
 {
     {
         std::lock_guard<std::mutex> lock(m_PointsLock);
+        bool removed = false;
+        while (replace && !m_lPoints.isEmpty() && m_lPoints.first().x() < m_iStartMs) {
+            m_lPoints.removeFirst();
+            removed = true;
+        }
         const double firstSampled =
             m_lPoints.isEmpty() ? std::numeric_limits<double>::infinity() : m_lPoints.first().x();
         QList<QPointF> merged;
@@ -225,9 +232,9 @@ bool ZMCurveSettings::PrependHistory(const QList<QPointF>& history, QList<QPoint
             if (point.x() < firstSampled &&
                 !(isGap(point) && (merged.isEmpty() || isGap(merged.last()))))
                 merged.append(point);
-        if (merged.isEmpty())
+        if (merged.isEmpty() && !removed)
             return false;
-        if (!isGap(merged.last()))
+        if (!merged.isEmpty() && !isGap(merged.last()))
             merged.append(QPointF(merged.last().x(), kGap));
         merged.append(m_lPoints);
         m_lPoints = merged;
@@ -271,13 +278,37 @@ void ZMChartSettings::DoThreadInit(ZMMainThread*)
     }
     std::sort(m_lSources.begin(), m_lSources.end());
     m_lSources.erase(std::unique(m_lSources.begin(), m_lSources.end()), m_lSources.end());
-    m_pHistory = startRead(now - ZMChartTimeWindow::RangeMs(getRange(), getUnits()), now);
+    m_iHistoryFromMs = now - ZMChartTimeWindow::RangeMs(getRange(), getUnits());
+    m_iHistoryToMs = now;
+    m_bHistoryReplaces = false;
+    m_bHistoryAgain = earlierSamplesWait();
+    m_pHistory = startRead(m_iHistoryFromMs, m_iHistoryToMs);
+}
+
+bool ZMChartSettings::earlierSamplesWait() const
+{
+    ZMCoreArmSettingsContainer* workstation = ZMCoreArmSettingsContainer::getInstance();
+    const ZMCoreValueArchive* archive = workstation ? workstation->ValueArchive() : nullptr;
+    return getUseArchive() && archive != nullptr && !m_lSources.empty() &&
+           archive->Status().spilled > 0;
+}
+
+void ZMChartSettings::readHistoryAgain()
+{
+    // Once the earlier samples are sent (and the start's first read is merged), the span is
+    // read again and its rows take the place of the first read's.
+    if (!m_bHistoryAgain || m_pHistory || earlierSamplesWait())
+        return;
+    m_bHistoryAgain = false;
+    m_bHistoryReplaces = true;
+    m_pHistory = startRead(m_iHistoryFromMs, m_iHistoryToMs);
 }
 
 void ZMChartSettings::DoThreadRead(ZMMainThread*)
 {
     if (const std::shared_ptr<History> history = arrived(m_pHistory))
-        MergeHistory(history->rows);
+        MergeHistory(history->rows, m_bHistoryReplaces);
+    readHistoryAgain();
     if (const std::shared_ptr<History> read = arrived(m_pAskRead)) {
         ZMChartArchiveSpan span;
         span.fromMs = read->fromMs;
@@ -439,14 +470,14 @@ QList<QPointF> ZMChartSettings::historyOfCurve(int index,
     return points;
 }
 
-void ZMChartSettings::MergeHistory(const std::vector<ZMArchiveSample>& rows)
+void ZMChartSettings::MergeHistory(const std::vector<ZMArchiveSample>& rows, bool replace)
 {
     if (rows.empty())
         return;
     const QList<ZMCurveSettings_sp>& curves = m_Curves.GetCurvesSettings();
     for (int i = 0; i < curves.size(); ++i) {
         QList<QPointF> points;
-        if (curves.at(i)->PrependHistory(historyOfCurve(i, rows), &points))
+        if (curves.at(i)->PrependHistory(historyOfCurve(i, rows), &points, replace))
             handOver(i, points);
     }
 }

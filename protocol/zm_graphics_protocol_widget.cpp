@@ -449,9 +449,15 @@ void ZMGraphicsProtocolWidget::OnUpdateModel()
     // operator reading older rows keeps them, even while the oldest records are dropped. While
     // the pointer is over the rows they stay too: a record coming just before a right press
     // would put another record under the pointer, and the press would acknowledge that one.
-    // A row the operator selected holds them as well, and stays selected.
+    // A row the operator selected holds them as well, and stays selected. A run begun since the
+    // last update follows the newest, as the first run does, whatever was read meanwhile.
+    const ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
+    const bool running = source != nullptr && source->IsRunning();
+    const bool begun = running && !m_bRunning;
+    m_bRunning = running;
     const qint64 selected = selectedSerial();
-    const bool wantsFollow = m_pAutoScroll->isChecked() && (showsNewest() || m_bFollowHeld);
+    const bool wantsFollow =
+        m_pAutoScroll->isChecked() && (showsNewest() || m_bFollowHeld || begun);
     m_bFollowHeld = wantsFollow && (m_pTable->PointerInside() || selected >= 0);
     const bool follow = wantsFollow && !m_bFollowHeld;
     const qint64 top = follow ? -1 : topSerial();

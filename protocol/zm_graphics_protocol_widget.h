@@ -9,7 +9,8 @@
 // are (a right press acknowledges the record the operator aimed at) and the bar says that
 // Autoscroll is held and why; the selected row stays selected. The newest is followed again once
 // the pointer has left the rows with no row selected, or at "Go to Down", which lets the
-// selection go.
+// selection go. Each start of the project follows the newest again, wherever the operator read
+// before (unless the pointer or a selection holds the rows, or Autoscroll is off).
 // The columns are widened by dragging their header borders; a text cut by its column ends in
 // "…". A right click on a row acknowledges its record with the time and the operator's name, in
 // the log and in its file, when the operator on duty has the right to (the source refuses and
@@ -180,5 +181,7 @@ private:
     // The newest record is not followed while the pointer is over the rows or a row is
     // selected; it is followed again once neither holds.
     bool m_bFollowHeld = false;
+    // The project ran at the last update: a run begun since follows the newest as the first does.
+    bool m_bRunning = false;
     bool m_bFitting = false; // the widget itself sizes the columns now
 };

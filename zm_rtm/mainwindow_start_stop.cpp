@@ -23,6 +23,7 @@
 #include "zm_rtm/zm_rtm_project_trust.h"
 #include "zm_rtm/zm_rtm_startup.h"
 
+#include <QPointer>
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
@@ -387,11 +388,18 @@ void MainWindow::startCycle()
     // A run that an element aborted ends without our stop; the window must not go on showing
     // it as running. Queued: the signal comes from the worker thread. The thread object is the
     // context, so a call still queued when a stop deletes it is dropped with it: the next run's
-    // thread may be made at the same address and must not be taken for one that ended.
+    // thread may be made at the same address and must not be taken for one that ended. The
+    // thread object outlives a window destroyed just after a stop (it is deleted later), so the
+    // call asks whether the window is still there.
     ZMMainThread* thread = m_pMainThread;
+    const QPointer<MainWindow> window(this);
     connect(
         m_pMainThread, &ZMMainThread::stopped, thread,
-        [this, thread] { onMainThreadStopped(thread); }, Qt::QueuedConnection);
+        [window, thread] {
+            if (window)
+                window->onMainThreadStopped(thread);
+        },
+        Qt::QueuedConnection);
     settings()->SetLoadState(zm_rtm::ProjectRunning);
     ZMCoreRTMCommandContainer::instance()->OpenWorkerRequests();
     // Before stage 0, where a driver that cannot connect tells it for the first time.

@@ -24,17 +24,20 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, ZMOwnWrites::Look own)
         m_bLinkedCurrent = current;
         m_state.down = (s.GetTwoState() && s.GetDownOnStart()) || m_bLinkedDown;
     }
-    // The binding's value counts when it changes; between changes the operator's presses do. A
-    // press made while that value was not current may never have reached the device: once the
-    // value is current again, the button shows it. A value read while the button's own write
-    // was still on its way to the device is older than what the operator asked for last: it
-    // redraws nothing, neither while the write waits nor at the first look after it was taken or
-    // given up (the binding may have brought it in just before). A write the device refused
-    // never reached it: the button shows what the device holds, changed or not.
+    // A bound button shows its variable: the click shows nothing of its own, since its write may
+    // land where the variable never reads. A value read while the button's own write was still
+    // on its way to the device is older than what the operator asked for last: it redraws
+    // nothing, neither while the write waits nor at the first look after it was taken or given
+    // up (the binding may have brought it in just before). Unbound, the "Button pressed" value
+    // counts when it changes; between changes the operator's presses do. A press made while
+    // that value was not current may never have reached the device: once the value is current
+    // again, the button shows it. A write the device refused never reached it: the button shows
+    // what the device holds, changed or not.
     const bool cameBack = current && !m_bLinkedCurrent;
     const bool refused = own == ZMOwnWrites::Look::Refused;
+    const bool bound = s.m_Down.IsLinks_IN();
     m_bLinkedCurrent = current;
-    if (s.GetDown() != m_bLinkedDown || cameBack || refused) {
+    if (s.GetDown() != m_bLinkedDown || cameBack || refused || bound) {
         m_bLinkedDown = s.GetDown();
         if (!m_bPressing && own != ZMOwnWrites::Look::Waiting)
             m_state.down = m_bLinkedDown;
@@ -71,6 +74,8 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     b.bound = s.m_Down.IsLinks_IN();
     b.disabled = s.GetDisabled();
     b.group = m_iGroup;
+    // A bound button's own write still on its way: the next click goes on from what it asked.
+    b.from = b.bound && own == ZMOwnWrites::Look::Waiting ? m_bAskedDown : m_state.down;
     const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
                                  this->getFlipHorizontally()};
     b.hitArea = zm_buttons_paint::HitArea(s, frame, m_state);
@@ -189,8 +194,9 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
     // A click that cannot take effect changes nothing: the check tells the operator why.
     if (!ZMScreenRuntimeItemServices::OperatorMayChange(this->getHolder(), targets))
         return;
-    // A bound button shows its variable: a click that passes it nothing leaves the look to it.
-    const bool shows = !b.bound || !targets.isEmpty();
+    // A bound button shows its variable: the click leaves the look to it.
+    const bool shows = !b.bound;
+    m_bAskedDown = down;
     if (!down) {
         if (shows) {
             m_state.down = false;

@@ -23,14 +23,15 @@
 // click whose values cannot take effect (the user may not operate the screen, a value the cycle
 // overwrites: ZMScreenRuntimeItemServices::OperatorMayChange asks before anything changes)
 // changes nothing and runs nothing; the check tells the operator why. A button whose "Button
-// pressed" is linked shows its variable: a click that passes no value leaves the look to it. The
-// linked "Button pressed" value sets the pressed state whenever the binding changes it, and when
-// it is current again after it was not (a press meanwhile may never have reached the device). A
-// two-state button keeps to its own write as ZMOwnWrites says: while it is on its way the linked
-// value redraws nothing and the next click goes on from the state last asked for; once the device
-// refused it, the button shows the linked value. A stop of the cycle (SetDefaultButtonsPressState)
-// releases the push and SVG buttons; the buttons with images and the customizable ones take their
-// start state (down when two-state and down on start).
+// pressed" is linked shows its variable, always: its click shows nothing of its own (what it
+// writes may land in a register other than the one the variable reads), and a click asks for the
+// way the button is shown to go. An unlinked one's "Button pressed" value sets the pressed state
+// whenever it changes, and when it is current again after it was not (a press meanwhile may never
+// have reached the device). A two-state button keeps to its own write as ZMOwnWrites says: while
+// it is on its way the linked value redraws nothing and the next click goes on from the state
+// last asked for; once the device refused it, the button shows the linked value. A stop of the
+// cycle (SetDefaultButtonsPressState) releases the push and SVG buttons; the buttons with images
+// and the customizable ones take their start state (down when two-state and down on start).
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -77,6 +78,7 @@ private:
         bool bound = false; // "Button pressed" takes a link
         bool disabled = true;
         int group = 0;
+        bool from = false; // the state the next click goes on from
         QRectF hitArea;
         // Whether the button fits "Pressing the Mouse" and "Releasing the Mouse".
         bool pressFits = false;
@@ -92,7 +94,7 @@ private:
     // Whether the operator's press at the item's point pos with button may work the button.
     bool takesPress(const Behaviour& b, QPointF pos) const;
     // A two-state button's next state: a latched button of a group stays down.
-    bool goesDown(const Behaviour& b) const { return !m_state.down || b.group != 0; }
+    static bool goesDown(const Behaviour& b) { return !b.from || b.group != 0; }
     void toggle(QGraphicsSceneMouseEvent* event, const Behaviour& b);
     void releaseGroupOthers();
 
@@ -100,6 +102,7 @@ private:
     bool m_bStarted = false;
     bool m_bLinkedDown = false;
     bool m_bLinkedCurrent = true; // the item's values were current at the last look
+    bool m_bAskedDown = false;    // the way the last click asked a bound button to go
     // A plain button held down, a two-state button's press waiting for its release, a two-state
     // button running its way down (a release asked for by those actions changes nothing).
     bool m_bPressing = false;

@@ -23,6 +23,8 @@
 //   "Running in-out", each fed by a link from a register of the device (one read only, one read
 //   and written), their "Button pressed" bound to that variable;
 // - "Watch", a two-state button passing nothing, its "Button pressed" bound to "Running in";
+// - "Pump command", a two-state button passing 1 and 0 to a coil, its "Button pressed" bound to
+//   the variable "Pump running", which another register (read only) feeds;
 // - "Shaded", a vector picture whose transparency the register "Shaded register" sets, and "To
 //   second", a button opening the screen "Second" in the place of this one.
 // The user "guest" may start the project but not operate its screen.
@@ -37,7 +39,8 @@
 // clicks on a button or a switch bound to its coil each reach a slow device, while a click whose
 // write the device refuses with an exception is not shown once the driver has that answer. A
 // click that cannot take effect (a variable its register feeds, a user who may not operate the
-// screen) changes nothing, and is refused and told as a slider's change is. A screen left while
+// screen) changes nothing, and is refused and told as a slider's change is; a button bound to
+// its variable shows the variable whatever its click writes. A screen left while
 // the run shades its picture looks as it was made after the stop.
 
 #include "zm_rtm/mainwindow.h"
@@ -89,6 +92,8 @@ constexpr int kLamp = 8; // a coil, and the switches' coils after it
 constexpr int kRunIn = 12;
 constexpr int kRunInOut = 13;
 constexpr int kShaded = 14;
+constexpr int kPumpFeedback = 15; // a register the command coil's pump sets, not the runtime
+constexpr int kPumpCommand = 16;  // a coil
 // The vector picture's own transparency, and the one its register gives it during a run.
 constexpr int kDesignShade = 0;
 constexpr std::uint16_t kRunShade = 40;
@@ -127,6 +132,8 @@ constexpr char kShadedPicture[] = "Shaded";
 constexpr char kToSecond[] = "To second";
 constexpr char kRunningIn[] = "Running in";
 constexpr char kRunningInOut[] = "Running in-out";
+constexpr char kPumpCommandButton[] = "Pump command";
+constexpr char kPumpRunning[] = "Pump running";
 
 // The operator's two-state items bound to a coil of their own, and those coils.
 enum class Flipped
@@ -192,6 +199,7 @@ public:
         ZMCoreBaseElement* channels = m_Tree.Add(arm, T::Channels);
         made = fedVariable(channels, kRunInButton, kRunningIn, kRunIn, 0, 600) && made;
         made = fedVariable(channels, kRunInOutButton, kRunningInOut, kRunInOut, 2, 750) && made;
+        made = commandWithFeedback(channels) && made;
         made = leftScreen(graphics) && made;
         addChief(arm, main->GetID());
         const QString path = dir.filePath(QStringLiteral("buttons.rtm"));
@@ -366,6 +374,28 @@ private:
                zm_test::AddAction(*button->GetSettings().GetEventsContainer(), button,
                                   ID::MouseRelease, ZMEventAction::PassValue, variable,
                                   {{ZMEventAction::Value, "0"}});
+    }
+
+    // "Pump command", a two-state button passing 1 and 0 to the coil "Pump command coil", its
+    // "Button pressed" bound to the variable "Pump running", which the read-only register "Pump
+    // running register" feeds: the pump, not the click, says whether it runs.
+    bool commandWithFeedback(ZMCoreBaseElement* channels)
+    {
+        auto* running = dynamic_cast<ZMCoreVariableElement*>(
+            m_Tree.Add(channels, T::Channel, QLatin1String(kPumpRunning)));
+        running->GetSettings().setDimension(dtINT);
+        running->GetSettings().setInitialValue(QStringLiteral("0"));
+        zm_test::LinkIn(running, zm_test::AddHoldingRegister(
+                                     m_Tree, m_pDriver, "Pump running register", kPumpFeedback, 0));
+        Register* coil =
+            zm_test::AddHoldingRegister(m_Tree, m_pDriver, "Pump command coil", kPumpCommand, 1);
+        coil->GetSettings().setRegisterType(QStringLiteral("COILS"));
+        auto* button = item<ZMPushButtonSettings>(300, kPumpCommandButton, {740, 440, 130, 40});
+        button->GetSettings().m_bTwoState = true;
+        zm_test::BindField(button->GetSettings().m_Down, button, "Button pressed", dtBOOL, running,
+                           zm_test::AsIsParams(dtBOOL));
+        return passes(button, ID::MousePress, coil, "1") &&
+               passes(button, ID::MouseRelease, coil, "0");
     }
 
     // "Shaded" and "To second", with the screen "Second".
@@ -904,24 +934,51 @@ private slots:
         QCOMPARE(commandRecords(told), 1);
     }
 
-    // A button bound to its variable whose click passes nothing shows the variable throughout:
-    // down while the device's register holds 1, whatever the clicks; up once it holds 0.
-    void aBoundButtonThatPassesNothingShowsItsVariable()
+    void aBoundButtonShowsItsVariableWhateverItsClickPasses_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("feed");
+        QTest::addColumn<int>("coil"); // where its clicks write; -1 for nowhere
+        QTest::newRow("a click passing nothing") << QString(kWatchButton) << kRunIn << -1;
+        QTest::newRow("a click writing a coil that another register reports")
+            << QString(kPumpCommandButton) << kPumpFeedback << kPumpCommand;
+    }
+    // A button bound to its variable shows the variable throughout, whatever its clicks pass:
+    // down while the register feeding the variable holds 1, through clicks that ask to come up
+    // (and reach the device, which leaves the register as it is); up once it holds 0, through a
+    // click that asks to go down. Each click asks for the way the button is shown to go.
+    void aBoundButtonShowsItsVariableWhateverItsClickPasses()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, feed);
+        QFETCH(int, coil);
         start();
-        m_pDevice->setHolding(kRunIn, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(shownDown(QLatin1String(kWatchButton)), kBoundMs);
+        const std::size_t before = m_pDevice->requests().size();
+        const auto written = [&] {
+            return coil < 0 ? std::vector<std::uint16_t>{} : coilWrites(coil, before);
+        };
+        std::vector<std::uint16_t> asked;
+        const auto clickAsking = [&](std::uint16_t value) {
+            click(middleOf(button.toLatin1().constData()));
+            if (coil >= 0)
+                asked.push_back(value);
+            QTRY_COMPARE_WITH_TIMEOUT(listed(written()), listed(asked), kBoundMs);
+        };
+        m_pDevice->setHolding(feed, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(shownDown(button), kBoundMs);
         for (int k = 0; k < 2; ++k) {
-            click(middleOf(kWatchButton));
-            QVERIFY(shownDown(QLatin1String(kWatchButton)));
+            clickAsking(0);
+            QVERIFY(shownDown(button));
             letDevicePoll(3);
-            QVERIFY(shownDown(QLatin1String(kWatchButton)));
+            QVERIFY(shownDown(button));
         }
-        m_pDevice->setHolding(kRunIn, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!shownDown(QLatin1String(kWatchButton)), kBoundMs);
-        click(middleOf(kWatchButton));
+        m_pDevice->setHolding(feed, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownDown(button), kBoundMs);
+        clickAsking(1);
+        QVERIFY(!shownDown(button));
         letDevicePoll(3);
-        QVERIFY(!shownDown(QLatin1String(kWatchButton)));
+        QVERIFY(!shownDown(button));
+        QCOMPARE(listed(written()), listed(asked));
     }
 
     // The operator leaves the screen while the run has shaded its picture, and stops the run:

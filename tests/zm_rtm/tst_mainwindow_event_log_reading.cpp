@@ -3,7 +3,8 @@
 //
 // New records move the table only while Autoscroll is on and the newest row is in view; an
 // operator reading older rows keeps them in view, also while the oldest records are dropped at
-// the log's limit. A message too long for its column ends in "…", and a drag on the column's
+// the log's limit; each start of the project follows the newest again, unless a selected row
+// holds the rows. A message too long for its column ends in "…", and a drag on the column's
 // header border widens it until the whole text shows. A value dictionary's record shows the
 // device's value in place of its "##". The category filter shows the records of that category
 // alone: "Alarm" not those of "Alarm limit", "Warning" not those of "Warning limit"; without the
@@ -222,6 +223,50 @@ private slots:
         addRecords(QStringLiteral("dropping"), 60);
         QVERIFY(rows().SerialOf(0) >= first + 60);
         QCOMPARE(topRecord(), top);
+    }
+
+    void eachStartFollowsTheNewestAgainUnlessTheRowsAreHeld_data()
+    {
+        QTest::addColumn<bool>("readWhileRunning");
+        QTest::addColumn<bool>("selectRow");
+        QTest::newRow("older rows read during the run") << true << false;
+        QTest::newRow("older rows read while stopped") << false << false;
+        QTest::newRow("a row selected while stopped") << false << true;
+    }
+    // The operator turns the wheel to older rows, during the run or once it is stopped, and
+    // starts the project again: the log follows the newest records again, as at the first start.
+    // A row selected holds the rows at the start as during a run: the record in the top row stays.
+    void eachStartFollowsTheNewestAgainUnlessTheRowsAreHeld()
+    {
+        QFETCH(bool, readWhileRunning);
+        QFETCH(bool, selectRow);
+        startAs(kChief);
+        addRecords(QStringLiteral("first run"), 60);
+        QVERIFY(showsNewest());
+        if (readWhileRunning)
+            wheelUp(5);
+        m_pWindow->DoStartStop();
+        QTRY_COMPARE_WITH_TIMEOUT(state(), zm_rtm::ProjectLoaded, kBoundMs);
+        if (!readWhileRunning)
+            wheelUp(5);
+        if (selectRow) {
+            const QPoint aim = table()->viewport()->rect().center();
+            hands().click(hands().onView(kEventLog, table()->viewport(), aim));
+            hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
+        }
+        QVERIFY(!showsNewest());
+        const QString top = topRecord();
+
+        m_pWindow->DoStartStop();
+        QTRY_COMPARE_WITH_TIMEOUT(state(), zm_rtm::ProjectRunning, kBoundMs);
+        addRecords(QStringLiteral("second run"), 5);
+        QCoreApplication::processEvents();
+        if (selectRow) {
+            QCOMPARE(topRecord(), top);
+            QVERIFY(!showsNewest());
+        } else {
+            QVERIFY2(showsNewest(), qPrintable(topRecord()));
+        }
     }
 
     // A message wider than its column is painted cut with "…"; a drag of the column's right header

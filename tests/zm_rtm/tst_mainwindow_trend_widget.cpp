@@ -8,9 +8,12 @@
 // resumes, as a new stretch, once the device answers again. A trend set to use the archive draws
 // the rows archived in its window before the start (rows the test wrote into the table), and
 // after a stop and a start the points of the run before, which the archive kept, also those it
-// has not written to the table yet, with a break where the device was gone. Scrolled back with
-// clicks on its buttons, it reads the rows of the older windows off the table, holds no more of
-// them than its buffer takes, and draws nothing for a span without rows or a read that failed.
+// has not written to the table yet, with a break where the device was gone; after a restart of
+// the window, also those the run before left in the spill file, once the archive sent them.
+// Scrolled back with clicks on its buttons, it reads the rows of the older windows off the table,
+// holds no more of them than its buffer takes, and draws nothing for a span without rows or a read
+// that failed. Its title reads on its band whatever the window's theme: in its colour, on the
+// trend's own background.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -26,6 +29,9 @@
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QGraphicsView>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -83,7 +89,9 @@ struct TrendProject
     int buffer = 500;
     QString archivePort;
     QString database;
-    long registerId = 0; // set by Write
+    bool heading = false;
+    QColor headingColour; // invalid: as the trend is made
+    long registerId = 0;  // set by Write
 
     QString Write(const QTemporaryDir& dir)
     {
@@ -114,6 +122,10 @@ struct TrendProject
         chart.setBufferSize(buffer);
         chart.setValuesMax(100);
         chart.setUseArchive(useArchive);
+        chart.setIsHeading(heading);
+        chart.setHeading(QStringLiteral("Tank level"));
+        if (headingColour.isValid())
+            chart.setHeadingColor(headingColour);
 
         ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, devicePort, devicePort);
         ZMCoreDriverModbusRegisterElement* reg =
@@ -299,6 +311,22 @@ class TrendWidgetTest : public zm_e2e::RuntimeWindowTest
                 return false;
         return !stretch.isEmpty();
     }
+    // The contrast of two colours as the eye takes it: 1 for the same light, 21 for black on
+    // white.
+    static double contrast(QRgb a, QRgb b)
+    {
+        const auto light = [](QRgb c) {
+            const auto linear = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) +
+                   0.0722 * linear(qBlue(c));
+        };
+        const double x = light(a) + 0.05;
+        const double y = light(b) + 0.05;
+        return x > y ? x / y : y / x;
+    }
     // A real click on one of the trend's buttons.
     void click(const char* button) const
     {
@@ -413,6 +441,54 @@ private slots:
         QVERIFY2(
             stretches[0].last().x() <= off && stretches[1].first().x() >= on,
             qPrintable(describe(stretches) + QStringLiteral(" off %1 on %2").arg(off).arg(on)));
+    }
+
+    void theTitleReadsOnItsBand_data()
+    {
+        QTest::addColumn<QColor>("colour"); // the title's; invalid: as the trend is made
+        QTest::addColumn<QColor>("ink");    // what it is drawn in; invalid: any that reads
+        QTest::newRow("the title as made") << QColor() << QColor();
+        QTest::newRow("a title without a colour") << QColor(0, 0, 0, 0) << QColor();
+        QTest::newRow("a yellow title") << QColor(Qt::yellow) << QColor(Qt::yellow);
+    }
+    // The trend's title, as the runtime's window draws it: on the trend's own background (its
+    // settings' widget background colour, not the window's dark one), in the title's colour, or
+    // where it has none in a colour that reads on that background (a contrast of 3 at least).
+    void theTitleReadsOnItsBand()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QColor, ink);
+        TrendProject shape;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        shape.heading = true;
+        shape.headingColour = colour;
+        const QString project = shape.Write(*m_pDir);
+        start(project);
+        auto* title = trend()->findChild<QLabel*>(QStringLiteral("label_2"));
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("Tank level"));
+        const zm_test::ScreenHands hands(m_pWindow.get());
+        const QPoint from = hands.onView(QLatin1String(kTrend), title, QPoint(0, 0));
+        const QImage band = hands.view()->viewport()->grab(QRect(from, title->size())).toImage();
+        // The band is the colour most of it shows; the ink, what stands out most from it.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x)
+                ++counts[band.pixel(x, y) | 0xff000000u];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        QRgb drawn = background;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (contrast(it.key(), background) > contrast(drawn, background))
+                drawn = it.key();
+        const QString seen =
+            QStringLiteral("%1 on %2").arg(QColor(drawn).name(), QColor(background).name());
+        QVERIFY2(QColor(background) == QColor(0x62, 0x62, 0x62), qPrintable(seen));
+        QVERIFY2(contrast(drawn, background) >= 3.0, qPrintable(seen));
+        if (ink.isValid())
+            QVERIFY2(QColor(drawn) == ink, qPrintable(seen));
     }
 
     // Rows archived half a minute before the start are drawn at the start, before the device's
@@ -599,6 +675,72 @@ private slots:
                  qPrintable(describe(stretches) + QStringLiteral(" first run %1").arg(firstRun)));
         // Drawn from the queue: the table has none of them.
         QCOMPARE(peer->RowsOf(shape.registerId, 40), 0);
+    }
+
+    // As above, but the runtime's window goes with its project and a new one runs it again: the
+    // samples the table refused are left in the archive's spill file, which the new run sends to
+    // the table once it takes rows again, after the trend read its window. The trend then draws
+    // them in front of the new run's points, apart from them.
+    void rowsAnEarlierRunLeftUnwrittenAreDrawnAfterARestart()
+    {
+        // A refused batch is tried again soon, not after the program's half minute.
+        struct QuickRetry
+        {
+            ZMCoreValueArchive::Options kept = ZMCoreValueArchive::DefaultOptions();
+            QuickRetry()
+            {
+                ZMCoreValueArchive::Options quick = kept;
+                quick.refusedRetryMs = 300;
+                ZMCoreValueArchive::SetDefaultOptions(quick);
+            }
+            ~QuickRetry() { ZMCoreValueArchive::SetDefaultOptions(kept); }
+        } quickRetry;
+        TrendProject shape;
+        std::unique_ptr<ArchivePeer> peer;
+        QString project;
+        archivedTrend(shape, peer, project);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(peer->Run(QStringLiteral("CREATE FUNCTION hold_rows() RETURNS trigger AS $$ BEGIN "
+                                          "RAISE EXCEPTION 'rows held back'; END $$ LANGUAGE "
+                                          "plpgsql")),
+                 QString());
+        QCOMPARE(peer->Run(QStringLiteral("CREATE TRIGGER hold BEFORE INSERT ON archive FOR EACH "
+                                          "ROW EXECUTE PROCEDURE hold_rows()")),
+                 QString());
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(project);
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && holds(drawn().last(), 40), kBoundMs);
+        const qint64 firstRun = qint64(drawn().last().first().x());
+        const auto refused = [] {
+            ZMCoreValueArchive* archive = ZMCoreArmSettingsContainer::getInstance()->ValueArchive();
+            return archive && archive->Status().state == ZMValueArchiveStatus::State::Refused;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(refused(), kBoundMs);
+
+        closeWindow();
+        m_pDevice->setHolding(kLevelAddress, 60);
+        openWindow(1000, 600);
+        start(project);
+        // The new run's points are drawn, and the earlier samples still wait in the spill file.
+        const auto spilled = [] {
+            ZMCoreValueArchive* archive = ZMCoreArmSettingsContainer::getInstance()->ValueArchive();
+            return archive ? archive->Status().spilled : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && drawn().last().size() >= 3 &&
+                                     holds(drawn().last(), 60),
+                                 kBoundMs);
+        QVERIFY(spilled() > 0);
+        QCOMPARE(peer->RowsOf(shape.registerId, 40), 0);
+        QCOMPARE(peer->Run(QStringLiteral("DROP TRIGGER hold ON archive")), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(peer->RowsOf(shape.registerId, 40) > 0, kBoundMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn().size() == 2, qPrintable(describe(drawn())), kBoundMs);
+        const QList<QVector<QPointF>> stretches = drawn();
+        QVERIFY2(onlyHolds(stretches[0], 40) && onlyHolds(stretches[1], 60),
+                 qPrintable(describe(stretches)));
+        QVERIFY2(std::abs(stretches[0].first().x() - firstRun) < 2000,
+                 qPrintable(describe(stretches) + QStringLiteral(" first run %1").arg(firstRun)));
     }
 
     // Rows archived an hour before, on a trend of ten minutes: clicks on "Page back" bring the
