@@ -54,6 +54,8 @@ public:
     // still shown).
     void KeepTypedNumbers();
     QString Refusal() const;
+    // As ZMDoubleSpinBox's: the number last refused shown as typed again, selected.
+    void ShowRefusedAgain();
 
     QValidator::State validate(QString& text, int& position) const override;
     void fixup(QString& text) const override;
@@ -63,6 +65,7 @@ protected:
 
 private:
     QString refused() const;
+    bool takes(QString text) const;
 
     bool m_bHostTells = false;
     int m_Start = 0;
