@@ -272,6 +272,9 @@ void ZMSpinBox::fixup(QString& text) const
 void ZMSpinBox::focusInEvent(QFocusEvent* event)
 {
     m_Start = value();
+    // A refusal told holds for the edit it ended; the text shown now is what the next one is.
+    if (lineEdit()->text().trimmed() != m_sRefused)
+        m_sRefused.clear();
     QSpinBox::focusInEvent(event);
     selectAllSoon(this);
 }
