@@ -99,8 +99,9 @@ bool reads(const Holds& holds, const QString& text)
         return ok;
     }
     holds.locale.toDouble(withoutTrailingPoint(holds, text), &ok);
-    // "1e3" reads as a double but is no form the field takes.
-    return ok && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+    // "1e3" reads as a double but is no form the field takes, nor "+7" a whole number's.
+    return ok && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive) &&
+           !(holds.whole && text.contains(QLatin1Char('+')));
 }
 
 QString digitsOf(const Holds& holds)
