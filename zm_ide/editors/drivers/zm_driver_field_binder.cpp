@@ -63,10 +63,12 @@ bool takeLine(QWidget* control, QString* text)
     return true;
 }
 
+// A text the line's rule does not take yet (one it will refuse when the edit ends) stores
+// nothing.
 bool takeLineNumber(QWidget* control, QString* text)
 {
     int value = 0;
-    if (!ReadNumber(line(control)->text(), &value))
+    if (!line(control)->hasAcceptableInput() || !ReadNumber(line(control)->text(), &value))
         return false;
     *text = QString::number(value);
     return true;

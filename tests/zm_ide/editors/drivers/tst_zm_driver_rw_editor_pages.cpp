@@ -127,14 +127,17 @@ private slots:
         QVERIFY(modified());
 
         auto* port = child<QLineEdit>(page.get(), "leClientPort");
+        const QString before = port->text();
         port->selectAll();
+        // Typed past the range it shows as typed; Return takes back the port it had.
         QTest::keyClicks(port, "65536");
-        QCOMPARE(port->text(), QString("6553"));
-        QCOMPARE(data.ClientPort(), 6553u);
+        QCOMPARE(port->text(), QString("65536"));
+        QTest::keyClick(port, Qt::Key_Return);
+        QCOMPARE(port->text(), before);
+        QCOMPARE(data.ClientPort(), before.toUInt());
         port->selectAll();
-        QTest::keyClicks(port, "0");
-        QTest::keyClicks(port, "7"); // no leading zero
-        QCOMPARE(port->text(), QString("0"));
+        QTest::keyClicks(port, "07"); // no leading zero: the 0 is stored, not the 07
+        QCOMPARE(port->text(), QString("07"));
         QCOMPARE(data.ClientPort(), 0u);
         port->clear();
         QCOMPARE(data.ClientPort(), 0u);
@@ -148,8 +151,8 @@ private slots:
         QCOMPARE(data.BindingIP(), QString("192.168.0.1:502"));
     }
 
-    // In a main window, a key that would make the client port no port is dropped and the status
-    // bar says why; the port kept is the one stored.
+    // In a main window, a client port typed past the range shows as typed, and Return takes the
+    // stored port back and the status bar says why, where the dropped key once stored 7000.
     void aClientPortKeyPastTheRangeSaysWhy()
     {
         QMainWindow window;
@@ -162,13 +165,17 @@ private slots:
         QTRY_VERIFY(m_pDriver->GetSettings().UseExternalData());
         auto* port = child<QLineEdit>(&window, "leClientPort");
         port->setFocus();
+        QTRY_VERIFY(port->hasFocus());
+        const QString before = port->text();
         port->selectAll();
         QTest::keyClicks(port, "70000");
-        QCOMPARE(port->text(), QString("7000"));
-        QCOMPARE(m_pDriver->GetSettings().ClientPort(), 7000u);
-        QTRY_COMPARE(window.statusBar()->currentMessage(),
-                     QString("\"Port\": 70000 is outside the range 0 to 65535; the value stays "
-                             "7000."));
+        QCOMPARE(port->text(), QString("70000"));
+        QTest::keyClick(port, Qt::Key_Return);
+        QCOMPARE(port->text(), before);
+        QCOMPARE(m_pDriver->GetSettings().ClientPort(), before.toUInt());
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"Port\": 70000 is outside the range 0 to 65535; the value stays %1.")
+                     .arg(before));
     }
 
     void returnTakesTheFocusAndShowsWhatIsStored()
