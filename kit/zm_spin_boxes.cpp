@@ -211,6 +211,13 @@ bool ZMSpinBox::takes(QString text) const
     return ok;
 }
 
+QString zm_spin_text::RefusalDecimal(const QLocale& locale, double lowest, double highest,
+                                     int decimals, const QString& refused)
+{
+    return refusal({locale, lowest, highest, false, decimals, 10}, refused,
+                   QString::number(lowest, 'g', 15), QString::number(highest, 'g', 15));
+}
+
 ZMSpinBox::ZMSpinBox(QWidget* parent) : QSpinBox(parent)
 {
     keepEveryKey(this, m_sRefused);

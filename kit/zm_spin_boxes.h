@@ -36,6 +36,9 @@ QString Refusal(const QDoubleSpinBox& box, const QString& refused, const QString
 // The same for a whole-number field that is no spin box (a number line), read in locale.
 bool UnfitWhole(const QLocale& locale, int lowest, int highest, const QString& text);
 QString RefusalWhole(const QLocale& locale, int lowest, int highest, const QString& refused);
+// The same for a field of numbers with decimals that is no spin box (a limit line).
+QString RefusalDecimal(const QLocale& locale, double lowest, double highest, int decimals,
+                       const QString& refused);
 
 } // namespace zm_spin_text
 

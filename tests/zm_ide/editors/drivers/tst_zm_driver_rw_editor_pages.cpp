@@ -282,6 +282,41 @@ private slots:
         QCOMPARE(child<QLineEdit>(again.get(), "leHL")->text(), typed);
     }
 
+    // In a main window, a limit typed that its line does not take is told on the status bar
+    // when Return ends the edit, and the limit stays.
+    void aLimitItsLineDoesNotTakeIsToldWhy_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why");
+        const QString notRead("%1 is not a number this field reads: it takes decimal digits");
+        QTest::newRow("a comma") << "1,5" << notRead.arg("1,5");
+        QTest::newRow("an exponent") << "1e3" << notRead.arg("1e3");
+        QTest::newRow("a third decimal")
+            << "1.234" << QString("1.234 has more decimals than the 2 this field takes");
+    }
+    void aLimitItsLineDoesNotTakeIsToldWhy()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        m_pTag->GetSettings().setProcessingUsed(true);
+        m_pTag->GetSettings().setBordersUsed(true);
+        m_pTag->GetSettings().setHL(2.5);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* hl = child<QLineEdit>(&window, "leHL");
+        hl->setFocus();
+        hl->selectAll();
+        QTest::keyClicks(hl, typed);
+        QCOMPARE(hl->text(), typed);
+        QTest::keyClick(hl, Qt::Key_Return);
+        QCOMPARE(m_pTag->GetSettings().GetHL(), 2.5);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"HIgher limit\": %1; the value stays 2.5.").arg(why));
+    }
+
     void aLimitKeepsItsValueUntilTheTextIsANumber()
     {
         ZMDriverRWTagSettings& settings = m_pTag->GetSettings();
@@ -308,10 +343,19 @@ private slots:
         m_pTag->GetSettings().setBordersUsed(true);
         m_pTag->GetSettings().setProcessingUsed(true);
         page->UpdateProperties();
-        hl->clear();
-        QTest::keyClicks(hl, "1,5");
-        QCOMPARE(hl->text(), QString("15"));
-        QCOMPARE(settings.GetHL(), 15.0);
+        // Every key stays: a comma, an exponent or a third decimal shows as typed, and Return
+        // takes back the limit the line had, where the dropped key once stored 15 of 1,5 and 13
+        // of 1e3.
+        settings.setHL(-4.5);
+        page->UpdateProperties();
+        for (const char* typed : {"1,5", "1e3", "1.234"}) {
+            hl->selectAll();
+            QTest::keyClicks(hl, typed);
+            QCOMPARE(hl->text(), QString(typed));
+            QTest::keyClick(hl, Qt::Key_Return);
+            QCOMPARE(hl->text(), QString("-4.5"));
+            QCOMPARE(settings.GetHL(), -4.5);
+        }
         settings.setHL(-4.5);
         hl->clear();
         page->UpdateProperties();
