@@ -99,8 +99,9 @@ bool reads(const Holds& holds, const QString& text)
         return ok;
     }
     holds.locale.toDouble(withoutTrailingPoint(holds, text), &ok);
-    // "1e3" reads as a double but is no form the field takes.
-    return ok && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+    // "1e3" reads as a double but is no form the field takes, nor "+7" a whole number's.
+    return ok && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive) &&
+           !(holds.whole && text.contains(QLatin1Char('+')));
 }
 
 QString digitsOf(const Holds& holds)
@@ -190,6 +191,33 @@ QString zm_spin_text::RefusalWhole(const QLocale& locale, int lowest, int highes
                    QString::number(lowest), QString::number(highest));
 }
 
+// Whether box takes text as a number: a plain spin box reading decimal digits also reads a text
+// with its group separators removed where the box holds numbers of four digits, so "12,5" was
+// taken as 125; here the separators count only where the locale's own grouping puts them.
+bool ZMSpinBox::takes(QString text) const
+{
+    int position = 0;
+    if (QSpinBox::validate(text, position) != QValidator::Acceptable)
+        return false;
+    if (displayIntegerBase() != 10 || text.trimmed() == specialValueText())
+        return true;
+    QString digits = text.trimmed();
+    if (!prefix().isEmpty() && digits.startsWith(prefix()))
+        digits.remove(0, prefix().size());
+    if (!suffix().isEmpty() && digits.endsWith(suffix()))
+        digits.chop(suffix().size());
+    bool ok = false;
+    locale().toLongLong(digits.trimmed(), &ok);
+    return ok;
+}
+
+QString zm_spin_text::RefusalDecimal(const QLocale& locale, double lowest, double highest,
+                                     int decimals, const QString& refused)
+{
+    return refusal({locale, lowest, highest, false, decimals, 10}, refused,
+                   QString::number(lowest, 'g', 15), QString::number(highest, 'g', 15));
+}
+
 ZMSpinBox::ZMSpinBox(QWidget* parent) : QSpinBox(parent)
 {
     keepEveryKey(this, m_sRefused);
@@ -218,31 +246,43 @@ QString ZMSpinBox::refused() const
 {
     if (!m_sRefused.isEmpty())
         return m_sRefused;
-    QString text = lineEdit()->text();
-    int position = 0;
-    return QSpinBox::validate(text, position) == QValidator::Acceptable ? QString()
-                                                                        : text.trimmed();
+    const QString text = lineEdit()->text();
+    return takes(text) ? QString() : text.trimmed();
+}
+
+void ZMSpinBox::ShowRefusedAgain()
+{
+    if (m_sRefused.isEmpty())
+        return;
+    lineEdit()->setText(m_sRefused);
+    selectAll();
 }
 
 QValidator::State ZMSpinBox::validate(QString& text, int& position) const
 {
     const QValidator::State state = QSpinBox::validate(text, position);
     // Every key stays: a text the box cannot take is refused as a whole when the edit ends.
-    return state == QValidator::Invalid ? QValidator::Intermediate : state;
+    if (state == QValidator::Invalid || (state == QValidator::Acceptable && !takes(text)))
+        return QValidator::Intermediate;
+    return state;
 }
 
 void ZMSpinBox::fixup(QString& text) const
 {
-    int position = 0;
-    QString bare = text;
-    if (!text.trimmed().isEmpty() && QSpinBox::validate(bare, position) != QValidator::Acceptable)
+    if (!text.trimmed().isEmpty() && !takes(text)) {
+        // Left as typed: the plain fix-up would take the separators out and so make "12,5" 125.
         m_sRefused = text.trimmed();
+        return;
+    }
     QSpinBox::fixup(text);
 }
 
 void ZMSpinBox::focusInEvent(QFocusEvent* event)
 {
     m_Start = value();
+    // A refusal told holds for the edit it ended; the text shown now is what the next one is.
+    if (lineEdit()->text().trimmed() != m_sRefused)
+        m_sRefused.clear();
     QSpinBox::focusInEvent(event);
     selectAllSoon(this);
 }

@@ -36,6 +36,9 @@ QString Refusal(const QDoubleSpinBox& box, const QString& refused, const QString
 // The same for a whole-number field that is no spin box (a number line), read in locale.
 bool UnfitWhole(const QLocale& locale, int lowest, int highest, const QString& text);
 QString RefusalWhole(const QLocale& locale, int lowest, int highest, const QString& refused);
+// The same for a field of numbers with decimals that is no spin box (a limit line).
+QString RefusalDecimal(const QLocale& locale, double lowest, double highest, int decimals,
+                       const QString& refused);
 
 } // namespace zm_spin_text
 
@@ -54,6 +57,8 @@ public:
     // still shown).
     void KeepTypedNumbers();
     QString Refusal() const;
+    // As ZMDoubleSpinBox's: the number last refused shown as typed again, selected.
+    void ShowRefusedAgain();
 
     QValidator::State validate(QString& text, int& position) const override;
     void fixup(QString& text) const override;
@@ -63,6 +68,7 @@ protected:
 
 private:
     QString refused() const;
+    bool takes(QString text) const;
 
     bool m_bHostTells = false;
     int m_Start = 0;

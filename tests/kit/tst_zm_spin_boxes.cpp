@@ -69,7 +69,8 @@ namespace {
 
 // Keys typed into a box whose host tells nothing: none is dropped, and an edit ending on a text
 // the box cannot take gives back the value it began with and says why beside the box, never
-// keeping what the keys made on the way ("70000" once stored 7000, "1e3" 13, "0x1F" 1).
+// keeping what the keys made on the way ("70000" once stored 7000, "1e3" 13, "0x1F" 1, "12,5"
+// 125: a separator of thousands counts only where the locale puts it).
 TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
 {
     zm_kit_test::application();
@@ -82,7 +83,10 @@ TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
         {"70000", 5, "70000 is outside the range 0 to 65535"},
         {"1e3", 5, "1e3 is not a number this field reads: it takes decimal digits"},
         {"0x1F", 5, "0x1F is not a number this field reads: it takes decimal digits"},
+        {"12,5", 5, "12,5 is not a number this field reads: it takes decimal digits"},
+        {"-5", 5, "-5 is outside the range 0 to 65535"},
         {"1000", 1000, ""},
+        {"1,000", 1000, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -90,6 +94,8 @@ TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
         auto* layout = new QVBoxLayout(&window);
         auto* box = new ZMSpinBox(&window);
         layout->addWidget(box);
+        // Its comma separates thousands, whatever the machine's locale.
+        box->setLocale(QLocale::c());
         box->setRange(0, 65535);
         box->setValue(5);
         window.show();

@@ -2,6 +2,7 @@
 
 #include "zm_ide/dialogs/zm_dezedo_a_dialog_form_p.h"
 #include "core/base/zm_core_change_container.h"
+#include "kit/zm_spin_boxes.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
@@ -215,10 +216,12 @@ void ZMIPConfigDialog::buildForm()
     rows->addLayout(m_pNameLayout);
     auto* addressLayout = new QVBoxLayout;
     m_pAddressLabel = new QLabel(tr("Enter the address of the detector"));
-    m_pAddress = new QSpinBox;
+    m_pAddress = new ZMSpinBox;
     m_pAddress->setObjectName(QStringLiteral("sbAdressIP"));
     // Beyond it a device would poll a register of the next loop's block.
     m_pAddress->setRange(0, device::MaxAddress(kdrn()));
+    // OK tells what the field cannot take, below it.
+    m_pAddress->KeepTypedNumbers();
     m_pAddressTaken = new QLabel;
     m_pAddressTaken->setObjectName(QStringLiteral("laAddressTaken"));
     m_pAddressTaken->setStyleSheet(QStringLiteral("color: red;"));
@@ -241,6 +244,7 @@ void ZMIPConfigDialog::buildForm()
     // A refusal holds for the address, loop and panel it was given for.
     const auto forget = [this] { m_pAddressTaken->hide(); };
     connect(m_pAddress, QOverload<int>::of(&QSpinBox::valueChanged), this, forget);
+    connect(m_pAddress->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, forget);
     connect(m_pLoops, QOverload<int>::of(&QComboBox::currentIndexChanged), this, forget);
     connect(m_pPanels, QOverload<int>::of(&QComboBox::currentIndexChanged), this, forget);
     connect(m_pNewOld, &QCheckBox::toggled, this, forget);
@@ -362,6 +366,8 @@ void ZMIPConfigDialog::on_pbOK_clicked()
     if (!m_pOK->isEnabled())
         return;
     const bool existing = m_pNewOld->isChecked();
+    if (!existing && addressRefused())
+        return;
     device::Place place;
     place.panel = m_pPanels->currentText();
     place.loop = m_pLoops->currentText();
@@ -400,6 +406,21 @@ void ZMIPConfigDialog::on_pbOK_clicked()
         device::ReleaseElement(kdrn() ? m_lPreviousKdrn : m_lPrevious, m_lIds);
     Save();
     accept();
+}
+
+// A text typed into the address that it cannot take ("1e3", "70000", "0x1F") places no device
+// at the number the keys left on the way: OK says why and the text shows again.
+bool ZMIPConfigDialog::addressRefused()
+{
+    m_pAddress->interpretText();
+    const QString why = m_pAddress->Refusal();
+    if (why.isEmpty())
+        return false;
+    m_pAddressTaken->setText(tr("The address is not taken: %1.").arg(why));
+    m_pAddressTaken->show();
+    m_pAddress->ShowRefusedAgain();
+    m_pAddress->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool ZMIPConfigDialog::addressTaken(const device::Place& place, const QString& name)

@@ -32,11 +32,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTimer;
 class QVBoxLayout;
 class ZMLinkInt;
 class ZMScreenBaseGraphicsItemElement;
+class ZMSpinBox;
 namespace zm_fire_alarm_device {
 struct Place;
 }
@@ -113,6 +113,7 @@ private:
     void preselect(const QStringList& ids);
     // Whether the new device named name at place would poll a register already polled; the
     // label then says by whom.
+    bool addressRefused();
     bool addressTaken(const zm_fire_alarm_device::Place& place, const QString& name);
 
     ZMIPDevice m_Device;
@@ -124,7 +125,7 @@ private:
     QLabel* m_pNameLabel = nullptr;
     QLineEdit* m_pName = nullptr;
     QLabel* m_pAddressLabel = nullptr;
-    QSpinBox* m_pAddress = nullptr;
+    ZMSpinBox* m_pAddress = nullptr;
     QLabel* m_pAddressTaken = nullptr;
     QVBoxLayout* m_pNameLayout = nullptr;
     QComboBox* m_pExisting = nullptr;

@@ -2,6 +2,7 @@
 
 #include "zm_ide/dialogs/zm_dezedo_a_dialog_form_p.h"
 #include "core/base/zm_core_change_container.h"
+#include "kit/zm_spin_boxes.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -132,9 +132,11 @@ void ZMZoneConfigDialog::buildForm()
     rows->addLayout(m_pNameLayout);
     auto* addressLayout = new QVBoxLayout;
     m_pAddressLabel = new QLabel(tr("Enter the address of the zone"));
-    m_pAddress = new QSpinBox;
+    m_pAddress = new ZMSpinBox;
     m_pAddress->setObjectName(QStringLiteral("sbAdressIP"));
     m_pAddress->setRange(0, 100000);
+    // OK tells what the field cannot take, below it.
+    m_pAddress->KeepTypedNumbers();
     addressLayout->addWidget(m_pAddressLabel);
     addressLayout->addWidget(m_pAddress);
     rows->addLayout(addressLayout);
@@ -231,6 +233,8 @@ void ZMZoneConfigDialog::on_pbOK_clicked()
     const bool existing = m_pNewOld->isChecked();
     const QString panel = m_pPanels->currentText();
     const QString name = existing ? m_pExisting->currentText() : m_pName->text();
+    if (!existing && addressRefused())
+        return;
     // A zone bound to nothing would have no register and never show a state.
     if (device::ZoneFolders(panel).isEmpty()) {
         m_pRefusal->setText(tr("The panel \"%1\" has no folder \"Зоны\", which holds its zones' "
@@ -262,6 +266,21 @@ void ZMZoneConfigDialog::on_pbOK_clicked()
         device::ReleaseElement(m_lPrevious, m_lIds);
     Save();
     accept();
+}
+
+// A text typed into the address that it cannot take ("1e3", "70000", "0x1F") makes no zone at
+// the number the keys left on the way: OK says why and the text shows again.
+bool ZMZoneConfigDialog::addressRefused()
+{
+    m_pAddress->interpretText();
+    const QString why = m_pAddress->Refusal();
+    if (why.isEmpty())
+        return false;
+    m_pRefusal->setText(tr("The address is not taken: %1.").arg(why));
+    m_pRefusal->show();
+    m_pAddress->ShowRefusedAgain();
+    m_pAddress->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void ZMZoneConfigDialog::on_pbCancel_clicked()

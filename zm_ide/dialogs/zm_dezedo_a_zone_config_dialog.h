@@ -27,10 +27,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTimer;
 class QVBoxLayout;
 class ZMScreenBaseGraphicsItemElement;
+class ZMSpinBox;
 class ZMZoneSettings;
 
 class ZMZoneConfigDialog : public QDialog, public ZMDialog
@@ -72,6 +72,7 @@ private:
                        QWidget* parent, bool presets);
     void buildForm();
     void addDevices();
+    bool addressRefused();
     void preselect(const QStringList& ids);
     bool validateNameAddress(QLineEdit* edit, QVBoxLayout* layout);
 
@@ -86,7 +87,7 @@ private:
     QLabel* m_pAddressLabel = nullptr;
     // Why OK did not place the zone; hidden until then.
     QLabel* m_pRefusal = nullptr;
-    QSpinBox* m_pAddress = nullptr;
+    ZMSpinBox* m_pAddress = nullptr;
     QVBoxLayout* m_pNameLayout = nullptr;
     QComboBox* m_pExisting = nullptr;
     QPushButton* m_pOK = nullptr;

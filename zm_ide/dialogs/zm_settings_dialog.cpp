@@ -2,6 +2,7 @@
 
 #include "zm_ide/dialogs/zm_settings_dialog_fbd_page.h"
 #include "zm_ide/dialogs/zm_settings_dialog_pages.h"
+#include "kit/zm_spin_boxes.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -10,6 +11,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -98,6 +101,12 @@ void ZMSettingsDialog::buildForm(QWidget* caption)
     body->addWidget(frame);
     m_pLayoutDataView = new QVBoxLayout;
     body->addLayout(m_pLayoutDataView, 1);
+    m_plbRefusal = new QLabel(this);
+    m_plbRefusal->setObjectName(QStringLiteral("lbRefusal"));
+    m_plbRefusal->setWordWrap(true);
+    m_plbRefusal->setStyleSheet(QStringLiteral("color: #e04040;"));
+    m_plbRefusal->hide();
+    outer->addWidget(m_plbRefusal);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -171,11 +180,39 @@ void ZMSettingsDialog::ShowSubordinateForm()
     else
         make(new ZMSettingsDialog_Common(m_Settings));
     widget->setParent(this, Qt::Widget);
+    watchNumbers(widget);
     page->Init();
     m_pLayoutDataView->addWidget(widget);
     widget->show();
     m_pCurrentPage = page;
     m_pCurrentWidget = widget;
+}
+
+// Each number field of page that refuses a text when its edit ends says so below the page.
+void ZMSettingsDialog::watchNumbers(QWidget* page)
+{
+    m_plbRefusal->hide();
+    m_bRefusalUnseen = false;
+    for (ZMSpinBox* box : page->findChildren<ZMSpinBox*>()) {
+        connect(box, &QAbstractSpinBox::editingFinished, this, [this, box] {
+            const QString why = box->Refusal();
+            if (why.isEmpty())
+                return;
+            m_plbRefusal->setText(tr("Not taken: %1; the field keeps %2.").arg(why, box->text()));
+            m_plbRefusal->show();
+            m_bRefusalUnseen = true;
+        });
+        connect(box->findChild<QLineEdit*>(), &QLineEdit::textEdited, m_plbRefusal, &QWidget::hide);
+    }
+}
+
+// Whether a refusal was told since "Ready" or "Apply" was last clicked: the click that ended
+// the refused edit leaves the dialog as it is, and the next one does what it says.
+bool ZMSettingsDialog::refusalUnseen()
+{
+    const bool unseen = m_bRefusalUnseen;
+    m_bRefusalUnseen = false;
+    return unseen;
 }
 
 void ZMSettingsDialog::OnCategoryChanged(QTreeWidgetItem*, QTreeWidgetItem*)
@@ -227,12 +264,16 @@ void ZMSettingsDialog::SaveSettings()
 
 void ZMSettingsDialog::on_pbApply_clicked()
 {
+    if (refusalUnseen())
+        return;
     SaveSettings();
     emit onSettingsApply();
 }
 
 void ZMSettingsDialog::on_pbReady_clicked()
 {
+    if (refusalUnseen())
+        return;
     SaveSettings();
     KillUpdateTimer();
     Save();

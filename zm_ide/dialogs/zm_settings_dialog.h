@@ -4,7 +4,10 @@
 // on the right. Every page edits the dialog's working copy of the options record; nothing reaches
 // the program before "Apply" (the dialog stays open and emits onSettingsApply) or "Ready" (the
 // dialog closes accepted). "Ready" and "Apply" are enabled only while the copy differs from the
-// program's record. The window rectangle is kept under "ZMSETTINGSD".
+// program's record. A number a page's field cannot take (a font size of 70, "1e3") keeps the
+// value it had and is told below the page; the "Ready" or "Apply" whose click ended that edit
+// does nothing, so the reason is seen before the dialog closes. The window rectangle is kept
+// under "ZMSETTINGSD".
 //
 // Ownership: the caller owns the dialog (one exec()); the pages are its Qt children and stay so,
 // hidden, when another category replaces them.
@@ -17,6 +20,7 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QLayout;
 class QPushButton;
 class QTimer;
@@ -76,6 +80,8 @@ private:
     void ClearAll(QLayout* layout);
     void SetUpdateTimer();
     void KillUpdateTimer();
+    void watchNumbers(QWidget* page);
+    bool refusalUnseen();
 
     zm_ide::ProgramSettings m_Settings;
     QTimer* m_pTimer = nullptr;
@@ -86,4 +92,7 @@ private:
     QPushButton* m_ppbReady = nullptr;
     QPushButton* m_ppbCancel = nullptr;
     QPushButton* m_ppbApply = nullptr;
+    // Why the number last typed into a page's field was not taken; hidden while nothing is.
+    QLabel* m_plbRefusal = nullptr;
+    bool m_bRefusalUnseen = false;
 };

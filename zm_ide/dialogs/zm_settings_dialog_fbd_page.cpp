@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_settings_dialog_fbd_page.h"
 
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/settings_program/zm_ide_program_settings.h"
 
 #include <QCheckBox>
@@ -74,7 +75,7 @@ ZMSettingsDialog_EditorFBD::ZMSettingsDialog_EditorFBD(zm_ide::ProgramSettings& 
     content()->addWidget(general);
 
     QGroupBox* grid = group(parent, "gbGrid", tr("Grid"));
-    m_pGridSize = new QSpinBox(grid);
+    m_pGridSize = new ZMSpinBox(grid);
     m_pGridSize->setObjectName(QStringLiteral("sbMinumumGridSize"));
     m_pGridSize->setRange(50, 200);
     m_pGridSize->setFixedWidth(80);

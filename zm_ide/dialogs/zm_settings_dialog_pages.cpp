@@ -1,6 +1,7 @@
 #include "zm_ide/dialogs/zm_settings_dialog_pages.h"
 
 #include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
@@ -91,7 +92,7 @@ ZMSettingsDialog_Common::ZMSettingsDialog_Common(zm_ide::ProgramSettings& settin
     QWidget* parent = content()->parentWidget();
     m_pcbSelectTextOnSetFocus =
         checkBox(parent, "cbSelectTextOnSetFocus", tr("Highlight text when receiving focus"));
-    m_psbFontSize = new QSpinBox(parent);
+    m_psbFontSize = new ZMSpinBox(parent);
     m_psbFontSize->setObjectName(QStringLiteral("sbFontSize"));
     m_psbFontSize->setMinimumWidth(100);
     m_psbFontSize->setRange(8, 14);
@@ -260,7 +261,7 @@ void ZMSettingsDialog_EditorST::buildTextGroup()
     m_pcbColorScheme->setMinimumWidth(200);
     m_pcbFont = new QFontComboBox(text);
     m_pcbFont->setObjectName(QStringLiteral("cbFont"));
-    m_psbFontSize = new QSpinBox(text);
+    m_psbFontSize = new ZMSpinBox(text);
     m_psbFontSize->setObjectName(QStringLiteral("sbFontSize"));
     m_psbFontSize->setMinimumWidth(100);
     m_psbFontSize->setRange(8, 32);

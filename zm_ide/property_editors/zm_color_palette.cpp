@@ -216,7 +216,7 @@ ZMColorEditorControlPalette::Tab ZMColorEditorControlPalette::buildTab(QWidget* 
                                       : QStringLiteral("label_%1").arg(i + 1));
         tab.label[i] = label;
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QSpinBox* spin = rgb ? new ZMSpinBox(page) : new QSpinBox(page);
+        QSpinBox* spin = new ZMSpinBox(page);
         spin->setObjectName(
             QStringLiteral("spinBox_%1%2").arg(QLatin1String(letters[i]), QLatin1String(suffix)));
         spin->setRange(0, 255);

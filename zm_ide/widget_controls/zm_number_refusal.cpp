@@ -4,10 +4,10 @@
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QObject>
-#include <QTimer>
 #include <QValidator>
 #include <QVariant>
 
@@ -72,62 +72,84 @@ template <class Box> void refuseOnce(Box* box, std::function<QString()> title)
 constexpr int kLowestPort = 0;
 constexpr int kHighestPort = 65535;
 
-// The port's digits; a number past the range is refused, and remembered for the tell while a
-// key or a paste is under way, so that a text the program sets is never told.
+// The port's digits. Every key stays: a text that is no port ("70000", "1e3", "0x1F", "-5",
+// "0123") shows as typed, and when the edit ends on it (Return, the focus leaving) the line takes
+// back the text it had when the edit began, which its keys may have changed on the way (7000 of
+// 70000), and the status bar says why. A dropped key once left 7000 of 70000, stored so.
 class PortNumbers : public QValidator
 {
 public:
     PortNumbers(QLineEdit* line, std::function<QString()> title)
-        : QValidator(line), m_pLine(line), m_Title(std::move(title))
+        : QValidator(line), m_pLine(line), m_Title(std::move(title)), m_sStart(line->text())
     {
         line->installEventFilter(this);
+        connect(line, &QLineEdit::textEdited, this, [this] { m_bTyped = true; });
     }
 
     State validate(QString& text, int&) const override
     {
-        if (text.isEmpty())
-            return Intermediate;
+        return IsPort(text) ? Acceptable : Intermediate;
+    }
+
+    static bool IsPort(const QString& text)
+    {
+        if (text.isEmpty() || (text.size() > 1 && text.at(0) == QLatin1Char('0')))
+            return false;
         for (const QChar c : text)
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return Invalid;
-        if (text.size() > 1 && text.at(0) == QLatin1Char('0'))
-            return Invalid;
-        if (!zm_spin_text::UnfitWhole(QLocale::c(), kLowestPort, kHighestPort, text))
-            return Acceptable;
-        if (m_bKeyed)
-            m_sRefused = text;
-        return Invalid;
+                return false;
+        return !zm_spin_text::UnfitWhole(QLocale::c(), kLowestPort, kHighestPort, text);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_pLine && event->type() == QEvent::KeyPress && !m_bKeyed) {
-            m_bKeyed = true;
-            m_sRefused.clear();
-            // Told once the line has handled the key (and dropped what it refused).
-            QTimer::singleShot(0, this, [this] { tell(); });
-        }
+        if (watched != m_pLine)
+            return false;
+        const auto* key =
+            event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        // The edit begins with the focus, or with the first key typed into a line that had it.
+        if (event->type() == QEvent::FocusIn || (key && !m_bTyped))
+            begin();
+        if (event->type() == QEvent::FocusIn)
+            return false;
+        if (event->type() == QEvent::FocusOut ||
+            (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
+            finished();
         return false;
     }
 
 private:
-    void tell()
+    void begin()
     {
-        m_bKeyed = false;
-        const QString refused = m_sRefused;
-        m_sRefused.clear();
-        if (refused.isEmpty())
-            return;
-        TellNumberRefusal(
-            m_pLine, m_Title(),
-            zm_spin_text::RefusalWhole(QLocale::c(), kLowestPort, kHighestPort, refused),
-            m_pLine->text());
+        m_sStart = m_pLine->text();
+        m_bTyped = false;
+    }
+
+    // A text the program set (a port past the range read from a file) is not told.
+    void finished()
+    {
+        const QString typed = m_pLine->text();
+        if (m_bTyped && !typed.isEmpty() && !IsPort(typed)) {
+            m_pLine->setText(m_sStart);
+            TellNumberRefusal(m_pLine, m_Title(), refusal(typed), m_sStart);
+        }
+        begin();
+    }
+
+    static QString refusal(const QString& typed)
+    {
+        bool digits = true;
+        for (const QChar c : typed)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (digits && !zm_spin_text::UnfitWhole(QLocale::c(), kLowestPort, kHighestPort, typed))
+            return QObject::tr("%1 is not a port: it takes no leading zero").arg(typed);
+        return zm_spin_text::RefusalWhole(QLocale::c(), kLowestPort, kHighestPort, typed);
     }
 
     QLineEdit* m_pLine;
     std::function<QString()> m_Title;
-    bool m_bKeyed = false;
-    mutable QString m_sRefused;
+    QString m_sStart;
+    bool m_bTyped = false;
 };
 
 } // namespace

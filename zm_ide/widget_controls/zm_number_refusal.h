@@ -35,9 +35,10 @@ void RefuseUnfitNumbers(ZMSpinBox* box, std::function<QString()> title);
 void RefuseUnfitNumbers(ZMDoubleSpinBox* box, std::function<QString()> title);
 
 // From now on line takes a TCP port as it is typed: digits without a leading zero, 0 to 65535
-// (its validator is replaced). A key or a paste that would make it a number past 65535 is
-// dropped and the status bar says why, naming the field by title(); the line keeps its text.
-// Text set by the program is not told.
+// (its validator is replaced). Every key and paste stays: when the edit ends (Return, the focus
+// leaving) on a text that is no such port, the line takes back the text it had when the edit
+// began and the status bar says why, naming the field by title(). Text set by the program is not
+// told.
 void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title);
 
 } // namespace zm_drops

@@ -57,6 +57,13 @@ ZMProjectTreeDelegate::Marks ZMProjectTreeDelegate::layout(const QRect& row,
     return marks;
 }
 
+void ZMProjectTreeDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                            const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~QStyle::State_HasFocus;
+}
+
 void ZMProjectTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const
 {

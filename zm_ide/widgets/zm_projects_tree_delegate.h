@@ -4,7 +4,10 @@
 // its outgoing links, and tells which mark lies under a point and that mark's tool tip (the
 // element's list of links in that direction). Painting and hit testing share one layout: the
 // marks start 20 pixels after the icon and the text, the outgoing one 5 pixels after the
-// incoming one when both show, both centred on the row.
+// incoming one when both show, both centred on the row. The current row is drawn without a
+// focus frame: its selection shows it, and a frame around its name looked like the box a new
+// name is typed into (F2 opens that box; a double-click opens the element), so keys typed after
+// a click, a drag or a double-click seemed to rename it and renamed nothing.
 //
 // Ownership: the tree view's delegate for column 0; the model is not owned.
 // Thread: GUI thread only.
@@ -23,6 +26,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     // point in the view's viewport coordinates.
     QString getLinkToolTip(QTreeView* view, const QModelIndex& index, const QPoint& point);
 

@@ -27,22 +27,42 @@ public:
     }
 };
 
+// Keeps every key typed into a number editor: a text its rule refuses shows as typed, and Send
+// refuses it with the reason (ReadValue), where the dropped key once sent another number ("1e3"
+// as 13, "0x1F" as 1, "-5" as 5).
+class KeepingKeys : public QValidator
+{
+public:
+    KeepingKeys(QValidator* rule, QObject* parent) : QValidator(parent), m_pRule(rule)
+    {
+        rule->setParent(this);
+    }
+    State validate(QString& text, int& position) const override
+    {
+        const State state = m_pRule->validate(text, position);
+        return state == Invalid ? Intermediate : state;
+    }
+
+private:
+    QValidator* m_pRule;
+};
+
 QValidator* regexValidator(const char* pattern, QObject* parent)
 {
-    return new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)),
-                                           parent);
+    return new KeepingKeys(
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern))), parent);
 }
 
 QValidator* validatorFor(bool isSigned, CZMDataCoding coding, QObject* parent)
 {
     switch (coding) {
     case zmdcDec:
-        return isSigned ? static_cast<QValidator*>(new QIntValidator(parent))
+        return isSigned ? new KeepingKeys(new QIntValidator, parent)
                         : regexValidator("([0-9])+", parent);
     case zmdcHex:
         return regexValidator("([0-9a-fA-F])+", parent);
     case zmdcBin:
-        return new ZMBinValidator(parent);
+        return new KeepingKeys(new ZMBinValidator(nullptr), parent);
     }
     return nullptr;
 }

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QSpinBox>
+#include <QTest>
 
 #include <functional>
 
@@ -266,36 +267,59 @@ TEST_F(AddressDialogTest, TheLoopPositionAndAddressGiveTheRegisterAddress)
 
 // However much is typed, a device's registers stay in its loop's block: a detector's one below
 // the block's end, a KDRN controller's third 600 above its first.
+// The address stays inside its loop's block, and a text typed that the field cannot take places
+// no device at what the keys left ("1500" once placed a detector at 150, "1e3" at 13, "0x1F" at
+// 1, "12,5" at 125): OK says why below the field and shows the text again.
 TEST_F(AddressDialogTest, TheAddressStaysInsideItsLoopsBlock)
 {
     struct Case
     {
         int id;
         int highest;
+        const char* typed;
+        const char* why;
     };
-    for (const Case& c : {Case{7, 999}, Case{11, 399}}) {
-        SCOPED_TRACE(c.id);
-        int highest = -1, typed = -1;
+    const Case cases[] = {
+        {7, 999, "1500", "1500 is outside the range 0 to 999"},
+        {11, 399, "400", "400 is outside the range 0 to 399"},
+        {7, 999, "1e3", "1e3 is not a number this field reads: it takes decimal digits"},
+        {7, 999, "0x1F", "0x1F is not a number this field reads: it takes decimal digits"},
+        {11, 399, "12,5", "12,5 is not a number this field reads: it takes decimal digits"},
+        {7, 999, "-5", "-5 is outside the range 0 to 999"},
+        {7, 999, "999", ""},
+        {11, 399, "399", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int highest = -1;
+        QString why, shown;
         m_fAnswer = [&](ZMIPConfigDialog& d) {
             auto* address = child<QSpinBox>(d, "sbAdressIP");
             highest = address->maximum();
+            // Its comma separates thousands, whatever the machine's locale.
+            address->setLocale(QLocale::c());
             address->selectAll();
-            for (const QChar digit : QStringLiteral("1500")) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier,
-                                digit);
-                QCoreApplication::sendEvent(address, &press);
-            }
-            typed = address->value();
+            QTest::keyClicks(address, QString::fromLatin1(c.typed));
             child<QLineEdit>(d, "leName")->setText(QStringLiteral("Typed %1").arg(c.id));
             child<QPushButton>(d, "pbOK")->click();
+            auto* refusal = child<QLabel>(d, "laAddressTaken");
+            why = refusal->isVisibleTo(&d) ? refusal->text() : QString();
+            shown = address->text();
         };
         std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
             Factory::GetScreenGraphicsItemHolder(nullptr, T::Screen_Graphics_Item, c.id, kLibrary,
                                                  {}, true, nullptr));
-        ASSERT_NE(element, nullptr);
         EXPECT_EQ(highest, c.highest);
-        EXPECT_GE(typed, 0);
-        EXPECT_LE(typed, c.highest);
+        if (*c.why) {
+            EXPECT_EQ(element, nullptr);
+            EXPECT_EQ(why, QStringLiteral("The address is not taken: %1.").arg(c.why));
+            EXPECT_EQ(shown, QString::fromLatin1(c.typed));
+            EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
+            continue;
+        }
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(why, QString());
+        ASSERT_FALSE(m_lIds.isEmpty());
         for (const QString& id : m_lIds) {
             auto* reg = dynamic_cast<Register*>(ZMCoreIDContainer::instance()->Find(id.toLong()));
             ASSERT_NE(reg, nullptr);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <any>
 #include <functional>
@@ -153,6 +154,56 @@ TEST_F(ZoneDialogTest, TheFirstZoneMakesItsRegisterAndLinks)
     EXPECT_EQ(m_pZones->ChildrenCount(), 0);
     step->redo();
     EXPECT_EQ(m_pZones->Get(0), reg);
+}
+
+// An address typed that the field cannot take makes no zone at what the keys left ("1e3" once
+// made zone 13, "0x1F" zone 1, "-5" zone 5, "12,5" zone 125): OK says why below the field and
+// shows the text again. One it reads is the zone's address.
+TEST_F(ZoneDialogTest, ATypedAddressIsTakenAsItReadsOrRefusedWithTheReason)
+{
+    const struct
+    {
+        const char* typed;
+        int address;
+        const char* why;
+    } cases[] = {
+        {"1e3", -1, "1e3 is not a number this field reads: it takes decimal digits"},
+        {"0x1F", -1, "0x1F is not a number this field reads: it takes decimal digits"},
+        {"12,5", -1, "12,5 is not a number this field reads: it takes decimal digits"},
+        {"-5", -1, "-5 is outside the range 0 to 100000"},
+        {"100001", -1, "100001 is outside the range 0 to 100000"},
+        {"1000", 1000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString why, shown;
+        m_fAnswer = [&](Dialog& d) {
+            auto* address = child<QSpinBox>(d, "sbAdressIP");
+            // Its comma separates thousands, whatever the machine's locale.
+            address->setLocale(QLocale::c());
+            address->selectAll();
+            QTest::keyClicks(address, QString::fromLatin1(c.typed));
+            child<QPushButton>(d, "pbOK")->click();
+            auto* refusal = child<QLabel>(d, "laRefusal");
+            why = refusal->isVisibleTo(&d) ? refusal->text() : QString();
+            shown = address->text();
+        };
+        std::unique_ptr<Element> element = place();
+        if (c.address < 0) {
+            EXPECT_EQ(element, nullptr);
+            EXPECT_EQ(m_pZones->ChildrenCount(), 0);
+            EXPECT_EQ(why, QStringLiteral("The address is not taken: %1.").arg(c.why));
+            EXPECT_EQ(shown, QString::fromLatin1(c.typed));
+            continue;
+        }
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(why, QString());
+        EXPECT_EQ(element->GetSettings().AdressIP(), c.address);
+        ASSERT_EQ(m_pZones->ChildrenCount(), 1);
+        auto* reg = dynamic_cast<Register*>(m_pZones->Get(0));
+        ASSERT_NE(reg, nullptr);
+        EXPECT_EQ(reg->GetSettings().RegisterAddress(), 12000 + c.address);
+    }
 }
 
 TEST_F(ZoneDialogTest, TheNameCheckAndThePanelChoice)

@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -67,6 +69,96 @@ private slots:
         QCOMPARE(reached,
                  (QStringList{"cbSelectTextOnSetFocus", "sbFontSize",
                               "cbSaveTheCurrentProjectAsABackup", "scrollArea", "cbThemProgram"}));
+    }
+
+    // A number typed into a page's field that it cannot take keeps the value the field had and
+    // is told below the page, and the click on "Ready" that ended the edit leaves the dialog open
+    // (the plain boxes once dropped keys and kept what was left: "1e3" as 13, "0x1F" as 1, "-5"
+    // as 5); the next click closes it. A number the field takes is what "Ready" keeps.
+    void aNumberTypedIsTakenAsItReadsOrRefusedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why");
+        const char* const fontSize = "sbFontSize";
+        const char* const gridSize = "sbMinumumGridSize";
+        const char* const backup = "cbSaveTheCurrentProjectAsABackup";
+        const char* const whitespace = "cbShowWhitespaceCharacters";
+        const char* const tips = "cbShowToolTipsForRegisters";
+        const char* const notRead = "%1 is not a number this field reads: it takes decimal digits";
+        struct Row
+        {
+            const char* category;
+            const char* field;
+            const char* other;
+            const char* typed;
+            QString why;
+        };
+        const Row rows[] = {
+            {"COMMON", fontSize, backup, "1e3", QString(notRead).arg("1e3")},
+            {"COMMON", fontSize, backup, "70", "70 is outside the range 8 to 14"},
+            {"COMMON", fontSize, backup, "12,5", QString(notRead).arg("12,5")},
+            {"COMMON", fontSize, backup, "12", ""},
+            {"EDITORST", fontSize, whitespace, "0x1F", QString(notRead).arg("0x1F")},
+            {"EDITORST", fontSize, whitespace, "-5", "-5 is outside the range 8 to 32"},
+            {"EDITORST", fontSize, whitespace, "20", ""},
+            {"EDITORFBD", gridSize, tips, "70000", "70000 is outside the range 50 to 200"},
+            {"EDITORFBD", gridSize, tips, "1e3", QString(notRead).arg("1e3")},
+            {"EDITORFBD", gridSize, tips, "120", ""},
+        };
+        for (const Row& r : rows)
+            QTest::addRow("%s %s", r.category, r.typed)
+                << r.category << r.field << r.other << r.typed << r.why;
+    }
+    void aNumberTypedIsTakenAsItReadsOrRefusedWithTheReason()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, field);
+        QFETCH(QString, other);
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        const auto stored = [&category] {
+            if (category == "COMMON")
+                return int(program().GetProgramFontSize());
+            if (category == "EDITORST")
+                return int(program().GetEditorSTFontSize());
+            return int(program().GetFBDMinimumCellSize());
+        };
+        const int before = stored();
+        ZMSettingsDialog dialog(nullptr, category, nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        // Another field changed first, so that "Ready" is offered whatever the number does.
+        auto* change = dialog.CurrentPage()->findChild<QCheckBox*>(other);
+        QTest::mouseClick(change, Qt::LeftButton, Qt::NoModifier, QPoint(8, change->height() / 2));
+        QTRY_VERIFY(dialog.ReadyButton()->isEnabled());
+        auto* box = dialog.CurrentPage()->findChild<QSpinBox*>(field);
+        // Its comma separates thousands, whatever the machine's locale.
+        box->setLocale(QLocale::c());
+        auto* edit = box->findChild<QLineEdit*>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QTest::mouseClick(dialog.ReadyButton(), Qt::LeftButton);
+        auto* refusal = dialog.findChild<QLabel*>("lbRefusal");
+        QVERIFY(refusal);
+        if (why.isEmpty()) {
+            QVERIFY(!dialog.isVisible());
+            QVERIFY(!refusal->isVisibleTo(&dialog));
+            QCOMPARE(stored(), typed.toInt());
+            return;
+        }
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(refusal->text(),
+                 QString("Not taken: %1; the field keeps %2.").arg(why).arg(before));
+        QCOMPARE(box->value(), before);
+        QTest::mouseClick(dialog.ReadyButton(), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(stored(), before);
     }
 
     void eachCategoryShowsItsPage_data()

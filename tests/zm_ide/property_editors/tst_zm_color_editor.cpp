@@ -211,6 +211,47 @@ private slots:
         QCOMPARE(palette.GetColor(), QString("#80008000"));
     }
 
+    // A component typed into either tab's box that it cannot take leaves the colour as it was
+    // when the edit ends, where the palette tab's box once dropped keys and took what was left
+    // ("1e3" as 13, "0x1F" as 1, "-5" as 5); one it takes is the colour's.
+    void aComponentTypedIsTakenAsItReadsOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("colour");
+        const QString given = QStringLiteral("#80112233");
+        for (const char* box : {"spinBox_G", "spinBox_G2"}) {
+            for (const char* typed : {"300", "1e3", "0x1F", "-5", "12,5"})
+                QTest::addRow("%s %s", box, typed) << box << typed << given;
+            QTest::addRow("%s 200", box) << box << "200"
+                                         << "#8011C833";
+        }
+    }
+    void aComponentTypedIsTakenAsItReadsOrNotAtAll()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, colour);
+        ZMColorEditorControlPalette palette;
+        palette.SetColor("#80112233");
+        auto* tabs = palette.findChild<QTabWidget*>("tabWidget");
+        tabs->setCurrentIndex(box.endsWith('2') ? 0 : 1);
+        palette.show();
+        QApplication::setActiveWindow(&palette);
+        QVERIFY(QTest::qWaitForWindowActive(&palette));
+        QSpinBox* component = spin(palette, qPrintable(box));
+        // Its comma separates thousands, whatever the machine's locale.
+        component->setLocale(QLocale::c());
+        auto* edit = component->findChild<QLineEdit*>();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QVERIFY(!component->hasFocus());
+        QCOMPARE(palette.GetColor(), colour);
+    }
+
     void theNamedListFollowsSortByNameAndIsRemembered()
     {
         {

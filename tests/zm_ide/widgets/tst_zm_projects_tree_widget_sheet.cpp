@@ -37,7 +37,10 @@
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QMenu>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QProxyStyle>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QtTest>
@@ -49,6 +52,20 @@ namespace {
 
 const QStringList kScreenRow{"Pressing the Mouse", "Open Screen", "Screen"};
 const QStringList kTitleRow{"Pressing the Mouse", "Open Screen", "Title"};
+
+// Counts the focus frames drawn with it.
+class FrameCounter : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_FrameFocusRect)
+            ++frames;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable int frames = 0;
+};
 
 } // namespace
 
@@ -360,6 +377,54 @@ private slots:
     }
 
     // F5 warns about the action while it opens nothing, and leads to the element's screen.
+    // After a click, a drag or a double-click the current row shows its selection and no frame
+    // around its name: such a frame looked like the box a new name is typed into, and the keys
+    // typed then renamed nothing. Only F2 opens that box.
+    void theCurrentRowShowsNoFrameThatLooksLikeARenameBox()
+    {
+        QTreeView* view = m_pTree->TreeView();
+        QWidget* viewport = view->viewport();
+        FrameCounter style;
+        view->setStyle(&style);
+        QApplication::setActiveWindow(m_pWindow);
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow));
+        view->setFocus(Qt::OtherFocusReason);
+        const auto framesDrawn = [&] {
+            style.frames = 0;
+            viewport->grab();
+            return style.frames;
+        };
+        const QString valve = element("Valve")->GetName();
+        QSignalSpy drags(m_pTree, &ZMProjectsTreeWidget::onWantDropElement);
+        const std::function<void()> gestures[] = {
+            [&] { QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, pointOf("Valve")); },
+            [&] {
+                // "Pump" dragged as a hand drags it and let go over "Valve".
+                QPoint at = pointOf("Pump");
+                QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+                for (int step = 0; step < 8; ++step) {
+                    at += QPoint(1, 3);
+                    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton,
+                                     Qt::NoModifier);
+                    QApplication::sendEvent(viewport, &move);
+                }
+                QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointOf("Valve"));
+            },
+            [&] { QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, pointOf("Valve")); },
+        };
+        for (const auto& gesture : gestures) {
+            gesture();
+            QVERIFY(view->hasFocus());
+            QVERIFY(view->currentIndex().isValid());
+            QCOMPARE(framesDrawn(), 0);
+            QTest::keyClicks(view, QStringLiteral("Tank"));
+            QVERIFY(!viewport->findChild<QLineEdit*>());
+            QCOMPARE(element("Valve")->GetName(), valve);
+        }
+        QCOMPARE(drags.count(), 1);
+        view->setStyle(nullptr);
+    }
+
     void theExportWarnsAboutAnOpenScreenWithoutAScreen()
     {
         showItemWithOpenScreen();

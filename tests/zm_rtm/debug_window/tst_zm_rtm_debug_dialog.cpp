@@ -273,6 +273,43 @@ private slots:
         QVERIFY(drivers->RefusalText().isEmpty());
     }
 
+    // A text typed key by key that the editor cannot read shows as typed and Send refuses it with
+    // the reason, where the editor once dropped the keys it refused and sent what was left ("1e3"
+    // as 13, "0x1F" as 1, "-5" as 5); one it reads is sent.
+    void aTextTypedIsSentAsItReadsOrRefusedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("sent");
+        QTest::addColumn<QString>("why");
+        for (const char* typed : {"1e3", "0x1F", "-5", "12,5", "12.5"})
+            QTest::newRow(typed) << typed << 3.0
+                                 << QString("Not sent: \"%1\" is not a whole number.").arg(typed);
+        QTest::newRow("70000") << "70000" << 3.0
+                               << QString("Not sent: 70000 is beyond the range of UINT.");
+        QTest::newRow("1000") << "1000" << 1000.0 << QString();
+    }
+    void aTextTypedIsSentAsItReadsOrRefusedWithTheReason()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, sent);
+        QFETCH(QString, why);
+        Project project;
+        ZMRTMDebugDialog dialog(nullptr);
+        dialog.SetCore(&project.core);
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        auto* value = dialog.findChild<ZMRTMDebugValueControl*>();
+        ZMRTMDebugDriversWidget* drivers = dialog.driversTab();
+        select(dialog, 0);      // UINT, in decimal
+        dialog.OnUpdateTimer(); // the editor offered for the row chosen
+        QLineEdit* editor = value->uintEditor();
+        editor->clear();
+        QTest::keyClicks(editor, typed);
+        QCOMPARE(editor->text(), typed);
+        drivers->on_tbSend_clicked();
+        QCOMPARE(testValueOf(*project.tag), sent);
+        QCOMPARE(drivers->RefusalText(), why);
+    }
+
     // Under manual control the test value stands in for the device's reading: a tag that only
     // writes never reads, so the value would be kept and never used.
     void aTestValueForATagThatOnlyWritesIsRefused()

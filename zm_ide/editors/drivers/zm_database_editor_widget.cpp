@@ -4,12 +4,12 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -81,8 +81,12 @@ ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidg
     }
     grid->addWidget(toolButton(settings, "tbEye", ":/Icons/eye_closed.svg", true), 4, 2);
     field("lePassword")->setEchoMode(QLineEdit::Password);
-    // Any integer text: the test reads what is no number as port 0.
-    field("lePort")->setValidator(new QIntValidator(this));
+    // A port as typed: a text that is no port ("1e3", "70000") shows as typed, and the end of
+    // the edit takes back the port the line had and says why, where the dropped keys of a plain
+    // number rule once left another port ("1e3" as 13).
+    auto* portLabel = findChild<QLabel*>(QStringLiteral("lbPort"));
+    zm_drops::RefusePortsPastTheRange(
+        field("lePort"), [portLabel] { return portLabel ? portLabel->text() : QString(); });
     middle->addWidget(settings);
     QGroupBox* structure = Group(this, "gbStructure");
     auto* tree = new QTreeView(structure);

@@ -63,10 +63,12 @@ bool takeLine(QWidget* control, QString* text)
     return true;
 }
 
+// A text the line's rule does not take yet (one it will refuse when the edit ends) stores
+// nothing.
 bool takeLineNumber(QWidget* control, QString* text)
 {
     int value = 0;
-    if (!ReadNumber(line(control)->text(), &value))
+    if (!line(control)->hasAcceptableInput() || !ReadNumber(line(control)->text(), &value))
         return false;
     *text = QString::number(value);
     return true;
@@ -286,24 +288,34 @@ bool TakeRow(const BoundFields& fields, FieldBinding& binding)
 
 namespace {
 
-// The whole numbers of a row, typed without a sign where the row takes no negative number, and
-// never with a plus.
+// The whole numbers of a row in decimal digits, without a sign where the row takes no negative
+// number, never with a plus or a separator of thousands. Every key stays: a text it cannot take
+// ("1e3", "0x1F", "-5", "12,5") shows as typed and is told at the end of the edit
+// (UnfitLineRefusal), where a dropped key once left another number ("1e3" as 13).
 class RowNumbers : public QIntValidator
 {
 public:
     RowNumbers(int lowest, int highest, QObject* parent) : QIntValidator(lowest, highest, parent)
     {
-        setLocale(QLocale::c());
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        setLocale(c);
     }
     State validate(QString& text, int& position) const override
     {
-        if (text.contains(QLatin1Char('+')) || (bottom() >= 0 && text.contains(QLatin1Char('-'))))
-            return Invalid;
         const State state = QIntValidator::validate(text, position);
-        // Shown as typed, not stored, and told at the end of the edit (UnfitLineRefusal).
-        return state == Invalid && zm_spin_text::UnfitWhole(locale(), bottom(), top(), text)
-                   ? Intermediate
-                   : state;
+        if (state == Acceptable && !Takes(text))
+            return Intermediate;
+        return state == Invalid ? Intermediate : state;
+    }
+    // Whether text is a number of the row, as the field stores it.
+    bool Takes(QString text) const
+    {
+        int position = 0;
+        int value = 0;
+        return QIntValidator::validate(text, position) == Acceptable &&
+               !text.contains(QLatin1Char('+')) &&
+               !(bottom() >= 0 && text.contains(QLatin1Char('-'))) && ReadNumber(text, &value);
     }
 };
 
@@ -343,11 +355,11 @@ public:
 private:
     void finished()
     {
-        const QString typed = m_pLine->text();
+        const QString typed = m_pLine->text().trimmed();
         const QLocale& locale = m_pNumbers->locale();
         const int lowest = m_pNumbers->bottom();
         const int highest = m_pNumbers->top();
-        if (zm_spin_text::UnfitWhole(locale, lowest, highest, typed)) {
+        if (!typed.isEmpty() && !m_pNumbers->Takes(typed)) {
             m_pLine->setText(m_sStart);
             zm_drops::TellNumberRefusal(m_pLine, fieldTitle(m_Row),
                                         zm_spin_text::RefusalWhole(locale, lowest, highest, typed),

@@ -122,7 +122,8 @@ QAbstractButton* button(QWidget* control)
 }
 
 // A limit with every digit it was typed with; a text that is no number yet (emptied, a lone
-// sign) keeps the stored limit, and Return or the next fill shows it again.
+// sign) or one the line's rule does not take (refused when the edit ends) keeps the stored
+// limit, and Return or the next fill shows it again.
 void showLimit(QWidget* control, const QString& text)
 {
     line(control)->setText(FloatingText(text.toDouble()));
@@ -130,6 +131,8 @@ void showLimit(QWidget* control, const QString& text)
 
 bool takeLimit(QWidget* control, QString* text)
 {
+    if (!line(control)->hasAcceptableInput())
+        return false;
     bool ok = false;
     const double value = line(control)->text().toDouble(&ok);
     if (ok)

@@ -1,8 +1,10 @@
 #include "zm_ide/editors/drivers/zm_processing_data_widget.h"
 
 #include "core/settings/zm_processing_data_settings.h"
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QCheckBox>
 #include <QDoubleValidator>
@@ -10,7 +12,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -23,16 +27,85 @@ const char* const kLimitGrid[2][3] = {{"hl", "ha", "hw"}, {"ll", "la", "lw"}};
 const char* const kBandRow[] = {"hyst", "deadzone"};
 
 // One validator for all limits: two decimals, standard notation, any range, in the C locale
-// the pages read the numbers with (a decimal comma would be accepted and then not read).
+// the pages read the numbers with (a decimal comma would be accepted and then not read). Every
+// key stays: a text it does not take ("1e3", "12,5", "1.234") shows as typed and is refused when
+// the edit ends (LimitRefusal), where a dropped key once stored 13 of 1e3 and 125 of 12,5.
+class LimitNumbers : public QDoubleValidator
+{
+public:
+    explicit LimitNumbers(QObject* owner) : QDoubleValidator(owner)
+    {
+        setDecimals(2);
+        setNotation(QDoubleValidator::StandardNotation);
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        setLocale(c);
+    }
+    State validate(QString& text, int& position) const override
+    {
+        const State state = QDoubleValidator::validate(text, position);
+        return state == Invalid ? Intermediate : state;
+    }
+};
+
+// When an edit of a limit typed by the engineer ends (Return, the focus leaving) on a text its
+// validator does not take, the line takes back the limit it had and the status bar says why.
+class LimitRefusal : public QObject
+{
+public:
+    LimitRefusal(QLineEdit* line, QLabel* label)
+        : QObject(line), m_pLine(line), m_pLabel(label), m_sStart(line->text())
+    {
+        line->installEventFilter(this);
+        connect(line, &QLineEdit::textEdited, this, [this] { m_bTyped = true; });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_pLine)
+            return false;
+        const auto* key =
+            event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        // The edit begins with the focus, or with the first key typed into a line that had it.
+        if (event->type() == QEvent::FocusIn || (key && !m_bTyped))
+            begin();
+        if (event->type() == QEvent::FocusOut ||
+            (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
+            finished();
+        return false;
+    }
+
+private:
+    void begin()
+    {
+        m_sStart = m_pLine->text();
+        m_bTyped = false;
+    }
+
+    void finished()
+    {
+        const QString typed = m_pLine->text().trimmed();
+        const auto* rule = qobject_cast<const QDoubleValidator*>(m_pLine->validator());
+        if (m_bTyped && !typed.isEmpty() && rule && !m_pLine->hasAcceptableInput()) {
+            m_pLine->setText(m_sStart);
+            zm_drops::TellNumberRefusal(m_pLine, m_pLabel->text(),
+                                        zm_spin_text::RefusalDecimal(rule->locale(), rule->bottom(),
+                                                                     rule->top(), rule->decimals(),
+                                                                     typed),
+                                        m_sStart);
+        }
+        begin();
+    }
+
+    QLineEdit* m_pLine;
+    QLabel* m_pLabel;
+    QString m_sStart;
+    bool m_bTyped = false;
+};
+
 QDoubleValidator* LimitValidator(QObject* owner)
 {
-    auto* validator = new QDoubleValidator(owner);
-    validator->setDecimals(2);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    validator->setLocale(c);
-    return validator;
+    return new LimitNumbers(owner);
 }
 
 // The label at (row, column) of grid and the edit under it, with the validator.
@@ -40,7 +113,9 @@ void AddLimit(QGridLayout* grid, QWidget* box, const char* key, int row, int col
               const QValidator* validator)
 {
     const auto limit = zm_driver_pages::RowControlOf<ZMProcessingDataSettings>(box, key);
-    static_cast<QLineEdit*>(limit.control)->setValidator(validator);
+    auto* line = static_cast<QLineEdit*>(limit.control);
+    line->setValidator(validator);
+    new LimitRefusal(line, limit.label);
     grid->addWidget(limit.label, row, column);
     grid->addWidget(limit.control, row + 1, column);
 }

@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTextBlock>
@@ -243,6 +245,40 @@ private slots:
         setConnection(kPassword);
     }
     void cleanup() { m_pProject.reset(); }
+
+    // In a main window, a port typed that is no port shows as typed, and Return takes back the
+    // port the line had and the status bar says why, where the dropped keys once left another
+    // port ("1e3" as 13, "0x1F" as 01).
+    void aPortTypedThatIsNoPortIsToldAndNotKept_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why");
+        const QString notRead("%1 is not a number this field reads: it takes decimal digits");
+        QTest::newRow("an exponent") << "1e3" << notRead.arg("1e3");
+        QTest::newRow("hexadecimal") << "0x1F" << notRead.arg("0x1F");
+        QTest::newRow("past the range")
+            << "70000" << QString("70000 is outside the range 0 to 65535");
+    }
+    void aPortTypedThatIsNoPortIsToldAndNotKept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* port = child<QLineEdit>(&window, "lePort");
+        port->setFocus();
+        port->selectAll();
+        QTest::keyClicks(port, typed);
+        QCOMPARE(port->text(), typed);
+        QTest::keyClick(port, Qt::Key_Return);
+        QCOMPARE(port->text(), m_sPort);
+        QCOMPARE(m_pDatabase->GetSettings().Port(), m_sPort);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"Port\": %1; the value stays %2.").arg(why, m_sPort));
+    }
 
     void theTestConnectsAndListsTablesWithTheirColumns()
     {

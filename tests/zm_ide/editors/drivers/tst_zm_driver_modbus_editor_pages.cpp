@@ -207,8 +207,10 @@ private slots:
         id->setText("256"); // beyond the one byte a request carries: refused
         QCOMPARE(tcp->GetSettings().DeviceID(), 255);
         id->clear();
+        // Every key stays and nothing of such a text is stored (the end of the edit refuses it).
         QTest::keyClicks(id, "-a1");
-        QCOMPARE(id->text(), QString("1"));
+        QCOMPARE(id->text(), QString("-a1"));
+        QCOMPARE(tcp->GetSettings().DeviceID(), 255);
         child<QLineEdit>(page.get(), "leIPAddress1")->setText("plc-hall");
         QCOMPARE(tcp->GetSettings().IPAddress1(), QString("plc-hall"));
         child<QLineEdit>(page.get(), "lePort1")->setText("8502");
@@ -463,8 +465,11 @@ private slots:
         address->setText("99999999999");
         QCOMPARE(reg->GetSettings().RegisterAddress(), 7);
         address->clear();
+        // Every key stays and nothing of such a text is stored (the end of the edit refuses it).
         QTest::keyClicks(address, "-+x12");
-        QCOMPARE(address->text(), QString("12"));
+        QCOMPARE(address->text(), QString("-+x12"));
+        QCOMPARE(reg->GetSettings().RegisterAddress(), 7);
+        address->setText("12");
         QCOMPARE(reg->GetSettings().RegisterAddress(), 12);
         // The format only marks the project modified.
         m_Tabs.m_lNames.clear();

@@ -329,7 +329,7 @@ private slots:
     }
 
     // A number field made from a settings row (a spin box, a line of whole numbers) drops no key:
-    // a number it cannot hold shows as typed, is not stored (what its keys stored on the way
+    // a text it cannot take shows as typed, is not stored (what its keys stored on the way
     // neither) and the status bar says why; a number it holds is stored as typed. Typed into the
     // page in a main window, Return ending the edit; the value read from the settings and from the
     // element saved into a file.
@@ -389,6 +389,19 @@ private slots:
             told("Port 1", "65536 " + outside.arg(1).arg(65535), "502"));
         row("Modbus TCP", "port, below its range", "lePort1", "port1", "0", 502,
             told("Port 1", "0 " + outside.arg(1).arg(65535), "502"));
+        // Keys a line once dropped, storing what was left ("1e3" as 13, "0x1F" as 1, "-5" as 5).
+        const QString notRead = QStringLiteral("is not a number this field reads: it takes "
+                                               "decimal digits");
+        row("Modbus TCP", "port, an exponent", "lePort1", "port1", "1e3", 502,
+            told("Port 1", "1e3 " + notRead, "502"));
+        row("Modbus TCP", "port, a plus", "lePort1", "port1", "+7", 502,
+            told("Port 1", "+7 " + notRead, "502"));
+        row("Modbus TCP", "device, hexadecimal", "leDeviceID", "device_id", "0x1F", 1,
+            told("Device ID", "0x1F " + notRead, "1"));
+        row("Modbus TCP", "device, negative", "leDeviceID", "device_id", "-5", 1,
+            told("Device ID", "-5 " + outside.arg(0).arg(255), "1"));
+        row("Modbus register", "address, a comma", "leRegisterAddress", "address", "12,5", 0,
+            told("Register Address", "12,5 " + notRead, "0"));
         row("Modbus TCP", "port that fits", "lePort1", "port1", "5020", 5020, "");
         row("Modbus TCP", "device, past its range", "leDeviceID", "device_id", "256", 1,
             told("Device ID", "256 " + outside.arg(0).arg(255), "1"));

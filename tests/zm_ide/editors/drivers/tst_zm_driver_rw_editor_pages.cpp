@@ -127,14 +127,17 @@ private slots:
         QVERIFY(modified());
 
         auto* port = child<QLineEdit>(page.get(), "leClientPort");
+        const QString before = port->text();
         port->selectAll();
+        // Typed past the range it shows as typed; Return takes back the port it had.
         QTest::keyClicks(port, "65536");
-        QCOMPARE(port->text(), QString("6553"));
-        QCOMPARE(data.ClientPort(), 6553u);
+        QCOMPARE(port->text(), QString("65536"));
+        QTest::keyClick(port, Qt::Key_Return);
+        QCOMPARE(port->text(), before);
+        QCOMPARE(data.ClientPort(), before.toUInt());
         port->selectAll();
-        QTest::keyClicks(port, "0");
-        QTest::keyClicks(port, "7"); // no leading zero
-        QCOMPARE(port->text(), QString("0"));
+        QTest::keyClicks(port, "07"); // no leading zero: the 0 is stored, not the 07
+        QCOMPARE(port->text(), QString("07"));
         QCOMPARE(data.ClientPort(), 0u);
         port->clear();
         QCOMPARE(data.ClientPort(), 0u);
@@ -148,8 +151,8 @@ private slots:
         QCOMPARE(data.BindingIP(), QString("192.168.0.1:502"));
     }
 
-    // In a main window, a key that would make the client port no port is dropped and the status
-    // bar says why; the port kept is the one stored.
+    // In a main window, a client port typed past the range shows as typed, and Return takes the
+    // stored port back and the status bar says why, where the dropped key once stored 7000.
     void aClientPortKeyPastTheRangeSaysWhy()
     {
         QMainWindow window;
@@ -162,13 +165,17 @@ private slots:
         QTRY_VERIFY(m_pDriver->GetSettings().UseExternalData());
         auto* port = child<QLineEdit>(&window, "leClientPort");
         port->setFocus();
+        QTRY_VERIFY(port->hasFocus());
+        const QString before = port->text();
         port->selectAll();
         QTest::keyClicks(port, "70000");
-        QCOMPARE(port->text(), QString("7000"));
-        QCOMPARE(m_pDriver->GetSettings().ClientPort(), 7000u);
-        QTRY_COMPARE(window.statusBar()->currentMessage(),
-                     QString("\"Port\": 70000 is outside the range 0 to 65535; the value stays "
-                             "7000."));
+        QCOMPARE(port->text(), QString("70000"));
+        QTest::keyClick(port, Qt::Key_Return);
+        QCOMPARE(port->text(), before);
+        QCOMPARE(m_pDriver->GetSettings().ClientPort(), before.toUInt());
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"Port\": 70000 is outside the range 0 to 65535; the value stays %1.")
+                     .arg(before));
     }
 
     void returnTakesTheFocusAndShowsWhatIsStored()
@@ -275,6 +282,41 @@ private slots:
         QCOMPARE(child<QLineEdit>(again.get(), "leHL")->text(), typed);
     }
 
+    // In a main window, a limit typed that its line does not take is told on the status bar
+    // when Return ends the edit, and the limit stays.
+    void aLimitItsLineDoesNotTakeIsToldWhy_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why");
+        const QString notRead("%1 is not a number this field reads: it takes decimal digits");
+        QTest::newRow("a comma") << "1,5" << notRead.arg("1,5");
+        QTest::newRow("an exponent") << "1e3" << notRead.arg("1e3");
+        QTest::newRow("a third decimal")
+            << "1.234" << QString("1.234 has more decimals than the 2 this field takes");
+    }
+    void aLimitItsLineDoesNotTakeIsToldWhy()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        m_pTag->GetSettings().setProcessingUsed(true);
+        m_pTag->GetSettings().setBordersUsed(true);
+        m_pTag->GetSettings().setHL(2.5);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* hl = child<QLineEdit>(&window, "leHL");
+        hl->setFocus();
+        hl->selectAll();
+        QTest::keyClicks(hl, typed);
+        QCOMPARE(hl->text(), typed);
+        QTest::keyClick(hl, Qt::Key_Return);
+        QCOMPARE(m_pTag->GetSettings().GetHL(), 2.5);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"HIgher limit\": %1; the value stays 2.5.").arg(why));
+    }
+
     void aLimitKeepsItsValueUntilTheTextIsANumber()
     {
         ZMDriverRWTagSettings& settings = m_pTag->GetSettings();
@@ -301,10 +343,19 @@ private slots:
         m_pTag->GetSettings().setBordersUsed(true);
         m_pTag->GetSettings().setProcessingUsed(true);
         page->UpdateProperties();
-        hl->clear();
-        QTest::keyClicks(hl, "1,5");
-        QCOMPARE(hl->text(), QString("15"));
-        QCOMPARE(settings.GetHL(), 15.0);
+        // Every key stays: a comma, an exponent or a third decimal shows as typed, and Return
+        // takes back the limit the line had, where the dropped key once stored 15 of 1,5 and 13
+        // of 1e3.
+        settings.setHL(-4.5);
+        page->UpdateProperties();
+        for (const char* typed : {"1,5", "1e3", "1.234"}) {
+            hl->selectAll();
+            QTest::keyClicks(hl, typed);
+            QCOMPARE(hl->text(), QString(typed));
+            QTest::keyClick(hl, Qt::Key_Return);
+            QCOMPARE(hl->text(), QString("-4.5"));
+            QCOMPARE(settings.GetHL(), -4.5);
+        }
         settings.setHL(-4.5);
         hl->clear();
         page->UpdateProperties();

@@ -104,7 +104,7 @@ private slots:
         QString text = "65535";
         QCOMPARE(port->validator()->validate(text, at), QValidator::Acceptable);
         text = "65536";
-        QCOMPARE(port->validator()->validate(text, at), QValidator::Invalid);
+        QCOMPARE(port->validator()->validate(text, at), QValidator::Intermediate);
         // A text that reaches the handler unchecked is no port either.
         editor->GeneralTab()->on_leListenPort_textChanged("80x");
         QCOMPARE(project.arm()->GetSettings().ServerPort(), 8080u);
@@ -143,21 +143,44 @@ private slots:
 
         port->setFocus();
         port->selectAll();
-        QTest::keyClicks(port, "65536");
-        QCOMPARE(port->text(), QString("6553"));
+        QTest::keyClicks(port, "6553");
+        QTest::keyClick(port, Qt::Key_Return);
         QCOMPARE(stored(), QString("6553"));
-        QTRY_COMPARE(window.statusBar()->currentMessage(),
-                     QString("\"Port\": 65536 is outside the range 0 to 65535; the value stays "
-                             "6553."));
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        // Every key stays: a text that is no port shows as typed, and the end of the edit takes
+        // the port back and says why, where a dropped key once left 6553 of 65536, stored so.
+        const struct
+        {
+            const char* typed;
+            const char* why;
+        } refused[] = {
+            {"65536", "65536 is outside the range 0 to 65535"},
+            {"1e3", "1e3 is not a number this field reads: it takes decimal digits"},
+            {"-5", "-5 is outside the range 0 to 65535"},
+            {"0123", "0123 is not a port: it takes no leading zero"},
+        };
+        for (const auto& r : refused) {
+            port->selectAll();
+            window.statusBar()->clearMessage();
+            QTest::keyClicks(port, r.typed);
+            QCOMPARE(port->text(), QString(r.typed));
+            QTest::keyClick(port, Qt::Key_Return);
+            QCOMPARE(port->text(), QString("6553"));
+            QCOMPARE(stored(), QString("6553"));
+            QCOMPARE(window.statusBar()->currentMessage(),
+                     QString("\"Port\": %1; the value stays 6553.").arg(r.why));
+        }
         // A pasted number past the range is refused the same way.
         QGuiApplication::clipboard()->setText("99999");
         port->selectAll();
         window.statusBar()->clearMessage();
         QTest::keyClick(port, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(port->text(), QString("99999"));
+        QTest::keyClick(port, Qt::Key_Return);
         QCOMPARE(port->text(), QString("6553"));
-        QTRY_COMPARE(window.statusBar()->currentMessage(),
-                     QString("\"Port\": 99999 is outside the range 0 to 65535; the value stays "
-                             "6553."));
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"Port\": 99999 is outside the range 0 to 65535; the value stays "
+                         "6553."));
         // A port that fits is taken without a word.
         window.statusBar()->clearMessage();
         QTest::keyClick(port, Qt::Key_End);

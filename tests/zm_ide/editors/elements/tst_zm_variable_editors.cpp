@@ -317,8 +317,9 @@ private slots:
             QString text = "-12345.67";
             int at = 0;
             QVERIFY(edit->validator()->validate(text, at) != QValidator::Invalid);
+            // Never taken; kept as typed, so that the end of the edit refuses it whole.
             text = "1.234";
-            QCOMPARE(edit->validator()->validate(text, at), QValidator::Invalid);
+            QCOMPARE(edit->validator()->validate(text, at), QValidator::Intermediate);
         }
         QVERIFY(!form.findChild<QCheckBox*>("cbTracking")->isVisible());
         QVERIFY(!form.findChild<QCheckBox*>("cbMAV")->isVisible());

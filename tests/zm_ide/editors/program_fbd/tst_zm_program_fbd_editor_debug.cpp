@@ -466,7 +466,15 @@ TEST_F(FBDTabDebugging, AnEntryChosenInABoolRowsListIsItsValue)
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(at).center());
         QTest::keyClick(table, Qt::Key_F2);
         auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
-        if (!box || !waitUntil([box] { return box->view()->isVisible(); }, kLoaded))
+        // The list opens from a timer; its window takes the activation later, when the event
+        // loop hands it over. Keys typed before that close the list first, and the activation
+        // then goes to a window no longer shown, which leaves the program without an active
+        // window (a loaded machine makes that order likely).
+        const auto listActive = [box] {
+            QWidget* list = box->view()->window();
+            return list->isVisible() && QGuiApplication::focusWindow() == list->windowHandle();
+        };
+        if (!box || !waitUntil(listActive, kLoaded))
             return nullptr;
         return box->view();
     };
