@@ -10,7 +10,10 @@ template <class S, void (*Draw)(QPainter*, const S&, const QPolygonF&)>
 void ZMRuntimePointLineGraphicsItem<S, Draw>::paint(QPainter* painter,
                                                     const QStyleOptionGraphicsItem*, QWidget*)
 {
-    const QRectF r = this->boundingRect();
+    // The points stretch over the element's rectangle, as the editor draws them; the bounding
+    // rectangle would reach half the outline's width beyond it and shift the line off the
+    // editor's picture.
+    const QRectF r = this->rect();
     const bool leftRight = this->getFlipVertically();
     const bool topBottom = this->getFlipHorizontally();
     this->paintSettings([&](const S& s) {

@@ -301,6 +301,48 @@ TEST_F(GraphicsItemsRtmTest, ItemsPaintTheirHoldersSettings)
     }
 }
 
+// The stored points, in per cent of the element's rectangle, land where the editor draws them:
+// stretched over the element's rectangle, not over the bounding rectangle, which reaches half an
+// outline further out.
+TEST_F(GraphicsItemsRtmTest, PointLinesAreDrawnOverTheElementsRectangle)
+{
+    struct Row
+    {
+        QRectF rect;
+        QVector<QPointF> stored;
+        QVector<QPointF> drawn;
+    };
+    const std::vector<Row> rows = {
+        {{10, 20, 200, 100}, {{0, 0}, {50, 100}, {100, 0}}, {{10, 20}, {110, 120}, {210, 20}}},
+        {{30, 40, 60, 80}, {{0, 100}, {100, 0}, {25, 50}}, {{30, 120}, {90, 40}, {45, 80}}},
+    };
+    const auto drawnBy = [](Placed& p) -> QPolygonF {
+        if (auto* item = dynamic_cast<ZMBrokenLineGraphicsItem*>(p.item))
+            return item->drawnPoints();
+        if (auto* item = dynamic_cast<ZMBrokenLineWCGraphicsItem*>(p.item))
+            return item->drawnPoints();
+        if (auto* item = dynamic_cast<ZMBrokenLineWLGraphicsItem*>(p.item))
+            return item->drawnPoints();
+        if (auto* item = dynamic_cast<ZMCurvedLineGraphicsItem*>(p.item))
+            return item->drawnPoints();
+        ADD_FAILURE() << "not a point line";
+        return {};
+    };
+    for (const int typeId : {103, 104, 105, 106}) {
+        for (const Row& row : rows) {
+            Placed& p = add(typeId, row.rect);
+            QPolygonF& points =
+                typeId == 103   ? p.settings<ZMLinesSettings_BrokenLine>().m_Polygon
+                : typeId == 104 ? p.settings<ZMLinesSettings_BrokenLineWC>().m_Polygon
+                : typeId == 105 ? p.settings<ZMLinesSettings_BrokenLineWL>().m_Polygon
+                                : p.settings<ZMLinesSettings_CurvedLine>().m_Polygon;
+            points = QPolygonF(row.stored);
+            p.paint();
+            EXPECT_EQ(drawnBy(p), QPolygonF(row.drawn)) << typeId << " in " << row.rect.width();
+        }
+    }
+}
+
 TEST_F(GraphicsItemsRtmTest, TheValueTextShowsTheLinkedValueAtItsNextPaint)
 {
     Placed& p = add(11);
