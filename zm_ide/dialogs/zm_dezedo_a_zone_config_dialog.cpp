@@ -25,6 +25,7 @@ namespace {
 
 const char kErrorLabel[] = "errorLabel";
 constexpr int kZoneBase = 12000;
+constexpr int kMaxZoneAddress = 999;
 
 } // namespace
 
@@ -134,7 +135,9 @@ void ZMZoneConfigDialog::buildForm()
     m_pAddressLabel = new QLabel(tr("Enter the address of the zone"));
     m_pAddress = new ZMSpinBox;
     m_pAddress->setObjectName(QStringLiteral("sbAdressIP"));
-    m_pAddress->setRange(0, 100000);
+    // The address is read back from the register as its address modulo 1000, so one of 1000 or
+    // more would come back as another zone's (and past 53535 as no register at all).
+    m_pAddress->setRange(0, kMaxZoneAddress);
     // OK tells what the field cannot take, below it.
     m_pAddress->KeepTypedNumbers();
     addressLayout->addWidget(m_pAddressLabel);

@@ -170,9 +170,11 @@ TEST_F(ZoneDialogTest, ATypedAddressIsTakenAsItReadsOrRefusedWithTheReason)
         {"1e3", -1, "1e3 is not a number this field reads: it takes decimal digits"},
         {"0x1F", -1, "0x1F is not a number this field reads: it takes decimal digits"},
         {"12,5", -1, "12,5 is not a number this field reads: it takes decimal digits"},
-        {"-5", -1, "-5 is outside the range 0 to 100000"},
-        {"100001", -1, "100001 is outside the range 0 to 100000"},
-        {"1000", 1000, ""},
+        {"-5", -1, "-5 is outside the range 0 to 999"},
+        // Read back modulo 1000, 1000 would come back as zone 0.
+        {"1000", -1, "1000 is outside the range 0 to 999"},
+        {"100001", -1, "100001 is outside the range 0 to 999"},
+        {"999", 999, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -230,7 +232,7 @@ TEST_F(ZoneDialogTest, TheNameCheckAndThePanelChoice)
         emit panels->activated(1);
         EXPECT_EQ(name->text(), QStringLiteral(" 1"));
         name->setText(QStringLiteral("Z"));
-        child<QSpinBox>(d, "sbAdressIP")->setValue(100000);
+        child<QSpinBox>(d, "sbAdressIP")->setValue(999);
         d.OnUpdateTimer();
         EXPECT_TRUE(ok->isEnabled());
         ok->click();
@@ -239,7 +241,7 @@ TEST_F(ZoneDialogTest, TheNameCheckAndThePanelChoice)
     ASSERT_NE(element, nullptr);
     ZMCoreBaseElement* otherZones = m_Sources.Get(0)->Get(1)->Get(m_pDriver->ChildrenCount() - 1);
     ASSERT_EQ(otherZones->ChildrenCount(), 1);
-    EXPECT_EQ(dynamic_cast<Register*>(otherZones->Get(0))->GetSettings().RegisterAddress(), 112000);
+    EXPECT_EQ(dynamic_cast<Register*>(otherZones->Get(0))->GetSettings().RegisterAddress(), 12999);
     EXPECT_EQ(element->GetSettings().PPKPU(), QStringLiteral("P2"));
     EXPECT_EQ(m_pZones->ChildrenCount(), 1);
 }
