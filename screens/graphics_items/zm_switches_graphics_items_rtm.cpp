@@ -203,11 +203,17 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mousePressEvent(QGraphicsSceneMouseEvent* eve
     const ZMEventID trigger = std::is_same_v<S, ZMSwitchesSettings_Switch1>
                                   ? ZMEventID::MousePress
                                   : ZMEventID::MouseRelease;
-    if (!usable || event->button() != wantedButton(this->GetEventsContainer(), trigger)) {
+    const Qt::MouseButton button = event->button();
+    ZMEventsContainer* events = this->GetEventsContainer();
+    // The toggle switch's press follows its own event's button, its switching the release's: a
+    // press of the release's button is taken too, or its release, which switches, never comes.
+    const bool presses = button == wantedButton(events, trigger);
+    if (!usable || (!presses && button != wantedButton(events, ZMEventID::MouseRelease))) {
         event->ignore();
         return;
     }
-    ZMScreenClickableGraphicsRectItem<S>::mousePressEvent(event);
+    if (presses)
+        ZMScreenClickableGraphicsRectItem<S>::mousePressEvent(event);
     event->accept(); // the release must come back to this item
 }
 
