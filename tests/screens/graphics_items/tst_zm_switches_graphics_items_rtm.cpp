@@ -343,6 +343,48 @@ TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
     EXPECT_EQ(s.CurrentValue(), 7);
 }
 
+// A slider whose position the operator may not pass on (no right to the screen, or a target
+// that would not take it) stays where it is through the whole press and drag: the check is
+// asked once for the press, with the elements its position goes to, and nothing is raised.
+TEST_F(SwitchesRtmTest, ASliderTheOperatorMayNotMoveStaysWhereItIs)
+{
+    const long kTarget = 4711;
+    for (const bool may : {false, true}) {
+        SCOPED_TRACE(may);
+        auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 200, 100));
+        auto& s = settingsOf<ZMProgressBarSettings_Slider>(slider);
+        ZMEvent* node = s.GetEventsContainer()->GetNode(ZMEventNodeType::Event_Category,
+                                                        ZMEventID::ChangePosition);
+        ASSERT_NE(node, nullptr);
+        ZMEvent_sp action =
+            CreateEventAction(ZMEventID::ChangePosition, ZMEventAction::ChangePosition);
+        ASSERT_FALSE(action.isNull());
+        node->GetEvents().append(action);
+        for (const ZMEvent_sp& parameter : action->GetEvents())
+            if (parameter->GetEventAction() == ZMEventAction::ChangePosition)
+                parameter->GetLinks().AddLink(
+                    slider->getHolder()->GetID(), kTarget, ZMLinkType::event_link, tdOUT, dtDINT,
+                    true, parameter->GetEventSubName(), QString(), QString(), false);
+        std::vector<QList<long>> asked;
+        ZMScreenRuntimeItemServices::SetChangeCheck(
+            [&](ZMCoreBaseElement* origin, const QList<long>& targets) {
+                EXPECT_EQ(origin, slider->getHolder());
+                asked.push_back(targets);
+                return may;
+            });
+        painted(slider);
+        m_lRaised.clear();
+        mouse(QEvent::GraphicsSceneMousePress, {100, 50});
+        mouse(QEvent::GraphicsSceneMouseMove, {145, 50});
+        mouse(QEvent::GraphicsSceneMouseRelease, {145, 50});
+        ZMScreenRuntimeItemServices::SetChangeCheck({});
+        EXPECT_EQ(asked, (std::vector<QList<long>>{{kTarget}}));
+        EXPECT_EQ(s.CurrentValue(), may ? 80 : 50);
+        EXPECT_EQ(raisedBy(slider).size(), may ? 1u : 0u);
+        m_pScene->removeItem(slider);
+    }
+}
+
 // A click sets the value only on the track beside the handle: on the handle, which the operator
 // grabs to drag, and in the margin of one radius at either end it writes and raises nothing,
 // also on letting go. Whole values round halves up, below zero too.
