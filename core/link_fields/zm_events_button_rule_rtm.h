@@ -20,5 +20,8 @@ bool ButtonFits(const ZMEventsContainer& events, ZMEventID id, Qt::MouseButton b
 // The ids of the elements the "Pass Value" actions of the trigger of id in events write to, in
 // the order they run; none when events lacks the trigger.
 QList<long> PassValueTargets(const ZMEventsContainer& events, ZMEventID id);
+// The ids of the elements the "Change Position" trigger's "Pass Value" and "Change Position"
+// actions write to, in the order they run.
+QList<long> PositionTargets(const ZMEventsContainer& events);
 
 } // namespace zm_events

@@ -13,7 +13,9 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -396,23 +398,42 @@ bool zm_events::ButtonFits(const ZMEventsContainer& events, ZMEventID id, Qt::Mo
     return button == (right ? Qt::RightButton : Qt::LeftButton);
 }
 
-QList<long> zm_events::PassValueTargets(const ZMEventsContainer& events, ZMEventID id)
+namespace {
+
+// The ids the trigger's actions whose code is one of codes write to, in the order they run.
+QList<long> actionTargets(const ZMEventsContainer& events, ZMEventID id,
+                          std::initializer_list<ZMEventAction> codes)
 {
     QList<long> targets;
     const ZMEvent* trigger = events.GetNode(ZMEventNodeType::Event_Category, id);
     if (!trigger)
         return targets;
+    const auto among = [&codes](ZMEventAction code) {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
     for (const ZMEvent_sp& action : trigger->GetEvents()) {
-        if (!action || action->GetEventAction() != A::PassValue)
+        if (!action || !among(action->GetEventAction()))
             continue;
         for (const ZMEvent_sp& parameter : action->GetEvents()) {
-            if (!parameter || parameter->GetEventAction() != A::PassValue)
+            if (!parameter || parameter->GetEventAction() != action->GetEventAction())
                 continue;
             for (const LinkRecord& record : parameter->GetLinks().GetLinkRecords())
                 targets.append(record.external_id);
         }
     }
     return targets;
+}
+
+} // namespace
+
+QList<long> zm_events::PassValueTargets(const ZMEventsContainer& events, ZMEventID id)
+{
+    return actionTargets(events, id, {A::PassValue});
+}
+
+QList<long> zm_events::PositionTargets(const ZMEventsContainer& events)
+{
+    return actionTargets(events, ZMEventID::ChangePosition, {A::PassValue, A::ChangePosition});
 }
 
 void ZMEventsContainer::focusInEvent(QFocusEvent*) {}

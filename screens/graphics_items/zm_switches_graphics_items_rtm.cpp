@@ -203,11 +203,17 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mousePressEvent(QGraphicsSceneMouseEvent* eve
     const ZMEventID trigger = std::is_same_v<S, ZMSwitchesSettings_Switch1>
                                   ? ZMEventID::MousePress
                                   : ZMEventID::MouseRelease;
-    if (!usable || event->button() != wantedButton(this->GetEventsContainer(), trigger)) {
+    const Qt::MouseButton button = event->button();
+    ZMEventsContainer* events = this->GetEventsContainer();
+    // The toggle switch's press follows its own event's button, its switching the release's: a
+    // press of the release's button is taken too, or its release, which switches, never comes.
+    const bool presses = button == wantedButton(events, trigger);
+    if (!usable || (!presses && button != wantedButton(events, ZMEventID::MouseRelease))) {
         event->ignore();
         return;
     }
-    ZMScreenClickableGraphicsRectItem<S>::mousePressEvent(event);
+    if (presses)
+        ZMScreenClickableGraphicsRectItem<S>::mousePressEvent(event);
     event->accept(); // the release must come back to this item
 }
 
@@ -451,12 +457,23 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::mousePressEvent(QGraphicsSceneMouseEvent* eve
         QToolTip::showText(event->screenPos(), onlyShowsText(), event->widget());
         return;
     }
+    // Taken, so that nothing beneath acts on it; a slider the operator may not move, or whose
+    // position cannot take effect where it goes, stays where it is: the check tells why, once
+    // for the press, and no drag of it follows.
+    event->accept();
+    QList<long> targets;
+    if (auto* element = this->settingsElement()) {
+        const auto lock = element->SettingsReadLock();
+        targets = zm_events::PositionTargets(*element->GetSettings().GetEventsContainer());
+    }
+    m_eDragging = Qt::NoButton;
+    if (!ZMScreenRuntimeItemServices::OperatorMayChange(this->getHolder(), targets))
+        return;
     m_eDragging = button;
     m_bRaised = false;
     m_iGesture = ZMCoreRTMCommandContainer::NewOperatorGesture();
     // Taken also on the handle and beside the track, so that a drag from there follows; only a
     // press on the track off the handle sets a value by itself.
-    event->accept();
     bool sets = false;
     if (auto* element = this->settingsElement()) {
         const auto lock = element->SettingsReadLock();

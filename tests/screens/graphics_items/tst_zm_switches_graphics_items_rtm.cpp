@@ -250,6 +250,59 @@ TEST_F(SwitchesRtmTest, CheckBoxTakesTheButtonItsReleaseEventWants)
     EXPECT_TRUE(box->IsDown());
 }
 
+// Each of a toggle switch's mouse events takes the button it is set for: the press's actions
+// run for the press's button, and the switching comes with the release's button, also when the
+// two differ (the press of the release's button is taken, so that its release comes back).
+class SwitchButtonsTest : public RuntimeSceneTest
+{
+protected:
+    SwitchButtonsTest() : RuntimeSceneTest({ZMEventID::SwitchOn, ZMEventID::MousePress}) {}
+};
+
+TEST_F(SwitchButtonsTest, EachOfAToggleSwitchsMouseEventsTakesItsOwnButton)
+{
+    const struct
+    {
+        bool pressRight, releaseRight;
+        Qt::MouseButton clicked;
+        bool pressed, switched;
+    } rows[] = {
+        {false, false, Qt::LeftButton, true, true}, {false, false, Qt::RightButton, false, false},
+        {false, true, Qt::LeftButton, true, false}, {false, true, Qt::RightButton, false, true},
+        {true, false, Qt::LeftButton, false, true}, {true, false, Qt::RightButton, true, false},
+        {true, true, Qt::RightButton, true, true},  {true, true, Qt::LeftButton, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.pressRight << row.releaseRight << row.clicked);
+        auto* sw = add<ZMSwitch1GraphicsItem>(2901, QRectF(0, 0, 200, 50));
+        auto& s = settingsOf<ZMSwitchesSettings_Switch1>(sw);
+        for (auto [trigger, right] : {std::make_pair(ZMEventID::MousePress, row.pressRight),
+                                      std::make_pair(ZMEventID::MouseRelease, row.releaseRight)}) {
+            ZMEvent* node =
+                s.GetEventsContainer()->GetNode(ZMEventNodeType::Event_Category, trigger);
+            ASSERT_NE(node, nullptr);
+            ZMEvent_sp parameter = CreateEventTriggerParameter(trigger);
+            parameter->SetEventValue(right ? QStringLiteral("true") : QStringLiteral("false"));
+            node->GetEvents().append(parameter);
+        }
+        painted(sw);
+        m_lRaised.clear();
+        click({100, 25}, row.clicked);
+        EXPECT_EQ(sw->IsDown(), row.switched);
+        EXPECT_EQ(s.GetDown(), row.switched);
+        std::vector<ZMEventID> expected;
+        if (row.pressed)
+            expected.push_back(ZMEventID::MousePress);
+        if (row.switched)
+            expected.push_back(ZMEventID::SwitchOn);
+        std::vector<ZMEventID> raised;
+        for (const Raised& r : raisedOf(sw))
+            raised.push_back(r.trigger);
+        EXPECT_EQ(raised, expected);
+        m_pScene->removeItem(sw);
+    }
+}
+
 TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
 {
     auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 200, 100));
@@ -288,6 +341,48 @@ TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
     slider->setRect(QRectF(0, 0, 200, 100));
     click({170, 50});
     EXPECT_EQ(s.CurrentValue(), 7);
+}
+
+// A slider whose position the operator may not pass on (no right to the screen, or a target
+// that would not take it) stays where it is through the whole press and drag: the check is
+// asked once for the press, with the elements its position goes to, and nothing is raised.
+TEST_F(SwitchesRtmTest, ASliderTheOperatorMayNotMoveStaysWhereItIs)
+{
+    const long kTarget = 4711;
+    for (const bool may : {false, true}) {
+        SCOPED_TRACE(may);
+        auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 200, 100));
+        auto& s = settingsOf<ZMProgressBarSettings_Slider>(slider);
+        ZMEvent* node = s.GetEventsContainer()->GetNode(ZMEventNodeType::Event_Category,
+                                                        ZMEventID::ChangePosition);
+        ASSERT_NE(node, nullptr);
+        ZMEvent_sp action =
+            CreateEventAction(ZMEventID::ChangePosition, ZMEventAction::ChangePosition);
+        ASSERT_FALSE(action.isNull());
+        node->GetEvents().append(action);
+        for (const ZMEvent_sp& parameter : action->GetEvents())
+            if (parameter->GetEventAction() == ZMEventAction::ChangePosition)
+                parameter->GetLinks().AddLink(
+                    slider->getHolder()->GetID(), kTarget, ZMLinkType::event_link, tdOUT, dtDINT,
+                    true, parameter->GetEventSubName(), QString(), QString(), false);
+        std::vector<QList<long>> asked;
+        ZMScreenRuntimeItemServices::SetChangeCheck(
+            [&](ZMCoreBaseElement* origin, const QList<long>& targets) {
+                EXPECT_EQ(origin, slider->getHolder());
+                asked.push_back(targets);
+                return may;
+            });
+        painted(slider);
+        m_lRaised.clear();
+        mouse(QEvent::GraphicsSceneMousePress, {100, 50});
+        mouse(QEvent::GraphicsSceneMouseMove, {145, 50});
+        mouse(QEvent::GraphicsSceneMouseRelease, {145, 50});
+        ZMScreenRuntimeItemServices::SetChangeCheck({});
+        EXPECT_EQ(asked, (std::vector<QList<long>>{{kTarget}}));
+        EXPECT_EQ(s.CurrentValue(), may ? 80 : 50);
+        EXPECT_EQ(raisedBy(slider).size(), may ? 1u : 0u);
+        m_pScene->removeItem(slider);
+    }
 }
 
 // A click sets the value only on the track beside the handle: on the handle, which the operator

@@ -286,6 +286,7 @@ protected:
                     mouse(QEvent::GraphicsSceneMousePress, at(track.center().x()));
                     mouse(QEvent::GraphicsSceneMouseMove, at(track.left() + track.width() * 0.75));
                     mouse(QEvent::GraphicsSceneMouseMove, sliderEnd);
+                    m_iShownWhileDragged = shownValue(slider);
                     return false;
                 }
                 if (pressedAt >= 0) {
@@ -305,6 +306,17 @@ protected:
         EXPECT_EQ(pressedAt, -1) << "the slider was never released";
         EXPECT_TRUE(outcome.errors.isEmpty());
     }
+    // The value a slider shows (its own, until the binding writes the variable's back).
+    static int shownValue(ZMSliderGraphicsItem* slider)
+    {
+        auto* element =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*>(
+                slider->getHolder());
+        if (!element)
+            return -1;
+        const auto lock = element->SettingsReadLock();
+        return int(element->GetSettings().CurrentValue());
+    }
     std::vector<LogRecord> refusals() const
     {
         std::vector<LogRecord> out;
@@ -321,6 +333,8 @@ protected:
     ChildElements_sp_t m_lGroups;
     std::vector<LogRecord> m_lLog;
     bool m_bRunning = false;
+    // What the slider showed at once after the drag reached its right end.
+    int m_iShownWhileDragged = -1;
     // The four variables take the value of a fifth, "feed" (0), through links.
     bool m_bFed = false;
 };
@@ -346,6 +360,7 @@ TEST_F(OperatorRightsTest, AUserWhoseGroupListsTheScreenChangesTheVariables)
     EXPECT_EQ(value("radio"), 2);
     EXPECT_EQ(value("radioOff"), 10);
     EXPECT_GT(value("slider"), 90);
+    EXPECT_GT(m_iShownWhileDragged, 90);
     EXPECT_TRUE(refusals().empty());
 }
 
@@ -361,6 +376,8 @@ TEST_F(OperatorRightsTest, AUserWhoseGroupDoesNotListTheScreenChangesNothingAndI
     EXPECT_EQ(value("radio"), 0);
     EXPECT_EQ(value("radioOff"), 0);
     EXPECT_EQ(value("slider"), 0);
+    // The slider refused never moved, not even until the binding wrote the variable's value back.
+    EXPECT_EQ(m_iShownWhileDragged, 0);
     // The items went back to their variables.
     EXPECT_FALSE(shown<ZMSwitch1GraphicsItem>("Switch")->IsDown());
     EXPECT_FALSE(shown<ZMRadioButtonGraphicsItem>("RadioB")->IsDown());
@@ -396,6 +413,7 @@ TEST_F(LinkFedOperatorRightsTest, AChangeOfAVariableFedByALinkIsRefusedNamingThe
     });
     for (const char* fed : {"switch", "radio", "radioOff", "slider"})
         EXPECT_EQ(value(fed), 0) << fed;
+    EXPECT_EQ(m_iShownWhileDragged, 0);
     EXPECT_FALSE(shown<ZMSwitch1GraphicsItem>("Switch")->IsDown());
     EXPECT_FALSE(shown<ZMRadioButtonGraphicsItem>("RadioB")->IsDown());
     // One record for each refused change, as for a user without the right, naming the link.
