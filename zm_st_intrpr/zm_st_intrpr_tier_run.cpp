@@ -402,7 +402,6 @@ back : {
 // The handlers by family, each file included where its labels stand in the run's function.
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_calls.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_typed.h"
-#include "zm_st_intrpr/zm_st_intrpr_tier_run_general.h"
 operation : {
     TypedValue a{0.0, 0};
     if (!ZM_ST_FETCH(t->x, a))
@@ -490,18 +489,8 @@ binaryPopAdd:
     {
         const ZM_StackValue& top = stack_.back();
         const char bType = registerTypes_[t->y.reg];
-        if (operators::IsReal(top.type) || operators::IsReal(bType)) {
-            const double x = top.value;
-            const double y = registers_[t->y.reg];
-            const Zm::uint8_t code = t->code;
-            stack_.pop_back();
-            const TypedValue result{code == kOpAdd   ? x + y
-                                    : code == kOpSub ? x - y
-                                                     : x * y,
-                                    static_cast<char>(kTypLReal)};
-            ZM_ST_BINARY_END(result, code);
-            goto follow;
-        }
+        if (operators::IsReal(top.type) || operators::IsReal(bType))
+            goto binaryPopReal;
         if (operators::IsUnsignedOperation(top.type, bType))
             goto binaryPop;
         const auto ux = static_cast<Zm::uint32_t>(operators::Int32Of(top.value));
@@ -873,6 +862,23 @@ copyFloatQuiet : {
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_reals_typed.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_reals_chain.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_ints.h"
+// The general operations typed by their operands, behind the others, so that the others' code
+// keeps its places.
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_general.h"
+binaryPopReal : {
+    // binaryPopAdd where either operand is a real: on the doubles into an LREAL, as
+    // operators::Arithmetic computes it.
+    const double x = stack_.back().value;
+    const double y = registers_[t->y.reg];
+    const Zm::uint8_t code = t->code;
+    stack_.pop_back();
+    const TypedValue result{code == kOpAdd   ? x + y
+                            : code == kOpSub ? x - y
+                                             : x * y,
+                            static_cast<char>(kTypLReal)};
+    ZM_ST_BINARY_END(result, code);
+    goto follow;
+}
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.
