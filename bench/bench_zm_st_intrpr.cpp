@@ -397,6 +397,74 @@ const Algorithm kAlgorithms[] = {
      "local f = k * 0.5 local d = f + i * 0.125 r = r + d / (k + 1000) - i % 3 end "
      "return r end",
      zm_st_bench_c::Converts, 20000},
+    // Shapes a plant's engineers write that no step was made for: a debounce FUNCTION_BLOCK
+    // comparing a BOOL and a DINT through references in an IF, called 1,000 times; a CRC-16 bit
+    // loop on a UINT; bytes packed into words and taken apart; a WHILE search; a CASE inside a
+    // CASE inside a FOR loop; a scaling FUNCTION of an INT and LREAL arguments.
+    {"debounce",
+     "FUNCTION_BLOCK Debounce VAR_ARG in : BOOL; limit : DINT; END_VAR\n"
+     "VAR_REF state : BOOL; count : DINT; END_VAR\n"
+     "IF in <> state THEN count := count + 1; IF count >= limit THEN state := in; count := 0;\n"
+     "END_IF; ELSE count := 0; END_IF; END_FUNCTION_BLOCK\n"
+     "PROGRAM Debounces VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; s : BOOL; c : DINT; END_VAR\n"
+     "r := 0; s := FALSE; c := 0; FOR i := 1 TO 1000 DO Debounce(i MOD 7 < 4, 2, s, c);\n"
+     "IF s THEN r := r + c + 1; END_IF; END_FOR; END_PROGRAM\n",
+     "local function debounce(input, limit, state, count) if input ~= state then "
+     "count = count + 1 if count >= limit then state = input count = 0 end else count = 0 end "
+     "return state, count end "
+     "function run() local r, s, c = 0, false, 0 for i = 1, 1000 do "
+     "s, c = debounce(i % 7 < 4, 2, s, c) if s then r = r + c + 1 end end return r end",
+     zm_st_bench_c::Debounces, 1000},
+    {"crc16",
+     "PROGRAM Crc16 VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; b : DINT; crc : UINT; END_VAR\n"
+     "r := 0; crc := 65535; FOR i := 1 TO 2500 DO crc := crc XOR (i AND 255);\n"
+     "FOR b := 1 TO 8 DO IF (crc AND 1) <> 0 THEN crc := (crc SHR 1) XOR 40961;\n"
+     "ELSE crc := crc SHR 1; END_IF; END_FOR; r := r + (crc AND 15); END_FOR; r := r + crc;\n"
+     "END_PROGRAM\n",
+     "function run() local r, crc = 0, 65535 for i = 1, 2500 do crc = crc ~ (i & 255) "
+     "for b = 1, 8 do if (crc & 1) ~= 0 then crc = (crc >> 1) ~ 40961 else crc = crc >> 1 end "
+     "end r = r + (crc & 15) end return r + crc end",
+     zm_st_bench_c::Crc16s, 2500},
+    {"pack",
+     "PROGRAM Packs VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; lo : UINT; hi : UINT; w : UINT;\n"
+     "END_VAR r := 0; FOR i := 1 TO 20000 DO lo := i AND 255; hi := (i SHR 3) AND 255;\n"
+     "w := (hi SHL 8) OR lo; r := r + (w SHR 4) + (w AND 15); END_FOR; END_PROGRAM\n",
+     "function run() local r = 0 for i = 1, 20000 do local lo = i & 255 "
+     "local hi = (i >> 3) & 255 local w = (hi << 8) | lo r = r + (w >> 4) + (w & 15) end "
+     "return r end",
+     zm_st_bench_c::Packs, 20000},
+    {"search",
+     "PROGRAM Search VAR_OUTPUT r : DINT; END_VAR VAR n : DINT; k : DINT; found : BOOL; END_VAR\n"
+     "r := 0; FOR n := 1 TO 300 DO k := 0; found := FALSE;\n"
+     "WHILE NOT found AND k < 1000 DO k := k + 1; IF (k * k + n) MOD 97 = 0 THEN found := TRUE;\n"
+     "END_IF; END_WHILE; r := r + k; END_FOR; END_PROGRAM\n",
+     "function run() local r = 0 for n = 1, 300 do local k, found = 0, false "
+     "while not found and k < 1000 do k = k + 1 if (k * k + n) % 97 == 0 then found = true end "
+     "end r = r + k end return r end",
+     zm_st_bench_c::Searches, 300},
+    {"nestedcase",
+     "PROGRAM Nested VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+     "r := 0; FOR i := 1 TO 20000 DO CASE i MOD 4 OF\n"
+     "0: CASE i MOD 3 OF 0: r := r + 1; 1: r := r + 2; ELSE r := r - 1; END_CASE;\n"
+     "1: r := r + 3;\n"
+     "2: CASE i MOD 5 OF 0..1: r := r + 4; 2: r := r - 3; ELSE r := r - 2; END_CASE;\n"
+     "ELSE r := r + 1; END_CASE; END_FOR; END_PROGRAM\n",
+     "function run() local r = 0 for i = 1, 20000 do local m = i % 4 "
+     "if m == 0 then local k = i % 3 if k == 0 then r = r + 1 elseif k == 1 then r = r + 2 "
+     "else r = r - 1 end elseif m == 1 then r = r + 3 elseif m == 2 then local k = i % 5 "
+     "if k <= 1 then r = r + 4 elseif k == 2 then r = r - 3 else r = r - 2 end "
+     "else r = r + 1 end end return r end",
+     zm_st_bench_c::NestedCases, 20000},
+    {"scale",
+     "FUNCTION Scale : LREAL VAR_ARG raw : INT; lo : LREAL; hi : LREAL; END_VAR\n"
+     "RESULT := lo + (hi - lo) * raw / 27648.0; END_FUNCTION\n"
+     "PROGRAM Scales VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; k : INT; END_VAR\n"
+     "r := 0.0; FOR i := 1 TO 20000 DO k := (i * 7) MOD 27649;\n"
+     "r := r + Scale(k, -10.0, 50.0); END_FOR; END_PROGRAM\n",
+     "local function scale(raw, lo, hi) return lo + (hi - lo) * raw / 27648.0 end "
+     "function run() local r = 0.0 for i = 1, 20000 do "
+     "r = r + scale((i * 7) % 27649, -10.0, 50.0) end return r end",
+     zm_st_bench_c::Scales, 20000},
 };
 
 // The results of the three forms agree: exactly for whole numbers, to rounding for reals.

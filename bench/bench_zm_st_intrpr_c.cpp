@@ -531,4 +531,106 @@ double Converts(int n)
     return r;
 }
 
+static void Debounce(bool in, std::int32_t limit, bool& state, std::int32_t& count)
+{
+    if (in != state) {
+        count = count + 1;
+        if (count >= limit) {
+            state = in;
+            count = 0;
+        }
+    } else {
+        count = 0;
+    }
+}
+
+double Debounces(int n)
+{
+    std::int32_t r = 0, c = 0;
+    bool s = false;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        Debounce(i % 7 < 4, 2, s, c);
+        if (s)
+            r += c + 1;
+    }
+    return r;
+}
+
+double Crc16s(int n)
+{
+    std::int32_t r = 0;
+    std::uint16_t crc = 65535;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        crc = static_cast<std::uint16_t>(crc ^ (i & 255));
+        for (std::int32_t b = 1; b <= 8; ++b)
+            crc = static_cast<std::uint16_t>((crc & 1) != 0 ? (crc >> 1) ^ 40961 : crc >> 1);
+        r += crc & 15;
+    }
+    return r + crc;
+}
+
+double Packs(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::uint16_t lo = static_cast<std::uint16_t>(i & 255);
+        const std::uint16_t hi = static_cast<std::uint16_t>((i >> 3) & 255);
+        const std::uint16_t w = static_cast<std::uint16_t>((hi << 8) | lo);
+        r += (w >> 4) + (w & 15);
+    }
+    return r;
+}
+
+double Searches(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t m = 1; m <= n; ++m) {
+        std::int32_t k = 0;
+        bool found = false;
+        while (!found && k < 1000) {
+            k = k + 1;
+            if ((k * k + m) % 97 == 0)
+                found = true;
+        }
+        r += k;
+    }
+    return r;
+}
+
+double NestedCases(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        switch (i % 4) {
+        case 0:
+            r += i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : -1;
+            break;
+        case 1:
+            r += 3;
+            break;
+        case 2: {
+            const std::int32_t m = i % 5;
+            r += m <= 1 ? 4 : m == 2 ? -3 : -2;
+            break;
+        }
+        default:
+            r += 1;
+        }
+    }
+    return r;
+}
+
+static double Scale(std::int16_t raw, double lo, double hi)
+{
+    return lo + (hi - lo) * raw / 27648.0;
+}
+
+double Scales(int n)
+{
+    double r = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        r = r + Scale(static_cast<std::int16_t>((i * 7) % 27649), -10.0, 50.0);
+    return r;
+}
+
 } // namespace zm_st_bench_c

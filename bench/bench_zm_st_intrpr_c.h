@@ -37,5 +37,11 @@ double PiLoops(int n);
 double Breaks(int n);
 double Labels(int n);
 double Converts(int n);
+double Debounces(int n);
+double Crc16s(int n);
+double Packs(int n);
+double Searches(int n);
+double NestedCases(int n);
+double Scales(int n);
 
 } // namespace zm_st_bench_c

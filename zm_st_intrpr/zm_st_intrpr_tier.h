@@ -28,7 +28,8 @@ namespace code {
 // How an integer step ends: into its temporary; the expression's value stored into a variable
 // (with a jump behind it or not); tested for a conditional jump; pushed; anything else; pushed
 // as the last argument of the call behind it, which then takes it as the whole number it is;
-// stored into a variable t with `a := b; b := t` behind it, which it then does itself.
+// stored into a variable t with `a := b; b := t` behind it, which it then does itself; pushed
+// as the selector of the CASE head behind it, whose jump table it then looks its value up in.
 enum TierIntegerEnd
 {
     kTierEndTemp,
@@ -38,6 +39,7 @@ enum TierIntegerEnd
     kTierEndAny,
     kTierEndCall,
     kTierEndRotate,
+    kTierEndCase,
     kTierIntegerEnds
 };
 
@@ -321,6 +323,17 @@ enum TierHandler : Zm::uint16_t
     // MOD), then its links walked inside the handler.
     kTierRealChainFirst,
     kTierRealChainLast = kTierRealChainFirst + 3 + 5 - 1,
+    // The general operations left, typed by their operands' kinds (TypeTierGeneral,
+    // zm_st_intrpr_tier_run_general.h): a literal moved into a register, loaded into A0, loaded
+    // and pushed; the stack's top moved into a register, loaded into A0 and a variable; a
+    // register compared (NE to LE) with a variable of an integer type, with the conditional jump.
+    kTierLiteralMove,
+    kTierLiteralLoad,
+    kTierLiteralPush,
+    kTierPopMove,
+    kTierPopStore,
+    kTierCompareSlotFirst,
+    kTierCompareSlotLast = kTierCompareSlotFirst + 6 - 1,
     kTierHandlerCount
 };
 
@@ -722,9 +735,9 @@ struct TierOp
     // size), and the places and types (as they would have been pushed) of the numbers handed to
     // it, in the order of their pushes.
     Zm::int32_t frameAt = 0;
-    // A frame that needs no marks, each argument handed a real as it is or a whole number of a
-    // type within DINT's range into a DINT: the numbers handed are the arguments' slots as they
-    // stand.
+    // A frame that needs no marks, each argument handed a real as it is, a whole number of the
+    // argument's own type, or of a type within DINT's range into a DINT: the numbers handed are
+    // the arguments' slots as they stand.
     bool argumentsAsHanded = false;
     // Of each value handed (bit i of the i-th pushed), whether it is the place of a variable,
     // which a hand-over pushes as the reference the execution form makes of it.

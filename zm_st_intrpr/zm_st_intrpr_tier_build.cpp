@@ -417,6 +417,7 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierWholeCompares(*tier);
     TypeTierReals(*tier);
     QuietTierRealCopies(*tier);
+    TypeTierGeneral(*tier);
     LayTierInOrder(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();

@@ -167,14 +167,15 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
             call.pendingTypes[waiting] = t.valueType;
             ++waiting;
         }
-        // Each argument as its slot holds it already: a real handed as it is, or a whole number
-        // of a type within DINT's range into a DINT.
+        // Each argument as its slot holds it already: a real handed as it is, a whole number of
+        // the argument's own type, or of a type within DINT's range into a DINT.
         call.pendingBefore = waiting;
         call.argumentsAsHanded = f.exact;
         for (std::size_t j = 0; j < given; ++j) {
             const Zm::uint8_t type = call.pendingTypes[j];
-            if (!IsTierReal(type) &&
-                (type == kTypUDInt || f.argumentTypes[given - 1 - j] != kTypDInt))
+            const Zm::uint8_t argument = f.argumentTypes[given - 1 - j];
+            if (!IsTierReal(type) && type != argument &&
+                (type == kTypUDInt || argument != kTypDInt))
                 call.argumentsAsHanded = false;
         }
     }

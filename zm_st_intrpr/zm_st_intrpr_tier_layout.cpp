@@ -168,6 +168,17 @@ void ThreadTierJumps(Tier& tier)
 void FuseTierCaseSelectors(Tier& tier)
 {
     for (TierOp& t : tier.ops) {
+        if (IsIntegerStep(t) && (t.entry - kTierIntegerFirst) % kTierIntegerEnds == kTierEndPush &&
+            t.pendingBefore == 0 && t.branch == kNoBranch && t.to < 0 &&
+            t.nextOp->entry == kTierCase) {
+            const TierOp& head = *t.nextOp;
+            t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCase);
+            t.caseFirst = head.caseFirst;
+            t.caseSize = head.caseSize;
+            t.caseLow = head.caseLow;
+            t.cases = head.cases;
+            continue;
+        }
         if (t.entry != kTierLoadSlot || !t.push || t.to >= 0 || t.branch != kNoBranch ||
             t.pendingBefore != 0 || t.nextOp->entry != kTierCase)
             continue;

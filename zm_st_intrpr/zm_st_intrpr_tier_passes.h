@@ -168,7 +168,9 @@ void ThreadTierJumps(Tier& tier);
 
 // The push of a CASE's selector from a variable of an integer type, with the CASE's head and
 // its jump table behind it: the two as one operation, which looks the variable's whole number
-// up as it is (kTierCaseSlot). The head keeps its operation for other ways into it.
+// up as it is (kTierCaseSlot); and the push of an integer step's value with such a head behind
+// it, the step's whole number looked up as it is computed (kTierEndCase). The head keeps its
+// operation for other ways into it.
 void FuseTierCaseSelectors(Tier& tier);
 
 // The drop of a CASE's selector at its end, with the step of the FOR loop whose last statement
@@ -216,6 +218,10 @@ void TypeTierReals(Tier& tier);
 bool TypedRealWritesA0(const TierOp& t, bool& onward);
 // REAL copies whose A0 a step behind them writes first take the quiet handler.
 void QuietTierRealCopies(Tier& tier);
+// The general loads, moves and comparisons left take the handler of their operands' kinds
+// (zm_st_intrpr_tier_run_general.h), each with the general handler's effects. Run once every
+// pass that reads the general operations' handlers is done.
+void TypeTierGeneral(Tier& tier);
 
 } // namespace code
 

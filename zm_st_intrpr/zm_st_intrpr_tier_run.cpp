@@ -127,7 +127,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&integer_##code##_##xSlot##_##ySlot##_branch,                                             \
         &&integer_##code##_##xSlot##_##ySlot##_push, &&integer_##code##_##xSlot##_##ySlot##_any,   \
         &&integer_##code##_##xSlot##_##ySlot##_call,                                               \
-        &&integer_##code##_##xSlot##_##ySlot##_rotate,
+        &&integer_##code##_##xSlot##_##ySlot##_rotate,                                             \
+        &&integer_##code##_##xSlot##_##ySlot##_case,
 #define ZM_ST_TIER_REAL_LABEL(name, compute)                                                       \
     &&real_##name##_temp, &&real_##name##_store, &&real_##name##_branch, &&real_##name##_any,
 #define ZM_ST_TIER_FUSED_LABEL(first, second, ySlot)                                               \
@@ -143,6 +144,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_TIER_SLOT_REAL_LABEL(name, op, kind)                                                 \
     &&slotReal_##name##_slot, &&slotReal_##name##_literal,
 #define ZM_ST_TIER_COMPARE_POP_LABEL(name, op) &&comparePop_##name,
+#define ZM_ST_TIER_COMPARE_SLOT_LABEL(name, op) &&compareSlot_##name,
 #define ZM_ST_TIER_WHOLE_LABEL(code) &&wholeRef_##code, &&wholeA0_##code,
 #define ZM_ST_TIER_WHOLE_STORE_LABEL(code) &&wholeStore_##code,
 #define ZM_ST_TIER_CARRIED_LABEL(first, second, ySlot) &&carried_##first##_##second##_##ySlot,
@@ -197,13 +199,18 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_WHOLE_COMPARE_ALL(ZM_ST_TIER_WHOLE_COMPARE_LABELS)
         ZM_ST_TIER_WHOLE_COMPARE_ALL(ZM_ST_TIER_WHOLE_LOGIC_LABELS)
         // Real chains (zm_st_intrpr_tier_run_reals_chain.h)
-        ZM_ST_TIER_REAL_CHAIN_LABELS};
+        ZM_ST_TIER_REAL_CHAIN_LABELS
+        // The general operations typed (zm_st_intrpr_tier_run_general.h)
+        &&literalMove, &&literalLoad, &&literalPush, &&popMove, &&popWhole,
+        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_SLOT_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
 #undef ZM_ST_CASE_WAY_LABEL
     constexpr Zm::int32_t kCaseWays = sizeof(kCaseWayLabels) / sizeof(kCaseWayLabels[0]);
     const TierCaseEntry* caseEntry = nullptr;
+    // A whole selector's distance from a CASE table's low end (an integer step's case end).
+    Zm::int64_t caseAbove = 0;
 #undef ZM_ST_TIER_CARRIED_Y_LABEL
 #undef ZM_ST_TIER_CHAINED_Y_LABEL
 #undef ZM_ST_TIER_CHAINED_X_LABEL
@@ -213,6 +220,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #undef ZM_ST_TIER_REF_REAL_LABEL
 #undef ZM_ST_TIER_SLOT_REAL_LABEL
 #undef ZM_ST_TIER_COMPARE_POP_LABEL
+#undef ZM_ST_TIER_COMPARE_SLOT_LABEL
 #undef ZM_ST_TIER_WHOLE_STORE_LABEL
 #undef ZM_ST_TIER_REAL_PAIR_LABEL
 #undef ZM_ST_TIER_LOGIC_LABEL
@@ -474,14 +482,16 @@ loadSlot:
     goto follow;
 binaryPopAdd:
     // The stack's top and a register added, subtracted or multiplied as operators::Arithmetic
-    // does where neither is a real and the operation is signed; otherwise as binaryPop.
+    // does: on the doubles into an LREAL where either is a real, on 32 bits where the operation
+    // is signed; otherwise as binaryPop.
     if (stack_.empty())
         goto handOver;
     {
         const ZM_StackValue& top = stack_.back();
         const char bType = registerTypes_[t->y.reg];
-        if (operators::IsReal(top.type) || operators::IsReal(bType) ||
-            operators::IsUnsignedOperation(top.type, bType))
+        if (operators::IsReal(top.type) || operators::IsReal(bType))
+            goto binaryPopReal;
+        if (operators::IsUnsignedOperation(top.type, bType))
             goto binaryPop;
         const auto ux = static_cast<Zm::uint32_t>(operators::Int32Of(top.value));
         const auto uy = static_cast<Zm::uint32_t>(operators::Int32Of(registers_[t->y.reg]));
@@ -595,6 +605,17 @@ caseSlot : {
     const Zm::int32_t index = above <= 0      ? 0
                               : above >= last ? last
                                               : static_cast<Zm::int32_t>(above);
+    if (index < kCaseWays)
+        goto* kCaseWayLabels[index];
+    caseEntry = t->cases + index;
+    goto caseWay;
+}
+caseWhole : {
+    // The entry of an integer step's whole number, pushed as the selector, as caseSlot finds it.
+    const Zm::int32_t last = t->caseSize - 1;
+    const Zm::int32_t index = caseAbove <= 0      ? 0
+                              : caseAbove >= last ? last
+                                                  : static_cast<Zm::int32_t>(caseAbove);
     if (index < kCaseWays)
         goto* kCaseWayLabels[index];
     caseEntry = t->cases + index;
@@ -841,6 +862,23 @@ copyFloatQuiet : {
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_reals_typed.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_reals_chain.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_ints.h"
+// The general operations typed by their operands, behind the others, so that the others' code
+// keeps its places.
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_general.h"
+binaryPopReal : {
+    // binaryPopAdd where either operand is a real: on the doubles into an LREAL, as
+    // operators::Arithmetic computes it.
+    const double x = stack_.back().value;
+    const double y = registers_[t->y.reg];
+    const Zm::uint8_t code = t->code;
+    stack_.pop_back();
+    const TypedValue result{code == kOpAdd   ? x + y
+                            : code == kOpSub ? x - y
+                                             : x * y,
+                            static_cast<char>(kTypLReal)};
+    ZM_ST_BINARY_END(result, code);
+    goto follow;
+}
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.

@@ -83,6 +83,17 @@
         ZM_ST_COUNT_INSTRUCTIONS(t->count + t->rotateCount);                                       \
         ZM_ST_GO_BACK_OR(rotateNextOp);                                                            \
         ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    integer_##code##_##xSlot##_##ySlot##_case:                                                     \
+    {                                                                                              \
+        ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
+        const double pushed = static_cast<double>(result);                                         \
+        PushValue(pushed, kResultType);                                                            \
+        registers_[1] = pushed;                                                                    \
+        registerTypes_[1] = kResultType;                                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        caseAbove = result - static_cast<Zm::int64_t>(t->caseLow);                                 \
+        goto caseWhole;                                                                            \
     }
     ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_RUN)
 integerEnd : {

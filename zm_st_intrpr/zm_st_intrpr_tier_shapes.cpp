@@ -272,6 +272,46 @@ void FuseTierRealReferences(Tier& tier)
     }
 }
 
+namespace {
+
+// The typed handler of a general operation where its operands' kinds have one.
+Zm::uint16_t TypedGeneralHandler(const TierOp& t)
+{
+    switch (t.entry) {
+    case kTierMove:
+        if (t.destination != kDstRegister || t.reg >= 3 || t.to >= 0)
+            break;
+        if (t.x.kind == kSrcNumber)
+            return kTierLiteralMove;
+        if (t.x.kind == kSrcPop)
+            return kTierPopMove;
+        break;
+    case kTierLoad:
+        if (t.x.kind == kSrcNumber && t.to < 0 && t.branch == kNoBranch)
+            return t.push ? kTierLiteralPush : kTierLiteralLoad;
+        if (t.x.kind == kSrcPop && t.to >= 0 && !t.push && t.branch == kNoBranch)
+            return kTierPopStore;
+        break;
+    case kTierBinary:
+        if (t.x.kind == kSrcRegister && t.x.reg < 3 && t.y.kind == kSrcSlot &&
+            Var::IsIntegral(t.y.type) && t.code >= kOpNe && t.code <= kOpLe && !t.push &&
+            t.to < 0 && (t.branch == kBranchIfFalse || t.branch == kBranchIfTrue))
+            return static_cast<Zm::uint16_t>(kTierCompareSlotFirst + (t.code - kOpNe));
+        break;
+    default:
+        break;
+    }
+    return t.entry;
+}
+
+} // namespace
+
+void TypeTierGeneral(Tier& tier)
+{
+    for (TierOp& t : tier.ops)
+        t.entry = TypedGeneralHandler(t);
+}
+
 } // namespace code
 
 } // namespace zm_st_interpretator

@@ -435,6 +435,27 @@ TEST(StInterpreterDecoded, CaseTablesRunAlike)
     }
 }
 
+// A CASE whose selector an integer step computes, looked up as the step computes it: each
+// operator of a variable of each width with a literal, another variable and the loop counter,
+// the values wrapping into the width, far below and above the labels, a divisor of 0 that hands
+// the run over at the selector, a CASE inside the branch of another inside a FOR loop.
+TEST(StInterpreterDecoded, CaseSelectorsComputedRunAlike)
+{
+    for (const char* type : {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT"})
+        for (const char* selector : {"x + 3", "x - i", "x * i", "x / d", "x MOD d", "x SHR 2"}) {
+            const QByteArray code = CompiledOrFail(
+                QByteArray("PROGRAM P VAR_INPUT u : ") + type + "; d : DINT; END_VAR\n" +
+                "VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; x : " + type + "; END_VAR\n" +
+                "FOR i := -4 TO 20 DO x := u + i; CASE " + selector + " OF 0: r := r + 1;\n" +
+                "1, 2: r := r + 3; 3..5: CASE i MOD 3 OF 0: r := r - 2; 1: r := r + 7; "
+                "END_CASE;\n" +
+                "6: r := r * 2 MOD 1000; ELSE r := r - 1; END_CASE; END_FOR; END_PROGRAM\n");
+            for (double u : {0.0, 120.0, -3.0, 65534.0, 4294967290.0})
+                for (double d : {0.0, -1.0, 3.0})
+                    ExpectAlike(code, {{"U", u}, {"D", d}});
+        }
+}
+
 // Where a CASE's branches end and what comes behind it, which the tier runs in fewer steps: a
 // selector read from a variable of each width (looked up as the whole number it holds, beyond
 // DINT for a UDINT), branches ending in an IF whose ends jump on to the CASE's end, empty
@@ -1596,6 +1617,66 @@ TEST(StInterpreterDecoded, RealCopiesRunAlike)
           "MOV @c #A0 MOV #A0 @b MOV @a #A0 MOV #A0 @c MOV #A0 @d",
           "MOV @c #A0 MOV #A0 @b MOV @b #A0 MOV #A0 @a"})
         ExpectAlike(Program(reals, body));
+}
+
+// The general operations left after the fused ones, each in the typed form its operands take:
+// a debounce block comparing a BOOL and a whole number read through references with each
+// comparison against a value argument of each whole type, fed below, at and beyond the count;
+// literals of each type moved into each register, loaded and pushed; the stack's top popped into
+// each register and into variables of every type the tier holds (a value beyond the type's range
+// and a fraction converted as the store converts them), and popped from an empty stack.
+TEST(StInterpreterDecoded, GeneralOperationsRunAlikeInTheirTypedForms)
+{
+    for (const char* type : {"DINT", "INT", "USINT", "UDINT"})
+        for (const char* compare : {"=", "<>", "<", "<=", ">", ">="}) {
+            const QByteArray program = CompiledOrFail(
+                QByteArray("FUNCTION_BLOCK Deb VAR_ARG in : BOOL; limit : ") + type +
+                "; END_VAR\nVAR_REF state : BOOL; count : DINT; END_VAR\n"
+                "IF in <> state THEN count := count + 1; IF count " +
+                compare +
+                " limit THEN state := in; count := 0; END_IF; ELSE count := 0; END_IF;\n"
+                "END_FUNCTION_BLOCK\nPROGRAM P VAR_INPUT u : DINT; lim : DINT; END_VAR\n"
+                "VAR_OUTPUT r : DINT; s : BOOL; c : DINT; END_VAR VAR i : DINT; END_VAR\n"
+                "FOR i := 1 TO 30 DO Deb(i MOD 7 < u, lim, s, c); IF s THEN r := r + c + 1;\n"
+                "END_IF; END_FOR; END_PROGRAM\n");
+            for (double limit : {2.0, 0.0, -1.0, 3.0, 70000.0})
+                ExpectAlike(program, {{"U", 4}, {"LIM", limit}});
+        }
+    const QByteArray declarations = "a VO USINT 0 b VO SINT 0 c VO INT 0 d VO DINT 0 e VO UDINT 0 "
+                                    "f VO BOOL 0 g VO REAL 0 h VO LREAL 0";
+    for (const char* literal : {"300", "-1", "2.75", "-2.5", "1e10", "0.1", "1"}) {
+        const QByteArray l(literal);
+        QByteArray body = "MOV " + l + " #R0 MOV " + l + " #R1 MOV " + l + " #A0 ";
+        for (const char* variable : {"a", "b", "c", "d", "e", "f", "g", "h"})
+            body += "MOV " + l + " #A0 MOV #A0 $PUSH MOV $POP #A0 MOV #A0 @" + variable + " ";
+        body += "MOV #R0 $PUSH MOV @d #A0 MOV #A0 $PUSH MOV " + l + " #A0 MOV #A0 $PUSH ";
+        ExpectAlike(Program(declarations, body + "MOV $POP #R1 MOV $POP #A0 MOV $POP #R0"));
+    }
+    // A scaling function of a whole argument and two LREALs called with a variable of each
+    // whole type, at the ends of its range, and with an integer step's value of that type, its
+    // value added, subtracted and multiplied; whole arguments of the same type and of narrower
+    // and wider ones.
+    for (const char* type : {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT"}) {
+        const QByteArray t(type);
+        const QByteArray program = CompiledOrFail(
+            "FUNCTION Scale : LREAL VAR_ARG raw : " + t + "; lo : LREAL; hi : LREAL; END_VAR\n" +
+            "RESULT := lo + (hi - lo) * raw / 27648.0; END_FUNCTION\n" +
+            "FUNCTION Twice : DINT VAR_ARG a : " + t + "; b : " + t + "; END_VAR\n" +
+            "RESULT := a + b * 2; END_FUNCTION\n" +
+            "FUNCTION Narrow : DINT VAR_ARG a : USINT; b : INT; c : UDINT; END_VAR\n" +
+            "RESULT := a + b + c MOD 1000; END_FUNCTION\n" + "PROGRAM P VAR_INPUT u : " + t +
+            "; END_VAR\n" + "VAR_OUTPUT r : LREAL; q : LREAL; s : DINT; END_VAR\n" +
+            "VAR i : DINT; k : " + t + "; END_VAR q := 1.0; FOR i := 1 TO 5 DO k := u + i;\n" +
+            "r := r + Scale(k, -10.0, 50.0); q := q * Scale(k, 1.0, 2.5) - 0.5;\n" +
+            "r := r - Scale(u, 0.5, 8.0); s := s + Twice(k, u) + Twice(u, k) + 1;\n" +
+            "s := s + Narrow(k, k, k) + Narrow(u, u, u); END_FOR; END_PROGRAM\n");
+        for (double u : {0.0, 1.0, -128.0, 127.0, 255.0, 32767.0, -32768.0, 65535.0, 2147483647.0,
+                         4294967295.0})
+            ExpectAlike(program, {{"U", u}});
+    }
+    for (const char* body : {"MOV $POP #A0", "MOV $POP #R1", "MOV $POP #A0 MOV #A0 @d",
+                             "MOV 1 #A0 MOV #A0 $PUSH MOV $POP #R0 MOV $POP #A0"})
+        ExpectAlike(Program(declarations, body));
 }
 
 // Literals stored into variables of each type the tier holds, as the variable's type takes
