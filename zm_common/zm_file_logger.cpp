@@ -16,6 +16,20 @@ namespace zm_file_logger {
 
 namespace {
 
+// A text is written up to an embedded NUL, but its line still ends: otherwise the next record
+// would run on in the same line and read as part of this one.
+void writeRecord(const std::string& line, std::FILE* file)
+{
+    const std::string::size_type nul = line.find('\0');
+    if (nul == std::string::npos) {
+        std::fputs(line.c_str(), file);
+        return;
+    }
+    std::fwrite(line.data(), 1, nul, file);
+    if (line.back() == '\n')
+        std::fputc('\n', file);
+}
+
 // Width of the time stamp and level column before the text.
 constexpr std::size_t kPrefixWidth = 33;
 
@@ -243,7 +257,7 @@ void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeA
         close();
     if (!m_file && !open())
         return;
-    std::fputs(line.c_str(), m_file);
+    writeRecord(line, m_file);
     std::fflush(m_file);
     ++m_stringCount;
     if (m_maxStringCount >= 0 && m_stringCount >= m_maxStringCount) {

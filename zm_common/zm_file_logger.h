@@ -18,7 +18,8 @@
 // A file that reaches its line limit becomes the ".bak" in its turn, the line that reached the
 // limit included, and is begun again empty. The logger creates no folders: a line for a path
 // whose folder is missing is dropped. A file stays open between lines and each line is flushed as
-// it is written; a file that was renamed or deleted meanwhile is opened again under its path
+// it is written (a text ends at an embedded NUL, its line feed kept); a file that was renamed or
+// deleted meanwhile is opened again under its path
 // before the next line.
 //
 // Thread: Log, LogFilePool and LogFile may be used from any thread; each file has its own mutex.

@@ -160,6 +160,29 @@ TEST_F(FileLoggerTest, DebugLinesAreNotWrittenAtTheDefaultLevel)
     EXPECT_EQ(lines(path).size(), 2u);
 }
 
+// Each text, followed by a plain record, as the lines' texts the file then holds: a text ends at
+// an embedded NUL but keeps its line to itself.
+TEST_F(FileLoggerTest, EveryTextIsOneRecordAndTheNextOneStartsALineOfItsOwn)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"", {"", "next"}},
+        {std::string("cut\0off", 7), {"cut", "next"}},
+    };
+    for (const Case& c : cases) {
+        LogFilePool::Clear();
+        std::remove(path.c_str());
+        Log(INFO, path) << c.text;
+        Log(INFO, path) << "next";
+        EXPECT_EQ(texts(path), c.expected) << "text of " << c.text.size() << " bytes";
+        EXPECT_EQ(lines(path).front().size(), 33u + c.expected.front().size());
+    }
+}
+
 TEST_F(FileLoggerTest, FirstLineOfAProcessKeepsTheLastRunsFileAsTheOneBackup)
 {
     writeFile(path, "last run, which crashed\n");
