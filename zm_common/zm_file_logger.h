@@ -19,8 +19,7 @@
 // limit included, and is begun again empty. The logger creates no folders: a line for a path
 // whose folder is missing is dropped. A file stays open between lines and each line is flushed as
 // it is written (a text ends at an embedded NUL, its line feed kept); a file that was renamed or
-// deleted meanwhile is opened again under its path
-// before the next line.
+// deleted meanwhile is opened again under its path before the next line.
 //
 // Thread: Log, LogFilePool and LogFile may be used from any thread; each file has its own mutex.
 // A link, a pipe or a folder planted at a file's path is not written through (zm_guarded_file.h):
