@@ -6,7 +6,8 @@
 // A message is one Log object: construct it with a level and the full path of its file, stream
 // the text into it, and the destructor writes one line
 //     "dd.MM.yyyy hh:mm:ss:zzz LEVEL:" padded to 33 characters, then the text
-// through the process-wide pool, which keeps one LogFile per path. A file is one process's own:
+// through the process-wide pool, which keeps one LogFile per path (spellings with repeated "/"
+// or "." components are one path). A file is one process's own:
 // before its first line the process takes an exclusive lock (flock) on the file's hidden sibling
 // ".<name>.lock" and holds it while the file object lives; when another running process holds that
 // lock (several stations started from one program folder), this one writes the sibling

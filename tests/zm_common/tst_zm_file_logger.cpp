@@ -183,6 +183,25 @@ TEST_F(FileLoggerTest, EveryTextIsOneRecordAndTheNextOneStartsALineOfItsOwn)
     }
 }
 
+// Spellings of one path with repeated separators or "." are that path's log: one file, no
+// numbered sibling as though another process held it. ".." is another name.
+TEST_F(FileLoggerTest, SpellingsOfOnePathWriteOneLog)
+{
+    const std::string dir = folder.path().toStdString();
+    const std::string spellings[] = {dir + "/plugin.log", dir + "//plugin.log",
+                                     dir + "/./plugin.log", dir + "/.//plugin.log"};
+    for (const std::string& name : spellings) {
+        Log(INFO, name) << name.size();
+        EXPECT_EQ(LogFilePool::GetLogger(name), LogFilePool::GetLogger(path)) << name;
+    }
+    std::vector<std::string> expected;
+    for (const std::string& name : spellings)
+        expected.push_back(std::to_string(name.size()));
+    EXPECT_EQ(texts(path), expected);
+    EXPECT_FALSE(exists(dir + "/plugin-2.log"));
+    EXPECT_NE(LogFilePool::GetLogger(dir + "/sub/../plugin.log"), LogFilePool::GetLogger(path));
+}
+
 TEST_F(FileLoggerTest, FirstLineOfAProcessKeepsTheLastRunsFileAsTheOneBackup)
 {
     writeFile(path, "last run, which crashed\n");
