@@ -16,6 +16,41 @@ namespace zm_file_logger {
 
 namespace {
 
+// A text is written up to an embedded NUL, but its line still ends: otherwise the next record
+// would run on in the same line and read as part of this one.
+void writeRecord(const std::string& line, std::FILE* file)
+{
+    const std::string::size_type nul = line.find('\0');
+    if (nul == std::string::npos) {
+        std::fputs(line.c_str(), file);
+        return;
+    }
+    std::fwrite(line.data(), 1, nul, file);
+    if (line.back() == '\n')
+        std::fputc('\n', file);
+}
+
+// The pool's key of a log name: repeated separators and "." components name the same file, so
+// "LOG//a.log" and "LOG/./a.log" are the log file of "LOG/a.log" (a second log file would find
+// the file's lock taken and write a sibling, as if another process had it). ".." is kept: through
+// a link it may name another folder.
+std::string poolKey(const std::string& name)
+{
+    std::string key;
+    key.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const bool afterSeparator = !key.empty() && key.back() == '/';
+        if (name[i] == '/' && afterSeparator)
+            continue;
+        if (name[i] == '.' && afterSeparator && (i + 1 == name.size() || name[i + 1] == '/')) {
+            ++i;
+            continue;
+        }
+        key.push_back(name[i]);
+    }
+    return key;
+}
+
 // Width of the time stamp and level column before the text.
 constexpr std::size_t kPrefixWidth = 33;
 
@@ -243,7 +278,7 @@ void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeA
         close();
     if (!m_file && !open())
         return;
-    std::fputs(line.c_str(), m_file);
+    writeRecord(line, m_file);
     std::fflush(m_file);
     ++m_stringCount;
     if (m_maxStringCount >= 0 && m_stringCount >= m_maxStringCount) {
@@ -298,11 +333,12 @@ std::shared_ptr<LogFile> LogFilePool::GetLogger(const std::string& logName, int 
 {
     if (logName.empty())
         return nullptr;
+    const std::string key = poolKey(logName);
     std::lock_guard<std::mutex> lock(poolMutex());
-    std::shared_ptr<LogFile>& file = pool()[logName];
+    std::shared_ptr<LogFile>& file = pool()[key];
     if (!file) {
         file = std::make_shared<LogFile>(maxStringCount);
-        file->Init(logName);
+        file->Init(key);
     }
     return file;
 }

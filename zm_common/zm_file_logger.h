@@ -6,7 +6,8 @@
 // A message is one Log object: construct it with a level and the full path of its file, stream
 // the text into it, and the destructor writes one line
 //     "dd.MM.yyyy hh:mm:ss:zzz LEVEL:" padded to 33 characters, then the text
-// through the process-wide pool, which keeps one LogFile per path. A file is one process's own:
+// through the process-wide pool, which keeps one LogFile per path (spellings with repeated "/"
+// or "." components are one path). A file is one process's own:
 // before its first line the process takes an exclusive lock (flock) on the file's hidden sibling
 // ".<name>.lock" and holds it while the file object lives; when another running process holds that
 // lock (several stations started from one program folder), this one writes the sibling
@@ -18,8 +19,8 @@
 // A file that reaches its line limit becomes the ".bak" in its turn, the line that reached the
 // limit included, and is begun again empty. The logger creates no folders: a line for a path
 // whose folder is missing is dropped. A file stays open between lines and each line is flushed as
-// it is written; a file that was renamed or deleted meanwhile is opened again under its path
-// before the next line.
+// it is written (a text ends at an embedded NUL, its line feed kept); a file that was renamed or
+// deleted meanwhile is opened again under its path before the next line.
 //
 // Thread: Log, LogFilePool and LogFile may be used from any thread; each file has its own mutex.
 // A link, a pipe or a folder planted at a file's path is not written through (zm_guarded_file.h):

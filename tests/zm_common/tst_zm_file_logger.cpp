@@ -160,6 +160,48 @@ TEST_F(FileLoggerTest, DebugLinesAreNotWrittenAtTheDefaultLevel)
     EXPECT_EQ(lines(path).size(), 2u);
 }
 
+// Each text, followed by a plain record, as the lines' texts the file then holds: a text ends at
+// an embedded NUL but keeps its line to itself.
+TEST_F(FileLoggerTest, EveryTextIsOneRecordAndTheNextOneStartsALineOfItsOwn)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"", {"", "next"}},
+        {std::string("cut\0off", 7), {"cut", "next"}},
+    };
+    for (const Case& c : cases) {
+        LogFilePool::Clear();
+        std::remove(path.c_str());
+        Log(INFO, path) << c.text;
+        Log(INFO, path) << "next";
+        EXPECT_EQ(texts(path), c.expected) << "text of " << c.text.size() << " bytes";
+        EXPECT_EQ(lines(path).front().size(), 33u + c.expected.front().size());
+    }
+}
+
+// Spellings of one path with repeated separators or "." are that path's log: one file, no
+// numbered sibling as though another process held it. ".." is another name.
+TEST_F(FileLoggerTest, SpellingsOfOnePathWriteOneLog)
+{
+    const std::string dir = folder.path().toStdString();
+    const std::string spellings[] = {dir + "/plugin.log", dir + "//plugin.log",
+                                     dir + "/./plugin.log", dir + "/.//plugin.log"};
+    for (const std::string& name : spellings) {
+        Log(INFO, name) << name.size();
+        EXPECT_EQ(LogFilePool::GetLogger(name), LogFilePool::GetLogger(path)) << name;
+    }
+    std::vector<std::string> expected;
+    for (const std::string& name : spellings)
+        expected.push_back(std::to_string(name.size()));
+    EXPECT_EQ(texts(path), expected);
+    EXPECT_FALSE(exists(dir + "/plugin-2.log"));
+    EXPECT_NE(LogFilePool::GetLogger(dir + "/sub/../plugin.log"), LogFilePool::GetLogger(path));
+}
+
 TEST_F(FileLoggerTest, FirstLineOfAProcessKeepsTheLastRunsFileAsTheOneBackup)
 {
     writeFile(path, "last run, which crashed\n");

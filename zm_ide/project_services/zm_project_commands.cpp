@@ -52,6 +52,13 @@ QString newProjectError(const QString& what, const QString& why, const QString& 
                .arg(QFileInfo(target).absolutePath());
 }
 
+QString missingTemplateError(const QString& source)
+{
+    return trMain("The template \"%1\" does not exist.").arg(source) + QLatin1Char('\n') +
+           trMain("Choose another template in File > New, or put the file back into \"%1\".")
+               .arg(QFileInfo(source).absolutePath());
+}
+
 QString saveError(const QString& name, const QString& error)
 {
     return QObject::tr("Error save the file \"%1\".\n%2").arg(name, error);
@@ -415,7 +422,12 @@ Zm::bool_t ZMProjectCommands::New()
 
 Zm::bool_t ZMProjectCommands::New(const QString& source, const QString& target, WaitCursor& guard)
 {
-    if (!QFileInfo::exists(source) || refuseHeldByOther(target, guard))
+    if (!QFileInfo::exists(source)) {
+        // The list of templates was read when the dialog opened; the file has gone since.
+        report(guard, missingTemplateError(source));
+        return false;
+    }
+    if (refuseHeldByOther(target, guard))
         return false;
     const auto refuse = [&](const QString& what, const QString& why) {
         report(guard, newProjectError(what, why, target));

@@ -425,15 +425,25 @@ TEST_F(ProjectCommands, ANewProjectReplacesTheTargetOnlyOnceTheTemplateIsCopied)
     const QString folder = path("folder.zmtemplate");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = path("new.zm_scada_prj");
+    const QString writable =
+        QString("Choose another folder in File > New, or make \"%1\" writable.").arg(m_Dir.path());
+    // What failed (empty: nothing told) and, in the last line, what to do; a failed copy has the
+    // system's reason between them.
     const struct
     {
         const char* what;
         QString source;
         bool made;
-        bool told;
-    } cases[] = {{"a missing template", path("no.zmtemplate"), false, false},
-                 {"a template that cannot be copied", folder, false, true},
-                 {"a template", source, true, false}};
+        QString failed;
+        QString remedy;
+    } cases[] = {
+        {"a missing template", path("no.zmtemplate"), false,
+         QString("The template \"%1\" does not exist.").arg(path("no.zmtemplate")),
+         QString("Choose another template in File > New, or put the file back into \"%1\".")
+             .arg(m_Dir.path())},
+        {"a template that cannot be copied", folder, false,
+         QString("Error on copy \"%1\" to \"%2\"!").arg(folder, target), writable},
+        {"a template", source, true, QString(), QString()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(target, "an older project");
@@ -443,16 +453,15 @@ TEST_F(ProjectCommands, ANewProjectReplacesTheTargetOnlyOnceTheTemplateIsCopied)
         EXPECT_FALSE(QFile::exists(target + ".partial"));
         EXPECT_EQ(readFile(target) == "an older project", !c.made);
         EXPECT_EQ(commands.Core() != nullptr, c.made);
-        ASSERT_EQ(!site.log.isEmpty() && site.log[0].startsWith("ask: "), c.told);
-        if (c.told) {
-            // What failed, the system's reason, and what to do.
-            const QStringList lines = site.log[0].mid(5).split('\n');
-            ASSERT_EQ(lines.size(), 3);
-            EXPECT_EQ(lines[0], QString("Error on copy \"%1\" to \"%2\"!").arg(folder, target));
+        ASSERT_EQ(!site.log.isEmpty() && site.log[0].startsWith("ask: "), !c.failed.isEmpty());
+        if (c.failed.isEmpty())
+            continue;
+        const QStringList lines = site.log[0].mid(5).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.first(), c.failed);
+        EXPECT_EQ(lines.last(), c.remedy);
+        if (lines.size() == 3) {
             EXPECT_FALSE(lines[1].isEmpty());
-            EXPECT_EQ(lines[2],
-                      QString("Choose another folder in File > New, or make \"%1\" writable.")
-                          .arg(m_Dir.path()));
         }
     }
     // The copy holds the template's password verifiers, which only the owner may read, though
