@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -47,6 +48,7 @@ void ZMCreateByTemplateDialog::buildForm()
     m_pCount = new ZMSpinBox(this);
     m_pCount->setObjectName(QStringLiteral("sbCount"));
     m_pCount->setRange(1, 65535);
+    m_pCount->KeepTypedNumbers();
     body->addWidget(m_pCount);
     body->addStretch();
     auto* line = new QFrame(this);
@@ -98,6 +100,12 @@ void ZMCreateByTemplateDialog::Save()
 
 void ZMCreateByTemplateDialog::on_pbOK_clicked()
 {
+    // OK ends the edit on a number the box cannot hold: the dialog says why and stays open,
+    // rather than creating the number the box fell back to.
+    if (const QString why = m_pCount->Refusal(); !why.isEmpty()) {
+        QMessageBox::critical(this, windowTitle(), why, QMessageBox::Ok);
+        return;
+    }
     Save();
     accept();
 }

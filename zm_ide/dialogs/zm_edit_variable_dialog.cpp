@@ -185,6 +185,7 @@ void ZMEditVariableDialog::buildForm()
     f.cbInitialValueBool->addItems({QStringLiteral("FALSE"), QStringLiteral("TRUE")});
     f.sbInitialValueBIT = named(new ZMSpinBox(this), "sbInitialValueBIT");
     f.sbInitialValueBIT->setRange(0, 1);
+    f.sbInitialValueBIT->KeepTypedNumbers();
     f.swInitialValue = named(new QStackedWidget(this), "swInitialValue");
     for (QWidget* editor :
          {static_cast<QWidget*>(f.leInitialValue), static_cast<QWidget*>(f.cbInitialValueBool),
@@ -427,8 +428,20 @@ bool ZMEditVariableDialog::checkValue()
     if (f.leInitialValue->text().trimmed().isEmpty())
         f.leInitialValue->setText(QStringLiteral("0"));
     const QString type = f.leType->text();
-    if (type == QLatin1String("BOOL") || type == QLatin1String("BIT"))
-        return true; // the box and the spin box offer only values of their type
+    if (type == QLatin1String("BOOL"))
+        return true; // the box offers only values of its type
+    if (type == QLatin1String("BIT")) {
+        // The spin box keeps every key typed, while its value stays at the last one it could
+        // hold: a text it cannot take is refused rather than storing that older value.
+        const QString why = f.sbInitialValueBIT->Refusal();
+        if (why.isEmpty())
+            return true;
+        QMessageBox::critical(this, zm_ide::Settings::instance()->GetProgramTitle(),
+                              tr("The initial value does not fit the type BIT: %1").arg(why),
+                              QMessageBox::Ok);
+        f.sbInitialValueBIT->setFocus();
+        return false;
+    }
     if (ValueFits(type, f.leInitialValue->text()))
         return true;
     QMessageBox::critical(

@@ -37,10 +37,16 @@ void ZMSelectFileEditorControl::buildForm()
     m_pComboBox->setObjectName(QStringLiteral("comboBox"));
     m_pComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     inner->addWidget(m_pComboBox);
+    connect(m_pComboBox, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        m_sUnlisted.clear();
+        m_pComboBox->setToolTip(QString());
+    });
 }
 
 void ZMSelectFileEditorControl::fill()
 {
+    m_sUnlisted.clear();
+    m_pComboBox->setToolTip(QString());
     m_pComboBox->clear();
     m_pComboBox->addItem(QObject::tr("none"));
     if (m_sFolder.isEmpty())
@@ -62,8 +68,16 @@ void ZMSelectFileEditorControl::setSearchDir(const QString& folder)
 void ZMSelectFileEditorControl::SetValue(const QString& text)
 {
     const int index = m_pComboBox->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
+    if (index >= 0) {
         m_pComboBox->setCurrentIndex(index);
+    } else if (!text.isEmpty() && text != QObject::tr("None")) {
+        m_pComboBox->setCurrentIndex(0);
+        m_sUnlisted = text;
+        m_pComboBox->setToolTip(
+            QObject::tr("\"%1\" is not in the folder \"%2\"; it stays chosen until you choose "
+                        "an entry.")
+                .arg(text, QDir::toNativeSeparators(m_sFolder)));
+    }
     disconnect(m_pComboBox, &ZMComboBox::onCommitAndClose, this,
                &ZMSelectFileEditorControl::onCommitAndClose);
     connect(m_pComboBox, &ZMComboBox::onCommitAndClose, this,
@@ -73,5 +87,7 @@ void ZMSelectFileEditorControl::SetValue(const QString& text)
 
 QString ZMSelectFileEditorControl::GetValue() const
 {
+    if (!m_sUnlisted.isEmpty())
+        return m_sUnlisted;
     return m_pComboBox->currentIndex() > 0 ? m_pComboBox->currentText() : QObject::tr("None");
 }

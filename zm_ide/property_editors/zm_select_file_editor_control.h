@@ -3,7 +3,8 @@
 // The value editor that picks one file of a folder from a drop-down list: the translated "none"
 // first, then the folder's files matching the name filters (without regard to case), sorted by
 // name without regard to case. The value is the file name alone, or the translated "None" when
-// the first entry is chosen.
+// the first entry is chosen. A value naming a file the folder does not hold (removed, or another
+// machine's sounds) is kept until the user chooses an entry, so opening the editor loses nothing.
 //
 // Ownership: a child of its Qt parent. Thread: GUI thread only. Errors: none; a folder that
 // cannot be read lists the first entry only.
@@ -38,4 +39,5 @@ private:
     ZMComboBox* m_pComboBox = nullptr;
     QString m_sFolder;
     QStringList m_lFilters;
+    QString m_sUnlisted; // the value given that no entry names, until the user chooses
 };

@@ -274,6 +274,89 @@ private slots:
         ZMCreateByTemplateDialog clamped(nullptr, nullptr);
         QCOMPARE(clamped.GetNumber(), 65535);
     }
+
+    // The BIT value typed is the value stored, or OK says why and the dialog stays open: the spin
+    // box keeps every key, while its value stays at the last one it could hold.
+    void aBitValueTypedIsStoredOrRefused_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("zero") << "0"
+                              << "0";
+        QTest::newRow("one") << "1"
+                             << "1";
+        QTest::newRow("five") << "5" << QString();
+        QTest::newRow("a letter") << "x" << QString();
+    }
+
+    void aBitValueTypedIsStoredOrRefused()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        // Starting at 1, so that falling back to the old value is not taken for the typed one.
+        ZMEditVariableDialog dialog(false, "b", dtBIT, tdIN, "1", nullptr, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* box = dialog.findChild<ZMSpinBox*>("sbInitialValueBIT");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, keys);
+        const auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QTest::mouseClick(button(dialog, "pbOK"), Qt::LeftButton);
+        QTRY_VERIFY(!stored.isEmpty() || seen->shown);
+        if (!stored.isEmpty()) {
+            QVERIFY2(!seen->shown, qPrintable(seen->text));
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY2(dialog.ResultText().contains(QString("init_v=\"%1\"").arg(stored)),
+                     qPrintable(dialog.ResultText()));
+            return;
+        }
+        QVERIFY2(seen->text.startsWith("The initial value does not fit the type BIT: ") &&
+                     seen->text.contains(keys),
+                 qPrintable(seen->text));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.ResultText().isEmpty());
+    }
+
+    // The number typed is the number created, or OK says why and the dialog stays open: the box
+    // keeps every key, while its value stays at the last number it could hold.
+    void theNumberTypedIsTakenOrRefused_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("number"); // 0: refused
+        QTest::newRow("in range") << "7" << 7;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("past the top") << "70000" << 0;
+        QTest::newRow("a letter after a digit") << "5x" << 0;
+    }
+
+    void theNumberTypedIsTakenOrRefused()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, number);
+        m_Store.clear();
+        QSettings(ZMDialog::SettingsOrganization(), ZMDialog::SettingsApplication())
+            .setValue("ZMCBTDC", 12);
+        ZMCreateByTemplateDialog dialog(nullptr, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* box = dialog.findChild<ZMSpinBox*>("sbCount");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, keys);
+        const auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("pbOK"), Qt::LeftButton);
+        QTRY_VERIFY(number != 0 || seen->shown);
+        if (number != 0) {
+            QVERIFY2(!seen->shown, qPrintable(seen->text));
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.GetNumber(), number);
+            return;
+        }
+        QVERIFY2(seen->text.contains(keys), qPrintable(seen->text));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
 };
 
 QTEST_MAIN(EditVariableDialogTest)

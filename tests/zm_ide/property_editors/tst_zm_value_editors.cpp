@@ -428,8 +428,18 @@ private slots:
         ZMSelectFileEditorControl removed;
         removed.setFilters({"*.wav"});
         removed.setSearchDir(dir.path());
+        // A stored name the folder no longer holds survives opening the editor and ending the
+        // edit without a choice; choosing an entry, "none" too, replaces it.
         removed.SetValue("gone.wav");
+        QCOMPARE(removed.GetValue(), QString("gone.wav"));
+        QVERIFY(removed.GetComboBox()->toolTip().contains("gone.wav"));
+        QTest::keyClick(removed.GetComboBox(), Qt::Key_Escape);
+        QCOMPARE(removed.GetValue(), QString("gone.wav"));
+        removed.GetComboBox()->activated(0);
         QCOMPARE(removed.GetValue(), QString("None"));
+        removed.SetValue("gone.wav");
+        QTest::keyClick(removed.GetComboBox(), Qt::Key_Down);
+        QCOMPARE(removed.GetValue(), QString("A.WAV"));
         // Filters take effect at the next search.
         removed.setFilters({"*.txt"});
         QCOMPARE(removed.GetComboBox()->count(), 3);
