@@ -13,7 +13,7 @@
 //            reads come at this station's change of cycle neither misses a cycle nor takes one
 //            twice: a list of it that would take again the cycle its last took waits here, on
 //            the network thread, for the next cycle's end when that is due within a tenth of
-//            the period, at most a tenth past it); CycleEnded, after each stage 10, takes the
+//            the period, at most a quarter past it); CycleEnded, after each stage 10, takes the
 //            values read so far (a write over R5 is read back at once, also while a cycle's end
 //            takes them);
 //   writes   only of a value that can take effect: IsWritableOnServer refuses what the cycle

@@ -68,7 +68,7 @@ bool ZMR5ServedCycles::WaitsForTheNextEnd(const std::string& address, Clock::tim
         return false;
     // Cycles start a period apart, so the next ends about a period after the last.
     const Clock::time_point due = m_EndedAt + m_Period;
-    until = due + m_Period / 10;
+    until = due + m_Period / 4;
     return now >= due - m_Period / 10 && now < until;
 }
 

@@ -16,9 +16,10 @@
 //   - a client whose list begins before the next cycle's end when it has taken the cycle ended
 //     last already (its list before came just after the change, this one just before it) is to
 //     wait for that end when it is due within a tenth of the period (WaitsForTheNextEnd), and
-//     not longer than a tenth of the period past it: so the reads on either side of the change
-//     take each cycle once, and the newest. A client that reads faster than this station's
-//     cycle takes a cycle again where the next is not due so soon.
+//     not longer than a quarter of the period past it (a cycle late on a loaded machine is
+//     still taken): so the reads on either side of the change take each cycle once, and the
+//     newest. A client that reads faster than this station's cycle takes a cycle again where
+//     the next is not due so soon.
 // An element read for the first time, or written over R5 since the cycle's end began taking the
 // values, is served its value as it stands until the next cycle's end takes it: a write is read
 // back at once. An id whose element has gone by a cycle's end is no longer taken.
