@@ -72,6 +72,16 @@ bool ZMR5ServedCycles::WaitsForTheNextEnd(const std::string& address, Clock::tim
     return now >= due - m_Period / 10 && now < until;
 }
 
+unsigned long long ZMR5ServedCycles::listCycle(const Reader& client, bool isNew,
+                                               Clock::time_point now) const
+{
+    // Its list before came just before a change and took the cycle ended then (a wait that ran
+    // out, a phase that moved there): this one, just after the next change, takes the cycle
+    // after that, not the newest, which would leave one unread.
+    const bool skips = !isNew && m_Ended >= 2 && client.cycle == m_Ended - 2;
+    return skips && now - m_EndedAt < m_Period / 10 ? m_Ended - 1 : m_Ended;
+}
+
 ZMR5ServedCycles::Reader& ZMR5ServedCycles::reader(const std::string& address, bool& isNew)
 {
     const auto found = m_Readers.find(address);
@@ -102,7 +112,7 @@ bool ZMR5ServedCycles::Served(long id, const std::string& address, Clock::time_p
     bool isNew = false;
     Reader& client = reader(address, isNew);
     if (isNew || beginsList(client.last, now))
-        client.cycle = m_Ended;
+        client.cycle = listCycle(client, isNew, now);
     client.last = now;
     const unsigned long long behind = m_Ended - client.cycle;
     const std::unordered_map<long, Value>* cycle = behind == 0   ? &m_Last

@@ -519,18 +519,31 @@ namespace {
 // 2 ms later. Each list reads both variables, 1 ms apart; a read that waits for the next cycle's
 // end has this station's cycle run up to that end (or the wait's bound). Wherever the reader's
 // phase lies, even right at the change of cycle, it takes each cycle once, in order, both values
-// of a list from one cycle, and the newest: the cycle ended last when it is served.
+// of a list from one cycle, and the newest: the cycle ended last when it is served. When one
+// cycle ends 60 ms late (past the bound of a wait for it), the reader at the change takes the
+// cycle before again once, then a period older for its lists just after the change, but leaves
+// none unread. (A reader 30 ms after the change misses that cycle whatever it is served: its list
+// comes before the late end and its next after the end of the cycle after.)
 TEST_F(NetServerTest, AReaderAtAnyPhaseTakesEveryCycleOnceAndAListFromOneCycle)
 {
     using namespace std::chrono;
     constexpr long long kPeriodUs = 200000;
     constexpr long long kEndAfterUs = 2000;
     constexpr int kCycles = 40;
+    constexpr long long kLateCycle = 12;
+    constexpr long long kLateByUs = 60000;
     settings.setRecalculationPeriod(kPeriodUs / 1000);
     // The reader's phase after the change, in microseconds; its jitter, cycle by cycle.
     const int phases[] = {-3000, -500, 0, 1000, 2500, 4000, 30000, 100000, 182000, 197000};
     const int jitter[] = {3000, -3000, 1500, -2500, 0, 2800, -1200};
-    for (int phase : phases) {
+    for (int run = 0; run < 2 * int(std::size(phases)); ++run) {
+        const int phase = phases[run % std::size(phases)];
+        const bool late = run >= int(std::size(phases));
+        if (late && phase == 30000)
+            continue;
+        const auto endOf = [&](long long cycle) {
+            return cycle * kPeriodUs + kEndAfterUs + (late && cycle == kLateCycle ? kLateByUs : 0);
+        };
         auto server = bound();
         long long nowUs = 0;
         server->SetClock([&nowUs] { return steady_clock::time_point{} + microseconds(nowUs); });
@@ -542,8 +555,8 @@ TEST_F(NetServerTest, AReaderAtAnyPhaseTakesEveryCycleOnceAndAListFromOneCycle)
         long long endedCycles = 0;
         const auto runTo = [&](long long us) {
             for (;;) {
-                if (!ended && (next - 1) * kPeriodUs + kEndAfterUs <= us) {
-                    nowUs = (next - 1) * kPeriodUs + kEndAfterUs;
+                if (!ended && endOf(next - 1) <= us) {
+                    nowUs = endOf(next - 1);
                     server->CycleEnded();
                     ended = true;
                     endedCycles = next - 1;
@@ -562,8 +575,7 @@ TEST_F(NetServerTest, AReaderAtAnyPhaseTakesEveryCycleOnceAndAListFromOneCycle)
         };
         server->SetCycleEndWait([&](steady_clock::time_point until) {
             const long long untilUs = duration_cast<microseconds>(until.time_since_epoch()).count();
-            const long long nextEnd = (ended ? next : next - 1) * kPeriodUs + kEndAfterUs;
-            runTo(std::min(untilUs, nextEnd));
+            runTo(std::min(untilUs, endOf(ended ? next : next - 1)));
         });
         std::vector<double> taken;
         int torn = 0;
@@ -580,14 +592,22 @@ TEST_F(NetServerTest, AReaderAtAnyPhaseTakesEveryCycleOnceAndAListFromOneCycle)
             runTo(nowUs + 1000);
             ASSERT_TRUE(server->SaveDataOnServer(11, b, "10.0.0.1", 0));
             torn += a != b;
-            // The first lists take the values as they stand, before the reader is known.
-            stale += read >= 2 && a != newest;
+            // The first lists take the values as they stand, before the reader is known; after
+            // a late cycle, a period older at most.
+            stale += read >= 2 && !(a == newest || (late && a == newest - 1));
             taken.push_back(a);
         }
-        EXPECT_EQ(torn, 0) << phase;
-        EXPECT_EQ(stale, 0) << "lists not served the cycle ended last, phase " << phase << " us";
-        for (std::size_t i = 4; i < taken.size(); ++i)
-            EXPECT_EQ(taken[i], taken[i - 1] + 1) << "phase " << phase << " us, list " << i;
+        const std::string which =
+            "phase " + std::to_string(phase) + " us" + (late ? ", a late cycle" : "");
+        EXPECT_EQ(torn, 0) << which;
+        EXPECT_EQ(stale, 0) << "lists not served the newest cycle, " << which;
+        int twice = 0;
+        for (std::size_t i = 4; i < taken.size(); ++i) {
+            twice += taken[i] == taken[i - 1];
+            EXPECT_TRUE(taken[i] == taken[i - 1] + 1 || (late && taken[i] == taken[i - 1]))
+                << which << ", list " << i << ": " << taken[i - 1] << " then " << taken[i];
+        }
+        EXPECT_LE(twice, late ? 1 : 0) << which;
         roots.clear();
     }
 }
