@@ -75,9 +75,9 @@ bool ZMR5ServedCycles::WaitsForTheNextEnd(const std::string& address, Clock::tim
 unsigned long long ZMR5ServedCycles::listCycle(const Reader& client, bool isNew,
                                                Clock::time_point now) const
 {
-    // Its list before came just before a change and took the cycle ended then (a wait that ran
-    // out, a phase that moved there): this one, just after the next change, takes the cycle
-    // after that, not the newest, which would leave one unread.
+    // Its list before came just before a change and took the cycle ended then (its first lists
+    // came there, a wait ran out): this one, just after the next change, takes the cycle after
+    // that, not the newest, which would leave one unread.
     const bool skips = !isNew && m_Ended >= 2 && client.cycle == m_Ended - 2;
     return skips && now - m_EndedAt < m_Period / 10 ? m_Ended - 1 : m_Ended;
 }

@@ -20,9 +20,10 @@
 //     still taken): so the reads on either side of the change take each cycle once, and the
 //     newest. A client that reads faster than this station's cycle takes a cycle again where
 //     the next is not due so soon. A client whose list just before a change took the cycle
-//     ended then (its wait ran out: this station's cycle came late) is served its lists just
-//     after a change the cycle before, a period older, so that none is left unread; it takes
-//     the newest again once its lists come later than a tenth of the period after a change.
+//     ended then (its first lists came there, or its wait ran out: this station's cycle came
+//     late) is served its lists just after a change the cycle before, a period older, so that
+//     none is left unread; it takes the newest again once its lists come later than a tenth of
+//     the period after a change.
 // An element read for the first time, or written over R5 since the cycle's end began taking the
 // values, is served its value as it stands until the next cycle's end takes it: a write is read
 // back at once. An id whose element has gone by a cycle's end is no longer taken.
