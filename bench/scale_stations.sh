@@ -10,19 +10,21 @@
 #   period     the serving station's period: the reader's time between its first and last reading
 #              of the station's counter over the cycles counted (mean), and the work and pause
 #              per cycle that the station's own statistics give (mean, p95 of the work)
-#   latency    arrival at the reader minus the serving station's clock in the value (p50, p95,
-#              max) and the share above two periods (400 ms)
+#   age        arrival at the reader minus the serving station's clock at the end of the cycle
+#              that served the value (p50, p95, max); "clock" is arrival minus the clock in the
+#              value itself, which the serving station's variables took at the start of that
+#              cycle from its system variables' stage of the cycle before (a period older)
 #   rows/s     rows archived per second of the window; "torn" counts the served cycles whose
 #              value only some of the reader's tags took (the read straddled the server's update),
 #              "gaps" the stretches over 400 ms without a row (a stalled reader, or samples lost
 #              in a block), "skipped" the serving station's cycles its reader never saw
 #   archive    written per second by the record times, lag (record time - sample time), and
 #              what the station's log says of dropped, spilled or unwritten samples
-#   worst pair the pair (reader, serving station) whose p95 latency lies furthest above its own
-#              median, its served cycles unread, and how many pairs miss the targets: p95 at most
-#              half a period above the pair's median (the reader gets the server's latest cycle
-#              in 19 reads of 20), no served cycle unread; the median itself is 1 to 2.5
-#              periods by the cycle order (see bench/scale_stations.sql)
+#   worst pair the pair (reader, serving station) of the highest age at p95 with the serving
+#              station's work per cycle at p95 (what a value its drivers read at the start of
+#              the cycle adds), its served cycles unread, and how many pairs miss the targets:
+#              that age at most 1.2 periods, no served cycle unread, the serving station's
+#              period within 1 % (see bench/scale_stations.sql)
 # and then the same rows are loaded once with a plain COPY into a second table of the same server,
 # and as many rows of the same shape once through one value archive as fast as it writes them
 # (bench_scale_archive_rate).
@@ -32,6 +34,9 @@
 #                                 STATIONS=2 RUN_SECONDS=5 SETTLE_SECONDS=3 bench/scale_stations.sh
 #                                          RUNTIME=other/bin/zm_rtm runs another build's runtime on
 #                                          this build's projects (a before-and-after comparison)
+#                                          R5_PORT_BASE and R5_PORT_SPAN (30000, 20000): where
+#                                          the stations' R5 ports are looked for; PG_PORT_BASE
+#                                          and PG_PORT_SPAN the same for the archive's server
 #
 # Each station has its own HOME, XDG_RUNTIME_DIR and TMPDIR (the runtime keeps its single-instance
 # lock in the first, else in the last). Everything started here is stopped on exit, also when interrupted; KEEP=1
@@ -105,7 +110,7 @@ sql -d "$database" -c "CREATE TABLE archive ($table_columns)"
 port_taken() { ss -Hltn "sport = :$1" 2>/dev/null | grep -q .; }
 r5_base=""
 for _ in $(seq 1 20); do
-    candidate=$((30000 + RANDOM % 20000))
+    candidate=$((${R5_PORT_BASE:-30000} + RANDOM % ${R5_PORT_SPAN:-20000}))
     free=1
     for ((k = 0; k < stations; k++)); do
         if port_taken $((candidate + k)); then free=0; break; fi
@@ -173,8 +178,8 @@ sql -d "$database" -v start="$window_start" -v end="$window_end" -v tz="$offset"
     -v values="$values" -v period="$period_ms" -f "$root/bench/scale_stations.sql" |
     tee "$dir/figures"
 if ! grep -q 'targets: met' "$dir/figures"; then
-    echo "a pair missed a target (p95 age over half a period above its median, or served" \
-        "cycles unread)" >&2
+    echo "a pair missed a target (p95 age with the server's work over 1.2 periods, served" \
+        "cycles unread, or the server's period off by more than 1 %)" >&2
     failed=1
 fi
 # Every station read and archived in the window (a reader's tags are s<reader>_from_...).

@@ -35,13 +35,26 @@ SELECT server AS station,
 FROM w WHERE tag IN ('work', 'pause')
 GROUP BY server;
 
+-- A value's age at the reader: its arrival minus the serving station's clock at the end of the
+-- cycle that served it. A served value is the clock its variables took at the start of that
+-- cycle, which the station read at the end of the cycle before (its system variables' stage),
+-- so the clock at the end of the serving cycle is the same tag's next value. (The clock in the
+-- value itself, one period older by the cycle's order, is "clock" below.)
+CREATE TEMP TABLE ended AS
+SELECT reader, tag, v, lead(v) OVER (PARTITION BY reader, tag ORDER BY first) AS ended
+FROM (SELECT reader, tag, v, min(time_tz) AS first FROM w WHERE tag ~ '^[0-9]+$'
+      GROUP BY reader, tag, v) d;
 CREATE TEMP TABLE latency AS
 SELECT reader AS station, count(*) AS rows,
+       percentile_disc(0.5) WITHIN GROUP (ORDER BY age) AS age_p50,
+       percentile_disc(0.95) WITHIN GROUP (ORDER BY age) AS age_p95,
+       max(age) AS age_max,
        percentile_disc(0.5) WITHIN GROUP (ORDER BY lat) AS lat_p50,
-       percentile_disc(0.95) WITHIN GROUP (ORDER BY lat) AS lat_p95,
-       max(lat) AS lat_max,
-       round(100.0 * count(*) FILTER (WHERE lat > 400) / count(*), 2) AS over_400
-FROM (SELECT reader, (arrived - v + :day) % :day AS lat FROM w WHERE tag ~ '^[0-9]+$') t
+       percentile_disc(0.95) WITHIN GROUP (ORDER BY lat) AS lat_p95
+FROM (SELECT w.reader, (w.arrived - w.v + :day) % :day AS lat,
+             (w.arrived - e.ended + :day) % :day AS age
+      FROM w JOIN ended e USING (reader, tag, v)
+      WHERE e.ended IS NOT NULL) t
 GROUP BY reader;
 
 -- A served cycle that the reader's tags archived in part: the R5 read of the tags straddled the
@@ -65,11 +78,12 @@ GROUP BY reader;
 
 \echo
 \echo 'Per station: the period it held and its work and pause per cycle as it counted them (ms),'
-\echo 'what it read from the next station (latency in ms, share above 400 ms), its rows per second,'
-\echo 'served cycles read in part, stretches over 400 ms without a row (and the longest, ms), and'
-\echo 'the cycles of its own that its reader never saw.'
-SELECT l.station, p.period_mean, s.work_mean, s.work_p95, s.pause_mean, l.lat_p50, l.lat_p95, l.lat_max,
-       l.over_400 AS "over_400_%",
+\echo 'the age of what it read from the next station (ms, since the end of the cycle that served'
+\echo 'it) and the clock in the value (ms, a period older), its rows per second, served cycles'
+\echo 'read in part, stretches over 400 ms without a row (and the longest, ms), and the cycles of'
+\echo 'its own that its reader never saw.'
+SELECT l.station, p.period_mean, s.work_mean, s.work_p95, s.pause_mean, l.age_p50, l.age_p95,
+       l.age_max, l.lat_p50 AS clock_p50, l.lat_p95 AS clock_p95,
        round(l.rows / extract(epoch FROM :'end'::timestamptz - :'start'::timestamptz), 0) AS "rows/s",
        coalesce(t.torn, 0) AS torn, g.gaps, g.gap_max, p.skipped
 FROM latency l
@@ -92,36 +106,39 @@ SELECT round(count(*) / extract(epoch FROM :'end'::timestamptz - :'start'::times
        round(max(lag)) AS lag_max
 FROM (SELECT extract(epoch FROM record_time - time_tz) * 1000 AS lag FROM w) t;
 
--- Each pair (a reader and the station it reads), against the targets. A value's age has a floor
--- the pair cannot change: the serving station takes its clock at the end of its cycle (the
--- system variables' stage) and its variables take it at the start of the next, one period later;
--- the reader's phase against the server adds a constant 0 to 1 period; and a reader whose reads
--- come at the server's change of cycle is served the cycle before (ZMR5ServedCycles), one period
--- more, so that it neither misses a cycle nor takes one twice. So a pair's median age lies
--- between 1 and 2.5 periods by the cycle order alone. What the R5 path decides is whether the
--- reader gets its cycle every time: its p95 at most half a period above its own median (it slips
--- a cycle in fewer than one read in twenty), and no served cycle unread. The worst pair is the
--- one furthest over (or nearest to) the slip target, then the most cycles unread.
+-- Each pair (a reader and the station it reads), against the targets: the age at p95 with the
+-- serving station's work per cycle at p95 (a value its drivers read at the start of the cycle
+-- is older by that) at most 1.2 periods, no served cycle unread, and the serving station's
+-- period held within 1 %. The worst pair is the one of the highest such age, then the most
+-- cycles unread.
 CREATE TEMP TABLE pairs AS
-SELECT l.station AS reader, a.server, l.lat_p50, l.lat_p95, l.lat_p95 - l.lat_p50 AS slip,
-       p.skipped, p.max_v - p.min_v + 1 AS cycles
+SELECT l.station AS reader, a.server, l.age_p50, l.age_p95, s.work_p95,
+       l.age_p95 + coalesce(s.work_p95, 0) AS age_from_start, p.skipped,
+       p.max_v - p.min_v + 1 AS cycles, pm.period_mean
 FROM latency l
 JOIN (SELECT DISTINCT reader, server FROM w) a ON a.reader = l.station
 JOIN (SELECT server, min(v) AS min_v, max(v) AS max_v,
              max(v) - min(v) + 1 - count(DISTINCT v) AS skipped
-      FROM w WHERE tag = 'cycles' GROUP BY server) p ON p.server = a.server;
-\echo 'The worst pair (targets: p95 age at most half a period above the pair''s median, no served'
-\echo 'cycle unread; the median itself is 1 to 2.5 periods by the cycle order):'
-SELECT format('worst pair: station %s reading station %s: age p50 %s ms, p95 %s ms (%s periods, '
-              '%s ms above the median), %s of %s served cycles unread; pairs slipping over half '
-              'a period: %s, pairs with cycles unread: %s, pairs over 1.5 periods at p95: %s',
-              reader, server, lat_p50, lat_p95, round(lat_p95 / :period::numeric, 2), slip,
-              skipped, cycles,
-              (SELECT count(*) FROM pairs WHERE slip > 0.5 * :period),
+      FROM w WHERE tag = 'cycles' GROUP BY server) p ON p.server = a.server
+LEFT JOIN split s ON s.station = a.server
+LEFT JOIN period pm ON pm.station = a.server;
+\echo 'The worst pair (targets: age p95 with the serving station''s work p95 at most 1.2 periods,'
+\echo 'no served cycle unread, the serving station''s period within 1 %):'
+SELECT format('worst pair: station %s reading station %s: age p50 %s ms, p95 %s ms, with the '
+              'serving station''s work p95 %s ms (%s periods), %s of %s served cycles unread; '
+              'pairs over 1.2 periods: %s, pairs with cycles unread: %s, stations off the '
+              'period: %s',
+              reader, server, age_p50, age_p95, age_from_start,
+              round(age_from_start / :period::numeric, 2), skipped, cycles,
+              (SELECT count(*) FROM pairs WHERE age_from_start > 1.2 * :period),
               (SELECT count(*) FROM pairs WHERE skipped > 0),
-              (SELECT count(*) FROM pairs WHERE lat_p95 > 1.5 * :period)) AS worst
-FROM pairs ORDER BY slip DESC, skipped DESC LIMIT 1;
-SELECT CASE WHEN count(*) FILTER (WHERE slip > 0.5 * :period OR skipped > 0) = 0
+              (SELECT count(*) FROM pairs
+               WHERE period_mean IS NULL OR abs(period_mean - :period) > 0.01 * :period))
+           AS worst
+FROM pairs ORDER BY age_from_start DESC, skipped DESC LIMIT 1;
+SELECT CASE WHEN count(*) FILTER (WHERE age_from_start > 1.2 * :period OR skipped > 0
+                                  OR period_mean IS NULL
+                                  OR abs(period_mean - :period) > 0.01 * :period) = 0
                  AND count(*) > 0
             THEN 'targets: met' ELSE 'targets: missed' END AS verdict
 FROM pairs;

@@ -318,6 +318,7 @@ void ZMNetR5SrvInterpetator::CycleEnded()
     const Clock::time_point now = m_Clock();
     std::lock_guard<std::mutex> lock(m_ServedLock);
     m_Served.CycleEnded(now, taking, std::move(values));
+    m_CycleEndedSignal.notify_all();
 }
 
 std::size_t ZMNetR5SrvInterpetator::WatchedIds()
@@ -376,6 +377,12 @@ void ZMNetR5SrvInterpetator::Start(Zm::int32_t, Zm::int32_t)
 void ZMNetR5SrvInterpetator::Stop(Zm::int32_t, Zm::int32_t)
 {
     ZM_ASSERT(m_iZMServer);
+    {
+        // No cycle ends after this one: a read waiting for the next is served at once.
+        std::lock_guard<std::mutex> lock(m_ServedLock);
+        m_Stopping = true;
+        m_CycleEndedSignal.notify_all();
+    }
     m_iZMServer->stop();
     // The minute under way ends with the server: its sums and what it left out are told now.
     std::lock_guard<std::mutex> lock(m_RecordsLock);
@@ -411,22 +418,51 @@ bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::strin
         std::lock_guard<std::mutex> lock(m_RecordsLock);
         endMinutes(false);
     }
-    ZMR5ServedCycles::Value served;
-    bool taken = false;
-    {
-        std::lock_guard<std::mutex> lock(m_ServedLock);
-        taken = m_Served.Served(id, remoteIp, m_Clock(), served);
-    }
-    if (!taken && readAsItStands(id, served)) {
-        std::lock_guard<std::mutex> lock(m_ServedLock);
-        m_Served.Watch(id);
-    }
+    const ZMR5ServedCycles::Value served = serve(id, remoteIp);
     if (!served.reliable) {
         m_RefusedReads[remoteIp] = m_Clock();
         return false;
     }
     value = served.value;
     return true;
+}
+
+ZMR5ServedCycles::Value ZMNetR5SrvInterpetator::serve(long id, const std::string& remoteIp)
+{
+    ZMR5ServedCycles::Value served;
+    bool taken = false;
+    {
+        std::unique_lock<std::mutex> lock(m_ServedLock);
+        Clock::time_point until;
+        if (!m_Stopping && m_Served.WaitsForTheNextEnd(remoteIp, m_Clock(), until)) {
+            const unsigned long long ended = m_Served.Ended();
+            lock.unlock();
+            awaitCycleEnd(ended, until);
+            lock.lock();
+        }
+        taken = m_Served.Served(id, remoteIp, m_Clock(), served);
+    }
+    if (!taken && readAsItStands(id, served)) {
+        std::lock_guard<std::mutex> lock(m_ServedLock);
+        m_Served.Watch(id);
+    }
+    return served;
+}
+
+void ZMNetR5SrvInterpetator::awaitCycleEnd(unsigned long long ended, Clock::time_point until)
+{
+    if (m_CycleEndWait) {
+        m_CycleEndWait(until);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_ServedLock);
+    m_CycleEndedSignal.wait_for(lock, until - m_Clock(),
+                                [&] { return m_Served.Ended() != ended || m_Stopping; });
+}
+
+void ZMNetR5SrvInterpetator::SetCycleEndWait(std::function<void(Clock::time_point until)> wait)
+{
+    m_CycleEndWait = std::move(wait);
 }
 
 bool ZMNetR5SrvInterpetator::IsWritableOnServer(long id)

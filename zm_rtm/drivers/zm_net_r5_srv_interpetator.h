@@ -11,8 +11,11 @@
 //            unreliable), as the
 //            last cycle left it and one cycle for a whole list (ZMR5ServedCycles: a client whose
 //            reads come at this station's change of cycle neither misses a cycle nor takes one
-//            twice); CycleEnded, after each stage 10, takes the values read so far (a write
-//            over R5 is read back at once, also while a cycle's end takes them);
+//            twice: a list of it that would take again the cycle its last took waits here, on
+//            the network thread, for the next cycle's end when that is due within a tenth of
+//            the period, at most a quarter past it); CycleEnded, after each stage 10, takes the
+//            values read so far (a write over R5 is read back at once, also while a cycle's end
+//            takes them);
 //   writes   only of a value that can take effect: IsWritableOnServer refuses what the cycle
 //            overwrites (zm_outside_write::Refusal: a system variable, an input tag, an element
 //            fed by a link...) and a tag whose device does not answer: one read and written
@@ -89,6 +92,7 @@
 #include "zm_rtm/drivers/zm_r5_write_records.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -133,6 +137,9 @@ public:
     using Clock = std::chrono::steady_clock;
     // The clock of the interpreter's times (none: the steady clock).
     void SetClock(std::function<Clock::time_point()> clock);
+    // How a read waits for the next cycle's end, until the time given on that clock at most
+    // (none: for CycleEnded, on a condition variable); called without the interpreter's locks.
+    void SetCycleEndWait(std::function<void(Clock::time_point until)> wait);
     // How many ids the cycles' ends take for the reads (for tests).
     std::size_t WatchedIds();
 
@@ -155,6 +162,10 @@ private:
     void watchStoredWrite(const std::string& remoteIp, long id, double stored);
     // Settles the watched writes whose element has taken or given up the value (worker thread).
     void settleWrites();
+    // The value served to a read of id by the client at address (network thread).
+    ZMR5ServedCycles::Value serve(long id, const std::string& remoteIp);
+    // Until a cycle ends after `ended` cycles, until `until` or until Stop.
+    void awaitCycleEnd(unsigned long long ended, Clock::time_point until);
 
     // What became of a client's last stored write of an element.
     struct StoredWrite
@@ -191,6 +202,10 @@ private:
     // The values served, by cycle; the network thread reads them while the worker ends a cycle.
     std::mutex m_ServedLock;
     ZMR5ServedCycles m_Served;
+    // Told at each cycle's end and at Stop, under the served values' lock.
+    std::condition_variable m_CycleEndedSignal;
+    bool m_Stopping = false;
+    std::function<void(Clock::time_point)> m_CycleEndWait;
     // By client address and id, the client's last stored write (bounded); the network thread
     // adds and tells, the worker settles.
     std::mutex m_StoredWritesLock;

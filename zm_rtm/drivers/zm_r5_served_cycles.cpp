@@ -51,23 +51,35 @@ void ZMR5ServedCycles::Written(long id)
     m_Before.erase(id);
 }
 
-bool ZMR5ServedCycles::ServedTheCycleBefore(const std::string& address) const
+bool ZMR5ServedCycles::beginsList(Clock::time_point last, Clock::time_point now) const
 {
-    const auto found = m_Readers.find(address);
-    return found != m_Readers.end() && found->second.atTheChange;
+    // The reads of one list follow each other within milliseconds; lists come a period apart.
+    return now - last > m_Period / 4;
 }
 
-void ZMR5ServedCycles::beginList(Reader& reader, Clock::time_point now) const
+bool ZMR5ServedCycles::WaitsForTheNextEnd(const std::string& address, Clock::time_point now,
+                                          Clock::time_point& until) const
 {
-    const Clock::duration phase = now - m_EndedAt;
-    if (phase < m_Period / 10)
-        reader.atTheChange = true;
-    // Served the cycle before, the reader's own edge lies half a period on: it leaves only when
-    // its lists come near that, since each change between the two costs it a cycle.
-    else if (phase >= m_Period * 3 / 8 && phase <= m_Period * 5 / 8)
-        reader.atTheChange = false;
-    const bool before = reader.atTheChange && phase < m_Period / 2 && m_Ended > 1;
-    reader.cycle = m_Ended - (before ? 1 : 0);
+    const auto found = m_Readers.find(address);
+    if (m_Ended == 0 || found == m_Readers.end())
+        return false;
+    const Reader& client = found->second;
+    if (!beginsList(client.last, now) || client.cycle != m_Ended)
+        return false;
+    // Cycles start a period apart, so the next ends about a period after the last.
+    const Clock::time_point due = m_EndedAt + m_Period;
+    until = due + m_Period / 4;
+    return now >= due - m_Period / 10 && now < until;
+}
+
+unsigned long long ZMR5ServedCycles::listCycle(const Reader& client, bool isNew,
+                                               Clock::time_point now) const
+{
+    // Its list before came just before a change and took the cycle ended then (its first lists
+    // came there, a wait ran out): this one, just after the next change, takes the cycle after
+    // that, not the newest, which would leave one unread.
+    const bool skips = !isNew && m_Ended >= 2 && client.cycle == m_Ended - 2;
+    return skips && now - m_EndedAt < m_Period / 10 ? m_Ended - 1 : m_Ended;
 }
 
 ZMR5ServedCycles::Reader& ZMR5ServedCycles::reader(const std::string& address, bool& isNew)
@@ -99,9 +111,8 @@ bool ZMR5ServedCycles::Served(long id, const std::string& address, Clock::time_p
         return false;
     bool isNew = false;
     Reader& client = reader(address, isNew);
-    // The reads of one list follow each other within milliseconds; lists come a period apart.
-    if (isNew || now - client.last > m_Period / 4)
-        beginList(client, now);
+    if (isNew || beginsList(client.last, now))
+        client.cycle = listCycle(client, isNew, now);
     client.last = now;
     const unsigned long long behind = m_Ended - client.cycle;
     const std::unordered_map<long, Value>* cycle = behind == 0   ? &m_Last

@@ -13,12 +13,17 @@
 //     from a cycle half done;
 //   - a list (the reads of one client address that follow each other closely) is served from one
 //     cycle, the one ended last when the list began, even when a cycle ends during the list;
-//   - a client whose list begins within a tenth of the period after the end of a cycle is a
-//     client at the change: from then on its lists that begin in the first half of the period
-//     are served the cycle before, so that its reads just after the change and just before it
-//     take the same cycle. It leaves that only once a list begins between three eighths and
-//     five eighths of the period after a cycle's end (near its new edge), since every change
-//     between the two costs it one cycle.
+//   - a client whose list begins before the next cycle's end when it has taken the cycle ended
+//     last already (its list before came just after the change, this one just before it) is to
+//     wait for that end when it is due within a tenth of the period (WaitsForTheNextEnd), and
+//     not longer than a quarter of the period past it (a cycle late on a loaded machine is
+//     still taken): so the reads on either side of the change take each cycle once, and the
+//     newest. A client that reads faster than this station's cycle takes a cycle again where
+//     the next is not due so soon. A client whose list just before a change took the cycle
+//     ended then (its first lists came there, or its wait ran out: this station's cycle came
+//     late) is served its lists just after a change the cycle before, a period older, so that
+//     none is left unread; it takes the newest again once its lists come later than a tenth of
+//     the period after a change.
 // An element read for the first time, or written over R5 since the cycle's end began taking the
 // values, is served its value as it stands until the next cycle's end takes it: a write is read
 // back at once. An id whose element has gone by a cycle's end is no longer taken.
@@ -65,15 +70,21 @@ public:
     // The value of id for the client at address, read at `now`: false when it is to be served
     // as it stands (not taken by a cycle's end yet).
     bool Served(long id, const std::string& address, Clock::time_point now, Value& value);
+    // Whether a read of the client at address at `now`, which would begin a list with the cycle
+    // its last list took, is first to wait for the next cycle's end, and until when at most.
+    bool WaitsForTheNextEnd(const std::string& address, Clock::time_point now,
+                            Clock::time_point& until) const;
+    // The count of cycles ended.
+    unsigned long long Ended() const { return m_Ended; }
     // An id read as it stands that holds a value: the cycles' ends take it from now on.
     void Watch(long id);
     // A write over R5 stored into id: its reads take the stored value until a cycle's end that
     // began after the write takes it.
     void Written(long id);
 
-    // For tests: whether the client at address is served the cycle before; how many ids are
-    // taken and how many clients are kept.
-    bool ServedTheCycleBefore(const std::string& address) const;
+    // For tests: whether the client at address is kept; how many ids are taken and how many
+    // clients are kept.
+    bool Keeps(const std::string& address) const { return m_Readers.count(address) != 0; }
     std::size_t WatchedIds() const { return m_Watched.size(); }
     std::size_t Readers() const { return m_Readers.size(); }
 
@@ -81,12 +92,14 @@ private:
     struct Reader
     {
         Clock::time_point last{};
-        bool atTheChange = false;
-        // The list under way: the cycle it is served (the count of cycles ended at its start,
-        // less one when it is served the cycle before).
+        // The list under way, or the last: the cycle it is served (the count of cycles ended at
+        // its start).
         unsigned long long cycle = 0;
     };
-    void beginList(Reader& reader, Clock::time_point now) const;
+    // Whether a read at `now` begins a list of the reader last seen at `last`.
+    bool beginsList(Clock::time_point last, Clock::time_point now) const;
+    // The cycle a list of the client beginning at `now` is served.
+    unsigned long long listCycle(const Reader& client, bool isNew, Clock::time_point now) const;
     Reader& reader(const std::string& address, bool& isNew);
     void forgetReaders(Clock::time_point now);
 

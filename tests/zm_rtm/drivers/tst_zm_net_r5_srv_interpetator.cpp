@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -515,66 +516,162 @@ namespace {
 // Another station reading once per its own 200 ms cycle, at a fixed phase to this station's
 // cycle with the scheduling's jitter (a few milliseconds either way, cycle by cycle): this
 // station's cycle n gives two variables the value n at n * 200 ms (its variables' stage) and ends
-// 2 ms later. Each list reads both variables, 1 ms apart. Wherever the reader's phase lies, even
-// right at the change of cycle, it takes each cycle once, in order, both values of a list from
-// one cycle, and a cycle no more than one period old.
+// 2 ms later. Each list reads both variables, 1 ms apart; a read that waits for the next cycle's
+// end has this station's cycle run up to that end (or the wait's bound). Wherever the reader's
+// phase lies, even right at the change of cycle, it takes each cycle once, in order, both values
+// of a list from one cycle, and the newest: the cycle ended last when it is served. When one
+// cycle ends 60 ms late (past the bound of a wait for it), the reader at the change takes the
+// cycle before again once, then a period older for its lists just after the change, but leaves
+// none unread. (A reader 30 ms after the change misses that cycle whatever it is served: its list
+// comes before the late end and its next after the end of the cycle after.)
 TEST_F(NetServerTest, AReaderAtAnyPhaseTakesEveryCycleOnceAndAListFromOneCycle)
 {
     using namespace std::chrono;
-    constexpr int kPeriodMs = 200;
+    constexpr long long kPeriodUs = 200000;
+    constexpr long long kEndAfterUs = 2000;
     constexpr int kCycles = 40;
-    settings.setRecalculationPeriod(kPeriodMs);
+    constexpr long long kLateCycle = 12;
+    constexpr long long kLateByUs = 60000;
+    settings.setRecalculationPeriod(kPeriodUs / 1000);
     // The reader's phase after the change, in microseconds; its jitter, cycle by cycle.
-    const int phases[] = {-3000, -500, 0, 1000, 2500, 4000, 30000, 100000, 197000};
+    const int phases[] = {-3000, -500, 0, 1000, 2500, 4000, 30000, 100000, 182000, 197000};
     const int jitter[] = {3000, -3000, 1500, -2500, 0, 2800, -1200};
-    for (int phase : phases) {
+    for (int run = 0; run < 2 * int(std::size(phases)); ++run) {
+        const int phase = phases[run % std::size(phases)];
+        const bool late = run >= int(std::size(phases));
+        if (late && phase == 30000)
+            continue;
+        const auto endOf = [&](long long cycle) {
+            return cycle * kPeriodUs + kEndAfterUs + (late && cycle == kLateCycle ? kLateByUs : 0);
+        };
         auto server = bound();
-        steady_clock::time_point now{};
-        server->SetClock([&now] { return now; });
+        long long nowUs = 0;
+        server->SetClock([&nowUs] { return steady_clock::time_point{} + microseconds(nowUs); });
         auto* first = variable<ZMCoreVariableElement>(10, dtLINT, 0.0);
         auto* second = variable<ZMCoreVariableElement>(11, dtLINT, 0.0);
-        const auto at = [](long long us) { return steady_clock::time_point{} + microseconds(us); };
+        // This station's cycle up to a time: values n at n periods, the end 2 ms later.
+        long long next = 1;
+        bool ended = true;
+        long long endedCycles = 0;
+        const auto runTo = [&](long long us) {
+            for (;;) {
+                if (!ended && endOf(next - 1) <= us) {
+                    nowUs = endOf(next - 1);
+                    server->CycleEnded();
+                    ended = true;
+                    endedCycles = next - 1;
+                } else if (ended && next * kPeriodUs <= us) {
+                    nowUs = next * kPeriodUs;
+                    for (auto* element : {first, second})
+                        element->setData(CZMData(dtLINT, zmdtValue, double(next)), false, true,
+                                         true);
+                    ++next;
+                    ended = false;
+                } else {
+                    break;
+                }
+            }
+            nowUs = std::max(nowUs, us);
+        };
+        server->SetCycleEndWait([&](steady_clock::time_point until) {
+            const long long untilUs = duration_cast<microseconds>(until.time_since_epoch()).count();
+            runTo(std::min(untilUs, endOf(ended ? next : next - 1)));
+        });
         std::vector<double> taken;
         int torn = 0;
-        double oldest = 0.0;
-        int read = 0;
-        for (int n = 1; n <= kCycles; ++n) {
-            const long long change = 1000000LL + n * kPeriodMs * 1000LL;
-            // The reader's lists due before this cycle's end (and its change).
-            const auto readUntil = [&](long long until) {
-                for (;; ++read) {
-                    const long long list = 1000000LL + (read + 1) * kPeriodMs * 1000LL + phase +
-                                           jitter[read % std::size(jitter)];
-                    if (list >= until)
-                        return;
-                    double a = -1.0;
-                    double b = -1.0;
-                    now = at(list);
-                    ASSERT_TRUE(server->SaveDataOnServer(10, a, "10.0.0.1", 0));
-                    now = at(list + 1000);
-                    ASSERT_TRUE(server->SaveDataOnServer(11, b, "10.0.0.1", 0));
-                    torn += a != b;
-                    taken.push_back(a);
-                    // The cycle's value is its number: how many periods old the value is.
-                    oldest = std::max(oldest, (list - 1000000LL) / (kPeriodMs * 1000.0) - a);
-                }
-            };
-            readUntil(change);
-            if (::testing::Test::HasFatalFailure())
-                return;
-            for (auto* element : {first, second})
-                element->setData(CZMData(dtLINT, zmdtValue, double(n)), false, true, true);
-            readUntil(change + 2000);
-            now = at(change + 2000);
+        int stale = 0;
+        for (int read = 0; read < kCycles; ++read) {
+            const long long list =
+                (read + 1) * kPeriodUs + phase + jitter[read % std::size(jitter)];
+            double a = -1.0;
+            double b = -1.0;
+            runTo(list);
+            ASSERT_TRUE(server->SaveDataOnServer(10, a, "10.0.0.1", 0));
+            // What had ended when the read was served (after any wait).
+            const long long newest = endedCycles;
+            runTo(nowUs + 1000);
+            ASSERT_TRUE(server->SaveDataOnServer(11, b, "10.0.0.1", 0));
+            torn += a != b;
+            // The first lists take the values as they stand, before the reader is known; after
+            // a late cycle, a period older at most.
+            stale += read >= 2 && !(a == newest || (late && a == newest - 1));
+            taken.push_back(a);
+        }
+        const std::string which =
+            "phase " + std::to_string(phase) + " us" + (late ? ", a late cycle" : "");
+        EXPECT_EQ(torn, 0) << which;
+        EXPECT_EQ(stale, 0) << "lists not served the newest cycle, " << which;
+        int twice = 0;
+        for (std::size_t i = 4; i < taken.size(); ++i) {
+            twice += taken[i] == taken[i - 1];
+            EXPECT_TRUE(taken[i] == taken[i - 1] + 1 || (late && taken[i] == taken[i - 1]))
+                << which << ", list " << i << ": " << taken[i - 1] << " then " << taken[i];
+        }
+        EXPECT_LE(twice, late ? 1 : 0) << which;
+        roots.clear();
+    }
+}
+
+// The wait itself, on the network thread: a list just before this station's change of cycle,
+// whose reader took the cycle ended last already, waits for the next cycle's end, and is ended
+// as soon as that end comes (the reader gets the new cycle) or the server stops (it gets the
+// last), not at the wait's bound. The period is a minute, so the bound is seconds away; the
+// release comes once the read is inside its wait (its second look at the clock, taken under
+// the lock the release needs).
+TEST_F(NetServerTest, AReadWaitingForTheNextCycleEndIsServedAtThatEndOrAtStop)
+{
+    using namespace std::chrono;
+    constexpr long long kPeriodMs = 60000;
+    settings.setRecalculationPeriod(kPeriodMs);
+    const struct
+    {
+        bool byStop;
+        double value;
+    } cases[] = {{false, 2.0}, {true, 1.0}};
+    for (const auto& c : cases) {
+        auto server = bound();
+        server->Start(0, 0);
+        std::atomic<long long> nowMs{0};
+        std::atomic<std::thread::id> reader{};
+        std::atomic<int> readerLooks{0};
+        std::promise<void> waiting;
+        server->SetClock([&] {
+            if (std::this_thread::get_id() == reader.load() && ++readerLooks == 2)
+                waiting.set_value();
+            return steady_clock::time_point{} + milliseconds(nowMs.load());
+        });
+        auto* value = variable<ZMCoreVariableElement>(10, dtLINT, 1.0);
+        double read = 0.0;
+        ASSERT_TRUE(server->SaveDataOnServer(10, read, "10.0.0.1", 0));
+        nowMs = 1000;
+        server->CycleEnded();
+        // The list just after the change takes cycle 1; the next, a period on, comes 5 ms
+        // before cycle 2 ends.
+        nowMs = 1001;
+        ASSERT_TRUE(server->SaveDataOnServer(10, read, "10.0.0.1", 0));
+        value->setData(CZMData(dtLINT, zmdtValue, 2.0), false, true, true);
+        nowMs = 1000 + kPeriodMs - 5;
+        auto served = std::async(std::launch::async, [&] {
+            reader = std::this_thread::get_id();
+            double v = -1.0;
+            server->SaveDataOnServer(10, v, "10.0.0.1", 0);
+            return v;
+        });
+        ASSERT_EQ(waiting.get_future().wait_for(seconds(30)), std::future_status::ready)
+            << "the read never looked at the clock twice (it did not wait)";
+        const auto released = steady_clock::now();
+        if (c.byStop) {
+            server->Stop(0, 0);
+        } else {
+            nowMs = 1000 + kPeriodMs;
             server->CycleEnded();
         }
-        EXPECT_EQ(torn, 0) << phase;
-        // After the first few lists (the values as they stood, then the reader found), each
-        // list takes the cycle after the one before.
-        ASSERT_GT(taken.size(), 30u) << phase;
-        for (std::size_t i = 4; i < taken.size(); ++i)
-            EXPECT_EQ(taken[i], taken[i - 1] + 1) << "phase " << phase << " us, list " << i;
-        EXPECT_LT(oldest, 1.1) << phase;
+        EXPECT_EQ(served.get(), c.value) << c.byStop;
+        EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - released).count(), 3000)
+            << "ms from the release to the answer, by stop: " << c.byStop;
+        if (!c.byStop)
+            server->Stop(0, 0);
+        server.reset();
         roots.clear();
     }
 }

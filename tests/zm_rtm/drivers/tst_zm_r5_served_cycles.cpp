@@ -67,7 +67,7 @@ TEST(R5ServedCyclesTest, ClientsComingAndGoingKeepABoundedNumberAndTheRegularRea
         endCycle();
     }
     EXPECT_LE(most, ZMR5ServedCycles::kMaxReaders);
-    EXPECT_TRUE(served.ServedTheCycleBefore("10.0.0.1"));
+    EXPECT_TRUE(served.Keeps("10.0.0.1"));
     // A minute without them: only the regular reader is left.
     for (int cycle = 0; cycle < 310; ++cycle) {
         now += milliseconds(1);
@@ -76,7 +76,7 @@ TEST(R5ServedCyclesTest, ClientsComingAndGoingKeepABoundedNumberAndTheRegularRea
         endCycle();
     }
     EXPECT_EQ(served.Readers(), 1u);
-    EXPECT_TRUE(served.ServedTheCycleBefore("10.0.0.1"));
+    EXPECT_TRUE(served.Keeps("10.0.0.1"));
 }
 
 // Station B serves over the real R5 server plug-in; station A reads it through an R5 driver over
@@ -86,7 +86,9 @@ TEST(R5ServedCyclesTest, ClientsComingAndGoingKeepABoundedNumberAndTheRegularRea
 // each at the next period on B's clock, right at B's cycle end with a jitter of up to 3 ms
 // either way, its reads 0.5 ms apart: some lists come just before the change, some just after,
 // some straddle it. Each read on B's network thread first has B's cycle brought up to the read's
-// time. So the interleaving is the same on a loaded machine, with real threads and sockets.
+// time, and a read that waits for B's next cycle end has B's cycle brought up to that end (or to
+// the wait's bound). So the interleaving is the same on a loaded machine, with real threads and
+// sockets.
 constexpr int kValues = 4;
 constexpr long kFirstId = 1001;
 constexpr long long kPeriodUs = 200000;
@@ -154,6 +156,14 @@ protected:
         server = std::make_unique<SteppedServer>(settings, plugins.Open("libzm_r5_srv.so"),
                                                  [this] { beforeRead(); });
         server->SetClock([this] { return steady_clock::time_point{} + microseconds(bUs.load()); });
+        server->SetCycleEndWait([this](steady_clock::time_point until) {
+            const long long untilUs = duration_cast<microseconds>(until.time_since_epoch()).count();
+            // B's next cycle end after its present time, which no one else moves meanwhile.
+            const long long nextEndUs =
+                ((bUs.load() - kEndAfterUs) / kPeriodUs + 1) * kPeriodUs + kEndAfterUs;
+            ++waits;
+            runBFor(std::min(untilUs, nextEndUs));
+        });
         ASSERT_TRUE(server->Init(nullptr, 0, 0)) << server->LastError().toStdString();
         server->Start(0, 0);
         startRun();
@@ -173,7 +183,10 @@ protected:
     {
         if (!scripted)
             return;
-        const long long at = listStartUs + kReadApartUs * readsInList++;
+        runBFor(listStartUs + kReadApartUs * readsInList++);
+    }
+    void runBFor(long long at)
+    {
         std::unique_lock<std::mutex> lock(bLock);
         askedUs = std::max(askedUs, at);
         bChanged.notify_all();
@@ -253,6 +266,7 @@ protected:
     std::atomic<long long> listStartUs{0};
     std::atomic<int> readsInList{0};
     std::atomic<bool> stuck{false};
+    std::atomic<int> waits{0};
     // B's cycle: asked for and reached (under bLock); A done.
     std::mutex bLock;
     std::condition_variable bChanged;
@@ -302,8 +316,10 @@ TEST_F(R5TwoStationsTest, AReaderAtTheChangeTakesEveryCycleOnceAndEachListFromOn
         const auto& list = lists[static_cast<std::size_t>(m)];
         const long long start = starts[static_cast<std::size_t>(m)];
         // B's cycles ended when the list began: the value served is the last of them or, for a
-        // reader at the change, the one before.
+        // list that would take again the cycle the one before took, the next when it ends
+        // within a tenth of the period.
         const long long endedAtStart = (start - kEndAfterUs) / kPeriodUs;
+        const long long nextEnd = (endedAtStart + 1) * kPeriodUs + kEndAfterUs;
         std::ostringstream line;
         line << "list " << m << " at " << (start - (m + 1) * kPeriodUs)
              << " us after B's values changed, " << endedAtStart << " cycles ended:";
@@ -318,7 +334,8 @@ TEST_F(R5TwoStationsTest, AReaderAtTheChangeTakesEveryCycleOnceAndEachListFromOn
             ++notNext;
             fault = true;
         }
-        if (!(list[0] >= endedAtStart - 1 && list[0] <= endedAtStart)) {
+        if (!(list[0] == endedAtStart ||
+              (list[0] == endedAtStart + 1 && nextEnd - start <= kPeriodUs / 10))) {
             ++old;
             fault = true;
         }
@@ -327,7 +344,9 @@ TEST_F(R5TwoStationsTest, AReaderAtTheChangeTakesEveryCycleOnceAndEachListFromOn
     }
     EXPECT_EQ(torn, 0) << faults.str();
     EXPECT_EQ(notNext, 0) << "a cycle taken twice or missed\n" << faults.str();
-    EXPECT_EQ(old, 0) << "neither the cycle ended last nor the one before\n" << faults.str();
+    EXPECT_EQ(old, 0) << "not the newest cycle\n" << faults.str();
+    // Lists at the change that would take a cycle twice waited for the next instead.
+    EXPECT_GT(waits, 0);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #   zm_pg_test_server.sh resume STATE_FILE  start a halted server again on its port
 # The state file records the folder and the port ("dir=...", "port=..."). TCP connections need
 # the password below (scram-sha-256); the socket in the folder is trusted for the set-up.
-# As root the server runs as the postgres user, otherwise as the calling user.
+# As root the server runs as the postgres user, otherwise as the calling user. PG_PORT_BASE and
+# PG_PORT_SPAN (a run of ports, 10000 and 10000 by default) give the ports it tries.
 set -euo pipefail
 
 action=${1:?start or stop}
@@ -60,7 +61,7 @@ start)
         # Below the ports the tests' servers are handed (20000-32767, tests/zm_free_port.h) and
         # the kernel's ephemeral ones, so that the server takes no port a test holds for a server
         # still starting, and none is taken from it while it is halted.
-        candidate=$((10000 + (RANDOM % 10000)))
+        candidate=$((${PG_PORT_BASE:-10000} + (RANDOM % ${PG_PORT_SPAN:-10000})))
         if start_on_port "$dir" "$candidate"; then
             port=$candidate
             break
