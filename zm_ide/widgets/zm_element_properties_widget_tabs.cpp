@@ -15,6 +15,7 @@
 #include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "kit/zm_message_box.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_items_model.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -475,10 +477,18 @@ void ZMElementPropertiesWidget::OnTabPasteMenuAction()
     if (end >= 0)
         bytes.truncate(end);
     // Any program may put data under the format: it is read with the project file's defences,
-    // and text they refuse changes nothing.
+    // and text they refuse changes nothing; the engineer is told why.
     pt::ptree tree;
-    if (!ZMProjectFileReader::ParseXmlText(bytes, tree))
+    QString why;
+    if (!ZMProjectFileReader::ParseXmlText(bytes, tree, ZMProjectFileReader::kMaxXmlTextBytes,
+                                           &why)) {
+        const QString told = tr("The copied events were not pasted: %1; copy them again from an "
+                                "element's events tab.")
+                                 .arg(why);
+        qWarning().noquote() << told;
+        zm_drops::ShowRefusal(this, told);
         return;
+    }
     QSet<QString> verbs{QStringLiteral("clear_events_links"), QStringLiteral("show_properties")};
     m_pIHandler->UpdateProperties(tree, QVariant::fromValue(verbs));
     if (m_pCore)

@@ -2,8 +2,8 @@
 // through the sheet's model is one undo step, undo and redo bring the values back, and the edited
 // values are what the saved project holds when it is opened again. Values typed as the user
 // manual's pages say, with the window system's mouse and keys, are what the file holds, a
-// number outside its row's range is told and not stored, and an editor left unchanged stores
-// nothing.
+// number outside its row's range is told and not stored, an editor left unchanged stores
+// nothing, and copied events the reader refuses are told and not pasted.
 
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 
@@ -20,9 +20,11 @@
 #include "core/elements/zm_core_screen_element_variable.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -902,3 +904,40 @@ TEST_F(SheetScreenEditsTest, TabAndShiftTabCommitAndOpenTheNextOrPreviousRow)
 }
 
 } // namespace
+
+// Text under the copied-events format that the reader refuses (any program may put some there):
+// pasting it changes nothing in the element and the status bar says why.
+TEST_F(SheetScreenEditsTest, APasteOfEventsTheReaderRefusesIsToldAndChangesNothing)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray text;
+        const char* why;
+    } cases[] = {
+        {"badly formed", "<events><event title=\"A\"></events>", "end of data"},
+        {"nested too deep", QByteArray("<a>").repeated(100000), "nested deeper than"},
+        {"a control character", "<events><event title=\"A\x01\"/></events>", "control character"},
+    };
+    ItemProject project;
+    EventsSheet s(project);
+    ASSERT_TRUE(
+        s.choose(s.index({QStringLiteral("Pressing the Mouse")}), QStringLiteral("Open Screen")));
+    const QStringList actions = actionTitles(*s.item);
+    const int steps = s.edited.Stack().undoCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* data = new QMimeData;
+        data->setData(ZM_TAB_EVENTS_CLIPBOARD_DATA, c.text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        s.window.statusBar()->clearMessage();
+        auto answer = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        s.sheet.OnTabPasteMenuAction();
+        EXPECT_TRUE(answer->shown);
+        const std::string told = s.window.statusBar()->currentMessage().toStdString();
+        EXPECT_EQ(told.rfind("The copied events were not pasted: ", 0), 0u) << told;
+        EXPECT_NE(told.find(c.why), std::string::npos) << told;
+        EXPECT_EQ(actionTitles(*s.item), actions);
+        EXPECT_EQ(s.edited.Stack().undoCount(), steps);
+    }
+}
