@@ -428,6 +428,16 @@ void ZMElementPropertiesWidget::OnTabCopyMenuAction()
 
 namespace {
 
+// Tells the engineer (and standard error) why copied events were not pasted.
+void tellPasteRefused(QWidget* sheet, const QString& why)
+{
+    const QString told = QCoreApplication::translate("ZMElementPropertiesWidget",
+                                                     "The copied events were not pasted: %1.")
+                             .arg(why);
+    qWarning().noquote() << told;
+    zm_drops::ShowRefusal(sheet, told);
+}
+
 // The clipboard's data when it holds copied events, else null.
 const QMimeData* clipboardEvents()
 {
@@ -470,8 +480,16 @@ void ZMElementPropertiesWidget::OnTabPasteMenuAction()
     // sheet may have moved to another element or none: what is pasted is what the clipboard holds
     // once the engineer has agreed, and only into the element that was asked about.
     const QMimeData* data = clipboardEvents();
-    if (!data || m_pIHandler != target)
+    if (!data) {
+        tellPasteRefused(this, tr("the clipboard no longer holds copied events; copy them again "
+                                  "from an element's events tab"));
         return;
+    }
+    if (m_pIHandler != target) {
+        tellPasteRefused(this, tr("the sheet no longer shows the element asked about; paste "
+                                  "again on the events tab of the element to change"));
+        return;
+    }
     QByteArray bytes = data->data(ZM_TAB_EVENTS_CLIPBOARD_DATA);
     const int end = bytes.indexOf('\0');
     if (end >= 0)
@@ -482,11 +500,7 @@ void ZMElementPropertiesWidget::OnTabPasteMenuAction()
     QString why;
     if (!ZMProjectFileReader::ParseXmlText(bytes, tree, ZMProjectFileReader::kMaxXmlTextBytes,
                                            &why)) {
-        const QString told = tr("The copied events were not pasted: %1; copy them again from an "
-                                "element's events tab.")
-                                 .arg(why);
-        qWarning().noquote() << told;
-        zm_drops::ShowRefusal(this, told);
+        tellPasteRefused(this, why + tr("; copy them again from an element's events tab"));
         return;
     }
     QSet<QString> verbs{QStringLiteral("clear_events_links"), QStringLiteral("show_properties")};
