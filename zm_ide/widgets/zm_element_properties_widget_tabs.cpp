@@ -15,6 +15,7 @@
 #include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "kit/zm_message_box.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_items_model.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -426,6 +428,16 @@ void ZMElementPropertiesWidget::OnTabCopyMenuAction()
 
 namespace {
 
+// Tells the engineer (and standard error) why copied events were not pasted.
+void tellPasteRefused(QWidget* sheet, const QString& why)
+{
+    const QString told = QCoreApplication::translate("ZMElementPropertiesWidget",
+                                                     "The copied events were not pasted: %1.")
+                             .arg(why);
+    qWarning().noquote() << told;
+    zm_drops::ShowRefusal(sheet, told);
+}
+
 // The clipboard's data when it holds copied events, else null.
 const QMimeData* clipboardEvents()
 {
@@ -468,17 +480,29 @@ void ZMElementPropertiesWidget::OnTabPasteMenuAction()
     // sheet may have moved to another element or none: what is pasted is what the clipboard holds
     // once the engineer has agreed, and only into the element that was asked about.
     const QMimeData* data = clipboardEvents();
-    if (!data || m_pIHandler != target)
+    if (!data) {
+        tellPasteRefused(this, tr("the clipboard no longer holds copied events; copy them again "
+                                  "from an element's events tab"));
         return;
+    }
+    if (m_pIHandler != target) {
+        tellPasteRefused(this, tr("the sheet no longer shows the element asked about; paste "
+                                  "again on the events tab of the element to change"));
+        return;
+    }
     QByteArray bytes = data->data(ZM_TAB_EVENTS_CLIPBOARD_DATA);
     const int end = bytes.indexOf('\0');
     if (end >= 0)
         bytes.truncate(end);
     // Any program may put data under the format: it is read with the project file's defences,
-    // and text they refuse changes nothing.
+    // and text they refuse changes nothing; the engineer is told why.
     pt::ptree tree;
-    if (!ZMProjectFileReader::ParseXmlText(bytes, tree))
+    QString why;
+    if (!ZMProjectFileReader::ParseXmlText(bytes, tree, ZMProjectFileReader::kMaxXmlTextBytes,
+                                           &why)) {
+        tellPasteRefused(this, why + tr("; copy them again from an element's events tab"));
         return;
+    }
     QSet<QString> verbs{QStringLiteral("clear_events_links"), QStringLiteral("show_properties")};
     m_pIHandler->UpdateProperties(tree, QVariant::fromValue(verbs));
     if (m_pCore)

@@ -2,8 +2,8 @@
 // through the sheet's model is one undo step, undo and redo bring the values back, and the edited
 // values are what the saved project holds when it is opened again. Values typed as the user
 // manual's pages say, with the window system's mouse and keys, are what the file holds, a
-// number outside its row's range is told and not stored, and an editor left unchanged stores
-// nothing.
+// number outside its row's range is told and not stored, an editor left unchanged stores
+// nothing, and copied events that cannot be taken are told and not pasted.
 
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 
@@ -19,13 +19,17 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -33,6 +37,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -902,3 +907,69 @@ TEST_F(SheetScreenEditsTest, TabAndShiftTabCommitAndOpenTheNextOrPreviousRow)
 }
 
 } // namespace
+
+// Copied events that cannot be pasted: text under the format that the reader refuses (any
+// program may put some there), or a clipboard or sheet that changed while the question was open.
+// The element keeps its events and the status bar says why.
+TEST_F(SheetScreenEditsTest, APasteOfEventsThatCannotBeTakenIsToldAndChangesNothing)
+{
+    ItemProject project;
+    EventsSheet s(project);
+    PlacedItem other(project, 200);
+    const std::function<void()> nothing = [] {};
+    const struct
+    {
+        const char* what;
+        QByteArray text;
+        std::function<void()> meanwhile;
+        const char* why;
+    } cases[] = {
+        {"badly formed", "<events><event title=\"A\"></events>", nothing, "end of data"},
+        {"nested too deep", QByteArray("<a>").repeated(100000), nothing, "nested deeper than"},
+        {"a control character", "<events><event title=\"A\x01\"/></events>", nothing,
+         "control character"},
+        {"plain text copied meanwhile", "<events/>",
+         [] { QGuiApplication::clipboard()->setText(QStringLiteral("typed elsewhere")); },
+         "the clipboard no longer holds copied events"},
+        {"another element shown meanwhile", "<events/>",
+         [&] {
+             s.sheet.SetProperties(other.item->GetProperties(QFlags<GetPropertiesFlag>()));
+             s.sheet.SetIHandler(other.item);
+         },
+         "no longer shows the element asked about"},
+    };
+    ASSERT_TRUE(
+        s.choose(s.index({QStringLiteral("Pressing the Mouse")}), QStringLiteral("Open Screen")));
+    const QStringList actions = actionTitles(*s.item);
+    const int steps = s.edited.Stack().undoCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.sheet.SetProperties(s.item->GetProperties(QFlags<GetPropertiesFlag>()));
+        s.sheet.SetIHandler(s.item);
+        s.sheet.Tabs()->setCurrentIndex(2);
+        auto* data = new QMimeData;
+        data->setData(ZM_TAB_EVENTS_CLIPBOARD_DATA, c.text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        s.window.statusBar()->clearMessage();
+        bool asked = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            watch.stop();
+            asked = true;
+            c.meanwhile();
+            box->button(QMessageBox::Yes)->click();
+        });
+        watch.start(5);
+        s.sheet.OnTabPasteMenuAction();
+        EXPECT_TRUE(asked);
+        const std::string told = s.window.statusBar()->currentMessage().toStdString();
+        EXPECT_EQ(told.rfind("The copied events were not pasted: ", 0), 0u) << told;
+        EXPECT_NE(told.find(c.why), std::string::npos) << told;
+        EXPECT_EQ(actionTitles(*s.item), actions);
+        EXPECT_TRUE(actionTitles(*other.item).isEmpty());
+        EXPECT_EQ(s.edited.Stack().undoCount(), steps);
+    }
+}
