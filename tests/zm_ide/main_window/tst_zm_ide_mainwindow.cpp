@@ -1165,7 +1165,13 @@ private slots:
         old.write("an older project");
         old.close();
         WaitCursor guard;
-        QVERIFY(!window->DoProjectNew(m_pDir->filePath("no.zmtemplate"), target, guard));
+        {
+            // A template gone since the dialog listed it is told, and the target stays.
+            auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            QVERIFY(!window->DoProjectNew(m_pDir->filePath("no.zmtemplate"), target, guard));
+            QVERIFY(seen->text.startsWith(QString("The template \"%1\" does not exist.")
+                                              .arg(m_pDir->filePath("no.zmtemplate"))));
+        }
         QCOMPARE(zm_ide_test::projectXml(target), QByteArray::fromBase64("an older project"));
         QVERIFY(window->DoProjectNew(source, target, guard));
         QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), target);
