@@ -490,6 +490,15 @@ template class LinkAccess<ZMLinkString>;
 
 namespace {
 
+// A colour row whose node carries no value takes the colour its present one is stored as: a valid
+// colour stays, an invalid one becomes the opaque black that it is saved and painted as, so that
+// what the element holds is what its file says.
+void takeStoredColour(void* s, const FieldRow& row)
+{
+    if (row.GetCodec() == Codec::Colour)
+        row.Access().read(s, row.Access().write(s));
+}
+
 // The tables alive, for Built(); they are built under the one-time initialisation of statics,
 // possibly on several threads.
 std::mutex& builtMutex()
@@ -726,6 +735,8 @@ void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
                 warnUnread(s, *row, *value, node);
         } else if (row->ReadsMissingValueAsEmpty())
             row->Access().read(s, std::string());
+        else
+            takeStoredColour(s, *row);
     }
     for (const std::size_t i : m_lWalk) {
         const FieldRow& row = m_lRows[i];
@@ -791,6 +802,8 @@ void FieldTable::updateProperties(void* s, ptree& tree) const
             return;
         if (const auto value = zm_ptree::Attribute(edited, zm_ptree::kValue))
             takeWithin(s, *row, *value);
+        else
+            takeStoredColour(s, *row);
     };
     for (const auto& child : tree) {
         if (child.first == zm_ptree::kGroup) {

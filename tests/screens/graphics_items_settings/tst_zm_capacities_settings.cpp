@@ -286,4 +286,39 @@ TEST_F(CapacitiesSettingsTest, StoredValuesReadByTheirKindAndAnythingElseKeepsTh
     EXPECT_FALSE(barrel.GetTopRingColor().isValid());
 }
 
+// A colour row without a value: the element holds the colour its file and its painting show,
+// whether the row comes from the project file or from the property sheet.
+TEST_F(CapacitiesSettingsTest, AColourWithoutAValueHoldsWhatItIsStoredAs)
+{
+    struct Case
+    {
+        const char* what;
+        QColor before;
+        bool fromSheet;
+        QColor expected;
+    };
+    const QColor blackOpaque(Qt::black);
+    const Case cases[] = {
+        {"file, valid colour kept", QColor(0x12, 0x34, 0x56, 0x80), false,
+         QColor(0x12, 0x34, 0x56, 0x80)},
+        {"file, invalid colour is opaque black", QColor(), false, blackOpaque},
+        {"sheet, valid colour kept", QColor(Qt::red), true, QColor(Qt::red)},
+        {"sheet, invalid colour is opaque black", QColor(), true, blackOpaque},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZMCapacitiesSettings_Reactor reactor;
+        reactor.SetCenterColor(c.before);
+        ptree node = propertiesNode({{"center_color", std::nullopt}});
+        if (c.fromSheet) {
+            ptree sheet;
+            sheet.add_child("group", node);
+            reactor.UpdateProperties(sheet);
+        } else {
+            reactor.Load(node, std::string());
+        }
+        EXPECT_EQ(reactor.GetCenterColor(), c.expected);
+    }
+}
+
 } // namespace
