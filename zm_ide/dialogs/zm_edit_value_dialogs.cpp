@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -253,6 +255,7 @@ ZMEnterIndexDialog::ZMEnterIndexDialog(long index, long count, QWidget* parent,
     auto* row = new QHBoxLayout;
     m_pLabel = named(new QLabel(tr("Enter index:"), this), "lbEnterIndex");
     m_pIndex = named(new ZMSpinBox(this), "sbEnterIndex");
+    m_pIndex->KeepTypedNumbers();
     row->addWidget(m_pLabel);
     row->addWidget(m_pIndex);
     layout->addLayout(row);
@@ -271,6 +274,19 @@ ZMEnterIndexDialog::ZMEnterIndexDialog(long index, long count, QWidget* parent,
 
 void ZMEnterIndexDialog::on_pbOK_clicked()
 {
+    // A position the blocks cannot take ("9" of 5, "0", "2.5") moves no block to the number the
+    // box fell back to: OK says why and the typed text shows again.
+    if (const QString why = m_pIndex->Refusal(); !why.isEmpty()) {
+        // Taken before the box: its focus change gives the box back the value it fell back to.
+        m_pIndex->ShowRefusedAgain();
+        const QString typed = m_pIndex->text();
+        QMessageBox::critical(this, windowTitle(), tr("The position is not taken: %1.").arg(why),
+                              QMessageBox::Ok);
+        m_pIndex->setFocus(Qt::OtherFocusReason);
+        m_pIndex->findChild<QLineEdit*>()->setText(typed);
+        m_pIndex->selectAll();
+        return;
+    }
     ZMDialog::Save();
     m_Index = m_pIndex->value() - 1;
     accept();

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -156,6 +158,53 @@ private slots:
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(dialog.GetValue(), 2);
         QCOMPARE(dialog.GetValueString(), QStringLiteral("Both"));
+    }
+
+    void aPositionTheBlocksCannotTakeIsRefusedNotMoved_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("index"); // -1: refused, the dialog stays open
+        QTest::addColumn<QString>("why");
+        QTest::newRow("inside") << "3" << qint64(2) << QString();
+        QTest::newRow("last") << "5" << qint64(4) << QString();
+        QTest::newRow("beyond the count") << "9" << qint64(-1) << "9 is outside the range 1 to 5";
+        QTest::newRow("before the first") << "0" << qint64(-1) << "0 is outside the range 1 to 5";
+        QTest::newRow("a fraction") << "2.5" << qint64(-1) << "2.5 is not a whole number";
+    }
+
+    void aPositionTheBlocksCannotTakeIsRefusedNotMoved()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, index);
+        QFETCH(QString, why);
+        ZMEnterIndexDialog dialog(1, 5);
+        auto* box = child<QSpinBox>(&dialog, "sbEnterIndex");
+        std::shared_ptr<zm_ide_test::BoxSeen> seen;
+        bool stayed = false;
+        QString shown;
+        QTimer::singleShot(0, &dialog, [&]() {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, typed);
+            seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            QTest::keyClick(box, Qt::Key_Return);
+            stayed = dialog.isVisible();
+            shown = box->text();
+            if (stayed)
+                child<QPushButton>(&dialog, "pbCancel")->click();
+        });
+        const int result = dialog.exec();
+        if (index >= 0) {
+            QCOMPARE(result, int(QDialog::Accepted));
+            QCOMPARE(qint64(dialog.m_Index), index);
+            QVERIFY(!seen->shown);
+            return;
+        }
+        QVERIFY2(stayed, "OK took the position the box fell back to");
+        QVERIFY(seen->shown);
+        QVERIFY2(seen->text.contains(why), qPrintable(seen->text));
+        QCOMPARE(shown, typed);
+        QCOMPARE(result, int(QDialog::Rejected));
     }
 
     void visibleColumnsKeepTheTablesOrder()
