@@ -234,6 +234,15 @@ void ZMResourcesTextsLibraryEditorWidget::SetCore(ZMCore* core)
     UpdateElements();
 }
 
+// A cell box still open when the tab goes is closed as the table is taken apart, and the edit it
+// hands over would reach this editor after its own part is gone: the edit is dropped, as Escape
+// drops it, and the library stays as it was.
+ZMResourcesTextsLibraryEditorWidget::~ZMResourcesTextsLibraryEditorWidget()
+{
+    disconnect(m_pTable, nullptr, this, nullptr);
+    m_pTable->blockSignals(true);
+}
+
 void ZMResourcesTextsLibraryEditorWidget::ReleaseAll()
 {
     ZMAbstractEditor::ReleaseAll();

@@ -73,6 +73,7 @@ class ZMResourcesTextsLibraryEditorWidget : public ZMAbstractEditor
 
 public:
     ZMResourcesTextsLibraryEditorWidget(ZMCoreBaseElement* element, QWidget* parent);
+    ~ZMResourcesTextsLibraryEditorWidget() override;
 
     void SetCore(ZMCore* core) override;
     void ReleaseAll() override;

@@ -15,6 +15,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -239,6 +241,55 @@ private slots:
         QCOMPARE(editor->NewKey("Key"), QString("Key 1"));
         setKey(1, "free text");
         QCOMPARE(editor->NewKey("Key"), QString("Key 1"));
+    }
+
+    // A text typed into its box is stored by the box's OK button or by a click on another cell;
+    // a tab closed while the box is open drops the edit and leaves the library whole.
+    void aTextBoxIsStoredByItsButtonOrAClickAwayAndDroppedWithItsTab_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("OK button") << 0 << "Line A\nLine B";
+        QTest::newRow("another cell") << 1 << "Line A\nLine B";
+        QTest::newRow("tab closed") << 2 << "";
+    }
+
+    void aTextBoxIsStoredByItsButtonOrAClickAwayAndDroppedWithItsTab()
+    {
+        QFETCH(int, end);
+        QFETCH(QString, stored);
+        Project project;
+        auto* texts =
+            library<ZMCoreResourcesTextsLibraryElement>(project, T::Library_Resources_Texts);
+        auto editor =
+            zm_editors_test::open<ZMResourcesTextsLibraryEditorWidget>(texts, project.core());
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        editor->OnNew();
+        editor->OnNew();
+        QCoreApplication::processEvents();
+        QTableWidget* table = editor->Table();
+        const QPoint cell = table->visualItemRect(table->item(1, 1)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+        auto* box = qobject_cast<QTextEdit*>(QApplication::focusWidget());
+        QVERIFY(box);
+        QTest::keyClicks(box, "Line A");
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, "Line B");
+        if (end == 0) {
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        } else if (end == 1) {
+            const QPoint other = table->visualItemRect(table->item(0, 0)).center();
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, other);
+        } else {
+            editor->ReleaseAll();
+            editor.reset();
+        }
+        QCoreApplication::processEvents();
+        auto* second = static_cast<ZMCoreResourcesTextElement*>(texts->Get(1));
+        QCOMPARE(second->GetSettings()->GetText(), stored);
+        QCOMPARE(texts->GetChildren().size(), 2);
     }
 
     void textsComeFromFilesAndAreEditedInPlace()
