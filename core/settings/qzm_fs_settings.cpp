@@ -370,6 +370,41 @@ double storedNumber(const CZMData& value)
     return holdsBuffer(value.type) ? 0.0 : value.to_double();
 }
 
+// A 64-bit whole number is written in its own digits: a double keeps only 53 bits, so a LINT
+// of 2^53 + 1 came back as 2^53. Files with the double form of such a number still read.
+bool wholeOf64Bits(const CZMData& value)
+{
+    return !holdsBuffer(value.type) && (value.dimension == dtLINT || value.dimension == dtULINT);
+}
+
+std::string storedNumberText(const CZMData& value)
+{
+    if (!wholeOf64Bits(value))
+        return DoubleText(storedNumber(value));
+    Zm::uint64_t bits = 0;
+    std::memcpy(&bits, value.data.bytes, sizeof bits);
+    return value.dimension == dtULINT ? std::to_string(bits)
+                                      : std::to_string(static_cast<Zm::int64_t>(bits));
+}
+
+// The digits of a 64-bit whole number of the value's dimension, into its 8 content bytes.
+bool readWhole64(const ptree& property, CZMData& value)
+{
+    const auto text = Attribute(property, kValue);
+    if (!wholeOf64Bits(value) || !text)
+        return false;
+    const QString word = QString::fromStdString(*text).trimmed();
+    bool ok = false;
+    Zm::uint64_t bits = 0;
+    if (value.dimension == dtULINT && !word.startsWith(QLatin1Char('-')))
+        bits = word.toULongLong(&ok, 10);
+    else if (value.dimension == dtLINT)
+        bits = static_cast<Zm::uint64_t>(word.toLongLong(&ok, 10));
+    if (ok)
+        std::memcpy(value.data.bytes, &bits, sizeof bits);
+    return ok;
+}
+
 void setDataType(CZMData& value, CZMDataType type)
 {
     if (!holdsBuffer(type) && !holdsBuffer(value.type)) {
@@ -408,11 +443,11 @@ template <class R> RecordRows<R> valueFields(CZMData R::*member)
     number.read = [member](const ptree& property, R& record) {
         CZMData& value = record.*member;
         double x = storedNumber(value);
-        if (!holdsBuffer(value.type) && ReadValue(property, x))
+        if (!readWhole64(property, value) && !holdsBuffer(value.type) && ReadValue(property, x))
             value.init_from_double(x);
     };
     number.write = [member](ptree& node, const R& record) {
-        writeField(node, kDataValue, storedNumber(record.*member));
+        AppendProperty(node, kDataValue, storedNumberText(record.*member));
     };
     return {type, dimension, number, copyField(member)};
 }

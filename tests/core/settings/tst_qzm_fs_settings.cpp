@@ -495,3 +495,60 @@ TEST(FBDRecords, DiagramViewSettingsReset)
 }
 
 } // namespace
+
+// A 64-bit whole number comes back with every digit, in a register and in a pin; the double form
+// that files hold already still reads.
+TEST(FBDRecords, WideWholeNumbersKeepEveryDigit)
+{
+    struct Case
+    {
+        CZMDataDimension dimension;
+        Zm::uint64_t bits;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {dtLINT, 9007199254740993ULL, "9007199254740993"},
+        {dtLINT, 0x8000000000000001ULL, "-9223372036854775807"},
+        {dtULINT, 18446744073709551613ULL, "18446744073709551613"},
+        {dtDINT, 2147483647ULL, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        Zm::CZMRegisterSettings reg(CZMLinkType::Constant);
+        reg.RegisterConstant = CZMData(c.dimension, zmdtValue, 0.0);
+        std::memcpy(reg.RegisterConstant.data.bytes, &c.bits, 8);
+        Zm::CZMEntrySettings pin("p", tdIN, 0);
+        pin.value = reg.RegisterConstant;
+        ptree regNode, pinNode;
+        reg.Save(regNode, SaveFlags());
+        pin.Save(pinNode);
+        EXPECT_EQ(storedValue(regNode, "data_value"), c.stored);
+        EXPECT_EQ(storedValue(pinNode, "data_value"), c.stored);
+        Zm::CZMRegisterSettings loadedReg;
+        Zm::CZMEntrySettings loadedPin;
+        loadedReg.Load(regNode);
+        loadedPin.Load(pinNode);
+        for (const CZMData* loaded : {&loadedReg.RegisterConstant, &loadedPin.value}) {
+            Zm::uint64_t bits = 0;
+            std::memcpy(&bits, loaded->data.bytes, 8);
+            EXPECT_EQ(bits, c.bits) << c.stored;
+            EXPECT_EQ(loaded->dimension, c.dimension);
+        }
+    }
+    const struct
+    {
+        const char* dimension;
+        const char* value;
+        Zm::uint64_t bits;
+    } older[] = {{"8", "9007199254740992", 9007199254740992ULL},
+                 {"8", "1.5e3", 1500},
+                 {"9", "1.8446744073709552e+19", 0xFFFFFFFFFFFFFFFFULL}};
+    for (const auto& c : older) {
+        Zm::CZMRegisterSettings reg;
+        reg.Load(elementNode(std::string("<property name=\"data_type\" value=\"0\"/>") +
+                             "<property name=\"data_dimension\" value=\"" + c.dimension +
+                             "\"/><property name=\"data_value\" value=\"" + c.value + "\"/>"));
+        Zm::uint64_t bits = 0;
+        std::memcpy(&bits, reg.RegisterConstant.data.bytes, 8);
+        EXPECT_EQ(bits, c.bits) << c.value;
+    }
+}

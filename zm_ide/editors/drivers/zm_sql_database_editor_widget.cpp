@@ -62,6 +62,30 @@ QString serverReason(const QSqlError& error)
     return reason;
 }
 
+// Whether the statement's first word, past blanks, comments and opening brackets, is INSERT in
+// any letter case: the verb, not a word anywhere in the text, names what the statement does.
+bool startsWithInsert(const QString& statement)
+{
+    int at = 0;
+    while (at < statement.size()) {
+        if (statement.at(at).isSpace() || statement.at(at) == QLatin1Char('(')) {
+            ++at;
+        } else if (statement.midRef(at, 2) == QLatin1String("--")) {
+            const int end = statement.indexOf(QLatin1Char('\n'), at);
+            at = end < 0 ? statement.size() : end + 1;
+        } else if (statement.midRef(at, 2) == QLatin1String("/*")) {
+            const int end = statement.indexOf(QLatin1String("*/"), at + 2);
+            at = end < 0 ? statement.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    const QStringRef word = statement.midRef(at, 6);
+    const bool longer = at + 6 < statement.size() && (statement.at(at + 6).isLetterOrNumber() ||
+                                                      statement.at(at + 6) == QLatin1Char('_'));
+    return !longer && word.compare(QLatin1String("insert"), Qt::CaseInsensitive) == 0;
+}
+
 QToolButton* toolButton(QWidget* parent, const char* name, const char* icon, bool checkable)
 {
     auto* button = new QToolButton(parent);
@@ -176,9 +200,7 @@ void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
     }
     QString statement = m_pText->toPlainText();
     statement.remove(QLatin1Char('#') + m_pNameEdit->text() + QLatin1Char('#'), Qt::CaseSensitive);
-    const bool selection = statement.contains(QLatin1String("Select"), Qt::CaseInsensitive);
-    const bool insertion =
-        !selection && statement.contains(QLatin1String("Insert"), Qt::CaseInsensitive);
+    const bool insertion = startsWithInsert(statement);
     // The window serves its events while the server works; Run is off until the outcome.
     auto* run = findChild<QToolButton*>(QStringLiteral("tbRun"));
     auto* stop = findChild<QToolButton*>(QStringLiteral("tbStopRun"));
@@ -186,9 +208,9 @@ void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
     stop->setEnabled(true);
     delete m_pRun;
     m_pRun = new ZMSQLTestRun(
-        database, statement, selection, std::chrono::seconds(kAnswerSeconds),
-        [this, run, stop, selection, insertion](const ZMSQLRunOutcome& outcome) {
-            protocolOutcome(outcome, selection, insertion);
+        database, statement, std::chrono::seconds(kAnswerSeconds),
+        [this, run, stop, insertion](const ZMSQLRunOutcome& outcome) {
+            protocolOutcome(outcome, insertion);
             stop->setEnabled(false);
             run->setEnabled(true);
             m_pRun->deleteLater();
@@ -204,8 +226,7 @@ void ZMSQLDatabaseEditorWidget::on_tbStopRun_clicked()
         m_pRun->abort();
 }
 
-void ZMSQLDatabaseEditorWidget::protocolOutcome(const ZMSQLRunOutcome& outcome, bool selection,
-                                                bool insertion)
+void ZMSQLDatabaseEditorWidget::protocolOutcome(const ZMSQLRunOutcome& outcome, bool insertion)
 {
     switch (outcome.ending) {
     case ZMSQLRunOutcome::Ending::Overdue:
@@ -223,7 +244,7 @@ void ZMSQLDatabaseEditorWidget::protocolOutcome(const ZMSQLRunOutcome& outcome, 
     case ZMSQLRunOutcome::Ending::Answered:
         break;
     }
-    if (selection) {
+    if (outcome.selection) {
         protocol(outcome.rows);
         protocol(tr("Selected %1 row(s)").arg(outcome.rowCount));
     } else if (insertion) {

@@ -60,7 +60,7 @@ protected:
 
 private:
     void protocol(const QString& line);
-    void protocolOutcome(const ZMSQLRunOutcome& outcome, bool selection, bool insertion);
+    void protocolOutcome(const ZMSQLRunOutcome& outcome, bool insertion);
     static QString errorKindText(int type);
 
     ZMCoreSQLDatabaseElement* m_pElement;

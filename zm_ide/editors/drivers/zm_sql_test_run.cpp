@@ -34,7 +34,6 @@ struct ZMSQLTestRun::State
 {
     QString driver, database, user, password, host, options, statement, name;
     int port = 0;
-    bool selection = false;
 
     std::mutex mutex;      // guards socket, cut and answered
     int socket = -1;       // the session's socket while the statement is under way
@@ -144,7 +143,10 @@ void readAnswer(QSqlQuery& query, RunState& state)
 {
     ZMSQLRunOutcome& out = state.outcome;
     out.ending = ZMSQLRunOutcome::Ending::Answered;
-    if (!state.selection) {
+    // The answer tells whether there are rows: a word in the text does not (an insertion fed
+    // by a sub-select, an update of a column named "selected").
+    out.selection = query.isSelect();
+    if (!out.selection) {
         out.affected = query.numRowsAffected();
         return;
     }
@@ -201,7 +203,7 @@ void runOnOwnConnection(RunState& state)
 }
 
 std::shared_ptr<RunState> stateFor(const QSqlDatabase& connection, const QString& statement,
-                                   bool selection, std::chrono::milliseconds bound)
+                                   std::chrono::milliseconds bound)
 {
     static std::atomic<int> s_Runs{0};
     auto state = std::make_shared<RunState>();
@@ -215,17 +217,16 @@ std::shared_ptr<RunState> stateFor(const QSqlDatabase& connection, const QString
     if (state->driver == QLatin1String(kPostgres))
         state->options = optionsWithLoginBound(state->options, bound);
     state->statement = statement;
-    state->selection = selection;
     state->name = QStringLiteral("zm_sql_test_run_%1").arg(++s_Runs);
     return state;
 }
 
 } // namespace
 
-ZMSQLTestRun::ZMSQLTestRun(const QSqlDatabase& connection, const QString& statement, bool selection,
+ZMSQLTestRun::ZMSQLTestRun(const QSqlDatabase& connection, const QString& statement,
                            std::chrono::milliseconds bound,
                            std::function<void(const ZMSQLRunOutcome&)> done, QObject* parent)
-    : QObject(parent), m_pState(stateFor(connection, statement, selection, bound)), m_bound(bound),
+    : QObject(parent), m_pState(stateFor(connection, statement, bound)), m_bound(bound),
       m_done(std::move(done))
 {
     // Made at the first run, after the SQL module's registry that holds the test connection, so

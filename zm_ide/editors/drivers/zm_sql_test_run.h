@@ -39,10 +39,11 @@ struct ZMSQLRunOutcome
     };
 
     Ending ending = Ending::Overdue;
-    QSqlError error;   // Refused: why the login or the statement failed
-    QString rows;      // a selection's rows: each value and " | ", a line break after each row
-    int rowCount = 0;  // rows of a selection
-    int affected = -1; // rows another statement changed, as the driver reports them
+    QSqlError error;        // Refused: why the login or the statement failed
+    bool selection = false; // the server answered with rows (a result set), whatever the verb
+    QString rows;           // a selection's rows: each value and " | ", a line break after each row
+    int rowCount = 0;       // rows of a selection
+    int affected = -1;      // rows another statement changed, as the driver reports them
 };
 
 class ZMSQLTestRun : public QObject
@@ -53,8 +54,8 @@ public:
     struct State;
 
     // Runs statement with the settings of connection (driver, database, user, password, server,
-    // port, connect options); a selection's rows are read into the outcome.
-    ZMSQLTestRun(const QSqlDatabase& connection, const QString& statement, bool selection,
+    // port, connect options); the rows of an answer that has rows are read into the outcome.
+    ZMSQLTestRun(const QSqlDatabase& connection, const QString& statement,
                  std::chrono::milliseconds bound, std::function<void(const ZMSQLRunOutcome&)> done,
                  QObject* parent);
     ~ZMSQLTestRun() override;

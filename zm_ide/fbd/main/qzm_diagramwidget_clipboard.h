@@ -28,6 +28,8 @@ struct ZMDiagramClipboardHeader
     static constexpr std::size_t kSize = 72;
     static constexpr Zm::uint32_t kType = 1;
     static constexpr Zm::uint32_t kVersion = 0x010100A0;
+    // The blocks' setups follow the payload (readers of kVersion stop at the payload).
+    static constexpr Zm::uint32_t kVersionWithSetups = 0x010100A1;
     // The counts' order in the header and of the records after it.
     enum Kind
     {
@@ -41,7 +43,7 @@ struct ZMDiagramClipboardHeader
     };
 
     Zm::uint32_t type = kType;
-    Zm::uint32_t version = kVersion;
+    Zm::uint32_t version = kVersionWithSetups;
     double baseX = 0, baseY = 0, secondX = 0, secondY = 0;
     std::array<Zm::int32_t, KindCount> counts{};
     Zm::uint64_t payload = 0;

@@ -121,6 +121,52 @@ bool readBlock(std::vector<unsigned char>& in, ZMDiagramClipboardRecord::Block& 
     return true;
 }
 
+// What a block's binary record leaves out (its setup texts, identifiers and notifier), block by
+// block after all records, past the header's payload: a reader that knows no such part stops at
+// the payload and pastes as before; a copy from such a reader says the older version.
+void writeBlockSetups(std::vector<unsigned char>& out,
+                      const QList<ZMDiagramClipboardRecord::Block>& blocks)
+{
+    for (const auto& block : blocks) {
+        WriteString(block.record.special_params, out);
+        put(out, Zm::uint32_t(block.record.special_id.size()));
+        for (const QString& id : block.record.special_id)
+            WriteString(id.toStdString(), out);
+        put(out, Zm::int32_t(block.record.notifier_number));
+    }
+}
+
+template <class T> bool takeValue(std::vector<unsigned char>& in, T& out)
+{
+    if (in.size() < sizeof(T))
+        return false;
+    const unsigned char* p = in.data();
+    out = take<T>(p);
+    in.erase(in.begin(), in.begin() + sizeof(T));
+    return true;
+}
+
+// The setups after the payload; false when one is cut off (a damaged copy).
+bool readBlockSetups(std::vector<unsigned char>& in, QList<ZMDiagramClipboardRecord::Block>& blocks)
+{
+    for (auto& block : blocks) {
+        Zm::uint32_t ids = 0;
+        if (in.size() < 4 || !ReadString(block.record.special_params, in) || !takeValue(in, ids) ||
+            ids > in.size() / 4)
+            return false;
+        block.record.special_id.clear();
+        for (Zm::uint32_t i = 0; i < ids; ++i) {
+            std::string id;
+            if (in.size() < 4 || !ReadString(id, in))
+                return false;
+            block.record.special_id.append(QString::fromStdString(id));
+        }
+        if (!takeValue(in, block.record.notifier_number))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ZMDiagramClipboardHeader::Write(std::vector<unsigned char>& out) const
@@ -181,6 +227,7 @@ std::vector<unsigned char> ZMDiagramClipboardRecord::Write() const
     std::vector<unsigned char> bytes;
     header.Write(bytes);
     bytes.insert(bytes.end(), records.begin(), records.end());
+    writeBlockSetups(bytes, blocks);
     return bytes;
 }
 
@@ -214,6 +261,8 @@ bool ZMDiagramClipboardRecord::Read(std::vector<unsigned char> data)
         readAll(data, count(ZMDiagramClipboardHeader::Bookmarks), bookmarks);
         readAll(data, count(ZMDiagramClipboardHeader::Comments), comments);
         readAll(data, count(ZMDiagramClipboardHeader::Breakpoints), breakpoints);
+        if (header.version == ZMDiagramClipboardHeader::kVersionWithSetups)
+            return readBlockSetups(data, blocks);
     } catch (const std::exception&) {
         return false;
     }

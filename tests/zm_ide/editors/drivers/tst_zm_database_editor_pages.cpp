@@ -416,11 +416,23 @@ private slots:
         QVERIFY2(out.endsWith("Selected 0 row(s)"), qPrintable(out));
         out = runText("INSERT INTO log VALUES ('a', 1), ('b', 2)");
         QCOMPARE(out, QString("Inserted 2 row(s)"));
-        // An insertion fed by a sub-select counts as a selection.
-        out = runText("INSERT INTO log SELECT 'c', v FROM value WHERE id = 1");
-        QVERIFY2(out.endsWith("Selected 0 row(s)"), qPrintable(out));
-        out = runText("DELETE FROM value WHERE id >= 2");
-        QCOMPARE(out, QString("3 row(s) affected"));
+        // The protocol says what the server did, whatever words the text holds besides the verb.
+        const struct
+        {
+            const char* statement;
+            const char* told;
+        } verbs[] = {
+            {"INSERT INTO log SELECT 'c', v FROM value WHERE id = 1", "Inserted 1 row(s)"},
+            {"  -- fed by a sub-select\n insert into log (SELECT 'selected', 2)",
+             "Inserted 1 row(s)"},
+            {"UPDATE log SET source = 'selected' WHERE v = 2", "2 row(s) affected"},
+            {"DELETE FROM log WHERE source = 'inserted'", "0 row(s) affected"},
+            {"DELETE FROM value WHERE id >= 2", "3 row(s) affected"},
+        };
+        for (const auto& c : verbs)
+            QCOMPARE(runText(c.statement), QString(c.told));
+        out = runText("SELECT source FROM log WHERE source = 'selected'");
+        QVERIFY2(out.endsWith("Selected 2 row(s)"), qPrintable(out));
         // The element's own name between "#" is removed; another letter case stays.
         out = runText("SELECT count(*) FROM log WHERE source = '#Level#'");
         QVERIFY2(out.startsWith("0 | "), qPrintable(out));

@@ -43,6 +43,9 @@ Record Sample()
     a.record.title = "AND";
     a.record.class_id = 7;
     a.record.in_count = 9; // the written counts follow the pin lists
+    a.record.special_params = "mode=2;Ступень=1";
+    a.record.special_id = QStringList({"pump", "", "Насос"});
+    a.record.notifier_number = 5;
     a.inputs = {Pin("IN1", tdIN, CZMLinkType::RegisterIn, 0, 0), Pin("IN2", tdIN, {}, -1, -1)};
     a.outputs = {Pin("OUT", tdOUT, {}, -1, -1)};
     Record::Block b;
@@ -133,9 +136,19 @@ TEST(DiagramClipboardRecord, TheHeaderCountsAndSizesWhatFollows)
     ZMDiagramClipboardHeader header;
     ASSERT_TRUE(header.Read(rest));
     EXPECT_EQ(header.type, ZMDiagramClipboardHeader::kType);
-    EXPECT_EQ(header.version, ZMDiagramClipboardHeader::kVersion);
-    EXPECT_EQ(header.payload, rest.size());
-    EXPECT_EQ(rest.size(), bytes.size() - ZMDiagramClipboardHeader::kSize);
+    EXPECT_EQ(header.version, ZMDiagramClipboardHeader::kVersionWithSetups);
+    // The payload is the records; the blocks' setups follow it, for readers of the older version
+    // to leave alone.
+    std::vector<unsigned char> setups;
+    for (const auto& block : Sample().blocks) {
+        WriteString(block.record.special_params, setups);
+        setups.insert(setups.end(), {Zm::uint8_t(block.record.special_id.size()), 0, 0, 0});
+        for (const QString& id : block.record.special_id)
+            WriteString(id.toStdString(), setups);
+        setups.insert(setups.end(), {Zm::uint8_t(block.record.notifier_number), 0, 0, 0});
+    }
+    EXPECT_EQ(header.payload + setups.size(), rest.size());
+    EXPECT_TRUE(std::equal(setups.rbegin(), setups.rend(), rest.rbegin()));
     const std::array<Zm::int32_t, 6> counts{2, 2, 1, 1, 1, 1};
     EXPECT_EQ(header.counts, counts);
     EXPECT_EQ(header.baseX, 120.5);
@@ -215,4 +228,34 @@ TEST(DiagramClipboardRecord, EveryCutOfARecordIsRefusedAndReadSafely)
         EXPECT_LE(record.blocks.size(), 2) << n;
         EXPECT_LE(record.breakpoints.size(), 1) << n;
     }
+}
+
+// A block's setup (its parameter text, identifiers and notifier) comes back with it; a copy from
+// a program that wrote none (the older version, records only) still pastes, without setups.
+TEST(DiagramClipboardRecord, ABlocksSetupComesBackAndOlderCopiesStillRead)
+{
+    const Record sent = Sample();
+    Record got;
+    ASSERT_TRUE(got.Read(sent.Write()));
+    ASSERT_EQ(got.blocks.size(), 2);
+    EXPECT_EQ(got.blocks[0].record.special_params, "mode=2;Ступень=1");
+    EXPECT_EQ(got.blocks[0].record.special_id, QStringList({"pump", "", "Насос"}));
+    EXPECT_EQ(got.blocks[0].record.notifier_number, 5);
+    EXPECT_TRUE(got.blocks[1].record.special_params.empty());
+    EXPECT_TRUE(got.blocks[1].record.special_id.isEmpty());
+
+    std::vector<unsigned char> older = sent.Write();
+    ZMDiagramClipboardHeader header;
+    std::vector<unsigned char> front = older;
+    ASSERT_TRUE(header.Read(front));
+    header.version = ZMDiagramClipboardHeader::kVersion;
+    older.resize(ZMDiagramClipboardHeader::kSize + header.payload);
+    std::vector<unsigned char> head;
+    header.Write(head);
+    std::copy(head.begin(), head.end(), older.begin());
+    Record old;
+    ASSERT_TRUE(old.Read(older));
+    ASSERT_EQ(old.blocks.size(), 2);
+    EXPECT_EQ(old.blocks[0].record.title, "AND");
+    EXPECT_TRUE(old.blocks[0].record.special_params.empty());
 }

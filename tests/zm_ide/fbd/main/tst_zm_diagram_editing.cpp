@@ -267,6 +267,20 @@ TEST_F(DiagramEditing, CopyAndPasteKeepTheLinksAmongThePastedElements)
     EXPECT_EQ(in(2, 2)->GetLinkToRegister(), registers()->Get(1));
 }
 
+// A pasted block keeps its setup: the parameter text and identifiers a block's dialog edits.
+TEST_F(DiagramEditing, APastedBlockKeepsItsSetup)
+{
+    block(0)->SetSpecialParams("mode=2;Ступень=1");
+    block(0)->SetSpecialID({"pump", "Насос"});
+    select<ZMDiagramFBDItem>(block(0));
+    QTest::keyClick(widget(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(host->OnEditorPaste());
+    dropAt(10, 10);
+    ASSERT_EQ(blocks()->GetCount(), 3);
+    EXPECT_EQ(block(2)->GetSpecialParams(), "mode=2;Ступень=1");
+    EXPECT_EQ(block(2)->GetSpecialID(), QStringList({"pump", "Насос"}));
+}
+
 TEST_F(DiagramEditing, CutAndPasteMoveTheBlocksWithTheirLink)
 {
     select<ZMDiagramFBDItem>(block(0));
@@ -393,7 +407,8 @@ TEST_F(DiagramEditing, CopiedPinLinksNameTheCopiedBlocks)
     EXPECT_EQ(header.counts[ZMDiagramClipboardHeader::Blocks], 1);
     EXPECT_EQ(header.counts[ZMDiagramClipboardHeader::Registers], 0);
     EXPECT_EQ(header.counts[ZMDiagramClipboardHeader::Bookmarks], 0);
-    EXPECT_EQ(header.payload, bytes.size());
+    // The records, then the block's setup: no text, no identifiers, notifier 0.
+    EXPECT_EQ(header.payload + 12, bytes.size());
     bytes.erase(bytes.begin(), bytes.begin() + 24);
     Zm::CZMFBDSettings record;
     record.Load(bytes);
