@@ -416,7 +416,7 @@ private:
     std::shared_ptr<History> arrived(std::shared_ptr<History>& read);
     // The points of curve index that rows give, gaps only between values.
     QList<QPointF> historyOfCurve(int index, const std::vector<ZMArchiveSample>& rows) const;
-    // Whether the archive still keeps samples in its spill file (an earlier run's, at the start).
+    // Whether the archive still keeps samples in its spill file or is writing them.
     bool earlierSamplesWait() const;
     // Starts the start's read again once the earlier samples are sent.
     void readHistoryAgain();
@@ -436,6 +436,7 @@ private:
     qint64 m_iHistoryFromMs = 0;
     qint64 m_iHistoryToMs = 0;
     bool m_bHistoryAgain = false;
+    bool m_bHistoryReread = false;   // the start's span was read again in this run
     bool m_bHistoryReplaces = false; // the start's read now in flight is such a read again
 #endif
 

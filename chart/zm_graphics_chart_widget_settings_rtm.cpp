@@ -281,6 +281,7 @@ void ZMChartSettings::DoThreadInit(ZMMainThread*)
     m_iHistoryFromMs = now - ZMChartTimeWindow::RangeMs(getRange(), getUnits());
     m_iHistoryToMs = now;
     m_bHistoryReplaces = false;
+    m_bHistoryReread = false;
     m_bHistoryAgain = earlierSamplesWait();
     m_pHistory = startRead(m_iHistoryFromMs, m_iHistoryToMs);
 }
@@ -289,17 +290,29 @@ bool ZMChartSettings::earlierSamplesWait() const
 {
     ZMCoreArmSettingsContainer* workstation = ZMCoreArmSettingsContainer::getInstance();
     const ZMCoreValueArchive* archive = workstation ? workstation->ValueArchive() : nullptr;
-    return getUseArchive() && archive != nullptr && !m_lSources.empty() &&
-           archive->Status().spilled > 0;
+    if (!getUseArchive() || archive == nullptr || m_lSources.empty())
+        return false;
+    // While the spilled samples are being written they are in neither the file nor the table.
+    const ZMValueArchiveStatus status = archive->Status();
+    return status.spilled > 0 || status.state == ZMValueArchiveStatus::State::Writing;
 }
 
 void ZMChartSettings::readHistoryAgain()
 {
-    // Once the earlier samples are sent (and the start's first read is merged), the span is
-    // read again and its rows take the place of the first read's.
-    if (!m_bHistoryAgain || m_pHistory || earlierSamplesWait())
+    // The archive may take up the earlier run's spill file only after the start's read was
+    // asked, so waiting samples are looked for in every cycle until the span is read again.
+    // Once they are written (and the start's first read is merged), the span is read again and
+    // its rows take the place of the first read's.
+    if (m_bHistoryReread)
+        return;
+    if (earlierSamplesWait()) {
+        m_bHistoryAgain = true;
+        return;
+    }
+    if (!m_bHistoryAgain || m_pHistory)
         return;
     m_bHistoryAgain = false;
+    m_bHistoryReread = true;
     m_bHistoryReplaces = true;
     m_pHistory = startRead(m_iHistoryFromMs, m_iHistoryToMs);
 }
