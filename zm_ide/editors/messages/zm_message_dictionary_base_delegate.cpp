@@ -230,7 +230,9 @@ void ZMMessageDictionaryBaseDelegate::setModelData(QWidget* editor, QAbstractIte
             model->setData(index, control->GetValue(), Qt::EditRole);
         return;
     case kPlaybackColumn:
-        if (auto* box = qobject_cast<ZMComboBox*>(editor))
+        // A stored mode that no entry stands for opens with nothing chosen; leaving the editor
+        // then keeps that mode rather than storing a mode nobody picked.
+        if (auto* box = qobject_cast<ZMComboBox*>(editor); box && box->currentIndex() >= 0)
             model->setData(index, QVariant(box->currentIndex()), Qt::EditRole);
         return;
     case kDisabledColumn:
