@@ -4,6 +4,7 @@
 
 #include "tests/zm_ide/editors/messages/zm_message_dictionary_test_support.h"
 
+#include "zm_ide/property_editors/zm_select_file_editor_control.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QLineEdit>
@@ -42,6 +43,7 @@ private slots:
     void rightClickOpensTheColumnsDialog();
     void delegateWritesTheChosenEntry();
     void aModeNoEntryStandsForIsKeptWhenNoneIsChosen();
+    void choosingNoSoundStoresTheWordTheStationSkips();
     void delegateOffersNoEditorForFixedFirstColumns();
 
 private:
@@ -466,6 +468,31 @@ void MessageDictionaryModelTest::aModeNoEntryStandsForIsKeptWhenNoneIsChosen()
     QCOMPARE(rows[0].playback, 2);
     QCOMPARE(rows[1].playback, 0);
     QVERIFY(rows[1].tempDisable);
+    QVERIFY(!model.isUndo());
+}
+
+void MessageDictionaryModelTest::choosingNoSoundStoresTheWordTheStationSkips()
+{
+    QList<ZMDictionaryMessageItem> rows = Rows(1);
+    ZMMessageDictionaryModel model(rows, nullptr);
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegate(new ZMMessageDictionaryDelegate(&view));
+    view.resize(800, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QModelIndex sound = model.index(0, 3);
+    view.setCurrentIndex(sound);
+    view.edit(sound);
+    // The list opens on the row's "none"; the engineer leaves it with that entry.
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    auto* files = view.viewport()->findChild<ZMSelectFileEditorControl*>();
+    QVERIFY(files);
+    QCOMPARE(files->GetComboBox()->currentText(), QString("none"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!view.viewport()->findChild<ZMSelectFileEditorControl*>());
+    // The runtime plays no sound only for this word; any other is looked for as a file.
+    QCOMPARE(rows[0].sound, QString("none"));
     QVERIFY(!model.isUndo());
 }
 
