@@ -62,6 +62,16 @@ void RefuseUnreadableValue(const QAbstractItemModel* model, const QModelIndex& i
         QMessageBox::Ok);
 }
 
+// The control names its first entry "None", as the property sheet stores it; a dictionary row
+// keeps the entry's own "none", the word new rows get and the runtime plays no sound for.
+QString soundOf(const ZMSelectFileEditorControl& control)
+{
+    const QString value = control.GetValue();
+    if (control.GetComboBox()->currentIndex() == 0 && value == QObject::tr("None"))
+        return control.GetComboBox()->itemText(0);
+    return value;
+}
+
 } // namespace
 
 ZMMessageDictionaryBaseDelegate::ZMMessageDictionaryBaseDelegate(bool valueEditable,
@@ -227,10 +237,12 @@ void ZMMessageDictionaryBaseDelegate::setModelData(QWidget* editor, QAbstractIte
         return;
     case kSoundColumn:
         if (auto* control = qobject_cast<ZMSelectFileEditorControl*>(editor))
-            model->setData(index, control->GetValue(), Qt::EditRole);
+            model->setData(index, soundOf(*control), Qt::EditRole);
         return;
     case kPlaybackColumn:
-        if (auto* box = qobject_cast<ZMComboBox*>(editor))
+        // A stored mode that no entry stands for opens with nothing chosen; leaving the editor
+        // then keeps that mode rather than storing a mode nobody picked.
+        if (auto* box = qobject_cast<ZMComboBox*>(editor); box && box->currentIndex() >= 0)
             model->setData(index, QVariant(box->currentIndex()), Qt::EditRole);
         return;
     case kDisabledColumn:

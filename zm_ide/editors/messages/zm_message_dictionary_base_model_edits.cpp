@@ -420,6 +420,9 @@ void ZMMessageDictionaryBaseModel::onTableRightClick(QWidget* parent, QList<QMod
         if (!dialogs.valueChoice ||
             !dialogs.valueChoice(parent, choiceStart(cells.first()), choices, &position, &text))
             break;
+        // Confirmed with no entry chosen (the first cell's value stands for none of them).
+        if (position < 0)
+            break;
         if (column == kDisabledColumn)
             text = QLatin1String(text == TrQ("Yes") ? "true" : "false");
         EditRegisterType(cells, QVariant(position), text, this);

@@ -4,9 +4,13 @@
 
 #include "tests/zm_ide/editors/messages/zm_message_dictionary_test_support.h"
 
+#include "zm_ide/property_editors/zm_select_file_editor_control.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace zm_dictionary_test;
@@ -38,6 +42,8 @@ private slots:
     void offsetZeroWritesNothing();
     void rightClickOpensTheColumnsDialog();
     void delegateWritesTheChosenEntry();
+    void aModeNoEntryStandsForIsKeptWhenNoneIsChosen();
+    void choosingNoSoundStoresTheWordTheStationSkips();
     void delegateOffersNoEditorForFixedFirstColumns();
 
 private:
@@ -411,6 +417,83 @@ void MessageDictionaryModelTest::delegateWritesTheChosenEntry()
     text->clear();
     delegate.setModelData(text, &model, model.index(0, 2));
     QCOMPARE(rows[0].message, QString());
+}
+
+namespace {
+// The value choice dialog confirmed while no entry is current, as it opens on a value that
+// none of its entries stands for.
+bool ConfirmNoEntry(QWidget*, int, QList<QPair<QString, bool>>&, int* position, QString* text)
+{
+    *position = -1;
+    text->clear();
+    return true;
+}
+} // namespace
+
+void MessageDictionaryModelTest::aModeNoEntryStandsForIsKeptWhenNoneIsChosen()
+{
+    QList<ZMDictionaryMessageItem> rows = Rows(2);
+    rows[0].playback = 2;
+    rows[1].tempDisable = true;
+    ZMMessageDictionaryModel model(rows, nullptr);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new QTableView(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    layout->addWidget(view);
+    layout->addWidget(elsewhere);
+    view->setModel(&model);
+    view->setItemDelegate(new ZMMessageDictionaryDelegate(view));
+    window.resize(800, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The playback editor is opened and left again without a choice.
+    const QModelIndex playback = model.index(0, 4);
+    view->setCurrentIndex(playback);
+    view->edit(playback);
+    QTRY_VERIFY(qobject_cast<ZMComboBox*>(QApplication::focusWidget()));
+    QCOMPARE(qobject_cast<ZMComboBox*>(QApplication::focusWidget())->currentIndex(), -1);
+    QTest::mouseClick(elsewhere, Qt::LeftButton);
+    elsewhere->setFocus();
+    QTRY_VERIFY(view->viewport()->findChildren<ZMComboBox*>().isEmpty());
+    QCOMPARE(rows[0].playback, 2);
+    QVERIFY(!model.isUndo());
+    // The right-click dialog confirmed with no entry chosen changes no cell of the column.
+    auto& dialogs = zm_message_dictionary::Dialogs();
+    const auto saved = dialogs;
+    dialogs.valueChoice = &ConfirmNoEntry;
+    model.onTableRightClick(nullptr, {model.index(0, 4), model.index(1, 4)}, {});
+    model.onTableRightClick(nullptr, {model.index(1, 5)}, {});
+    dialogs = saved;
+    QCOMPARE(rows[0].playback, 2);
+    QCOMPARE(rows[1].playback, 0);
+    QVERIFY(rows[1].tempDisable);
+    QVERIFY(!model.isUndo());
+}
+
+void MessageDictionaryModelTest::choosingNoSoundStoresTheWordTheStationSkips()
+{
+    QList<ZMDictionaryMessageItem> rows = Rows(1);
+    ZMMessageDictionaryModel model(rows, nullptr);
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegate(new ZMMessageDictionaryDelegate(&view));
+    view.resize(800, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QModelIndex sound = model.index(0, 3);
+    view.setCurrentIndex(sound);
+    view.edit(sound);
+    // The list opens on the row's "none"; the engineer leaves it with that entry.
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    auto* files = view.viewport()->findChild<ZMSelectFileEditorControl*>();
+    QVERIFY(files);
+    QCOMPARE(files->GetComboBox()->currentText(), QString("none"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!view.viewport()->findChild<ZMSelectFileEditorControl*>());
+    // The runtime plays no sound only for this word; any other is looked for as a file.
+    QCOMPARE(rows[0].sound, QString("none"));
+    QVERIFY(!model.isUndo());
 }
 
 void MessageDictionaryModelTest::delegateOffersNoEditorForFixedFirstColumns()
