@@ -34,13 +34,13 @@ const char kParagraph[] =
     "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
     "-qt-block-indent:0; text-indent:0px;\">";
 
+// The name the registers, dialogs and files give the dimension, so that a LINT or ULINT pin
+// reads as such and not as another word or as undefined.
 QString dimensionName(int dimension)
 {
-    static const char* const names[] = {"BIT",  "BOOL",  "SINT",  "USINT", "INT",  "UINT",
-                                        "DINT", "UDINT", "INT64", nullptr, "REAL", "LREAL"};
-    if (dimension < 0 || dimension > 11 || !names[dimension])
+    if (dimension < dtBIT || dimension > dtLREAL)
         return tr("Undefined");
-    return tr(names[dimension]);
+    return QString::fromStdString(GetDimensionStr(zmdtValue, CZMDataDimension(dimension)));
 }
 
 // A dragged variable: the owning program, its name and its direction.

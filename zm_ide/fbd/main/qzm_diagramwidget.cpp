@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUuid>
 
@@ -171,10 +172,31 @@ void ZMDiagramWidget::SetSceneScale(int percent, double factor, bool atPoint, QP
     m_pDiagram->SaveDiagramParams();
 }
 
+namespace {
+
+QPoint middleOf(const QWidget* viewport)
+{
+    return QPoint((viewport->width() - 1) / 2, (viewport->height() - 1) / 2);
+}
+
+} // namespace
+
 QPointF ZMDiagramWidget::viewCentre() const
 {
-    return m_pView->mapToScene(
-        QPoint((m_pView->viewport()->width() - 1) / 2, (m_pView->viewport()->height() - 1) / 2));
+    return m_pView->mapToScene(middleOf(m_pView->viewport()));
+}
+
+void ZMDiagramWidget::centreViewOn(QPointF point)
+{
+    // centerOn rounds the middle its own way, a pixel beyond the one viewCentre reads for most
+    // sizes, so a pass that keeps the view's place would creep by a pixel each time; the rest
+    // is scrolled here.
+    m_pView->centerOn(point);
+    const QPoint off = m_pView->mapFromScene(point) - middleOf(m_pView->viewport());
+    QScrollBar* h = m_pView->horizontalScrollBar();
+    QScrollBar* v = m_pView->verticalScrollBar();
+    h->setValue(h->value() + off.x());
+    v->setValue(v->value() + off.y());
 }
 
 void ZMDiagramWidget::UpdateDiagram(bool viewportOnly, bool notify)

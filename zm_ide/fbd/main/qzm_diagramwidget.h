@@ -229,6 +229,8 @@ private:
     void restoreView(const ZMPageParams& params);
     // The scene point at the middle of the view's viewport.
     QPointF viewCentre() const;
+    // Scrolls the view so that point is where viewCentre reads it.
+    void centreViewOn(QPointF point);
     // Binds the live elements to their project-tree elements; a tree that does not mirror the
     // lists is rebuilt from them.
     void bindTree();

@@ -63,7 +63,7 @@ void ZMDiagramWidget::RecalcDiagram(qzm::TRecalcFlags flags, bool notify)
     }
     bindTree();
     if (QPointF anchor; keepAnchor && m_Place.AnchorPoint(*GetGrid(), anchor))
-        m_pView->centerOn(anchor);
+        centreViewOn(anchor);
     m_pScene->update(m_pScene->sceneRect());
     m_bFirstRecalc = false;
     m_pView->setUpdatesEnabled(true);

@@ -215,6 +215,35 @@ TEST_F(DiagramItems, PinToolTipsTellTheDataTypeAndDimension)
     EXPECT_TRUE(block(0)->PinToolTip(tdOUT, 5).isEmpty());
 }
 
+// Every pin reads as the dimension it has, under the name the registers and dialogs give it.
+TEST_F(DiagramItems, PinToolTipsNameEveryDimension)
+{
+    buildFixture();
+    const struct
+    {
+        CZMDataType type;
+        CZMDataDimension dimension;
+        const char* shown;
+    } cases[] = {
+        {zmdtValue, dtLINT, "Dimension: </span>LINT<"},
+        {zmdtValue, dtULINT, "Dimension: </span>ULINT<"},
+        {zmdtDimension, dtULINT, "Value: </span>ULINT<"},
+        {zmdtValue, dtINT, "Dimension: </span>INT<"},
+        {zmdtValue, dtLREAL, "Dimension: </span>LREAL<"},
+    };
+    std::vector<Zm::CZMEntrySettings> inputs;
+    for (const auto& c : cases)
+        inputs.emplace_back("P", c.type, tdIN, c.dimension, CZMLinkType::NoLink, 0, -1, -1,
+                            CZMRecordType::Entry);
+    addBlock("TYPES", 5, 1, inputs, {pin("Q", tdOUT)});
+    open();
+    long i = 0;
+    for (const auto& c : cases) {
+        const QString tip = block(2)->PinToolTip(tdIN, i++);
+        EXPECT_TRUE(tip.contains(c.shown)) << c.shown << "\n" << tip.toStdString();
+    }
+}
+
 TEST_F(DiagramItems, DraggedVariablesAreTakenOnlyOnAFittingPinOfThisProgram)
 {
     buildFixture();

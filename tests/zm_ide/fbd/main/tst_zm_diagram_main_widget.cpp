@@ -572,4 +572,47 @@ TEST_F(DiagramHost, RouteUpAColumnStepsAroundARegister)
     }
 }
 
+// A pass that keeps the view's place leaves the centre where it was, pass after pass, whatever
+// the viewport's size, and on the same place of its cell when the rows above it grow.
+TEST_F(DiagramHost, APassThatKeepsTheViewsPlaceDoesNotCreep)
+{
+    buildFixture();
+    open();
+    ZMDiagramGrid* grid = widget()->GetGrid();
+    QGraphicsView* view = widget()->GetView();
+    const auto centre = [&] {
+        const QWidget* vp = view->viewport();
+        return view->mapToScene(QPoint((vp->width() - 1) / 2, (vp->height() - 1) / 2));
+    };
+    const QSize sizes[] = {{400, 300}, {401, 301}, {400, 301}, {1200, 900}};
+    for (const QSize& size : sizes) {
+        host->resize(size);
+        view->centerOn(grid->GetCellRect(3, 1).center() + QPointF(7, 3));
+        const QPointF before = centre();
+        for (int pass = 0; pass < 4; ++pass)
+            widget()->RecalcDiagram(qzm::rfKeepAnchor, true);
+        EXPECT_EQ(centre(), before) << size.width() << "x" << size.height();
+    }
+
+    // A long header up and to the left grows the row above and the column before: the centre
+    // moves with its cell and stays on the same place of it.
+    host->resize(400, 300);
+    view->centerOn(grid->GetCellRect(3, 1).center() + QPointF(7, 3));
+    const auto place = [&](QPointF p) {
+        return QPointF((p.x() - grid->GetX(3)) / grid->GetWidthX(3),
+                       (p.y() - grid->GetY(1)) / grid->GetWidthY(1));
+    };
+    const QPointF before = place(centre());
+    const double rowAbove = grid->GetWidthY(0);
+    Zm::CZMHeaderSettings record("A header long enough to need a taller band", 2, 0);
+    host->GetHeadersList()->Add(widget()->GetDiagramGUID(),
+                                new CZMHeader(host.get(), host->GetHeadersList(), record), false,
+                                false);
+    widget()->RecalcDiagram(qzm::rfKeepAnchor, true);
+    ASSERT_GT(grid->GetWidthY(0), rowAbove);
+    const QPointF after = place(centre());
+    EXPECT_NEAR(after.x(), before.x(), 1.0 / grid->GetWidthX(3)); // within a pixel
+    EXPECT_NEAR(after.y(), before.y(), 1.0 / grid->GetWidthY(1));
+}
+
 } // namespace
