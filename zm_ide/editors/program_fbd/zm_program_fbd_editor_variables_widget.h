@@ -54,6 +54,8 @@ public:
 
     // The rows in scene order.
     QList<ZMProgramFBDEditorVariablesWidgetItem*> Rows() const;
+    // Rebuilds the rows, keeping the selection and the scroll positions.
+    using ZMProgramVariablesWidget::Resize;
 
     // --- The diagram's questions (any direction's variables, whichever panel is asked).
     QStringList GetVariablesNames(CZMDirection direction) override;

@@ -236,7 +236,11 @@ void ZMProgramFBDEditorWidget::OnEditVariable(ZMCoreProgramFBDElement_Variable* 
     if (values.name.compare(variable->GetName(), Qt::CaseInsensitive) != 0 &&
         refuseTakenName(values.name, variable, cursor))
         return;
+    const CZMDirection before = variable->GetSettings().Direction();
     panel->editVariable(variable, record);
+    // A variable given the other direction leaves this panel; the other one shows it at once.
+    if (variable->GetSettings().Direction() != before)
+        (panel == m_pInputPanel ? m_pOutputPanel : m_pInputPanel)->Resize();
 }
 
 void ZMProgramFBDEditorWidget::OnDeleteVariables(QList<ZMCoreProgramFBDElement_Variable*> variables)

@@ -267,6 +267,33 @@ TEST_F(ProgramFBDVariables, RenamesAndChangesReachTheDiagramsRegister)
     EXPECT_EQ(speed->GetSettings().Dimension(), dtINT);
 }
 
+// A variable given the other direction in its dialog leaves its panel and shows in the other
+// one at once, in either direction.
+TEST_F(ProgramFBDVariables, AVariableGivenTheOtherDirectionMovesToTheOtherPanel)
+{
+    const auto shown = [](ZMProgramFBDEditorVariablesWidget* panel, Variable* v) {
+        for (ZMProgramFBDEditorVariablesWidgetItem* row : panel->Rows())
+            if (row->getHolder() == v)
+                return true;
+        return false;
+    };
+    const struct
+    {
+        Variable* v;
+        ZMProgramFBDEditorVariablesWidget* from;
+        ZMProgramFBDEditorVariablesWidget* to;
+        CZMDirection direction;
+    } cases[] = {{speed, input, output, tdOUT}, {alarm, output, input, tdIN}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shown(c.from, c.v));
+        emit c.from->onEditVariable(
+            c.v, record(c.v->GetName(), c.v->GetSettings().Dimension(), c.direction, "1"));
+        EXPECT_EQ(c.v->GetSettings().Direction(), c.direction);
+        EXPECT_FALSE(shown(c.from, c.v)) << c.v->GetName().toStdString();
+        EXPECT_TRUE(shown(c.to, c.v)) << c.v->GetName().toStdString();
+    }
+}
+
 TEST_F(ProgramFBDVariables, DeletingAsksAndTakesRegistersAndLinks)
 {
     // Link the output variable to the input one by a drag between their rows.
