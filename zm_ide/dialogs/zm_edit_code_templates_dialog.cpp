@@ -125,23 +125,30 @@ QString AsideName(const QString& path)
     return name;
 }
 
-QPushButton* FixedButton(QWidget* parent)
+// Gives a form's widget the name that style sheets and the form's tests know it by.
+template <class Widget> Widget* Named(Widget* widget, const char* name)
 {
-    auto* button = new QPushButton(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QPushButton* FixedButton(QWidget* parent, const char* name)
+{
+    auto* button = Named(new QPushButton(parent), name);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return button;
 }
 
-QWidget* Gap(QWidget* parent)
+QWidget* Gap(QWidget* parent, const char* name)
 {
-    auto* gap = new QWidget(parent);
+    auto* gap = Named(new QWidget(parent), name);
     gap->setMinimumWidth(5);
     return gap;
 }
 
 QFrame* Line(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
+    auto* line = Named(new QFrame(parent), "line");
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
@@ -162,10 +169,10 @@ ZMEditCodeDescriptionDialog::ZMEditCodeDescriptionDialog(ZMEditCodeDescriptionDi
     resize(400, 200);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
-    m_plbShortcutName = new QLabel(this);
-    m_pleShortcutName = new QLineEdit(this);
-    m_plbDescription = new QLabel(this);
-    m_pleDescription = new QLineEdit(this);
+    m_plbShortcutName = Named(new QLabel(this), "lbShortcutName");
+    m_pleShortcutName = Named(new QLineEdit(this), "leShortcutName");
+    m_plbDescription = Named(new QLabel(this), "lbDescription");
+    m_pleDescription = Named(new QLineEdit(this), "leDescription");
     layout->addWidget(m_plbShortcutName);
     layout->addWidget(m_pleShortcutName);
     layout->addWidget(m_plbDescription);
@@ -174,9 +181,9 @@ ZMEditCodeDescriptionDialog::ZMEditCodeDescriptionDialog(ZMEditCodeDescriptionDi
     layout->addWidget(Line(this));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ppbOK = new QPushButton(this);
+    m_ppbOK = Named(new QPushButton(this), "pbOK");
     m_ppbOK->setDefault(true);
-    m_ppbCancel = new QPushButton(this);
+    m_ppbCancel = Named(new QPushButton(this), "pbCancel");
     m_ppbCancel->setAutoDefault(false);
     buttons->addWidget(m_ppbOK);
     buttons->addWidget(m_ppbCancel);
@@ -289,9 +296,9 @@ void ZMEditCodeTemplatesDialog::buildForm()
     resize(400, 400);
     setMinimumSize(400, 400);
     auto* layout = new QVBoxLayout(this);
-    m_pgbTemplates = new QGroupBox(this);
+    m_pgbTemplates = Named(new QGroupBox(this), "gbTemplates");
     auto* top = new QVBoxLayout(m_pgbTemplates);
-    m_ptwDescription = new QTableWidget(m_pgbTemplates);
+    m_ptwDescription = Named(new QTableWidget(m_pgbTemplates), "twDescription");
     m_ptwDescription->setMinimumSize(0, 100);
     m_ptwDescription->setMaximumSize(16777215, 100);
     m_ptwDescription->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -309,29 +316,29 @@ void ZMEditCodeTemplatesDialog::buildForm()
     m_ptwDescription->horizontalHeader()->setStretchLastSection(true);
     top->addWidget(m_ptwDescription);
     auto* row = new QHBoxLayout;
-    m_ppbAdd = FixedButton(m_pgbTemplates);
-    m_ppbEdit = FixedButton(m_pgbTemplates);
-    m_ppbDelete = FixedButton(m_pgbTemplates);
+    m_ppbAdd = FixedButton(m_pgbTemplates, "pbAdd");
+    m_ppbEdit = FixedButton(m_pgbTemplates, "pbEdit");
+    m_ppbDelete = FixedButton(m_pgbTemplates, "pbDelete");
     row->addWidget(m_ppbAdd);
-    row->addWidget(Gap(m_pgbTemplates));
+    row->addWidget(Gap(m_pgbTemplates, "widget"));
     row->addWidget(m_ppbEdit);
-    row->addWidget(Gap(m_pgbTemplates));
+    row->addWidget(Gap(m_pgbTemplates, "widget_2"));
     row->addWidget(m_ppbDelete);
     row->addStretch();
     top->addLayout(row);
     layout->addWidget(m_pgbTemplates);
-    m_pgbCode = new QGroupBox(this);
+    m_pgbCode = Named(new QGroupBox(this), "gbCode");
     auto* code = new QVBoxLayout(m_pgbCode);
-    m_pteCode = new QTextEdit(m_pgbCode);
+    m_pteCode = Named(new QTextEdit(m_pgbCode), "teCode");
     m_pteCode->setReadOnly(true);
     code->addWidget(m_pteCode);
     layout->addWidget(m_pgbCode, 1);
     layout->addWidget(Line(this));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ppbOK = new QPushButton(this);
+    m_ppbOK = Named(new QPushButton(this), "pbOK");
     m_ppbOK->setDefault(true);
-    m_ppbCancel = new QPushButton(this);
+    m_ppbCancel = Named(new QPushButton(this), "pbCancel");
     m_ppbCancel->setAutoDefault(false);
     buttons->addWidget(m_ppbOK);
     buttons->addWidget(m_ppbCancel);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -134,6 +135,57 @@ private slots:
         QVERIFY(!ReadAll(path).contains("no name"));
     }
 
+    // The engineer's way through the form's named widgets: only Yes in the delete question removes
+    // the row; with nothing left, Edit and Delete are off and the code cannot be typed into.
+    void deleteAsksAndOnlyYesRemovesTheRow()
+    {
+        QTemporaryDir dir;
+        const QString path = zm_ide::CodeTemplatesFilePath(dir.path());
+        WriteAll(path, "<?xml version=\"1.0\"?><templates><template name=\"a\" text=\"A\"/>"
+                       "<template name=\"b\" text=\"B\"/></templates>");
+        ZMEditCodeTemplatesDialog dialog(nullptr, dir.path());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* del = dialog.findChild<QPushButton*>(QStringLiteral("pbDelete"));
+        auto* edit = dialog.findChild<QPushButton*>(QStringLiteral("pbEdit"));
+        auto* code = dialog.findChild<QTextEdit*>(QStringLiteral("teCode"));
+        QVERIFY(del && edit && code && dialog.findChild<QTableWidget*>("twDescription"));
+        const struct
+        {
+            int key; // 0: the box's window is closed
+            int rowsLeft;
+            const char* codeShown;
+        } answers[] = {{Qt::Key_Escape, 2, "A"},
+                       {0, 2, "A"},
+                       {Qt::Key_Return, 1, "B"},
+                       {0, 1, "B"},
+                       {Qt::Key_Return, 0, ""}};
+        for (const auto& answer : answers) {
+            QString asked;
+            QTimer::singleShot(0, &dialog, [&asked, key = answer.key] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                asked = box->text();
+                if (key == 0)
+                    box->close();
+                else
+                    QTest::keyClick(box, Qt::Key(key));
+            });
+            QTest::mouseClick(del, Qt::LeftButton);
+            QCOMPARE(asked, QStringLiteral("Are you sure you want to delete this code templete?"));
+            QCOMPARE(dialog.Table()->rowCount(), answer.rowsLeft);
+            QCOMPARE(code->toPlainText(), QString::fromLatin1(answer.codeShown));
+        }
+        dialog.OnUpdateTimer();
+        QVERIFY(!del->isEnabled());
+        QVERIFY(!edit->isEnabled());
+        QVERIFY(code->isReadOnly());
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("pbOK")), Qt::LeftButton);
+        QCOMPARE(ReadAll(path),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<templates/>\n"));
+    }
+
     void anUnreadableFileIsKeptAsideBeforeItIsReplaced()
     {
         QTemporaryDir dir;
@@ -253,6 +305,8 @@ private slots:
     {
         ZMEditCodeDescriptionDialog dialog(ecdsEdit, "name", "text", nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit code template"));
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("leShortcutName")), dialog.NameEdit());
+        QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("pbOK")), dialog.OkButton());
         dialog.NameEdit()->setText(QStringLiteral("   "));
         dialog.OnUpdateTimer();
         QVERIFY(!dialog.OkButton()->isEnabled());
