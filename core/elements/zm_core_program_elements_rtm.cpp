@@ -547,6 +547,9 @@ void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
     auto* datable = dynamic_cast<IZMCoreDatableElement*>(element);
     if (!datable)
         return;
+    // A NaN or an infinity commands nothing: stored, it would go to the device as a number.
+    if (!std::isfinite(values.first()))
+        return;
     // The command is a whole number, but a REAL or LREAL element keeps its type: made a LINT, it
     // would cut every later reading of its device to a whole number too.
     CZMData own;

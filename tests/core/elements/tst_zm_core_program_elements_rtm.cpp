@@ -21,6 +21,7 @@
 #include "tests/zm_singleton_reset.h"
 
 #include <dlfcn.h>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -883,6 +884,11 @@ TEST_F(FbdProgramsTest, UpdateDataWritesTheFirstValueIntoTheFirstElement)
         EXPECT_EQ(held.to_double(), 12);
         store(*variable, 7.75);
         EXPECT_EQ(number(*variable), 7.75);
+        // What holds no number commands nothing.
+        for (const double nothing : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            program->UpdateData({QString::number(variable->GetID())}, {nothing});
+            EXPECT_EQ(number(*variable), 7.75);
+        }
     }
 }
 
