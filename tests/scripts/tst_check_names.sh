@@ -2,7 +2,7 @@
 # scripts/check-names finds names built on the words it refuses in a tree made here: a type, a
 # variable after a digit separator, a member, a name in a raw string, a name in a block comment,
 # references to numbered document sections in a comment, a CMake variable, a word in a script's
-# comment, and two file names; and it lets pass the other words that hold the letters (special,
+# comment, two file names and one outside ASCII; and it lets pass the other words that hold the letters (special,
 # timespec, aspect, unspecified, ...), Qt's colour model names, and the second word as plain
 # English in prose. The words are joined from halves here, as the script does, and the tree is
 # made here rather than kept as a fixture, which the source tree's own check would find.
@@ -36,7 +36,7 @@ const char* s = R"(the $W says)"; int $p = 2;
 /* several
    ${w}s */ int ${w}Table;
 CODE
-touch "$tree/src/zm_${p}_reader.cpp" "$tree/src/${w}s.h"
+touch "$tree/src/zm_${p}_reader.cpp" "$tree/src/${w}s.h" "$tree/src/кдрн.svg"
 printf 'set(%s_FILES a.cpp)\n# %ss of the build are fine\n' "$WU" "$p" >"$tree/CMakeLists.txt"
 printf '#!/bin/sh\n# reads the %s\n' "$w" >"$tree/scripts/run"
 
@@ -53,7 +53,8 @@ src/wrong.cpp:5: $W
 src/wrong.cpp:5: $p
 src/wrong.cpp:7: ${w}s
 src/wrong.cpp:7: ${w}Table
-src/zm_${p}_reader.cpp: file name"
+src/zm_${p}_reader.cpp: file name
+src/кдрн.svg: file name outside ASCII"
 
 if found=$("$root/scripts/check-names" "$tree" 2>/dev/null); then
     echo "check-names passed a tree with violations"
@@ -61,6 +62,6 @@ if found=$("$root/scripts/check-names" "$tree" 2>/dev/null); then
 fi
 diff -u <(echo "$expected") <(echo "$found")
 
-rm "$tree/src/wrong.cpp" "$tree/src/zm_${p}_reader.cpp" "$tree/src/${w}s.h" \
+rm "$tree/src/wrong.cpp" "$tree/src/zm_${p}_reader.cpp" "$tree/src/${w}s.h" "$tree/src/кдрн.svg" \
     "$tree/CMakeLists.txt" "$tree/scripts/run"
 "$root/scripts/check-names" "$tree"
