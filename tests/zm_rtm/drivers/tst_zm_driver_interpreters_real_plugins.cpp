@@ -206,9 +206,14 @@ TEST_F(ModbusTCPRealPluginTest, AnInputOutputRegisterWorkingAtStartSendsItsDefau
     // connection slowed by a loaded machine would have it.
     ASSERT_TRUE(ZMModbusTestSlave::waitFor(
         [&] { return !slave1.requests().empty() || !slave2.requests().empty(); }));
-    // 12.5 as a float, high word first.
-    EXPECT_TRUE(cycleUntil([&] { return slave1.holding(30) == 0x4148 && slave1.holding(31) == 0; }))
-        << slave1.holding(30) << " " << slave1.holding(31);
+    // 12.5 as a float, high word first, at the device: both connections reach it, and the one
+    // that answered first on a loaded machine may be either.
+    const auto sent = [](ZMModbusTestSlave& s) {
+        return s.holding(30) == 0x4148 && s.holding(31) == 0;
+    };
+    EXPECT_TRUE(cycleUntil([&] { return sent(slave1) || sent(slave2); }))
+        << slave1.holding(30) << " " << slave1.holding(31) << " / " << slave2.holding(30) << " "
+        << slave2.holding(31);
     EXPECT_TRUE(cycleUntil([&] { return valueOf(setPoint) == 12.5; }));
 }
 
