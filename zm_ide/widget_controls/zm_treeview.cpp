@@ -163,8 +163,21 @@ void ZMTreeView::mousePressEvent(QMouseEvent* event)
 
 void ZMTreeView::mouseMoveEvent(QMouseEvent* event)
 {
-    QTreeView::mouseMoveEvent(event);
+    // The pane asks first whether the move starts a drag of the pressed row: when it does, the
+    // rows the pointer crossed keep their selection, and the view leaves the pressed state whose
+    // release went to the drag (in it, the next click on an expand arrow did nothing).
+    m_bPressTakenByDrag = false;
     emit onMouseMoveEvent(event);
+    if (m_bPressTakenByDrag) {
+        setState(NoState);
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void ZMTreeView::PressTakenByDrag()
+{
+    m_bPressTakenByDrag = true;
 }
 
 void ZMTreeView::mouseDoubleClickEvent(QMouseEvent* event)

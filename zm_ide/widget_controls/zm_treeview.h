@@ -32,6 +32,9 @@ public:
     void DoubleClickOnFirstScreen();
     // Whether a saved state waits for the next reset.
     bool IsStateSaved() const { return m_bSaved; }
+    // Called from onMouseMoveEvent when the move has run a drag of the pressed row: the view
+    // neither selects by that move nor keeps waiting for the press's release.
+    void PressTakenByDrag();
 
     // Pre-order walks below index; a lazily filled model reads each level as the walk gets there,
     // so a walk sees every node. The model itself is read only until then: opening a project
@@ -69,4 +72,5 @@ private:
     int m_iHorizontal = 0;
     int m_iVertical = 0;
     bool m_bSaved = false;
+    bool m_bPressTakenByDrag = false;
 };

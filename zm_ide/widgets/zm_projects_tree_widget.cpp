@@ -245,6 +245,7 @@ void ZMProjectsTreeWidget::OnMouseMoveEvent(QMouseEvent* event)
     // release belongs to the drag.
     m_bLeftHeld = false;
     m_PendingSheet = QPersistentModelIndex();
+    m_pTreeView->PressTakenByDrag();
     OnDropElementAction(pressed, event->modifiers());
 }
 

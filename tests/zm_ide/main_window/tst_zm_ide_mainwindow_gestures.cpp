@@ -7,8 +7,8 @@
 // entry pressed, a tree element dropped on a screen item leaves no refusal on the status bar, and
 // the Delete key on a tree row deletes it as the menu's "Delete" does, Ctrl+Z bringing it back,
 // a double click on the screen's free space brings out the properties panel, a quick drag
-// moves an element that was not selected, and Ctrl+V and Ctrl+X in the tree say why they change
-// nothing.
+// moves an element that was not selected, a drag out of the tree leaves its rows as they were,
+// and Ctrl+V and Ctrl+X in the tree say why they change nothing.
 // What the window did is read back from the project file it saved.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
@@ -21,6 +21,7 @@
 #include <QGraphicsScene>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -330,6 +331,66 @@ private slots:
             (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr, kBoundMs);
         QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
         menu->close();
+    }
+
+    // A hand drags an element out of the tree, its first move jumping over other rows, and
+    // drops it on the screen: the tree keeps the row that was pressed selected, and the next
+    // click on a folder's expand arrow opens the folder (the first click after a drag did
+    // nothing, and the selection had jumped to the row crossed).
+    void aDragOutOfTheTreeLeavesItsRowsAsTheyWere()
+    {
+        ZMScreenEditorGraphicsView* view = openOverview();
+        QVERIFY(view);
+        ZMProjectsTreeWidget* pane = panes().first();
+        QTreeView* tree = pane->TreeView();
+        const QModelIndex pump = indexOf(pane, named(QStringLiteral("Pump")));
+        const auto holdsPump = [&](QModelIndex i) {
+            for (QModelIndex p = pump; p.isValid(); p = p.parent()) {
+                if (p == i)
+                    return true;
+            }
+            return false;
+        };
+        QModelIndex folder; // a folder in view, closed before the drag
+        for (QModelIndex i = tree->indexAt(QPoint(1, 1)); i.isValid() && !folder.isValid();
+             i = tree->indexBelow(i)) {
+            if (tree->model()->hasChildren(i) && !holdsPump(i))
+                folder = i;
+        }
+        QVERIFY2(folder.isValid(), "a folder besides Pump's is in view");
+        tree->collapse(folder);
+        const QPoint from = rowOf(pane, named(QStringLiteral("Pump")));
+        const QPoint jump = from - QPoint(0, tree->visualRect(pump).height() * 3);
+        QVERIFY2(tree->indexAt(jump).isValid() && tree->indexAt(jump) != pump,
+                 "the first move lands on another row");
+
+        const QPoint to =
+            inWindow(view->viewport(), view->viewport()->rect().center() + QPoint(40, 40));
+        Hand hand;
+        hand.add([&] {
+            QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier,
+                              inWindow(tree->viewport(), from));
+        });
+        hand.add([&] { QTest::mouseMove(window(), inWindow(tree->viewport(), jump)); });
+        for (int i = 1; i <= 8; ++i)
+            hand.add([&, i] {
+                const QPoint start = inWindow(tree->viewport(), jump);
+                QTest::mouseMove(window(), start + (to - start) * i / 8);
+            });
+        hand.add([&] { QTest::mouseMove(window(), to + QPoint(1, 0)); });
+        hand.add([&] { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to); });
+        hand.start();
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), kBoundMs);
+        QTest::qWait(100);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+
+        QCOMPARE(tree->selectionModel()->selectedRows(), QModelIndexList{pump});
+        const QRect row = tree->visualRect(folder);
+        const QPoint arrow(row.left() - tree->indentation() / 2, row.center().y());
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
+                          inWindow(tree->viewport(), arrow));
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isExpanded(folder), kBoundMs);
     }
 
     // A double click on the screen's free space shows the screen's properties and brings their
