@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsProxyWidget>
 #include <QTransform>
 #include <QWidget>
 
@@ -241,6 +242,49 @@ TEST_F(FrameTest, StepThatLeavesTheFrameTooNarrowIsRefusedAndResumesFromThere)
     EXPECT_EQ(holder(a)->GetWidth(), 28);
     EXPECT_EQ(holder(b)->GetWidth(), 28);
     EXPECT_EQ(m_Widget.m_Stack.undoCount(), 1);
+}
+
+// A chart cannot be narrower than its widget allows: the step it refuses moves no other item and
+// not the frame, and the drag goes on from the last step taken.
+TEST_F(FrameTest, StepThatOneItemRefusesChangesNoItemAndResumesFromThere)
+{
+    QGraphicsItem* rect = place(Kind::Rect, QRectF(0, 0, 100, 50));
+    QGraphicsItem* chart = place(Kind::Widget, QRectF(0, 100, 100, 50));
+    dynamic_cast<QGraphicsProxyWidget*>(chart)->widget()->setMinimumSize(80, 10);
+    ZMScreenMultiselectGraphicsItem* frame = selectAll({rect, chart});
+    ASSERT_NE(frame, nullptr);
+    const double frameX = frame->x();
+    const double width = frame->boundingRect().width();
+    const QPointF grabbed = frame->mapToScene(QPointF(1, frame->boundingRect().height() / 2));
+    grab(grabbed);
+    ASSERT_EQ(frame->resizeDirection(), ZMResizeDirection::Left);
+    drag(grabbed + QPointF(30, 0)); // the chart would be 70 wide: refused
+    EXPECT_EQ(dynamic_cast<QGraphicsRectItem*>(rect)->rect().width(), 100);
+    EXPECT_EQ(dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(chart)->getWidth(), 100);
+    EXPECT_EQ(frame->x(), frameX);
+    EXPECT_EQ(frame->boundingRect().width(), width);
+    drag(grabbed + QPointF(10, 0)); // measured from the grab
+    release(grabbed + QPointF(10, 0));
+    EXPECT_EQ(holder(rect)->GetWidth(), 90);
+    EXPECT_EQ(holder(chart)->GetWidth(), 90);
+    EXPECT_EQ(holder(rect)->GetLeft(), 10);
+    EXPECT_EQ(m_Widget.m_Stack.undoCount(), 1);
+}
+
+// A click inside the frame rewrites every holder and marks the project modified, but nothing
+// changed, so there is no step to undo.
+TEST_F(FrameTest, ClickWithoutMovingMarksTheProjectModifiedAndRecordsNoStep)
+{
+    QGraphicsItem* a = place(Kind::Rect, QRectF(0, 0, 100, 20));
+    QGraphicsItem* b = place(Kind::Widget, QRectF(0, 30, 100, 20));
+    ASSERT_NE(selectAll({a, b}), nullptr);
+    m_Core.SetModified(false);
+    press({50, 25});
+    release({50, 25});
+    EXPECT_TRUE(m_Core.IsModified());
+    EXPECT_EQ(holder(a)->GetTop(), 0);
+    EXPECT_EQ(holder(b)->GetTop(), 30);
+    EXPECT_EQ(m_Widget.m_Stack.undoCount(), 0);
 }
 
 TEST_F(FrameTest, RightButtonDragMovesNothing)
