@@ -37,10 +37,15 @@ void ZMSelectFileEditorControl::buildForm()
     m_pComboBox->setObjectName(QStringLiteral("comboBox"));
     m_pComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     inner->addWidget(m_pComboBox);
-    connect(m_pComboBox, QOverload<int>::of(&QComboBox::activated), this, [this] {
+    const auto activated = QOverload<int>::of(&QComboBox::activated);
+    connect(m_pComboBox, activated, this, [this] {
         m_sUnlisted.clear();
         m_pComboBox->setToolTip(QString());
     });
+    // The combo box ends the edit on the same signal; the choice must be taken before that, or
+    // a click on "none" would end it with the unlisted name still the value.
+    disconnect(m_pComboBox, activated, m_pComboBox, &ZMComboBox::popupClosed);
+    connect(m_pComboBox, activated, m_pComboBox, &ZMComboBox::popupClosed);
 }
 
 void ZMSelectFileEditorControl::fill()

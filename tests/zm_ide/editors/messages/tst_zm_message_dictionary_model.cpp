@@ -43,6 +43,7 @@ private slots:
     void rightClickOpensTheColumnsDialog();
     void delegateWritesTheChosenEntry();
     void aModeNoEntryStandsForIsKeptWhenNoneIsChosen();
+    void choosingNoSoundStoresTheWordTheStationSkips_data();
     void choosingNoSoundStoresTheWordTheStationSkips();
     void delegateOffersNoEditorForFixedFirstColumns();
 
@@ -471,9 +472,24 @@ void MessageDictionaryModelTest::aModeNoEntryStandsForIsKeptWhenNoneIsChosen()
     QVERIFY(!model.isUndo());
 }
 
+void MessageDictionaryModelTest::choosingNoSoundStoresTheWordTheStationSkips_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("clickNone"); // else Return leaves the list as it opened
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("none, left") << "none" << false << "none";
+    QTest::newRow("none, clicked") << "none" << true << "none";
+    // A file the sounds folder lacks opens on "none" but stays the row's until one is chosen.
+    QTest::newRow("missing file, left") << "gone.wav" << false << "gone.wav";
+    QTest::newRow("missing file, none clicked") << "gone.wav" << true << "none";
+}
+
 void MessageDictionaryModelTest::choosingNoSoundStoresTheWordTheStationSkips()
 {
+    QFETCH(QString, stored);
+    QFETCH(bool, clickNone);
     QList<ZMDictionaryMessageItem> rows = Rows(1);
+    rows[0].sound = stored;
     ZMMessageDictionaryModel model(rows, nullptr);
     QTableView view;
     view.setModel(&model);
@@ -484,16 +500,24 @@ void MessageDictionaryModelTest::choosingNoSoundStoresTheWordTheStationSkips()
     const QModelIndex sound = model.index(0, 3);
     view.setCurrentIndex(sound);
     view.edit(sound);
-    // The list opens on the row's "none"; the engineer leaves it with that entry.
     QTRY_VERIFY(QApplication::activePopupWidget());
     auto* files = view.viewport()->findChild<ZMSelectFileEditorControl*>();
     QVERIFY(files);
     QCOMPARE(files->GetComboBox()->currentText(), QString("none"));
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    if (clickNone) {
+        // The list ignores a release sooner than this after it opened (the opening click's).
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QAbstractItemView* list = files->GetComboBox()->view();
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QPoint inside(list->viewport()->width() / 2, first.center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, inside);
+    } else {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    }
     QTRY_VERIFY(!view.viewport()->findChild<ZMSelectFileEditorControl*>());
-    // The runtime plays no sound only for this word; any other is looked for as a file.
-    QCOMPARE(rows[0].sound, QString("none"));
-    QVERIFY(!model.isUndo());
+    // The runtime plays no sound only for "none"; any other word is looked for as a file.
+    QTEST(rows[0].sound, "kept");
+    QCOMPARE(model.isUndo(), rows[0].sound != stored);
 }
 
 void MessageDictionaryModelTest::delegateOffersNoEditorForFixedFirstColumns()
