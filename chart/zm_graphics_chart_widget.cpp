@@ -7,8 +7,10 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
@@ -56,24 +58,22 @@ Qt::PenStyle penStyle(int style)
     }
 }
 
-// "family,size[,Bold][,Italic][,Underline]".
+// "family,size[,Bold][,Italic][,Underline]" as the font editor writes it: the style words are
+// its translated words, letter for letter. The points become whole pixels on the primary screen
+// (rounded down), the size the chart's texts have always been drawn at.
 QFont fontOf(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char(','));
-    QFont font(parts.value(0).trimmed());
+    QFont font(parts.value(0));
     bool ok = false;
-    const int points = parts.value(1).trimmed().toInt(&ok);
-    if (ok && points > 0)
-        font.setPointSize(points);
-    for (const QString& part : parts) {
-        const QString word = part.trimmed();
-        if (word.compare(QObject::tr("Bold"), Qt::CaseInsensitive) == 0)
-            font.setBold(true);
-        else if (word.compare(QObject::tr("Italic"), Qt::CaseInsensitive) == 0)
-            font.setItalic(true);
-        else if (word.compare(QObject::tr("Underline"), Qt::CaseInsensitive) == 0)
-            font.setUnderline(true);
-    }
+    const int points = parts.value(1).toInt(&ok);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int pixels = screen ? int(points * screen->logicalDotsPerInch() / 72.0) : 0;
+    if (ok && pixels > 0)
+        font.setPixelSize(pixels);
+    font.setBold(parts.contains(QObject::tr("Bold")));
+    font.setItalic(parts.contains(QObject::tr("Italic")));
+    font.setUnderline(parts.contains(QObject::tr("Underline")));
     return font;
 }
 

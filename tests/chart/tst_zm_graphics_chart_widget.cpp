@@ -18,14 +18,20 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QtCharts/QChartView>
 #include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLegend>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -155,6 +161,52 @@ TEST_F(ChartWidgetTest, TheLookFollowsTheSettings)
     EXPECT_EQ(widget->GetToolTip(), QStringLiteral("T,1-2;"));
     EXPECT_FALSE(
         widget->findChild<QWidget*>(QStringLiteral("widgetButtons"))->isVisibleTo(widget.get()));
+}
+
+// Each font setting is drawn at the whole pixel size its points make on the primary screen,
+// bold, italic and underlined only by the words the font editor writes, letter for letter.
+TEST_F(ChartWidgetTest, EachFontSettingIsDrawnAtTheWholePixelsOfItsPoints)
+{
+    QtCharts::QChart* chart = widget->findChild<QtCharts::QChartView*>()->chart();
+    auto* heading = widget->findChild<QLabel*>(QStringLiteral("label_2"));
+    ASSERT_NE(heading, nullptr);
+    const struct
+    {
+        const char* name;
+        void (ZMChartSettings::*set)(const QString&);
+        std::function<QFont()> shown;
+    } fonts[] = {
+        {"heading", &ZMChartSettings::setHeadingFont, [&] { return heading->font(); }},
+        {"legend", &ZMChartSettings::setLegendFont, [&] { return chart->legend()->font(); }},
+        {"time labels", &ZMChartSettings::setTimeSignatureFont,
+         [&] { return chart->axes(Qt::Horizontal).value(0)->labelsFont(); }},
+        {"value labels", &ZMChartSettings::setValuesSignatureFont,
+         [&] { return chart->axes(Qt::Vertical).value(0)->labelsFont(); }},
+    };
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
+    const struct
+    {
+        const char* text;
+        int points;
+        bool bold, italic, underline;
+    } cases[] = {
+        {"Serif,11,Bold", 11, true, false, false},
+        {"Serif,7,Italic,Underline", 7, false, true, true},
+        {"Serif,10,bold,ITALIC", 10, false, false, false},
+    };
+    for (const auto& font : fonts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(font.name) + ": " + c.text);
+            (settings().*font.set)(QString::fromLatin1(c.text));
+            widget->init();
+            const QFont shown = font.shown();
+            EXPECT_EQ(shown.family(), QStringLiteral("Serif"));
+            EXPECT_EQ(shown.pixelSize(), int(c.points * dpi / 72.0));
+            EXPECT_EQ(shown.weight(), c.bold ? 75 : 50);
+            EXPECT_EQ(shown.italic(), c.italic);
+            EXPECT_EQ(shown.underline(), c.underline);
+        }
+    }
 }
 
 // A division count the sheet offered, or a file holds, up to the top of an int: each axis lays
