@@ -200,6 +200,13 @@ void ZMConvertersTableDelegate::setModelData(QWidget* editor, QAbstractItemModel
     } else if (auto* flag = qobject_cast<ZMBoolEditorControl*>(editor)) {
         text = flag->GetNativeValue();
     } else if (auto* floating = qobject_cast<ZMFloatingEditorBase*>(editor)) {
+        // A number the box could not hold (more decimals than it takes, out of its range) left
+        // the box at its last value: that is not what was typed.
+        if (const QString why = floating->Refusal(); !why.isEmpty()) {
+            ZMConvertersBaseDialog::TellRefusal(
+                QObject::tr("%1; the cell keeps its value.").arg(why));
+            return;
+        }
         text = floating->GetValue();
     } else if (auto* line = qobject_cast<ZMLineEdit*>(editor)) {
         if (!storedNumber(line->text(), cell, index, &text))

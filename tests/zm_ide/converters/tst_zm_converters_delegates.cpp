@@ -1,6 +1,7 @@
 // The converter cell delegates in a real table view: the editor a cell gets, what a committed
 // editor stores, and the commits that are refused (an empty binary number, a key or a result
-// its type cannot hold, an output text with "=").
+// its type cannot hold, a real key with more decimals than its editor takes, an output text with
+// "=").
 
 #include "zm_ide/converters/color/zm_converters_color_classes.h"
 #include "zm_ide/converters/text/zm_converters_text_classes.h"
@@ -201,6 +202,47 @@ private slots:
                                   "The value \"1FF\" does not fit the data type USINT.",
                                   "The value \"111111111\" does not fit the data type USINT.",
                                   "The value \"128\" does not fit the data type SINT."}));
+    }
+
+    // A real key typed with the keys and Return: one the editor takes is stored as typed, one
+    // with more decimals than the editor takes is refused with the reason and the cell keeps its
+    // key (it was stored as the editor's last value).
+    void aRealKeyIsStoredAsTypedOrRefusedWithTheReason()
+    {
+        const struct
+        {
+            CZMDataDimension source;
+            const char* typed;
+            const char* stored;
+            const char* told;
+        } cases[] = {
+            {dtREAL, "2.25", "2.25=On", nullptr},
+            {dtREAL, "1.2345678", "1.5=On", "1.2345678 has more decimals than the 4"},
+            {dtLREAL, "-0.125", "-0.125=On", nullptr},
+            {dtLREAL, "3.14159", "1.5=On", "3.14159 has more decimals than the 4"},
+        };
+        for (const auto& c : cases) {
+            m_Told.clear();
+            auto params = tuple(dtSTRING, c.source, ZMProcessing::Values, "1.5=On");
+            Table<ZMConvertersValuesTextModel, ZMConvertersValuesTextDelegate> table(params);
+            QWidget* editor = table.open(0, 0);
+            QVERIFY(editor);
+            auto* box = editor->findChild<QDoubleSpinBox*>();
+            QVERIFY(box);
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            QTest::keyClick(box, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCOMPARE(std::get<5>(params), QString::fromLatin1(c.stored));
+            if (c.told) {
+                QTRY_COMPARE(m_Told.size(), 1);
+                QVERIFY2(m_Told.first().startsWith(QString::fromLatin1(c.told)),
+                         qPrintable(m_Told.first()));
+            } else {
+                QCoreApplication::processEvents();
+                QVERIFY2(m_Told.isEmpty(), qPrintable(m_Told.join('|')));
+            }
+        }
     }
 
     void outputTextsAreStoredEscapedAndATextWithEqualsIsRefused()
