@@ -147,6 +147,79 @@ private slots:
         QCOMPARE(h.Text(), QStringLiteral("    ab\ncd"));
     }
 
+    // What keys without a command of their own put into a line: the keypad's Enter breaks it as
+    // Return does, and a key whose text is a control character (Shift+Tab's tab, Ctrl-less
+    // controls) types nothing, since such a character would stand invisible in the program.
+    void keysTypeOnlyWhatCanBeSeen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QPoint>("caret");
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r"
+                                      << "ab\ncd" << QPoint(0, 1);
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "\r"
+                                << "ab\ncd" << QPoint(0, 1);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "\t"
+                                   << "abcd" << QPoint(2, 0);
+        QTest::newRow("a vertical tab") << int(Qt::Key_Backtab) << 0 << "\v"
+                                        << "abcd" << QPoint(2, 0);
+        QTest::newRow("a letter") << int(Qt::Key_Q) << 0 << "q"
+                                  << "abqcd" << QPoint(3, 0);
+    }
+
+    void keysTypeOnlyWhatCanBeSeen()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QFETCH(QPoint, caret);
+        Host h(QStringLiteral("abcd"));
+        h.At(2, 0);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(h.ctrl, &press);
+        QCOMPARE(h.Text(), result);
+        QCOMPARE(h.ctrl->GetCaretPos(), caret);
+        QCOMPARE(h.ctrl->IsChanged(), result != QStringLiteral("abcd"));
+    }
+
+    // Shift with the arrows grows a selection from the caret once the one before it is gone,
+    // and moves a selection at the end where the caret is.
+    void shiftArrowsMoveTheSelectionAtTheCaret_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("selected");
+        const int shiftRight = int(Qt::Key_Right) | int(Qt::ShiftModifier);
+        const int shiftDown = int(Qt::Key_Down) | int(Qt::ShiftModifier);
+        const int escape = int(Qt::Key_Escape);
+        QTest::newRow("after Escape") << QList<int>{shiftRight, escape, shiftRight} << "c";
+        QTest::newRow("after Up on the first line")
+            << QList<int>{shiftRight, int(Qt::Key_Up), shiftRight} << "c";
+        QTest::newRow("down after Escape")
+            << QList<int>{shiftRight, escape, shiftDown} << "cdef\ngh";
+        QTest::newRow("after select all")
+            << QList<int>{int(Qt::Key_Home), int(Qt::Key_A) | int(Qt::ControlModifier), shiftRight}
+            << "bcdef\nghijkl";
+        QTest::newRow("on and on") << QList<int>{shiftRight, shiftRight} << "bc";
+    }
+
+    void shiftArrowsMoveTheSelectionAtTheCaret()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, selected);
+        Host h(QStringLiteral("abcdef\nghijkl"));
+        h.At(1, 0);
+        for (int key : keys)
+            h.Key(Qt::Key(key & ~Qt::KeyboardModifierMask),
+                  Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QCOMPARE(h.ctrl->GetSelText(), selected);
+        // What is deleted is what was selected, nothing that was dropped before.
+        h.Key(Qt::Key_Backspace);
+        QCOMPARE(h.Text().size(), QStringLiteral("abcdef\nghijkl").size() - selected.size());
+    }
+
     void overwriteModeReplacesAndUndoRestoresEveryCharacter()
     {
         Host h(QStringLiteral("abc"));

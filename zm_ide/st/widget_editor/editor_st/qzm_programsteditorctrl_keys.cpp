@@ -63,8 +63,9 @@ bool QProgramSTEditorCtrl::event(QEvent* event)
         }
         return true;
     }
-    if (!key->text().isEmpty()) {
-        SafeTypeText(key->text() + QLatin1Char('\n'), key->key());
+    const QString typed = ZMST_KeyMap::TypedText(key->text());
+    if (!typed.isEmpty()) {
+        SafeTypeText(typed + QLatin1Char('\n'), key->key());
         return true;
     }
     return QFrame::event(event);
