@@ -822,6 +822,18 @@ private slots:
 
     // On a line far longer than the window a click lands on the column whose glyphs are drawn
     // under the mouse, and what is typed goes there, at every column of the line.
+    void ctrlLeftWalksBackThroughCodeWithoutBlanks()
+    {
+        Host h(QStringLiteral("a:=b+c;"));
+        h.At(7, 0);
+        QList<int> stops;
+        for (int i = 0; i < 5; ++i) {
+            h.Key(Qt::Key_Left, Qt::ControlModifier);
+            stops << h.ctrl->GetCaretPos().x();
+        }
+        QCOMPARE(stops, (QList<int>{6, 5, 4, 3, 1}));
+    }
+
     void aClickOnALongLinePlacesTheCaretUnderTheMouse_data()
     {
         QTest::addColumn<int>("column");
