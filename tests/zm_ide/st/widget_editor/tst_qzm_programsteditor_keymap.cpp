@@ -130,7 +130,6 @@ TEST(StEditorKeyMap, TheControlTakesItsKeysBeforeTheWindowShortcuts)
         {"shifted text", Qt::Key_A, kShift, "A", true, false},
         {"Alt with text", Qt::Key_F, kAlt, "f", false, false},
         {"a function key", Qt::Key_F5, kNone, "", false, false},
-        {"Shift+Tab's tab is no text", Qt::Key_Backtab, kShift, "\t", false, false},
         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", true, true},
         {"Delete", Qt::Key_Delete, kNone, "", true, true},
         {"Ctrl+Left", Qt::Key_Left, kCtrl, "", true, true},

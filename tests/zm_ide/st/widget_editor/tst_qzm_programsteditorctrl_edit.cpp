@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -177,12 +178,19 @@ private slots:
         QFETCH(QString, result);
         QFETCH(QPoint, caret);
         Host h(QStringLiteral("abcd"));
+        // Another field to take the focus, were the key to leave the editor.
+        QLineEdit other(&h.frame);
+        other.show();
+        QApplication::setActiveWindow(&h.frame);
+        h.ctrl->setFocus();
+        QTRY_VERIFY(h.ctrl->hasFocus());
         h.At(2, 0);
         QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
         QApplication::sendEvent(h.ctrl, &press);
         QCOMPARE(h.Text(), result);
         QCOMPARE(h.ctrl->GetCaretPos(), caret);
         QCOMPARE(h.ctrl->IsChanged(), result != QStringLiteral("abcd"));
+        QVERIFY(h.ctrl->hasFocus());
     }
 
     // Shift with the arrows grows a selection from the caret once the one before it is gone,

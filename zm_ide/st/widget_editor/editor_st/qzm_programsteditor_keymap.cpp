@@ -60,7 +60,7 @@ bool ZMST_KeyMap::Claims(int key, Qt::KeyboardModifiers modifiers, const QString
         return true;
     if (modifiers & Qt::ControlModifier)
         return IsOwnCtrlCommand(key, modifiers);
-    return !TypedText(text).isEmpty() && !(modifiers & Qt::AltModifier);
+    return !text.isEmpty() && !(modifiers & Qt::AltModifier);
 }
 
 // A key's control characters (Shift+Tab's tab, say) have no glyph in the editor's font and
