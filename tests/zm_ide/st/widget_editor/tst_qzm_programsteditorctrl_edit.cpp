@@ -712,6 +712,30 @@ private slots:
                  QStringLiteral("(* for the program below *)\nProgram Pump\n\nend_program"));
     }
 
+    // Renaming the program rewrites its header and nothing else: the old header's words met in a
+    // string, a comment or a longer name are the engineer's text.
+    void renamingTheProgramChangesOnlyItsHeader_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("a string") << "s := 'see program mainly';";
+        QTest::newRow("a line comment") << "x := 1; // PROGRAM Main";
+        QTest::newRow("a block comment") << "(* program main *)";
+        QTest::newRow("the header's text again") << "(*\nPROGRAM Main\n*)";
+    }
+
+    void renamingTheProgramChangesOnlyItsHeader()
+    {
+        QFETCH(QString, body);
+        const int bodyLines = body.count('\n') + 1;
+        Host h(QStringLiteral("PROGRAM Main\n%1\nEND_PROGRAM").arg(body), {0, bodyLines + 1});
+        h.At(2, 1);
+        h.ctrl->ChangeProgramName(QStringLiteral("B"));
+        QCOMPARE(h.Text(), QStringLiteral("PROGRAM B\n%1\nEND_PROGRAM").arg(body));
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, bodyLines + 1}));
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(2, 1));
+        QVERIFY(!h.ctrl->CanUndo());
+    }
+
     void templatesAreReadSortedAndInserted()
     {
         QTemporaryDir dir;
