@@ -65,6 +65,9 @@ private slots:
         row("space and tab inside a comment", "(* \tx", 1,
             {"(*:11", " :11", "\t:11", "x:11", " :13"}, 11);
         row("a tab ends the line", "a\t", 1, {"a:1", "\t:13"}, 1);
+        row("a carriage return is a blank of its own", "ab\rcd", 1,
+            {"ab:1", "\r:13", "cd:1", " :13"}, 1);
+        row("a control character ends the line", "a\x01", 1, {"a:1", "\x01:13"}, 1);
         row("cyrillic and digits split", QString::fromUtf8("Переменная1"), 1,
             {QString::fromUtf8("Переменная:1"), "1:1", " :13"}, 1);
         row("latin and cyrillic split", QString::fromUtf8("abcЖ"), 1,

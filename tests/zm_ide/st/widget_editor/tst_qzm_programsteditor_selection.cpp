@@ -233,6 +233,38 @@ TEST(StEditorSelection, ShiftSelectionStaysOrderedAroundTheAnchor)
          {0, 1},
          {0, 1},
          {7, 1}},
+        {"shift-right after a dropped selection grows from the caret",
+         {},
+         {1, 1},
+         [](ZMST_Selection& s, const ZMST_LineLayout& l) {
+             ShiftAlong(+1)(s, l);
+             s.Collapse();
+             ShiftAlong(+1)(s, l);
+         },
+         {3, 1},
+         {2, 1},
+         {3, 1}},
+        {"shift-down after a dropped selection starts at the caret",
+         {},
+         {1, 1},
+         [](ZMST_Selection& s, const ZMST_LineLayout& l) {
+             ShiftAlong(+1)(s, l);
+             s.Collapse();
+             s.Enlarge(+1, true, true, l);
+         },
+         {2, 2},
+         {2, 1},
+         {2, 2}},
+        {"shift-right with the caret at a selection's start moves the start",
+         {},
+         {0, 0},
+         [](ZMST_Selection& s, const ZMST_LineLayout& l) {
+             s.end = QPoint(11, 6);
+             ShiftAlong(+1)(s, l);
+         },
+         {1, 0},
+         {1, 0},
+         {11, 6}},
         {"a set selection given backwards is ordered",
          {},
          {0, 0},

@@ -148,6 +148,22 @@ private slots:
         QCOMPARE(strings.GetMaxLineLength(), a + b + blank);
     }
 
+    // A control character loaded or pasted into a line (a lone carriage return) keeps its own
+    // place: the characters after it are measured, drawn and clicked where they stand.
+    void aControlCharacterKeepsTheColumnsAfterIt()
+    {
+        ZMST_DisplayStrings strings(kNoEditor);
+        Load(strings, {QStringLiteral("ab\rcd"), QStringLiteral("abcd")}, *m_pAttributes);
+        ZMST_Parser* odd = strings.GetParser(0);
+        ZMST_Parser* plain = strings.GetParser(1);
+        QCOMPARE(ZMST_DisplayStrings::GetLineCharsCount(odd), 6);
+        const int cr = odd->LineMetrics().At(2).width;
+        QCOMPARE(strings.CharPositionToPixels(0, 3, true),
+                 strings.CharPositionToPixels(1, 2, true) + cr);
+        QCOMPARE(strings.GetCharSize(0, 3).width, plain->LineMetrics().At(2).width);
+        QCOMPARE(strings.PixelsToCharPosition(0, strings.CharPositionToPixels(0, 4, true) + 1), 4);
+    }
+
     // Declared functions become function names in every editor of the process; names after
     // the last PROGRAM or END_PROGRAM keyword do not count.
     void declaredFunctionsAreFunctionNames()

@@ -97,6 +97,22 @@ private slots:
                  to);
     }
 
+    // Ctrl+Left through code without blanks walks back one token a press, from the start of a
+    // token to the start of the one before it, and never stays where it was.
+    void backJumpsWalkOverTouchingTokensOneByOne()
+    {
+        ZMST_DisplayStrings strings(kNoEditor);
+        zmst_test::Load(strings, {"x", "a:=b+c;", "y := ab+cd;"}, *m_pAttributes);
+        const ModelLayout layout(strings, {});
+        const QList<QPoint> steps{{7, 1}, {6, 1}, {5, 1}, {4, 1}, {3, 1}, {1, 1}, {1, 0}};
+        for (int i = 1; i < steps.size(); ++i)
+            QCOMPARE(ZMST_Words::Previous(&strings, layout, steps.at(i - 1)), steps.at(i));
+        // Inside a word whose neighbour before it touches it: past that neighbour.
+        QCOMPARE(ZMST_Words::Previous(&strings, layout, {9, 2}), QPoint(7, 2));
+        QCOMPARE(ZMST_Words::Previous(&strings, layout, {7, 2}), QPoint(4, 2));
+        QCOMPARE(ZMST_Words::Previous(&strings, layout, {4, 2}), QPoint(1, 2));
+    }
+
     void aDoubleClickSelectsTheWordOrTheBlanks_data()
     {
         QTest::addColumn<QPoint>("at");

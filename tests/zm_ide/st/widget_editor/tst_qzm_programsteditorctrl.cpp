@@ -283,6 +283,22 @@ private slots:
                           QPoint(two.ctrl->GetDrawRect(-1, gdrLineNumberArea).center().x(),
                                  two.ctrl->GetDrawRect(1, gdrLineText).center().y()));
         QCOMPARE(two.ctrl->GetSelText(), QString("b"));
+
+        // Scrolled sideways, a line's number still stands for the whole line.
+        const QString wide = QString(150, QLatin1Char('w'));
+        Host scrolled(QStringLiteral("a %1\nb %1\nc %1\nd").arg(wide));
+        QList<int> none;
+        QVERIFY(scrolled.ctrl->GoTo(2, 150, 0));
+        QVERIFY(scrolled.ctrl->m_pHScrollBar->value() > 0);
+        const auto number = [&](int row) {
+            return QPoint(scrolled.ctrl->GetDrawRect(-1, gdrLineNumberArea).center().x(),
+                          scrolled.ctrl->GetDrawRect(row, gdrLineText).center().y());
+        };
+        QTest::mouseClick(scrolled.ctrl, Qt::LeftButton, Qt::NoModifier, number(1));
+        QCOMPARE(scrolled.ctrl->GetSelText(), QStringLiteral("b %1\n").arg(wide));
+        scrolled.ctrl->m_pHScrollBar->setValue(scrolled.ctrl->m_pHScrollBar->maximum());
+        QTest::mouseClick(scrolled.ctrl, Qt::LeftButton, Qt::ShiftModifier, number(2));
+        QCOMPARE(scrolled.ctrl->GetSelText(), QStringLiteral("b %1\nc %1\n").arg(wide));
     }
 
     void scrollBarAppearsWhenTheTextOutgrowsTheWindow()

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -145,6 +146,86 @@ private slots:
         QCOMPARE(h.Text(), QStringLiteral("    abcd"));
         h.ctrl->Undo();
         QCOMPARE(h.Text(), QStringLiteral("    ab\ncd"));
+    }
+
+    // What keys without a command of their own put into a line: the keypad's Enter breaks it as
+    // Return does, and a key whose text is a control character (Shift+Tab's tab, Ctrl-less
+    // controls) types nothing, since such a character would stand invisible in the program.
+    void keysTypeOnlyWhatCanBeSeen_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QPoint>("caret");
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r"
+                                      << "ab\ncd" << QPoint(0, 1);
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "\r"
+                                << "ab\ncd" << QPoint(0, 1);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "\t"
+                                   << "abcd" << QPoint(2, 0);
+        QTest::newRow("a vertical tab") << int(Qt::Key_Backtab) << 0 << "\v"
+                                        << "abcd" << QPoint(2, 0);
+        QTest::newRow("a letter") << int(Qt::Key_Q) << 0 << "q"
+                                  << "abqcd" << QPoint(3, 0);
+    }
+
+    void keysTypeOnlyWhatCanBeSeen()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QFETCH(QPoint, caret);
+        Host h(QStringLiteral("abcd"));
+        // Another field to take the focus, were the key to leave the editor.
+        QLineEdit other(&h.frame);
+        other.show();
+        QApplication::setActiveWindow(&h.frame);
+        h.ctrl->setFocus();
+        QTRY_VERIFY(h.ctrl->hasFocus());
+        h.At(2, 0);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QApplication::sendEvent(h.ctrl, &press);
+        QCOMPARE(h.Text(), result);
+        QCOMPARE(h.ctrl->GetCaretPos(), caret);
+        QCOMPARE(h.ctrl->IsChanged(), result != QStringLiteral("abcd"));
+        QVERIFY(h.ctrl->hasFocus());
+    }
+
+    // Shift with the arrows grows a selection from the caret once the one before it is gone,
+    // and moves a selection at the end where the caret is.
+    void shiftArrowsMoveTheSelectionAtTheCaret_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("selected");
+        const int shiftRight = int(Qt::Key_Right) | int(Qt::ShiftModifier);
+        const int shiftDown = int(Qt::Key_Down) | int(Qt::ShiftModifier);
+        const int escape = int(Qt::Key_Escape);
+        QTest::newRow("after Escape") << QList<int>{shiftRight, escape, shiftRight} << "c";
+        QTest::newRow("after Up on the first line")
+            << QList<int>{shiftRight, int(Qt::Key_Up), shiftRight} << "c";
+        QTest::newRow("down after Escape")
+            << QList<int>{shiftRight, escape, shiftDown} << "cdef\ngh";
+        QTest::newRow("after select all")
+            << QList<int>{int(Qt::Key_Home), int(Qt::Key_A) | int(Qt::ControlModifier), shiftRight}
+            << "bcdef\nghijkl";
+        QTest::newRow("on and on") << QList<int>{shiftRight, shiftRight} << "bc";
+    }
+
+    void shiftArrowsMoveTheSelectionAtTheCaret()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, selected);
+        Host h(QStringLiteral("abcdef\nghijkl"));
+        h.At(1, 0);
+        for (int key : keys)
+            h.Key(Qt::Key(key & ~Qt::KeyboardModifierMask),
+                  Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QCOMPARE(h.ctrl->GetSelText(), selected);
+        // What is deleted is what was selected, nothing that was dropped before.
+        h.Key(Qt::Key_Backspace);
+        QCOMPARE(h.Text().size(), QStringLiteral("abcdef\nghijkl").size() - selected.size());
     }
 
     void overwriteModeReplacesAndUndoRestoresEveryCharacter()
@@ -631,6 +712,30 @@ private slots:
                  QStringLiteral("(* for the program below *)\nProgram Pump\n\nend_program"));
     }
 
+    // Renaming the program rewrites its header and nothing else: the old header's words met in a
+    // string, a comment or a longer name are the engineer's text.
+    void renamingTheProgramChangesOnlyItsHeader_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("a string") << "s := 'see program mainly';";
+        QTest::newRow("a line comment") << "x := 1; // PROGRAM Main";
+        QTest::newRow("a block comment") << "(* program main *)";
+        QTest::newRow("the header's text again") << "(*\nPROGRAM Main\n*)";
+    }
+
+    void renamingTheProgramChangesOnlyItsHeader()
+    {
+        QFETCH(QString, body);
+        const int bodyLines = body.count('\n') + 1;
+        Host h(QStringLiteral("PROGRAM Main\n%1\nEND_PROGRAM").arg(body), {0, bodyLines + 1});
+        h.At(2, 1);
+        h.ctrl->ChangeProgramName(QStringLiteral("B"));
+        QCOMPARE(h.Text(), QStringLiteral("PROGRAM B\n%1\nEND_PROGRAM").arg(body));
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, bodyLines + 1}));
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(2, 1));
+        QVERIFY(!h.ctrl->CanUndo());
+    }
+
     void templatesAreReadSortedAndInserted()
     {
         QTemporaryDir dir;
@@ -749,6 +854,18 @@ private slots:
 
     // On a line far longer than the window a click lands on the column whose glyphs are drawn
     // under the mouse, and what is typed goes there, at every column of the line.
+    void ctrlLeftWalksBackThroughCodeWithoutBlanks()
+    {
+        Host h(QStringLiteral("a:=b+c;"));
+        h.At(7, 0);
+        QList<int> stops;
+        for (int i = 0; i < 5; ++i) {
+            h.Key(Qt::Key_Left, Qt::ControlModifier);
+            stops << h.ctrl->GetCaretPos().x();
+        }
+        QCOMPARE(stops, (QList<int>{6, 5, 4, 3, 1}));
+    }
+
     void aClickOnALongLinePlacesTheCaretUnderTheMouse_data()
     {
         QTest::addColumn<int>("column");

@@ -16,11 +16,6 @@ bool IsBlank(QChar c)
     return c.unicode() <= 0x20;
 }
 
-bool IsSpaceOrTab(QChar c)
-{
-    return c.unicode() == ' ' || c.unicode() == '\t';
-}
-
 // Visible characters of one class stay in one word: digits and codes 0x41 to 0xFF, or the rest.
 bool IsClassA(QChar c)
 {
@@ -182,9 +177,11 @@ private:
             Add(p, 1, punctuation);
             kind = punctuation;
         } else if (IsBlank(c)) {
+            // Every blank is a token, control characters too (a pasted lone carriage return):
+            // the line's metrics are built from the tokens, and a character without one would
+            // shift every column after it on screen and under the mouse.
             Flush();
-            if (IsSpaceOrTab(c))
-                Add(p, 1, token_space);
+            Add(p, 1, token_space);
         } else if (pending.isEmpty()) {
             pending = c;
             pendingStart = p;

@@ -9,6 +9,7 @@ bool IsDispatchedKey(int key)
     case Qt::Key_Tab:
     case Qt::Key_Backspace:
     case Qt::Key_Return:
+    case Qt::Key_Enter:
     case Qt::Key_Insert:
     case Qt::Key_Delete:
     case Qt::Key_Home:
@@ -62,6 +63,17 @@ bool ZMST_KeyMap::Claims(int key, Qt::KeyboardModifiers modifiers, const QString
     return !text.isEmpty() && !(modifiers & Qt::AltModifier);
 }
 
+// A key's control characters (Shift+Tab's tab, say) have no glyph in the editor's font and
+// would break the painting of their line: only what can be seen is typed.
+QString ZMST_KeyMap::TypedText(const QString& text)
+{
+    QString typed;
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control)
+            typed += c;
+    return typed;
+}
+
 void ZMST_KeyMap::BeginPress()
 {
     if (m_Chord == Chord::Finished)
@@ -89,7 +101,10 @@ ZMST_KeyCommand ZMST_KeyMap::Resolve(int key, Qt::KeyboardModifiers modifiers)
         return ZMST_KeyCommand::Tab;
     case Qt::Key_Backspace:
         return ZMST_KeyCommand::Backspace;
+    // The keypad's Enter breaks the line as Return does: its text, a carriage return, would
+    // stand invisible in the line and cut off the rest of it on screen.
     case Qt::Key_Return:
+    case Qt::Key_Enter:
         return ZMST_KeyCommand::Return;
     case Qt::Key_Insert:
         return ctrl || shift || alt ? ResolveCtrl(key, ctrl, shift, alt)

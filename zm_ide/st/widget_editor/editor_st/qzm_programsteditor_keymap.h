@@ -50,6 +50,8 @@ public:
     // The keys the control takes before the shortcuts of the window around it: typed text, the
     // editing and navigation keys, its own Ctrl commands and, while a chord is open, any key.
     bool Claims(int key, Qt::KeyboardModifiers modifiers, const QString& text) const;
+    // What a key that is no command types: its text less the control characters.
+    static QString TypedText(const QString& text);
     // A key press begins: a chord finished by the press before is over.
     void BeginPress();
     // Whether a pressed key is a command (else typed text, or no key of the control's).

@@ -149,17 +149,22 @@ QList<QString> VarNames(const QList<QString>& lines)
     return result;
 }
 
-QString ProgramHeader(const ZMST_LineLayout& lines, const ZMST_ReadOnlyLines& marks)
+int ProgramHeaderLine(const ZMST_LineLayout& lines, const ZMST_ReadOnlyLines& marks)
 {
     for (const bool readOnlyOnly : {true, false}) {
         for (int line = 0; line < lines.LineCount(); ++line) {
-            const QString text = lines.Line(line);
             if ((!readOnlyOnly || marks.IsReadOnly(line)) &&
-                text.contains(QLatin1String("program "), Qt::CaseInsensitive))
-                return text;
+                lines.Line(line).contains(QLatin1String("program "), Qt::CaseInsensitive))
+                return line;
         }
     }
-    return QString();
+    return -1;
+}
+
+QString ProgramHeader(const ZMST_LineLayout& lines, const ZMST_ReadOnlyLines& marks)
+{
+    const int line = ProgramHeaderLine(lines, marks);
+    return line < 0 ? QString() : lines.Line(line);
 }
 
 QString RenamedHeader(const QString& header, const QString& name)

@@ -59,6 +59,8 @@ QList<QString> VarNames(const QList<QString>& lines);
 // written above it may well mention "program " in a comment; only a text without such a
 // read-only line falls back to any line. Empty when no line has it.
 QString ProgramHeader(const ZMST_LineLayout& lines, const ZMST_ReadOnlyLines& marks);
+// The index of that line, -1 for none.
+int ProgramHeaderLine(const ZMST_LineLayout& lines, const ZMST_ReadOnlyLines& marks);
 // The header naming another program, blanks in the name written as "_".
 QString RenamedHeader(const QString& header, const QString& name);
 

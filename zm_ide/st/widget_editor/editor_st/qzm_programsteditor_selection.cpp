@@ -111,6 +111,10 @@ void ZMST_Selection::Enlarge(int delta, bool vertical, bool byVisibleLines,
                              const ZMST_LineLayout& layout)
 {
     followsCaret = false;
+    // A selection the user no longer sees (Escape, or Up on the first line, dropped it) must
+    // not come back: an empty selection grows from the caret.
+    if (IsEmpty())
+        anchor = caret;
     const int n = layout.LineCount();
     if (vertical) {
         if (n == 0)
@@ -139,8 +143,12 @@ void ZMST_Selection::Enlarge(int delta, bool vertical, bool byVisibleLines,
     const QPoint target = StepAlong(QPoint(caret.x() + delta, caret.y()), layout);
     if (target == caret)
         return;
-    // The selection always runs between the anchor and the new caret, so its start stays before
-    // its end also when the moving end passes the anchor.
+    // Along the text the end the caret is at moves; the selection runs between the other end
+    // and the new caret, so its start stays before its end also when the moving end passes it.
+    if (caret == start)
+        anchor = end;
+    else if (caret == end)
+        anchor = start;
     ExtendTo(target);
     followsCaret = IsEmpty();
 }

@@ -102,9 +102,10 @@ QPoint Previous(ZMST_DisplayStrings* strings, const ZMST_LineLayout& layout, QPo
     const int r = TokenAt(parser.get(), from.x(), index);
     const int count = parser->GetTokensCount();
     int found = -1;
-    if (r == 2) {
-        found = NearestWord(parser.get(), index - 1, -1);
-    } else if (r == 1) {
+    if (r == 1 || r == 2) {
+        // Word ends are the stops: the end of the token before the caret's token is where the
+        // caret may already stand (at the start of a token touching it), so the jump goes to
+        // the end of the word before that one.
         found = index >= 1 ? NearestWord(parser.get(), index - 2, -1) : -1;
     } else if (index == count - 1 && count > 1) {
         const int lastWord = NearestWord(parser.get(), count - 1, -1);

@@ -64,7 +64,11 @@ bool QProgramSTEditorCtrl::event(QEvent* event)
         return true;
     }
     if (!key->text().isEmpty()) {
-        SafeTypeText(key->text() + QLatin1Char('\n'), key->key());
+        // A key of control characters alone (Shift+Tab's tab) stays the editor's: it types
+        // nothing and moves the focus nowhere.
+        const QString typed = ZMST_KeyMap::TypedText(key->text());
+        if (!typed.isEmpty())
+            SafeTypeText(typed + QLatin1Char('\n'), key->key());
         return true;
     }
     return QFrame::event(event);

@@ -37,15 +37,33 @@ QList<QString> QProgramSTEditorCtrl::GetReadOnlyVarNames()
     return ZMST_ReadOnlyText::VarNames(GetReadOnlyStrings());
 }
 
+// Only the header line is rewritten: the old header's words elsewhere (a string, a comment, a
+// longer name that begins with the old one) are the engineer's text. The caret and the view stay
+// where they were, and the history goes with the old name.
 void QProgramSTEditorCtrl::SafeChangeProgramName(const QString& name)
 {
-    QString header;
-    {
-        std::lock_guard<std::mutex> guard(m_Mutex);
-        header = ZMST_ReadOnlyText::ProgramHeader(*this, *this);
-    }
-    if (!header.isEmpty())
-        ReplaceReadOnly(header, ZMST_ReadOnlyText::RenamedHeader(header, name), sfFromStart, true);
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    const int line = ZMST_ReadOnlyText::ProgramHeaderLine(*this, *this);
+    if (line < 0)
+        return;
+    const QString header = m_pDisplayStrings->GetString(line);
+    const QPoint caret = m_Selection.caret;
+    const int top = m_pVScrollBar->value();
+    const int left = m_pHScrollBar->value();
+    HideCaret();
+    BeginUpdate();
+    m_Selection.start = QPoint(0, line);
+    m_Selection.end = QPoint(header.size(), line);
+    m_Editing.Edit(ZMST_ReadOnlyText::RenamedHeader(header, name) + QLatin1Char('\n'), 0, true,
+                   false);
+    m_Selection.CollapseTo(
+        QPoint(qMin(caret.x(), m_pDisplayStrings->GetString(caret.y()).size()), caret.y()));
+    ClearHistory();
+    m_pVScrollBar->setValue(top);
+    m_pHScrollBar->setValue(left);
+    EndUpdate();
+    Repaint();
+    ShowCaret(false);
 }
 
 bool QProgramSTEditorCtrl::SafeGoTo(int line, int column, unsigned short flags)

@@ -321,7 +321,9 @@ void QProgramSTEditorCtrl::SelectLine(QPoint point, bool extend)
     if (!PointToCharPos(point))
         return;
     const int line = point.y();
-    const int column = point.x(); // the one shown at the left edge
+    // Whole lines whatever the sideways scroll: a line's number stands for all of the line, and
+    // a selection from the column at the left edge would cut into two lines' code.
+    const int column = 0;
     const int last = m_pDisplayStrings->GetStringsCount() - 1;
     const auto endOf = [this](int l) { return QPoint(m_pDisplayStrings->GetString(l).size(), l); };
     // Up to the start of the next line, the text's last line to its end.
