@@ -207,8 +207,9 @@ public:
     //
     // Project-file layout: nothing is written unless IsEvents(). Load reads every "events" child,
     // skips nodes of a wrong kind, without a trigger id or of a trigger this container does not
-    // offer, replaces the children of the triggers it meets and returns true. Mode texts as for
-    // ZMEvent::Load / Save.
+    // offer (an "event" entry among them with a warning naming the element, since what it
+    // configured is lost), replaces the children of the triggers it meets and returns true. Mode
+    // texts as for ZMEvent::Load / Save.
     virtual bool Load(const boost::property_tree::ptree& node, const std::string& verb);
     virtual void Save(boost::property_tree::ptree& node, const std::string& verb) const;
     // Property-sheet description: always an "events" node with every trigger; returns node.

@@ -36,9 +36,11 @@ int intAttribute(const ptree& node, const char* key, int fallback);
 
 // Calls read(trigger, event node) for every "event" child of every "events" child of node that
 // names a trigger of the container (event_category 1, a non-zero event_id the container offers);
-// other nodes are skipped with everything below them.
+// other nodes are skipped with everything below them, an "event" child among them handed to
+// refused when one is given.
 void forEachStoredTrigger(const ZMEventsContainer& container, const ptree& node,
-                          const std::function<void(ZMEvent&, const ptree&)>& read);
+                          const std::function<void(ZMEvent&, const ptree&)>& read,
+                          const std::function<void(const ptree&)>& refused = nullptr);
 
 // How the two readers differ for a parameter.
 struct ParameterReading

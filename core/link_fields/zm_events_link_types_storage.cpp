@@ -2,7 +2,11 @@
 
 #include "core/link_fields/zm_events_link_types.h"
 
+#include "core/base/zm_core_ide_services.h"
 #include "core/link_fields/zm_events_link_types_p.h"
+#include "core/settings/zm_settings_field_table.h"
+
+#include <QCoreApplication>
 
 using namespace zm_link_detail;
 
@@ -52,20 +56,25 @@ int intAttribute(const ptree& node, const char* key, int fallback)
 }
 
 void forEachStoredTrigger(const ZMEventsContainer& container, const ptree& node,
-                          const std::function<void(ZMEvent&, const ptree&)>& read)
+                          const std::function<void(ZMEvent&, const ptree&)>& read,
+                          const std::function<void(const ptree&)>& refused)
 {
     for (const auto& events : node) {
         if (events.first != kEventsNode)
             continue;
         for (const auto& event : events.second) {
-            ZMEventID id = ZMEventID::Undefined;
-            if (event.first != kEventNode ||
-                !isCategory(event.second, ZMEventNodeType::Event_Category) ||
-                !readEventId(event.second, id))
+            if (event.first != kEventNode)
                 continue;
+            ZMEventID id = ZMEventID::Undefined;
+            ZMEvent* trigger = nullptr;
+            if (isCategory(event.second, ZMEventNodeType::Event_Category) &&
+                readEventId(event.second, id))
+                trigger = container.GetNode(ZMEventNodeType::Event_Category, id);
             // The trigger keeps its own name: the stored title was translated for another user.
-            if (ZMEvent* trigger = container.GetNode(ZMEventNodeType::Event_Category, id))
+            if (trigger)
                 read(*trigger, event.second);
+            else if (refused)
+                refused(event.second);
         }
     }
 }
@@ -111,10 +120,34 @@ void readTriggerChildren(ZMEvent& trigger, const ptree& event, const ParameterRe
 
 using namespace zm_events_detail;
 
+namespace {
+
+// A stored trigger entry the container does not hold (another kind's trigger, no or an
+// unreadable trigger id, no trigger category): the actions under it are lost, so the load says
+// so, naming the element whose node holds it.
+void warnLeftOut(const ptree& node, const ptree& event)
+{
+    constexpr int kShownCharacters = 64;
+    const auto text = [&event](const char* key) {
+        return fromUtf8(attributeText(event, key)).left(kShownCharacters);
+    };
+    ZMCoreIDEServices::ShowMessage(
+        ZMCoreMessageKind::Warning,
+        QCoreApplication::translate("QObject",
+                                    "%1: the stored event \"%2\" (category \"%3\", id \"%4\") "
+                                    "is none of the element's events; it is not loaded, and the "
+                                    "next save leaves it out.")
+            .arg(zm_settings::StoredPlace(node), text(kTitle), text(kEventCategory),
+                 text(kEventId)));
+}
+
+} // namespace
+
 bool ZMEventsContainer::Load(const ptree& node, const std::string& verb)
 {
     forEachStoredTrigger(
-        *this, node, [&verb](ZMEvent& trigger, const ptree& event) { trigger.Load(event, verb); });
+        *this, node, [&verb](ZMEvent& trigger, const ptree& event) { trigger.Load(event, verb); },
+        [&node](const ptree& event) { warnLeftOut(node, event); });
     return true;
 }
 

@@ -267,6 +267,11 @@ bool SheetRange(const char* editor, double& lowest, double& highest)
     return lowest != kindLowest || highest != kindHighest;
 }
 
+QString StoredPlace(const ptree& node)
+{
+    return whereOf(node);
+}
+
 QString Translated(const char* text)
 {
     return QCoreApplication::translate("QObject", text);

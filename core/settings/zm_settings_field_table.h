@@ -147,6 +147,11 @@
 
 namespace zm_settings {
 
+// How a load warning begins for the stored element node it reads: "The element "Pump" (id 7)",
+// with " in the file "..."" while a file is being opened; "A stored setting" for a node that
+// names no element.
+QString StoredPlace(const boost::property_tree::ptree& node);
+
 // The lengths of text rows, in characters. kTextLength serves names, titles, addresses, fonts,
 // colours and ids; the wider ones serve what a user writes at length.
 inline constexpr std::size_t kTextLength = 4096;

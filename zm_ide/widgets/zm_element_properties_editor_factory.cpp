@@ -14,7 +14,11 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
 
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QVariant>
 
 #include <cfloat>
 #include <climits>
@@ -316,6 +320,47 @@ const Kind kKinds[] = {
     listKind<ZMDetectorStateEditorControl>("detector_state"),
 };
 
+// A number within an editor's ends that the editor shows as another (a fraction where it takes
+// whole numbers, more decimals than it shows) is marked on the editor until its text is touched:
+// an edit left without a keystroke is then no edit, and the stored number stays as it is.
+constexpr char kShownAsAnother[] = "zmShownAsAnother";
+
+bool withinEnds(QWidget* editor, double value)
+{
+    if (auto* box = editor->findChild<QSpinBox*>())
+        return value >= box->minimum() && value <= box->maximum();
+    if (auto* box = editor->findChild<QDoubleSpinBox*>())
+        return value >= box->minimum() && value <= box->maximum();
+    return false;
+}
+
+void markShownAsAnother(QWidget* editor, const QString& given, const QString& shown)
+{
+    bool number = false;
+    const double value = given.toDouble(&number);
+    if (!number || shown.toDouble() == value || !withinEnds(editor, value))
+        return;
+    editor->setProperty(kShownAsAnother, true);
+    const auto touched = [editor] { editor->setProperty(kShownAsAnother, QVariant()); };
+    for (QLineEdit* line : editor->findChildren<QLineEdit*>()) {
+        QObject::connect(line, &QLineEdit::textEdited, editor, touched);
+        QObject::connect(line, &QLineEdit::textChanged, editor, touched);
+    }
+}
+
+// A fraction given to a whole-number editor, as the whole number nearest to it (the editor would
+// otherwise show its lowest number).
+QString wholeNumberText(const QString& text)
+{
+    bool whole = false;
+    text.toLongLong(&whole);
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (whole || !number || !(qAbs(value) < 9e18))
+        return text;
+    return QString::number(qRound64(value));
+}
+
 const Kind* find(const std::string& kind)
 {
     for (const Kind& entry : kKinds) {
@@ -349,14 +394,27 @@ QWidget* ZMElementPropertiesEditorFactory::GetEditor(QWidget* parent, const std:
 void ZMElementPropertiesEditorFactory::SetEditorText(const std::string& kind, QWidget* editor,
                                                      const QString& text)
 {
-    if (const Kind* entry = find(kind))
+    const Kind* entry = find(kind);
+    if (!entry)
+        return;
+    if (!entry->limit) {
         entry->set(editor, text);
+        return;
+    }
+    const bool whole = entry->limit == &limitInt || entry->limit == &limitUint;
+    entry->set(editor, whole ? wholeNumberText(text) : text);
+    markShownAsAnother(editor, text, entry->get(editor));
 }
 
 QString ZMElementPropertiesEditorFactory::GetEditorText(const std::string& kind, QWidget* editor)
 {
     const Kind* entry = find(kind);
     return entry ? entry->get(editor) : QString();
+}
+
+bool ZMElementPropertiesEditorFactory::LeftUntouched(QWidget* editor)
+{
+    return editor->property(kShownAsAnother).isValid();
 }
 
 QString ZMElementPropertiesEditorFactory::Refusal(const std::string& kind, QWidget* editor)

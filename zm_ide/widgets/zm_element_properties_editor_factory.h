@@ -42,6 +42,11 @@ public:
                               const std::optional<Range>& range);
     static void SetEditorText(const std::string& kind, QWidget* editor, const QString& text);
     static QString GetEditorText(const std::string& kind, QWidget* editor);
+    // Whether the number editor was given a stored number within its ends that it shows as
+    // another (a fraction where it takes whole numbers, more decimals than it shows, shown at the
+    // nearest it holds) and nothing was typed since: leaving it is then no edit, and the delegates
+    // store nothing, so that a stored 2.5 is not replaced by what the editor shows.
+    static bool LeftUntouched(QWidget* editor);
     // Why the number typed into a number editor is not taken; empty when nothing was refused.
     static QString Refusal(const std::string& kind, QWidget* editor);
     // Shows the refusal of the editor of the value cell index, and answers whether there was one

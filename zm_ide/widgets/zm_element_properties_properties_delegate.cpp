@@ -467,6 +467,8 @@ void ZMElementPropertiesDelegate::setModelData(QWidget* editor, QAbstractItemMod
     ZM_ASSERT(row);
     if (ZMElementPropertiesEditorFactory::TellsRefusal(row->GetEditor(), editor, index))
         return;
+    if (ZMElementPropertiesEditorFactory::LeftUntouched(editor))
+        return;
     model->setData(index, ZMElementPropertiesEditorFactory::GetEditorText(row->GetEditor(), editor),
                    Qt::EditRole);
 }

@@ -175,6 +175,8 @@ void ZMElementRowsDelegate::setModelData(QWidget* editor, QAbstractItemModel* mo
     const std::string kind = cellOf(index).kind;
     if (ZMElementPropertiesEditorFactory::TellsRefusal(kind, editor, index))
         return;
+    if (ZMElementPropertiesEditorFactory::LeftUntouched(editor))
+        return;
     const QString text = ZMElementPropertiesEditorFactory::GetEditorText(kind, editor);
     model->setData(index, QVariant(text), Qt::EditRole);
 }

@@ -8,6 +8,7 @@
 #include "core/settings/zm_settings_field_table.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 #include "tests/zm_common/zm_xml_test_support.h"
+#include "core/base/zm_core_ide_services.h"
 
 #include <stdexcept>
 
@@ -595,6 +596,50 @@ TEST_F(VentilationSettingsTest, ConstructionIsTheDefaultsAndSettersStoreWhatThey
     EXPECT_FALSE(shutter.GetBackColor().isValid());
     EXPECT_NE(shutter.GetEventsContainer(), nullptr);
     EXPECT_NE(shutter.GetEventsContainer(), ZMVentilationSettings_Xshutter().GetEventsContainer());
+}
+
+// A stored event the element's events do not hold (another kind's trigger, no trigger id, no
+// category) loses what it configured: loading says so, naming the element, and takes the events
+// it holds.
+TEST_F(VentilationSettingsTest, AStoredEventTheElementDoesNotHoldIsToldWhenLoaded)
+{
+    QStringList messages;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&messages](ZMCoreMessageKind, const QString& text) { messages << text; });
+    const ptree node = fromXml(R"(<element>
+        <property name="elementname" title="Supply box"/><property name="id" value="42"/>
+        <events>
+          <event title="Switch On" event_category="1" event_id="6">
+            <event title="Call program" event_category="2" event_id="6" action="2"/></event>
+          <event title="Pressing the Mouse" event_id="1">
+            <event title="Sound Off" event_category="2" event_id="1" action="13"/></event>
+          <event title="Mouse Enter" event_category="1" event_id="0"/>
+          <event title="Mouse Leave" event_category="1" event_id="5">
+            <event title="Sound Off" event_category="2" event_id="5" action="13"/></event>
+        </events></element>)")
+                           .get_child("element");
+    const struct
+    {
+        const char* title;
+        const char* category;
+        const char* id;
+    } refused[] = {
+        {"Switch On", "1", "6"}, {"Pressing the Mouse", "", "1"}, {"Mouse Enter", "1", "0"}};
+    ZMVentilationSettings_Xbox box;
+    box.Load(node, std::string());
+    QStringList expected;
+    for (const auto& r : refused)
+        expected << QStringLiteral("The element \"Supply box\" (id 42): the stored event \"%1\" "
+                                   "(category \"%2\", id \"%3\") is none of the element's "
+                                   "events; it is not loaded, and the next save leaves it out.")
+                        .arg(QLatin1String(r.title), QLatin1String(r.category),
+                             QLatin1String(r.id));
+    EXPECT_EQ(messages.join('\n').toStdString(), expected.join('\n').toStdString());
+    const ZMEvents_t& events = box.GetEventsContainer()->GetEvents();
+    ASSERT_EQ(events.size(), 5);
+    EXPECT_TRUE(events[0]->GetEvents().isEmpty());
+    EXPECT_EQ(events[4]->GetEvents().size(), 1);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
 }
 
 } // namespace

@@ -860,6 +860,52 @@ TEST_F(SheetScreenEditsTest, ANumberFinerThanItsRowHoldsIsToldAndNotStored)
     }
 }
 
+// A stored number its row's editor cannot show as it is (a fraction in a whole-number editor, a
+// third decimal where it shows two) opens at the nearest number the editor holds; leaving the
+// editor with Enter stores nothing (the thickness of 2.5 was stored as 0), and what is then typed
+// is stored.
+TEST_F(SheetScreenEditsTest, AStoredNumberItsEditorCannotShowIsKeptWhenTheEditorIsLeft)
+{
+    struct Case
+    {
+        int typeId;
+        const char* key;
+        const char* stored;
+        const char* shown;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {1600, "border_thickness", "2.5", "3", "7"},      // a switch's "percent", whole numbers
+        {1700, "border_thickness", "0.25", "0", "4"},     // a ventilation box's likewise
+        {1702, "shutter_count", "2.5", "3", "6"},         // "shutter_count", whole numbers
+        {1609, "initial_angle", "22.125", "22.13", "45"}, // two decimals shown
+    };
+    ItemProject project;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.typeId) + " " + c.key + "=" + c.stored);
+        PlacedItem placed(project, c.typeId);
+        ptree stored =
+            editedRow(placed.item->GetProperties(QFlags<GetPropertiesFlag>()), c.key, c.stored);
+        placed.item->UpdateProperties(stored, QVariant());
+        const QString key = QString::fromLatin1(c.key);
+        ASSERT_EQ(storedValue(*placed.item, key).toDouble(), QString(c.stored).toDouble());
+        const QString before = storedValue(*placed.item, key);
+        SheetWindow s(project.Core(), *placed.item);
+        const int steps = placed.edited.Stack().undoCount();
+        ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, c.key), Hand::Human));
+        auto* box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), c.shown);
+        type(&s.window, QString(), {Qt::Key_Return});
+        EXPECT_EQ(storedValue(*placed.item, key).toStdString(), before.toStdString());
+        EXPECT_EQ(placed.edited.Stack().undoCount(), steps);
+        ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, c.key), Hand::Human));
+        type(&s.window, QString::fromLatin1(c.typed), {Qt::Key_Return});
+        EXPECT_EQ(storedValue(*placed.item, key).toDouble(), QString(c.typed).toDouble());
+        EXPECT_EQ(placed.edited.Stack().undoCount(), steps + 1);
+    }
+}
+
 // Tab in an open editor commits what was typed and opens the next row's editor, Shift+Tab the
 // previous row's, passing over group headings, with the keys of the window system: what is
 // typed next goes there.
