@@ -92,8 +92,8 @@ TEST_F(TimerSettingsTest, SheetHasNoAngleAndAnEditIsOneUndoStep)
 }
 
 // The timer has no angle: however the editor brings it into the sheet (an edit undone or done
-// again, a move or a link change taken back, copied properties pasted, any view that shows it
-// without flags of its own), its sheet has no angle row to type one into.
+// again, a move or a link change taken back, copied events or properties pasted, any view that
+// shows it without flags of its own), its sheet has no angle row to type one into.
 TEST_F(TimerSettingsTest, TheSheetNeverOffersAnAngleHoweverTheTimerIsShown)
 {
     FakeSheet shown;
@@ -118,6 +118,11 @@ TEST_F(TimerSettingsTest, TheSheetNeverOffersAnAngleHoweverTheTimerIsShown)
          }},
         {"a link change taken back",
          [&] { screen->UndoItemProperties(0, QVariant(QStringLiteral("remove fail")), {}); }},
+        {"copied events pasted on its events tab",
+         [&] {
+             ptree copied = item->GetProperties(item->PropertiesFlags());
+             item->UpdateProperties(copied, hintOf({"clear_events_links", "show_properties"}));
+         }},
         {"copied properties pasted",
          [&] {
              ptree copied = item->GetProperties(item->PropertiesFlags());
