@@ -216,12 +216,14 @@ QString ZMCoreBaseElement::GetPath(ZMElementType stop) const
 
 // --- Property sheet
 
+// The element's own flags hold however it is shown (a timer has no angle row whether it was
+// clicked on its screen or brought back by an undo); a caller's flags add to them.
 void ZMCoreBaseElement::ShowProperties(QFlags<GetPropertiesFlag> flags)
 {
     IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget();
     if (!sheet)
         return;
-    sheet->SetProperties(GetProperties(flags));
+    sheet->SetProperties(GetProperties(flags | PropertiesFlags()));
     sheet->SetIHandler(this);
 }
 

@@ -237,6 +237,11 @@ public:
                                                        const std::string& title) const;
     virtual bool UpdateProperties(boost::property_tree::ptree& tree, const std::string& name);
 
+    // The value as Save stores it, and whether Load takes a stored text as the value (every text is
+    // some colour, the invalid one included).
+    std::string ValueText() const;
+    static bool ReadsValue(const std::string& text);
+
     const QString& getFieldName() const { return m_sFieldName; }
 
     QColor m_Value;
@@ -264,6 +269,11 @@ public:
                                                const std::string& name, const std::string& title,
                                                const std::string& editor) const;
     bool UpdateProperties(boost::property_tree::ptree& tree, const std::string& name);
+
+    // The value as Save stores it, and whether Load takes a stored text as the value (a text it
+    // does not take keeps the value).
+    std::string ValueText() const;
+    static bool ReadsValue(const std::string& text);
 
     const QString& getFieldName() const { return m_sFieldName; }
 

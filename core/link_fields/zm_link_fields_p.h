@@ -99,6 +99,7 @@ template <> struct ValueCodec<QColor>
     // A missing text parses the current colour's own text again; any text that is no colour
     // gives the invalid colour.
     static QColor read(const QColor& current, const boost::optional<std::string>& text);
+    static bool readable(const std::string&) { return true; }
     static bool differs(const QColor& a, const QColor& b) { return a != b; }
 };
 
@@ -106,6 +107,7 @@ template <> struct ValueCodec<int>
 {
     static std::string text(int value);
     static int read(int current, const boost::optional<std::string>& text);
+    static bool readable(const std::string& text);
     static bool differs(int a, int b) { return a != b; }
 };
 
@@ -113,6 +115,7 @@ template <> struct ValueCodec<bool>
 {
     static std::string text(bool value);
     static bool read(bool current, const boost::optional<std::string>& text);
+    static bool readable(const std::string& text);
     static bool differs(bool a, bool b) { return a != b; }
 };
 
@@ -120,6 +123,7 @@ template <> struct ValueCodec<double>
 {
     static std::string text(double value);
     static double read(double current, const boost::optional<std::string>& text);
+    static bool readable(const std::string& text);
     // A value that is no number differs from everything, itself included.
     static bool differs(double a, double b) { return !(a == b); }
 };
@@ -128,6 +132,7 @@ template <> struct ValueCodec<QString>
 {
     static std::string text(const QString& value);
     static QString read(const QString& current, const boost::optional<std::string>& text);
+    static bool readable(const std::string&) { return true; }
     static bool differs(const QString& a, const QString& b) { return a != b; }
 };
 

@@ -34,6 +34,12 @@ int ValueCodec<int>::read(int current, const boost::optional<std::string>& text)
     return value;
 }
 
+bool ValueCodec<int>::readable(const std::string& text)
+{
+    int value = 0;
+    return parseInt32(text, value);
+}
+
 std::string ValueCodec<bool>::text(bool value)
 {
     return flagText(value);
@@ -47,6 +53,12 @@ bool ValueCodec<bool>::read(bool current, const boost::optional<std::string>& te
     return value;
 }
 
+bool ValueCodec<bool>::readable(const std::string& text)
+{
+    bool value = false;
+    return parseFlag(text, value);
+}
+
 std::string ValueCodec<double>::text(double value)
 {
     return doubleText(value);
@@ -58,6 +70,12 @@ double ValueCodec<double>::read(double current, const boost::optional<std::strin
     if (text)
         parseDouble(*text, value);
     return value;
+}
+
+bool ValueCodec<double>::readable(const std::string& text)
+{
+    double value = 0;
+    return parseDouble(text, value);
 }
 
 std::string ValueCodec<QString>::text(const QString& value)
@@ -135,6 +153,16 @@ void ZMLinkColor::Save(ptree& node, const std::string& name, const std::string& 
     saveField(*this, node, name, mode);
 }
 
+std::string ZMLinkColor::ValueText() const
+{
+    return ValueCodec<QColor>::text(m_Value);
+}
+
+bool ZMLinkColor::ReadsValue(const std::string& text)
+{
+    return ValueCodec<QColor>::readable(text);
+}
+
 // --- ZMLinkValue
 
 template <class T, CZMDataDimension D> ZMLinkValue<T, D>::ZMLinkValue() : ZMLinkBase(single) {}
@@ -155,6 +183,16 @@ template <class T, CZMDataDimension D>
 void ZMLinkValue<T, D>::Save(ptree& node, const std::string& name, const std::string& mode) const
 {
     saveField(*this, node, name, mode);
+}
+
+template <class T, CZMDataDimension D> std::string ZMLinkValue<T, D>::ValueText() const
+{
+    return ValueCodec<T>::text(m_Value);
+}
+
+template <class T, CZMDataDimension D> bool ZMLinkValue<T, D>::ReadsValue(const std::string& text)
+{
+    return ValueCodec<T>::readable(text);
 }
 
 template <class T, CZMDataDimension D>

@@ -190,6 +190,8 @@ public:
     virtual void registerAttribute(bool, double, double) const {}
     // Link rows: whether the field holds a number (and so may have a range).
     virtual bool holdsNumber() const { return false; }
+    // Link rows: whether the field's loading takes a stored value text (false: it keeps the value).
+    virtual bool readsStored(const std::string&) const { return true; }
 };
 
 // Storage for a member pointer or a projection of a settings class, with the class erased: the
@@ -422,14 +424,9 @@ public:
             return true;
         }
     }
-    // Numbers only: the value's text, for the warning of a value brought within its range.
-    std::string write(const void* s) const override
-    {
-        if constexpr (kNumber)
-            return std::to_string(m_Member(s).m_Value);
-        else
-            return std::string();
-    }
+    // The value as the field stores it, for the warnings of a value kept or brought within range.
+    std::string write(const void* s) const override { return m_Member(s).ValueText(); }
+    bool readsStored(const std::string& text) const override { return L::ReadsValue(text); }
     std::string defaultText() const override
     {
         if constexpr (std::is_same_v<L, ZMLinkString>)
@@ -506,6 +503,7 @@ public:
     bool clamp(void* s, double lowest, double highest) const override;
     bool defaultWithin(double lowest, double highest) const override;
     bool holdsNumber() const override { return m_pInner->holdsNumber(); }
+    bool readsStored(const std::string& text) const override { return m_pInner->readsStored(text); }
     std::string defaultText() const override;
     std::size_t cut(void* s, std::size_t longest) const override;
     void loadNode(void* s, const ptree& node, const std::string& key,

@@ -748,8 +748,22 @@ void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
         if (!row.IsRead())
             continue;
         row.Access().loadNode(s, node, row.Key(), mode);
+        warnUnreadLink(s, row, node);
         if (row.HasLength())
             cutWithin(s, row, node);
+    }
+}
+
+// A link field keeps a value it cannot read as a plain row does, and says so as a plain row does.
+void FieldTable::warnUnreadLink(const void* s, const FieldRow& row, const ptree& node) const
+{
+    for (const auto& child : node) {
+        if (child.first != zm_ptree::kProperty ||
+            zm_ptree::AttributeText(child.second, zm_ptree::kName) != row.Key())
+            continue;
+        const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue);
+        if (value && !row.Access().readsStored(*value))
+            warnUnread(s, row, *value, node);
     }
 }
 

@@ -385,6 +385,8 @@ private:
     // type holds), which leaves the value the row had (its default), with one warning.
     void warnUnread(const void* s, const FieldRow& row, const std::string& stored,
                     const ptree& node) const;
+    // The same for the value texts of a link row's nodes, which its field has kept out.
+    void warnUnreadLink(const void* s, const FieldRow& row, const ptree& node) const;
     // Reads a stored text, cut to its row's length; the warning names the element of node.
     bool readWithin(void* s, const FieldRow& row, const std::string& text, const ptree& node) const;
     // Cuts a link row's text just loaded to its row's length, with the same warning.

@@ -394,6 +394,70 @@ TEST_F(FieldTableTest, AStoredTextBeyondItsLengthLoadsCutWithOneWarning)
     EXPECT_EQ(settings.m_sCode, QStringLiteral("12345678"));
 }
 
+// The value of key as S saves it again after loading node.
+template <class S> std::string savedAgain(const ptree& node, const char* key)
+{
+    S settings;
+    S::Fields().Load(settings, node);
+    ptree again;
+    S::Fields().Save(settings, again);
+    for (const auto& [name, value] : stored(again))
+        if (name == key)
+            return value;
+    return "(not saved)";
+}
+using Reload = std::string (*)(const ptree&, const char*);
+
+// A hand-edited or damaged file: a whole-number link field (a transparency, an angle) stored as
+// "12.5", a flag as "yes", a number with a comma. The link field keeps the value it had, as a
+// plain row does, and, as a plain row does, says so in one warning naming the element, the key,
+// the stored text and the value used; a text the field reads (blanks around a number, any colour
+// or text) loads without a word.
+TEST_F(FieldTableTest, ALinkFieldsStoredValueItCannotReadIsToldWithTheValueUsed)
+{
+    const struct
+    {
+        Reload reload;
+        const char* key;
+        const char* stored;
+        const char* used; // as saved again
+        bool told;
+    } cases[] = {
+        {&savedAgain<ValveSettings>, "position", "12.5", "0",
+         true}, // a whole number of a base part
+        {&savedAgain<ValveSettings>, "position", "99999999999", "0", true},
+        {&savedAgain<ValveSettings>, "position", " 12 ", "12", false},
+        {&savedAgain<ValveSettings>, "alarm", "yes", "false", true},
+        {&savedAgain<ValveSettings>, "alarm", "TRUE", "false", true},
+        {&savedAgain<PumpSettings>, "level", "1,5", "1.5", true},
+        {&savedAgain<PumpSettings>, "level", "nan", "1.5", true},
+        {&savedAgain<PumpSettings>, "level", "2.5e1", "25", false},
+        {&savedAgain<PumpSettings>, "fill", "#80ff0000", "#80FF0000", false},
+        {&savedAgain<PumpSettings>, "tooltip", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = \"" << c.stored << "\"");
+        m_lMessages.clear();
+        ptree stored = propertiesNode({{"id", std::string("3")}});
+        zm_ptree::AppendProperty(stored, "elementname", "Panel", std::string());
+        zm_ptree::AppendProperty(stored, c.key, c.stored);
+        EXPECT_EQ(c.reload(stored, c.key), c.used);
+        if (!c.told) {
+            EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.first().second.toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_lMessages.size(), 1);
+        EXPECT_EQ(m_lMessages.first().first, ZMCoreMessageKind::Warning);
+        const QString& warning = m_lMessages.first().second;
+        for (const QString& part :
+             {QStringLiteral("\"Panel\" (id 3)"), QStringLiteral("\"%1\"").arg(c.key),
+              QStringLiteral("holds \"%1\", which cannot be read").arg(c.stored),
+              QStringLiteral("%1 is used").arg(c.used)})
+            EXPECT_TRUE(warning.contains(part))
+                << warning.toStdString() << " lacks " << part.toStdString();
+    }
+}
+
 TEST_F(FieldTableTest, LinkFieldsCarryTheirGuidInTheClipboardModes)
 {
     PumpSettings source;

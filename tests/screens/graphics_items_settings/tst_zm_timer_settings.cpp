@@ -4,6 +4,8 @@
 
 #include "screens/graphics_items_settings/zm_timer_settings.h"
 
+#include "core/base/zm_core_ide_services.h"
+#include "core/elements/zm_core_screen_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 
 #include "tests/core/link_fields/zm_link_test_elements.h"
@@ -87,6 +89,57 @@ TEST_F(TimerSettingsTest, SheetHasNoAngleAndAnEditIsOneUndoStep)
     EXPECT_EQ(storedValue(*item, QStringLiteral("interval")), QStringLiteral("1000"));
     ASSERT_TRUE(edited.Stack().redo());
     EXPECT_EQ(storedValue(*item, QStringLiteral("interval")), QStringLiteral("40"));
+}
+
+// The timer has no angle: however the editor brings it into the sheet (an edit undone or done
+// again, a move or a link change taken back, copied events or properties pasted, any view that
+// shows it without flags of its own), its sheet has no angle row to type one into.
+TEST_F(TimerSettingsTest, TheSheetNeverOffersAnAngleHoweverTheTimerIsShown)
+{
+    FakeSheet shown;
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(&shown);
+    ItemProject project;
+    ZMScreenBaseGraphicsItemElement* item = project.Add(ZMScreenElementTypeIds::Timer);
+    auto* screen = dynamic_cast<ZMCoreScreenElement*>(project.Screen());
+    ASSERT_NE(screen, nullptr);
+    EditedItem edited(*item);
+    edited.Edit("interval", "40");
+    const struct
+    {
+        const char* way;
+        std::function<void()> show;
+    } ways[] = {
+        {"an edit undone", [&] { ASSERT_TRUE(edited.Stack().undo()); }},
+        {"an edit done again", [&] { ASSERT_TRUE(edited.Stack().redo()); }},
+        {"a move taken back",
+         [&] {
+             ZMItemPositionList_t positions{ZMItemPosition{0, 5, 5, 50, 50, 0, false, false}};
+             screen->UndoItemPosition(positions);
+         }},
+        {"a link change taken back",
+         [&] { screen->UndoItemProperties(0, QVariant(QStringLiteral("remove fail")), {}); }},
+        {"copied events pasted on its events tab",
+         [&] {
+             ptree copied = item->GetProperties(item->PropertiesFlags());
+             item->UpdateProperties(copied, hintOf({"clear_events_links", "show_properties"}));
+         }},
+        {"copied properties pasted",
+         [&] {
+             ptree copied = item->GetProperties(item->PropertiesFlags());
+             item->UndoUpdateProperties(copied, hintOf({"show_properties"}));
+         }},
+        {"a view without flags of its own",
+         [&] { item->ShowProperties(QFlags<GetPropertiesFlag>()); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const int before = shown.m_iShown;
+        w.show();
+        ASSERT_GT(shown.m_iShown, before) << "the timer was not shown";
+        EXPECT_EQ(sheetRow(shown.m_Shown, "angle"), "<none>");
+        EXPECT_EQ(sheetRow(shown.m_Shown, "interval"), "Interval (ms):uint:");
+    }
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
 }
 
 TEST_F(TimerSettingsTest, LinksByDisplayNameAndConstantsForWhatATimerDoesNotHave)
