@@ -112,6 +112,8 @@ private slots:
             {"value result", dtUINT, dtINT, 0, 1, "70000", "UINT"},
             {"value result", dtUSINT, dtINT, 0, 1, "-5", "USINT"},
             {"text key", dtSTRING, dtUSINT, 0, 0, "-5", "USINT"},
+            {"colour key", dtCOLOR, dtBIT, 0, 0, "5", "BIT"},
+            {"value result", dtBIT, dtINT, 0, 1, "2", "BIT"},
         };
         for (const Case& c : cases) {
             m_Told.clear();
