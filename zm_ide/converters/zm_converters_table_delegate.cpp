@@ -105,9 +105,10 @@ QWidget* ZMConvertersTableDelegate::createNumberEditor(QWidget* parent, CZMDataD
 {
     if (isLineDimension(dimension)) {
         auto* line = new ZMLineEdit(parent);
-        if (m_Coding == zmdcDec)
-            line->setValidator(new ZMIntValidator(line));
-        else if (m_Coding == zmdcHex)
+        // A decimal number gets no validator: one of 32 bits would leave a UDINT, LINT or ULINT
+        // key beyond its range uncommitted without a word (the dialog has no status bar). The
+        // commit judges the text against the cell's type and refuses it with the reason.
+        if (m_Coding == zmdcHex)
             line->setValidator(new ZMHexValidator(line));
         else if (m_Coding == zmdcBin)
             line->setValidator(new ZMBinValidator(line));

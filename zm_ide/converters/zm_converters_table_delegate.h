@@ -4,8 +4,9 @@
 // and the default-result rows, told by the model shape which cells hold a source value (of the
 // input dimension) and which a result (a colour, a value of the output dimension, a text):
 //
-// - source and value cells: a line edit with the validator of the page's coding for BIT and the
-//   integer dimensions (typed in the coding, stored as decimal text), the flag editor for BOOL
+// - source and value cells: a line edit for BIT and the integer dimensions (typed in the coding,
+//   with the validator of a hexadecimal or binary one, stored as decimal text; a decimal text is
+//   judged by the cell's type alone, beyond 32 bits too), the flag editor for BOOL
 //   (opening the cell flips it), the spin boxes for REAL and LREAL ("g" with 6 digits); no
 //   editor for the kinds without numeric form;
 // - colour cells: the colour editor, its palette opened at once; painted as a swatch;

@@ -42,6 +42,19 @@ bool fitsDimension(const QString& typed, CZMDataDimension dimension, CZMDataCodi
     return true;
 }
 
+// A bit typed as a number: 0 or 1 in the coding, leading zeros and all ("00" is 0; the value's
+// own reading takes every text but "0" for 1). Any other number is refused, not kept as 1.
+bool typedBit(const QString& typed, CZMDataCoding coding, QString* stored)
+{
+    const int base = coding == zmdcHex ? 16 : coding == zmdcBin ? 2 : 10;
+    bool ok = false;
+    const qulonglong v = typed.toULongLong(&ok, base);
+    if (!ok || v > 1 || typed.startsWith(QLatin1Char('-')))
+        return false;
+    *stored = v ? QStringLiteral("1") : QStringLiteral("0");
+    return true;
+}
+
 } // namespace
 
 QStringList TableRows(const QString& table)
@@ -105,6 +118,10 @@ bool TypedToStored(const QString& typed, CZMDataDimension dimension, CZMDataCodi
 {
     if (typed.isEmpty() || !isNumericDimension(dimension))
         return false;
+    const QString upper = typed.toUpper();
+    if (dimension == dtBIT && !upper.contains(QLatin1String("FALSE")) &&
+        !upper.contains(QLatin1String("TRUE")))
+        return typedBit(typed, coding, stored);
     if (!fitsDimension(typed, dimension, coding))
         return false;
     CZMData value(dimension, zmdtValue, 0.0);

@@ -33,7 +33,8 @@ QString ShowValue(const QString& stored, CZMDataDimension dimension, CZMDataCodi
 // A text typed in a coding as the decimal text of a value of the dimension. Refused (false) for
 // an empty text, which reads as no value at all, and for a number the dimension cannot hold
 // (a negative one in an unsigned dimension too), which the value would otherwise store as its
-// low-order bits or as 0: a key or result is stored as typed or not at all.
+// low-order bits or as 0 (a bit takes only the number 0 or 1): a key or result is stored as
+// typed or not at all.
 bool TypedToStored(const QString& typed, CZMDataDimension dimension, CZMDataCoding coding,
                    QString* stored);
 

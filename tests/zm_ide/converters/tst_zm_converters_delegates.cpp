@@ -112,6 +112,8 @@ private slots:
             {"value result", dtUINT, dtINT, 0, 1, "70000", "UINT"},
             {"value result", dtUSINT, dtINT, 0, 1, "-5", "USINT"},
             {"text key", dtSTRING, dtUSINT, 0, 0, "-5", "USINT"},
+            {"colour key", dtCOLOR, dtBIT, 0, 0, "5", "BIT"},
+            {"value result", dtBIT, dtINT, 0, 1, "2", "BIT"},
         };
         for (const Case& c : cases) {
             m_Told.clear();
@@ -154,6 +156,52 @@ private slots:
         row.type(0, 0, zmdcDec, "300");
         QCOMPARE(std::get<4>(params), QString("6"));
         QTRY_COMPARE(m_Told, QStringList{"The value \"300\" does not fit the data type USINT."});
+    }
+
+    // Decimal keys of every width are typed with the keys and Return: what the type holds is
+    // stored, beyond 32 bits too, and what it cannot hold is refused with the reason, never
+    // left silently uncommitted.
+    void decimalKeysOfEveryWidthAreStoredOrRefusedWithTheReason()
+    {
+        struct Case
+        {
+            CZMDataDimension input;
+            const char* typed;
+            const char* stored; // the table after the commit; empty: refused
+            const char* type;
+        };
+        const Case cases[] = {
+            {dtUDINT, "3000000000", "3000000000=#FF000000", "UDINT"},
+            {dtLINT, "-5000000000", "-5000000000=#FF000000", "LINT"},
+            {dtULINT, "18446744073709551615", "18446744073709551615=#FF000000", "ULINT"},
+            {dtDINT, "3000000000", "", "DINT"},
+            {dtUDINT, "4294967296", "", "UDINT"},
+        };
+        for (const Case& c : cases) {
+            m_Told.clear();
+            const QString what = QStringLiteral("%1 as %2").arg(c.typed, c.type);
+            auto params = tuple(dtCOLOR, c.input, ZMProcessing::Values, "5=#FF000000");
+            Table<ZMConvertersValuesColorModel, ZMConvertersValuesColorDelegate> page(params);
+            auto* line = qobject_cast<ZMLineEdit*>(page.open(0, 0));
+            QVERIFY2(line, qPrintable(what));
+            line->selectAll();
+            QTest::keyClicks(line, QString::fromLatin1(c.typed));
+            QTest::keyClick(line, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (*c.stored) {
+                QVERIFY2(std::get<5>(params) == c.stored,
+                         qPrintable(what + ": " + std::get<5>(params)));
+                QVERIFY2(m_Told.isEmpty(), qPrintable(what + ": " + m_Told.join('|')));
+            } else {
+                QVERIFY2(std::get<5>(params) == "5=#FF000000",
+                         qPrintable(what + ": " + std::get<5>(params)));
+                QTRY_VERIFY2(m_Told ==
+                                 QStringList{QStringLiteral(
+                                                 "The value \"%1\" does not fit the data type %2.")
+                                                 .arg(c.typed, c.type)},
+                             qPrintable(what + ": " + m_Told.join('|')));
+            }
+        }
     }
 
     void anEmptyBinaryNumberIsNotCommitted()

@@ -87,7 +87,16 @@ private slots:
         QTest::newRow("hex ff USINT") << "ff" << dtUSINT << zmdcHex << true << "255";
         QTest::newRow("bin 101") << "101" << dtINT << zmdcBin << true << "5";
         QTest::newRow("UDINT hex") << "FFFFFFFF" << dtUDINT << zmdcHex << true << "4294967295";
-        QTest::newRow("BIT 00") << "00" << dtBIT << zmdcDec << true << "1";
+        // A bit is the number 0 or 1 in any coding, leading zeros and all; any other number is
+        // refused, never kept as 1.
+        QTest::newRow("BIT 00") << "00" << dtBIT << zmdcDec << true << "0";
+        QTest::newRow("BIT 01") << "01" << dtBIT << zmdcDec << true << "1";
+        QTest::newRow("BIT hex 0") << "0" << dtBIT << zmdcHex << true << "0";
+        QTest::newRow("BIT bin 001") << "001" << dtBIT << zmdcBin << true << "1";
+        QTest::newRow("BIT 5 refused") << "5" << dtBIT << zmdcDec << false << "";
+        QTest::newRow("BIT -1 refused") << "-1" << dtBIT << zmdcDec << false << "";
+        QTest::newRow("BIT hex A refused") << "A" << dtBIT << zmdcHex << false << "";
+        QTest::newRow("BIT bin 10 refused") << "10" << dtBIT << zmdcBin << false << "";
         // What the dimension cannot hold is refused, never kept as its low bits or as 0.
         QTest::newRow("300 USINT refused") << "300" << dtUSINT << zmdcDec << false << "";
         QTest::newRow("200 SINT refused") << "200" << dtSINT << zmdcDec << false << "";
