@@ -97,6 +97,18 @@ enum TierUnsignedEnd
     kTierUnsignedEnds
 };
 
+// The operators a fused pair's steps may have, in the handlers' order (ZM_ST_TIER_FUSED_ALL):
+// the common arithmetic and bit steps of a variable with a literal first, the common
+// combinations of two values second (a word's bits taken apart and put together again among
+// them: `(i SHR 3) AND 255`, `(hi SHL 8) OR lo`).
+inline constexpr Zm::uint8_t kTierFusedFirstCodes[] = {kOpAdd, kOpSub,  kOpMul, kOpDiv,
+                                                       kOpMod, kOpBAnd, kOpShl, kOpShr};
+inline constexpr Zm::uint8_t kTierFusedSecondCodes[] = {kOpAdd, kOpSub,  kOpMul,  kOpDiv, kOpBXor,
+                                                        kOpShr, kOpAddU, kOpBAnd, kOpBOr};
+inline constexpr int kTierFusedFirstCount = sizeof kTierFusedFirstCodes;
+inline constexpr int kTierFusedSecondCount = sizeof kTierFusedSecondCodes;
+inline constexpr int kTierFusedPairs = kTierFusedFirstCount * kTierFusedSecondCount;
+
 enum TierHandler : Zm::uint16_t
 {
     kTierHandOver,
@@ -250,7 +262,7 @@ enum TierHandler : Zm::uint16_t
     // literal into its temporary, then the step behind it, of kTierFusedSecondCodes on a slot
     // and a slot or literal, into its temporary or stored.
     kTierFusedFirst,
-    kTierFusedLast = kTierFusedFirst + 8 * 7 * 2 * 2 - 1,
+    kTierFusedLast = kTierFusedFirst + kTierFusedPairs * 2 * 2 - 1,
     // Two integer steps as one where every operand is a UDINT (FuseTierPairs): each of a form
     // of kTierUnsignedCodes (a slot and a slot, or a slot and a literal; a shift's count a
     // literal of 0 to 31), the second into its temporary or stored into a UDINT, its x the
@@ -266,17 +278,17 @@ enum TierHandler : Zm::uint16_t
     // way into it) left in its temporary, taken as that pair computed it (FuseTierCarried): one
     // for each of the fused pairs' store handlers, in their order.
     kTierCarriedFirst,
-    kTierCarriedLast = kTierCarriedFirst + 8 * 7 * 2 - 1,
+    kTierCarriedLast = kTierCarriedFirst + kTierFusedPairs * 2 - 1,
     // The fused pairs whose second step's x (each of the fused pairs' handlers, in their order)
     // or y (a slot: a handler for each first, second and end) is the first's temporary, taken as
     // the first computed it; and the carried form of the latter stored (one for each first and
     // second).
     kTierChainedXFirst,
-    kTierChainedXLast = kTierChainedXFirst + 8 * 7 * 2 * 2 - 1,
+    kTierChainedXLast = kTierChainedXFirst + kTierFusedPairs * 2 * 2 - 1,
     kTierChainedYFirst,
-    kTierChainedYLast = kTierChainedYFirst + 8 * 7 * 2 - 1,
+    kTierChainedYLast = kTierChainedYFirst + kTierFusedPairs * 2 - 1,
     kTierCarriedYFirst,
-    kTierCarriedYLast = kTierCarriedYFirst + 8 * 7 - 1,
+    kTierCarriedYLast = kTierCarriedYFirst + kTierFusedPairs - 1,
     // Whole-number steps inside a real expression (zm_st_intrpr_tier_mixed.h): ADD to MOD of
     // two signed whole operands, each a slot holding its whole number, into its temporary.
     kTierRealWholeFirst,
@@ -334,6 +346,12 @@ enum TierHandler : Zm::uint16_t
     kTierPopStore,
     kTierCompareSlotFirst,
     kTierCompareSlotLast = kTierCompareSlotFirst + 6 - 1,
+    // An integer step of kTierFusedFirstCodes on a slot and a literal into its temporary with the
+    // comparison of its value with a literal behind it and the comparison's conditional jump
+    // (`IF (crc AND 1) <> 0 THEN`), as one (FuseTierWholeCompares): the comparison taken as the
+    // range of whole numbers it holds for, as kTierWholeCompareFirst takes it.
+    kTierTestedFirst,
+    kTierTestedLast = kTierTestedFirst + kTierFusedFirstCount - 1,
     kTierHandlerCount
 };
 
@@ -455,15 +473,6 @@ inline constexpr int TierSlotRealHandler(int code, bool ySlot)
 static_assert(TierSlotRealHandler(kTierRealLe, false) == kTierSlotRealLast,
               "a handler for each operator of an LREAL variable and a real");
 
-// The operators a fused pair's steps may have, in the handlers' order (ZM_ST_TIER_FUSED_ALL):
-// the common arithmetic and bit steps of a variable with a literal first, the common
-// combinations of two values second.
-inline constexpr Zm::uint8_t kTierFusedFirstCodes[] = {kOpAdd, kOpSub,  kOpMul, kOpDiv,
-                                                       kOpMod, kOpBAnd, kOpShl, kOpShr};
-inline constexpr Zm::uint8_t kTierFusedSecondCodes[] = {kOpAdd,  kOpSub, kOpMul, kOpDiv,
-                                                        kOpBXor, kOpShr, kOpAddU};
-inline constexpr int kTierFusedFirstCount = sizeof kTierFusedFirstCodes;
-inline constexpr int kTierFusedSecondCount = sizeof kTierFusedSecondCodes;
 static_assert(kTierFusedLast - kTierFusedFirst + 1 ==
                   kTierFusedFirstCount * kTierFusedSecondCount * 2 * 2,
               "a handler for each fused pair, with the second's literal or slot and end");

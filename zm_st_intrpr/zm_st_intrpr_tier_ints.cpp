@@ -4,6 +4,7 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_tier_passes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -224,6 +225,98 @@ bool FuseFirstOperand(TierOp& t, Tier& tier, const std::vector<Zm::int32_t>& lea
     return true;
 }
 
+// Of an integer step: its operator's index (WholeCodeIndex), whether x and y are slots, its end.
+struct IntegerForm
+{
+    int codeIndex = -1;
+    bool xSlot = false;
+    bool ySlot = false;
+    int end = -1;
+};
+
+IntegerForm IntegerFormOf(const TierOp& t)
+{
+    IntegerForm form;
+    if (t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast)
+        return form;
+    const int at = t.entry - kTierIntegerFirst;
+    const int kinds = at / kTierIntegerEnds % 4;
+    form.codeIndex = at / kTierIntegerEnds / 4;
+    form.xSlot = kinds < 2;
+    form.ySlot = kinds % 2 == 0;
+    form.end = at % kTierIntegerEnds;
+    return form;
+}
+
+// The whole numbers for which `value code literal` holds on whole numbers as the integer steps
+// compare them, for values well within 40 bits (every step's value is within 33).
+WholeRange TierLiteralRange(Zm::uint8_t code, Zm::int64_t literal)
+{
+    constexpr Zm::int64_t kLeast = -(Zm::int64_t(1) << 40);
+    constexpr Zm::int64_t kMost = Zm::int64_t(1) << 40;
+    const Zm::int64_t bound = std::min(std::max(literal, kLeast), kMost);
+    Zm::int64_t low = kLeast;
+    Zm::int64_t high = kMost;
+    bool outside = code == kOpNe;
+    if (code == kOpEq || code == kOpNe)
+        low = high = bound;
+    else if (code == kOpGt)
+        low = bound + 1;
+    else if (code == kOpGe)
+        low = bound;
+    else if (code == kOpLt)
+        high = bound - 1;
+    else
+        high = bound;
+    if (low > high) {
+        low = kLeast;
+        high = kMost;
+        outside = !outside;
+    }
+    WholeRange range;
+    range.low = low;
+    range.span = high - low;
+    range.outside = outside;
+    return range;
+}
+
+// t, an integer step of a slot and a literal into its temporary, with the comparison of that
+// temporary with a literal behind it ending in its conditional jump, as one (a hand-over goes on
+// at t, before either has had an effect).
+bool FuseTested(TierOp& t, const Tier& tier, const std::vector<Zm::int32_t>& leadingInto)
+{
+    const IntegerForm first = IntegerFormOf(t);
+    if (first.end != kTierEndTemp || !first.xSlot || first.ySlot || t.pendingBefore != 0 ||
+        t.argumentTo >= 0)
+        return false;
+    int index = -1;
+    for (int i = 0; i < kTierFusedFirstCount; ++i)
+        if (WholeCodeIndex(kTierFusedFirstCodes[i]) == first.codeIndex)
+            index = i;
+    const TierOp* c = index >= 0 ? Behind(tier, leadingInto, t) : nullptr;
+    const IntegerForm second = c ? IntegerFormOf(*c) : IntegerForm{};
+    const int compare = second.codeIndex - WholeCodeIndex(kOpNe);
+    if (!c || second.end != kTierEndBranch || !second.xSlot || second.ySlot || compare < 0 ||
+        compare > kOpLe - kOpNe || c->x.slot != t.dst)
+        return false;
+    const WholeRange range =
+        TierLiteralRange(static_cast<Zm::uint8_t>(kOpNe + compare), c->y.integer);
+    t.x.integer = range.span;
+    t.secondStep.literal = range.low;
+    t.secondStep.resultType = range.outside ? 1 : 0;
+    t.count = c->count;
+    t.next = c->next;
+    t.nextOp = c->nextOp;
+    t.target = c->target;
+    t.targetOp = c->targetOp;
+    t.branch = c->branch;
+    t.back = c->back;
+    t.edgeOp = c->edgeOp;
+    t.targetJumps = c->targetJumps;
+    t.entry = static_cast<Zm::uint16_t>(kTierTestedFirst + index);
+    return true;
+}
+
 } // namespace
 
 void FuseTierWholeCompares(Tier& tier)
@@ -238,6 +331,11 @@ void FuseTierWholeCompares(Tier& tier)
     for (std::size_t k = 1; k < tier.ops.size(); ++k)
         if (runs[k])
             FuseFirstOperand(tier.ops[k], tier, leadingInto);
+    runs = TierOpsThatRun(tier);
+    leadingInto = TierLeadingInto(tier, &runs);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k)
+        if (runs[k])
+            FuseTested(tier.ops[k], tier, leadingInto);
 }
 
 } // namespace code

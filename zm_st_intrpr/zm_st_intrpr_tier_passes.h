@@ -191,7 +191,8 @@ void FuseTierBools(Tier& tier);
 // with a comparison of it with a literal behind (and the push of A0 or not), as one step that
 // compares the whole number against the range the literal gives; then AND of a first operand
 // pushed two steps before (a BOOL variable's value or negation, or such a comparison's BOOL) and
-// such a comparison into A0, stored or with its jump, reading the first in place
+// such a comparison into A0, stored or with its jump, reading the first in place; and an integer
+// step into its temporary with a comparison of it with a literal and the jump behind
 // (zm_st_intrpr_tier_ints.cpp). A division by a slot of 0 hands over before any effect. Run
 // after FuseTierBools, on the operations' final ways.
 void FuseTierWholeCompares(Tier& tier);

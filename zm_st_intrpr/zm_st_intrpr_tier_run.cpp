@@ -43,6 +43,14 @@ ZM_ST_INLINE bool TierFetch(const TierSource& source, const Zm::int64_t* base,
     }
 }
 
+// A BOOL's double as a conversion of its whole number rather than a choice between two
+// constants, which the compiler lays out as a branch on the condition: data-dependent tests
+// (a CRC's low bit) would mispredict it half the time.
+ZM_ST_INLINE double TierBool(bool holds)
+{
+    return static_cast<double>(static_cast<Zm::int32_t>(holds));
+}
+
 // A value stored into a slot of an integer type as the execution form stores it into its
 // variable: as it is when it was read from, or computed into, that type, otherwise converted.
 ZM_ST_INLINE Zm::int64_t TierConverted(Zm::uint8_t type, double value, char valueType,
@@ -145,6 +153,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     &&slotReal_##name##_slot, &&slotReal_##name##_literal,
 #define ZM_ST_TIER_COMPARE_POP_LABEL(name, op) &&comparePop_##name,
 #define ZM_ST_TIER_COMPARE_SLOT_LABEL(name, op) &&compareSlot_##name,
+#define ZM_ST_TIER_TESTED_LABEL(code) &&tested_##code,
 #define ZM_ST_TIER_WHOLE_LABEL(code) &&wholeRef_##code, &&wholeA0_##code,
 #define ZM_ST_TIER_WHOLE_STORE_LABEL(code) &&wholeStore_##code,
 #define ZM_ST_TIER_CARRIED_LABEL(first, second, ySlot) &&carried_##first##_##second##_##ySlot,
@@ -202,7 +211,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_REAL_CHAIN_LABELS
         // The general operations typed (zm_st_intrpr_tier_run_general.h)
         &&literalMove, &&literalLoad, &&literalPush, &&popMove, &&popWhole,
-        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_SLOT_LABEL)};
+        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_SLOT_LABEL)
+        // Integer steps with their comparison and jump (zm_st_intrpr_tier_run_ints.h)
+        ZM_ST_TIER_TESTED_ALL(ZM_ST_TIER_TESTED_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -221,6 +232,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #undef ZM_ST_TIER_SLOT_REAL_LABEL
 #undef ZM_ST_TIER_COMPARE_POP_LABEL
 #undef ZM_ST_TIER_COMPARE_SLOT_LABEL
+#undef ZM_ST_TIER_TESTED_LABEL
 #undef ZM_ST_TIER_WHOLE_STORE_LABEL
 #undef ZM_ST_TIER_REAL_PAIR_LABEL
 #undef ZM_ST_TIER_LOGIC_LABEL
@@ -628,7 +640,7 @@ caseWhole : {
 #undef ZM_ST_CASE_WAY
 caseWay : {
     const TierCaseEntry& entry = *caseEntry;
-    registers_[0] = entry.holds ? 1.0 : 0.0;
+    registers_[0] = TierBool(entry.holds);
     registerTypes_[0] = static_cast<char>(kTypBool);
     flag_ = entry.holds;
     ZM_ST_COUNT_INSTRUCTIONS(entry.count);
@@ -682,7 +694,7 @@ forCheck : {
         dirty[t->x.slot] = 1;                                                                      \
         ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);                                                    \
         flag_ = ComparisonHolds(startCode, bound.value, static_cast<double>(counter));             \
-        registers_[0] = flag_ ? 1.0 : 0.0;                                                         \
+        registers_[0] = TierBool(flag_);                                                           \
         ZM_ST_COUNT_INSTRUCTIONS(t->startCount);                                                   \
         if (flag_) {                                                                               \
             t = t->startNextOp;                                                                    \
@@ -938,6 +950,7 @@ handOver:
 #undef ZM_ST_TIER_UNSIGNED_FIRSTS
 #undef ZM_ST_TIER_FUSED_SLOTS
 #undef ZM_ST_TIER_FUSED_ALL
+#undef ZM_ST_TIER_TESTED_ALL
 #undef ZM_ST_TIER_FUSED_WITH
 #undef ZM_ST_TIER_FUSED_SLOT_PAIR
 #undef ZM_ST_TIER_FUSED_PAIR

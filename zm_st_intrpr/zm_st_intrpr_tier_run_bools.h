@@ -35,7 +35,7 @@ boolTestLoad : {
 #undef ZM_ST_TIER_BOOL_TEST
 boolNotTest : {
     const bool zero = base[t->x.slot] == 0;
-    registers_[0] = zero ? 1.0 : 0.0;
+    registers_[0] = TierBool(zero);
     registerTypes_[0] = static_cast<char>(kTypBool);
     flag_ = zero;
     if (t->push)
@@ -60,7 +60,7 @@ notTest : {
         goto handOver;                                                                             \
     const bool holds = (stack_.back().value != 0.0) op (registers_[0] != 0.0);                     \
     stack_.pop_back();                                                                             \
-    registers_[0] = holds ? 1.0 : 0.0;                                                             \
+    registers_[0] = TierBool(holds);                                                             \
     flag_ = holds;                                                                                 \
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
 #define ZM_ST_TIER_LOGIC_RUN(name, op)                                                             \
@@ -84,7 +84,7 @@ notTest : {
 // A comparison of the stack's top, a whole variable or a register with a literal into A0 as a
 // BOOL, tested, and pushed where the push of A0 is behind.
 #define ZM_ST_TIER_COMPARE_TEST_END(holds)                                                         \
-    registers_[0] = (holds) ? 1.0 : 0.0;                                                           \
+    registers_[0] = TierBool(holds);                                                           \
     registerTypes_[0] = static_cast<char>(kTypBool);                                               \
     flag_ = (holds);                                                                               \
     if (t->push)                                                                                   \
@@ -129,7 +129,7 @@ notTest : {
     }
 #define ZM_ST_TIER_VAR_LOGIC_HOLDS(op, secondHolds)                                                \
     const bool holds = ((base[t->x.slot] != 0) != (t->x.reg != 0)) op (secondHolds);               \
-    registers_[0] = holds ? 1.0 : 0.0;                                                             \
+    registers_[0] = TierBool(holds);                                                             \
     registerTypes_[0] = static_cast<char>(kTypBool);                                               \
     flag_ = holds;                                                                                 \
     ZM_ST_COUNT_INSTRUCTIONS(t->count);

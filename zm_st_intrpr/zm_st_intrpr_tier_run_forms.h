@@ -7,7 +7,7 @@
 // The real handlers in TierRealHandler's order, each as F(name, the value's computation).
 #define ZM_ST_REAL_X TierRealOperand(t->x, base)
 #define ZM_ST_REAL_Y TierRealOperand(t->y, base)
-#define ZM_ST_REAL_COMPARE(op) const double result = ZM_ST_REAL_X op ZM_ST_REAL_Y ? 1.0 : 0.0;
+#define ZM_ST_REAL_COMPARE(op) const double result = TierBool(ZM_ST_REAL_X op ZM_ST_REAL_Y);
 // A division by zero fails in the operators: the execution form computes the expression again.
 #define ZM_ST_REAL_DIVIDE                                                                          \
     const double divisor = ZM_ST_REAL_Y;                                                           \
@@ -90,7 +90,9 @@
     P(F, first, kOpDiv)                                                                            \
     P(F, first, kOpBXor)                                                                           \
     P(F, first, kOpShr)                                                                            \
-    P(F, first, kOpAddU)
+    P(F, first, kOpAddU)                                                                           \
+    P(F, first, kOpBAnd)                                                                           \
+    P(F, first, kOpBOr)
 #define ZM_ST_TIER_FUSED_PAIR(F, first, second) F(first, second, true) F(first, second, false)
 #define ZM_ST_TIER_FUSED_SLOT_PAIR(F, first, second) F(first, second, true)
 #define ZM_ST_TIER_FUSED_WITH(P, F)                                                                \
@@ -102,6 +104,9 @@
     ZM_ST_TIER_FUSED_FIRST(P, F, kOpBAnd)                                                          \
     ZM_ST_TIER_FUSED_FIRST(P, F, kOpShl)                                                           \
     ZM_ST_TIER_FUSED_FIRST(P, F, kOpShr)
+// The tested steps' handlers (kTierTestedFirst), one for each first code of a fused pair.
+#define ZM_ST_TIER_TESTED_ALL(F)                                                                   \
+    F(kOpAdd) F(kOpSub) F(kOpMul) F(kOpDiv) F(kOpMod) F(kOpBAnd) F(kOpShl) F(kOpShr)
 #define ZM_ST_TIER_FUSED_ALL(F) ZM_ST_TIER_FUSED_WITH(ZM_ST_TIER_FUSED_PAIR, F)
 // Only the pairs whose second's y is a slot.
 #define ZM_ST_TIER_FUSED_SLOTS(F) ZM_ST_TIER_FUSED_WITH(ZM_ST_TIER_FUSED_SLOT_PAIR, F)

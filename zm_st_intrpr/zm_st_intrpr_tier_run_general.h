@@ -55,7 +55,7 @@ popWhole:
 #define ZM_ST_TIER_COMPARE_SLOT_RUN(name, op)                                                      \
     compareSlot_##name : {                                                                         \
         const bool holds = registers_[t->x.reg] op static_cast<double>(base[t->y.slot]);           \
-        registers_[0] = holds ? 1.0 : 0.0;                                                         \
+        registers_[0] = TierBool(holds);                                                         \
         registerTypes_[0] = static_cast<char>(kTypBool);                                           \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         flag_ = holds;                                                                             \

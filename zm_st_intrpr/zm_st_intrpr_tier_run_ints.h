@@ -20,7 +20,7 @@
 #define ZM_ST_TIER_WHOLE_COMPARE_HOLDS(code, ySlot)                                                \
     ZM_ST_TIER_WHOLE_COMPARED(code, ySlot)                                                         \
     const bool holds = compared;                                                                   \
-    registers_[0] = holds ? 1.0 : 0.0;                                                             \
+    registers_[0] = TierBool(holds);                                                             \
     registerTypes_[0] = static_cast<char>(kTypBool);                                               \
     flag_ = holds;                                                                                 \
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
@@ -50,7 +50,7 @@
     ZM_ST_TIER_WHOLE_COMPARED(code, ySlot)                                                         \
     const bool holds =                                                                             \
         ((base[t->secondStep.x] != 0) != (t->secondStep.xType != 0)) && compared;                  \
-    registers_[0] = holds ? 1.0 : 0.0;                                                             \
+    registers_[0] = TierBool(holds);                                                             \
     registerTypes_[0] = static_cast<char>(kTypBool);                                               \
     flag_ = holds;                                                                                 \
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
@@ -76,4 +76,26 @@
 #undef ZM_ST_TIER_WHOLE_COMPARE_FORM
 #undef ZM_ST_TIER_WHOLE_COMPARE_HOLDS
 #undef ZM_ST_TIER_WHOLE_COMPARED
+// An integer step into its temporary (written as its own operation leaves it), its value then
+// compared as the comparison step behind it compares it with its literal (the range of whole
+// numbers it holds for, from secondStep.literal to it plus x.integer, or those outside where
+// secondStep.resultType says): A0 and the flag the comparison's BOOL, with its conditional jump.
+#define ZM_ST_TIER_TESTED_RUN(code)                                                                \
+    tested_##code : {                                                                              \
+        Zm::int64_t result = 0;                                                                    \
+        if (!WholeOperation<code, true>(base[t->x.slot], t->y.integer, result, t->x.type,          \
+                                        t->resultType))                                            \
+            goto handOver;                                                                         \
+        base[t->dst] = result;                                                                     \
+        const bool holds = (static_cast<Zm::uint64_t>(result - t->secondStep.literal) <=           \
+                            static_cast<Zm::uint64_t>(t->x.integer)) !=                            \
+                           (t->secondStep.resultType != 0);                                        \
+        registers_[0] = TierBool(holds);                                                         \
+        registerTypes_[0] = static_cast<char>(kTypBool);                                           \
+        flag_ = holds;                                                                             \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_BRANCH(holds == (t->branch == kBranchIfTrue));                                       \
+    }
+    ZM_ST_TIER_TESTED_ALL(ZM_ST_TIER_TESTED_RUN)
+#undef ZM_ST_TIER_TESTED_RUN
 // clang-format on

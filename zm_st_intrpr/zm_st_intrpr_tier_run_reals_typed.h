@@ -51,7 +51,7 @@
     realTyped_##name##_##xk##yk##_branch:                                                          \
     {                                                                                              \
         ZM_ST_TIER_REAL_TYPED_OPERANDS(xk, yk)                                                     \
-        const double result = x op y ? 1.0 : 0.0;                                                  \
+        const double result = TierBool(x op y);                                                  \
         registers_[0] = result;                                                                    \
         registerTypes_[0] = static_cast<char>(t->resultType);                                      \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \

@@ -114,7 +114,7 @@ operationReal:
 #define ZM_ST_REAL_A0_Comparison(op, x, y)                                                         \
     {                                                                                              \
         const bool holds = (x)op(y);                                                               \
-        registers_[0] = holds ? 1.0 : 0.0;                                                         \
+        registers_[0] = TierBool(holds);                                                         \
         registerTypes_[0] = static_cast<char>(kTypBool);                                           \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         flag_ = holds;                                                                             \
@@ -204,7 +204,7 @@ storeLiteral:
     {                                                                                              \
         const bool holds = stack_.back().value op registers_[t->y.reg];                            \
         stack_.pop_back();                                                                         \
-        registers_[0] = holds ? 1.0 : 0.0;                                                         \
+        registers_[0] = TierBool(holds);                                                         \
         registerTypes_[0] = static_cast<char>(kTypBool);                                           \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         flag_ = holds;                                                                             \

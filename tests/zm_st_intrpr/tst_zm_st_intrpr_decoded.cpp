@@ -456,6 +456,38 @@ TEST(StInterpreterDecoded, CaseSelectorsComputedRunAlike)
         }
 }
 
+// A step of a variable and a literal whose value an IF compares with a literal, and bits taken
+// apart and put together by two steps as one: each first operator on a variable of each width,
+// its value compared by each comparison with literals below, at and above what it gives (the
+// 32-bit ends among them), both ways of each IF taken; the shift, AND and OR of pairs whose second
+// takes the first's value as x or y, or a variable, stored or carried into the step behind. The
+// values wrap into the width and go beyond the literals' ranges.
+TEST(StInterpreterDecoded, BitStepsComparedAndPairedRunAlike)
+{
+    const char* const tests[] = {"<> 0",         "= 2",           "> 1",           ">= -1",
+                                 "< 3",          "<= 4",          "<> -7",         "= 255",
+                                 "> 2147483647", "< -2147483648", ">= 4294967295", "<= 65535"};
+    for (const char* type : {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT"})
+        for (const char* first :
+             {"x + 3", "x - 5", "x * 3", "x / 4", "x MOD 5", "x AND 6", "x SHL 2", "x SHR 1"}) {
+            QByteArray body;
+            for (const char* test : tests)
+                body += QByteArray("IF (") + first + ") " + test +
+                        " THEN r := r + 1; ELSE r := r * 3 "
+                        "MOD 1000; END_IF;\n";
+            body += QByteArray("w := (") + first + ") AND 255; w := w + ((" + first +
+                    ") OR y); v := y AND (" + first + "); v := v + ((" + first +
+                    ") AND y) + ((x SHL 8) OR y);\n";
+            const QByteArray code = CompiledOrFail(
+                QByteArray("PROGRAM P VAR_INPUT u : ") + type + "; y : " + type + "; END_VAR\n" +
+                "VAR_OUTPUT r : DINT; w : " + type + "; v : DINT; END_VAR\n" +
+                "VAR i : DINT; x : " + type + "; END_VAR\n" +
+                "FOR i := -4 TO 12 DO x := u + i * 37;\n" + body + "END_FOR; END_PROGRAM\n");
+            for (double u : {0.0, 120.0, -3.0, 65534.0, 4294967290.0})
+                ExpectAlike(code, {{"U", u}, {"Y", u / 2 + 9}});
+        }
+}
+
 // Where a CASE's branches end and what comes behind it, which the tier runs in fewer steps: a
 // selector read from a variable of each width (looked up as the whole number it holds, beyond
 // DINT for a UDINT), branches ending in an IF whose ends jump on to the CASE's end, empty
