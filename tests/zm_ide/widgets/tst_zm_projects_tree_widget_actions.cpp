@@ -25,6 +25,7 @@
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -623,6 +624,66 @@ private slots:
         const QString groupName = group->GetName(); // the elements go with the reopening
         reopen();
         QVERIFY(at("Objects/Pump station/" + groupName + "/Tag_3").isValid());
+    }
+
+    // "Rename" in the menu of a row opens the name for typing in place, for every kind of row
+    // that offers it, and the name typed is the one stored; a filter keeps its new name across
+    // saving and opening the project again.
+    void renameFromTheMenuTakesTheNameAsTyped()
+    {
+        ZMCoreBaseElement* station = element("Objects/Pump station");
+        const QModelIndex stationRow = at("Objects/Pump station");
+        QList<ZMCoreBaseElement*> rows;
+        for (int number = 0; number <= int(ZMElementType::Undefined); ++number) {
+            const auto type = ZMElementType(number);
+            QMenu probe;
+            m_pTree->GetProjectsTreeMenu(&probe, station, type, stationRow);
+            if (!find(&probe, QStringLiteral("Rename")))
+                continue;
+            ZMCoreBaseElement* made =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(station, type, -1, QString(), -1);
+            QVERIFY2(made, qPrintable(QString::number(number)));
+            station->Add(made);
+            rows << made;
+        }
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        ZMTreeView* view = m_pTree->TreeView();
+        for (ZMCoreBaseElement* made : std::as_const(rows)) {
+            const int number = int(made->GetType());
+            const QString typed = QStringLiteral(" Renamed %1 ").arg(number);
+            QVERIFY2(trigger(rowOf(made), QStringLiteral("Rename")), qPrintable(typed));
+            auto* editor = view->viewport()->findChild<QLineEdit*>();
+            QVERIFY2(editor && editor->isVisible(),
+                     qPrintable(QStringLiteral("no name to type for type %1").arg(number)));
+            editor->setText(typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(made->GetName(), typed);
+            QTRY_VERIFY(!view->viewport()->findChild<QLineEdit*>());
+        }
+        // Most of those kinds stand elsewhere in a project file.
+        for (ZMCoreBaseElement* made : std::as_const(rows))
+            station->Remove(made);
+
+        ZMCoreBaseElement* filters = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            station, ZMElementType::Filters, -1, QString(), -1);
+        station->Add(filters);
+        ZMCoreBaseElement* filter = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            filters, ZMElementType::Filter, -1, QString(), -1);
+        filters->Add(filter);
+        const QString filtersName = filters->GetName();
+        m_pTree->UpdateModel();
+        view->expandAll();
+        m_pCore->SetModified(false);
+        QVERIFY(trigger(rowOf(filter), QStringLiteral("Rename")));
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Smoothing"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(filter->GetName(), QStringLiteral("Smoothing"));
+        QVERIFY(m_pCore->IsModified());
+        reopen();
+        QVERIFY(at("Objects/Pump station/" + filtersName + "/Smoothing").isValid());
     }
 
     void aDoubleClickOnAVariableOpensItsDialog()
