@@ -626,6 +626,51 @@ private slots:
         QVERIFY(at("Objects/Pump station/" + groupName + "/Tag_3").isValid());
     }
 
+    // "Edit" in the menu of a row opens that element's editor, for every kind of row that offers
+    // it: a folder of screens, programs, variables, filters or system variables has no editor, so
+    // its menu does not offer one.
+    void everyEditOfferedOpensTheElementsEditor()
+    {
+        ZMCoreBaseElement* station = element("Objects/Pump station");
+        const QModelIndex stationRow = at("Objects/Pump station");
+        QList<ZMCoreBaseElement*> rows;
+        for (int number = 0; number <= int(ZMElementType::Undefined); ++number) {
+            const auto type = ZMElementType(number);
+            QMenu probe;
+            m_pTree->GetProjectsTreeMenu(&probe, station, type, stationRow);
+            if (!find(&probe, QStringLiteral("Edit")))
+                continue;
+            ZMCoreBaseElement* made =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(station, type, -1, QString(), -1);
+            QVERIFY2(made, qPrintable(QString::number(number)));
+            station->Add(made);
+            rows << made;
+        }
+        QVERIFY(!rows.isEmpty());
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        QSignalSpy edit(m_pTree, &ZMProjectsTreeWidget::onWantEditElement);
+        QStringList silent;
+        for (ZMCoreBaseElement* made : std::as_const(rows)) {
+            edit.clear();
+            QVERIFY(trigger(rowOf(made), QStringLiteral("Edit")));
+            if (edit.size() != 1 || edit.first().at(0).value<ZMCoreBaseElement*>() != made)
+                silent << QString::number(int(made->GetType()));
+        }
+        QVERIFY2(silent.isEmpty(), qPrintable("\"Edit\" opens nothing for the kinds " +
+                                              silent.join(QStringLiteral(", "))));
+        for (const ZMElementType group :
+             {ZMElementType::Group_Screens, ZMElementType::Group_Programs,
+              ZMElementType::Group_Channels, ZMElementType::Group_Filters,
+              ZMElementType::Group_Diagnostics_And_Service}) {
+            QMenu menu;
+            m_pTree->GetProjectsTreeMenu(&menu, station, group, stationRow);
+            QCOMPARE(texts(&menu).mid(1), QStringList({"Rename", "Delete"}));
+        }
+        for (ZMCoreBaseElement* made : std::as_const(rows))
+            station->Remove(made);
+    }
+
     // "Rename" in the menu of a row opens the name for typing in place, for every kind of row
     // that offers it, and the name typed is the one stored; a filter keeps its new name across
     // saving and opening the project again.
