@@ -216,6 +216,8 @@ bool ZMProjectTreeModel::IsEditableType(ZMElementType type)
     case 70:
     case 71:
     case 73:
+    // A filter: its menu offers "Rename", and drivers name a filter by its id, not its name.
+    case 75:
         return true;
     default:
         return (n >= 23 && n <= 28) || (n >= 39 && n <= 42) || (n >= 50 && n <= 52) ||

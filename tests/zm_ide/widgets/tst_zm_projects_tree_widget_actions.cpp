@@ -25,6 +25,7 @@
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -623,6 +624,111 @@ private slots:
         const QString groupName = group->GetName(); // the elements go with the reopening
         reopen();
         QVERIFY(at("Objects/Pump station/" + groupName + "/Tag_3").isValid());
+    }
+
+    // "Edit" in the menu of a row opens that element's editor, for every kind of row that offers
+    // it: a folder of screens, programs, variables, filters or system variables has no editor, so
+    // its menu does not offer one.
+    void everyEditOfferedOpensTheElementsEditor()
+    {
+        ZMCoreBaseElement* station = element("Objects/Pump station");
+        const QModelIndex stationRow = at("Objects/Pump station");
+        QList<ZMCoreBaseElement*> rows;
+        for (int number = 0; number <= int(ZMElementType::Undefined); ++number) {
+            const auto type = ZMElementType(number);
+            QMenu probe;
+            m_pTree->GetProjectsTreeMenu(&probe, station, type, stationRow);
+            if (!find(&probe, QStringLiteral("Edit")))
+                continue;
+            ZMCoreBaseElement* made =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(station, type, -1, QString(), -1);
+            QVERIFY2(made, qPrintable(QString::number(number)));
+            station->Add(made);
+            rows << made;
+        }
+        QVERIFY(!rows.isEmpty());
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        QSignalSpy edit(m_pTree, &ZMProjectsTreeWidget::onWantEditElement);
+        QStringList silent;
+        for (ZMCoreBaseElement* made : std::as_const(rows)) {
+            edit.clear();
+            QVERIFY(trigger(rowOf(made), QStringLiteral("Edit")));
+            if (edit.size() != 1 || edit.first().at(0).value<ZMCoreBaseElement*>() != made)
+                silent << QString::number(int(made->GetType()));
+        }
+        QVERIFY2(silent.isEmpty(), qPrintable("\"Edit\" opens nothing for the kinds " +
+                                              silent.join(QStringLiteral(", "))));
+        for (const ZMElementType group :
+             {ZMElementType::Group_Screens, ZMElementType::Group_Programs,
+              ZMElementType::Group_Channels, ZMElementType::Group_Filters,
+              ZMElementType::Group_Diagnostics_And_Service}) {
+            QMenu menu;
+            m_pTree->GetProjectsTreeMenu(&menu, station, group, stationRow);
+            QCOMPARE(texts(&menu).mid(1), QStringList({"Rename", "Delete"}));
+        }
+        for (ZMCoreBaseElement* made : std::as_const(rows))
+            station->Remove(made);
+    }
+
+    // "Rename" in the menu of a row opens the name for typing in place, for every kind of row
+    // that offers it, and the name typed is the one stored; a filter keeps its new name across
+    // saving and opening the project again.
+    void renameFromTheMenuTakesTheNameAsTyped()
+    {
+        ZMCoreBaseElement* station = element("Objects/Pump station");
+        const QModelIndex stationRow = at("Objects/Pump station");
+        QList<ZMCoreBaseElement*> rows;
+        for (int number = 0; number <= int(ZMElementType::Undefined); ++number) {
+            const auto type = ZMElementType(number);
+            QMenu probe;
+            m_pTree->GetProjectsTreeMenu(&probe, station, type, stationRow);
+            if (!find(&probe, QStringLiteral("Rename")))
+                continue;
+            ZMCoreBaseElement* made =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(station, type, -1, QString(), -1);
+            QVERIFY2(made, qPrintable(QString::number(number)));
+            station->Add(made);
+            rows << made;
+        }
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        ZMTreeView* view = m_pTree->TreeView();
+        for (ZMCoreBaseElement* made : std::as_const(rows)) {
+            const int number = int(made->GetType());
+            const QString typed = QStringLiteral(" Renamed %1 ").arg(number);
+            QVERIFY2(trigger(rowOf(made), QStringLiteral("Rename")), qPrintable(typed));
+            auto* editor = view->viewport()->findChild<QLineEdit*>();
+            QVERIFY2(editor && editor->isVisible(),
+                     qPrintable(QStringLiteral("no name to type for type %1").arg(number)));
+            editor->setText(typed);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(made->GetName(), typed);
+            QTRY_VERIFY(!view->viewport()->findChild<QLineEdit*>());
+        }
+        // Most of those kinds stand elsewhere in a project file.
+        for (ZMCoreBaseElement* made : std::as_const(rows))
+            station->Remove(made);
+
+        ZMCoreBaseElement* filters = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            station, ZMElementType::Filters, -1, QString(), -1);
+        station->Add(filters);
+        ZMCoreBaseElement* filter = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            filters, ZMElementType::Filter, -1, QString(), -1);
+        filters->Add(filter);
+        const QString filtersName = filters->GetName();
+        m_pTree->UpdateModel();
+        view->expandAll();
+        m_pCore->SetModified(false);
+        QVERIFY(trigger(rowOf(filter), QStringLiteral("Rename")));
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Smoothing"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(filter->GetName(), QStringLiteral("Smoothing"));
+        QVERIFY(m_pCore->IsModified());
+        reopen();
+        QVERIFY(at("Objects/Pump station/" + filtersName + "/Smoothing").isValid());
     }
 
     void aDoubleClickOnAVariableOpensItsDialog()
