@@ -38,6 +38,32 @@ bool isFlagText(const QString& text)
     return lower == QLatin1String("true") || lower == QLatin1String("false");
 }
 
+// The order of two bounds read as decimal numbers (a text that is no number reads as 0). Whole
+// numbers compare exactly: through a double, neighbours near the ends of the 64-bit types are
+// equal, and a bound typed next to the other one would collapse the range.
+int compareBounds(const QString& a, const QString& b)
+{
+    bool aSigned = false;
+    bool bSigned = false;
+    const qlonglong sa = a.toLongLong(&aSigned);
+    const qlonglong sb = b.toLongLong(&bSigned);
+    if (aSigned && bSigned)
+        return sa < sb ? -1 : sa > sb ? 1 : 0;
+    bool aUnsigned = false;
+    bool bUnsigned = false;
+    const qulonglong ua = a.toULongLong(&aUnsigned);
+    const qulonglong ub = b.toULongLong(&bUnsigned);
+    if (aUnsigned && bUnsigned)
+        return ua < ub ? -1 : ua > ub ? 1 : 0;
+    if (aSigned && sa < 0 && bUnsigned)
+        return -1; // a negative number below one beyond the signed range
+    if (bSigned && sb < 0 && aUnsigned)
+        return 1;
+    const double da = a.toDouble();
+    const double db = b.toDouble();
+    return da < db ? -1 : da > db ? 1 : 0;
+}
+
 } // namespace
 
 ZMConvertersTableModel::ZMConvertersTableModel(const Shape& shape, paramsTuple_t& tuple, bool reset,
@@ -236,8 +262,8 @@ bool ZMConvertersTableModel::setListData(const QModelIndex& index, const QString
     // A bound that crosses the other one collapses the range to the new value.
     if (text == (column == 0 ? first : second))
         return false;
-    const double typed = text.toDouble();
-    const bool crosses = column == 0 ? typed >= second.toDouble() : typed <= first.toDouble();
+    const bool crosses =
+        column == 0 ? compareBounds(text, second) >= 0 : compareBounds(text, first) <= 0;
     if (crosses)
         row = QStringLiteral("%1-%2=%3").arg(text, text, result);
     else if (column == 0)

@@ -10,6 +10,8 @@
 #include <QItemSelectionModel>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(CZMDataDimension)
+
 namespace {
 
 paramsTuple_t tuple(CZMDataDimension output, CZMDataDimension input, ZMProcessing kind,
@@ -78,22 +80,39 @@ private slots:
 
     void rangeBoundsThatCrossCollapseTheRange_data()
     {
+        QTest::addColumn<CZMDataDimension>("source");
+        QTest::addColumn<QString>("start");
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("bound");
         QTest::addColumn<QString>("table");
-        QTest::newRow("maximum below minimum") << 1 << "-5"
+        QTest::newRow("maximum below minimum") << dtINT << "0-10" << 1 << "-5"
                                                << "-5--5=#FF00FF00";
-        QTest::newRow("minimum up to maximum") << 0 << "10"
+        QTest::newRow("minimum up to maximum") << dtINT << "0-10" << 0 << "10"
                                                << "10-10=#FF00FF00";
-        QTest::newRow("minimum inside") << 0 << "3"
+        QTest::newRow("minimum inside") << dtINT << "0-10" << 0 << "3"
                                         << "3-10=#FF00FF00";
+        // Neighbours at the ends of the 64-bit types are told apart.
+        QTest::newRow("ULINT maximum one above")
+            << dtULINT << "18446744073709551614-18446744073709551614" << 1 << "18446744073709551615"
+            << "18446744073709551614-18446744073709551615=#FF00FF00";
+        QTest::newRow("LINT minimum one below")
+            << dtLINT << "9007199254740993-9007199254740993" << 0 << "9007199254740992"
+            << "9007199254740992-9007199254740993=#FF00FF00";
+        QTest::newRow("LINT negative minimum below a large maximum")
+            << dtLINT << "0-9223372036854775807" << 0 << "-9223372036854775807"
+            << "-9223372036854775807-9223372036854775807=#FF00FF00";
+        QTest::newRow("REAL maximum below minimum") << dtREAL << "1.5-2.5" << 1 << "1.25"
+                                                    << "1.25-1.25=#FF00FF00";
     }
     void rangeBoundsThatCrossCollapseTheRange()
     {
+        QFETCH(CZMDataDimension, source);
+        QFETCH(QString, start);
         QFETCH(int, column);
         QFETCH(QString, bound);
         QFETCH(QString, table);
-        auto params = tuple(dtCOLOR, dtINT, ZMProcessing::ValueInRange, "", "", "0-10=#FF00FF00");
+        auto params = tuple(dtCOLOR, source, ZMProcessing::ValueInRange, "", "",
+                            start + QStringLiteral("=#FF00FF00"));
         ZMConvertersValuesInRangeColorModel model(params, false, nullptr);
         QVERIFY(edit(model, 0, column, bound));
         QCOMPARE(std::get<5>(params), table);
