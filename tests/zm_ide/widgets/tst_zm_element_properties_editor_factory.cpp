@@ -102,6 +102,9 @@ private slots:
         QTest::newRow("uint_1 narrowed") << "uint_1"
                                          << "70000"
                                          << "65535";
+        QTest::newRow("uint largest") << "uint"
+                                      << "4294967295"
+                                      << "65535";
         QTest::newRow("run budget zero") << "run_budget"
                                          << "0"
                                          << "1";
