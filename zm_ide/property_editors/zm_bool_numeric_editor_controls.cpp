@@ -170,10 +170,20 @@ void ZMIntEditorControl::SetMax(int maximum)
     m_pSpinBox->setMaximum(maximum);
 }
 
+// A whole number beyond the 32-bit range shows at the nearest bound like any other beyond the
+// bounds; text that reads as no whole number is 0.
 void ZMIntEditorControl::SetValue(const QString& text)
 {
     m_sRefused.clear();
-    m_pSpinBox->setValue(text.toInt());
+    bool ok = false;
+    double number = double(text.trimmed().toLongLong(&ok));
+    if (!ok) {
+        number = text.trimmed().toDouble(&ok);
+        if (!ok || std::trunc(number) != number)
+            number = 0;
+    }
+    m_pSpinBox->setValue(
+        int(qBound(double(m_pSpinBox->minimum()), number, double(m_pSpinBox->maximum()))));
     FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
 }
 
