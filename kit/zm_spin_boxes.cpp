@@ -45,9 +45,10 @@ Holds holdsOf(const QSpinBox& box)
             box.displayIntegerBase()};
 }
 
+// A box that shows no decimals takes whole numbers.
 Holds holdsOf(const QDoubleSpinBox& box)
 {
-    return {box.locale(), box.minimum(), box.maximum(), false, box.decimals(), 10};
+    return {box.locale(), box.minimum(), box.maximum(), box.decimals() == 0, box.decimals(), 10};
 }
 
 // Text without a trailing decimal point, which a number being typed may end in.

@@ -22,7 +22,8 @@
 namespace zm_spin_text {
 
 // Whether text, typed into box, reads as a number the box cannot hold: outside its range, with
-// more decimals than it shows, or with a fraction at all in a whole-number box shown in decimal.
+// more decimals than it shows, or with a fraction at all in a whole-number box shown in decimal
+// (a floating box that shows no decimals is one).
 bool Unfit(const QSpinBox& box, const QString& text);
 bool Unfit(const QDoubleSpinBox& box, const QString& text);
 

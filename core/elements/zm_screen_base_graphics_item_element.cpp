@@ -218,7 +218,8 @@ ptree ZMScreenBaseGraphicsItemElement::GetProperties(QFlags<GetPropertiesFlag> f
     AppendRow(location, kHeight, tr("Height"), kEditorUint, DoubleText(m_dHeight));
     AppendRow(location, kLeft, tr("X"), kEditorUint, DoubleText(m_dLeft));
     AppendRow(location, kTop, tr("Y"), kEditorUint, DoubleText(m_dTop));
-    if (!flags.testFlag(kNoAngleRow))
+    // The element's own flags hold for every description of it: the sheet asks with none.
+    if (!(flags | PropertiesFlags()).testFlag(kNoAngleRow))
         AppendRow(location, kAngle, tr("Angle"), kEditorReal, DoubleText(m_dAngle));
     return tree;
 }

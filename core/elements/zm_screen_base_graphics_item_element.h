@@ -46,7 +46,8 @@ protected:
     ~IZMScreenBaseGraphicsItemElement() = default;
 };
 
-// The property-sheet request bit that leaves out the angle row (items that cannot turn).
+// The property-sheet request bit that leaves out the angle row (items that cannot turn); set in
+// the element's own property flags it holds for every description of the element.
 inline constexpr GetPropertiesFlag kNoAngleRow = static_cast<GetPropertiesFlag>(1);
 
 class ZMScreenBaseGraphicsItemElement : public ZMCoreBaseElement,

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cfloat>
+#include <cmath>
 #include <climits>
 #include <limits>
 #include <type_traits>
@@ -169,10 +170,20 @@ void ZMIntEditorControl::SetMax(int maximum)
     m_pSpinBox->setMaximum(maximum);
 }
 
+// A whole number beyond the 32-bit range shows at the nearest bound like any other beyond the
+// bounds; text that reads as no whole number is 0.
 void ZMIntEditorControl::SetValue(const QString& text)
 {
     m_sRefused.clear();
-    m_pSpinBox->setValue(text.toInt());
+    bool ok = false;
+    double number = double(text.trimmed().toLongLong(&ok));
+    if (!ok) {
+        number = text.trimmed().toDouble(&ok);
+        if (!ok || std::trunc(number) != number)
+            number = 0;
+    }
+    m_pSpinBox->setValue(
+        int(qBound(double(m_pSpinBox->minimum()), number, double(m_pSpinBox->maximum()))));
     FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
 }
 
@@ -194,6 +205,8 @@ QString ZMIntEditorControl::Refusal() const
 
 // --- Unsigned integer.
 
+// The box holds every unsigned 32-bit number exactly (a double does), so a stored number above
+// the signed range shows as itself or at its nearest bound, never as the lowest.
 ZMUintEditorControl::ZMUintEditorControl(QWidget* parent)
     : ZMUintEditorControl(0, unsigned(INT_MAX), parent)
 {
@@ -202,40 +215,45 @@ ZMUintEditorControl::ZMUintEditorControl(QWidget* parent)
 ZMUintEditorControl::ZMUintEditorControl(unsigned minimum, unsigned maximum, QWidget* parent)
     : QWidget(parent)
 {
-    m_pSpinBox = spinBox(this, "ZMUintEditorControl", QSize(185, 33), m_sRefused);
+    m_pSpinBox = new RangeBox<QDoubleSpinBox>(this, m_sRefused);
+    m_pSpinBox->setObjectName(QStringLiteral("spinBox"));
+    m_pSpinBox->setDecimals(0);
+    m_pSpinBox->setRange(-kFormRange, kFormRange);
+    BuildForm(this, "ZMUintEditorControl", QSize(185, 33), LayoutKind::H, m_pSpinBox);
     SetMin(minimum);
     SetMax(maximum);
 }
 
 void ZMUintEditorControl::SetMin(unsigned minimum)
 {
-    m_pSpinBox->setMinimum(int(qMin(minimum, unsigned(INT_MAX))));
+    m_pSpinBox->setMinimum(double(minimum));
 }
 
 void ZMUintEditorControl::SetMax(unsigned maximum)
 {
-    m_pSpinBox->setMaximum(int(qMin(maximum, unsigned(INT_MAX))));
+    m_pSpinBox->setMaximum(double(maximum));
 }
 
 void ZMUintEditorControl::SetValue(const QString& text)
 {
-    // Negative numbers and numbers beyond the spin box's reach fail to convert and show the
-    // minimum.
+    // Text that reads as no unsigned number is 0; a number beyond the bounds shows at the nearest.
     m_sRefused.clear();
     bool ok = false;
-    const uint value = text.toUInt(&ok);
-    m_pSpinBox->setValue(ok && value <= unsigned(INT_MAX) ? int(value) : m_pSpinBox->minimum());
+    const double number = text.trimmed().toDouble(&ok);
+    m_pSpinBox->setValue(ok && number > 0 ? std::round(number) : 0.0);
     FocusSpinBoxLater(this, m_pSpinBox, [](QLineEdit*) {});
 }
 
 QString ZMUintEditorControl::GetValue() const
 {
-    return QString::number(m_pSpinBox->value());
+    return QString::number(qulonglong(m_pSpinBox->value()));
 }
 
 QString ZMUintEditorControl::Refusal() const
 {
-    return refusal(m_sRefused, m_pSpinBox);
+    return zm_spin_text::Refusal(*m_pSpinBox, m_sRefused,
+                                 QString::number(qulonglong(m_pSpinBox->minimum())),
+                                 QString::number(qulonglong(m_pSpinBox->maximum())));
 }
 
 // --- Floating numbers.

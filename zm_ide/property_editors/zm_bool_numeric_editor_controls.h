@@ -98,7 +98,7 @@ public:
     QString Refusal() const;
 
 private:
-    QSpinBox* m_pSpinBox = nullptr;
+    QDoubleSpinBox* m_pSpinBox = nullptr;
     QString m_sRefused;
 };
 

@@ -71,7 +71,14 @@ TEST_F(TimerSettingsTest, SheetHasNoAngleAndAnEditIsOneUndoStep)
             {}, false, nullptr));
     EXPECT_EQ(int(wall->PropertiesFlags()), 0);
 
-    const ptree sheet = item->GetProperties(item->PropertiesFlags());
+    // The screen editor shows a selected item's properties with no flags of its own.
+    FakeSheet shown;
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(&shown);
+    wall->ShowProperties(QFlags<GetPropertiesFlag>());
+    EXPECT_NE(sheetRow(shown.m_Shown, "angle"), "<none>") << "a wall turns";
+    item->ShowProperties(QFlags<GetPropertiesFlag>());
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
+    const ptree sheet = shown.m_Shown;
     EXPECT_EQ(sheetRow(sheet, "angle"), "<none>");
     EXPECT_EQ(sheetRow(sheet, "interval"), "Interval (ms):uint:");
     EXPECT_EQ(sheetRow(sheet, "start"), "Start:bool:");

@@ -190,11 +190,49 @@ private slots:
         hex.SetValue("ff");
         QCOMPARE(hex.GetValue(), QString("0"));
 
+        // Text that reads as no unsigned number is 0, and a number beyond the bounds, also one
+        // beyond the signed range, is at the nearest bound.
         ZMUintEditorControl unsignedEditor(5, 100, nullptr);
-        for (const char* outside : {"-3", "3000000000", "abc"}) {
-            unsignedEditor.SetValue(outside);
-            QCOMPARE(unsignedEditor.GetValue(), QString("5"));
+        const QList<QPair<QString, QString>> given{
+            {"-3", "5"}, {"abc", "5"}, {"3000000000", "100"}, {"4294967295", "100"}, {"42", "42"}};
+        for (const auto& [text, shown] : given) {
+            unsignedEditor.SetValue(text);
+            QCOMPARE(unsignedEditor.GetValue(), shown);
         }
+    }
+
+    // Every unsigned 32-bit number a row's range admits shows as stored, and one beyond it at
+    // its nearest bound; what the field shows is what the edit commits.
+    void aStoredUnsignedNumberShowsAsStoredOrAtItsNearestBound_data()
+    {
+        QTest::addColumn<uint>("highest");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("largest within") << 4294967295u << "4294967295"
+                                        << "4294967295";
+        QTest::newRow("above the signed range") << 4294967295u << "3000000000"
+                                                << "3000000000";
+        QTest::newRow("largest beyond 65535") << 65535u << "4294967295"
+                                              << "65535";
+        QTest::newRow("within 65535") << 65535u << "70"
+                                      << "70";
+    }
+    void aStoredUnsignedNumberShowsAsStoredOrAtItsNearestBound()
+    {
+        QFETCH(uint, highest);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QWidget host;
+        auto* editor = new ZMUintEditorControl(0, highest, &host);
+        editor->SetValue(stored);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto* line = host.findChild<QLineEdit*>();
+        QTRY_VERIFY(line->hasSelectedText());
+        QCOMPARE(line->text(), shown);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(editor->GetValue(), shown);
+        QCOMPARE(editor->Refusal(), QString());
     }
 
     void theSpinBoxTextIsFocusedAndSelectedAndEndsTheEdit()
@@ -237,6 +275,10 @@ private slots:
                                         << "50.5"
                                         << "50"
                                         << "50.5 is outside the range 0 to 50";
+        QTest::newRow("unsigned with a fraction") << "uint"
+                                                  << "2.5"
+                                                  << "2"
+                                                  << "2.5 is not a whole number";
         QTest::newRow("int with a fraction") << "int"
                                              << "1.5"
                                              << "1"

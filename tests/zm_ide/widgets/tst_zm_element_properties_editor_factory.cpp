@@ -87,6 +87,18 @@ private slots:
         QTest::newRow("int above") << "int"
                                    << "70000"
                                    << "65535";
+        QTest::newRow("int beyond 32 bits") << "int"
+                                            << "3000000000"
+                                            << "65535";
+        QTest::newRow("int below 32 bits") << "int"
+                                           << "-3000000000"
+                                           << "-65535";
+        QTest::newRow("int beyond 64 bits") << "int"
+                                            << "99999999999999999999"
+                                            << "65535";
+        QTest::newRow("int fraction") << "int"
+                                      << "2.5"
+                                      << "0";
         QTest::newRow("int text") << "int"
                                   << "abc"
                                   << "0";
@@ -102,6 +114,9 @@ private slots:
         QTest::newRow("uint_1 narrowed") << "uint_1"
                                          << "70000"
                                          << "65535";
+        QTest::newRow("uint largest") << "uint"
+                                      << "4294967295"
+                                      << "65535";
         QTest::newRow("run budget zero") << "run_budget"
                                          << "0"
                                          << "1";

@@ -33,7 +33,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSpinBox>
+#include <QDoubleSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -748,7 +748,7 @@ TEST_F(SheetScreenEditsTest, ANumberTypedOutsideItsRowsRangeIsToldAndNotStored)
     {
         SheetWindow s(project.Core(), *screen);
         ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, "size_width"), Hand::Human));
-        auto* box = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+        auto* box = qobject_cast<QDoubleSpinBox*>(QApplication::focusWidget());
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->minimum(), 1);
         EXPECT_EQ(box->maximum(), 8192);
