@@ -91,6 +91,9 @@ QMenu* ZMScreenEditorWidget::BuildContextMenu(QGraphicsItem* item)
 
 void ZMScreenEditorWidget::OnWantContextMenu(QGraphicsItem* item, QPoint screenPos, QPointF)
 {
+    // The right press that asked for the menu may have just selected the item: the commands
+    // offered are those of the selection now, not of the last timer tick.
+    OnUpdateTimer();
     QMenu* menu = BuildContextMenu(item);
     if (!menu)
         return;
