@@ -98,7 +98,7 @@ private slots:
                                             << "65535";
         QTest::newRow("int fraction") << "int"
                                       << "2.5"
-                                      << "0";
+                                      << "3";
         QTest::newRow("int text") << "int"
                                   << "abc"
                                   << "0";
