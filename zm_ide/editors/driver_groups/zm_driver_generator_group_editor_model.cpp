@@ -66,7 +66,8 @@ Write writeFrequency(Model& m, ZMCoreBaseElement* e, const QVariant& v)
         const float f = static_cast<float>(*x);
         ZMGeneratorSettings after = S(e);
         after.SetFrequency(f);
-        if (f == shownFrequency(e) || (f > 0.0f && after.PeriodMS() == S(e).PeriodMS()))
+        if (std::isfinite(f) && f > 0.0f &&
+            (f == shownFrequency(e) || after.PeriodMS() == S(e).PeriodMS()))
             return Write::Same;
     }
     return writeReal(m, e, v, true, double(S(e).Frequency()),
