@@ -317,6 +317,49 @@ private slots:
                  QString("\"HIgher limit\": %1; the value stays 2.5.").arg(why));
     }
 
+    // In a main window, an edit of a limit that ends with the focus leaving the line on a text that
+    // is no limit, an emptied line too, shows the limit it keeps again and the status bar says
+    // why, where an emptied line stayed empty over the stored limit and the next refusal then
+    // said the value stays "".
+    void aLimitLineLeftWithNoNumberShowsTheLimitItKeeps_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("why");
+        const QString notRead("%1 is not a number this field reads: it takes decimal digits");
+        QTest::newRow("emptied") << QStringList{""} << QString("an empty line is no number");
+        QTest::newRow("a lone minus") << QStringList{"-"} << notRead.arg("-");
+        QTest::newRow("emptied, then a comma") << QStringList{"", "1,5"} << notRead.arg("1,5");
+    }
+    void aLimitLineLeftWithNoNumberShowsTheLimitItKeeps()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, why);
+        m_pTag->GetSettings().setProcessingUsed(true);
+        m_pTag->GetSettings().setBordersUsed(true);
+        m_pTag->GetSettings().setHL(2.5);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* hl = child<QLineEdit>(&window, "leHL");
+        auto* hw = child<QLineEdit>(&window, "leHW");
+        for (const QString& typed : edits) {
+            hl->setFocus();
+            QTRY_VERIFY(hl->hasFocus());
+            hl->selectAll();
+            QTest::keyClick(hl, Qt::Key_Delete);
+            QTest::keyClicks(hl, typed);
+            QCOMPARE(hl->text(), typed);
+            hw->setFocus();
+            QTRY_VERIFY(hw->hasFocus());
+            QCOMPARE(hl->text(), QString("2.5"));
+        }
+        QCOMPARE(m_pTag->GetSettings().GetHL(), 2.5);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"HIgher limit\": %1; the value stays 2.5.").arg(why));
+    }
+
     void aLimitKeepsItsValueUntilTheTextIsANumber()
     {
         ZMDriverRWTagSettings& settings = m_pTag->GetSettings();
