@@ -178,6 +178,45 @@ private slots:
                      .arg(before));
     }
 
+    // In a main window, a client port line left by the focus emptied shows the port it keeps
+    // again and says why, so a port typed past the range next is refused back to that port, where
+    // the emptied line was taken back and the 7000 its keys stored on the way to 70000 stayed.
+    void aPortLineLeftEmptiedShowsThePortItKeeps_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("emptied") << QStringList{""} << QString("an empty line is no number");
+        QTest::newRow("emptied, then past the range")
+            << QStringList{"", "70000"} << QString("70000 is outside the range 0 to 65535");
+    }
+    void aPortLineLeftEmptiedShowsThePortItKeeps()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, why);
+        m_pDriver->GetSettings().setUseExternalData(true);
+        m_pDriver->GetSettings().setClientPort(9090);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDriverRWEditorWidget>(*m_pProject, m_pDriver, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* port = child<QLineEdit>(&window, "leClientPort");
+        auto* address = child<QLineEdit>(&window, "leClientIPAddress");
+        for (const QString& typed : edits) {
+            port->setFocus();
+            QTRY_VERIFY(port->hasFocus());
+            port->selectAll();
+            QTest::keyClick(port, Qt::Key_Delete);
+            QTest::keyClicks(port, typed);
+            address->setFocus();
+            QTRY_VERIFY(address->hasFocus());
+            QCOMPARE(port->text(), QString("9090"));
+            QCOMPARE(m_pDriver->GetSettings().ClientPort(), 9090u);
+        }
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"Port\": %1; the value stays 9090.").arg(why));
+    }
+
     void returnTakesTheFocusAndShowsWhatIsStored()
     {
         auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
