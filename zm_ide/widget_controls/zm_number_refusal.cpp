@@ -142,7 +142,7 @@ private:
     static QString refusal(const QString& typed)
     {
         if (typed.isEmpty())
-            return QObject::tr("an empty line is no number");
+            return EmptyLineRefusal();
         bool digits = true;
         for (const QChar c : typed)
             digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -159,6 +159,11 @@ private:
 };
 
 } // namespace
+
+QString EmptyLineRefusal()
+{
+    return QObject::tr("an empty line is no number");
+}
 
 void TellNumberRefusal(QWidget* control, const QString& title, const QString& why,
                        const QString& kept)

@@ -368,7 +368,7 @@ private:
             m_pLine->setText(m_sStart);
             zm_drops::TellNumberRefusal(
                 m_pLine, fieldTitle(m_Row),
-                emptied ? QObject::tr("an empty line is no number")
+                emptied ? zm_drops::EmptyLineRefusal()
                         : zm_spin_text::RefusalWhole(locale, lowest, highest, typed),
                 m_sStart);
         }

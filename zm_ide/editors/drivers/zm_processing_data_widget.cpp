@@ -90,7 +90,7 @@ private:
         if (m_bTyped && rule && (typed.isEmpty() || !m_pLine->hasAcceptableInput())) {
             const QString why =
                 typed.isEmpty()
-                    ? QObject::tr("an empty line is no number")
+                    ? zm_drops::EmptyLineRefusal()
                     : zm_spin_text::RefusalDecimal(rule->locale(), rule->bottom(), rule->top(),
                                                    rule->decimals(), typed);
             m_pLine->setText(m_sStart);
