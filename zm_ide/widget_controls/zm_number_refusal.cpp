@@ -75,12 +75,14 @@ constexpr int kHighestPort = 65535;
 // The port's digits. Every key stays: a text that is no port ("70000", "1e3", "0x1F", "-5",
 // "0123") shows as typed, and when the edit ends on it (Return, the focus leaving) the line takes
 // back the text it had when the edit began, which its keys may have changed on the way (7000 of
-// 70000), and the status bar says why. A dropped key once left 7000 of 70000, stored so.
+// 70000), and the status bar says why. A dropped key once left 7000 of 70000, stored so. An
+// emptied line of a field that keeps its port is taken back alike.
 class PortNumbers : public QValidator
 {
 public:
-    PortNumbers(QLineEdit* line, std::function<QString()> title)
-        : QValidator(line), m_pLine(line), m_Title(std::move(title)), m_sStart(line->text())
+    PortNumbers(QLineEdit* line, std::function<QString()> title, EmptyPort empty)
+        : QValidator(line), m_pLine(line), m_Title(std::move(title)), m_Empty(empty),
+          m_sStart(line->text())
     {
         line->installEventFilter(this);
         connect(line, &QLineEdit::textEdited, this, [this] { m_bTyped = true; });
@@ -129,7 +131,8 @@ private:
     void finished()
     {
         const QString typed = m_pLine->text();
-        if (m_bTyped && !typed.isEmpty() && !IsPort(typed)) {
+        const bool taken = typed.isEmpty() && m_Empty == EmptyPort::Stored;
+        if (m_bTyped && !taken && !IsPort(typed)) {
             m_pLine->setText(m_sStart);
             TellNumberRefusal(m_pLine, m_Title(), refusal(typed), m_sStart);
         }
@@ -138,6 +141,8 @@ private:
 
     static QString refusal(const QString& typed)
     {
+        if (typed.isEmpty())
+            return EmptyLineRefusal();
         bool digits = true;
         for (const QChar c : typed)
             digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -148,11 +153,17 @@ private:
 
     QLineEdit* m_pLine;
     std::function<QString()> m_Title;
+    EmptyPort m_Empty;
     QString m_sStart;
     bool m_bTyped = false;
 };
 
 } // namespace
+
+QString EmptyLineRefusal()
+{
+    return QObject::tr("an empty line is no number");
+}
 
 void TellNumberRefusal(QWidget* control, const QString& title, const QString& why,
                        const QString& kept)
@@ -173,9 +184,9 @@ void RefuseUnfitNumbers(ZMDoubleSpinBox* box, std::function<QString()> title)
     refuseOnce(box, std::move(title));
 }
 
-void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title)
+void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title, EmptyPort empty)
 {
-    line->setValidator(new PortNumbers(line, std::move(title)));
+    line->setValidator(new PortNumbers(line, std::move(title), empty));
 }
 
 } // namespace zm_drops

@@ -39,6 +39,18 @@ void RefuseUnfitNumbers(ZMDoubleSpinBox* box, std::function<QString()> title);
 // leaving) on a text that is no such port, the line takes back the text it had when the edit
 // began and the status bar says why, naming the field by title(). Text set by the program is not
 // told.
-void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title);
+// Why an edit that ended on an emptied number line was taken back.
+QString EmptyLineRefusal();
+
+// An emptied line: where the field keeps its port (Kept), an edit that ends on it takes the port
+// back and says why, so that the line never shows nothing over a port that stays; where the field
+// stores its text (Stored), the empty text stands.
+enum class EmptyPort
+{
+    Kept,
+    Stored
+};
+void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title,
+                             EmptyPort empty = EmptyPort::Stored);
 
 } // namespace zm_drops

@@ -49,6 +49,31 @@ Write writeReal(Model& m, ZMCoreBaseElement* e, const QVariant& v, bool positive
     return Write::Stored;
 }
 
+// The frequency as its cell shows it: rounded to four decimals.
+float shownFrequency(ZMCoreBaseElement* e)
+{
+    QString text = QString::number(double(S(e).Frequency()), 'f', 4);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return text.toFloat();
+}
+
+// The frequency is kept as the whole period it gives: the shown frequency typed back, or any
+// other that gives the stored period, changes nothing (the shown one of a long period would
+// otherwise give a period next to it).
+Write writeFrequency(Model& m, ZMCoreBaseElement* e, const QVariant& v)
+{
+    if (const std::optional<double> x = realNumber(v)) {
+        const float f = static_cast<float>(*x);
+        ZMGeneratorSettings after = S(e);
+        after.SetFrequency(f);
+        if (std::isfinite(f) && f > 0.0f &&
+            (f == shownFrequency(e) || after.PeriodMS() == S(e).PeriodMS()))
+            return Write::Same;
+    }
+    return writeReal(m, e, v, true, double(S(e).Frequency()),
+                     [](ZMCoreBaseElement* el, float f) { S(el).SetFrequency(f); });
+}
+
 constexpr qint64 kIntMin = std::numeric_limits<int>::min();
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 
@@ -88,15 +113,8 @@ std::vector<Column> columns()
          {},
          [](ZMCoreBaseElement* e) { return double(S(e).PeriodMS()); }},
         {"Frequency",
-         [](const Model&, ZMCoreBaseElement* e) {
-             QString text = QString::number(double(S(e).Frequency()), 'f', 4);
-             text.replace(QLatin1Char(','), QLatin1Char('.'));
-             return QVariant(text.toFloat());
-         },
-         [](Model& m, ZMCoreBaseElement* e, const QVariant& v) {
-             return writeReal(m, e, v, true, double(S(e).Frequency()),
-                              [](ZMCoreBaseElement* el, float f) { S(el).SetFrequency(f); });
-         },
+         [](const Model&, ZMCoreBaseElement* e) { return QVariant(shownFrequency(e)); },
+         writeFrequency,
          Action::Integer,
          "Edit values",
          {},

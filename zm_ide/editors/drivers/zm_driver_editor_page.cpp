@@ -89,7 +89,8 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
         m_pClientIP->setValidator(validator(AddressPattern(), this));
         auto* portLabel = findChild<QLabel*>(QStringLiteral("lbClientPort"));
         zm_drops::RefusePortsPastTheRange(
-            m_pClientPort, [portLabel] { return portLabel ? portLabel->text() : QString(); });
+            m_pClientPort, [portLabel] { return portLabel ? portLabel->text() : QString(); },
+            zm_drops::EmptyPort::Kept);
         connect(m_pExternalGroup, &QGroupBox::clicked, this,
                 &ZMDriverEditorPage::on_gbExternalSourses_clicked);
     }

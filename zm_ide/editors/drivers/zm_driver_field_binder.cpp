@@ -328,7 +328,9 @@ QString fieldTitle(const zm_settings::FieldRow& row)
 // A number line of the row's whole numbers shows one it cannot hold (a fraction, one past the
 // range) as typed and stores nothing of it; when the edit ends on it (Return, the focus
 // leaving) the line takes back the text it had when the edit began, which its keys may have
-// changed on the way (7000 of 70000), and the status bar says why.
+// changed on the way (7000 of 70000), and the status bar says why. An emptied line stores
+// nothing either and is taken back alike, so that it never shows nothing over the number kept
+// (and the next refusal does not take the line back to nothing over a number its keys stored).
 class UnfitLineRefusal : public QObject
 {
 public:
@@ -336,6 +338,8 @@ public:
         : QObject(line), m_pLine(line), m_Row(row), m_pNumbers(numbers), m_sStart(line->text())
     {
         line->installEventFilter(this);
+        connect(line, &QLineEdit::textEdited, this,
+                [this] { m_bEmptied = m_pLine->text().isEmpty(); });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -359,19 +363,24 @@ private:
         const QLocale& locale = m_pNumbers->locale();
         const int lowest = m_pNumbers->bottom();
         const int highest = m_pNumbers->top();
-        if (!typed.isEmpty() && !m_pNumbers->Takes(typed)) {
+        const bool emptied = typed.isEmpty() && m_bEmptied && !m_sStart.isEmpty();
+        if (emptied || (!typed.isEmpty() && !m_pNumbers->Takes(typed))) {
             m_pLine->setText(m_sStart);
-            zm_drops::TellNumberRefusal(m_pLine, fieldTitle(m_Row),
-                                        zm_spin_text::RefusalWhole(locale, lowest, highest, typed),
-                                        m_sStart);
+            zm_drops::TellNumberRefusal(
+                m_pLine, fieldTitle(m_Row),
+                emptied ? zm_drops::EmptyLineRefusal()
+                        : zm_spin_text::RefusalWhole(locale, lowest, highest, typed),
+                m_sStart);
         }
         m_sStart = m_pLine->text();
+        m_bEmptied = false;
     }
 
     QLineEdit* m_pLine;
     const zm_settings::FieldRow& m_Row;
     const RowNumbers* m_pNumbers;
     QString m_sStart;
+    bool m_bEmptied = false; // the engineer's keys left the line empty
 };
 
 // A number line takes the row's numbers: a validator of its own kind (the limits' decimals) gets

@@ -49,7 +49,8 @@ public:
 };
 
 // When an edit of a limit typed by the engineer ends (Return, the focus leaving) on a text its
-// validator does not take, the line takes back the limit it had and the status bar says why.
+// validator does not take, or on an emptied line, the line takes back the limit it had and the
+// status bar says why: a line is never left showing nothing over a limit that stays.
 class LimitRefusal : public QObject
 {
 public:
@@ -86,13 +87,14 @@ private:
     {
         const QString typed = m_pLine->text().trimmed();
         const auto* rule = qobject_cast<const QDoubleValidator*>(m_pLine->validator());
-        if (m_bTyped && !typed.isEmpty() && rule && !m_pLine->hasAcceptableInput()) {
+        if (m_bTyped && rule && (typed.isEmpty() || !m_pLine->hasAcceptableInput())) {
+            const QString why =
+                typed.isEmpty()
+                    ? zm_drops::EmptyLineRefusal()
+                    : zm_spin_text::RefusalDecimal(rule->locale(), rule->bottom(), rule->top(),
+                                                   rule->decimals(), typed);
             m_pLine->setText(m_sStart);
-            zm_drops::TellNumberRefusal(m_pLine, m_pLabel->text(),
-                                        zm_spin_text::RefusalDecimal(rule->locale(), rule->bottom(),
-                                                                     rule->top(), rule->decimals(),
-                                                                     typed),
-                                        m_sStart);
+            zm_drops::TellNumberRefusal(m_pLine, m_pLabel->text(), why, m_sStart);
         }
         begin();
     }

@@ -518,7 +518,8 @@ void ZMARMEditorTabGeneralWidget::setValidators()
     };
     f.leBindingIP->setValidator(validator(fourOctets() + QStringLiteral(":") + kPort));
     QLabel* listen = f.lbListenPort;
-    zm_drops::RefusePortsPastTheRange(f.leListenPort, [listen] { return listen->text(); });
+    zm_drops::RefusePortsPastTheRange(
+        f.leListenPort, [listen] { return listen->text(); }, zm_drops::EmptyPort::Kept);
     // Addresses separated as the server splits them: blanks, commas or semicolons.
     f.leAllowedIPs->setValidator(validator(
         QStringLiteral("%1*(?:%2(?:%1+%2)*)?%1*").arg(QStringLiteral("[ \\t,;]"), fourOctets())));

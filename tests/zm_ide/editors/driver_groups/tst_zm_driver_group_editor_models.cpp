@@ -61,6 +61,8 @@ private slots:
     void anUnboundModelHasNoRowsNorColumns();
     void codedColumnsFollowTheDataCoding();
     void generatorPeriodAndFrequencyAreOneValue();
+    void aFrequencyThatKeepsThePeriodChangesNothing_data();
+    void aFrequencyThatKeepsThePeriodChangesNothing();
     void aCellEditRecordsOneStepThatUndoesAndRedoes();
     void anEqualValueRecordsNothing();
     void numbersAFieldCannotHoldAreRefused();
@@ -142,6 +144,47 @@ void DriverGroupModelsTest::generatorPeriodAndFrequencyAreOneValue()
     QCOMPARE(m->index(0, 2).data().toInt(), 333);
     QVERIFY(m->setData(m->index(0, 1), QStringLiteral("2,5")));
     QCOMPARE(gen(p.generators, 0).Amplitude(), 2.5);
+}
+
+// The frequency is kept as a whole period: typing back the frequency the cell shows (rounded to
+// four decimals), or any frequency that gives the stored period, stores nothing, records no step
+// and leaves the project unmarked, and the period stays as it was.
+void DriverGroupModelsTest::aFrequencyThatKeepsThePeriodChangesNothing_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the shown frequency") << 300 << "3.3333" << 300 << false;
+    QTest::newRow("shown, the longest periods") << 9999999 << "0.0001" << 9999999 << false;
+    QTest::newRow("another frequency of that period") << 300 << "3,3334" << 300 << false;
+    QTest::newRow("a whole frequency") << 333 << "3" << 333 << false;
+    QTest::newRow("a frequency of another period") << 300 << "3" << 333 << false;
+    // Too large for a single-precision number: refused with its reason, not taken as the
+    // shortest period that is stored.
+    QTest::newRow("too large, the shortest period") << 1 << "1e39" << 1 << true;
+}
+
+void DriverGroupModelsTest::aFrequencyThatKeepsThePeriodChangesNothing()
+{
+    QFETCH(int, period);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(bool, refused);
+    Project p;
+    p.fill(p.generators, T::Generator1, QStringLiteral("G"), 1);
+    ZMDriverTableGroupModel* m = Project::model(p.generators);
+    gen(p.generators, 0).SetPeriodMS(period);
+    QSignalSpy changed(ZMCoreChangeContainer::instance(), &ZMCoreChangeContainer::onChanged);
+    std::shared_ptr<zm_ide_test::BoxSeen> box;
+    if (refused)
+        box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+    QCOMPARE(m->setData(m->index(0, 3), typed), stored != period);
+    if (refused)
+        QTRY_VERIFY(box->shown);
+    QCOMPARE(gen(p.generators, 0).PeriodMS(), stored);
+    QCOMPARE(m->isUndo(), stored != period);
+    QCOMPARE(changed.count(), stored != period ? 1 : 0);
 }
 
 void DriverGroupModelsTest::aCellEditRecordsOneStepThatUndoesAndRedoes()

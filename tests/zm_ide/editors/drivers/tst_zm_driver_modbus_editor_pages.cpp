@@ -24,8 +24,10 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace zm_driver_pages_test;
@@ -341,6 +343,49 @@ private slots:
         QTest::keyClicks(port1, QStringLiteral("Not used"));
         QTest::keyClick(port1, Qt::Key_Return);
         QCOMPARE(s.ComPort1(), QString("Not used"));
+    }
+
+    // In a main window, a device id line left by the focus emptied shows the id it keeps again and
+    // says why, so that a text refused next is taken back to that id, where the emptied line was
+    // taken back and the 99 or 12 its keys stored on the way stayed under it.
+    void anEmptiedDeviceIdShowsTheIdItKeeps_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("emptied") << QStringList{""} << QString("an empty line is no number");
+        QTest::newRow("emptied, then past the range")
+            << QStringList{"", "99999999999"}
+            << QString("99999999999 is outside the range 0 to 255");
+        QTest::newRow("emptied, then a letter")
+            << QStringList{"", "12a"}
+            << QString("12a is not a number this field reads: it takes decimal digits");
+    }
+    void anEmptiedDeviceIdShowsTheIdItKeeps()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, why);
+        auto* rtu = driver<ZMCoreDriverModbusRTUElement>(ZMElementType::Modbus_RTU);
+        rtu->GetSettings().setDeviceID(5);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDriverModbusRTUEditorWidget>(*m_pProject, rtu, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* id = child<QLineEdit>(&window, "leDeviceID");
+        auto* name = child<QLineEdit>(&window, "leName");
+        for (const QString& typed : edits) {
+            id->setFocus();
+            QTRY_VERIFY(id->hasFocus());
+            id->selectAll();
+            QTest::keyClick(id, Qt::Key_Delete);
+            QTest::keyClicks(id, typed);
+            name->setFocus();
+            QTRY_VERIFY(name->hasFocus());
+            QCOMPARE(id->text(), QString("5"));
+            QCOMPARE(rtu->GetSettings().DeviceID(), 5);
+        }
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"Device ID\": %1; the value stays 5.").arg(why));
     }
 
     void rtuSourceChoiceIsExclusive()

@@ -178,6 +178,45 @@ private slots:
                      .arg(before));
     }
 
+    // In a main window, a client port line left by the focus emptied shows the port it keeps
+    // again and says why, so a port typed past the range next is refused back to that port, where
+    // the emptied line was taken back and the 7000 its keys stored on the way to 70000 stayed.
+    void aPortLineLeftEmptiedShowsThePortItKeeps_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("emptied") << QStringList{""} << QString("an empty line is no number");
+        QTest::newRow("emptied, then past the range")
+            << QStringList{"", "70000"} << QString("70000 is outside the range 0 to 65535");
+    }
+    void aPortLineLeftEmptiedShowsThePortItKeeps()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, why);
+        m_pDriver->GetSettings().setUseExternalData(true);
+        m_pDriver->GetSettings().setClientPort(9090);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDriverRWEditorWidget>(*m_pProject, m_pDriver, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* port = child<QLineEdit>(&window, "leClientPort");
+        auto* address = child<QLineEdit>(&window, "leClientIPAddress");
+        for (const QString& typed : edits) {
+            port->setFocus();
+            QTRY_VERIFY(port->hasFocus());
+            port->selectAll();
+            QTest::keyClick(port, Qt::Key_Delete);
+            QTest::keyClicks(port, typed);
+            address->setFocus();
+            QTRY_VERIFY(address->hasFocus());
+            QCOMPARE(port->text(), QString("9090"));
+            QCOMPARE(m_pDriver->GetSettings().ClientPort(), 9090u);
+        }
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"Port\": %1; the value stays 9090.").arg(why));
+    }
+
     void returnTakesTheFocusAndShowsWhatIsStored()
     {
         auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
@@ -312,6 +351,49 @@ private slots:
         QTest::keyClicks(hl, typed);
         QCOMPARE(hl->text(), typed);
         QTest::keyClick(hl, Qt::Key_Return);
+        QCOMPARE(m_pTag->GetSettings().GetHL(), 2.5);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 QString("\"HIgher limit\": %1; the value stays 2.5.").arg(why));
+    }
+
+    // In a main window, an edit of a limit that ends with the focus leaving the line on a text that
+    // is no limit, an emptied line too, shows the limit it keeps again and the status bar says
+    // why, where an emptied line stayed empty over the stored limit and the next refusal then
+    // said the value stays "".
+    void aLimitLineLeftWithNoNumberShowsTheLimitItKeeps_data()
+    {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("why");
+        const QString notRead("%1 is not a number this field reads: it takes decimal digits");
+        QTest::newRow("emptied") << QStringList{""} << QString("an empty line is no number");
+        QTest::newRow("a lone minus") << QStringList{"-"} << notRead.arg("-");
+        QTest::newRow("emptied, then a comma") << QStringList{"", "1,5"} << notRead.arg("1,5");
+    }
+    void aLimitLineLeftWithNoNumberShowsTheLimitItKeeps()
+    {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, why);
+        m_pTag->GetSettings().setProcessingUsed(true);
+        m_pTag->GetSettings().setBordersUsed(true);
+        m_pTag->GetSettings().setHL(2.5);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* hl = child<QLineEdit>(&window, "leHL");
+        auto* hw = child<QLineEdit>(&window, "leHW");
+        for (const QString& typed : edits) {
+            hl->setFocus();
+            QTRY_VERIFY(hl->hasFocus());
+            hl->selectAll();
+            QTest::keyClick(hl, Qt::Key_Delete);
+            QTest::keyClicks(hl, typed);
+            QCOMPARE(hl->text(), typed);
+            hw->setFocus();
+            QTRY_VERIFY(hw->hasFocus());
+            QCOMPARE(hl->text(), QString("2.5"));
+        }
         QCOMPARE(m_pTag->GetSettings().GetHL(), 2.5);
         QCOMPARE(window.statusBar()->currentMessage(),
                  QString("\"HIgher limit\": %1; the value stays 2.5.").arg(why));
