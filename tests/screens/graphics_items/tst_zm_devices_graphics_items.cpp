@@ -1,8 +1,8 @@
 // The editor's process device and vessel items made by the real item factory for their
 // elements, painted into images: the pump's halves by orientation and mirror flags, its actuator
 // sign and border, device six's diagonal, transparency composed as a whole and the faint hidden
-// item; the vessels' body, filling band and rings along their axis; a dropped variable bound to
-// a field in one undo step.
+// item; the outline a zero border width leaves in each device family; the vessels' body, filling
+// band and rings along their axis; a dropped variable bound to a field in one undo step.
 
 #include "screens/graphics_items/zm_devices_graphics_items.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
@@ -196,6 +196,55 @@ TEST_F(DevicesTest, TransparencyComposesTheWholeDeviceAndHiddenStaysFaint)
     EXPECT_DOUBLE_EQ(pump->paintedOpacity(), 0.0);
     EXPECT_COLOUR(at(image, 20, 50), QColor(252, 252, 255));
     EXPECT_NE(at(image, 20, 50), kWhite);
+}
+
+// A border width of 0 hides the outline of the valves and pumps; the channelled device and the
+// flaps keep a 1 wide outline in the border colour. Fillings white, so only the outline is red.
+template <class S> int RedOutlinePixels(IZMScreenBaseGraphicsItemInterface* item, S& s)
+{
+    s.setFillingColorLeft(kWhite);
+    s.setFillingColorRight(kWhite);
+    s.setBorderColor(kRed);
+    s.setBorderThickness(0);
+    const QImage image = paintedItem(item);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() - c.green() > 60 ? 1 : 0;
+        }
+    return red;
+}
+
+TEST_F(DevicesTest, ZeroBorderWidthHidesTheOutlineOfValvesAndPumpsOnly)
+{
+    const std::vector<std::pair<int, bool>> rows = {{400, true},  {401, true},  {407, true},
+                                                    {402, false}, {408, false}, {403, false},
+                                                    {404, false}, {405, false}};
+    for (const auto& [id, shown] : rows) {
+        auto* item = m_pScreen->Place(id);
+        ZMScreenBaseGraphicsItemElement* holder = item->getHolder();
+        int red = -1;
+        if (auto* e = dynamic_cast<
+                ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_DeviceIsChanneled>*>(holder))
+            red = RedOutlinePixels(item, e->GetSettings());
+        else if (auto* e =
+                     dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_Flap>*>(
+                         holder))
+            red = RedOutlinePixels(item, e->GetSettings());
+        else if (auto* e =
+                     dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_Pump>*>(
+                         holder))
+            red = RedOutlinePixels(item, e->GetSettings());
+        else if (auto* e = dynamic_cast<
+                     ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_GateValve>*>(holder))
+            red = RedOutlinePixels(item, e->GetSettings());
+        ASSERT_GE(red, 0) << id;
+        if (shown)
+            EXPECT_GT(red, 100) << id; // all round the outline
+        else
+            EXPECT_EQ(red, 0) << id;
+    }
 }
 
 TEST_F(DevicesTest, FlapHalvesAndMirrors)
