@@ -1,7 +1,8 @@
 // The editor's process device and vessel items made by the real item factory for their
 // elements, painted into images: the pump's halves by orientation and mirror flags, its actuator
 // sign and border, device six's diagonal, transparency composed as a whole and the faint hidden
-// item; the vessels' body, filling band and rings along their axis; a dropped variable bound to
+// item; every symbol of the customizable valve and device mirrored by the flags and a negative
+// width; the vessels' body, filling band and rings along their axis; a dropped variable bound to
 // a field in one undo step.
 
 #include "screens/graphics_items/zm_devices_graphics_items.h"
@@ -526,6 +527,113 @@ TEST_F(DevicesTest, CustomizableValveAndDeviceUseOneColour)
     for (int y = 10; y < 90; ++y)
         crossings += near(at(image, 50, y), kBlue) ? 0 : 1;
     EXPECT_GT(crossings, 5);
+}
+
+// The item painted at item point (0, 0) = pixel (10, 10) into a 120 x 120 image, whatever the
+// sign of its rectangle: a 100 x 100 item is centred on the image's middle pixel boundary, so a
+// drawing mirrored about the item's centre is the image mirrored.
+QImage paintedInSquare(IZMScreenBaseGraphicsItemInterface* item)
+{
+    QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(10, 10);
+    item->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
+    return image;
+}
+
+// Pixels that differ by more than antialiasing does between a shape and its mirror image.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += ColoursNear(a.pixelColor(x, y), b.pixelColor(x, y), 80) ? 0 : 1;
+    return n;
+}
+
+// One symbol of the customizable valve (409) or device (410): the actuator of code, or for the
+// device its status indicator chosen by code; actuator red edged blue, indicator blue.
+void setSymbol(ZMDevicesSettings_ValveIsCustomizable& s, int orientation, int code, bool)
+{
+    s.setOrientation(orientation);
+    s.setActuatorStyle(code);
+    s.setActuatorColor(kRed);
+    s.setActuatorBorderColor(kBlue);
+}
+
+void setSymbol(ZMDevicesSettings_DeviceIsCustomizable& s, int orientation, int code, bool indicator)
+{
+    s.setOrientation(orientation);
+    s.setActuatorStyle(code);
+    s.setStatusIndicatorStyle(indicator);
+    s.setActuatorColor(kRed);
+    s.setIndicatorColor(kBlue);
+}
+
+// The vertical flip flag mirrors the whole figure left to right, the horizontal one top to bottom;
+// with inverted, a negative width mirrors it as the vertical flag does.
+void expectMirroredByFlags(IZMScreenBaseGraphicsItemInterface* item, bool inverted)
+{
+    constexpr int kAntialiasingSlack = 60; // slanted 1 px strokes step differently when mirrored
+    const QImage plain = paintedInSquare(item);
+    item->setFlipVertically(true);
+    const QImage leftRight = paintedInSquare(item);
+    item->setFlipVertically(false);
+    item->setFlipHorizontally(true);
+    const QImage topBottom = paintedInSquare(item);
+    item->setFlipHorizontally(false);
+    EXPECT_LE(differingPixels(leftRight, plain.mirrored(true, false)), kAntialiasingSlack);
+    EXPECT_LE(differingPixels(topBottom, plain.mirrored(false, true)), kAntialiasingSlack);
+    if (!inverted)
+        return;
+    // The same bounding rectangle, (0.5, -0.5) to (99.5, 100.5), once inverted.
+    item->setRect(QRectF(100, 0, -100, 100));
+    const QImage negative = paintedInSquare(item);
+    item->setRect(QRectF(1, 0, 98, 100));
+    item->setFlipVertically(true);
+    const QImage flipped = paintedInSquare(item);
+    item->setFlipVertically(false);
+    item->setRect(QRectF(0, 0, 100, 100));
+    EXPECT_LE(differingPixels(negative, flipped), kAntialiasingSlack);
+}
+
+// Every actuator symbol of the customizable valve and device, and the device's diamond and
+// dotted indicators, in both orientations, mirror with the flags (and the device's with a
+// negative width). A sign error in one symbol's arc, offset or rectangle leaves it unmirrored.
+TEST_F(DevicesTest, CustomizableFiguresMirrorWithTheFlagsAndANegativeWidth)
+{
+    struct Row
+    {
+        int orientation, code;
+        bool indicator;
+    };
+    std::vector<Row> rows;
+    for (int orientation : {0, 1}) {
+        for (int code = 1; code <= 14; ++code)
+            rows.push_back({orientation, code, false});
+        rows.push_back({orientation, 2, true});
+        rows.push_back({orientation, 3, true});
+    }
+    auto* valve = m_pScreen->Place(409);
+    auto* device = m_pScreen->Place(410);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QStringLiteral("orientation %1 %2 %3")
+                         .arg(row.orientation)
+                         .arg(row.indicator ? "indicator" : "actuator")
+                         .arg(row.code)
+                         .toStdString());
+        if (!row.indicator && row.code <= 10) {
+            setSymbol(settings<ZMDevicesSettings_ValveIsCustomizable>(valve), row.orientation,
+                      row.code, false);
+            SCOPED_TRACE("customizable valve");
+            expectMirroredByFlags(valve, false);
+        }
+        setSymbol(settings<ZMDevicesSettings_DeviceIsCustomizable>(device), row.orientation,
+                  row.code, row.indicator);
+        SCOPED_TRACE("customizable device");
+        expectMirroredByFlags(device, true);
+    }
 }
 
 class VesselsTest : public DevicesTest
