@@ -1,9 +1,9 @@
 // The editor's process device and vessel items made by the real item factory for their
 // elements, painted into images: the pump's halves by orientation and mirror flags, its actuator
 // sign and border, device six's diagonal, transparency composed as a whole and the faint hidden
-// item; every symbol of the customizable valve and device mirrored by the flags and a negative
-// width; the vessels' body, filling band and rings along their axis; a dropped variable bound to
-// a field in one undo step.
+// item; the fan and every symbol of the customizable valve and device mirrored by the flags and
+// an inverted rectangle; the vessels' body, filling band and rings along their axis; a dropped
+// variable bound to a field in one undo step.
 
 #include "screens/graphics_items/zm_devices_graphics_items.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
@@ -571,9 +571,9 @@ void setSymbol(ZMDevicesSettings_DeviceIsCustomizable& s, int orientation, int c
     s.setIndicatorColor(kBlue);
 }
 
-// The vertical flip flag mirrors the whole figure left to right, the horizontal one top to bottom;
-// with inverted, a negative width mirrors it as the vertical flag does.
-void expectMirroredByFlags(IZMScreenBaseGraphicsItemInterface* item, bool inverted)
+// The vertical flip flag mirrors the whole figure left to right, the horizontal one top to bottom,
+// and a negative width or height mirrors it as the flag of its axis does.
+void expectMirroredByFlags(IZMScreenBaseGraphicsItemInterface* item)
 {
     constexpr int kAntialiasingSlack = 60; // slanted 1 px strokes step differently when mirrored
     const QImage plain = paintedInSquare(item);
@@ -585,23 +585,30 @@ void expectMirroredByFlags(IZMScreenBaseGraphicsItemInterface* item, bool invert
     item->setFlipHorizontally(false);
     EXPECT_LE(differingPixels(leftRight, plain.mirrored(true, false)), kAntialiasingSlack);
     EXPECT_LE(differingPixels(topBottom, plain.mirrored(false, true)), kAntialiasingSlack);
-    if (!inverted)
-        return;
-    // The same bounding rectangle, (0.5, -0.5) to (99.5, 100.5), once inverted.
-    item->setRect(QRectF(100, 0, -100, 100));
-    const QImage negative = paintedInSquare(item);
-    item->setRect(QRectF(1, 0, 98, 100));
-    item->setFlipVertically(true);
-    const QImage flipped = paintedInSquare(item);
-    item->setFlipVertically(false);
-    item->setRect(QRectF(0, 0, 100, 100));
-    EXPECT_LE(differingPixels(negative, flipped), kAntialiasingSlack);
+    // Each inverted rectangle against the flag on the same bounding rectangle, made positive.
+    struct Inversion
+    {
+        QRectF inverted, upright;
+        bool leftRight;
+    };
+    for (const Inversion& i : {Inversion{{100, 0, -100, 100}, {1, 0, 98, 100}, true},
+                               Inversion{{0, 100, 100, -100}, {0, 1, 100, 98}, false}}) {
+        item->setRect(i.inverted);
+        const QImage inverted = paintedInSquare(item);
+        item->setRect(i.upright);
+        (i.leftRight ? item->setFlipVertically(true) : item->setFlipHorizontally(true));
+        EXPECT_LE(differingPixels(inverted, paintedInSquare(item)), kAntialiasingSlack)
+            << (i.leftRight ? "negative width" : "negative height");
+        item->setFlipVertically(false);
+        item->setFlipHorizontally(false);
+        item->setRect(QRectF(0, 0, 100, 100));
+    }
 }
 
-// Every actuator symbol of the customizable valve and device, and the device's diamond and
-// dotted indicators, in both orientations, mirror with the flags (and the device's with a
-// negative width). A sign error in one symbol's arc, offset or rectangle leaves it unmirrored.
-TEST_F(DevicesTest, CustomizableFiguresMirrorWithTheFlagsAndANegativeWidth)
+// The fan, and every actuator symbol of the customizable valve and device and the device's
+// diamond and dotted indicators, in both orientations, mirror with the flags and with an inverted
+// rectangle. A sign error in one symbol's arc, offset or rectangle leaves it unmirrored.
+TEST_F(DevicesTest, FanAndCustomizableFiguresMirrorWithTheFlagsAndAnInvertedRectangle)
 {
     struct Row
     {
@@ -615,6 +622,12 @@ TEST_F(DevicesTest, CustomizableFiguresMirrorWithTheFlagsAndANegativeWidth)
         rows.push_back({orientation, 2, true});
         rows.push_back({orientation, 3, true});
     }
+    auto* fan = m_pScreen->Place(406);
+    for (int orientation : {0, 1}) {
+        SCOPED_TRACE(QStringLiteral("fan orientation %1").arg(orientation).toStdString());
+        settings<ZMDevicesSettings_Ventilator>(fan).setOrientation(orientation);
+        expectMirroredByFlags(fan);
+    }
     auto* valve = m_pScreen->Place(409);
     auto* device = m_pScreen->Place(410);
     for (const Row& row : rows) {
@@ -627,12 +640,12 @@ TEST_F(DevicesTest, CustomizableFiguresMirrorWithTheFlagsAndANegativeWidth)
             setSymbol(settings<ZMDevicesSettings_ValveIsCustomizable>(valve), row.orientation,
                       row.code, false);
             SCOPED_TRACE("customizable valve");
-            expectMirroredByFlags(valve, false);
+            expectMirroredByFlags(valve);
         }
         setSymbol(settings<ZMDevicesSettings_DeviceIsCustomizable>(device), row.orientation,
                   row.code, row.indicator);
         SCOPED_TRACE("customizable device");
-        expectMirroredByFlags(device, true);
+        expectMirroredByFlags(device);
     }
 }
 
