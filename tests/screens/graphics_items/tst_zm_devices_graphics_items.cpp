@@ -1,8 +1,10 @@
 // The editor's process device and vessel items made by the real item factory for their
 // elements, painted into images: the pump's halves by orientation and mirror flags, its actuator
 // sign and border, device six's diagonal, transparency composed as a whole and the faint hidden
-// item; the outline a zero border width leaves in each device family; the vessels' body, filling
-// band and rings along their axis; a dropped variable bound to a field in one undo step.
+// item; the outline a zero border width leaves in each device family; the fan and every symbol
+// of the customizable valve and device mirrored by the flags and an inverted rectangle; the
+// vessels' body, filling band and rings along their axis; a dropped variable bound to a field in
+// one undo step.
 
 #include "screens/graphics_items/zm_devices_graphics_items.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
@@ -575,6 +577,126 @@ TEST_F(DevicesTest, CustomizableValveAndDeviceUseOneColour)
     for (int y = 10; y < 90; ++y)
         crossings += near(at(image, 50, y), kBlue) ? 0 : 1;
     EXPECT_GT(crossings, 5);
+}
+
+// The item painted at item point (0, 0) = pixel (10, 10) into a 120 x 120 image, whatever the
+// sign of its rectangle: a 100 x 100 item is centred on the image's middle pixel boundary, so a
+// drawing mirrored about the item's centre is the image mirrored.
+QImage paintedInSquare(IZMScreenBaseGraphicsItemInterface* item)
+{
+    QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(10, 10);
+    item->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
+    return image;
+}
+
+// Pixels that differ by more than antialiasing does between a shape and its mirror image.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += ColoursNear(a.pixelColor(x, y), b.pixelColor(x, y), 80) ? 0 : 1;
+    return n;
+}
+
+// One symbol of the customizable valve (409) or device (410): the actuator of code, or for the
+// device its status indicator chosen by code; actuator red edged blue, indicator blue.
+void setSymbol(ZMDevicesSettings_ValveIsCustomizable& s, int orientation, int code, bool)
+{
+    s.setOrientation(orientation);
+    s.setActuatorStyle(code);
+    s.setActuatorColor(kRed);
+    s.setActuatorBorderColor(kBlue);
+}
+
+void setSymbol(ZMDevicesSettings_DeviceIsCustomizable& s, int orientation, int code, bool indicator)
+{
+    s.setOrientation(orientation);
+    s.setActuatorStyle(code);
+    s.setStatusIndicatorStyle(indicator);
+    s.setActuatorColor(kRed);
+    s.setIndicatorColor(kBlue);
+}
+
+// The vertical flip flag mirrors the whole figure left to right, the horizontal one top to bottom,
+// and a negative width or height mirrors it as the flag of its axis does.
+void expectMirroredByFlags(IZMScreenBaseGraphicsItemInterface* item)
+{
+    constexpr int kAntialiasingSlack = 60; // slanted 1 px strokes step differently when mirrored
+    const QImage plain = paintedInSquare(item);
+    item->setFlipVertically(true);
+    const QImage leftRight = paintedInSquare(item);
+    item->setFlipVertically(false);
+    item->setFlipHorizontally(true);
+    const QImage topBottom = paintedInSquare(item);
+    item->setFlipHorizontally(false);
+    EXPECT_LE(differingPixels(leftRight, plain.mirrored(true, false)), kAntialiasingSlack);
+    EXPECT_LE(differingPixels(topBottom, plain.mirrored(false, true)), kAntialiasingSlack);
+    // Each inverted rectangle against the flag on the same bounding rectangle, made positive.
+    struct Inversion
+    {
+        QRectF inverted, upright;
+        bool leftRight;
+    };
+    for (const Inversion& i : {Inversion{{100, 0, -100, 100}, {1, 0, 98, 100}, true},
+                               Inversion{{0, 100, 100, -100}, {0, 1, 100, 98}, false}}) {
+        item->setRect(i.inverted);
+        const QImage inverted = paintedInSquare(item);
+        item->setRect(i.upright);
+        (i.leftRight ? item->setFlipVertically(true) : item->setFlipHorizontally(true));
+        EXPECT_LE(differingPixels(inverted, paintedInSquare(item)), kAntialiasingSlack)
+            << (i.leftRight ? "negative width" : "negative height");
+        item->setFlipVertically(false);
+        item->setFlipHorizontally(false);
+        item->setRect(QRectF(0, 0, 100, 100));
+    }
+}
+
+// The fan, and every actuator symbol of the customizable valve and device and the device's
+// diamond and dotted indicators, in both orientations, mirror with the flags and with an inverted
+// rectangle. A sign error in one symbol's arc, offset or rectangle leaves it unmirrored.
+TEST_F(DevicesTest, FanAndCustomizableFiguresMirrorWithTheFlagsAndAnInvertedRectangle)
+{
+    struct Row
+    {
+        int orientation, code;
+        bool indicator;
+    };
+    std::vector<Row> rows;
+    for (int orientation : {0, 1}) {
+        for (int code = 1; code <= 14; ++code)
+            rows.push_back({orientation, code, false});
+        rows.push_back({orientation, 2, true});
+        rows.push_back({orientation, 3, true});
+    }
+    auto* fan = m_pScreen->Place(406);
+    for (int orientation : {0, 1}) {
+        SCOPED_TRACE(QStringLiteral("fan orientation %1").arg(orientation).toStdString());
+        settings<ZMDevicesSettings_Ventilator>(fan).setOrientation(orientation);
+        expectMirroredByFlags(fan);
+    }
+    auto* valve = m_pScreen->Place(409);
+    auto* device = m_pScreen->Place(410);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QStringLiteral("orientation %1 %2 %3")
+                         .arg(row.orientation)
+                         .arg(row.indicator ? "indicator" : "actuator")
+                         .arg(row.code)
+                         .toStdString());
+        if (!row.indicator && row.code <= 10) {
+            setSymbol(settings<ZMDevicesSettings_ValveIsCustomizable>(valve), row.orientation,
+                      row.code, false);
+            SCOPED_TRACE("customizable valve");
+            expectMirroredByFlags(valve);
+        }
+        setSymbol(settings<ZMDevicesSettings_DeviceIsCustomizable>(device), row.orientation,
+                  row.code, row.indicator);
+        SCOPED_TRACE("customizable device");
+        expectMirroredByFlags(device);
+    }
 }
 
 class VesselsTest : public DevicesTest
