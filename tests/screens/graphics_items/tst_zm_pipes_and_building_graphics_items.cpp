@@ -1,9 +1,9 @@
 // The editor's pipe and building element items made by the real item factory for their
 // elements, painted into images: the straight pipes' body, rings and filling band along their
 // axis, the light across them and the mirrors; the corner pipe's knee; the wall's band and
-// gradient, the swing and revolving doors, the round stairs; transparency composed over a whole
-// pipe, a hidden wall kept faint, a hidden door not drawn; a dropped variable bound to a field
-// in one undo step.
+// gradient, the highlight of a building gradient mirrored by its own flag, the swing and
+// revolving doors, the round stairs; transparency composed over a whole pipe, a hidden wall kept
+// faint, a hidden door not drawn; a dropped variable bound to a field in one undo step.
 
 #include "screens/graphics_items/zm_building_graphics_items.h"
 #include "screens/graphics_items/zm_pipes_graphics_items.h"
@@ -525,6 +525,49 @@ TEST_F(PipesAndBuildingTest, RoomConnectorsAndCornersFillTheirWallBands)
         for (const QPointF& p : row.empty)
             EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite)
                 << what << " at " << p.x() << "," << p.y();
+    }
+}
+
+TEST_F(PipesAndBuildingTest, GradientHighlightMovesWithTheFlagAcrossItsRun)
+{
+    // An X connector whose bands are as wide as the item fills its whole 101 x 101 bounding
+    // rectangle, black into a white highlight: the brightest pixel across (down column 50 for the
+    // top-to-bottom kind, along row 50 for the left-to-right kind) shows where the highlight lies.
+    // The top-to-bottom kind mirrors with the top-to-bottom flag (getFlipHorizontally()), the
+    // left-to-right kind with the left-to-right one (getFlipVertically()), the radial with neither.
+    struct Row
+    {
+        int kind, light;
+        bool flipLeftRight, flipTopBottom;
+        int at; // where the highlight lies across the item, in pixels from its top or left
+    };
+    const std::vector<Row> rows = {
+        {1, 30, false, false, 30}, {1, 30, false, true, 70},   {1, 30, true, false, 30},
+        {2, 30, false, false, 30}, {2, 30, true, false, 70},   {2, 30, false, true, 30},
+        {2, 0, true, false, 98},   {1, 100, false, false, 98}, {3, 30, true, true, 29},
+    };
+    for (const Row& row : rows) {
+        auto* item = m_pScreen->Place(1503);
+        auto& s = settings<ZMBuildingElementsSettings_RectangularRoom>(item);
+        s.setWallThickness(101);
+        s.setFillingColor(kBlack);
+        s.setLightSourceColor(kWhite);
+        s.setFillGradient(row.kind);
+        s.setLightPosition(row.light);
+        item->setFlipVertically(row.flipLeftRight);
+        item->setFlipHorizontally(row.flipTopBottom);
+        const QImage image = paintedItem(item);
+        int brightest = -1, where = -1;
+        for (int d = 2; d < 99; ++d) {
+            const QColor c = row.kind == 2 ? at(image, d, 50) : at(image, 50, d);
+            if (c.red() > brightest) {
+                brightest = c.red();
+                where = d;
+            }
+        }
+        EXPECT_GT(brightest, 240) << "kind " << row.kind;
+        EXPECT_NEAR(where, row.at, 1) << "kind " << row.kind << " light " << row.light << " flips "
+                                      << row.flipLeftRight << row.flipTopBottom;
     }
 }
 
