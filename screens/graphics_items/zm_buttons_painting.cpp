@@ -65,8 +65,9 @@ double PaintPushButton(QPainter* painter, const ZMPushButtonSettings& s, const Z
 {
     zm_item_paint::PaintScope scope(painter, s);
     QStyleOptionButton option;
-    // The frame's edges are bounded, so the whole-number rectangle cannot overflow.
-    option.rect = f.rect.toRect();
+    // The rectangle a scene hands an item's paint: its bounding rectangle out to whole pixels, so
+    // the panel stands centred on the item. The frame's edges are bounded, so it cannot overflow.
+    option.rect = f.rect.toAlignedRect();
     option.state = QStyle::State_None;
     if (!s.GetDisabled())
         option.state |= QStyle::State_Enabled;

@@ -163,6 +163,32 @@ TEST_F(ButtonsAndGaugesTest, PushButtonCaptionPressedLookAndOpacity)
     EXPECT_DOUBLE_EQ(item->paintedOpacity(), 0.0);
 }
 
+// The style's panel covers the rectangle the scene hands the paint (the bounding rectangle out to
+// whole pixels), so it stands centred on the item, as the scene's own rendering shows it.
+TEST_F(ButtonsAndGaugesTest, PushButtonPanelStandsCentredOnTheItem)
+{
+    auto* item = m_pScreen->Place<ZMPushButtonGraphicsItem>(300, QRectF(0, 0, 200, 50));
+    m_pScreen->SettingsOf<ZMPushButtonSettings>(item).SetText(QString());
+    const QImage image = paintedItem(item);
+    const auto drawn = [&](int x, int y) { return !near(at(image, x, y), kWhite, 2); };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (int x = -10; x < 210; ++x)
+        if (drawn(x, 25))
+            right = x;
+    for (int x = 210; x >= -10; --x)
+        if (drawn(x, 25))
+            left = x;
+    for (int y = -10; y < 60; ++y)
+        if (drawn(100, y))
+            bottom = y;
+    for (int y = 60; y >= -10; --y)
+        if (drawn(100, y))
+            top = y;
+    // Pixel x covers x to x + 1; the item spans -0.5 to 200.5 across and -0.5 to 50.5 down.
+    EXPECT_EQ(std::make_pair(left, right), std::make_pair(-1, 200));
+    EXPECT_EQ(std::make_pair(top, bottom), std::make_pair(-1, 50));
+}
+
 // A customizable button whose frame is (0, 0, 200, 50): flat, filled by look (released grey,
 // pressed green, disabled blue) with a red 4 wide border, no caption and no picture.
 class CustomizableButtonTest : public ButtonsAndGaugesTest
