@@ -1,9 +1,10 @@
 // The editor's pipe and building element items made by the real item factory for their
 // elements, painted into images: the straight pipes' body, rings and filling band along their
 // axis, the light across them and the mirrors; the corner pipe's knee; the wall's band and
-// gradient, the highlight of a building gradient mirrored by its own flag, the swing and
-// revolving doors, the round stairs; transparency composed over a whole pipe, a hidden wall kept
-// faint, a hidden door not drawn; a dropped variable bound to a field in one undo step.
+// gradient, the highlight of a building gradient mirrored by its own flag, the gradients' light
+// following the mirror along their direction, the swing and revolving doors, the round stairs;
+// transparency composed over a whole pipe, a hidden wall kept faint, a hidden door not drawn; a
+// dropped variable bound to a field in one undo step.
 
 #include "screens/graphics_items/zm_building_graphics_items.h"
 #include "screens/graphics_items/zm_pipes_graphics_items.h"
@@ -291,6 +292,54 @@ TEST_F(PipesAndBuildingTest, WallBandFollowsThicknessPatternAndGradient)
     image = paintedItem(item);
     EXPECT_DOUBLE_EQ(item->paintedOpacity(), 0.0);
     EXPECT_NE(at(image, 50, 40), kWhite);
+}
+
+// A linear gradient's light, put at its start, follows the item's mirror along the gradient's
+// own direction and no other; the radial one ignores both mirrors.
+TEST_F(PipesAndBuildingTest, GradientLightFollowsTheMirrorAlongItsDirection)
+{
+    struct Row
+    {
+        int id, kind;
+        bool flipLeftRight, flipTopBottom;
+        QPointF lit, dark;
+    };
+    const std::vector<Row> rows = {
+        {1501, 2, false, false, {5, 50}, {95, 50}},  {1501, 2, true, false, {95, 50}, {5, 50}},
+        {1501, 2, false, true, {5, 50}, {95, 50}},   {1512, 1, false, false, {15, 36}, {15, 64}},
+        {1512, 1, false, true, {15, 64}, {15, 36}},  {1512, 1, true, false, {15, 36}, {15, 64}},
+        {1508, 2, false, false, {5, 15}, {95, 15}},  {1508, 2, true, false, {95, 15}, {5, 15}},
+        {1508, 1, false, false, {34, 35}, {34, 95}}, {1508, 1, false, true, {34, 95}, {34, 35}},
+    };
+    const auto lightAtStart = [](auto& s, int kind) {
+        s.setFillingColor(kBlack);
+        s.setLightSourceColor(kWhite);
+        s.setFillGradient(kind);
+        s.setLightPosition(0);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.id << " kind " << row.kind << " flips "
+                                        << row.flipLeftRight << row.flipTopBottom);
+        auto* item = m_pScreen->Place(row.id);
+        if (row.id == 1501)
+            lightAtStart(settings<ZMBuildingElementsSettings_Wall>(item), row.kind);
+        else if (row.id == 1512)
+            lightAtStart(settings<ZMBuildingElementsSettings_Door_6>(item), row.kind);
+        else
+            lightAtStart(settings<ZMBuildingElementsSettings_Door_3>(item), row.kind);
+        item->setFlipVertically(row.flipLeftRight);
+        item->setFlipHorizontally(row.flipTopBottom);
+        const QImage image = paintedItem(item);
+        EXPECT_GT(at(image, row.lit.x(), row.lit.y()).lightness(),
+                  at(image, row.dark.x(), row.dark.y()).lightness() + 40);
+    }
+
+    auto* wall = m_pScreen->Place(1501);
+    lightAtStart(settings<ZMBuildingElementsSettings_Wall>(wall), 3);
+    const QImage plain = paintedItem(wall);
+    wall->setFlipVertically(true);
+    wall->setFlipHorizontally(true);
+    EXPECT_EQ(paintedItem(wall), plain);
 }
 
 TEST_F(PipesAndBuildingTest, SwingDoorLeavesHangFromTheirBoxesAndMirror)
