@@ -8,6 +8,7 @@
 #include "tests/screens/graphics_items/zm_electrical_items_test_rows.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
+#include <functional>
 #include <typeindex>
 
 namespace zm_test {
@@ -283,6 +284,136 @@ TEST_F(ElectricalTest, ReactorLoopsLeadsAndArrow)
     expectProbes(shunt,
                  {{50, 10, kBlack}, {50, 80, kBlack}, {30, 90.5, kBlack}, {20, 90.5, kWhite}},
                  "shunt");
+}
+
+// One symbol painted through its routine on a given rectangle, and the points it must show.
+struct EdgeRow
+{
+    const char* what;
+    std::function<void(QPainter*)> paint;
+    std::vector<Probe> probes;
+};
+
+template <class S, void (*Draw)(QPainter*, const S&, const ZMItemPaintFrame&)>
+std::function<void(QPainter*)> Painted(std::function<void(S&)> set, QRectF r = {0, 0, 100, 100},
+                                       bool flip = false)
+{
+    return [=](QPainter* painter) {
+        S s;
+        set(s);
+        zm_electrical_paint::Paint<S, Draw>(painter, s, ZMItemPaintFrame{r, false, flip});
+    };
+}
+
+// A thin line may fall between two pixels: a point shows a colour when a neighbour does.
+bool Shows(const QImage& image, const Probe& probe, int margin)
+{
+    const int px = int(probe.x + margin);
+    const int py = int(probe.y + margin);
+    if (probe.colour == kWhite)
+        return near(image.pixelColor(px, py), kWhite);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (near(image.pixelColor(px + dx, py + dy), probe.colour, 130))
+                return true;
+    return false;
+}
+
+// The turned and mirrored layouts, the sizes beyond the item and the bus's unclipped ends, each
+// on the rectangle (0, 0, 100, 100) unless given; "neg" is the same square given from its
+// lower edge.
+TEST_F(ElectricalTest, EdgeLayoutsOfTheSymbols)
+{
+    using namespace zm_electrical_paint;
+    using T1 = ZMElectroSettings_Transformator;
+    using T2 = ZMElectroSettings_TransformatorTwo;
+    using T3 = ZMElectroSettings_TransformatorThree;
+    using Sh = ZMElectroSettings_ReactorSh;
+    using Ar = ZMElectroSettings_Armature;
+    using Ag = ZMElectroSettings_Agregat;
+    using Bu = ZMElectroSettings_Bus;
+    const QRectF square(0, 0, 100, 100);
+    const QRectF neg(0, 100, 100, -100);
+    const auto arrowed = [](auto& s) {
+        s.SetArrow(true);
+        s.SetArrowColor(kGreen);
+    };
+    const std::vector<EdgeRow> rows = {
+        // A circle larger than the item is clipped, its lead is not: it reaches above the item.
+        {"transformer 150",
+         Painted<T1, DrawTransformator>([](T1& s) { s.SetTransformatorSize(150); }),
+         {{50, -10, kRed}}},
+        // The winding's arc of coil type 1 turned with the flip, from nine o'clock down.
+        {"transformer arc flipped",
+         Painted<T1, DrawTransformator>([](T1& s) { s.SetCoilType(1); }, square, true),
+         {{50, 90, kRed}, {39.4, 71.2, kRed}, {50, 10, kWhite}}},
+        // Size 0 leaves the arrow's fixed head at the centre.
+        {"transformer 0",
+         Painted<T1, DrawTransformator>([&](T1& s) {
+             s.SetTransformatorSize(0);
+             arrowed(s);
+         }),
+         {{47, 53, kGreen}, {50, 45, kRed}}},
+        // Flipped from below the windings stand upright again; the arrow stays on the circle the
+        // negative height put at the bottom.
+        {"two neg flipped",
+         Painted<T2, DrawTransformatorTwo>(arrowed, neg, true),
+         {{35, 38, kBlack}, {50, 10, kBlack}, {35, 62, kRed}, {35, 77, kGreen}}},
+        // Three windings from below: winding 1 at the bottom, 2 at the upper right, 3 left.
+        {"three neg",
+         Painted<T3, DrawTransformatorThree>([](T3&) {}, neg),
+         {{50, 90, kBlack}, {77, 38, kBlue}, {62, 10, kBlue}, {38, 10, kRed}}},
+        // Flipped, each mark follows its circle upright, filled by the arrow that stays put.
+        {"three flipped marks",
+         Painted<T3, DrawTransformatorThree>(
+             [&](T3& s) {
+                 s.SetMarkType1(1);
+                 s.SetMarkType2(1);
+                 s.SetMarkType3(1);
+                 arrowed(s);
+             },
+             square, true),
+         {{62, 43, kBlue}, {38, 43, kRed}, {50, 67, kBlack}, {50, 62, kGreen}, {67, 21, kGreen}}},
+        // The three-winding transformer clips before drawing: a lead beyond the item is cut.
+        {"three 150",
+         Painted<T3, DrawTransformatorThree>([](T3& s) { s.SetTransformatorThreeSize(150); }),
+         {{50, -10, kWhite}}},
+        // The shunt reactor from below: earth bars along the upper edge, opening lower left.
+        {"shunt neg",
+         Painted<Sh, DrawReactorSh>([](Sh&) {}, neg),
+         {{50, 90, kBlack}, {32.3, 67.7, kWhite}, {32.3, 32.3, kBlack}, {30, 10, kBlack}}},
+        {"shunt neg flipped",
+         Painted<Sh, DrawReactorSh>([](Sh&) {}, neg, true),
+         {{50, 10, kBlack}, {32.3, 32.3, kWhite}, {30, 90, kBlack}, {30, 10, kWhite}}},
+        // A size above the height takes the height even where the item is narrower: the
+        // bow-tie's corners and the disc are cut at the sides.
+        {"valve beyond height",
+         Painted<Ar, DrawArmature>([](Ar& s) { s.SetArmatureSize(100); }, {0, 0, 40, 60}),
+         {{2, 3, kBlack}, {2, 30, kWhite}}},
+        {"valve at height",
+         Painted<Ar, DrawArmature>([](Ar& s) { s.SetArmatureSize(60); }, {0, 0, 40, 60}),
+         {{2, 3, kWhite}}},
+        {"unit beyond height",
+         Painted<Ag, DrawAgregat>([](Ag& s) { s.SetAgregatSize(100); }, {0, 0, 40, 60}),
+         {{5, 10, kBlack}}},
+        // The bus line's round ends pass the edges unclipped; the marks are clipped.
+        {"bus ends",
+         Painted<Bu, DrawBus>([](Bu&) {}),
+         {{-4, 50, kBlue}, {104, 50, kBlue}, {109.5, 50.5, kWhite}, {79.5, 50.5, kBlack}}},
+    };
+    const int margin = 40;
+    for (const EdgeRow& row : rows) {
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(margin, margin);
+        row.paint(&painter);
+        painter.end();
+        for (const Probe& probe : row.probes)
+            EXPECT_TRUE(Shows(image, probe, margin))
+                << row.what << " at " << probe.x << ", " << probe.y << " want "
+                << probe.colour.name().toStdString();
+    }
 }
 
 TEST_F(ElectricalTest, ValveUnitConditionAndBus)
