@@ -206,6 +206,31 @@ TEST_F(SwitchesItemsTest, ProgressBarFillsUpToItsValueAndStoresTheClampedValue)
 
 // Dragging the right edge past the left one leaves the rectangle with a negative width until the
 // release: the box, the circle and the fill mirror at once, and a flip on top mirrors them back.
+// The bar's text by value type: the value, the percent with its sign, and none for a type that
+// is neither (only a hand-edited file holds one), even with the text enabled.
+TEST_F(SwitchesItemsTest, ProgressBarWritesItsTextOnlyForTheValueAndThePercent)
+{
+    auto* item = m_pScreen->Place<ZMProgressBarGraphicsItem>(2905, QRectF(0, 0, 200, 40));
+    auto& s = m_pScreen->SettingsOf<ZMProgressBarSettings>(item);
+    s.setFillGradient(0);
+    s.SetTextColor(kBlue);
+    s.m_Progress.m_Value = 37;
+    const auto blueInk = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += (c.blue() - c.red() > 100) ? 1 : 0;
+            }
+        return n;
+    };
+    const std::vector<std::pair<int, bool>> rows = {{0, true}, {1, true}, {2, false}, {-1, false}};
+    for (const auto& [type, written] : rows) {
+        s.setValueType(type);
+        EXPECT_EQ(blueInk(paintedItem(item)) > 0, written) << "value type " << type;
+    }
+}
+
 TEST_F(SwitchesItemsTest, AnEdgeDraggedPastTheOppositeOneMirrorsAtOnce)
 {
     const QRectF dragged(200, 0, -200, 50); // the left edge now at 200, the right at 0
