@@ -41,6 +41,12 @@ template <class S> QString valueText(const S& s)
     return QString::number(ClampedValue(s.CurrentValue(), s.MinValue(), s.MaxValue()));
 }
 
+// The bar's text: as the sliders' for the value and the percent, none for any other type.
+QString barText(const ZMProgressBarSettings& s)
+{
+    return s.ValueType() == 0 || s.ValueType() == 1 ? valueText(s) : QString();
+}
+
 template <class S>
 void drawValueText(QPainter* painter, const S& s, const QRectF& where, const QString& text)
 {
@@ -148,7 +154,7 @@ double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
     painter->setPen(outlinePen(s));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(outline);
-    drawValueText(painter, s, r);
+    drawValueText(painter, s, r, barText(s));
     painter->restore();
     return opacity;
 }

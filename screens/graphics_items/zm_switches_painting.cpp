@@ -171,6 +171,8 @@ double PaintCheckBox(QPainter* painter, const ZMSwitchesSettings_CheckBox& s,
         return opacity;
     }
     const CaptionLayout l = captionLayout(s.GetSize(), f);
+    // A large size on a small item would reach past the item, where nothing repaints it.
+    painter->setClipRect(f.rect.normalized(), Qt::IntersectClip);
     enterCanvas(painter, l, f);
     QPen pen = drawCaption(painter, l, s.GetText(), s.GetTextFont(), s.TextColor(), s.GetDisabled(),
                            s.GetAlignement());
@@ -211,6 +213,8 @@ double PaintRadioButton(QPainter* painter, const ZMSwitchesSettings_RadioButton&
         return opacity;
     }
     const CaptionLayout l = captionLayout(s.GetSize(), f);
+    // A large size on a small item would reach past the item, where nothing repaints it.
+    painter->setClipRect(f.rect.normalized(), Qt::IntersectClip);
     enterCanvas(painter, l, f);
     QPen pen = drawCaption(painter, l, s.GetText(), s.GetTextFont(), s.TextColor(), s.GetDisabled(),
                            s.GetAlignment());

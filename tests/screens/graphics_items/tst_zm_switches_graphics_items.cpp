@@ -121,6 +121,52 @@ TEST_F(SwitchesItemsTest, CheckBoxAndRadioButtonDrawTheirIndicatorByTypeAndState
     EXPECT_COLOUR(at(upright, 24, 170), kWhite);
 }
 
+// Pixels not white that lie wholly outside the bounding rectangle of an item placed at the
+// origin, in an image painted by paintedItem.
+int inkOutside(const QImage& image, const QRectF& bounds)
+{
+    const QRectF inside = bounds.translated(10, 10);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!inside.intersects(QRectF(x, y, 1, 1)) && image.pixelColor(x, y) != kWhite)
+                ++n;
+    return n;
+}
+
+// A size larger than the item: the indicator is cut off at the item's edge, where the view would
+// not repaint it, and is still drawn inside.
+TEST_F(SwitchesItemsTest, AnIndicatorLargerThanTheItemIsCutOffAtItsEdge)
+{
+    auto* box = m_pScreen->Place<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));
+    auto& b = m_pScreen->SettingsOf<ZMSwitchesSettings_CheckBox>(box);
+    auto* radio = m_pScreen->Place<ZMRadioButtonGraphicsItem>(2904, QRectF(0, 0, 200, 50));
+    auto& r = m_pScreen->SettingsOf<ZMSwitchesSettings_RadioButton>(radio);
+    b.SetSize(300);
+    r.SetSize(300);
+    r.SetDown(true);
+    struct Row
+    {
+        ZMScreenBaseGraphicsRectItem* item;
+        QRectF rect;
+        QPointF inside;
+        QColor colour;
+    };
+    const std::vector<Row> rows = {
+        {box, QRectF(0, 0, 200, 50), {150, 25}, kRed},
+        {box, QRectF(0, 0, 50, 200), {25, 150}, kRed},
+        {radio, QRectF(0, 0, 200, 50), {150, 25}, kGreen},
+        {radio, QRectF(0, 0, 50, 200), {25, 150}, kGreen},
+    };
+    for (const Row& row : rows) {
+        row.item->setRect(row.rect);
+        const QImage image = paintedItem(row.item);
+        EXPECT_EQ(inkOutside(image, row.item->boundingRect()), 0)
+            << row.rect.width() << "x" << row.rect.height();
+        EXPECT_COLOUR(at(image, row.inside.x(), row.inside.y()), row.colour);
+    }
+}
+
 TEST_F(SwitchesItemsTest, ProgressBarFillsUpToItsValueAndStoresTheClampedValue)
 {
     auto* item = m_pScreen->Place<ZMProgressBarGraphicsItem>(2905, QRectF(0, 0, 200, 40));
@@ -160,6 +206,31 @@ TEST_F(SwitchesItemsTest, ProgressBarFillsUpToItsValueAndStoresTheClampedValue)
 
 // Dragging the right edge past the left one leaves the rectangle with a negative width until the
 // release: the box, the circle and the fill mirror at once, and a flip on top mirrors them back.
+// The bar's text by value type: the value, the percent with its sign, and none for a type that
+// is neither (only a hand-edited file holds one), even with the text enabled.
+TEST_F(SwitchesItemsTest, ProgressBarWritesItsTextOnlyForTheValueAndThePercent)
+{
+    auto* item = m_pScreen->Place<ZMProgressBarGraphicsItem>(2905, QRectF(0, 0, 200, 40));
+    auto& s = m_pScreen->SettingsOf<ZMProgressBarSettings>(item);
+    s.setFillGradient(0);
+    s.SetTextColor(kBlue);
+    s.m_Progress.m_Value = 37;
+    const auto blueInk = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += (c.blue() - c.red() > 100) ? 1 : 0;
+            }
+        return n;
+    };
+    const std::vector<std::pair<int, bool>> rows = {{0, true}, {1, true}, {2, false}, {-1, false}};
+    for (const auto& [type, written] : rows) {
+        s.setValueType(type);
+        EXPECT_EQ(blueInk(paintedItem(item)) > 0, written) << "value type " << type;
+    }
+}
+
 TEST_F(SwitchesItemsTest, AnEdgeDraggedPastTheOppositeOneMirrorsAtOnce)
 {
     const QRectF dragged(200, 0, -200, 50); // the left edge now at 200, the right at 0
