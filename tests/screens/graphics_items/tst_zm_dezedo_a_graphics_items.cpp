@@ -1,8 +1,8 @@
 // The editor's fire-alarm items made by the real item factory for their library elements and
-// painted into images: each device's symbol at known points, the label with the device name (the
-// panel's fixed caption) centred above the item and left unfaded by transparency and
-// visibility, the console's state colours, the customizable button drawn as the button
-// family's, and the fire zone's polygon with its fills and point editing.
+// painted into images: each device's symbol at known points (also stretched and inside out), the
+// label with the device name (the panel's fixed caption) centred above the item and left unfaded by
+// transparency and visibility, the console's state colours, the customizable button drawn as the
+// button family's, and the fire zone's polygon with its fills and point editing.
 
 #include "screens/graphics_items/zm_dezedo_a_graphics_items.h"
 #include "screens/graphics_items/zm_dezedo_a_painting.h"
@@ -155,6 +155,97 @@ TEST_F(FireAlarmItemsTest, EachLibraryIdMakesItsItemWithItsSizeAndSymbol)
             for (const Pixel& p : row.pixels) {
                 SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(p.x).arg(p.y).toStdString());
                 EXPECT_COLOUR(at(image, p.x, p.y), p.colour);
+            }
+        }
+    }
+}
+
+// Stretched out of square, each symbol follows its rectangle in width and height apart, but
+// for the thermometer's bulb (its radius follows the height) and the combined detector's
+// triangle (4 units inside the right edge).
+TEST_F(FireAlarmItemsTest, StretchedSymbolsFollowTheirRectangle)
+{
+    struct Row
+    {
+        int id;
+        QSizeF size;
+        std::vector<Pixel> pixels; // (x, y) as fractions of the bounding rectangle
+    };
+    const std::vector<Row> rows = {
+        {1,
+         {1000, 100},
+         {{0.7, 0.3, kFace},
+          {0.3, 0.7, kFace},
+          {0.7, 0.7, kDark},
+          {0.05, 0.5, kDark},
+          {0.95, 0.3, kDark},
+          {0.5, 0.05, kDark}}},
+        {6,
+         {600, 300},
+         {{0.5 + 25.0 / 601, 0.75, kDark},
+          {0.5 + 35.0 / 601, 0.75, kFace},
+          {0.5, 0.13, kDark},
+          {0.5, 0.06, kFace}}},
+        {7, {600, 300}, {{0.495, 0.215, kDark}, {0.495, 0.445, kDark}, {0.2, 0.5, kFace}}},
+        {8, {600, 400}, {{0.5, 0.7, kDark}, {0.5, 0.8, kFace}, {0.677, 0.427, kDark}}},
+        {10, {300, 150}, {{294.0 / 301, 0.5, kDark}, {298.5 / 301, 0.5, kFace}}},
+        {11, {500, 300}, {{0.25, 0.25, kDark}, {0.25, 0.75, kDark}, {0.5, 0.2, kFace}}},
+        {19,
+         {600, 300},
+         {{0.3, 0.5, kFace},
+          {0.1, 0.5, kWhite},
+          {0.9, 0.5, kWhite},
+          {0.78, 0.08, kFace},
+          {0.6, 0.05, kWhite},
+          {0.45, 0.5, kFace}}},
+        {18,
+         {600, 300},
+         {{0.5, 0.05, kFace}, {0.05, 0.05, kWhite}, {0.75, 0.75, kDark}, {0.25, 0.75, kDark}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        IZMScreenBaseGraphicsItemInterface* item = place(row.id, QRectF(QPointF(), row.size));
+        const QImage image = paintedItem(item);
+        for (const Pixel& p : row.pixels) {
+            const double x = -0.5 + p.x * (row.size.width() + 1);
+            const double y = -0.5 + p.y * (row.size.height() + 1);
+            SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(x).arg(y).toStdString());
+            EXPECT_COLOUR(at(image, x, y), p.colour);
+        }
+    }
+}
+
+// In the middle of a resize the rectangle may be turned inside out; the symbol is then drawn in
+// the rectangle made positive, not mirrored or lost.
+TEST_F(FireAlarmItemsTest, AnInsideOutRectangleDrawsTheSymbolInItsPositiveForm)
+{
+    struct Row
+    {
+        int id;
+        std::vector<Pixel> pixels; // fractions of the bounding rectangle made positive
+    };
+    const std::vector<Row> rows = {
+        {1, {{0.7, 0.3, kFace}, {0.7, 0.7, kDark}, {0.3, 0.7, kFace}}},
+        {6, {{0.5, 0.75, kDark}, {0.25, 0.5, kFace}}},
+        {10, {{0.93, 0.5, kDark}, {0.98, 0.5, kFace}, {0.25, 0.5, kFace}}},
+        {11, {{0.25, 0.25, kDark}, {0.25, 0.75, kDark}, {0.5, 0.2, kFace}}},
+    };
+    for (const QRectF& rect : {QRectF(0, 0, -100, 60), QRectF(0, 0, 100, -60)}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(QStringLiteral("%1 in %2 x %3")
+                             .arg(row.id)
+                             .arg(rect.width())
+                             .arg(rect.height())
+                             .toStdString());
+            IZMScreenBaseGraphicsItemInterface* item = place(row.id, QRectF(0, 0, 100, 60));
+            item->setRect(rect);
+            const QImage image = paintedMidResize(item);
+            const QRectF r = item->GetGraphicsItem()->boundingRect().normalized().translated(
+                -rect.normalized().topLeft());
+            for (const Pixel& p : row.pixels) {
+                const double x = r.x() + p.x * r.width(), y = r.y() + p.y * r.height();
+                SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(x).arg(y).toStdString());
+                EXPECT_COLOUR(at(image, x, y), p.colour);
             }
         }
     }
