@@ -73,20 +73,12 @@ constexpr int kLowestPort = 0;
 constexpr int kHighestPort = 65535;
 
 // The port's digits. Every key stays: a text that is no port ("70000", "1e3", "0x1F", "-5",
-// "0123") shows as typed, and when the edit ends on it (Return, the focus leaving) the line takes
-// back the text it had when the edit began, which its keys may have changed on the way (7000 of
-// 70000), and the status bar says why. A dropped key once left 7000 of 70000, stored so. An
-// emptied line of a field that keeps its port is taken back alike.
+// "0123") shows as typed, and the edit's end refuses it (TypedTextRefusal). A dropped key once
+// left 7000 of 70000, stored so.
 class PortNumbers : public QValidator
 {
 public:
-    PortNumbers(QLineEdit* line, std::function<QString()> title, EmptyPort empty)
-        : QValidator(line), m_pLine(line), m_Title(std::move(title)), m_Empty(empty),
-          m_sStart(line->text())
-    {
-        line->installEventFilter(this);
-        connect(line, &QLineEdit::textEdited, this, [this] { m_bTyped = true; });
-    }
+    explicit PortNumbers(QLineEdit* line) : QValidator(line) {}
 
     State validate(QString& text, int&) const override
     {
@@ -103,6 +95,35 @@ public:
         return !zm_spin_text::UnfitWhole(QLocale::c(), kLowestPort, kHighestPort, text);
     }
 
+    static QString Refusal(const QString& typed)
+    {
+        if (typed.isEmpty())
+            return EmptyLineRefusal();
+        bool digits = true;
+        for (const QChar c : typed)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (digits && !zm_spin_text::UnfitWhole(QLocale::c(), kLowestPort, kHighestPort, typed))
+            return QObject::tr("%1 is not a port: it takes no leading zero").arg(typed);
+        return zm_spin_text::RefusalWhole(QLocale::c(), kLowestPort, kHighestPort, typed);
+    }
+};
+
+// When an edit the user typed ends (Return, the focus leaving) on a text refusal() gives a reason
+// for, the line takes back the text it had when the edit began, which its keys may have changed
+// on the way, and the status bar says why. A text the program set (a number past the range read
+// from a file) is not told.
+class TypedTextRefusal : public QObject
+{
+public:
+    TypedTextRefusal(QLineEdit* line, std::function<QString()> title,
+                     std::function<QString(const QString&)> refusal)
+        : QObject(line), m_pLine(line), m_Title(std::move(title)), m_Refusal(std::move(refusal)),
+          m_sStart(line->text())
+    {
+        line->installEventFilter(this);
+        connect(line, &QLineEdit::textEdited, this, [this] { m_bTyped = true; });
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched != m_pLine)
@@ -112,8 +133,6 @@ public:
         // The edit begins with the focus, or with the first key typed into a line that had it.
         if (event->type() == QEvent::FocusIn || (key && !m_bTyped))
             begin();
-        if (event->type() == QEvent::FocusIn)
-            return false;
         if (event->type() == QEvent::FocusOut ||
             (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
             finished();
@@ -127,33 +146,20 @@ private:
         m_bTyped = false;
     }
 
-    // A text the program set (a port past the range read from a file) is not told.
     void finished()
     {
-        const QString typed = m_pLine->text();
-        const bool taken = typed.isEmpty() && m_Empty == EmptyPort::Stored;
-        if (m_bTyped && !taken && !IsPort(typed)) {
-            m_pLine->setText(m_sStart);
-            TellNumberRefusal(m_pLine, m_Title(), refusal(typed), m_sStart);
+        if (m_bTyped) {
+            if (const QString why = m_Refusal(m_pLine->text()); !why.isEmpty()) {
+                m_pLine->setText(m_sStart);
+                TellNumberRefusal(m_pLine, m_Title(), why, m_sStart);
+            }
         }
         begin();
     }
 
-    static QString refusal(const QString& typed)
-    {
-        if (typed.isEmpty())
-            return EmptyLineRefusal();
-        bool digits = true;
-        for (const QChar c : typed)
-            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (digits && !zm_spin_text::UnfitWhole(QLocale::c(), kLowestPort, kHighestPort, typed))
-            return QObject::tr("%1 is not a port: it takes no leading zero").arg(typed);
-        return zm_spin_text::RefusalWhole(QLocale::c(), kLowestPort, kHighestPort, typed);
-    }
-
     QLineEdit* m_pLine;
     std::function<QString()> m_Title;
-    EmptyPort m_Empty;
+    std::function<QString(const QString&)> m_Refusal;
     QString m_sStart;
     bool m_bTyped = false;
 };
@@ -184,9 +190,21 @@ void RefuseUnfitNumbers(ZMDoubleSpinBox* box, std::function<QString()> title)
     refuseOnce(box, std::move(title));
 }
 
+void RefuseTypedText(QLineEdit* line, std::function<QString()> title,
+                     std::function<QString(const QString&)> refusal)
+{
+    new TypedTextRefusal(line, std::move(title), std::move(refusal));
+}
+
 void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title, EmptyPort empty)
 {
-    line->setValidator(new PortNumbers(line, std::move(title), empty));
+    line->setValidator(new PortNumbers(line));
+    // An emptied line of a field that keeps its port is taken back alike.
+    RefuseTypedText(line, std::move(title), [empty](const QString& typed) {
+        if ((typed.isEmpty() && empty == EmptyPort::Stored) || PortNumbers::IsPort(typed))
+            return QString();
+        return PortNumbers::Refusal(typed);
+    });
 }
 
 } // namespace zm_drops

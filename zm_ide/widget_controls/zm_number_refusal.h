@@ -34,14 +34,19 @@ void TellNumberRefusal(QWidget* control, const QString& title, const QString& wh
 void RefuseUnfitNumbers(ZMSpinBox* box, std::function<QString()> title);
 void RefuseUnfitNumbers(ZMDoubleSpinBox* box, std::function<QString()> title);
 
-// From now on line takes a TCP port as it is typed: digits without a leading zero, 0 to 65535
-// (its validator is replaced). Every key and paste stays: when the edit ends (Return, the focus
-// leaving) on a text that is no such port, the line takes back the text it had when the edit
-// began and the status bar says why, naming the field by title(). Text set by the program is not
-// told.
 // Why an edit that ended on an emptied number line was taken back.
 QString EmptyLineRefusal();
 
+// From now on, when an edit the user typed into line ends (Return, the focus leaving) on a text
+// for which refusal() gives a reason (empty when the text is taken), the line takes back the text
+// it had when the edit began and the status bar says why, naming the field by title(). Text set
+// by the program is not told.
+void RefuseTypedText(QLineEdit* line, std::function<QString()> title,
+                     std::function<QString(const QString&)> refusal);
+
+// From now on line takes a TCP port as it is typed: digits without a leading zero, 0 to 65535
+// (its validator is replaced). Every key and paste stays; an edit that ends on a text that is no
+// such port is refused as RefuseTypedText does.
 // An emptied line: where the field keeps its port (Kept), an edit that ends on it takes the port
 // back and says why, so that the line never shows nothing over a port that stays; where the field
 // stores its text (Stored), the empty text stands.

@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -48,62 +47,20 @@ public:
     }
 };
 
-// When an edit of a limit typed by the engineer ends (Return, the focus leaving) on a text its
-// validator does not take, or on an emptied line, the line takes back the limit it had and the
-// status bar says why: a line is never left showing nothing over a limit that stays.
-class LimitRefusal : public QObject
+// When an edit of a limit typed by the engineer ends on a text its validator does not take, or on
+// an emptied line, the line takes back the limit it had and the status bar says why: a line is
+// never left showing nothing over a limit that stays.
+QString LimitRefusal(const QLineEdit* line, const QString& text)
 {
-public:
-    LimitRefusal(QLineEdit* line, QLabel* label)
-        : QObject(line), m_pLine(line), m_pLabel(label), m_sStart(line->text())
-    {
-        line->installEventFilter(this);
-        connect(line, &QLineEdit::textEdited, this, [this] { m_bTyped = true; });
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != m_pLine)
-            return false;
-        const auto* key =
-            event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-        // The edit begins with the focus, or with the first key typed into a line that had it.
-        if (event->type() == QEvent::FocusIn || (key && !m_bTyped))
-            begin();
-        if (event->type() == QEvent::FocusOut ||
-            (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
-            finished();
-        return false;
-    }
-
-private:
-    void begin()
-    {
-        m_sStart = m_pLine->text();
-        m_bTyped = false;
-    }
-
-    void finished()
-    {
-        const QString typed = m_pLine->text().trimmed();
-        const auto* rule = qobject_cast<const QDoubleValidator*>(m_pLine->validator());
-        if (m_bTyped && rule && (typed.isEmpty() || !m_pLine->hasAcceptableInput())) {
-            const QString why =
-                typed.isEmpty()
-                    ? zm_drops::EmptyLineRefusal()
-                    : zm_spin_text::RefusalDecimal(rule->locale(), rule->bottom(), rule->top(),
-                                                   rule->decimals(), typed);
-            m_pLine->setText(m_sStart);
-            zm_drops::TellNumberRefusal(m_pLine, m_pLabel->text(), why, m_sStart);
-        }
-        begin();
-    }
-
-    QLineEdit* m_pLine;
-    QLabel* m_pLabel;
-    QString m_sStart;
-    bool m_bTyped = false;
-};
+    const QString typed = text.trimmed();
+    const auto* rule = qobject_cast<const QDoubleValidator*>(line->validator());
+    if (!rule || (!typed.isEmpty() && line->hasAcceptableInput()))
+        return QString();
+    if (typed.isEmpty())
+        return zm_drops::EmptyLineRefusal();
+    return zm_spin_text::RefusalDecimal(rule->locale(), rule->bottom(), rule->top(),
+                                        rule->decimals(), typed);
+}
 
 QDoubleValidator* LimitValidator(QObject* owner)
 {
@@ -117,7 +74,10 @@ void AddLimit(QGridLayout* grid, QWidget* box, const char* key, int row, int col
     const auto limit = zm_driver_pages::RowControlOf<ZMProcessingDataSettings>(box, key);
     auto* line = static_cast<QLineEdit*>(limit.control);
     line->setValidator(validator);
-    new LimitRefusal(line, limit.label);
+    QLabel* label = limit.label;
+    zm_drops::RefuseTypedText(
+        line, [label] { return label->text(); },
+        [line](const QString& text) { return LimitRefusal(line, text); });
     grid->addWidget(limit.label, row, column);
     grid->addWidget(limit.control, row + 1, column);
 }
