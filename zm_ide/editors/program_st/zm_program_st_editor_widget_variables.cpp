@@ -86,7 +86,7 @@ void ZMProgramSTEditorWidget::OnEditVariable(ZMCoreProgramSTElement_Variable* va
             return;
         }
     }
-    m_pEditor->DoReplaceReadOnly(oldDeclaration, newDeclaration, 0, true);
+    m_pEditor->ReplaceReadOnlyLine(oldDeclaration, newDeclaration);
     panel->editVariable(variable, newDeclaration, newName);
 }
 

@@ -186,6 +186,10 @@ int ZMSTEditorWidget::DoReplaceReadOnly(const QString& text, const QString& repl
 {
     return m_pEditor->ReplaceReadOnly(text, replacement, flags, clearHistory);
 }
+bool ZMSTEditorWidget::ReplaceReadOnlyLine(const QString& text, const QString& replacement)
+{
+    return m_pEditor->ReplaceReadOnlyLine(text, replacement);
+}
 void ZMSTEditorWidget::DoChangeProgramName(const QString& name)
 {
     m_pEditor->ChangeProgramName(name);

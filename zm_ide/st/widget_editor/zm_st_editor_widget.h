@@ -46,6 +46,7 @@ public:
                      bool clearHistory);
     int DoReplaceAndFindNext(const QString& text, const QString& replacement, unsigned short flags,
                              bool clearHistory);
+    bool ReplaceReadOnlyLine(const QString& text, const QString& replacement);
     int DoReplaceReadOnly(const QString& text, const QString& replacement, unsigned short flags,
                           bool clearHistory);
     void DoChangeProgramName(const QString& name);

@@ -253,6 +253,31 @@ private slots:
         QCOMPARE(m_pProgram->GetSettings().m_sText, editor->SourceEditor()->GetEditorText());
     }
 
+    // The engineer's own text that happens to hold the old declaration (a comment, a string, in
+    // another letter case) is not the declaration: only the read-only line is rewritten.
+    void editingAVariableRewritesOnlyItsDeclaration()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        ZMProgramSTEditorVariablesWidget* input = editor->InputPanel();
+        emit input->onAddVariable("var_input Speed:INT:=0; end_var");
+        auto* speed = dynamic_cast<Variable*>(m_pProgram->GetChildren()[0].get());
+        const QString comment = "(* was var_input Speed:INT:=0; end_var *)";
+        const QString other = "s := 'VAR_INPUT SPEED:INT:=0; END_VAR';";
+        editor->SourceEditor()->InsertString(3, comment, false);
+        editor->SourceEditor()->InsertString(4, other, false);
+        QCOMPARE(lines(editor), QStringList({"Program P", "var_input Speed:INT:=0; end_var",
+                                             comment, other, "", "end_program"}));
+
+        emit input->onEditVariable(speed, "var_input Speed:INT:=0; end_var",
+                                   "var_input Speed:DINT:=7; end_var");
+        QCOMPARE(lines(editor), QStringList({"Program P", "var_input Speed:DINT:=7; end_var",
+                                             comment, other, "", "end_program"}));
+        QCOMPARE(editor->SourceEditor()->GetReadOnlyIndexes(), QList<int>({0, 1, 5}));
+        QCOMPARE(speed->GetSettings().VariableText(), QString("var_input Speed:DINT:=7; end_var"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, editor->SourceEditor()->GetEditorText());
+    }
+
     void cancellingADeletionKeepsEverything()
     {
         ZMProgramSTEditorWidget* editor = open("P");

@@ -188,9 +188,12 @@ public:
     QList<QString> GetReadOnlyVarNames();
     void ChangeProgramName(const QString& name) { SafeChangeProgramName(name); }
     void SafeChangeProgramName(const QString& name);
+    // Rewrites the read-only line that reads `text` (in any letter case); false if there is none.
+    bool ReplaceReadOnlyLine(const QString& text, const QString& replacement);
     bool GoTo(int line, int column, unsigned short flags) { return SafeGoTo(line, column, flags); }
     bool SafeGoTo(int line, int column, unsigned short flags);
     bool DoGoTo(int line, int column, unsigned short flags);
+    void DoRewriteLine(int line, const QString& text);
     bool SafeOffsetCaretUp(int count);
     bool DoOffsetCaretUp(int count);
     int Find(const QString& text, unsigned short flags) { return SafeFind(text, flags, true); }

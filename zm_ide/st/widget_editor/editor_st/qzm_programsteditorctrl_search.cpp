@@ -38,24 +38,39 @@ QList<QString> QProgramSTEditorCtrl::GetReadOnlyVarNames()
 }
 
 // Only the header line is rewritten: the old header's words elsewhere (a string, a comment, a
-// longer name that begins with the old one) are the engineer's text. The caret and the view stay
-// where they were, and the history goes with the old name.
+// longer name that begins with the old one) are the engineer's text.
 void QProgramSTEditorCtrl::SafeChangeProgramName(const QString& name)
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
     const int line = ZMST_ReadOnlyText::ProgramHeaderLine(*this, *this);
-    if (line < 0)
-        return;
-    const QString header = m_pDisplayStrings->GetString(line);
+    if (line >= 0)
+        DoRewriteLine(line,
+                      ZMST_ReadOnlyText::RenamedHeader(m_pDisplayStrings->GetString(line), name));
+}
+
+// A declaration's words may stand in the engineer's own text too (a comment, a string): only the
+// declaration's own line is the declaration.
+bool QProgramSTEditorCtrl::ReplaceReadOnlyLine(const QString& text, const QString& replacement)
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    const int line = ZMST_ReadOnlyText::Find(*this, *this, text, Qt::CaseInsensitive);
+    if (line < 1)
+        return false;
+    DoRewriteLine(line - 1, replacement);
+    return true;
+}
+
+// The caret and the view stay where they were, and the history goes with the old line.
+void QProgramSTEditorCtrl::DoRewriteLine(int line, const QString& text)
+{
     const QPoint caret = m_Selection.caret;
     const int top = m_pVScrollBar->value();
     const int left = m_pHScrollBar->value();
     HideCaret();
     BeginUpdate();
     m_Selection.start = QPoint(0, line);
-    m_Selection.end = QPoint(header.size(), line);
-    m_Editing.Edit(ZMST_ReadOnlyText::RenamedHeader(header, name) + QLatin1Char('\n'), 0, true,
-                   false);
+    m_Selection.end = QPoint(m_pDisplayStrings->GetString(line).size(), line);
+    m_Editing.Edit(text + QLatin1Char('\n'), 0, true, false);
     m_Selection.CollapseTo(
         QPoint(qMin(caret.x(), m_pDisplayStrings->GetString(caret.y()).size()), caret.y()));
     ClearHistory();
