@@ -157,11 +157,13 @@ TEST(StRecursionInTheRuntime, EndlessRecursionIsStoppedToldAndGivesItsMemoryBack
                 first, most, kEndlessRuns);
     EXPECT_LT(most - first, kRssGrowthKb);
     // Every endless run told, every run after one told ending well, nothing else of the program.
-    const int failures = Told(project, failed);
-    const int recoveries = Told(project, again);
+    // The station goes on running and telling: the counts are taken from one reading of the log.
+    const auto records = zm_test::eventLogRecords(project);
+    const int failures = records.count(failed);
+    const int recoveries = records.count(again);
     EXPECT_GE(recoveries, failures - 1);
     EXPECT_LE(recoveries, failures);
-    EXPECT_EQ(Told(project, QStringLiteral("ST program \"Deep\"")), failures + recoveries)
+    EXPECT_EQ(records.count(QStringLiteral("ST program \"Deep\"")), failures + recoveries)
         << stations.Output().toStdString();
     // The good runs go on giving the result.
     EXPECT_TRUE(observer.waitFor(kResultId, 100.0, &last)) << last;
