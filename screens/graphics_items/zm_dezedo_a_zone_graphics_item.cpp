@@ -12,6 +12,9 @@ ZMZoneGraphicsItem::ZMZoneGraphicsItem(int type, QString& libraryName, QGraphics
                                   libraryName),
       m_pLabel(new QGraphicsTextItem(this))
 {
+    // A stored outline of one or two points is drawn and kept as the file holds it, as the
+    // runtime draws it; only a zone without points gets the first triangle.
+    ReplaceOnlyAnEmptyList();
     // The first construction of the settings fills their attribute registry, which the drops
     // and link menus read.
     ZMZoneSettings registers;

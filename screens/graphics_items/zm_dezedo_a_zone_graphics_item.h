@@ -3,7 +3,8 @@
 // ZMZoneGraphicsItem: the editor's fire zone (library id 21), a polygon whose corner
 // points the engineer moves, inserts and removes on the canvas (the point editing of
 // zm_point_editable_graphics_item.h: each change one undo step, at least three points). A new
-// zone gets the triangle of the item's top-left, top-right and bottom-right corners. The zone's
+// zone (one without points) gets the triangle of the item's top-left, top-right and bottom-right
+// corners; a stored outline of fewer than three points is drawn as stored. The zone's
 // name is a child label whose top-left corner sits at the item's centre; like the other
 // fire-alarm labels it is not faded with the zone.
 //

@@ -201,6 +201,24 @@ TEST_F(FireAlarmItemsTest, StretchedSymbolsFollowTheirRectangle)
         {18,
          {600, 300},
          {{0.5, 0.05, kFace}, {0.05, 0.05, kWhite}, {0.75, 0.75, kDark}, {0.25, 0.75, kDark}}},
+        // The combined annunciator: the square filled through the disc, the circle 2 inside the
+        // edges, the cross on its 45-degree points.
+        {20,
+         {600, 300},
+         {{0.5, 0.25, kFace},
+          {0.75, 0.5, kFace},
+          {0.03, 0.05, kFace},
+          {2.0 / 601, 0.5, kDark},
+          {0.5, 2.0 / 301, kDark},
+          {0.5 + 597 * std::sqrt(2.0) / 8 / 601, 0.5 + 297 * std::sqrt(2.0) / 8 / 301, kDark},
+          {0.5 - 597 * std::sqrt(2.0) / 8 / 601, 0.5 + 297 * std::sqrt(2.0) / 8 / 301, kDark}}},
+        {20,
+         {100, 400},
+         {{0.5, 0.3, kFace},
+          {0.5, 0.5 + 0.5 * 396 / 2 / 401, kFace},
+          {2.0 / 101, 0.5, kDark},
+          {0.5, 399.0 / 401, kDark},
+          {0.5 + 97 * std::sqrt(2.0) / 8 / 101, 0.5 - 397 * std::sqrt(2.0) / 8 / 401, kDark}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -425,6 +443,26 @@ TEST_F(ZoneItemTest, ANewZoneStoresTheCornerTriangleAndIsLabelledAtItsCentre)
     m_pZone->setRect(QRectF(0, 0, 40, 60));
     paintedItem(m_pZone);
     EXPECT_EQ(m_pZone->label()->pos(), QPointF(20, 30));
+}
+
+// A project file may hold a zone of one or two points; the editor shows and keeps it as the
+// runtime draws it, and only a zone without points gets the triangle.
+TEST_F(ZoneItemTest, AStoredOutlineOfFewerThanThreePointsIsDrawnAndKeptAsStored)
+{
+    QPolygonF diagonal;
+    diagonal << QPointF(0, 0) << QPointF(100, 100);
+    QPolygonF corner;
+    corner << QPointF(100, 0);
+    for (const QPolygonF& stored : {diagonal, corner}) {
+        SCOPED_TRACE(stored.size());
+        s().setPolygon(stored);
+        m_pScreen->m_Project.Core().SetModified(false);
+        const QImage image = paintedItem(m_pZone);
+        EXPECT_EQ(s().Polygon(), stored);
+        EXPECT_FALSE(m_pScreen->m_Project.Core().IsModified());
+        // The triangle's inside stays empty.
+        EXPECT_COLOUR(at(image, 80, 20), kWhite);
+    }
 }
 
 TEST_F(ZoneItemTest, FillAndBorderFollowTheSettings)
