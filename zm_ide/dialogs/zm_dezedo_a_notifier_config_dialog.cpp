@@ -130,20 +130,18 @@ ZMNotifierConfigDialog::ZMNotifierConfigDialog(const std::string&, const QString
 
 void ZMNotifierConfigDialog::preselect(const QStringList& ids)
 {
+    // No "Delete the previous one" here: the dialog makes nothing, so the only element a stored
+    // list names is the previous controller's register, which that controller still needs.
     ZMCoreBaseElement* first = device::FirstOfValidIds(ids);
     if (!first)
         return;
     const device::Lineage at = device::LineageOf(first, true);
-    if (at.device) {
-        m_pPanels->setCurrentText(at.panel->GetName());
-        m_pLoops->setCurrentText(at.group->GetName());
-        m_pKdrns->setCurrentText(at.device->GetName());
-        m_pName->setText(at.device->GetName());
-    }
-    m_lPrevious = first->GetID();
-    m_pDeletePrevious = new QCheckBox(tr("Delete the previous one"));
-    m_pDeletePrevious->setObjectName(QStringLiteral("cbDeletePrevious"));
-    m_pNameLayout->insertWidget(m_pNameLayout->indexOf(m_pName), m_pDeletePrevious);
+    if (!at.device)
+        return;
+    m_pPanels->setCurrentText(at.panel->GetName());
+    m_pLoops->setCurrentText(at.group->GetName());
+    m_pKdrns->setCurrentText(at.device->GetName());
+    m_pName->setText(at.device->GetName());
 }
 
 ZMNotifierConfigDialog::~ZMNotifierConfigDialog() = default;
@@ -455,8 +453,6 @@ void ZMNotifierConfigDialog::on_pbOK_clicked()
     m_Settings.setSpecialId(m_lSpecialId);
     // A block drives the output of the annunciator it stands for.
     m_iNotifierNumber = m_Settings.NotifierNumber();
-    if (m_pDeletePrevious && m_pDeletePrevious->isChecked())
-        device::ReleaseElement(m_lPrevious, m_lIds);
     Save();
     accept();
 }

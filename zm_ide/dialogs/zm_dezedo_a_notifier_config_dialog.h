@@ -45,8 +45,8 @@ public:
     // For an FBD annunciator block ("LightDetector", "VoiceDetector", "CombinedDetector") being
     // placed: no element, so nothing is linked, and only an existing annunciator can be chosen.
     ZMNotifierConfigDialog(const std::string& key, QWidget* parent);
-    // For a placed block with its stored ids: the stored controller preselected, and "Delete
-    // the previous one" offered when the list names elements.
+    // For a placed block with its stored ids: the stored controller preselected. Nothing is
+    // offered for deleting: the dialog makes no element the block could have been bound to.
     ZMNotifierConfigDialog(const std::string& key, const QStringList& ids, QWidget* parent);
     ~ZMNotifierConfigDialog() override;
 
@@ -111,6 +111,4 @@ private:
     QComboBox* m_pExisting = nullptr;
     QPushButton* m_pOK = nullptr;
     QTimer* m_pTimer = nullptr;
-    QCheckBox* m_pDeletePrevious = nullptr;
-    long m_lPrevious = 0; // the stored list's first register
 };
