@@ -138,8 +138,12 @@ void ZMNotifierConfigDialog::preselect(const QStringList& ids)
     const device::Lineage at = device::LineageOf(first, true);
     if (!at.device)
         return;
+    // The stored panel's own loops and the stored loop's own controllers, so that the stored
+    // controller is there to be shown (and kept by OK) whatever the first panel holds.
     m_pPanels->setCurrentText(at.panel->GetName());
+    fillLoops();
     m_pLoops->setCurrentText(at.group->GetName());
+    fillKdrns(m_pLoops->currentText());
     m_pKdrns->setCurrentText(at.device->GetName());
     m_pName->setText(at.device->GetName());
 }
@@ -204,13 +208,18 @@ void ZMNotifierConfigDialog::fillLists()
         m_pName->setText(m_pName->text() + QStringLiteral(" %1").arg(kdrn->ChildrenCount() - 2));
 }
 
-void ZMNotifierConfigDialog::on_cbPPKPUNumber_activated(int)
+void ZMNotifierConfigDialog::fillLoops()
 {
     m_pLoops->clear();
     for (ZMCoreBaseElement* panel : device::Panels(m_pPanels->currentText()))
         for (ZMCoreBaseElement* loop : device::Loops(panel))
             if (m_pLoops->findText(loop->GetName(), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
                 m_pLoops->addItem(loop->GetName());
+}
+
+void ZMNotifierConfigDialog::on_cbPPKPUNumber_activated(int)
+{
+    fillLoops();
     if (m_pNewOld->isChecked())
         listExisting();
     else

@@ -45,8 +45,9 @@ public:
     // For an FBD annunciator block ("LightDetector", "VoiceDetector", "CombinedDetector") being
     // placed: no element, so nothing is linked, and only an existing annunciator can be chosen.
     ZMNotifierConfigDialog(const std::string& key, QWidget* parent);
-    // For a placed block with its stored ids: the stored controller preselected. Nothing is
-    // offered for deleting: the dialog makes no element the block could have been bound to.
+    // For a placed block with its stored ids: the stored controller preselected, with its panel's
+    // loops and its loop's controllers. Nothing is offered for deleting: the dialog makes no
+    // element the block could have been bound to.
     ZMNotifierConfigDialog(const std::string& key, const QStringList& ids, QWidget* parent);
     ~ZMNotifierConfigDialog() override;
 
@@ -75,6 +76,8 @@ protected:
 private:
     void buildForm();
     void fillLists();
+    // The loop list anew from the panels of the chosen name, each name once.
+    void fillLoops();
     void fillKdrns(const QString& loop);
     void renumberName();
     void writeSettings();

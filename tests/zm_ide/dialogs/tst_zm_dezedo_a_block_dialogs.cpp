@@ -312,6 +312,31 @@ TEST_F(BlockDialogTest, AReopenedAnnunciatorBlockLeavesThePreviousControllerWhol
     EXPECT_EQ(left, k1Registers);
 }
 
+// An annunciator block bound to a controller on a loop the first panel does not have opens on its
+// own panel, loop and controller, so OK by the mouse keeps it bound there rather than to nothing.
+TEST_F(BlockDialogTest, AReopenedAnnunciatorBlockShowsItsOwnLoopAndController)
+{
+    makeKdrn("K1", 7);
+    const zm_fire_alarm_device::Place place{QStringLiteral("P2"), kLoop3, 2, 5};
+    const QStringList stored =
+        zm_fire_alarm_device::CreateKDRN(place, QStringLiteral("K9"), 2, {}).ids.mid(0, 2);
+    ASSERT_EQ(stored.size(), 2);
+    QString shown;
+    m_fAnswer = [&shown](QDialog& d) {
+        d.show();
+        for (const char* list : {"cbPPKPUNumber", "cbShleifNumber", "cbKDRNNumber"})
+            shown += child<QComboBox>(d, list)->currentText() + QLatin1Char('/');
+        QMetaObject::invokeMethod(&d, "OnUpdateTimer");
+        QTest::mouseClick(child<QPushButton>(d, "pbOK"), Qt::LeftButton);
+    };
+    zm_ide::FireAlarmBlockData block;
+    block.placed = true;
+    block.ids = stored;
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("VoiceDetector"), nullptr, block));
+    EXPECT_EQ(shown, QStringLiteral("P2/Шлейф-3/K9/"));
+    EXPECT_EQ(block.ids, stored);
+}
+
 TEST_F(BlockDialogTest, APlacedBlockMayMakeANewDeviceAndDeleteThePreviousOne)
 {
     Register* d1 = makeDetector("D1", 7);
