@@ -172,6 +172,7 @@ void ZMNotifierConfigDialog::buildForm()
     m_pNameLayout->addWidget(m_pNameLabel);
     m_pNameLayout->addWidget(m_pName);
     rows->addLayout(m_pNameLayout);
+    m_pRefusal = zm_fire_alarm_form::AddRefusalRow(rows);
     rows->addStretch();
     QPushButton* cancel = nullptr;
     m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);
@@ -185,6 +186,10 @@ void ZMNotifierConfigDialog::buildForm()
             &ZMNotifierConfigDialog::on_cbShleifNumber_activated);
     connect(m_pKdrns, &QComboBox::textActivated, this,
             &ZMNotifierConfigDialog::on_cbKDRNNumber_activated);
+    // A refusal holds for the controller it was given for.
+    const auto forget = [this] { m_pRefusal->hide(); };
+    for (QComboBox* list : {m_pPanels, m_pLoops, m_pKdrns})
+        connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, forget);
 }
 
 void ZMNotifierConfigDialog::fillKdrns(const QString& loop)
@@ -452,11 +457,34 @@ void ZMNotifierConfigDialog::linkRegisters()
         device::LinkField(&m_Settings.m_Ethernet, elementId, *status, "Ethernet");
 }
 
+// Whether the chosen controller has the register whose word an annunciator shows.
+bool ZMNotifierConfigDialog::hasOutputRegister() const
+{
+    const QString kdrnName = m_pKdrns->currentText();
+    for (ZMCoreBaseElement* kdrn :
+         device::Kdrns(m_pPanels->currentText(), m_pLoops->currentText(), kdrnName))
+        for (const Shared& child : std::as_const(*kdrn).GetChildren())
+            if (dynamic_cast<ZMCoreDriverModbusRegisterElement*>(child.data()) &&
+                child->GetName() == kdrnName + kOffset400)
+                return true;
+    return false;
+}
+
 void ZMNotifierConfigDialog::on_pbOK_clicked()
 {
     OnUpdateTimer();
     if (!m_pOK->isEnabled())
         return;
+    // An annunciator without that register would be bound to nothing and never show a state.
+    if (!hasOutputRegister()) {
+        const QString kdrnName = m_pKdrns->currentText();
+        m_pRefusal->setText(tr("The controller \"%1\" holds no register \"%2\", whose word the "
+                               "annunciator shows: it would be bound to nothing. Choose another "
+                               "controller, or add the register to the controller.")
+                                .arg(kdrnName, kdrnName + kOffset400));
+        m_pRefusal->show();
+        return;
+    }
     writeSettings();
     linkRegisters();
     m_Settings.setSpecialId(m_lSpecialId);

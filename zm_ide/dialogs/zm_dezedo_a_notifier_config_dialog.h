@@ -14,7 +14,8 @@
 // one") the annunciators already linked to the controller's register are offered.
 //
 // Ownership: the caller owns the dialog; the element and its settings outlive it.
-// Thread: GUI thread.
+// Thread: GUI thread. Errors: OK on a controller without its " Оффсет 400" register is refused,
+// and a red label says why.
 
 #include "kit/zm_dialog.h"
 
@@ -82,6 +83,7 @@ private:
     void renumberName();
     void writeSettings();
     void linkRegisters();
+    bool hasOutputRegister() const;
     void listExisting();
     // The annunciator elements linked to the controller's " Оффсет 400" register, in link order.
     QList<ZMNotifierDetectorSettings*> linkedNotifiers() const;
@@ -113,5 +115,6 @@ private:
     QVBoxLayout* m_pNameLayout = nullptr;
     QComboBox* m_pExisting = nullptr;
     QPushButton* m_pOK = nullptr;
+    QLabel* m_pRefusal = nullptr;
     QTimer* m_pTimer = nullptr;
 };
