@@ -130,20 +130,22 @@ ZMNotifierConfigDialog::ZMNotifierConfigDialog(const std::string&, const QString
 
 void ZMNotifierConfigDialog::preselect(const QStringList& ids)
 {
+    // No "Delete the previous one" here: the dialog makes nothing, so the only element a stored
+    // list names is the previous controller's register, which that controller still needs.
     ZMCoreBaseElement* first = device::FirstOfValidIds(ids);
     if (!first)
         return;
     const device::Lineage at = device::LineageOf(first, true);
-    if (at.device) {
-        m_pPanels->setCurrentText(at.panel->GetName());
-        m_pLoops->setCurrentText(at.group->GetName());
-        m_pKdrns->setCurrentText(at.device->GetName());
-        m_pName->setText(at.device->GetName());
-    }
-    m_lPrevious = first->GetID();
-    m_pDeletePrevious = new QCheckBox(tr("Delete the previous one"));
-    m_pDeletePrevious->setObjectName(QStringLiteral("cbDeletePrevious"));
-    m_pNameLayout->insertWidget(m_pNameLayout->indexOf(m_pName), m_pDeletePrevious);
+    if (!at.device)
+        return;
+    // The stored panel's own loops and the stored loop's own controllers, so that the stored
+    // controller is there to be shown (and kept by OK) whatever the first panel holds.
+    m_pPanels->setCurrentText(at.panel->GetName());
+    fillLoops();
+    m_pLoops->setCurrentText(at.group->GetName());
+    fillKdrns(m_pLoops->currentText());
+    m_pKdrns->setCurrentText(at.device->GetName());
+    m_pName->setText(at.device->GetName());
 }
 
 ZMNotifierConfigDialog::~ZMNotifierConfigDialog() = default;
@@ -170,6 +172,7 @@ void ZMNotifierConfigDialog::buildForm()
     m_pNameLayout->addWidget(m_pNameLabel);
     m_pNameLayout->addWidget(m_pName);
     rows->addLayout(m_pNameLayout);
+    m_pRefusal = zm_fire_alarm_form::AddRefusalRow(rows);
     rows->addStretch();
     QPushButton* cancel = nullptr;
     m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);
@@ -183,6 +186,10 @@ void ZMNotifierConfigDialog::buildForm()
             &ZMNotifierConfigDialog::on_cbShleifNumber_activated);
     connect(m_pKdrns, &QComboBox::textActivated, this,
             &ZMNotifierConfigDialog::on_cbKDRNNumber_activated);
+    // A refusal holds for the controller it was given for.
+    const auto forget = [this] { m_pRefusal->hide(); };
+    for (QComboBox* list : {m_pPanels, m_pLoops, m_pKdrns})
+        connect(list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, forget);
 }
 
 void ZMNotifierConfigDialog::fillKdrns(const QString& loop)
@@ -206,13 +213,18 @@ void ZMNotifierConfigDialog::fillLists()
         m_pName->setText(m_pName->text() + QStringLiteral(" %1").arg(kdrn->ChildrenCount() - 2));
 }
 
-void ZMNotifierConfigDialog::on_cbPPKPUNumber_activated(int)
+void ZMNotifierConfigDialog::fillLoops()
 {
     m_pLoops->clear();
     for (ZMCoreBaseElement* panel : device::Panels(m_pPanels->currentText()))
         for (ZMCoreBaseElement* loop : device::Loops(panel))
             if (m_pLoops->findText(loop->GetName(), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
                 m_pLoops->addItem(loop->GetName());
+}
+
+void ZMNotifierConfigDialog::on_cbPPKPUNumber_activated(int)
+{
+    fillLoops();
     if (m_pNewOld->isChecked())
         listExisting();
     else
@@ -445,18 +457,39 @@ void ZMNotifierConfigDialog::linkRegisters()
         device::LinkField(&m_Settings.m_Ethernet, elementId, *status, "Ethernet");
 }
 
+// Whether the chosen controller has the register whose word an annunciator shows.
+bool ZMNotifierConfigDialog::hasOutputRegister() const
+{
+    const QString kdrnName = m_pKdrns->currentText();
+    for (ZMCoreBaseElement* kdrn :
+         device::Kdrns(m_pPanels->currentText(), m_pLoops->currentText(), kdrnName))
+        for (const Shared& child : std::as_const(*kdrn).GetChildren())
+            if (dynamic_cast<ZMCoreDriverModbusRegisterElement*>(child.data()) &&
+                child->GetName() == kdrnName + kOffset400)
+                return true;
+    return false;
+}
+
 void ZMNotifierConfigDialog::on_pbOK_clicked()
 {
     OnUpdateTimer();
     if (!m_pOK->isEnabled())
         return;
+    // An annunciator without that register would be bound to nothing and never show a state.
+    if (!hasOutputRegister()) {
+        const QString kdrnName = m_pKdrns->currentText();
+        m_pRefusal->setText(tr("The controller \"%1\" holds no register \"%2\", whose word the "
+                               "annunciator shows: it would be bound to nothing. Choose another "
+                               "controller, or add the register to the controller.")
+                                .arg(kdrnName, kdrnName + kOffset400));
+        m_pRefusal->show();
+        return;
+    }
     writeSettings();
     linkRegisters();
     m_Settings.setSpecialId(m_lSpecialId);
     // A block drives the output of the annunciator it stands for.
     m_iNotifierNumber = m_Settings.NotifierNumber();
-    if (m_pDeletePrevious && m_pDeletePrevious->isChecked())
-        device::ReleaseElement(m_lPrevious, m_lIds);
     Save();
     accept();
 }

@@ -14,7 +14,8 @@
 // one") the annunciators already linked to the controller's register are offered.
 //
 // Ownership: the caller owns the dialog; the element and its settings outlive it.
-// Thread: GUI thread.
+// Thread: GUI thread. Errors: OK on a controller without its " Оффсет 400" register is refused,
+// and a red label says why.
 
 #include "kit/zm_dialog.h"
 
@@ -45,8 +46,9 @@ public:
     // For an FBD annunciator block ("LightDetector", "VoiceDetector", "CombinedDetector") being
     // placed: no element, so nothing is linked, and only an existing annunciator can be chosen.
     ZMNotifierConfigDialog(const std::string& key, QWidget* parent);
-    // For a placed block with its stored ids: the stored controller preselected, and "Delete
-    // the previous one" offered when the list names elements.
+    // For a placed block with its stored ids: the stored controller preselected, with its panel's
+    // loops and its loop's controllers. Nothing is offered for deleting: the dialog makes no
+    // element the block could have been bound to.
     ZMNotifierConfigDialog(const std::string& key, const QStringList& ids, QWidget* parent);
     ~ZMNotifierConfigDialog() override;
 
@@ -75,10 +77,13 @@ protected:
 private:
     void buildForm();
     void fillLists();
+    // The loop list anew from the panels of the chosen name, each name once.
+    void fillLoops();
     void fillKdrns(const QString& loop);
     void renumberName();
     void writeSettings();
     void linkRegisters();
+    bool hasOutputRegister() const;
     void listExisting();
     // The annunciator elements linked to the controller's " Оффсет 400" register, in link order.
     QList<ZMNotifierDetectorSettings*> linkedNotifiers() const;
@@ -110,7 +115,6 @@ private:
     QVBoxLayout* m_pNameLayout = nullptr;
     QComboBox* m_pExisting = nullptr;
     QPushButton* m_pOK = nullptr;
+    QLabel* m_pRefusal = nullptr;
     QTimer* m_pTimer = nullptr;
-    QCheckBox* m_pDeletePrevious = nullptr;
-    long m_lPrevious = 0; // the stored list's first register
 };

@@ -3,8 +3,10 @@
 // a detector's register, a controller's three, a zone's, an annunciator's controller registers
 // with its output number, a loop's register), nothing is linked to a block, a double-clicked
 // block's stored device is preselected and may be replaced by a new one with "Delete the previous
-// one", Cancel leaves project and block as they were, and the loop dialog's lists, its
-// preselection of a block's stored panel and loop, and its refusal of a loop without its register.
+// one" (an annunciator block, which stands for no element of its own, offers no deleting and
+// leaves its previous controller whole), Cancel leaves project and block as they were, and the loop
+// dialog's lists, its preselection of a block's stored panel and loop, and its refusal of a loop
+// without its register.
 
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
@@ -261,6 +263,78 @@ TEST_F(BlockDialogTest, AnAnnunciatorBlockGetsItsControllersRegistersAndOutput)
     // Blocks add no links.
     EXPECT_EQ(reg400->GetSettings().GetLinks().GetLinkRecords().size(), links);
     EXPECT_EQ(linkCount(*k1->Get(0)), 0);
+}
+
+// An annunciator block stands for an output of a controller and makes nothing, so a reopened one
+// has nothing of its own to delete: the only element its stored list names is the previous
+// controller's register, which that controller and its other annunciators still need. Rebound by
+// the mouse to an annunciator of another controller, the block takes that one and the previous
+// controller keeps its three registers.
+TEST_F(BlockDialogTest, AReopenedAnnunciatorBlockLeavesThePreviousControllerWhole)
+{
+    ZMCoreBaseElement* k1 = makeKdrn("K1", 5);
+    ZMCoreBaseElement* k2 = makeKdrn("K2", 9);
+    Annunciator annunciator(nullptr, T::Screen_Graphics_Item, 7003, QStringLiteral("a"), 18,
+                            kLibrary, std::any());
+    annunciator.GetSettings().setNameDevice(QStringLiteral("A2"));
+    annunciator.GetSettings().setNotifierNumber(2);
+    zm_fire_alarm_device::LinkField(&annunciator.GetSettings().m_InputValue, annunciator.GetID(),
+                                    *k2->Get(1), "Value");
+    const QStringList k1Registers{idOf(k1->Get(0)), idOf(k1->Get(1)), idOf(k1->Get(2))};
+    bool offered = false;
+    m_fAnswer = [&offered](QDialog& d) {
+        d.show();
+        auto* kdrns = child<QComboBox>(d, "cbKDRNNumber");
+        EXPECT_EQ(kdrns->currentText(), QStringLiteral("K1"));
+        kdrns->setFocus();
+        QTest::keyClick(kdrns, Qt::Key_Down);
+        EXPECT_EQ(kdrns->currentText(), QStringLiteral("K2"));
+        auto* existing = child<QCheckBox>(d, "cbNewOld");
+        QTest::mouseClick(existing, Qt::LeftButton, {}, QPoint(8, existing->height() / 2));
+        // Were the box there, ticking it is what an engineer replacing the binding would do.
+        if (auto* box = d.findChild<QCheckBox*>(QStringLiteral("cbDeletePrevious"))) {
+            offered = box->isVisibleTo(&d);
+            box->setChecked(true);
+        }
+        QMetaObject::invokeMethod(&d, "OnUpdateTimer");
+        QTest::mouseClick(child<QPushButton>(d, "pbOK"), Qt::LeftButton);
+    };
+    zm_ide::FireAlarmBlockData block;
+    block.placed = true;
+    block.ids = QStringList{idOf(k1->Get(0)), idOf(k1->Get(1))};
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("LightDetector"), nullptr, block));
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(block.ids, QStringList({idOf(k2->Get(0)), idOf(k2->Get(1))}));
+    EXPECT_EQ(block.notifierNumber, 2);
+    QStringList left;
+    for (const Shared& c : k1->GetChildren())
+        left << idOf(c.data());
+    EXPECT_EQ(left, k1Registers);
+}
+
+// An annunciator block bound to a controller on a loop the first panel does not have opens on its
+// own panel, loop and controller, so OK by the mouse keeps it bound there rather than to nothing.
+TEST_F(BlockDialogTest, AReopenedAnnunciatorBlockShowsItsOwnLoopAndController)
+{
+    makeKdrn("K1", 7);
+    const zm_fire_alarm_device::Place place{QStringLiteral("P2"), kLoop3, 2, 5};
+    const QStringList stored =
+        zm_fire_alarm_device::CreateKDRN(place, QStringLiteral("K9"), 2, {}).ids.mid(0, 2);
+    ASSERT_EQ(stored.size(), 2);
+    QString shown;
+    m_fAnswer = [&shown](QDialog& d) {
+        d.show();
+        for (const char* list : {"cbPPKPUNumber", "cbShleifNumber", "cbKDRNNumber"})
+            shown += child<QComboBox>(d, list)->currentText() + QLatin1Char('/');
+        QMetaObject::invokeMethod(&d, "OnUpdateTimer");
+        QTest::mouseClick(child<QPushButton>(d, "pbOK"), Qt::LeftButton);
+    };
+    zm_ide::FireAlarmBlockData block;
+    block.placed = true;
+    block.ids = stored;
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("VoiceDetector"), nullptr, block));
+    EXPECT_EQ(shown, QStringLiteral("P2/Шлейф-3/K9/"));
+    EXPECT_EQ(block.ids, stored);
 }
 
 TEST_F(BlockDialogTest, APlacedBlockMayMakeANewDeviceAndDeleteThePreviousOne)

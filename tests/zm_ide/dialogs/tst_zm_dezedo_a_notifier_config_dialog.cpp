@@ -1,7 +1,8 @@
 // The annunciator configuration dialog, run headless through the element factory's dialog runner
 // when an annunciator is placed on a panel and KDRN controller made by the family's own element
 // code: its proposal, the limits of a controller's annunciators as the project holds them (linked
-// elements and bound FBD blocks), what OK writes and links, and nothing on Cancel.
+// elements and bound FBD blocks), what OK writes and links, the refusal of a controller without
+// the register an annunciator shows, and nothing on Cancel.
 
 #include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
 #include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
@@ -126,6 +127,50 @@ TEST_F(NotifierDialogTest, WithoutPanelsNothingCanBeChosen)
     };
     EXPECT_EQ(place(18), nullptr);
     EXPECT_FALSE(enabled);
+}
+
+// An annunciator shows the output word of its controller's " Оффсет 400" register; a controller
+// whose group lacks that register would leave it linked to nothing, showing no state ever. OK
+// refuses it, saying why and where to mend it, and another controller is then taken.
+TEST_F(NotifierDialogTest, AControllerWithoutItsOutputRegisterIsRefusedWithTheReason)
+{
+    makeProject();
+    m_pKdrn->Get(1)->SetName(QStringLiteral("K1 renamed"));
+    QString refusal;
+    bool accepted = true;
+    m_fAnswer = [&](Dialog& d) {
+        d.show();
+        d.OnUpdateTimer();
+        auto* ok = child<QPushButton>(d, "pbOK");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        accepted = d.result() == QDialog::Accepted;
+        auto* why = d.findChild<QLabel*>(QStringLiteral("laRefusal"));
+        refusal = why && why->isVisibleTo(&d) ? why->text() : QString();
+        auto* kdrns = child<QComboBox>(d, "cbKDRNNumber");
+        kdrns->setFocus();
+        QTest::keyClick(kdrns, Qt::Key_Down);
+        EXPECT_FALSE(why && why->isVisibleTo(&d));
+        d.OnUpdateTimer();
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+    std::unique_ptr<Element> element = place(18);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(refusal.toStdString(),
+              "The controller \"K1\" holds no register \"K1 Оффсет 400\", whose word the "
+              "annunciator shows: it would be bound to nothing. Choose another controller, or add "
+              "the register to the controller.");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->GetSettings().KDRNName(), QStringLiteral("K2"));
+    ZMCoreBaseElement* k2 = m_pDriver->Get(13)->Get(2);
+    EXPECT_EQ(element->GetSettings().m_InputValue.GetLinkRecords().value(0).external_id,
+              k2->Get(1)->GetID());
+    // Nothing was linked to the refused controller's registers.
+    for (const QSharedPointer<ZMCoreBaseElement>& reg : m_pKdrn->GetChildren())
+        EXPECT_TRUE(dynamic_cast<ZMCoreDriverModbusRegisterElement*>(reg.data())
+                        ->GetSettings()
+                        .GetLinks()
+                        .GetLinkRecords()
+                        .isEmpty());
 }
 
 TEST_F(NotifierDialogTest, CancelChangesNothing)
