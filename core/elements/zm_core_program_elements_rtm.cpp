@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -244,9 +245,14 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
     const QList<Variable*> variables = childrenOf<Variable>(program);
     for (Variable* variable : variables)
         variable->DoThreadRead(thread);
+    if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>)
+        program.BeginDeviceReads();
     const Zm::uint32_t result = state.interpreter->Execute(host);
     reportResult(program, state, ZMStFailureReport::Run, result);
-    followInputs(variables, false, result != zm_st_interpretator::kResultOk);
+    bool stale = result != zm_st_interpretator::kResultOk;
+    if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>)
+        stale = stale || program.DeviceReadsUnreliable();
+    followInputs(variables, false, stale);
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
         variable->DoThreadWrite(thread);
@@ -486,11 +492,19 @@ Zm::bool_t ZMCoreProgramFBDElement::SetToVariable(CZMDirection, QString name, co
     return true;
 }
 
+void ZMCoreProgramFBDElement::BeginDeviceReads()
+{
+    m_bLastReadUnreliable = false;
+    m_bEarlierReadsUnreliable = false;
+}
+
 template <class Pick>
 void ZMCoreProgramFBDElement::fillSpecialData(const QStringList& ids, Pick pick)
 {
     m_SpecialData.clear();
     m_SpecialIds = ids;
+    m_bEarlierReadsUnreliable = m_bEarlierReadsUnreliable || m_bLastReadUnreliable;
+    m_bLastReadUnreliable = false;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     for (const QString& text : ids) {
         ZMCoreBaseElement* element = nullptr;
@@ -502,7 +516,9 @@ void ZMCoreProgramFBDElement::fillSpecialData(const QStringList& ids, Pick pick)
             return;
         }
         double value = 0.0;
-        if (found > 0 && pick(element, value)) {
+        bool unreliable = false;
+        if (found > 0 && pick(element, value, unreliable)) {
+            m_bLastReadUnreliable = m_bLastReadUnreliable || unreliable;
             m_SpecialData.append(value);
             m_bValidIds = true;
         }
@@ -511,26 +527,40 @@ void ZMCoreProgramFBDElement::fillSpecialData(const QStringList& ids, Pick pick)
 
 void ZMCoreProgramFBDElement::SetSpecialData(QStringList& ids)
 {
-    fillSpecialData(ids, [](ZMCoreBaseElement* element, double& value) {
+    fillSpecialData(ids, [](ZMCoreBaseElement* element, double& value, bool& unreliable) {
         auto* datable = dynamic_cast<IZMCoreDatableElement*>(element);
         if (!datable)
             return false;
         CZMData data;
         datable->getData(data, true);
         value = zm_values::ToNumber(data);
+        unreliable = datable->valueUnreliable();
         return true;
     });
 }
 
 void ZMCoreProgramFBDElement::SetSpecialButtonData(QStringList& ids)
 {
-    fillSpecialData(ids, [](ZMCoreBaseElement* element, double& value) {
+    // A button's state is this station's own.
+    fillSpecialData(ids, [](ZMCoreBaseElement* element, double& value, bool&) {
         const int state = s_ButtonState ? s_ButtonState(element) : -1;
         if (state < 0)
             return false;
         value = state ? 1.0 : 0.0;
         return true;
     });
+}
+
+QString ZMCoreProgramFBDElement::unreliableSource()
+{
+    for (ZMCoreProgramFBDElement_Variable* variable :
+         childrenOf<ZMCoreProgramFBDElement_Variable>(*this))
+        if (isLinked(*variable) && variable->valueUnreliable())
+            return QStringLiteral("the program's input \"%1\" is unreliable")
+                .arg(variable->GetName());
+    if (m_bEarlierReadsUnreliable)
+        return QStringLiteral("a device value a block read before it in this run is unreliable");
+    return QString();
 }
 
 void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
@@ -550,6 +580,20 @@ void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
     // A NaN or an infinity commands nothing: stored, it would go to the device as a number.
     if (!std::isfinite(values.first()))
         return;
+    const QString doubt = unreliableSource();
+    if (!doubt.isEmpty()) {
+        zm_core::LogForOperator(
+            QStringLiteral("unreliable"),
+            QStringLiteral("FBD program \"%1\": the command %2 for \"%3\" (id %4) is not written: "
+                           "%5; give the command anew once it is reliable again.")
+                .arg(GetName())
+                .arg(std::trunc(values.first()))
+                .arg(element->GetName())
+                .arg(element->GetID())
+                .arg(doubt),
+            GetName());
+        return;
+    }
     // The command is a whole number, but a REAL or LREAL element keeps its type: made a LINT, it
     // would cut every later reading of its device to a whole number too.
     CZMData own;

@@ -125,13 +125,23 @@ public:
     // The first value, truncated to LINT, forced into the first listed value-holding element (its
     // output slot when its direction is 2). Several values as SetSpecialData just read them for
     // the same ids are the devices' state handed back, no command (a command is one code):
-    // nothing is written.
+    // nothing is written. Nor is a command the run may have derived from an unreliable value (a
+    // linked variable of the program, or a device value another block read earlier in the run):
+    // it is refused, and the operator's log says so.
     void UpdateData(QStringList ids, QList<double> values) override;
     // The state word of the first listed annunciator.
     void UpdateDataforNotifier(QStringList ids, int value) override;
     QList<double> GetSpecialData() override
     {
         return m_SpecialData;
+    }
+
+    // A run starts with no device value read; at its end, whether one it read was unreliable
+    // (what the run computed is then unreliable too).
+    void BeginDeviceReads();
+    bool DeviceReadsUnreliable() const
+    {
+        return m_bEarlierReadsUnreliable || m_bLastReadUnreliable;
     }
 
     bool GetFlagExecuted() override;
@@ -156,11 +166,17 @@ protected:
 
 private:
     template <class Pick> void fillSpecialData(const QStringList& ids, Pick pick);
+    // Why a command of the run now going may rest on an unreliable value; empty when it cannot.
+    QString unreliableSource();
 
     ZMCoreProgramRunState<ZMProgramFBDInterpetator> m_Run;
     QList<double> m_SpecialData;
     QStringList m_SpecialIds; // the ids m_SpecialData was read for
     bool m_bValidIds = true;
+    // Whether a value read for the special data in this run was unreliable: in the latest read
+    // (the block now running reads its own device) and in the reads before it (other blocks).
+    bool m_bLastReadUnreliable = false;
+    bool m_bEarlierReadsUnreliable = false;
 #endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.

@@ -5,11 +5,14 @@
 // special id, shows the state on its outputs, and its command reaches the slave's register once
 // through the driver's write stage; an annunciator on an output number no controller has sends
 // nothing at all; the addressable annunciator block lights its screen element whenever it shows
-// itself on.
+// itself on; what a block shows of a device that stopped answering is unreliable, and a command
+// that may rest on an unreliable value is not written.
 
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
@@ -18,12 +21,14 @@
 #include "fbd/model/qzm_fs_fbds.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/graphics_items/zm_dezedo_a_graphics_items_rtm.h"
+#include "zm_common/zm_trouble_hold.h"
 
 #include <QCoreApplication>
 
 #include <dlfcn.h>
 
 #include <iterator>
+#include <map>
 
 using namespace zm_test;
 
@@ -198,6 +203,41 @@ protected:
         return values;
     }
 
+    // A project variable, this station's own value until a test makes it unreliable.
+    ZMCoreVariableElement* projectVariable(long id)
+    {
+        auto* element = addRoot(
+            new ZMCoreVariableElement(nullptr, T::Channel, id, QStringLiteral("V %1").arg(id)));
+        element->GetSettings().setDimension(dtLREAL);
+        return element;
+    }
+    // A loop block (class 14) reading the element deviceId as its state word; input pins and
+    // output pins as given, the others unlinked.
+    void addLoop(long deviceId, std::map<int, Zm::CZMEntrySettings> inputs,
+                 std::map<int, Zm::CZMEntrySettings> outputs)
+    {
+        Zm::CZMFBDSettings record = zm_fbd_test::Block("Loop", 14, 5, 11, "zmdezedo_a_fbd.dll");
+        record.special_id = QStringList{QString::number(deviceId)};
+        auto* block = make<ZMCoreProgramFBD_Element_FBD>(T::FBD, program);
+        block->SetFBDSettings(record);
+        for (int i = 0; i < 5; ++i)
+            block->SetEntryInSettings(inputs.count(i)
+                                          ? inputs[i]
+                                          : zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 0, dtUINT));
+        for (int i = 0; i < 11; ++i)
+            block->SetEntryOutSettings(outputs.count(i)
+                                           ? outputs[i]
+                                           : zm_fbd_test::Pin(tdOUT, LT::NoLink, 0, 0, 0, dtUINT));
+    }
+    // A program variable of the program being built, with its register (the n-th made).
+    ZMCoreProgramFBDElement_Variable* programVariable(const char* name, CZMDirection direction)
+    {
+        ZMCoreProgramFBDElement_Variable* v = variable(name, direction);
+        make<ZMCoreProgramFBD_Element_Register>(T::Register, program)->m_Settings =
+            zm_fbd_test::Register(name, direction, dtUINT);
+        return v;
+    }
+
     ZMModbusTestSlave slave;
     void* modbus = nullptr;
     void* interpreter = nullptr;
@@ -327,6 +367,101 @@ TEST_F(FireBlocksAtRunTime, AnAddressableAnnunciatorLightsWheneverTheBlockSaysIt
                              .fill != zm_fire_alarm_paint::kNormalColours.fill;
         EXPECT_EQ(lit, c.shownByBlock == 1) << "the screen shows what the block says";
     }
+}
+
+// What a loop block shows of a device that stopped answering is no current state: the program's
+// outputs it feeds turn unreliable with the register and good again with it.
+TEST_F(FireBlocksAtRunTime, WhatABlockShowsOfADeviceThatStoppedAnsweringIsUnreliable)
+{
+    using SetIntervals = void(int, int, int);
+    auto* setIntervals = reinterpret_cast<SetIntervals*>(dlsym(modbus, "SetIntervals"));
+    ASSERT_NE(setIntervals, nullptr);
+    setIntervals(10000, 50, 300);            // a refused block is asked again after 50 ms
+    slave.setHolding(kStateAddress, 0x0201); // normal, switched off
+    ASSERT_NO_FATAL_FAILURE(newProgram());
+    ZMCoreProgramFBDElement_Variable* norm = programVariable("norm", tdOUT);
+    addLoop(reg->GetID(), {}, {{0, zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 0, 0, 0, dtUINT)}});
+    startRun();
+    const bool good = cycleUntil([&] { return valueOf(norm) == 1 && !norm->valueUnreliable(); });
+    // Back to the runtime's pace for the drivers later tests make.
+    setIntervals(10000, 10000, int(ZMTroubleHold::kHold.count()));
+    ASSERT_TRUE(good);
+
+    slave.refuse(3, kStateAddress);
+    ASSERT_TRUE(cycleUntil([&] { return reg->valueUnreliable(); }));
+    runCycle();
+    EXPECT_EQ(valueOf(norm), 1) << "the last state stays shown";
+    EXPECT_TRUE(norm->valueUnreliable());
+
+    slave.unrefuse(3, kStateAddress);
+    EXPECT_TRUE(cycleUntil([&] { return !norm->valueUnreliable(); }));
+    EXPECT_FALSE(reg->valueUnreliable());
+}
+
+// A command the program may have made from an unreliable value never reaches the device: neither
+// one from a linked input nor one from the state of a device another block read unreliable. The
+// operator's log says why; given anew once the value is reliable, it is written once.
+TEST_F(FireBlocksAtRunTime, ACommandMadeFromAnUnreliableValueIsNeverWritten)
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    struct Case
+    {
+        const char* name;
+        double on; // the source's value that gives "Заблокировать"
+        const char* why;
+    };
+    const Case cases[] = {
+        {"input", 1, "the program's input \"block\" is unreliable"},
+        {"device", 0x10, "a device value a block read before it in this run is unreliable"}};
+    // The first program's input "block" takes a project variable; the second's first block reads
+    // a project variable as its device's state word and its "КЗ по Выходу" (bit 4) feeds the
+    // "Заблокировать" of a second block on the register at address 8.
+    ZMCoreVariableElement* sources[2] = {projectVariable(40), projectVariable(41)};
+    ModbusRegister* targets[2] = {reg, holdingRegister(11, 8)};
+    ASSERT_NO_FATAL_FAILURE(newProgram());
+    ZMCoreProgramFBDElement_Variable* block = programVariable("block", tdIN);
+    block->AddLink(sources[0]->GetID(), ZMLinkType::property, tdIN, dtLREAL, false, QString(),
+                   QString(), true);
+    addLoop(reg->GetID(), {{3, zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0, 0, 0, dtUINT)}}, {});
+    ASSERT_NO_FATAL_FAILURE(newProgram());
+    addLoop(sources[1]->GetID(), {}, {});
+    addLoop(targets[1]->GetID(), {{3, zm_fbd_test::Pin(tdIN, LT::FBDOut, 0, 4, 0, dtUINT)}}, {});
+    slave.setHolding(kStateAddress, 0x0001);
+    slave.setHolding(8, 0x0001);
+    startRun();
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const int address = k == 0 ? kStateAddress : 8;
+        ASSERT_TRUE(cycleUntil([&] { return valueOf(targets[k]) == 1; }));
+        logged.clear();
+        store(*sources[k], cases[k].on);
+        sources[k]->setValueUnreliable(true);
+        for (int i = 0; i < 3; ++i)
+            runCycle();
+        EXPECT_TRUE(commandsWritten(address).empty());
+        const QStringList refusals = logged.filter(QStringLiteral("is not written"));
+        ASSERT_EQ(refusals.size(), 1) << logged.join('\n').toStdString();
+        EXPECT_TRUE(refusals[0].contains(QStringLiteral("the command 4 for \"%1\" (id %2)")
+                                             .arg(targets[k]->GetName())
+                                             .arg(targets[k]->GetID())))
+            << refusals[0].toStdString();
+        EXPECT_TRUE(refusals[0].contains(QString::fromUtf8(cases[k].why)))
+            << refusals[0].toStdString();
+
+        // Reliable again, released and given anew: written once.
+        sources[k]->setValueUnreliable(false);
+        store(*sources[k], 0);
+        runCycle();
+        store(*sources[k], cases[k].on);
+        EXPECT_TRUE(cycleUntil([&] { return !commandsWritten(address).empty(); }));
+        for (int i = 0; i < 3; ++i)
+            runCycle();
+        EXPECT_EQ(commandsWritten(address), std::vector<std::uint16_t>{4});
+    }
+    qInstallMessageHandler(previous);
 }
 
 } // namespace
