@@ -74,8 +74,10 @@ public:
 
     static ZMKdrnCommandDialog* createDialog(QString kind, long id, QString name, QWidget* parent);
     // A device item's double-click, while the project runs: the window for the item's element
-    // (its origin), placed right of the cursor inside the primary screen's available area, shown
-    // non-modal and deleted (deferred) when it finishes. Null, and nothing opened, while the
+    // (its origin), placed right of the cursor inside the primary screen's available area (a
+    // window within parent, the view the item was painted in, inside the part of that view on
+    // that area, where it can be seen and reached), shown non-modal and deleted (deferred) when
+    // it finishes. Null, and nothing opened, while the
     // project does not run or without an element; always null in the development environment.
     static ZMKdrnCommandDialog* OpenFromItem(ZMCoreBaseElement* item, QString kind, long id,
                                              QString name, QWidget* parent);

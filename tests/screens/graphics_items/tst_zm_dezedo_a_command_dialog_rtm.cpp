@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -462,6 +463,79 @@ TEST_F(CommandWindowItemTest, TheWindowStaysInsideTheScreen)
     w = doubleClick(6, "IP", [](ZMCoreBaseElement*) {});
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->pos(), QPoint(area.left() + 30, area.top()));
+}
+
+// The window is a child of the view the item is painted in, so only what lies inside that view
+// can be seen and reached: a double-click near the view's edges, in a view smaller than the
+// screen (a pop-up screen) or hanging past the screen's edge, keeps the whole window in the part
+// of the view on the screen; with room enough it stands right of the cursor.
+TEST_F(CommandWindowItemTest, TheWindowStaysInsideTheViewItIsOpenedFrom)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Row
+    {
+        const char* what;
+        QRect view; // global geometry of the view
+        QPoint at;  // the double-click, in the view
+    };
+    const std::vector<Row> rows = {
+        {"near the view's lower right corner",
+         {area.topLeft() + QPoint(100, 100), QSize(400, 360)},
+         {380, 340}},
+        {"with room enough", {area.topLeft() + QPoint(100, 100), QSize(400, 360)}, {100, 180}},
+        {"in a view hanging past the screen's right edge",
+         {area.topRight() + QPoint(-200, 100), QSize(400, 360)},
+         {150, 180}},
+    };
+    for (const Row& row : rows) {
+        removeItem();
+        element.reset(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, 60, QStringLiteral("IP"), 6, kLibrary,
+            false));
+        item = ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(6, kLibrary, {}, nullptr);
+        auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get());
+        item->setHolder(holder);
+        item->setRect(QRectF(row.at - QPoint(10, 10), QSizeF(20, 20)));
+        holder->SetGraphicsElement(item);
+        scene->setSceneRect(QRectF(QPointF(0, 0), row.view.size()));
+        scene->addItem(item->GetGraphicsItem());
+        QGraphicsView view(scene.get());
+        view.setFrameShape(QFrame::NoFrame);
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setGeometry(row.view);
+        view.show();
+        QCoreApplication::processEvents();
+        view.viewport()->repaint(); // the item's paint keeps the viewport as the window's parent
+        const QPoint global = view.viewport()->mapToGlobal(row.at);
+        QCursor::setPos(global);
+        if (QCursor::pos() != global)
+            GTEST_SKIP() << "the platform does not move the cursor";
+        delete ZMKdrnCommandDialog::activeDialog;
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, row.at, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view.viewport(), &event);
+        }
+        ZMKdrnCommandDialog* w = ZMKdrnCommandDialog::activeDialog;
+        ASSERT_NE(w, nullptr) << row.what;
+        ASSERT_EQ(w->parentWidget(), view.viewport()) << row.what;
+        // The part of the view on the screen, in the view's coordinates.
+        const QRect seen = view.viewport()->rect() &
+                           QRect(view.viewport()->mapFromGlobal(area.topLeft()), area.size());
+        ASSERT_TRUE(seen.width() >= w->width() && seen.height() >= w->height())
+            << "the view is too small for the window";
+        EXPECT_TRUE(seen.contains(w->geometry())) << row.what;
+        const QPoint beside = row.at + QPoint(20, -w->height() / 2);
+        if (seen.contains(QRect(beside, w->size()))) {
+            EXPECT_EQ(w->pos(), beside) << row.what;
+        }
+        delete w;
+        scene->removeItem(item->GetGraphicsItem());
+    }
 }
 
 // A finished window goes by a deferred delete.
