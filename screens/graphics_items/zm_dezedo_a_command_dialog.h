@@ -11,7 +11,7 @@
 // Kinds: "IP", "Zone", "PPKP", "Notifier-" and one character of code 1 to 4 (the annunciator
 // output), "KDRN-01" … "KDRN-05", "KDRN-06/24v", "KDRN-06/220v"; any other kind gets only the
 // title and Close. At most one window is registered as open (activeDialog); the next createDialog
-// closes it.
+// closes it, and so does a press anywhere outside the window.
 //
 // The form is the same in both programs. Only the runtime gives the command buttons their work:
 // a command goes on only when the current operator may operate the screen of the item the window
@@ -127,6 +127,9 @@ public slots:
     void ShowOutcome(Outcome outcome, const QString& text);
 
 protected:
+    // A press outside the window's rectangle, wherever it goes in the program, closes it
+    // (reject); presses on its own widgets are left alone.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
