@@ -584,6 +584,7 @@ TEST_F(CommandWindowItemTest, APressOutsideTheWindowClosesIt)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     ViewScreen screen(*this, 11, QRect(area.topLeft() + QPoint(50, 50), QSize(600, 500)),
                       QPoint(60, 250), QString::fromUtf8(kKdrn01Caption));
+    settings<ZMKDRNSettings>(element.get()).setSpecialId(kTargetId);
     QPointer<ZMKdrnCommandDialog> w = screen.doubleClick();
     ASSERT_TRUE(w);
     ASSERT_EQ(w->Kind(), QStringLiteral("KDRN-01"));
@@ -592,6 +593,7 @@ TEST_F(CommandWindowItemTest, APressOutsideTheWindowClosesIt)
 
     press(button(w, "Reset"), QPoint(3, 3));
     EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(stored(), 3);
     QComboBox* list = w->SubChannels();
     list->showPopup();
     QAbstractItemView* entries = list->view();
