@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -119,6 +120,9 @@ ZMKdrnCommandDialog::ZMKdrnCommandDialog(QString kind, long id, QString name, QW
         if (activeDialog == this)
             activeDialog = nullptr;
     });
+    // A press elsewhere goes to the widget under it, not to this window: the application hands
+    // every press over first (eventFilter).
+    qApp->installEventFilter(this);
     SetTimer();
 }
 
@@ -271,6 +275,20 @@ void ZMKdrnCommandDialog::mousePressEvent(QMouseEvent* event)
         QDialog::mousePressEvent(event);
     else
         reject();
+}
+
+bool ZMKdrnCommandDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !isVisible() || !watched->isWidgetType())
+        return false;
+    // The window's own widgets, the sub-channel list's entries (a window of their own) among
+    // them, are its own; its own press handling sees what reaches the window itself.
+    for (const QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget())
+        if (w == this)
+            return false;
+    if (!rect().contains(mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPos())))
+        reject();
+    return false;
 }
 
 void ZMKdrnCommandDialog::closeEvent(QCloseEvent* event)

@@ -11,7 +11,7 @@
 // Kinds: "IP", "Zone", "PPKP", "Notifier-" and one character of code 1 to 4 (the annunciator
 // output), "KDRN-01" … "KDRN-05", "KDRN-06/24v", "KDRN-06/220v"; any other kind gets only the
 // title and Close. At most one window is registered as open (activeDialog); the next createDialog
-// closes it.
+// closes it, and so does a press anywhere outside the window.
 //
 // The form is the same in both programs. Only the runtime gives the command buttons their work:
 // a command goes on only when the current operator may operate the screen of the item the window
@@ -74,8 +74,10 @@ public:
 
     static ZMKdrnCommandDialog* createDialog(QString kind, long id, QString name, QWidget* parent);
     // A device item's double-click, while the project runs: the window for the item's element
-    // (its origin), placed right of the cursor inside the primary screen's available area, shown
-    // non-modal and deleted (deferred) when it finishes. Null, and nothing opened, while the
+    // (its origin), placed right of the cursor inside the primary screen's available area (a
+    // window within parent, the view the item was painted in, inside the part of that view on
+    // that area, where it can be seen and reached), shown non-modal and deleted (deferred) when
+    // it finishes. Null, and nothing opened, while the
     // project does not run or without an element; always null in the development environment.
     static ZMKdrnCommandDialog* OpenFromItem(ZMCoreBaseElement* item, QString kind, long id,
                                              QString name, QWidget* parent);
@@ -125,6 +127,9 @@ public slots:
     void ShowOutcome(Outcome outcome, const QString& text);
 
 protected:
+    // A press outside the window's rectangle, wherever it goes in the program, closes it
+    // (reject); presses on its own widgets are left alone.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kCommandCategory[] = "command";
@@ -125,6 +127,45 @@ void watchDelivery(long id, long code, bool valueSlot, QPointer<ZMKdrnCommandDia
                                                         "panel."));
     });
     timer->start(kDeliveryPollMs);
+}
+
+// Where the window is seen: the primary screen's available area; for a window inside the view
+// the item was painted in (its parent), only the part of that view on that area, in the view's
+// coordinates, since what the view cuts off can neither be seen nor clicked.
+QRect visibleArea(const QWidget& window)
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QRect area = primary ? primary->availableGeometry() : QRect();
+    const QWidget* parent = window.isWindow() ? nullptr : window.parentWidget();
+    if (!parent)
+        return area;
+    if (area.isEmpty())
+        return parent->rect();
+    return parent->rect() & QRect(parent->mapFromGlobal(area.topLeft()), area.size());
+}
+
+// Right of the cursor, vertically centred on it, moved inside the visible area at the right and
+// bottom (a window in a view also at the left and top, so that its title stays in sight).
+QPoint besideCursor(const QWidget& window)
+{
+    const QSize size = window.sizeHint();
+    const QPoint p = window.mapFromGlobal(QCursor::pos());
+    int x = p.x() + 20;
+    int y = p.y() - size.height() / 2;
+    const QRect a = visibleArea(window);
+    if (a.isEmpty())
+        return QPoint(x, y);
+    if (x + size.width() > a.right())
+        x = a.right() - size.width();
+    if (y < a.top())
+        y = a.top();
+    if (y + size.height() > a.bottom())
+        y = a.bottom() - size.height();
+    if (!window.isWindow()) {
+        x = std::max(x, a.left());
+        y = std::max(y, a.top());
+    }
+    return QPoint(x, y);
 }
 
 } // namespace
@@ -241,20 +282,7 @@ ZMKdrnCommandDialog* ZMKdrnCommandDialog::OpenFromItem(ZMCoreBaseElement* item, 
     ZMKdrnCommandDialog* window = createDialog(std::move(kind), id, std::move(name), parent);
     window->SetOrigin(item->GetID());
     window->adjustSize();
-    const QSize size = window->sizeHint();
-    const QPoint p = window->mapFromGlobal(QCursor::pos());
-    int x = p.x() + 20;
-    int y = p.y() - size.height() / 2;
-    if (QScreen* primary = QGuiApplication::primaryScreen()) {
-        const QRect a = primary->availableGeometry();
-        if (x + size.width() > a.right())
-            x = a.right() - size.width();
-        if (y < a.top())
-            y = a.top();
-        if (y + size.height() > a.bottom())
-            y = a.bottom() - size.height();
-    }
-    window->move(x, y);
+    window->move(besideCursor(*window));
     window->setModal(false);
     window->show();
     connect(window, &QDialog::finished, window, &QObject::deleteLater);

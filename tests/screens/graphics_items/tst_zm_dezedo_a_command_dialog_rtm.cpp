@@ -14,11 +14,13 @@
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
 #include <QScreen>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -34,6 +36,7 @@ const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmL
 constexpr long kScreenId = 40;
 constexpr long kItemId = 41;
 constexpr long kTargetId = 42;
+const char kKdrn01Caption[] = "КДРН-01 (Адресный контроллер управления пожаротушением)";
 const char kKdrn06Caption[] = "КДРН-06/24V (Адресный контроллер управления приводами клапанов "
                               "дымоудаления или огнезащиты (24V))";
 
@@ -375,6 +378,72 @@ protected:
         return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(e)->GetSettings();
     }
 
+    // A press and release of the left button at at on widget, as the operator makes it.
+    static void press(QWidget* widget, QPoint at)
+    {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        }
+    }
+    // A library item of typeId in a screen shown by a view of its own at the global geometry,
+    // 20 by 20 about at (in the view), with the cursor on at.
+    struct ViewScreen
+    {
+        ViewScreen(CommandWindowItemTest& test, int typeId, const QRect& geometry, QPoint at,
+                   const QString& elementName = QStringLiteral("IP"))
+            : test(test), at(at)
+        {
+            test.removeItem();
+            test.element.reset(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+                nullptr, ZMElementType::Screen_Graphics_Item, 60, elementName, typeId, kLibrary,
+                false));
+            test.item =
+                ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, kLibrary, {}, nullptr);
+            auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(test.element.get());
+            test.item->setHolder(holder);
+            test.item->setRect(QRectF(at - QPoint(10, 10), QSizeF(20, 20)));
+            holder->SetGraphicsElement(test.item);
+            test.scene->setSceneRect(QRectF(QPointF(0, 0), geometry.size()));
+            test.scene->addItem(test.item->GetGraphicsItem());
+            view.setScene(test.scene.get());
+            view.setFrameShape(QFrame::NoFrame);
+            view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            view.setGeometry(geometry);
+            view.show();
+            QCoreApplication::processEvents();
+            view.viewport()->repaint(); // the item's paint keeps the viewport as the parent
+            QCursor::setPos(view.viewport()->mapToGlobal(at));
+        }
+        ~ViewScreen()
+        {
+            delete ZMKdrnCommandDialog::activeDialog;
+            test.scene->removeItem(test.item->GetGraphicsItem());
+        }
+        // The window the operator's double-click on the item opens, or null.
+        ZMKdrnCommandDialog* doubleClick()
+        {
+            delete ZMKdrnCommandDialog::activeDialog;
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                                                     : Qt::LeftButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(view.viewport(), &event);
+            }
+            return ZMKdrnCommandDialog::activeDialog;
+        }
+
+        CommandWindowItemTest& test;
+        QPoint at;
+        QGraphicsView view;
+    };
+
     std::unique_ptr<QGraphicsScene> scene;
     std::unique_ptr<ZMCoreBaseElement> element;
     IZMScreenBaseGraphicsItemInterface* item = nullptr;
@@ -462,6 +531,88 @@ TEST_F(CommandWindowItemTest, TheWindowStaysInsideTheScreen)
     w = doubleClick(6, "IP", [](ZMCoreBaseElement*) {});
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->pos(), QPoint(area.left() + 30, area.top()));
+}
+
+// The window is a child of the view the item is painted in, so only what lies inside that view
+// can be seen and reached: a double-click near the view's edges, in a view smaller than the
+// screen (a pop-up screen) or hanging past the screen's edge, keeps the whole window in the part
+// of the view on the screen; with room enough it stands right of the cursor.
+TEST_F(CommandWindowItemTest, TheWindowStaysInsideTheViewItIsOpenedFrom)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Row
+    {
+        const char* what;
+        QRect view; // global geometry of the view
+        QPoint at;  // the double-click, in the view
+    };
+    const std::vector<Row> rows = {
+        {"near the view's lower right corner",
+         {area.topLeft() + QPoint(100, 100), QSize(400, 360)},
+         {380, 340}},
+        {"with room enough", {area.topLeft() + QPoint(100, 100), QSize(400, 360)}, {100, 180}},
+        {"in a view hanging past the screen's right edge",
+         {area.topRight() + QPoint(-200, 100), QSize(400, 360)},
+         {150, 180}},
+    };
+    for (const Row& row : rows) {
+        ViewScreen screen(*this, 6, row.view, row.at);
+        if (QCursor::pos() != screen.view.viewport()->mapToGlobal(row.at))
+            GTEST_SKIP() << "the platform does not move the cursor";
+        ZMKdrnCommandDialog* w = screen.doubleClick();
+        ASSERT_NE(w, nullptr) << row.what;
+        ASSERT_EQ(w->parentWidget(), screen.view.viewport()) << row.what;
+        // The part of the view on the screen, in the view's coordinates.
+        QWidget* viewport = screen.view.viewport();
+        const QRect seen =
+            viewport->rect() & QRect(viewport->mapFromGlobal(area.topLeft()), area.size());
+        ASSERT_TRUE(seen.width() >= w->width() && seen.height() >= w->height())
+            << "the view is too small for the window";
+        EXPECT_TRUE(seen.contains(w->geometry())) << row.what;
+        const QPoint beside = row.at + QPoint(20, -w->height() / 2);
+        if (seen.contains(QRect(beside, w->size()))) {
+            EXPECT_EQ(w->pos(), beside) << row.what;
+        }
+        delete w;
+    }
+}
+
+// A press anywhere outside the window, on the screen it was opened from too, closes it; presses
+// on the window and on its sub-channel list, whose entries open below it, leave it open.
+TEST_F(CommandWindowItemTest, APressOutsideTheWindowClosesIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ViewScreen screen(*this, 11, QRect(area.topLeft() + QPoint(50, 50), QSize(600, 500)),
+                      QPoint(60, 250), QString::fromUtf8(kKdrn01Caption));
+    settings<ZMKDRNSettings>(element.get()).setSpecialId(kTargetId);
+    QPointer<ZMKdrnCommandDialog> w = screen.doubleClick();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->Kind(), QStringLiteral("KDRN-01"));
+    int finished = 0;
+    QObject::connect(w.data(), &QDialog::finished, [&finished] { ++finished; });
+
+    press(button(w, "Reset"), QPoint(3, 3));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(stored(), 3);
+    QComboBox* list = w->SubChannels();
+    list->showPopup();
+    QAbstractItemView* entries = list->view();
+    ASSERT_TRUE(entries->isVisible());
+    // The last entry, below the window.
+    const QPoint last = entries->visualRect(entries->model()->index(15, 0)).center();
+    ASSERT_FALSE(w->rect().contains(w->mapFromGlobal(entries->viewport()->mapToGlobal(last))));
+    press(entries->viewport(), last);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(list->currentIndex(), 15);
+    list->hidePopup();
+    EXPECT_EQ(finished, 0);
+
+    const QPoint outside(w->geometry().right() + 30, w->geometry().top() + 10);
+    ASSERT_TRUE(screen.view.viewport()->rect().contains(outside));
+    press(screen.view.viewport(), outside);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(ZMKdrnCommandDialog::activeDialog, nullptr);
 }
 
 // A finished window goes by a deferred delete.
