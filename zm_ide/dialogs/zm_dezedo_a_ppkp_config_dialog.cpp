@@ -81,6 +81,9 @@ ZMPPKPConfigDialog::ZMPPKPConfigDialog(const std::string&, QWidget* parent)
     m_iModel = 5;
     m_pNewOld->setChecked(true);
     m_pNewOld->hide();
+    // Judged again for the choice at once: every field before OK is hidden, so a dialog that
+    // opened with OK still disabled would give Cancel the focus, and Enter would cancel.
+    OnUpdateTimer();
 }
 
 ZMPPKPConfigDialog::~ZMPPKPConfigDialog() = default;
@@ -91,6 +94,8 @@ void ZMPPKPConfigDialog::buildForm()
     outer->setSpacing(0);
     outer->setContentsMargins(10, 10, 10, 10);
     auto* rows = new QVBoxLayout;
+    // Set here, or the rows would take the outer box's 0 and each caption touch its field.
+    rows->setSpacing(6);
     rows->setContentsMargins(10, 0, 10, 0);
     outer->addLayout(rows);
     m_pNameLayout =
