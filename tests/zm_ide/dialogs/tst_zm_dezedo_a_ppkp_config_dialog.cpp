@@ -10,6 +10,7 @@
 
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/settings/zm_message_dictionary_settings.h"
@@ -449,6 +450,47 @@ TEST_F(PanelDialogTest, AnExistingPanelIsLinkedByItsRegistersNames)
     EXPECT_EQ(s.PPKPUame(), QStringLiteral("A"));
     EXPECT_TRUE(s.m_ValueOpeningCase.GetLinkRecords().isEmpty());
     EXPECT_EQ(s.m_LineControlValue1.GetLinkRecords().value(0).external_id, driver->Get(5)->GetID());
+}
+
+// The element of an existing panel shows the panel's connection state as a new panel's does:
+// its "Ethernet" field reads the driver's error element, so it never looks connected while the
+// panel cannot be reached; a register named "Ошибка" (a panel made by hand) still feeds it.
+TEST_F(PanelDialogTest, AnExistingPanelShowsItsConnectionState)
+{
+    for (const bool byHand : {false, true}) {
+        SCOPED_TRACE(byHand);
+        m_fAnswer = [](ZMPPKPConfigDialog& d) { newPanel(d, QStringLiteral("A"), {1}); };
+        ASSERT_NE(place(1), nullptr);
+        Factory::TakePlacementStep();
+        ZMCoreBaseElement* driver = m_Sources.Get(0)->Get(0);
+        ZMCoreBaseElement* feeding = driver->Get(1);
+        if (byHand) {
+            feeding = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(driver, T::Modbus_Register,
+                                                                       -1, QString());
+            feeding->SetName(QStringLiteral("Ошибка"));
+            driver->Add(feeding);
+        }
+        m_fAnswer = [](ZMPPKPConfigDialog& d) {
+            child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+            d.OnUpdateTimer();
+            child<QPushButton>(d, "pbOK")->click();
+        };
+        std::unique_ptr<PanelElement> element = place(1);
+        ASSERT_NE(element, nullptr);
+        const QList<LinkRecord>& in = element->GetSettings().m_Ethernet.GetLinkRecords();
+        ASSERT_FALSE(in.isEmpty());
+        EXPECT_EQ(in.last().external_id, feeding->GetID());
+        EXPECT_EQ(in.last().subname, QStringLiteral("Ethernet"));
+        EXPECT_EQ(in.last().params, QStringLiteral("6;5;0;0;0;0=0"));
+        auto* end = dynamic_cast<IZMCoreElementLinksInterface*>(feeding);
+        ASSERT_NE(end, nullptr);
+        int toElement = 0;
+        for (const LinkRecord& r : end->GetLinks().GetLinkRecords())
+            toElement += r.external_id == element->GetID() && r.direction == tdOUT;
+        EXPECT_EQ(toElement, 1);
+        m_Sources.Clear();
+        m_Dictionaries.Clear();
+    }
 }
 
 // The element of an existing panel shows the addresses the chosen panel is polled at, not what
