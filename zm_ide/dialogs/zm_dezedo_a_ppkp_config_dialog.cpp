@@ -188,9 +188,11 @@ bool ZMPPKPConfigDialog::validateIPAddress(QLineEdit* field, QVBoxLayout* layout
 
 bool ZMPPKPConfigDialog::validateName(QLineEdit* field, QVBoxLayout* layout)
 {
+    // A refusal of the typed name goes with the form that holds it: left under the list of
+    // existing panels, it would refuse the panel chosen there while OK takes it.
+    clearError(field);
     if (m_pNewOld->isChecked())
         return true;
-    clearError(field);
     if (!panel::PanelNames().contains(field->text()))
         return true;
     showError(field, layout, QStringLiteral("Текущее имя ППКПУ уже существует"));

@@ -232,6 +232,46 @@ TEST_F(PanelDialogTest, OkNeedsValidAddressesAFreeNameAndALoop)
     }
 }
 
+// The refusal of a taken name belongs to the new-panel form: choosing an existing panel (which
+// may well bear that name) takes it away with the form, and going back shows it again.
+TEST_F(PanelDialogTest, ATakenNamesRefusalGoesWithTheNewPanelForm)
+{
+    ZMCoreBaseElement* folder = new ZMCoreBaseElement(&m_Sources, T::Net_RS_Protocols, 3, "F");
+    m_Sources.Add(folder);
+    AddModbusDriver(folder, T::Modbus)->SetName(QStringLiteral("Taken"));
+    const auto redTexts = [](ZMPPKPConfigDialog& d) {
+        QStringList texts;
+        for (QLabel* label : d.findChildren<QLabel*>())
+            if (label->styleSheet() == QStringLiteral("color: red;"))
+                texts << label->text();
+        return texts;
+    };
+    const QStringList refused{QStringLiteral("Текущее имя ППКПУ уже существует")};
+    struct
+    {
+        QStringList typed, existing, back;
+        bool okExisting;
+    } seen;
+    m_fAnswer = [&](ZMPPKPConfigDialog& d) {
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("Taken"));
+        child<QCheckBox>(d, "cbShleif1")->setChecked(true);
+        d.OnUpdateTimer();
+        seen.typed = redTexts(d);
+        child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+        d.OnUpdateTimer();
+        seen.existing = redTexts(d);
+        seen.okExisting = child<QPushButton>(d, "pbOK")->isEnabled();
+        child<QCheckBox>(d, "cbNewOld")->setChecked(false);
+        d.OnUpdateTimer();
+        seen.back = redTexts(d);
+    };
+    EXPECT_EQ(place(1), nullptr);
+    EXPECT_EQ(seen.typed, refused);
+    EXPECT_EQ(seen.existing, QStringList());
+    EXPECT_TRUE(seen.okExisting);
+    EXPECT_EQ(seen.back, refused);
+}
+
 TEST_F(PanelDialogTest, ACorrectedAddressLosesItsRedInEitherTheme)
 {
     ProgramSettingsScope theme;
