@@ -189,13 +189,17 @@ TEST_F(PanelDialogTest, OkNeedsValidAddressesAFreeNameAndALoop)
         const char* name;
         bool loop;
         bool enabled;
-        const char* error; // the red label's text, if any
+        const char* error;          // the red label's text, if any
+        const char* hint = nullptr; // what the label tells to write instead
     };
     const Case cases[] = {
         {"192.168.0.1", "P", true, true, nullptr},
         {"0.0.0.0", "P", true, true, nullptr},
         {"255.255.255.255", "P", true, true, nullptr},
-        {"010.001.000.001", "P", true, true, nullptr},
+        // The driver would read a leading zero as octal: 8.1.0.1, 192.168.0.8, no address.
+        {"010.001.000.001", "P", true, false, "Текущий IP-адрес введен неверно.", "10.1.0.1"},
+        {"192.168.000.010", "P", true, false, "Текущий IP-адрес введен неверно.", "192.168.0.10"},
+        {"08.1.1.1", "P", true, false, "Текущий IP-адрес введен неверно.", "8.1.1.1"},
         {"256.1.1.1", "P", true, false, "Текущий IP-адрес введен неверно."},
         {"1.2.3", "P", true, false, "Текущий IP-адрес введен неверно."},
         {"1.2.3.4 ", "P", true, false, "Текущий IP-адрес введен неверно."},
@@ -228,6 +232,9 @@ TEST_F(PanelDialogTest, OkNeedsValidAddressesAFreeNameAndALoop)
         EXPECT_EQ(errors.size(), c.error ? 1 : 0) << errors.join('|').toStdString();
         if (c.error && !errors.isEmpty()) {
             EXPECT_TRUE(errors.first().startsWith(QString::fromUtf8(c.error)));
+            EXPECT_EQ(errors.first().contains(QStringLiteral("write %1.").arg(c.hint)),
+                      c.hint != nullptr)
+                << errors.first().toStdString();
         }
     }
 }
