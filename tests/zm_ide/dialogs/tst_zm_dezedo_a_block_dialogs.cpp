@@ -4,9 +4,7 @@
 // with its output number, a loop's register), nothing is linked to a block, a double-clicked
 // block's stored device is preselected and may be replaced by a new one with "Delete the previous
 // one", Cancel leaves project and block as they were, and the loop dialog's lists, its
-// preselection of a block's stored panel and loop, and its refusal of a loop without its register;
-// shown on the screen, Enter at the opening confirms the offered choice and every caption stands
-// apart from its field.
+// preselection of a block's stored panel and loop, and its refusal of a loop without its register.
 
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
