@@ -15,6 +15,8 @@ QVBoxLayout* AddRowsColumn(QDialog* dialog)
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* rows = new QVBoxLayout;
+    // Set here, or the rows would take the outer box's 0 and each caption touch its field.
+    rows->setSpacing(6);
     rows->setContentsMargins(10, 20, 10, 10);
     outer->addLayout(rows);
     return rows;

@@ -151,6 +151,11 @@ ZMIPConfigDialog::ZMIPConfigDialog(const std::string& key, const QStringList& id
     : ZMIPConfigDialog(DeviceOfKey(key), nullptr, parent)
 {
     m_pOK->setDefault(false);
+    // What the block stood for is known only from its list: the proposal is the loop's next
+    // number alone until the stored device gives its own name.
+    m_pName->clear();
+    m_pAddress->setValue(0);
+    propose();
     preselect(ids);
 }
 
@@ -257,7 +262,12 @@ void ZMIPConfigDialog::fillLists()
     for (ZMCoreBaseElement* panel : device::Panels(m_pPanels->currentText()))
         for (ZMCoreBaseElement* loop : device::Loops(panel))
             m_pLoops->addItem(loop->GetName());
-    // The proposal: the number of devices the loop group holds so far.
+    propose();
+}
+
+void ZMIPConfigDialog::propose()
+{
+    // The number of devices the loop group holds so far.
     for (ZMCoreBaseElement* loop :
          device::Loops(m_pPanels->currentText(), m_pLoops->currentText())) {
         const int n = loop->ChildrenCount();

@@ -105,6 +105,9 @@ protected:
 private:
     void buildForm();
     void fillLists();
+    // Appends a blank and the current loop's device count to the name and takes the count as
+    // the address.
+    void propose();
     // The loop list from the chosen panel's loops.
     void fillLoops();
     void addDevices();

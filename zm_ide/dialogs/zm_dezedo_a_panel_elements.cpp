@@ -337,6 +337,11 @@ void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString
                 child->GetName() != name)
                 continue;
             for (const Shared& c : std::as_const(*child).GetChildren()) {
+                // The panel's connection state, as a new panel's element shows it: unlinked, the
+                // element would look connected while the panel cannot be reached.
+                if (auto* error = dynamic_cast<ZMCoreDriverModbusErrorErrorElement*>(c.data()))
+                    linkPair(settings, settings.m_Ethernet, elementId, *error,
+                             translatedField("Ethernet"));
                 auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(c.data());
                 if (!reg)
                     continue;

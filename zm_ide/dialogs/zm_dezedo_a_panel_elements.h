@@ -82,7 +82,8 @@ std::unique_ptr<ZMFireAlarmAddedElements> AddDictionaries(const QString& firstAd
 // sources; empty when there is none.
 QPair<QString, QString> PanelAddresses(const QString& name);
 // Links the panel element to the registers of every Modbus TCP driver named name two levels
-// below the data sources whose names carry the panel's suffixes; makes nothing.
+// below the data sources whose names carry the panel's suffixes, and its connection state to the
+// driver's error element; makes nothing.
 void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString& name);
 // The id of the last bit dictionary named name directly in the dictionaries folder; -1 when none.
 long DictionaryId(const QString& name);

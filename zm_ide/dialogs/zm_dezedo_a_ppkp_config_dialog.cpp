@@ -29,6 +29,19 @@ const char kErrorLabel[] = "errorLabel";
 // The loop boxes stand in this order; each box carries its loop number in its name and caption.
 const int kLoopOrder[] = {1, 2, 3, 4, 5, 7, 6, 8, 9, 10};
 
+// The address with each of its numbers written without leading zeros.
+QString decimalOctets(const QString& text)
+{
+    QStringList octets = text.split(QLatin1Char('.'));
+    for (QString& octet : octets) {
+        bool number = false;
+        const int value = octet.toInt(&number, 10);
+        if (number)
+            octet = QString::number(value);
+    }
+    return octets.join(QLatin1Char('.'));
+}
+
 QVBoxLayout* labelled(QVBoxLayout* parent, QLabel*& label, const QString& caption,
                       QLineEdit*& field, const char* name)
 {
@@ -81,6 +94,9 @@ ZMPPKPConfigDialog::ZMPPKPConfigDialog(const std::string&, QWidget* parent)
     m_iModel = 5;
     m_pNewOld->setChecked(true);
     m_pNewOld->hide();
+    // Judged again for the choice at once: every field before OK is hidden, so a dialog that
+    // opened with OK still disabled would give Cancel the focus, and Enter would cancel.
+    OnUpdateTimer();
 }
 
 ZMPPKPConfigDialog::~ZMPPKPConfigDialog() = default;
@@ -91,6 +107,8 @@ void ZMPPKPConfigDialog::buildForm()
     outer->setSpacing(0);
     outer->setContentsMargins(10, 10, 10, 10);
     auto* rows = new QVBoxLayout;
+    // Set here, or the rows would take the outer box's 0 and each caption touch its field.
+    rows->setSpacing(6);
     rows->setContentsMargins(10, 0, 10, 0);
     outer->addLayout(rows);
     m_pNameLayout =
@@ -170,22 +188,31 @@ bool ZMPPKPConfigDialog::validateIPAddress(QLineEdit* field, QVBoxLayout* layout
     static const QRegularExpression quad(
         QStringLiteral("^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
                        "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$"));
-    const bool valid = quad.match(field->text()).hasMatch();
+    const QString decimal = decimalOctets(field->text());
+    const bool valid = quad.match(field->text()).hasMatch() && decimal == field->text();
     field->setProperty("valid", valid);
     field->setStyleSheet(valid ? ValidAddressStyleSheet()
                                : QStringLiteral("background-color: red;"));
-    if (!valid)
-        showError(field, layout,
-                  QStringLiteral("Текущий IP-адрес введен неверно.\nПример правильного "
-                                 "формата: 192.168.0.1"));
+    if (!valid) {
+        QString text = QStringLiteral("Текущий IP-адрес введен неверно.\nПример правильного "
+                                      "формата: 192.168.0.1");
+        if (quad.match(field->text()).hasMatch())
+            text += QLatin1Char('\n') +
+                    tr("The driver reads a number that begins with 0 as octal and would poll "
+                       "another address: write %1.")
+                        .arg(decimal);
+        showError(field, layout, text);
+    }
     return valid;
 }
 
 bool ZMPPKPConfigDialog::validateName(QLineEdit* field, QVBoxLayout* layout)
 {
+    // A refusal of the typed name goes with the form that holds it: left under the list of
+    // existing panels, it would refuse the panel chosen there while OK takes it.
+    clearError(field);
     if (m_pNewOld->isChecked())
         return true;
-    clearError(field);
     if (!panel::PanelNames().contains(field->text()))
         return true;
     showError(field, layout, QStringLiteral("Текущее имя ППКПУ уже существует"));

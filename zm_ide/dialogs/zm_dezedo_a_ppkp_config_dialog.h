@@ -8,9 +8,10 @@
 // before OK; what OK adds is one undoable step, handed to the element factory for the screen
 // editor (SetPlacementStep).
 //
-// A 200 ms timer re-checks the input: both addresses must be dotted quads, the name must not be a
-// panel's already, and at least one loop must be checked; OK stays disabled until they hold, and
-// a failed check shows a red label under its field.
+// A 200 ms timer re-checks the input: both addresses must be dotted quads whose numbers have no
+// leading zero (the driver would read 010 as octal 8 and poll another address), the name must
+// not be a panel's already, and at least one loop must be checked; OK stays disabled until they
+// hold, and a failed check shows a red label under its field.
 //
 // Ownership: the caller owns the dialog; the element and its settings outlive it.
 // Thread: GUI thread.

@@ -25,6 +25,7 @@
 #include "tests/screens/base/zm_screen_factory_test_support.h"
 #include "tests/zm_ide/dialogs/zm_fire_alarm_names_test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <any>
 #include <functional>
@@ -649,5 +651,102 @@ TEST_F(BlockDialogTest, AStoredLoopIsPreselectedWhenItStillLeadsToAPanel)
     ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
 }
 
+// A reopened device block whose stored list leads to no device proposes, as the zone's does, a
+// blank and the loop's next number, not a name of the kind: what it stood for is not known.
+TEST_F(BlockDialogTest, AReopenedDeviceBlockNamingNoDeviceProposesOnlyTheNextNumber)
+{
+    makeDetector("D1", 7);
+    for (const char* tag : {"Fumo", "KDRN-02"})
+        for (const QStringList& stored : {QStringList(), QStringList{QStringLiteral("x")},
+                                          QStringList{QStringLiteral("987654")}}) {
+            SCOPED_TRACE(tag + (" " + stored.join(QLatin1Char(',')).toStdString()));
+            m_fAnswer = [](QDialog& d) {
+                EXPECT_EQ(child<QLineEdit>(d, "leName")->text(), QStringLiteral(" 2"));
+                EXPECT_EQ(child<QSpinBox>(d, "sbAdressIP")->value(), 2);
+                EXPECT_FALSE(child<QPushButton>(d, "pbOK")->isDefault());
+                clickCancel(d);
+            };
+            zm_ide::FireAlarmBlockData placed;
+            placed.placed = true;
+            placed.ids = stored;
+            EXPECT_FALSE(zm_ide::RunFireAlarmBlockDialog(QLatin1String(tag), nullptr, placed));
+        }
+}
+
+// The dialogs as the engineer meets them on the screen: Enter pressed as a block's dialog opens
+// confirms the choice it offers (the panel dialog's fields before OK are all hidden, so a
+// disabled OK at the opening gave Cancel the focus), and every caption stands 6 pixels above
+// the field it names.
+class ShownBlockDialogTest : public BlockDialogTest
+{
+protected:
+    // Shows the tag's dialog and lets what presses hands the dialog as it stands on the screen.
+    bool run(const char* tag, const std::function<void(QDialog&)>& presses)
+    {
+        zm_ide::SetFireAlarmBlockDialogRunner([&](QDialog& d) {
+            d.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            presses(d);
+            d.hide();
+            return d.result();
+        });
+        zm_ide::FireAlarmBlockData block;
+        const bool accepted = zm_ide::RunFireAlarmBlockDialog(QLatin1String(tag), nullptr, block);
+        m_lIds = block.ids;
+        return accepted;
+    }
+    QStringList m_lIds;
+};
+
+TEST_F(ShownBlockDialogTest, EnterAtTheOpeningConfirmsTheOfferedChoice)
+{
+    Register* d1 = makeDetector("D1", 7);
+    const struct
+    {
+        const char* tag;
+        QStringList ids;
+    } cases[] = {
+        {"PPKP", zm_fire_alarm_panel::PanelRegisterIds(QStringLiteral("P1"))},
+        {"Fumo", {idOf(loopRegister(m_pP1, kLoop1))}},
+        {"Shleif", {idOf(loopRegister(m_pP1, kLoop1))}},
+    };
+    ASSERT_NE(d1, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const bool accepted = run(c.tag, [](QDialog& d) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &d, Qt::Key_Return);
+        });
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(m_lIds, c.ids);
+    }
+}
+
+TEST_F(ShownBlockDialogTest, EveryCaptionStandsApartFromItsField)
+{
+    makeDetector("D1", 7);
+    makeZone("Z1", 3);
+    for (const char* tag : {"PPKP", "Fumo", "KDRN-02", "Zone", "LightDetector"}) {
+        SCOPED_TRACE(tag);
+        int pairs = 0;
+        run(tag, [&](QDialog& d) {
+            for (QLabel* caption : d.findChildren<QLabel*>()) {
+                QWidget* below = nullptr;
+                for (QVBoxLayout* column : d.findChildren<QVBoxLayout*>()) {
+                    const int at = column->indexOf(caption);
+                    if (at >= 0 && at + 1 < column->count())
+                        below = column->itemAt(at + 1)->widget();
+                }
+                if (!caption->isVisible() || !below || !below->isVisible())
+                    continue;
+                ++pairs;
+                EXPECT_EQ(below->geometry().top() - caption->geometry().bottom() - 1, 6)
+                    << caption->text().toStdString();
+            }
+            clickCancel(d);
+        });
+        EXPECT_GT(pairs, 0);
+    }
+}
 } // namespace
 } // namespace zm_test

@@ -10,6 +10,7 @@
 
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/settings/zm_message_dictionary_settings.h"
@@ -188,13 +189,17 @@ TEST_F(PanelDialogTest, OkNeedsValidAddressesAFreeNameAndALoop)
         const char* name;
         bool loop;
         bool enabled;
-        const char* error; // the red label's text, if any
+        const char* error;          // the red label's text, if any
+        const char* hint = nullptr; // what the label tells to write instead
     };
     const Case cases[] = {
         {"192.168.0.1", "P", true, true, nullptr},
         {"0.0.0.0", "P", true, true, nullptr},
         {"255.255.255.255", "P", true, true, nullptr},
-        {"010.001.000.001", "P", true, true, nullptr},
+        // The driver would read a leading zero as octal: 8.1.0.1, 192.168.0.8, no address.
+        {"010.001.000.001", "P", true, false, "Текущий IP-адрес введен неверно.", "10.1.0.1"},
+        {"192.168.000.010", "P", true, false, "Текущий IP-адрес введен неверно.", "192.168.0.10"},
+        {"08.1.1.1", "P", true, false, "Текущий IP-адрес введен неверно.", "8.1.1.1"},
         {"256.1.1.1", "P", true, false, "Текущий IP-адрес введен неверно."},
         {"1.2.3", "P", true, false, "Текущий IP-адрес введен неверно."},
         {"1.2.3.4 ", "P", true, false, "Текущий IP-адрес введен неверно."},
@@ -227,8 +232,51 @@ TEST_F(PanelDialogTest, OkNeedsValidAddressesAFreeNameAndALoop)
         EXPECT_EQ(errors.size(), c.error ? 1 : 0) << errors.join('|').toStdString();
         if (c.error && !errors.isEmpty()) {
             EXPECT_TRUE(errors.first().startsWith(QString::fromUtf8(c.error)));
+            EXPECT_EQ(errors.first().contains(QStringLiteral("write %1.").arg(c.hint)),
+                      c.hint != nullptr)
+                << errors.first().toStdString();
         }
     }
+}
+
+// The refusal of a taken name belongs to the new-panel form: choosing an existing panel (which
+// may well bear that name) takes it away with the form, and going back shows it again.
+TEST_F(PanelDialogTest, ATakenNamesRefusalGoesWithTheNewPanelForm)
+{
+    ZMCoreBaseElement* folder = new ZMCoreBaseElement(&m_Sources, T::Net_RS_Protocols, 3, "F");
+    m_Sources.Add(folder);
+    AddModbusDriver(folder, T::Modbus)->SetName(QStringLiteral("Taken"));
+    const auto redTexts = [](ZMPPKPConfigDialog& d) {
+        QStringList texts;
+        for (QLabel* label : d.findChildren<QLabel*>())
+            if (label->styleSheet() == QStringLiteral("color: red;"))
+                texts << label->text();
+        return texts;
+    };
+    const QStringList refused{QStringLiteral("Текущее имя ППКПУ уже существует")};
+    struct
+    {
+        QStringList typed, existing, back;
+        bool okExisting;
+    } seen;
+    m_fAnswer = [&](ZMPPKPConfigDialog& d) {
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("Taken"));
+        child<QCheckBox>(d, "cbShleif1")->setChecked(true);
+        d.OnUpdateTimer();
+        seen.typed = redTexts(d);
+        child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+        d.OnUpdateTimer();
+        seen.existing = redTexts(d);
+        seen.okExisting = child<QPushButton>(d, "pbOK")->isEnabled();
+        child<QCheckBox>(d, "cbNewOld")->setChecked(false);
+        d.OnUpdateTimer();
+        seen.back = redTexts(d);
+    };
+    EXPECT_EQ(place(1), nullptr);
+    EXPECT_EQ(seen.typed, refused);
+    EXPECT_EQ(seen.existing, QStringList());
+    EXPECT_TRUE(seen.okExisting);
+    EXPECT_EQ(seen.back, refused);
 }
 
 TEST_F(PanelDialogTest, ACorrectedAddressLosesItsRedInEitherTheme)
@@ -449,6 +497,47 @@ TEST_F(PanelDialogTest, AnExistingPanelIsLinkedByItsRegistersNames)
     EXPECT_EQ(s.PPKPUame(), QStringLiteral("A"));
     EXPECT_TRUE(s.m_ValueOpeningCase.GetLinkRecords().isEmpty());
     EXPECT_EQ(s.m_LineControlValue1.GetLinkRecords().value(0).external_id, driver->Get(5)->GetID());
+}
+
+// The element of an existing panel shows the panel's connection state as a new panel's does:
+// its "Ethernet" field reads the driver's error element, so it never looks connected while the
+// panel cannot be reached; a register named "Ошибка" (a panel made by hand) still feeds it.
+TEST_F(PanelDialogTest, AnExistingPanelShowsItsConnectionState)
+{
+    for (const bool byHand : {false, true}) {
+        SCOPED_TRACE(byHand);
+        m_fAnswer = [](ZMPPKPConfigDialog& d) { newPanel(d, QStringLiteral("A"), {1}); };
+        ASSERT_NE(place(1), nullptr);
+        Factory::TakePlacementStep();
+        ZMCoreBaseElement* driver = m_Sources.Get(0)->Get(0);
+        ZMCoreBaseElement* feeding = driver->Get(1);
+        if (byHand) {
+            feeding = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(driver, T::Modbus_Register,
+                                                                       -1, QString());
+            feeding->SetName(QStringLiteral("Ошибка"));
+            driver->Add(feeding);
+        }
+        m_fAnswer = [](ZMPPKPConfigDialog& d) {
+            child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+            d.OnUpdateTimer();
+            child<QPushButton>(d, "pbOK")->click();
+        };
+        std::unique_ptr<PanelElement> element = place(1);
+        ASSERT_NE(element, nullptr);
+        const QList<LinkRecord>& in = element->GetSettings().m_Ethernet.GetLinkRecords();
+        ASSERT_FALSE(in.isEmpty());
+        EXPECT_EQ(in.last().external_id, feeding->GetID());
+        EXPECT_EQ(in.last().subname, QStringLiteral("Ethernet"));
+        EXPECT_EQ(in.last().params, QStringLiteral("6;5;0;0;0;0=0"));
+        auto* end = dynamic_cast<IZMCoreElementLinksInterface*>(feeding);
+        ASSERT_NE(end, nullptr);
+        int toElement = 0;
+        for (const LinkRecord& r : end->GetLinks().GetLinkRecords())
+            toElement += r.external_id == element->GetID() && r.direction == tdOUT;
+        EXPECT_EQ(toElement, 1);
+        m_Sources.Clear();
+        m_Dictionaries.Clear();
+    }
 }
 
 // The element of an existing panel shows the addresses the chosen panel is polled at, not what
