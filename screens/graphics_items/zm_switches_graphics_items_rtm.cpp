@@ -385,7 +385,10 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::paint(QPainter* painter, const QStyleOptionGr
         m_bStartRaised = false;
         return;
     }
-    if (m_bStartRaised)
+    // A value this station cannot vouch for is not announced: the "Change Position" actions
+    // would pass it on as if it were current. The announcement waits for the first paint that
+    // shows the value current (the trust's change repaints the item).
+    if (m_bStartRaised || this->ValueShown() != zm_unreliable_look::Shown::Current)
         return;
     m_bStartRaised = true;
     int shown = 0;
@@ -424,6 +427,8 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::moveTo(QPointF point, Qt::MouseButton button)
     }
     m_bRaised = true;
     m_iRaised = value;
+    // The operator's value went out: an announcement still waiting would undo it.
+    m_bStartRaised = true;
     this->update();
     // The values of one press are one gesture of the operator's: a refusal is told once.
     this->RaisePosition(button, value, this->getHolder(), m_iGesture);

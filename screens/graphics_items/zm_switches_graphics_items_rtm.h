@@ -26,7 +26,8 @@
 // value (value type 0) or the percent, and raised as "Change Position" with the button, once for
 // as long as the pointer stays on it during a press (a value the binding writes back meanwhile,
 // as after a refused change, does not make it the operator's change again). The first
-// paint of a run raises the shown value once for each button. A slider that only shows
+// paint of a run that shows the value current raises it once for each button (none while it is
+// not, nor after the operator moved the slider first). A slider that only shows
 // (ZMProgressBarSettings_Slider::OnlyShows: a linked value and no "Change Position" action that
 // names an element) cannot be operated and says so: its track is washed grey, the pointer over it
 // learns why from the tooltip, and a press moves nothing and shows that tooltip at once. The

@@ -343,6 +343,58 @@ TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
     EXPECT_EQ(s.CurrentValue(), 7);
 }
 
+// The start announces the slider's value to its "Change Position" actions only once the value
+// is current: a value not read yet, or whose source is lost, would go on as if it were. The
+// binding's good value comes with its repaint; an operator who moved the slider first is not
+// undone by the announcement.
+TEST_F(SwitchesRtmTest, ASliderAnnouncesItsStartValueOnlyOnceItIsCurrent)
+{
+    struct Case
+    {
+        const char* what;
+        bool neverDelivered;
+        bool operatorFirst;
+        Raises atStart, onceCurrent;
+    };
+    const Raises none;
+    const Raises announced{{ZMEventID::ChangePosition, QStringLiteral("70")},
+                           {ZMEventID::ChangePosition, QStringLiteral("70")}};
+    const Raises dragged{{ZMEventID::ChangePosition, QStringLiteral("100")}};
+    const Case cases[] = {
+        {"source lost", false, false, none, announced},
+        {"never delivered", true, false, none, announced},
+        {"operator first", false, true, dragged, none},
+    };
+    double top = 0;
+    for (const Case& c : cases) {
+        auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, top, 200, 100));
+        auto& s = settingsOf<ZMProgressBarSettings_Slider>(slider);
+        ZMValueTrust lost;
+        lost.unreliable = true;
+        lost.neverDelivered = c.neverDelivered;
+        lost.since = 1;
+        slider->SetValueTrust(lost);
+        QCoreApplication::sendPostedEvents();
+        painted(slider);
+        if (c.operatorFirst) {
+            // The handle dragged past the track's far end.
+            mouse(QEvent::GraphicsSceneMousePress, {100, top + 50});
+            mouse(QEvent::GraphicsSceneMouseMove, {250, top + 50});
+            mouse(QEvent::GraphicsSceneMouseRelease, {250, top + 50});
+        }
+        EXPECT_EQ(raisedBy(slider), c.atStart) << c.what;
+        m_lRaised.clear();
+        s.setCurrentValue(70);
+        slider->SetValueTrust(ZMValueTrust());
+        QCoreApplication::sendPostedEvents();
+        painted(slider);
+        painted(slider);
+        EXPECT_EQ(raisedBy(slider), c.onceCurrent) << c.what;
+        m_lRaised.clear();
+        top += 110;
+    }
+}
+
 // A slider whose position the operator may not pass on (no right to the screen, or a target
 // that would not take it) stays where it is through the whole press and drag: the check is
 // asked once for the press, with the elements its position goes to, and nothing is raised.
