@@ -548,10 +548,15 @@ TEST_F(SwitchesRtmTest, RoundSliderShowsWhereThePointerPutsItAndWritesNothing)
         QPointF handle; // on the circle of radius 40 around the centre (50, 50)
     };
     const Case cases[] = {
-        {0, 100, 0, {5, 50}, "0", {10, 50}},    {0, 100, 0, {50, 5}, "50", {50, 10}},
-        {0, 100, 0, {95, 50}, "100", {90, 50}}, {0, 100, 0, {80, 20}, "75", {78.28, 21.72}},
+        {0, 100, 0, {5, 50}, "0", {10, 50}},
+        {0, 100, 0, {50, 5}, "50", {50, 10}},
+        {0, 100, 0, {95, 50}, "100", {90, 50}},
+        {0, 100, 0, {80, 20}, "75", {78.28, 21.72}},
         {0, 99, 0, {50, 5}, "50", {50, 10}}, // 49.5 rounds away from zero
-        {0, 100, 1, {50, 5}, "50 %", {50, 10}}, {-10, 10, 0, {5, 50}, "-10", {10, 50}},
+        {0, 100, 1, {50, 5}, "50 %", {50, 10}},
+        {-10, 10, 0, {5, 50}, "-10", {10, 50}},
+        // Every digit of a whole value, never 1e+06.
+        {0, 2000000, 0, {50, 5}, "1000000", {50, 10}},
     };
     for (const Case& c : cases) {
         s.setMinValue(c.minimum);
@@ -575,8 +580,12 @@ TEST_F(SwitchesRtmTest, RoundSliderShowsWhereThePointerPutsItAndWritesNothing)
         EXPECT_EQ(round->ValueText(), atRest) << c.text;
     }
     s.setMinValue(0);
-    s.setMaxValue(100);
+    s.setMaxValue(2000000);
     s.setValueType(0);
+    s.setCurrentValue(1234567);
+    painted(round);
+    EXPECT_EQ(round->ValueText(), QStringLiteral("1234567"));
+    s.setMaxValue(100);
     EXPECT_EQ(s.ClippingPercent(), 50);
     EXPECT_TRUE(m_lRaised.empty());
 
