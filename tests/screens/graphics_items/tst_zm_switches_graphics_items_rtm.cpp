@@ -136,6 +136,58 @@ TEST_F(SwitchesRtmTest, AClickBeforeTheRunsFirstPaintLeavesTheStartItsOwnState)
     EXPECT_EQ(m_lRaised[1].origin, sw->getHolder());
 }
 
+// The start announces a switch's state to its actions only once that state is current: taken
+// from a "down" not read yet, or whose source is lost, it would go on as if it were. The
+// "switch on at start" state is the switch's own and goes at once; an operator who switched first
+// is not undone by the announcement.
+TEST_F(SwitchesRtmTest, ASwitchAnnouncesAStartStateFromItsVariableOnlyOnceItIsCurrent)
+{
+    struct Case
+    {
+        const char* what;
+        bool neverDelivered;
+        bool onAtStart;
+        bool operatorFirst;
+        Raises atStart, onceCurrent;
+    };
+    const Raises none;
+    const Raises announced{{kOn, kNoButton}};
+    const Raises switched{{kOn, QString()}};
+    const Case cases[] = {
+        {"source lost", false, false, false, none, announced},
+        {"never delivered", true, false, false, none, announced},
+        {"on at start", false, true, false, announced, none},
+        {"operator first", false, false, true, switched, none},
+    };
+    double top = 0;
+    for (const Case& c : cases) {
+        auto* sw = add<ZMSwitch1GraphicsItem>(2901, QRectF(0, top, 200, 50));
+        auto& s = settingsOf<ZMSwitchesSettings_Switch1>(sw);
+        s.SetSwitchOnAtStart(c.onAtStart);
+        ZMValueTrust lost;
+        lost.unreliable = true;
+        lost.neverDelivered = c.neverDelivered;
+        lost.since = 1;
+        sw->SetValueTrust(lost);
+        QCoreApplication::sendPostedEvents();
+        painted(sw);
+        if (c.operatorFirst)
+            click({100, top + 25});
+        EXPECT_EQ(raisedBy(sw), c.atStart) << c.what;
+        m_lRaised.clear();
+        // The binding delivers "on".
+        s.SetDown(true);
+        sw->SetValueTrust(ZMValueTrust());
+        QCoreApplication::sendPostedEvents();
+        painted(sw);
+        painted(sw);
+        EXPECT_EQ(raisedBy(sw), c.onceCurrent) << c.what;
+        EXPECT_TRUE(sw->IsDown()) << c.what;
+        m_lRaised.clear();
+        top += 60;
+    }
+}
+
 TEST_F(SwitchesRtmTest, CheckBoxSwitchesOnItsIndicatorOnlyAndGroupsKeepOneOn)
 {
     auto* a = add<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));
