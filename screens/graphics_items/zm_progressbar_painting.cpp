@@ -209,10 +209,11 @@ double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
 
 namespace {
 
-// The round slider's numbers are single precision, as its settings' copies are.
-QString roundSliderNumber(float value)
+// The round slider's numbers are whole: every digit is written (1234567, never 1.23457e+06), as
+// the slider writes its own.
+QString roundSliderNumber(double value)
 {
-    return QString::number(double(value), 'g', 6);
+    return QString::number(qint64(value));
 }
 
 // The handle's centre at theta degrees along the arc from its minimum end: the start point for
@@ -301,12 +302,13 @@ RoundSliderShape RoundSliderShapeOf(const ZMProgressBarSettings_RoundSlider& s, 
     const float maximum = float(s.MaxValue());
     float theta = 0;
     if (s.ValueType() == 0) {
-        const float current = float(ClampedValue(s.CurrentValue(), s.MinValue(), s.MaxValue()));
-        shape.text = roundSliderNumber(current);
+        const int shown = ClampedValue(s.CurrentValue(), s.MinValue(), s.MaxValue());
+        const float current = float(shown);
+        shape.text = roundSliderNumber(shown);
         theta = float(180.0 / double(maximum - minimum) * double(current - minimum));
     } else {
         const float percent = float(s.ClippingPercent());
-        shape.text = roundSliderNumber(percent) + QStringLiteral(" %");
+        shape.text = roundSliderNumber(s.ClippingPercent()) + QStringLiteral(" %");
         theta = float(double(percent) * 1.8);
     }
     shape.handle =
@@ -349,10 +351,9 @@ bool RoundSliderPointed(const RoundSliderShape& shape, int valueType, float mini
                           shape.radius);
     // std::round rounds halves away from zero.
     if (valueType == 0)
-        text =
-            roundSliderNumber(float(std::round(minimum + double(maximum - minimum) * theta / 180)));
+        text = roundSliderNumber(std::round(minimum + double(maximum - minimum) * theta / 180));
     else
-        text = roundSliderNumber(float(std::round(100 * theta / 180))) + QStringLiteral(" %");
+        text = roundSliderNumber(std::round(100 * theta / 180)) + QStringLiteral(" %");
     return true;
 }
 

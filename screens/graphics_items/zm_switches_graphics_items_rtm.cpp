@@ -109,10 +109,25 @@ ZM_SWITCH_TEMPLATE bool ZM_SWITCH::settle(const S& s, bool running, bool& announ
     }
     if (!running) {
         m_bStartRaised = false;
+        m_bStartWaits = false;
         return write;
+    }
+    if (!m_bStartRaised && !s.GetSwitchOnAtStart()) {
+        // A start state taken from a "down" this station cannot vouch for is not announced: its
+        // actions would pass it on as if it were current. Meanwhile the switch shows that "down"
+        // (marked), and announces the one it holds once it is current (the trust's change
+        // repaints the item).
+        if (this->ValueShown() != zm_unreliable_look::Shown::Current) {
+            m_bStartWaits = true;
+            m_bDown = s.GetDown();
+            return write;
+        }
+        if (m_bStartWaits)
+            m_bDown = s.GetDown();
     }
     if (!m_bStartRaised) {
         m_bStartRaised = true;
+        m_bStartWaits = false;
         m_bStartDown = m_bDown;
         m_bHolding = true;
         announce = true;
@@ -253,6 +268,9 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
         return;
     }
     raiseStart(element);
+    // The operator's switching takes the place of a start announcement still waiting.
+    m_bStartRaised = true;
+    m_bStartWaits = false;
     if (group == 0 || !m_bDown) {
         m_bDown = group == 0 ? !m_bDown : true;
         writeDown();
@@ -385,7 +403,10 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::paint(QPainter* painter, const QStyleOptionGr
         m_bStartRaised = false;
         return;
     }
-    if (m_bStartRaised)
+    // A value this station cannot vouch for is not announced: the "Change Position" actions
+    // would pass it on as if it were current. The announcement waits for the first paint that
+    // shows the value current (the trust's change repaints the item).
+    if (m_bStartRaised || this->ValueShown() != zm_unreliable_look::Shown::Current)
         return;
     m_bStartRaised = true;
     int shown = 0;
@@ -424,6 +445,8 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::moveTo(QPointF point, Qt::MouseButton button)
     }
     m_bRaised = true;
     m_iRaised = value;
+    // The operator's value went out: an announcement still waiting would undo it.
+    m_bStartRaised = true;
     this->update();
     // The values of one press are one gesture of the operator's: a refusal is told once.
     this->RaisePosition(button, value, this->getHolder(), m_iGesture);

@@ -8,25 +8,27 @@
 // Switches (ZMRuntimeSwitchGraphicsItem): the item keeps the state it shows. Its first paint with
 // a holder takes "switch_on_at_start" or else "down"; the first paint of a run announces the
 // state ("Switch On"/"Switch Off" without a button), writes it into "down" and holds it for
-// 100 ms; afterwards every paint shows "down", so a variable bound to it drives the item, except
-// while the item's own last switch is still on its way to the device (ZMOwnWrites). While
-// the project runs (the start announced first when an input comes before the run's first
-// paint), the operator's release of the wanted button (the right one when the
-// "Releasing the Mouse" event says so) on the hit area (the whole switch; the indicator of the
-// check box and radio button) switches it, unless it is prohibited: outside a group the state
-// inverts; in a group (number not 0) it goes on and switches the other members of its group and
-// class on the screen off; an item already on stays on. The new state is written into "down" and
-// raised as "Switch On"/"Switch Off" with the button. A switching whose values cannot take effect
-// (ZMScreenRuntimeItemServices::OperatorMayChange, asked first) leaves the item as it is and runs
-// nothing; the check tells the operator why. A stop (SetDefaultButtonsPressState) takes
-// "switch_on_at_start" again.
+// 100 ms (a state taken from a "down" that is not current waits, shown marked, for the first
+// paint that shows it current; the operator's switching meanwhile takes its place); afterwards
+// every paint shows "down", so a variable bound to it drives the item, except while the item's own
+// last switch is still on its way to the device (ZMOwnWrites). While the project runs (the start
+// announced first when an input comes before the run's first paint), the operator's release of the
+// wanted button (the right one when the "Releasing the Mouse" event says so) on the hit area (the
+// whole switch; the indicator of the check box and radio button) switches it, unless it is
+// prohibited: outside a group the state inverts; in a group (number not 0) it goes on and switches
+// the other members of its group and class on the screen off; an item already on stays on. The new
+// state is written into "down" and raised as "Switch On"/"Switch Off" with the button. A switching
+// whose values cannot take effect (ZMScreenRuntimeItemServices::OperatorMayChange, asked first)
+// leaves the item as it is and runs nothing; the check tells the operator why. A stop
+// (SetDefaultButtonsPressState) takes "switch_on_at_start" again.
 //
 // The slider (ZMRuntimeSliderGraphicsItem): while the project runs, the operator presses and drags
 // the handle with either button; each whole value the pointer reaches is written into the current
 // value (value type 0) or the percent, and raised as "Change Position" with the button, once for
 // as long as the pointer stays on it during a press (a value the binding writes back meanwhile,
 // as after a refused change, does not make it the operator's change again). The first
-// paint of a run raises the shown value once for each button. A slider that only shows
+// paint of a run that shows the value current raises it once for each button (none while it is
+// not, nor after the operator moved the slider first). A slider that only shows
 // (ZMProgressBarSettings_Slider::OnlyShows: a linked value and no "Change Position" action that
 // names an element) cannot be operated and says so: its track is washed grey, the pointer over it
 // learns why from the tooltip, and a press moves nothing and shows that tooltip at once. The
@@ -106,6 +108,8 @@ private:
     bool m_bDown = false;
     bool m_bInitialized = false;
     bool m_bStartRaised = false;
+    // The run's start announcement waits for "down" to be current.
+    bool m_bStartWaits = false;
     bool m_bHolding = false;
     bool m_bStartDown = false;
     ZMOwnWrites m_OwnWrites; // what the last switch passed values to

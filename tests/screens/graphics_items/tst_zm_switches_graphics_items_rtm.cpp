@@ -136,6 +136,58 @@ TEST_F(SwitchesRtmTest, AClickBeforeTheRunsFirstPaintLeavesTheStartItsOwnState)
     EXPECT_EQ(m_lRaised[1].origin, sw->getHolder());
 }
 
+// The start announces a switch's state to its actions only once that state is current: taken
+// from a "down" not read yet, or whose source is lost, it would go on as if it were. The
+// "switch on at start" state is the switch's own and goes at once; an operator who switched first
+// is not undone by the announcement.
+TEST_F(SwitchesRtmTest, ASwitchAnnouncesAStartStateFromItsVariableOnlyOnceItIsCurrent)
+{
+    struct Case
+    {
+        const char* what;
+        bool neverDelivered;
+        bool onAtStart;
+        bool operatorFirst;
+        Raises atStart, onceCurrent;
+    };
+    const Raises none;
+    const Raises announced{{kOn, kNoButton}};
+    const Raises switched{{kOn, QString()}};
+    const Case cases[] = {
+        {"source lost", false, false, false, none, announced},
+        {"never delivered", true, false, false, none, announced},
+        {"on at start", false, true, false, announced, none},
+        {"operator first", false, false, true, switched, none},
+    };
+    double top = 0;
+    for (const Case& c : cases) {
+        auto* sw = add<ZMSwitch1GraphicsItem>(2901, QRectF(0, top, 200, 50));
+        auto& s = settingsOf<ZMSwitchesSettings_Switch1>(sw);
+        s.SetSwitchOnAtStart(c.onAtStart);
+        ZMValueTrust lost;
+        lost.unreliable = true;
+        lost.neverDelivered = c.neverDelivered;
+        lost.since = 1;
+        sw->SetValueTrust(lost);
+        QCoreApplication::sendPostedEvents();
+        painted(sw);
+        if (c.operatorFirst)
+            click({100, top + 25});
+        EXPECT_EQ(raisedBy(sw), c.atStart) << c.what;
+        m_lRaised.clear();
+        // The binding delivers "on".
+        s.SetDown(true);
+        sw->SetValueTrust(ZMValueTrust());
+        QCoreApplication::sendPostedEvents();
+        painted(sw);
+        painted(sw);
+        EXPECT_EQ(raisedBy(sw), c.onceCurrent) << c.what;
+        EXPECT_TRUE(sw->IsDown()) << c.what;
+        m_lRaised.clear();
+        top += 60;
+    }
+}
+
 TEST_F(SwitchesRtmTest, CheckBoxSwitchesOnItsIndicatorOnlyAndGroupsKeepOneOn)
 {
     auto* a = add<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));
@@ -343,6 +395,58 @@ TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
     EXPECT_EQ(s.CurrentValue(), 7);
 }
 
+// The start announces the slider's value to its "Change Position" actions only once the value
+// is current: a value not read yet, or whose source is lost, would go on as if it were. The
+// binding's good value comes with its repaint; an operator who moved the slider first is not
+// undone by the announcement.
+TEST_F(SwitchesRtmTest, ASliderAnnouncesItsStartValueOnlyOnceItIsCurrent)
+{
+    struct Case
+    {
+        const char* what;
+        bool neverDelivered;
+        bool operatorFirst;
+        Raises atStart, onceCurrent;
+    };
+    const Raises none;
+    const Raises announced{{ZMEventID::ChangePosition, QStringLiteral("70")},
+                           {ZMEventID::ChangePosition, QStringLiteral("70")}};
+    const Raises dragged{{ZMEventID::ChangePosition, QStringLiteral("100")}};
+    const Case cases[] = {
+        {"source lost", false, false, none, announced},
+        {"never delivered", true, false, none, announced},
+        {"operator first", false, true, dragged, none},
+    };
+    double top = 0;
+    for (const Case& c : cases) {
+        auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, top, 200, 100));
+        auto& s = settingsOf<ZMProgressBarSettings_Slider>(slider);
+        ZMValueTrust lost;
+        lost.unreliable = true;
+        lost.neverDelivered = c.neverDelivered;
+        lost.since = 1;
+        slider->SetValueTrust(lost);
+        QCoreApplication::sendPostedEvents();
+        painted(slider);
+        if (c.operatorFirst) {
+            // The handle dragged past the track's far end.
+            mouse(QEvent::GraphicsSceneMousePress, {100, top + 50});
+            mouse(QEvent::GraphicsSceneMouseMove, {250, top + 50});
+            mouse(QEvent::GraphicsSceneMouseRelease, {250, top + 50});
+        }
+        EXPECT_EQ(raisedBy(slider), c.atStart) << c.what;
+        m_lRaised.clear();
+        s.setCurrentValue(70);
+        slider->SetValueTrust(ZMValueTrust());
+        QCoreApplication::sendPostedEvents();
+        painted(slider);
+        painted(slider);
+        EXPECT_EQ(raisedBy(slider), c.onceCurrent) << c.what;
+        m_lRaised.clear();
+        top += 110;
+    }
+}
+
 // A slider whose position the operator may not pass on (no right to the screen, or a target
 // that would not take it) stays where it is through the whole press and drag: the check is
 // asked once for the press, with the elements its position goes to, and nothing is raised.
@@ -496,10 +600,15 @@ TEST_F(SwitchesRtmTest, RoundSliderShowsWhereThePointerPutsItAndWritesNothing)
         QPointF handle; // on the circle of radius 40 around the centre (50, 50)
     };
     const Case cases[] = {
-        {0, 100, 0, {5, 50}, "0", {10, 50}},    {0, 100, 0, {50, 5}, "50", {50, 10}},
-        {0, 100, 0, {95, 50}, "100", {90, 50}}, {0, 100, 0, {80, 20}, "75", {78.28, 21.72}},
+        {0, 100, 0, {5, 50}, "0", {10, 50}},
+        {0, 100, 0, {50, 5}, "50", {50, 10}},
+        {0, 100, 0, {95, 50}, "100", {90, 50}},
+        {0, 100, 0, {80, 20}, "75", {78.28, 21.72}},
         {0, 99, 0, {50, 5}, "50", {50, 10}}, // 49.5 rounds away from zero
-        {0, 100, 1, {50, 5}, "50 %", {50, 10}}, {-10, 10, 0, {5, 50}, "-10", {10, 50}},
+        {0, 100, 1, {50, 5}, "50 %", {50, 10}},
+        {-10, 10, 0, {5, 50}, "-10", {10, 50}},
+        // Every digit of a whole value, never 1e+06.
+        {0, 2000000, 0, {50, 5}, "1000000", {50, 10}},
     };
     for (const Case& c : cases) {
         s.setMinValue(c.minimum);
@@ -523,8 +632,12 @@ TEST_F(SwitchesRtmTest, RoundSliderShowsWhereThePointerPutsItAndWritesNothing)
         EXPECT_EQ(round->ValueText(), atRest) << c.text;
     }
     s.setMinValue(0);
-    s.setMaxValue(100);
+    s.setMaxValue(2000000);
     s.setValueType(0);
+    s.setCurrentValue(1234567);
+    painted(round);
+    EXPECT_EQ(round->ValueText(), QStringLiteral("1234567"));
+    s.setMaxValue(100);
     EXPECT_EQ(s.ClippingPercent(), 50);
     EXPECT_TRUE(m_lRaised.empty());
 
