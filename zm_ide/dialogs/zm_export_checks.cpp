@@ -12,12 +12,11 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "zm_ide/dialogs/zm_dotted_address.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 
-#include <QAbstractSocket>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QRegularExpression>
 
 #include <boost/property_tree/ptree.hpp>
@@ -49,12 +48,6 @@ const ZMProcessingDataSettings* processingOf(ZMCoreBaseElement& element)
 {
     const auto* tag = dynamic_cast<const IZMDriverTagElement*>(&element);
     return tag ? &tag->ProcessingSettings() : nullptr;
-}
-
-bool isIPv4(const QString& text)
-{
-    QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
 bool isPort(int port)
@@ -143,14 +136,7 @@ bool mayStart(ZMCoreBaseElement& user)
 // leading zeros, nothing else (no port, no host name).
 bool isServerAddress(const QString& text)
 {
-    const QStringList parts = text.split(QLatin1Char('.'));
-    return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](const QString& part) {
-               bool number = false;
-               const int value = part.toInt(&number, 10);
-               return number && part.size() <= 3 && value <= 255 &&
-                      std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); }) &&
-                      (part.size() == 1 || part.front() != QLatin1Char('0'));
-           });
+    return Zm::IsDottedDecimalAddress(text);
 }
 
 // The highest element id the R5 client takes.
@@ -531,6 +517,23 @@ void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
         error(tr("ERROR: The dictionary file \"%1\" contains the same values.").arg(name), element);
 }
 
+void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& parameter,
+                             const QString& text)
+{
+    if (Zm::IsDottedDecimalAddress(text))
+        return;
+    if (Zm::HasLeadingZeroNumber(text))
+        error(tr("ERROR: The \"%1\" parameter of \"%2\" is \"%3\": a number with a leading zero "
+                 "is read as octal, and the driver would reach another device. Write it without "
+                 "the leading zeros: %4.")
+                  .arg(parameter, element.GetName(), text, Zm::WithoutLeadingZeros(text)),
+              element);
+    else
+        error(tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\".")
+                  .arg(parameter, element.GetName()),
+              element);
+}
+
 void ZMExportChecks::driver(ZMCoreBaseElement& element)
 {
     // Made only for a line: this runs for every record.
@@ -540,10 +543,8 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
     };
     if (auto* m = dynamic_cast<ZMCoreDriverModbusTCPElement*>(&element);
         m && element.GetType() == T::Modbus && m->GetSettings().ModbusType() == 0) {
-        if (!isIPv4(m->GetSettings().IPAddress1()))
-            error(line(tr("IP-address 1")), element);
-        if (!isIPv4(m->GetSettings().IPAddress2()))
-            error(line(tr("IP-address 2")), element);
+        address(element, tr("IP-address 1"), m->GetSettings().IPAddress1());
+        address(element, tr("IP-address 2"), m->GetSettings().IPAddress2());
         return;
     }
     if (auto* m = dynamic_cast<ZMCoreDriverModbusRTUElement*>(&element);

@@ -109,6 +109,9 @@ private:
     void users(ZMCoreBaseElement& element);
     void dictionary(ZMCoreBaseElement& element);
     void driver(ZMCoreBaseElement& element);
+    // A device's IPv4 address; one whose numbers have leading zeros is told with the address
+    // meant, as the socket would reach another device.
+    void address(ZMCoreBaseElement& element, const QString& parameter, const QString& text);
     void program(ZMCoreBaseElement& element);
     // The inputs and outputs an ST program's compiled code declares that its element lacks.
     void programVariables(ZMCoreBaseElement& element, const QString& code);

@@ -387,6 +387,51 @@ TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
     EXPECT_TRUE(m_lLines.isEmpty());
 }
 
+// The socket reads a number with a leading zero as octal: 192.168.000.010 would poll
+// 192.168.0.8, another device. Such an address is told with the one meant; a short or odd form
+// the socket would also take otherwise is no address here.
+TEST_F(ExportChecksTest, AModbusAddressIsFourDecimalNumbersAndALeadingZeroIsToldWithTheMeantOne)
+{
+    auto* tcp = dynamic_cast<ZMCoreDriverModbusTCPElement*>(add(nullptr, T::Modbus, "PLC"));
+    ASSERT_NE(tcp, nullptr);
+    tcp->GetSettings().setModbusType(0);
+    tcp->GetSettings().setIPAddress2(QStringLiteral("10.0.0.2"));
+    const QString incorrect = QStringLiteral(
+        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\".");
+    const auto octal = [](const char* typed, const char* meant) {
+        return QStringLiteral(
+                   "ERROR: The \"IP-address 1\" parameter of \"PLC\" is \"%1\": a number "
+                   "with a leading zero is read as octal, and the driver would reach "
+                   "another device. Write it without the leading zeros: %2.")
+            .arg(QLatin1String(typed), QLatin1String(meant));
+    };
+    const struct
+    {
+        const char* address;
+        QString told;
+    } cases[] = {
+        {"192.168.0.10", {}},
+        {"0.0.0.0", {}},
+        {"255.255.255.255", {}},
+        {"192.168.000.010", octal("192.168.000.010", "192.168.0.10")},
+        {"010.001.000.001", octal("010.001.000.001", "10.1.0.1")},
+        {"08.1.1.1", octal("08.1.1.1", "8.1.1.1")},
+        {"127.1", incorrect},
+        {"0x7f.0.0.1", incorrect},
+        {"192.168.0.256", incorrect},
+        {"192.168.0.0256", incorrect},
+        {" 192.168.0.1", incorrect},
+        {"192.168.0.", incorrect},
+        {"plc.local", incorrect},
+    };
+    for (const auto& c : cases) {
+        tcp->GetSettings().setIPAddress1(QString::fromLatin1(c.address));
+        ZMExportChecks check = checks();
+        check.Record(*tcp);
+        EXPECT_EQ(texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.address;
+    }
+}
+
 TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsOfValuesItCannotCarryWhole)
 {
     // A driver that reads another station: each child is read there by its own id.
