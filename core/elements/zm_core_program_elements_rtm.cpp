@@ -518,6 +518,9 @@ void ZMCoreProgramFBDElement::fillSpecialData(const QStringList& ids, Pick pick)
 {
     m_SpecialData.clear();
     m_SpecialIds = ids;
+    // Valid only for an element this fill reads: the flag an earlier block's fill left would
+    // hand a block without one of its own that block's device data (none, shown as state 0).
+    m_bValidIds = false;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     for (const QString& text : ids) {
         ZMCoreBaseElement* element = nullptr;

@@ -116,7 +116,8 @@ public:
     // The special data: the values of the listed value-holding elements (SetSpecialData) or the
     // pressed state of the listed fire-alarm buttons (SetSpecialButtonData), in list order; a
     // text that is no number and an element of another kind are skipped; an id no element holds
-    // ends the fill with as many zeros as the list has texts and makes isValideId() false.
+    // ends the fill with as many zeros as the list has texts and makes isValideId() false, as a
+    // fill that reads no element does.
     void SetSpecialData(QStringList& ids) override;
     void SetSpecialButtonData(QStringList& ids) override;
     Zm::bool_t isValideId() override

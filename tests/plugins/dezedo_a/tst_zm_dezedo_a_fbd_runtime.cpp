@@ -6,7 +6,8 @@
 // through the driver's write stage; an annunciator on an output number no controller has sends
 // nothing at all; the addressable annunciator block lights its screen element whenever it shows
 // itself on; what a block shows of a device that stopped answering is unreliable, and a command
-// that may rest on an unreliable value is held until the values are reliable again.
+// that may rest on an unreliable value is held until the values are reliable again; a block
+// bound to no element works on its own value.
 
 #include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_core_settings_item_element.h"
@@ -557,6 +558,34 @@ TEST_F(FireBlocksAtRunTime, AHeldCommandThatStillStandsGoesOutOnceItsValuesAreRe
     ASSERT_TRUE(cycleUntil([&] { return reg->valueUnreliable(); }));
     store(*source, 1);
     EXPECT_TRUE(cycleUntil([&] { return !commandsWritten().empty(); }));
+}
+
+// A block bound to no element decodes its "Значение" in every program, whatever the block before
+// it read: the ids another block's refresh found valid are not this block's.
+TEST_F(FireBlocksAtRunTime, ABlockWithoutIdsDecodesItsValueWhateverTheBlockBeforeItRead)
+{
+    slave.setHolding(kStateAddress, 0x0042);
+    const struct
+    {
+        const char* before;
+        QStringList ids;
+    } cases[] = {{"a device", {QString::number(reg->GetID())}},
+                 {"an id that names nothing", {"999"}},
+                 {"no id either", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        ASSERT_NO_FATAL_FAILURE(newProgram());
+        ZMCoreProgramFBDElement_Variable* shown = programVariable("shown", tdOUT);
+        // A loop block on the ids, then one on none with "Значение" 1 and "Норма" on "shown".
+        addLoop(c.ids, {}, {});
+        addLoop(QStringList(), {{1, zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 1, dtUINT)}},
+                {{0, zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 0, 0, 0, dtUINT)}});
+        startRun();
+        ASSERT_TRUE(cycleUntil([&] { return valueOf(reg) == 0x42; }));
+        EXPECT_EQ(valueOf(shown), 1);
+        runStage(ZMStageStop);
+        roots.removeAll(roots.last());
+    }
 }
 
 } // namespace
