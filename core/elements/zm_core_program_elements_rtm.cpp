@@ -400,6 +400,13 @@ void ZMCoreProgramFBDElement::OnThreadInit(ZMMainThread* thread, int count, int 
 {
     ZMCoreDatableElement::OnThreadInit(thread, count, index);
     auto wrapper = startRun<ZMCoreProgramFBDElement_Variable>(*this, m_Run, thread);
+    {
+        // What an earlier run of the station read is no source of this run's commands.
+        std::lock_guard<std::mutex> lock(m_Run.programMutex);
+        m_UnreliableReads.clear();
+        m_UnreliableReadsBefore.clear();
+        m_CommandsHeld = false;
+    }
     if (!wrapper)
         return;
     // The library reads the diagram now, through the operations that take the program mutex.
@@ -494,8 +501,16 @@ Zm::bool_t ZMCoreProgramFBDElement::SetToVariable(CZMDirection, QString name, co
 
 void ZMCoreProgramFBDElement::BeginDeviceReads()
 {
-    m_bLastReadUnreliable = false;
-    m_bEarlierReadsUnreliable = false;
+    m_UnreliableReadsBefore = std::move(m_UnreliableReads);
+    m_UnreliableReads.clear();
+    if (m_CommandsHeld && unreliableSource(QStringList()).isEmpty()) {
+        m_CommandsHeld = false;
+        zm_core::LogForOperator(QStringLiteral("normal"),
+                                QStringLiteral("FBD program \"%1\": its values are reliable "
+                                               "again; its blocks' commands go out again.")
+                                    .arg(GetName()),
+                                GetName());
+    }
 }
 
 template <class Pick>
@@ -503,8 +518,9 @@ void ZMCoreProgramFBDElement::fillSpecialData(const QStringList& ids, Pick pick)
 {
     m_SpecialData.clear();
     m_SpecialIds = ids;
-    m_bEarlierReadsUnreliable = m_bEarlierReadsUnreliable || m_bLastReadUnreliable;
-    m_bLastReadUnreliable = false;
+    // Valid only for an element this fill reads: the flag an earlier block's fill left would
+    // hand a block without one of its own that block's device data (none, shown as state 0).
+    m_bValidIds = false;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     for (const QString& text : ids) {
         ZMCoreBaseElement* element = nullptr;
@@ -518,7 +534,8 @@ void ZMCoreProgramFBDElement::fillSpecialData(const QStringList& ids, Pick pick)
         double value = 0.0;
         bool unreliable = false;
         if (found > 0 && pick(element, value, unreliable)) {
-            m_bLastReadUnreliable = m_bLastReadUnreliable || unreliable;
+            if (unreliable)
+                m_UnreliableReads.insert(element->GetID());
             m_SpecialData.append(value);
             m_bValidIds = true;
         }
@@ -551,20 +568,48 @@ void ZMCoreProgramFBDElement::SetSpecialButtonData(QStringList& ids)
     });
 }
 
-QString ZMCoreProgramFBDElement::unreliableSource()
+QString ZMCoreProgramFBDElement::unreliableSource(const QStringList& ids)
 {
     for (ZMCoreProgramFBDElement_Variable* variable :
          childrenOf<ZMCoreProgramFBDElement_Variable>(*this))
         if (isLinked(*variable) && variable->valueUnreliable())
             return QStringLiteral("the program's input \"%1\" is unreliable")
                 .arg(variable->GetName());
-    if (m_bEarlierReadsUnreliable)
+    QSet<long> own;
+    for (const QString& id : ids)
+        own.insert(id.toLong());
+    if (!(m_UnreliableReads - own).isEmpty())
         return QStringLiteral("a device value a block read before it in this run is unreliable");
+    if (!(m_UnreliableReadsBefore - own).isEmpty())
+        return QStringLiteral("a device value a block read in the run before is unreliable");
     return QString();
+}
+
+bool ZMCoreProgramFBDElement::holdCommand(const QStringList& ids, const ZMCoreBaseElement& element,
+                                          double command)
+{
+    const QString doubt = unreliableSource(ids);
+    m_LastUpdateHeld = !doubt.isEmpty();
+    if (doubt.isEmpty() || m_CommandsHeld)
+        return m_LastUpdateHeld;
+    m_CommandsHeld = true;
+    zm_core::LogForOperator(
+        QStringLiteral("unreliable"),
+        QStringLiteral("FBD program \"%1\": the command %2 for \"%3\" (id %4) is not written: "
+                       "%5; it goes out once the values are reliable, while the block still "
+                       "gives it.")
+            .arg(GetName())
+            .arg(std::trunc(command))
+            .arg(element.GetName())
+            .arg(element.GetID())
+            .arg(doubt),
+        GetName());
+    return true;
 }
 
 void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
 {
+    m_LastUpdateHeld = false;
     if (ids.isEmpty() || values.isEmpty())
         return;
     // Written with force, the register's own value would reach the device as a command.
@@ -580,20 +625,8 @@ void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
     // A NaN or an infinity commands nothing: stored, it would go to the device as a number.
     if (!std::isfinite(values.first()))
         return;
-    const QString doubt = unreliableSource();
-    if (!doubt.isEmpty()) {
-        zm_core::LogForOperator(
-            QStringLiteral("unreliable"),
-            QStringLiteral("FBD program \"%1\": the command %2 for \"%3\" (id %4) is not written: "
-                           "%5; give the command anew once it is reliable again.")
-                .arg(GetName())
-                .arg(std::trunc(values.first()))
-                .arg(element->GetName())
-                .arg(element->GetID())
-                .arg(doubt),
-            GetName());
+    if (holdCommand(ids, *element, values.first()))
         return;
-    }
     // The command is a whole number, but a REAL or LREAL element keeps its type: made a LINT, it
     // would cut every later reading of its device to a whole number too.
     CZMData own;
@@ -606,9 +639,11 @@ void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
 
 void ZMCoreProgramFBDElement::UpdateDataforNotifier(QStringList ids, int value)
 {
+    m_LastUpdateHeld = false;
     ZMCoreBaseElement* element = nullptr;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-    if (ids.isEmpty() || elementOf(reading, ids.first(), element) <= 0 || !s_NotifierState)
+    if (ids.isEmpty() || elementOf(reading, ids.first(), element) <= 0 || !s_NotifierState ||
+        holdCommand(ids, *element, value))
         return;
     s_NotifierState(element, value);
 }

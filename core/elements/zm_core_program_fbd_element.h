@@ -37,6 +37,7 @@
 #include "core/settings/zm_program_fbd_variable_settings.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class QGraphicsItem;
@@ -115,7 +116,8 @@ public:
     // The special data: the values of the listed value-holding elements (SetSpecialData) or the
     // pressed state of the listed fire-alarm buttons (SetSpecialButtonData), in list order; a
     // text that is no number and an element of another kind are skipped; an id no element holds
-    // ends the fill with as many zeros as the list has texts and makes isValideId() false.
+    // ends the fill with as many zeros as the list has texts and makes isValideId() false, as a
+    // fill that reads no element does.
     void SetSpecialData(QStringList& ids) override;
     void SetSpecialButtonData(QStringList& ids) override;
     Zm::bool_t isValideId() override
@@ -125,23 +127,28 @@ public:
     // The first value, truncated to LINT, forced into the first listed value-holding element (its
     // output slot when its direction is 2). Several values as SetSpecialData just read them for
     // the same ids are the devices' state handed back, no command (a command is one code):
-    // nothing is written. Nor is a command the run may have derived from an unreliable value (a
-    // linked variable of the program, or a device value another block read earlier in the run):
-    // it is refused, and the operator's log says so.
+    // nothing is written. Nor is a command the run may have derived from an unreliable value
+    // (unreliableSource): it is held, told once per hold, and isLastUpdateHeld says so to the
+    // block, which gives it again while it stands.
     void UpdateData(QStringList ids, QList<double> values) override;
-    // The state word of the first listed annunciator.
+    // The state word of the first listed annunciator; held as UpdateData's command.
     void UpdateDataforNotifier(QStringList ids, int value) override;
     QList<double> GetSpecialData() override
     {
         return m_SpecialData;
     }
+    Zm::bool_t isLastUpdateHeld() override
+    {
+        return m_LastUpdateHeld;
+    }
 
-    // A run starts with no device value read; at its end, whether one it read was unreliable
-    // (what the run computed is then unreliable too).
+    // A run starts with no device value read (those of the run before are kept apart, and the
+    // end of a hold whose values are reliable again is told); at its end, whether one it read
+    // was unreliable (what the run computed is then unreliable too).
     void BeginDeviceReads();
     bool DeviceReadsUnreliable() const
     {
-        return m_bEarlierReadsUnreliable || m_bLastReadUnreliable;
+        return !m_UnreliableReads.isEmpty();
     }
 
     bool GetFlagExecuted() override;
@@ -166,17 +173,25 @@ protected:
 
 private:
     template <class Pick> void fillSpecialData(const QStringList& ids, Pick pick);
-    // Why a command of the run now going may rest on an unreliable value; empty when it cannot.
-    QString unreliableSource();
+    // Why a command for the device of ids may rest on an unreliable value: a linked input of the
+    // program, or an element a block read unreliable in this run or in the one before (whose
+    // results reach the blocks that run before the reader), its own device aside (no code
+    // follows that device's state, and a device whose reads fail may still take a command);
+    // empty when it cannot.
+    QString unreliableSource(const QStringList& ids);
+    // Whether the command for element (the first of ids) is held; the first of a hold is told.
+    bool holdCommand(const QStringList& ids, const ZMCoreBaseElement& element, double command);
 
     ZMCoreProgramRunState<ZMProgramFBDInterpetator> m_Run;
     QList<double> m_SpecialData;
     QStringList m_SpecialIds; // the ids m_SpecialData was read for
     bool m_bValidIds = true;
-    // Whether a value read for the special data in this run was unreliable: in the latest read
-    // (the block now running reads its own device) and in the reads before it (other blocks).
-    bool m_bLastReadUnreliable = false;
-    bool m_bEarlierReadsUnreliable = false;
+    // The ids of the elements read unreliable for the special data, in this run and the one
+    // before.
+    QSet<long> m_UnreliableReads;
+    QSet<long> m_UnreliableReadsBefore;
+    bool m_CommandsHeld = false; // a hold was told and its end is not yet
+    bool m_LastUpdateHeld = false;
 #endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.

@@ -127,6 +127,10 @@ Zm::uint32_t ZMFireFBDBase::Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint3
     if (host && fbd.isNeedUpdateData()) {
         host->UpdateData(QStringList(fbd.GetSpecialID()), fbd.GetData());
         fbd.NeedUpdateData(false);
+        // A command the host held (it came from unreliable values) is not yet given: the same
+        // command in the next step asks again.
+        if (host->isLastUpdateHeld())
+            m_LastCommandMask = 0;
     }
     return 0;
 }

@@ -23,7 +23,9 @@
 //   5. exactly one active command input is a command: its code goes to the command output and,
 //      with device data, becomes the data list; a new command raises the need-update flag once;
 //      a command without a code (an annunciator whose output number is not 1 to 4) is none;
-//   6. with a host and the flag raised, the data list goes to the host's UpdateData.
+//   6. with a host and the flag raised, the data list goes to the host's UpdateData; a command
+//      the host held (it came from unreliable values) counts as not yet given, so the same
+//      command asks again in the next step.
 //
 //   class Shleif final : public ZMFireFBD<Shleif>
 //   {

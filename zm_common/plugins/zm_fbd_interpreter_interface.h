@@ -72,6 +72,10 @@ public:
     virtual void UpdateData(QStringList ids, QList<double> values) = 0;
     virtual void UpdateDataforNotifier(QStringList ids, int value) = 0;
     virtual QList<double> GetSpecialData() = 0;
+    // Whether the last UpdateData or UpdateDataforNotifier wrote nothing because the program's
+    // values the command comes from are unreliable; a block then gives the command again in its
+    // next step while it still stands.
+    virtual Zm::bool_t isLastUpdateHeld() { return false; }
 
 protected:
     ~IZMExecuteInterface() = default;

@@ -6,12 +6,13 @@
 // through the driver's write stage; an annunciator on an output number no controller has sends
 // nothing at all; the addressable annunciator block lights its screen element whenever it shows
 // itself on; what a block shows of a device that stopped answering is unreliable, and a command
-// that may rest on an unreliable value is not written.
+// that may rest on an unreliable value is held until the values are reliable again; a block
+// bound to no element works on its own value.
 
+#include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "core/elements/zm_core_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
@@ -80,6 +81,7 @@ protected:
     void TearDown() override
     {
         runStage(ZMStageStop);
+        zm_core::SetOperatorLog({});
         DriverTest::TearDown();
         CZMFBDsList::ReleaseLibsDescriptionList();
         if (interpreter)
@@ -216,8 +218,13 @@ protected:
     void addLoop(long deviceId, std::map<int, Zm::CZMEntrySettings> inputs,
                  std::map<int, Zm::CZMEntrySettings> outputs)
     {
+        addLoop(QStringList{QString::number(deviceId)}, std::move(inputs), std::move(outputs));
+    }
+    void addLoop(const QStringList& ids, std::map<int, Zm::CZMEntrySettings> inputs,
+                 std::map<int, Zm::CZMEntrySettings> outputs)
+    {
         Zm::CZMFBDSettings record = zm_fbd_test::Block("Loop", 14, 5, 11, "zmdezedo_a_fbd.dll");
-        record.special_id = QStringList{QString::number(deviceId)};
+        record.special_id = ids;
         auto* block = make<ZMCoreProgramFBD_Element_FBD>(T::FBD, program);
         block->SetFBDSettings(record);
         for (int i = 0; i < 5; ++i)
@@ -229,6 +236,18 @@ protected:
                                            ? outputs[i]
                                            : zm_fbd_test::Pin(tdOUT, LT::NoLink, 0, 0, 0, dtUINT));
     }
+    static void linkFrom(ZMCoreProgramFBDElement_Variable* to, ZMCoreBaseElement* from)
+    {
+        to->AddLink(from->GetID(), ZMLinkType::property, tdIN, dtLREAL, false, QString(), QString(),
+                    true);
+    }
+    // What reaches the operator's event log from now to the end of the test, as "category: text".
+    const QStringList& operatorLog()
+    {
+        zm_core::SetOperatorLog([this](const QString& category, const QString& text,
+                                       const QString&) { m_log << category + ": " + text; });
+        return m_log;
+    }
     // A program variable of the program being built, with its register (the n-th made).
     ZMCoreProgramFBDElement_Variable* programVariable(const char* name, CZMDirection direction)
     {
@@ -238,6 +257,7 @@ protected:
         return v;
     }
 
+    QStringList m_log;
     ZMModbusTestSlave slave;
     void* modbus = nullptr;
     void* interpreter = nullptr;
@@ -318,7 +338,7 @@ TEST_F(FireBlocksAtRunTime, AnAnnunciatorCommandsOnlyAControllerOutputItHas)
 
 // The addressable light annunciator block on a screen's annunciator element, through the
 // runtime's program hook: any "Включить" alone lights the element, as the block's "Включен"
-// says; "Выключить" alone puts it out.
+// says; "Выключить" alone puts it out, but not while it comes from an unreliable value.
 TEST_F(FireBlocksAtRunTime, AnAddressableAnnunciatorLightsWheneverTheBlockSaysItIsOn)
 {
     ASSERT_NO_FATAL_FAILURE(newProgram());
@@ -328,6 +348,9 @@ TEST_F(FireBlocksAtRunTime, AnAddressableAnnunciatorLightsWheneverTheBlockSaysIt
     for (const auto& [name, direction] : {std::pair{"on", tdIN}, {"off", tdIN}, {"shown", tdOUT}})
         make<ZMCoreProgramFBD_Element_Register>(T::Register, program)->m_Settings =
             zm_fbd_test::Register(name, direction, dtUINT);
+    // "Выключить" follows a project variable.
+    ZMCoreVariableElement* offSource = projectVariable(42);
+    linkFrom(off, offSource);
     // The screen's element, made as the runtime's project reader makes it.
     auto* element = addRoot(ZMTreeNodeElementsFactory::GetTreeNodeElement(
         nullptr, T::Screen_Graphics_Item, 801, QStringLiteral("Annunciator"),
@@ -358,7 +381,7 @@ TEST_F(FireBlocksAtRunTime, AnAddressableAnnunciatorLightsWheneverTheBlockSaysIt
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Включить " << c.on << ", Выключить " << c.off);
         store(*on, c.on);
-        store(*off, c.off);
+        store(*offSource, c.off);
         runStage(ZMStageProgramsRead);
         EXPECT_EQ(valueOf(shown), c.shownByBlock);
         EXPECT_EQ(annunciator->GetSettings().Value(), c.word);
@@ -367,6 +390,15 @@ TEST_F(FireBlocksAtRunTime, AnAddressableAnnunciatorLightsWheneverTheBlockSaysIt
                              .fill != zm_fire_alarm_paint::kNormalColours.fill;
         EXPECT_EQ(lit, c.shownByBlock == 1) << "the screen shows what the block says";
     }
+
+    store(*on, 0);
+    store(*offSource, 1);
+    offSource->setValueUnreliable(true);
+    runStage(ZMStageProgramsRead);
+    EXPECT_EQ(annunciator->GetSettings().Value(), 0x42) << "held while unreliable";
+    offSource->setValueUnreliable(false);
+    runStage(ZMStageProgramsRead);
+    EXPECT_EQ(annunciator->GetSettings().Value(), 0x41);
 }
 
 // What a loop block shows of a device that stopped answering is no current state: the program's
@@ -462,6 +494,98 @@ TEST_F(FireBlocksAtRunTime, ACommandMadeFromAnUnreliableValueIsNeverWritten)
         EXPECT_EQ(commandsWritten(address), std::vector<std::uint16_t>{4});
     }
     qInstallMessageHandler(previous);
+}
+
+// A held command that still stands goes out once the values it may rest on are reliable again,
+// once, with one record for the hold and one for its end: from a linked input, from a device
+// another block read unreliable before it in the run, and from one a block that runs after it
+// read in the run before. A command from reliable values still reaches a device whose own
+// reads fail.
+TEST_F(FireBlocksAtRunTime, AHeldCommandThatStillStandsGoesOutOnceItsValuesAreReliable)
+{
+    ZMCoreVariableElement* source = projectVariable(40);
+    ZMCoreVariableElement* before = projectVariable(41);
+    ZMCoreVariableElement* after = projectVariable(42);
+    ASSERT_NO_FATAL_FAILURE(newProgram());
+    linkFrom(programVariable("block", tdIN), source);
+    addLoop(before->GetID(), {}, {});
+    addLoop(reg->GetID(), {{3, zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0, 0, 0, dtUINT)}}, {});
+    addLoop(after->GetID(), {}, {});
+    const QStringList& log = operatorLog();
+    slave.setHolding(kStateAddress, 0x0001);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(reg) == 1; }));
+
+    const struct
+    {
+        ZMCoreVariableElement* unreliable;
+        const char* why;
+    } cases[] = {{source, "the program's input \"block\" is unreliable"},
+                 {before, "a device value a block read before it in this run is unreliable"},
+                 {after, "a device value a block read in the run before is unreliable"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        m_log.clear();
+        slave.clearRequests();
+        c.unreliable->setValueUnreliable(true);
+        runCycle();
+        store(*source, 1);
+        c.unreliable->setValueUnreliable(true);
+        for (int i = 0; i < 5; ++i)
+            runCycle();
+        EXPECT_TRUE(commandsWritten().empty());
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith(
+            QStringLiteral("unreliable: FBD program \"F\": the command 4 for \"IP 1.5\" (id 10) "
+                           "is not written: %1; it goes out once")
+                .arg(c.why)))
+            << log[0].toStdString();
+
+        c.unreliable->setValueUnreliable(false);
+        ASSERT_TRUE(cycleUntil([&] { return !commandsWritten().empty(); }));
+        for (int i = 0; i < 5; ++i)
+            runCycle();
+        EXPECT_EQ(commandsWritten(), std::vector<std::uint16_t>{4});
+        EXPECT_EQ(log.value(1), "normal: FBD program \"F\": its values are reliable again; its "
+                                "blocks' commands go out again.");
+        store(*source, 0);
+        for (int i = 0; i < 2; ++i)
+            runCycle();
+    }
+
+    slave.clearRequests();
+    slave.refuse(3, kStateAddress);
+    ASSERT_TRUE(cycleUntil([&] { return reg->valueUnreliable(); }));
+    store(*source, 1);
+    EXPECT_TRUE(cycleUntil([&] { return !commandsWritten().empty(); }));
+}
+
+// A block bound to no element decodes its "Значение" in every program, whatever the block before
+// it read: the ids another block's refresh found valid are not this block's.
+TEST_F(FireBlocksAtRunTime, ABlockWithoutIdsDecodesItsValueWhateverTheBlockBeforeItRead)
+{
+    slave.setHolding(kStateAddress, 0x0042);
+    const struct
+    {
+        const char* before;
+        QStringList ids;
+    } cases[] = {{"a device", {QString::number(reg->GetID())}},
+                 {"an id that names nothing", {"999"}},
+                 {"no id either", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        ASSERT_NO_FATAL_FAILURE(newProgram());
+        ZMCoreProgramFBDElement_Variable* shown = programVariable("shown", tdOUT);
+        // A loop block on the ids, then one on none with "Значение" 1 and "Норма" on "shown".
+        addLoop(c.ids, {}, {});
+        addLoop(QStringList(), {{1, zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 1, dtUINT)}},
+                {{0, zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 0, 0, 0, dtUINT)}});
+        startRun();
+        ASSERT_TRUE(cycleUntil([&] { return valueOf(reg) == 0x42; }));
+        EXPECT_EQ(valueOf(shown), 1);
+        runStage(ZMStageStop);
+        roots.removeAll(roots.last());
+    }
 }
 
 } // namespace
