@@ -327,6 +327,7 @@ Result BindDetector(const Place& place, const QString& name, const Links& links)
         for (const Shared& child : std::as_const(*loop).GetChildren())
             if (dynamic_cast<Register*>(child.data()) && child->GetName() == name) {
                 collect(result, *child, true);
+                result.registerAddresses[0] = RegisterAddressOf(child.data());
                 linkPair(links.value, links.elementId, *child, "Value");
             }
     });
@@ -343,6 +344,7 @@ Result CreateKDRN(const Place& place, const QString& name, int model, const Link
 
 Result BindKDRN(const Place& place, const QString& name, const Links& links)
 {
+    // In the order of kKdrnOffsets.
     const struct
     {
         QString suffix;
@@ -355,13 +357,19 @@ Result BindKDRN(const Place& place, const QString& name, const Links& links)
         for (const Shared& group : std::as_const(*loop).GetChildren()) {
             if (!dynamic_cast<Group*>(group.data()) || group->GetName() != name)
                 continue;
+            // The addresses go with the main register: a group without one leaves those of the
+            // controller whose main register was found before.
+            std::array<int, 3> addresses{-1, -1, -1};
             for (const Shared& reg : std::as_const(*group).GetChildren())
                 for (const auto& row : rows)
                     if (dynamic_cast<Register*>(reg.data()) &&
                         reg->GetName() == name + row.suffix) {
                         collect(result, *reg, row.suffix.isEmpty());
+                        addresses[&row - rows] = RegisterAddressOf(reg.data());
                         linkPair(row.field, links.elementId, *reg, row.fieldName);
                     }
+            if (addresses[0] >= 0)
+                result.registerAddresses = addresses;
         }
     });
 }

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 class ZMCoreBaseElement;
@@ -82,6 +83,10 @@ struct Result
 {
     QStringList ids; // the registers found or made, in walk order
     long mainId = 0; // the last main register found or made; 0 when none
+    // What an existing device polls: the register addresses of the device of mainId at the places
+    // of kKdrnOffsets (a detector's in the first alone); -1 where it has no such register. Only
+    // the Bind functions fill it: a new device's addresses are those of its Place.
+    std::array<int, 3> registerAddresses{-1, -1, -1};
     std::unique_ptr<zm_fire_alarm_panel::ZMFireAlarmAddedElements> step; // null when none made
 };
 

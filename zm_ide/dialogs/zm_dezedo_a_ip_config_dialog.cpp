@@ -57,8 +57,10 @@ std::unique_ptr<QDialog> detector(ZMScreenBaseGraphicsItemElement& element, int 
     d.ethernet = &s.m_Ethernet;
     d.write = [&s](const ZMIPChoice& c) {
         writeCommon(s, c);
-        s.setAdressIP(c.address);
-        s.setRegisterIPadrress(c.registerAddress);
+        if (c.registers[0] >= 0) {
+            s.setAdressIP(c.registers[0] % device::kLoopBlock);
+            s.setRegisterIPadrress(c.registers[0]);
+        }
         s.setSpecialId(c.specialId);
     };
     return std::make_unique<ZMIPConfigDialog>(std::move(d), &element, parent);
@@ -80,12 +82,13 @@ std::unique_ptr<QDialog> kdrnDialog(ZMScreenBaseGraphicsItemElement& element, QW
     d.ethernet = &s.m_Ethernet;
     d.write = [&s](const ZMIPChoice& c) {
         writeCommon(s, c);
-        // The address and the first block move together: the address goes in last as well.
-        s.setAdressIP(c.address);
-        s.setAdressIPOffset0(c.registerAddress);
-        s.setAdressIPOffset400(c.registerAddress + 400);
-        s.setAdressIPOffset600(c.registerAddress + 600);
-        s.setAdressIP(c.address);
+        // The first block brings the device address with it: its register's last three digits.
+        if (c.registers[0] >= 0)
+            s.setAdressIPOffset0(c.registers[0]);
+        if (c.registers[1] >= 0)
+            s.setAdressIPOffset400(c.registers[1]);
+        if (c.registers[2] >= 0)
+            s.setAdressIPOffset600(c.registers[2]);
         // A controller whose main register was not found keeps the id it had.
         if (c.specialId != 0)
             s.setSpecialId(c.specialId);
@@ -400,22 +403,34 @@ void ZMIPConfigDialog::on_pbOK_clicked()
         result = existing ? device::BindDetector(place, name, links)
                           : device::CreateDetector(place, name, links);
     m_lIds = result.ids;
-    if (m_Device.write) {
-        ZMIPChoice choice;
-        choice.name = name;
-        choice.address = place.address;
-        choice.registerAddress = place.RegisterAddress();
-        choice.panel = place.panel;
-        choice.loop = place.loop.toInt(); // 0 for a name that is not a plain number
-        choice.specialId = result.mainId;
-        m_Device.write(choice);
-    }
+    if (m_Device.write)
+        m_Device.write(choice(place, name, result));
     if (result.step)
         ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(result.step));
     if (m_pDeletePrevious && m_pDeletePrevious->isChecked())
         device::ReleaseElement(kdrn() ? m_lPreviousKdrn : m_lPrevious, m_lIds);
     Save();
     accept();
+}
+
+ZMIPChoice ZMIPConfigDialog::choice(const device::Place& place, const QString& name,
+                                    const device::Result& result) const
+{
+    ZMIPChoice c;
+    c.name = name;
+    // The engineer chose a device that exists: it keeps the registers it polls, whatever the
+    // hidden new-device address field last held.
+    if (m_pNewOld->isChecked()) {
+        c.registers = result.registerAddresses;
+    } else {
+        const QList<int> made = place.RegisterAddresses(kdrn());
+        for (int i = 0; i < made.size(); ++i)
+            c.registers[i] = made[i];
+    }
+    c.panel = place.panel;
+    c.loop = place.loop.toInt(); // 0 for a name that is not a plain number
+    c.specialId = result.mainId;
+    return c;
 }
 
 // A text typed into the address that it cannot take ("1e3", "70000", "0x1F") places no device

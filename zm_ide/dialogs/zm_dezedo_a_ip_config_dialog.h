@@ -4,9 +4,10 @@
 // KDRN controller) to one loop of one control panel of the project: it either makes the device's
 // registers in that loop (zm_dezedo_a_device_elements.h) or picks an existing device of the
 // loop, writes the device's identity into the element's settings and links the element's fields
-// to the device's registers and the panel's status elements. Nothing reaches the project before
-// OK; the registers OK makes are one undoable step, handed to the element factory for the screen
-// editor (SetPlacementStep).
+// to the device's registers and the panel's status elements. An existing device keeps its own
+// address and register addresses: the hidden new-device address field plays no part. Nothing
+// reaches the project before OK; the registers OK makes are one undoable step, handed to the
+// element factory for the screen editor (SetPlacementStep).
 //
 // A new device gets a proposed name (the kind's name, a blank and a number) and address; a 200 ms
 // timer re-checks the input: a panel, a loop, a name and an address are needed, the name must not
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,14 +41,18 @@ class ZMScreenBaseGraphicsItemElement;
 class ZMSpinBox;
 namespace zm_fire_alarm_device {
 struct Place;
-}
+struct Result;
+} // namespace zm_fire_alarm_device
 
 // What the dialog chose, for the element's settings.
 struct ZMIPChoice
 {
     QString name;
-    int address = 0;
-    int registerAddress = 0;
+    // The register addresses the device polls: its main one, and a KDRN controller's at 400 and
+    // 600 above it. A new device's follow from its loop and the address typed; an existing one's
+    // are those of its own registers, -1 for one it lacks, which leaves the element's field as it
+    // was. The device address is the main register address modulo 1000.
+    std::array<int, 3> registers{-1, -1, -1};
     QString panel;
     int loop = 0; // the loop's name read as a number; 0 when it is not one
     long specialId = 0;
@@ -118,6 +124,10 @@ private:
     // label then says by whom.
     bool addressRefused();
     bool addressTaken(const zm_fire_alarm_device::Place& place, const QString& name);
+
+    // What the element's settings take from the device OK found or made.
+    ZMIPChoice choice(const zm_fire_alarm_device::Place& place, const QString& name,
+                      const zm_fire_alarm_device::Result& result) const;
 
     ZMIPDevice m_Device;
     ZMScreenBaseGraphicsItemElement* m_pElement;

@@ -1,9 +1,9 @@
 // The detector and KDRN controller address dialog, run headless through the element factory's
 // dialog runner when such an element is placed on a panel made by the control panel's own
 // element code: its proposed name and address, its checks, the registers OK adds to the loop as
-// one undoable step with their addresses, dictionaries and links, binding an existing device, and
-// nothing at all on Cancel; an address kept inside its loop's block, and a register another
-// device polls refused on OK with both named.
+// one undoable step with their addresses, dictionaries and links, binding an existing device with
+// its own address and registers, and nothing at all on Cancel; an address kept inside its loop's
+// block, and a register another device polls refused on OK with both named.
 
 #include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
 #include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
@@ -477,8 +477,10 @@ TEST_F(AddressDialogTest, AnExistingDetectorIsBoundWithoutNewElements)
     EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
     const auto& s = element->GetSettings();
     EXPECT_EQ(s.NameDevice(), QStringLiteral("Шлейф-1"));
-    EXPECT_EQ(s.AdressIP(), 7);
-    EXPECT_EQ(s.RegisterIPadrress(), 1007);
+    // The chosen register's own address (the loop's register sits at 10), not the hidden
+    // new-device field's 7.
+    EXPECT_EQ(s.AdressIP(), 10);
+    EXPECT_EQ(s.RegisterIPadrress(), 10);
     EXPECT_EQ(s.SpecialId(), group->Get(0)->GetID());
     EXPECT_EQ(m_lIds, QStringList{QString::number(group->Get(0)->GetID())});
     ASSERT_EQ(s.m_InputValue.GetLinkRecords().size(), 1);
@@ -597,6 +599,101 @@ TEST_F(AddressDialogTest, AnExistingKdrnCollectsOnlyItsThreeRegisters)
     EXPECT_EQ(element->GetSettings().SpecialId(), group->Get(0)->GetID());
     EXPECT_TRUE(stray->GetSettings().GetLinks().GetLinkRecords().isEmpty());
     EXPECT_EQ(element->GetSettings().m_Offset400InputValue.GetLinkRecords().size(), 1);
+}
+
+// An engineer who types an address, then ticks "Select an existing one" and picks a device by the
+// keys, binds the element to that device as it stands: its address and every register address it
+// polls are the device's own, never the 5 left in the hidden new-device field (a controller at
+// 3028/3428/3628 once came out at 5 with 3005/3405/3605), and nothing of the device changes.
+TEST_F(AddressDialogTest, AnExistingDeviceKeepsItsOwnAddressAndRegisters)
+{
+    struct Case
+    {
+        const char* what;
+        int id; // 7 a smoke detector, 11 a KDRN-01 controller
+        int loop;
+        const char* device;
+        QList<int> registers; // as the project holds them
+        int address;
+    };
+    const Case cases[] = {
+        {"a controller", 11, 2, "K28", {3028, 3428, 3628}, 28},
+        {"a controller made before the address was bounded",
+         11,
+         0,
+         "K500",
+         {1500, 1900, 2100},
+         500},
+        {"a controller whose third word was moved by hand", 11, 1, "K40", {2040, 2440, 2700}, 40},
+        {"a detector", 7, 1, "D45", {2045}, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString::fromUtf8(c.device);
+        const zm_fire_alarm_device::Place at{kPanel, QStringLiteral("Шлейф-%1").arg(c.loop + 1),
+                                             c.loop, c.registers[0] % 1000};
+        const QStringList ids = c.id == 11 ? zm_fire_alarm_device::CreateKDRN(at, name, 1, {}).ids
+                                           : zm_fire_alarm_device::CreateDetector(at, name, {}).ids;
+        ASSERT_EQ(ids.size(), c.registers.size());
+        QList<Register*> registers;
+        for (int i = 0; i < ids.size(); ++i) {
+            registers << dynamic_cast<Register*>(
+                ZMCoreIDContainer::instance()->Find(ids[i].toLong()));
+            ASSERT_NE(registers[i], nullptr);
+            registers[i]->GetSettings().setRegisterAddress(c.registers[i]);
+        }
+        const int devices = loop(c.loop)->ChildrenCount();
+        QString chosen;
+        int hidden = -1;
+        m_fAnswer = [&](ZMIPConfigDialog& d) {
+            d.show();
+            auto* loops = child<QComboBox>(d, "cbShleifNumber");
+            for (int i = 0; i < c.loop; ++i)
+                QTest::keyClick(loops, Qt::Key_Down);
+            auto* address = child<QSpinBox>(d, "sbAdressIP");
+            QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(address, QStringLiteral("5"));
+            auto* existing = child<QCheckBox>(d, "cbNewOld");
+            const int middle = existing->height() / 2;
+            QTest::mouseClick(existing, Qt::LeftButton, {}, QPoint(middle, middle));
+            // The device made last stands last in its loop.
+            auto* list = child<QComboBox>(d, "cbExisting");
+            QTest::keyClick(list, Qt::Key_End);
+            chosen = list->currentText();
+            hidden = address->value();
+            d.OnUpdateTimer();
+            QTest::mouseClick(child<QPushButton>(d, "pbOK"), Qt::LeftButton);
+        };
+        const std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
+            Factory::GetScreenGraphicsItemHolder(nullptr, T::Screen_Graphics_Item, c.id, kLibrary,
+                                                 {}, true, nullptr));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(chosen, name);
+        EXPECT_EQ(hidden, 5);
+        QList<int> kept;
+        long special = 0;
+        if (auto* kdrn =
+                dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMKDRNSettings>*>(element.get())) {
+            const ZMKDRNSettings& s = kdrn->GetSettings();
+            kept = {s.AdressIP(), s.AdressIPOffset0(), s.AdressIPOffset400(),
+                    s.AdressIPOffset600()};
+            special = s.SpecialId();
+        } else if (auto* detector =
+                       dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMFumeDetectorSettings>*>(
+                           element.get())) {
+            const ZMFumeDetectorSettings& s = detector->GetSettings();
+            kept = {s.AdressIP(), s.RegisterIPadrress()};
+            special = s.SpecialId();
+        }
+        EXPECT_EQ(kept, QList<int>{c.address} + c.registers);
+        EXPECT_EQ(special, registers[0]->GetID());
+        EXPECT_EQ(m_lIds, ids);
+        // The device itself is as it was.
+        EXPECT_EQ(loop(c.loop)->ChildrenCount(), devices);
+        EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
+        for (int i = 0; i < registers.size(); ++i)
+            EXPECT_EQ(registers[i]->GetSettings().RegisterAddress(), c.registers[i]);
+    }
 }
 
 } // namespace
