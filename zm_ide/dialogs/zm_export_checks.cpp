@@ -536,6 +536,14 @@ void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& paramete
 
 void ZMExportChecks::driver(ZMCoreBaseElement& element)
 {
+    // A driver reading another station's values reaches it by the external sources' address.
+    if (const ZMExternalDataSettings* external =
+            isDriverType(element.GetType()) ? DriverExternalData(element) : nullptr;
+        external && external->UseExternalData()) {
+        address(element, tr("External sources: IP-Address"), external->ClientIP());
+        if (!external->BindingIP().trimmed().isEmpty())
+            address(element, tr("External sources: IP-Address (Binding)"), external->BindingIP());
+    }
     // Made only for a line: this runs for every record.
     const auto line = [&element](const QString& parameter) {
         return tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\".")

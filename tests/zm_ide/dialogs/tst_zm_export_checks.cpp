@@ -432,6 +432,38 @@ TEST_F(ExportChecksTest, AModbusAddressIsFourDecimalNumbersAndALeadingZeroIsTold
     }
 }
 
+// A driver reading another station's values over R5 reaches it by its external sources'
+// address, read by the same socket layer.
+TEST_F(ExportChecksTest, AnExternalSourcesAddressIsCheckedAsADevicesIs)
+{
+    auto* tcp = dynamic_cast<ZMCoreDriverModbusTCPElement*>(add(nullptr, T::Modbus, "PLC"));
+    ASSERT_NE(tcp, nullptr);
+    tcp->GetSettings().setModbusType(0);
+    tcp->GetSettings().setIPAddress1(QStringLiteral("10.0.0.1"));
+    tcp->GetSettings().setIPAddress2(QStringLiteral("10.0.0.2"));
+    ZMExternalDataSettings* external = &tcp->GetSettings().m_ExternalData;
+    external->setClientIP(QStringLiteral("192.168.001.020"));
+    external->setBindingIP(QStringLiteral("10.0.0.300"));
+    ZMExportChecks off = checks();
+    off.Record(*tcp);
+    EXPECT_EQ(texts(), QStringList()) << "switched off, the external sources are not used";
+    external->setUseExternalData(true);
+    ZMExportChecks on = checks();
+    on.Record(*tcp);
+    EXPECT_EQ(texts(),
+              QStringList({"ERROR: The \"External sources: IP-Address\" parameter of \"PLC\" is "
+                           "\"192.168.001.020\": a number with a leading zero is read as octal, "
+                           "and the driver would reach another device. Write it without the "
+                           "leading zeros: 192.168.1.20.",
+                           "ERROR: The \"External sources: IP-Address (Binding)\" parameter "
+                           "contains an incorrect value in \"PLC\"."}));
+    external->setClientIP(QStringLiteral("192.168.1.20"));
+    external->setBindingIP(QString());
+    ZMExportChecks mended = checks();
+    mended.Record(*tcp);
+    EXPECT_EQ(texts(), QStringList());
+}
+
 TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsOfValuesItCannotCarryWhole)
 {
     // A driver that reads another station: each child is read there by its own id.
