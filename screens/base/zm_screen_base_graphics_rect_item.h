@@ -273,6 +273,9 @@ protected:
     {
         return false;
     }
+    // GUI thread, once the item shows a trust unlike the one before: for an item whose behaviour,
+    // not only its look, hangs on whether its values are current.
+    virtual void ValueTrustShown() {}
 
 private slots:
     void OnTrustChanged();

@@ -225,6 +225,7 @@ void ZMScreenBaseGraphicsRectItem::OnTrustChanged()
     if (toolTip().isEmpty() || toolTip() == previous)
         setToolTip(m_sTrustToolTip);
     update();
+    ValueTrustShown();
 }
 
 // --- Rotation.

@@ -648,6 +648,11 @@ bool ZMTimerGraphicsItem::ShownStateChanged()
     return false;
 }
 
+void ZMTimerGraphicsItem::ValueTrustShown()
+{
+    follow();
+}
+
 void ZMTimerGraphicsItem::follow()
 {
     Element* element = settingsElement();
@@ -658,7 +663,9 @@ void ZMTimerGraphicsItem::follow()
         interval = element->GetSettings().Interval();
         started = element->GetSettings().Start();
     }
-    if (!ZMScreenItemServices::ProjectRunning() || !started || interval <= 0) {
+    // Values this station cannot vouch for run no actions: they would go on as if current.
+    const bool current = ValueShown() == zm_unreliable_look::Shown::Current;
+    if (!ZMScreenItemServices::ProjectRunning() || !current || !started || interval <= 0) {
         m_Period.stop();
         return;
     }

@@ -42,10 +42,14 @@
 // values of one slider press are one gesture, refused and told once.
 //
 // Timer: raises "Timeout" every interval while the project runs and "start" is set; an interval of
-// 0 or less raises nothing (it would fire without pause). It draws nothing at run time and wakes
-// only for its own periods and for what can change them: the run's start and stop stages, and
-// the binding's repaint request when it wrote "interval" or "start" (the only writer of the two
-// during a run). An item made during a run looks at its settings as soon as its element is given.
+// 0 or less raises nothing (it would fire without pause). A "start" or "interval" bound to a value
+// that is not current (not read yet, or its source lost) starts nothing and stops a running
+// period: the stored value, or the last one read, would run the actions as if it were current.
+// The period follows the values once they are current; a timer bound to nothing times on its
+// stored start. It draws nothing at run time and wakes only for its own periods and for what can
+// change them: the run's start and stop stages, the binding's repaint request when it wrote
+// "interval" or "start" (the only writer of the two during a run) and a change of their trust.
+// An item made during a run looks at its settings as soon as its element is given.
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -170,9 +174,10 @@ public:
     ZMTimerGraphicsItem(int type, QGraphicsItem* parent);
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { m_dOpacity = 0; }
 
-    // Sets the period timer from the settings: running at their interval while the project runs
-    // and "start" is set, stopped otherwise (and for an interval of 0 or less). A period already
-    // running at that interval goes on undisturbed; a new interval starts it again.
+    // Sets the period timer from the settings: running at their interval while the project runs,
+    // "start" is set and both are current, stopped otherwise (and for an interval of 0 or less).
+    // A period already running at that interval goes on undisturbed; a new interval starts it
+    // again.
     void follow();
     // One period: raises "Timeout", unless the project no longer runs (the period then stops).
     void expire();
@@ -186,6 +191,8 @@ protected:
     // The binding wrote "interval" or "start": the period follows them. The timer shows
     // nothing, so nothing is repainted.
     bool ShownStateChanged() override;
+    // "interval" or "start" turned current, or not: the period follows.
+    void ValueTrustShown() override;
 
 private:
     QTimer m_Period;

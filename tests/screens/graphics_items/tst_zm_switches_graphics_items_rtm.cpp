@@ -5,9 +5,9 @@
 // prohibition, the stop's reset, a slider dragged writing its value and raising "Change Position"
 // (never a variable directly; a click on its handle or beside its track writes nothing), a zero
 // range, and which raises are the operator's (they name the item's element as origin). The
-// round slider only shows where the pointer puts it. The timer's
-// period follows what the binding writes and the run's stages, and nothing else wakes the GUI
-// thread for it.
+// round slider only shows where the pointer puts it. The timer's period follows what the binding
+// writes and the run's stages, only while what it is bound to is current, and nothing else wakes
+// the GUI thread for it.
 
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 
@@ -17,6 +17,7 @@
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
+#include "zm_common/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
 
@@ -856,6 +857,106 @@ TEST_F(TimerRtmTest, ItWakesTheGuiThreadOnlyAtItsPeriodsAndTheRunsStartAndStop)
     spin(150);
     EXPECT_EQ(timeouts(), before);
     EXPECT_FALSE(m_pTimer->periodRunning());
+}
+
+// A timer times on its "start" and "interval" only while they are current: bound to a variable
+// not read yet, or whose source is lost, it would raise "Timeout" on the value stored in the
+// project (or on the variable's initial one) as if it were current. It follows the value once
+// that is current; a timer bound to nothing keeps its stored start as its own. The binding is the
+// read stage's, on a worker thread; each period is stepped, none is waited for.
+TEST_F(SwitchesRtmTest, ABoundTimerTimesOnlyOnAStartAndIntervalThatAreCurrent)
+{
+    enum class Source
+    {
+        NotRead,
+        Current,
+        Lost
+    };
+    struct Case
+    {
+        const char* what;
+        bool startBound, intervalBound;
+        int interval;
+    };
+    // Stored: started, an interval no test run outlasts.
+    const int stored = 60000;
+    const Case cases[] = {
+        {"start bound", true, false, stored},
+        {"interval bound", false, true, 40000},
+        {"bound to nothing", false, false, stored},
+    };
+    struct Phase
+    {
+        const char* what;
+        bool read;
+        Source source;
+    };
+    const Phase phases[] = {
+        {"before the first read", false, Source::NotRead},
+        {"not read yet", true, Source::NotRead},
+        {"delivered", true, Source::Current},
+        {"source lost", true, Source::Lost},
+        {"delivered again", true, Source::Current},
+    };
+    // ">= 1" gives the first result.
+    const auto atLeastOne = [](const char* yes, const char* no) {
+        return ZMConvertersHelper::GetDefaultParams(
+            dtLREAL, dtLREAL, ZMProcessing::ValueMoreOrEqualConst, QStringLiteral("1"), QString(),
+            QStringLiteral("1=%1,0=%2").arg(QLatin1String(yes), QLatin1String(no)));
+    };
+    double top = 0;
+    for (const Case& c : cases) {
+        std::unique_ptr<ZMCoreBaseElement> variable(
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, ZMElementType::Channel, 0,
+                                                             QString()));
+        auto* datable = dynamic_cast<IZMCoreDatableElement*>(variable.get());
+        ASSERT_NE(datable, nullptr);
+        datable->setData(CZMData(dtLREAL, zmdtValue, 1.0), true, false, true);
+        datable->restartValueTrust(true);
+        auto* element =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTimerSettings>*>(addElement(600));
+        ASSERT_NE(element, nullptr);
+        ZMTimerSettings& s = element->GetSettings();
+        s.setStart(true);
+        s.setInterval(stored);
+        LinkRecord link;
+        link.self_id = element->GetID();
+        link.external_id = variable->GetID();
+        link.link_type = ZMLinkType::property;
+        link.direction = tdIN;
+        link.dimension = dtLREAL;
+        if (c.startBound) {
+            link.params = atLeastOne("true", "false");
+            s.m_Start.GetLinkRecords().append(link);
+        }
+        if (c.intervalBound) {
+            link.params = atLeastOne("40000", "0");
+            s.m_Interval.GetLinkRecords().append(link);
+        }
+        auto* timer =
+            dynamic_cast<ZMTimerGraphicsItem*>(addItem(element, 600, QRectF(0, top, 50, 50)));
+        ASSERT_NE(timer, nullptr);
+        top += 60;
+        for (const Phase& p : phases) {
+            if (p.source != Source::NotRead)
+                datable->setValueUnreliable(p.source == Source::Lost);
+            if (p.read) {
+                std::thread worker([element] { element->DoThreadRead(nullptr); });
+                worker.join();
+            }
+            QCoreApplication::sendPostedEvents();
+            const bool times = (!c.startBound && !c.intervalBound) || p.source == Source::Current;
+            EXPECT_EQ(timer->periodRunning(), times) << c.what << ", " << p.what;
+            if (!times)
+                continue;
+            EXPECT_EQ(timer->periodInterval(), c.interval) << c.what << ", " << p.what;
+            // One period ends.
+            m_lRaised.clear();
+            timer->expire();
+            EXPECT_EQ(raisedBy(timer), (Raises{{ZMEventID::Timeout, QString()}}))
+                << c.what << ", " << p.what;
+        }
+    }
 }
 
 } // namespace
