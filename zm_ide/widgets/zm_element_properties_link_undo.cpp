@@ -6,6 +6,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
 
 #include <QVariant>
 
@@ -69,6 +70,10 @@ void ZMUndoScreenItemAddingLink1::apply(const QList<LinkRecord>& from, const QLi
         far->Repaint();
     }
     link->SetLinkRecords(result);
+    // The item whose link changed is the one shown: selected on its screen and in the sheet.
+    auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element);
+    if (item && item->GetGraphicsElement())
+        m_pScreen->DoSelectGraphicsItem(item);
     element->ShowProperties(QFlags<GetPropertiesFlag>());
     ZMCoreChangeContainer* changes = ZMCoreChangeContainer::instance();
     changes->Repaint(QVariant());

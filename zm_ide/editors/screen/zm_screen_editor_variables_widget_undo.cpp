@@ -198,7 +198,44 @@ void ZMUndoScreenItemDeletingLink2::apply(const QList<LinkRecord>& from,
         if (ZMScreenEditorVariablesWidgetItem* row = m_pPanel->rowOf(variable))
             row->update();
     }
+    showFarEnd();
     ZMCoreChangeContainer::instance()->Repaint(QVariant());
     if (m_pZMCore)
         m_pZMCore->SetModified(true);
+}
+
+QList<LinkRecord> ZMUndoScreenItemDeletingLink2::shownRecords(const QList<LinkRecord>& before,
+                                                              const QList<LinkRecord>& after) const
+{
+    return links::Minus(before, after);
+}
+
+QList<LinkRecord> ZMUndoScreenItemAddingLink2::shownRecords(const QList<LinkRecord>& before,
+                                                            const QList<LinkRecord>& after) const
+{
+    return links::Minus(after, before);
+}
+
+void ZMUndoScreenItemDeletingLink2::showFarEnd() const
+{
+    const QList<LinkRecord> records = shownRecords(m_lBefore, m_lAfter);
+    if (records.isEmpty())
+        return;
+    const long far = records.first().external_id;
+    for (const LinkRecord& record : records)
+        if (record.external_id != far)
+            return;
+    if (!links::Known(far))
+        return;
+    ZMCoreBaseElement* element = ZMCoreIDContainer::instance()->Get(far);
+    if (element == m_pScreen) {
+        m_pScreen->ShowProperties(QFlags<GetPropertiesFlag>());
+        return;
+    }
+    auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element);
+    if (!item || item->GetParent() != m_pScreen)
+        return;
+    if (item->GetGraphicsElement())
+        m_pScreen->DoSelectGraphicsItem(item);
+    item->ShowProperties(QFlags<GetPropertiesFlag>());
 }

@@ -124,8 +124,16 @@ public:
     void undo() override { apply(m_lAfter, m_lBefore); }
     void redo() override { apply(m_lBefore, m_lAfter); }
 
+protected:
+    // The records whose far end the step shows once it has run, so that the engineer sees what
+    // the step changed: the records deleted.
+    virtual QList<LinkRecord> shownRecords(const QList<LinkRecord>& before,
+                                           const QList<LinkRecord>& after) const;
+
 private:
     void apply(const QList<LinkRecord>& from, const QList<LinkRecord>& to);
+    // Selects the item on this screen (or shows the screen) that every shown record leads to.
+    void showFarEnd() const;
 
     ZMCoreScreenElement* m_pScreen;
     int m_iVariableIndex;
@@ -142,4 +150,9 @@ class ZMUndoScreenItemAddingLink2 : public ZMUndoScreenItemDeletingLink2
 public:
     using ZMUndoScreenItemDeletingLink2::ZMUndoScreenItemDeletingLink2;
     int category() const override { return 12; }
+
+protected:
+    // The records made: the element dropped onto the variable.
+    QList<LinkRecord> shownRecords(const QList<LinkRecord>& before,
+                                   const QList<LinkRecord>& after) const override;
 };

@@ -1,7 +1,8 @@
 // The screen variables panel in the screen editor tab over a real project: variables added,
 // refused, deleted and brought back with their links; a variable bound to a rectangle's colour by
-// a drag from its row, found on the screen and unlinked from the panel, each undone on both ends;
-// and a Ctrl-drag that places a bound "Value" element.
+// a drag from its row, found on the screen and unlinked from the panel, each undone on both ends
+// with the item whose link came back or went shown; and a Ctrl-drag that places a bound "Value"
+// element.
 
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget.h"
 
@@ -481,6 +482,44 @@ TEST_F(VariablesPanelTest, APropertyRowDroppedOnAVariableLinksBothEndsAsOneStep)
     ASSERT_TRUE(stack()->redo());
     EXPECT_EQ(linksOf(level).size(), 1);
     EXPECT_EQ(colourLinks().size(), 1);
+}
+
+// Undoing or redoing a link step of a variable shows the item whose link it changed: the item is
+// selected on the canvas and the property sheet shows it, whether the link was dropped from the
+// item's sheet onto the variable or deleted from the panel.
+TEST_F(VariablesPanelTest, ALinkStepTakenBackOrAgainShowsTheItemItChanged)
+{
+    ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
+    ZMScreenBaseGraphicsItemElement* item = itemElement();
+    SheetOfRectangle shown(item, &m_pProject->Core());
+    ASSERT_NE(shown.colour, nullptr);
+    ASSERT_TRUE(
+        panel()->rowOf(level)->dropData(SheetOfRectangle::data(shown.record(item, stack())).get()));
+    QMenu menu;
+    panel()->SelectByHolder(level);
+    panel()->contextActions(&menu);
+    menu.actions()[1]->menu()->actions()[0]->trigger(); // Delete connections: All
+    ASSERT_TRUE(linksOf(level).isEmpty());
+
+    const struct
+    {
+        const char* what;
+        bool undo;
+        int links; // the variable's records afterwards
+    } steps[] = {
+        {"the deletion undone", true, 1},       {"the deletion redone", false, 0},
+        {"the deletion undone again", true, 1}, {"the drop undone", true, 0},
+        {"the drop redone", false, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        m_pEditor->Canvas()->getView()->unselectAll();
+        panel()->SelectByHolder(level);
+        ASSERT_TRUE(step.undo ? stack()->undo() : stack()->redo());
+        EXPECT_EQ(linksOf(level).size(), step.links);
+        EXPECT_TRUE(rectangle()->GetGraphicsItem()->isSelected());
+        EXPECT_EQ(shown.sheet.Handler(), dynamic_cast<IZMPropertiesHandler*>(item));
+    }
 }
 
 // The index of element in the tree's model, the rows fetched on the way.
