@@ -221,18 +221,26 @@ TEST_F(PlantStations, AStationNobodyWatchesTellsEveryFaultItLogsOnStandardError)
     ASSERT_TRUE(m_Server.Start());
     told("m", QStringLiteral("kept samples"));
     told("s", QStringLiteral("is read again"));
-    QTest::qWait(500); // the event log is written at its next 100 ms tick
 
-    // Every fault record and every end of one stands on the station's standard error as often.
+    // Every fault record and every end of one stands on the station's standard error as often. A
+    // line is printed before its record is made, and a record reaches the file at the event
+    // log's next 100 ms tick: the lines printed before a look at the file are at most its
+    // records, and the lines printed after it at least them.
     for (const char* station : {"s", "m"}) {
         SCOPED_TRACE(station);
-        const QString printed = printedBy(station);
+        const QString before = printedBy(station);
+        QTest::qWait(500);
         const QStringList faults = faultRecords(project(station));
+        const QString after = printedBy(station);
         EXPECT_FALSE(faults.isEmpty());
-        for (const QString& fault : faults)
-            EXPECT_EQ(printed.count(fault), faults.count(fault))
+        for (const QString& fault : faults) {
+            EXPECT_LE(before.count(fault), faults.count(fault))
                 << "\"" << fault.toStdString() << "\" on standard error\n"
-                << printed.toStdString();
+                << after.toStdString();
+            EXPECT_GE(after.count(fault), faults.count(fault))
+                << "\"" << fault.toStdString() << "\" on standard error\n"
+                << after.toStdString();
+        }
     }
 }
 
