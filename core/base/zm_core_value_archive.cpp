@@ -375,10 +375,9 @@ bool ZMCoreValueArchive::CheckDBExisting(const QString& name)
                         std::chrono::seconds(m_Options.connectTimeoutSeconds));
             answered = databaseExists(db, name);
             watch.End();
-        } else if (!m_bCheckFailureShown.exchange(true)) {
-            // Shown once: the writer repeats the check until the server answers.
-            qDebug("Failed to open connection.");
         }
+        // A server that cannot be reached is told, with its reason, by the writer's own
+        // connection (the "queueing" notice).
         db.close();
     }
     QSqlDatabase::removeDatabase(kCheckConnection);
@@ -392,9 +391,7 @@ bool ZMCoreValueArchive::databaseExists(QSqlDatabase& db, const QString& name)
     exists.bindValue(QStringLiteral(":name"), name);
     if (!exists.exec())
         return false;
-    const bool found = exists.next();
-    qDebug(found ? "true" : "false");
-    if (found)
+    if (exists.next())
         return true;
     // A creation can fail for a while (another session copying the template database at the
     // same moment): the database counts as unchecked then, so the writer tries again.

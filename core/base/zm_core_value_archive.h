@@ -287,6 +287,7 @@ private:
     ZMValueArchiveStatus::State derivedState() const;
     bool publish();
     QString lossSinceDropping(Zm::uint64_t dropped);
+    // A malfunction and a recovery are written to standard error as well.
     void tell(const QString& text, bool malfunction, bool stateChange = false);
     // The notice carries status, the snapshot its text was written from.
     void tell(ZMValueArchiveStatus status, const QString& text, bool malfunction, bool stateChange,
@@ -318,7 +319,6 @@ private:
     QTimer* m_pTimer = nullptr;
     std::atomic<Zm::uint64_t> m_iWritten{0};
     std::atomic<Zm::uint64_t> m_iSpillDropped{0};
-    std::atomic<bool> m_bCheckFailureShown{false};
 
     // The batch the writer is writing, for Unwritten: set together with the take from the queue,
     // so that a sample is always in the one or the other until it was written; changed on the

@@ -578,7 +578,6 @@ void ZMCoreValueArchive::ensureIndex(QSqlDatabase& db)
                             "cannot be made (%1): a trend's read of the history scans the whole "
                             "table; the table's owner can make it with %2")
                              .arg(reason, QString::fromLatin1(kCreateIndex));
-    qWarning().noquote() << QStringLiteral("The value archive: %1.").arg(text);
     tell(text, true);
 }
 
@@ -865,11 +864,7 @@ void ZMCoreValueArchive::openSpill()
         std::lock_guard<std::mutex> lock(m_StatusMutex);
         m_Status.spilled = m_pSpill->Pending();
     }
-    // What the spill file lost is said on standard error too, for a station nobody watches.
-    const auto warn = [this](const QString& text) {
-        qWarning().noquote() << QStringLiteral("The value archive: %1.").arg(text);
-        tell(text, true);
-    };
+    const auto warn = [this](const QString& text) { tell(text, true); };
     if (m_pSpill->TornBytes() > 0)
         warn(tr("the spill file \"%1\" ended in a torn record of %2 bytes, which was skipped")
                  .arg(m_pSpill->Path())
@@ -1171,6 +1166,11 @@ void ZMCoreValueArchive::tell(ZMValueArchiveStatus status, const QString& text, 
     notice.malfunction = malfunction;
     notice.recovered = recovered;
     notice.stateChange = stateChange;
+    // A fault and its end are said on standard error too, for a station nobody watches.
+    if (malfunction)
+        qWarning().noquote() << QStringLiteral("The value archive: %1.").arg(text);
+    else if (recovered)
+        qInfo().noquote() << QStringLiteral("The value archive: %1.").arg(text);
     if (m_Observer)
         m_Observer(notice);
 }

@@ -111,7 +111,9 @@ void ZMDatabaseInterpetator::onMessage(std::string category, std::string text)
          {"^database \".*?\"(?: on \\S+)? (?:cannot be written|is written again)", "writing"},
          {"^[Rr]ead query (\".*?\")", "read query \\1"},
          {"^[Ww]rite query (\".*?\")", "write query \\1"}});
-    zm_rtm::ShowConnectionMessage(QString::fromStdString(category), message, m_sender, connection);
+    // The plug-in writes each of its texts to standard error itself.
+    zm_rtm::ShowConnectionMessage(QString::fromStdString(category), message, m_sender, connection,
+                                  zm_rtm::StandardError::ToldByPlugIn);
 }
 
 bool ZMDatabaseInterpetator::acceptsTag(ZMCoreBaseElement* tag) const

@@ -2,6 +2,8 @@
 
 #include "core/base/zm_core_arm_settings_container.h"
 
+#include <QDebug>
+
 namespace zm_rtm {
 
 DriverServices& GetDriverServices()
@@ -11,8 +13,18 @@ DriverServices& GetDriverServices()
 }
 
 void ShowConnectionMessage(const QString& category, const QString& message, const QString& sender,
-                           const QString& connection)
+                           const QString& connection, StandardError standardError)
 {
+    // A driver records each fault once when it begins and once when it ends: standard error
+    // keeps the same lines, for a station nobody watches.
+    if (standardError == StandardError::Tell) {
+        const QString line = QStringLiteral("Driver \"%1\": %2: %3").arg(sender, category, message);
+        if (category == QLatin1String("normal"))
+            qInfo().noquote() << line;
+        else if (category == QLatin1String("malfunction") ||
+                 category == QLatin1String("unreliable"))
+            qWarning().noquote() << line;
+    }
     const DriverServices& services = GetDriverServices();
     if (!connection.isEmpty() && services.showConnectionMessage)
         services.showConnectionMessage(category, 0, message, sender, connection);

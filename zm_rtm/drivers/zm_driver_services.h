@@ -86,9 +86,17 @@ struct DriverServices
 // The process-wide table.
 DriverServices& GetDriverServices();
 // A driver's record about connection through showConnectionMessage; while that is not set, or
-// for an empty connection, through showCustomMessage.
+// for an empty connection, through showCustomMessage. A fault ("malfunction", "unreliable") and
+// its end ("normal") go to standard error too, as "Driver "<sender>": <category>: <message>",
+// unless the plug-in that made the record writes its texts there itself.
+enum class StandardError
+{
+    Tell,
+    ToldByPlugIn,
+};
 void ShowConnectionMessage(const QString& category, const QString& message, const QString& sender,
-                           const QString& connection);
+                           const QString& connection,
+                           StandardError standardError = StandardError::Tell);
 // The senders of the records of an R5 client connecting and going.
 QString ClientConnectedSender();
 QString ClientGoneSender();

@@ -7,8 +7,6 @@
 #include "zm_rtm/drivers/zm_modbus_device_calls.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 
-#include <QDebug>
-
 #include <boost/property_tree/ptree.hpp>
 
 #include <dlfcn.h>
@@ -85,12 +83,6 @@ void ZMModbusRTUDriverInterpetator::onMessage(std::string category, std::string 
     }
     const QString kind = QString::fromStdString(category);
     zm_rtm::ShowConnectionMessage(kind, message, m_driverName, connection);
-    // Each record is told once, so an unattended station's standard error keeps them too.
-    const QString line = QStringLiteral("Driver \"%1\": %2: %3").arg(m_driverName, kind, message);
-    if (kind == QLatin1String("normal"))
-        qInfo().noquote() << line;
-    else
-        qWarning().noquote() << line;
 }
 
 void ZMModbusRTUDriverInterpetator::Start(Zm::int32_t count, Zm::int32_t index)

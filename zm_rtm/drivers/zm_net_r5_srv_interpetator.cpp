@@ -1,5 +1,6 @@
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
+#include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
@@ -18,6 +19,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -123,6 +125,28 @@ const ZMCoreDriverBaseElement* driverOf(ZMCoreBaseElement& tag)
         if (ZMCoreDriverBaseElement* driver = up->AsDriver())
             return driver;
     return nullptr;
+}
+
+// Refused by the device, or not taken within the bound while it still answered: either way not
+// at the device, though still asked for (it may be given up later).
+QString notTakenYet()
+{
+    return QStringLiteral("its device has not taken it (it refused it, or did not take it within "
+                          "its driver's bound while still answering); it stays asked for there "
+                          "until the device takes it or another value is given");
+}
+
+// The value links of element's link records that go the given way.
+std::vector<long> valueLinks(ZMCoreBaseElement& element, CZMDirection direction)
+{
+    std::vector<long> ids;
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
+    if (!links)
+        return ids;
+    for (const LinkRecord& record : links->GetLinks().GetLinkRecords())
+        if (record.direction == direction && !record.is_event)
+            ids.push_back(record.external_id);
+    return ids;
 }
 
 // Why a write into element cannot take effect now; empty when it can. Besides what the cycle
@@ -541,8 +565,11 @@ void ZMNetR5SrvInterpetator::watchStoredWrite(const std::string& remoteIp, long 
     {
         IZMCoreDatableElement* data = nullptr;
         const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-        if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(valueElement(reading, id, data)))
+        ZMCoreBaseElement* element = valueElement(reading, id, data);
+        if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element))
             write.givenUpBefore = tag->writesGivenUp();
+        if (element && !driverOf(*element))
+            write.fed = fedTags(reading, *element);
     }
     std::lock_guard<std::mutex> lock(m_StoredWritesLock);
     if (m_StoredWrites.size() >= kMaxStoredWrites) {
@@ -554,6 +581,27 @@ void ZMNetR5SrvInterpetator::watchStoredWrite(const std::string& remoteIp, long 
             m_StoredWrites.clear();
     }
     m_StoredWrites[clientKey(remoteIp, std::to_string(id))] = write;
+}
+
+std::vector<ZMNetR5SrvInterpetator::StoredWrite::Fed>
+ZMNetR5SrvInterpetator::fedTags(const ZMCoreIDContainer::Reading& reading,
+                                ZMCoreBaseElement& element)
+{
+    std::vector<ZMNetR5SrvInterpetator::StoredWrite::Fed> fed;
+    for (long id : valueLinks(element, tdOUT)) {
+        IZMCoreDatableElement* data = nullptr;
+        ZMCoreBaseElement* far = valueElement(reading, id, data);
+        auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(far);
+        const auto* settings = dynamic_cast<const IZMDriverTagElement*>(far);
+        if (!tag || !settings || !driverOf(*far) ||
+            (settings->ProcessingSettings().Direction() != kWriteOnly &&
+             settings->ProcessingSettings().Direction() != kReadAndWrite))
+            continue;
+        const std::vector<long> sources = valueLinks(*far, tdIN);
+        if (std::find(sources.begin(), sources.end(), element.GetID()) != sources.end())
+            fed.push_back({id, tag->writesGivenUp(), 0});
+    }
+    return fed;
 }
 
 void ZMNetR5SrvInterpetator::settleWrites()
@@ -573,18 +621,23 @@ void ZMNetR5SrvInterpetator::settleWrites()
             write.why = QStringLiteral("the element is gone");
             continue;
         }
-        settle(write, *element, *data);
+        settle(write, *element, *data, reading);
     }
 }
 
 void ZMNetR5SrvInterpetator::settle(StoredWrite& write, ZMCoreBaseElement& element,
-                                    IZMCoreDatableElement& data)
+                                    IZMCoreDatableElement& data,
+                                    const ZMCoreIDContainer::Reading& reading)
 {
     using State = StoredWrite::State;
     auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(&element);
-    // Stored into an element without a device, the write is done.
+    // Stored into an element without a device, the write is done, or goes as the output tags
+    // its links feed send it on.
     if (!tag || !driverOf(element)) {
-        write.state = State::Taken;
+        if (write.fed.empty())
+            write.state = State::Taken;
+        else
+            settleFed(write, reading);
         return;
     }
     if (tag->writesGivenUp() != write.givenUpBefore) {
@@ -608,13 +661,48 @@ void ZMNetR5SrvInterpetator::settle(StoredWrite& write, ZMCoreBaseElement& eleme
     }
     if (tag->writeRefused()) {
         write.state = State::NotTaken;
-        // Refused by the device, or not taken within the bound while it still answered: either
-        // way not at the device, though still asked for (it may be given up later).
-        write.why = QStringLiteral("its device has not taken it (it refused it, or did not take "
-                                   "it within its driver's bound while still answering); it stays "
-                                   "asked for there until the device takes it or another value "
-                                   "is given");
+        write.why = notTakenYet();
     }
+}
+
+void ZMNetR5SrvInterpetator::settleFed(StoredWrite& write,
+                                       const ZMCoreIDContainer::Reading& reading)
+{
+    // A tag quiet at two cycle ends in a row has pulled the value and sent it, or held it.
+    constexpr int kQuietEndsSent = 2;
+    bool sent = true;
+    for (StoredWrite::Fed& fed : write.fed) {
+        IZMCoreDatableElement* data = nullptr;
+        ZMCoreBaseElement* element = valueElement(reading, fed.id, data);
+        auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element);
+        if (!tag) {
+            write.state = StoredWrite::State::NotTaken;
+            write.why = QStringLiteral("the tag of id %1 it feeds is gone").arg(fed.id);
+            return;
+        }
+        const QString through = QStringLiteral("through the tag \"%1\" (id %2) it feeds: ")
+                                    .arg(element->GetName())
+                                    .arg(fed.id);
+        if (tag->writesGivenUp() != fed.givenUpBefore) {
+            write.state = StoredWrite::State::NotTaken;
+            write.why = through + tag->lastGiveUp();
+            return;
+        }
+        if (!data->dataChanged()) {
+            if (++fed.quietEnds < kQuietEndsSent)
+                sent = false;
+            continue;
+        }
+        fed.quietEnds = 0;
+        sent = false;
+        if (tag->writeRefused()) {
+            write.state = StoredWrite::State::NotTaken;
+            write.why = through + notTakenYet();
+            return;
+        }
+    }
+    if (sent)
+        write.state = StoredWrite::State::Taken;
 }
 
 zm_r5_server::CallbackData::WriteOutcome

@@ -33,7 +33,11 @@
 //            other element; a store that does not happen is answered as a failed write;
 //   outcome  each stored write is kept by client address and element (bounded) until the next:
 //            pending while a driver tag's value waits for its device, taken once the write
-//            stage sent it (at once for an element without a device), not taken once its driver
+//            stage sent it (at once for an element without a device, unless the element's links
+//            feed output tags of drivers: then once each of them has sent its change, or not
+//            taken, through the first of them that gives it up or whose device refuses it, named
+//            with the tag; the links are read from the element's outgoing halves, each matched
+//            by the tag's incoming one), not taken once its driver
 //            gave it up (ZMCoreDriverTagElement::writesGivenUp, with its reason), its device
 //            refuses it (writeRefused) or another value replaced it; CycleEnded settles them
 //            (worker thread), and writeOutcome tells the client that asks (network thread);
@@ -85,6 +89,7 @@
 // connection right after it are no client leaving and coming, and are not logged.
 
 #include "core/base/zm_base_driver_interpetator.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 #include "zm_rtm/drivers/zm_r5_connection_records.h"
@@ -176,13 +181,26 @@ private:
             Taken,
             NotTaken
         };
+        // An output tag of a driver that an element without a device feeds by a link.
+        struct Fed
+        {
+            long id = 0;
+            quint64 givenUpBefore = 0; // the tag's writes given up when it was stored
+            int quietEnds = 0;         // cycle ends in a row with the tag's change sent
+        };
         long id = 0;
         double value = 0.0;        // as the element holds it
         quint64 givenUpBefore = 0; // the tag's writes given up when it was stored
+        std::vector<Fed> fed;      // for an element without a device
         State state = State::Pending;
         QString why; // for NotTaken
     };
-    static void settle(StoredWrite& write, ZMCoreBaseElement& element, IZMCoreDatableElement& data);
+    static void settle(StoredWrite& write, ZMCoreBaseElement& element, IZMCoreDatableElement& data,
+                       const ZMCoreIDContainer::Reading& reading);
+    static void settleFed(StoredWrite& write, const ZMCoreIDContainer::Reading& reading);
+    // The output tags of drivers that element feeds by a link, with their writes given up so far.
+    static std::vector<StoredWrite::Fed> fedTags(const ZMCoreIDContainer::Reading& reading,
+                                                 ZMCoreBaseElement& element);
 
     ZMARMSettings m_Settings;
     zm_r5_server::IZMServer* m_iZMServer = nullptr;

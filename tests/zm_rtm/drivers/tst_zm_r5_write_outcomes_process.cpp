@@ -6,7 +6,8 @@
 // reason at B, whose event log then says why); a value B stored but whose device then did not
 // take it (the device refuses it, or falls silent before B notices) is told to A's operator with
 // the tag, the value and B's reason, within B's driver's bound; a value the device took tells
-// nothing.
+// nothing. The same holds where A writes a variable of B that B's output register takes by a link:
+// what became of the write is what became of the register's write.
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
@@ -26,6 +27,7 @@ using zm_test::waitForEventLog;
 
 constexpr long kOutId = 1201;
 constexpr long kWantedId = 1202;
+constexpr long kValveId = 1203;
 constexpr long kAliveId = 3000;
 constexpr double kAlive = 7.0;
 constexpr int kHoldingRegister = 3;
@@ -48,8 +50,9 @@ struct Plant
 };
 
 // A: "Wanted" (LINT, 0 at the start) linked into the output tag "Out" written to B over R5; B:
-// "Out", a holding register of its device written only, and "Alive", served from the start.
-bool writePlant(const QString& folder, Plant& plant)
+// "Out", a holding register of its device written only, or, throughVariable, a variable linked
+// into the register "Valve", and "Alive", served from the start.
+bool writePlant(const QString& folder, Plant& plant, bool throughVariable = false)
 {
     plant.portA = freePort();
     plant.portB = freePort();
@@ -78,8 +81,20 @@ bool writePlant(const QString& folder, Plant& plant)
         zm_test::AddStationWorkstation(tree, plant.portB);
     zm_test::AddLintVariable(tree, workstation.channels, QStringLiteral("Alive"), kAliveId,
                              QString::number(kAlive));
-    zm_test::AddModbusRegister(tree, tree.Add(nullptr, T::Sources_Destinations), plant.devicePort,
-                               QStringLiteral("Out"), kOutId, kHoldingRegister, 1);
+    ZMCoreBaseElement* sources = tree.Add(nullptr, T::Sources_Destinations);
+    if (!throughVariable) {
+        zm_test::AddModbusRegister(tree, sources, plant.devicePort, QStringLiteral("Out"), kOutId,
+                                   kHoldingRegister, 1);
+        return tree.Write(plant.projectB, zm_test::kStationIdCount);
+    }
+    // Both halves of the link, as the development environment makes it.
+    ZMCoreDriverModbusRegisterElement* valve = zm_test::AddModbusRegister(
+        tree, sources, plant.devicePort, QStringLiteral("Valve"), kValveId, kHoldingRegister, 1);
+    ZMCoreVariableElement* out = zm_test::AddLintVariable(
+        tree, workstation.channels, QStringLiteral("Out"), kOutId, QStringLiteral("0"));
+    zm_test::LinkIn(valve, out);
+    out->GetSettings().GetLinks().AddLink(kOutId, kValveId, ZMLinkType::property, tdOUT, dtLREAL,
+                                          false, QString(), QString(), QString(), true);
     return tree.Write(plant.projectB, zm_test::kStationIdCount);
 }
 
@@ -182,25 +197,35 @@ void R5WriteOutcomesTest::aValueTheRegisterCannotHoldIsRefusedWithTheMastersReas
 void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter_data()
 {
     QTest::addColumn<Device>("device");
+    QTest::addColumn<bool>("throughVariable");
     QTest::addColumn<QString>("why");
-    QTest::newRow("taken") << Device::Takes << QString();
-    QTest::newRow("refused by the device")
-        << Device::Refuses
-        << QStringLiteral("its device has not taken it (it refused it, or did not take it within "
-                          "its driver&apos;s bound while still answering); it stays asked for "
-                          "there until the device takes it or another value is given.");
+    const QString refused =
+        QStringLiteral("its device has not taken it (it refused it, or did not take it within "
+                       "its driver&apos;s bound while still answering); it stays asked for "
+                       "there until the device takes it or another value is given.");
+    const QString throughValve = QStringLiteral("through the tag &quot;Valve&quot; (id %1) it "
+                                                "feeds: ")
+                                     .arg(kValveId);
+    QTest::newRow("taken") << Device::Takes << false << QString();
+    QTest::newRow("refused by the device") << Device::Refuses << false << refused;
     // B gives it up once its driver finds the device silent, or, while the driver still hears
     // from the device when the bound passes, tells it not taken first.
-    QTest::newRow("device silent") << Device::Silent << QStringLiteral("its device ");
+    QTest::newRow("device silent") << Device::Silent << false << QStringLiteral("its device ");
+    QTest::newRow("taken through a variable") << Device::Takes << true << QString();
+    QTest::newRow("refused through a variable")
+        << Device::Refuses << true << throughValve + refused;
+    QTest::newRow("device silent through a variable")
+        << Device::Silent << true << throughValve + QStringLiteral("its device ");
 }
 
 void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter()
 {
     QFETCH(Device, device);
+    QFETCH(bool, throughVariable);
     QFETCH(QString, why);
     const QString folder = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
     Plant plant;
-    QVERIFY(writePlant(folder, plant));
+    QVERIFY(writePlant(folder, plant, throughVariable));
     ZMModbusTestSlave slave(plant.devicePort);
     slave.setHolding(kHoldingRegister, kOnDevice);
     startPlant(folder, plant);

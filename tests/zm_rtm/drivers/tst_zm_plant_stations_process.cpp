@@ -1,0 +1,247 @@
+// Two real runtime stations of one plant on this machine, with a PostgreSQL server of the test's
+// own and a libmodbus device of its own: station S reads "Tank" (id 3001) from a table of the
+// server through its SQL driver and serves it over R5; station M reads "Tank" from S over R5,
+// archived into the server, and "Level" (id 1001) from holding register 3 of the device. Nobody
+// watches either station: every fault the plant meets (the device gone, the table's cell empty,
+// S killed, the server stopped) and its end, told in a station's event log, is on its standard
+// error as well.
+
+#include "core/base/zm_core_program_files.h"
+#include "core/elements/zm_core_database_elements.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "tests/core/base/zm_value_archive_test_support.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "zm_common/zm_protected_password.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace {
+
+using T = ZMElementType;
+
+constexpr long kTankId = 3001;
+constexpr long kLevelId = 1001;
+constexpr int kLevelRegister = 3;
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_plant_stations_process";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = new QCoreApplication(argc, argv);
+    return *instance;
+}
+
+// The messages of the records of the project's event log that tell a fault or its end, one for each
+// record.
+QStringList faultRecords(const QString& project)
+{
+    QStringList found;
+    QXmlStreamReader reader(zm_test::eventLogText(project));
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement ||
+            reader.name() != QLatin1String("record"))
+            continue;
+        const QString category = reader.attributes().value(QLatin1String("category")).toString();
+        if (category == QLatin1String("malfunction") || category == QLatin1String("unreliable") ||
+            category == QLatin1String("normal"))
+            found << reader.attributes().value(QLatin1String("message")).toString();
+    }
+    return found;
+}
+
+class PlantStations : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        application();
+        ASSERT_TRUE(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
+        if (!m_Stations.Usable())
+            GTEST_SKIP() << "no IPC namespace can be made here (unshare refused)";
+        ASSERT_TRUE(m_Server.Started()) << "the PostgreSQL fixture script did not start a server";
+        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+        ASSERT_TRUE(m_ClientLibrary.Open()) << m_ClientLibrary.Error();
+        ZMProtectedPassword::SetKeyFilePath(keyPath());
+        {
+            zm_archive_test::Peer admin(m_Server.Port(), QStringLiteral("postgres"),
+                                        QStringLiteral("admin"));
+            ASSERT_TRUE(admin.IsOpen()) << admin.LastError().toStdString();
+            ASSERT_TRUE(admin.Run(QStringLiteral("CREATE DATABASE ") + m_sPlant));
+        }
+        m_pPlant = std::make_unique<zm_archive_test::Peer>(m_Server.Port(), m_sPlant,
+                                                           QStringLiteral("plant"));
+        ASSERT_TRUE(m_pPlant->IsOpen()) << m_pPlant->LastError().toStdString();
+        ASSERT_TRUE(m_pPlant->Run(QStringLiteral("CREATE TABLE tank (v text)")));
+        ASSERT_TRUE(m_pPlant->Run(QStringLiteral("INSERT INTO tank VALUES ('42')")));
+    }
+    void TearDown() override
+    {
+        m_Stations.EndAll();
+        m_pPlant.reset();
+        ZMProtectedPassword::SetKeyFilePath(QString());
+    }
+    QString keyPath() const { return m_Dir.filePath(QStringLiteral("password.key")); }
+    QString project(const char* station) const
+    {
+        return m_Dir.filePath(QStringLiteral("%1/station.rtm").arg(QLatin1String(station)));
+    }
+
+    bool writeS(quint16 port)
+    {
+        zm_test::RuntimeProjectTree tree{4000};
+        zm_test::AddStationWorkstation(tree, port);
+        ZMCoreBaseElement* sources = tree.Add(nullptr, T::Sources_Destinations);
+        auto* connection = dynamic_cast<ZMCoreDatabaseElement*>(
+            tree.Add(tree.Add(sources, T::Databases), T::Database, QStringLiteral("Plant")));
+        ZMDatabaseSettings& s = connection->GetSettings();
+        s.setDNS_Driver(QStringLiteral("QPSQL"));
+        s.setDatabaseName(m_sPlant);
+        s.setLogin(QStringLiteral("postgres"));
+        s.setPassword(QString::fromLatin1(zm_archive_test::kPassword));
+        s.setServer(QStringLiteral("127.0.0.1"));
+        s.setPort(m_Server.Port());
+        auto* query = dynamic_cast<ZMCoreSQLDatabaseElement*>(
+            tree.Add(connection, T::SQL_Database, QStringLiteral("Tank"), kTankId));
+        query->GetSettings().setSQLText(QStringLiteral("SELECT v FROM tank"));
+        query->GetSettings().setDirection(0);
+        query->GetSettings().setFormat(2);
+        return write(tree, "s");
+    }
+    bool writeM(quint16 port, quint16 portS, quint16 devicePort)
+    {
+        zm_test::RuntimeProjectTree tree{4000};
+        const zm_test::StationWorkstation workstation = zm_test::AddStationWorkstation(tree, port);
+        const ZMARMSettings archive = zm_archive_test::ArchiveSettings(m_Server.Port(), m_sArchive);
+        ZMARMSettings& arm = workstation.settings;
+        arm.setUseArchive(true);
+        arm.setArchiveConnectionString(archive.ArchiveConnectionString());
+        arm.setArchiveDatabaseName(archive.ArchiveDatabaseName());
+        arm.setArchiveUserName(archive.ArchiveUserName());
+        arm.setArchivePassword(archive.ArchivePassword());
+        arm.setArchiveServer(archive.ArchiveServer());
+        arm.setArchivePort(archive.ArchivePort());
+        ZMCoreBaseElement* sources = tree.Add(nullptr, T::Sources_Destinations);
+        zm_test::AddR5Tag(tree, zm_test::AddR5Driver(tree, sources, portS), QStringLiteral("Tank"),
+                          kTankId, 0)
+            ->GetSettings()
+            .setToArchive(true);
+        zm_test::AddModbusRegister(tree, sources, devicePort, QStringLiteral("Level"), kLevelId,
+                                   kLevelRegister, 0);
+        return write(tree, "m");
+    }
+    bool write(zm_test::RuntimeProjectTree& tree, const char* station)
+    {
+        QDir().mkpath(QFileInfo(project(station)).path());
+        return tree.Write(project(station), zm_test::kStationIdCount);
+    }
+    QProcess* start(const char* station)
+    {
+        QProcessEnvironment key;
+        key.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"), keyPath());
+        return m_Stations.Start(m_Dir.filePath(QStringLiteral("home_%1").arg(station)),
+                                project(station), key);
+    }
+    std::string output() const { return m_Stations.Output().toStdString(); }
+    // What the station printed from its start on (its runs after a kill included).
+    QString printedBy(const char* station) const
+    {
+        const QString all = m_Stations.Output();
+        const QString heading =
+            QStringLiteral("--- home_%1 printed:\n").arg(QLatin1String(station));
+        QString printed;
+        for (int at = all.indexOf(heading); at >= 0; at = all.indexOf(heading, at + 1)) {
+            const int from = at + heading.size();
+            const int to = all.indexOf(QStringLiteral("\n--- "), from);
+            printed += all.mid(from, to < 0 ? -1 : to - from + 1);
+        }
+        return printed;
+    }
+
+    QTemporaryDir m_Dir;
+    zm_archive_test::OwnServer m_Server;
+    zm_test::Stations m_Stations;
+    zm_test::R5ClientLibrary m_ClientLibrary;
+    const QString m_sPlant = zm_archive_test::FreshDatabaseName();
+    const QString m_sArchive = zm_archive_test::FreshDatabaseName();
+    std::unique_ptr<zm_archive_test::Peer> m_pPlant;
+};
+
+TEST_F(PlantStations, AStationNobodyWatchesTellsEveryFaultItLogsOnStandardError)
+{
+    const quint16 portS = zm_test::freePort();
+    const quint16 portM = zm_test::freePort();
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_TRUE(portS && portM && devicePort && portS != portM && devicePort != portS &&
+                devicePort != portM);
+    auto device = std::make_unique<ZMModbusTestSlave>(devicePort);
+    device->setHolding(kLevelRegister, 12);
+    ASSERT_TRUE(writeS(portS));
+    ASSERT_TRUE(writeM(portM, portS, devicePort));
+    QProcess* s = start("s");
+    start("m");
+    zm_test::Observer atM(m_ClientLibrary, portM, {kTankId, kLevelId});
+    ASSERT_TRUE(atM.valid());
+    double last = 0.0;
+    ASSERT_TRUE(atM.waitFor(kTankId, 42.0, &last, zm_test::kR5StartWaitMs)) << output();
+    ASSERT_TRUE(atM.waitFor(kLevelId, 12.0, &last, zm_test::kR5StartWaitMs)) << output();
+
+    // Each fault and its end, one after the other, each waited for in the event log that tells it.
+    const auto told = [&](const char* station, const QString& text) {
+        EXPECT_TRUE(zm_test::waitForEventLog(project(station), text))
+            << "no record \"" << text.toStdString() << "\" at " << station << "\n"
+            << output();
+    };
+    device.reset();
+    told("m", QStringLiteral("has no data"));
+    device = std::make_unique<ZMModbusTestSlave>(devicePort);
+    device->setHolding(kLevelRegister, 12);
+    told("m", QStringLiteral("delivers data again"));
+    m_pPlant->Run(QStringLiteral("UPDATE tank SET v = NULL"));
+    told("m", QStringLiteral("refused the value of"));
+    m_pPlant->Run(QStringLiteral("UPDATE tank SET v = '43'"));
+    told("m", QStringLiteral("reads from R5 station"));
+    s->kill();
+    ASSERT_TRUE(s->waitForFinished(5000));
+    told("m", QStringLiteral("not reachable"));
+    start("s");
+    told("m", QStringLiteral("reachable again"));
+    ASSERT_TRUE(atM.waitFor(kTankId, 43.0, &last, zm_test::kR5StartWaitMs)) << output();
+    ASSERT_TRUE(m_Server.Stop(true));
+    told("m", QStringLiteral("the connection was lost"));
+    told("s", QStringLiteral("cannot be read"));
+    ASSERT_TRUE(m_Server.Start());
+    told("m", QStringLiteral("kept samples"));
+    told("s", QStringLiteral("is read again"));
+
+    // Every fault record and every end of one stands on the station's standard error as often. A
+    // line is printed before its record is made, and a record reaches the file at the event
+    // log's next 100 ms tick: the lines printed before a look at the file are at most its
+    // records, and the lines printed after it at least them.
+    for (const char* station : {"s", "m"}) {
+        SCOPED_TRACE(station);
+        const QString before = printedBy(station);
+        QTest::qWait(500);
+        const QStringList faults = faultRecords(project(station));
+        const QString after = printedBy(station);
+        EXPECT_FALSE(faults.isEmpty());
+        for (const QString& fault : faults) {
+            EXPECT_LE(before.count(fault), faults.count(fault))
+                << "\"" << fault.toStdString() << "\" on standard error\n"
+                << after.toStdString();
+            EXPECT_GE(after.count(fault), faults.count(fault))
+                << "\"" << fault.toStdString() << "\" on standard error\n"
+                << after.toStdString();
+        }
+    }
+}
+
+} // namespace
