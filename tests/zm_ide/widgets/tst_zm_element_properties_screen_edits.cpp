@@ -820,9 +820,11 @@ TEST_F(SheetScreenEditsTest, AFloatingNumberTypedInFullIsStoredInFull)
 }
 
 // A number finer than its row holds (a fraction for a whole number, a third decimal where the
-// sheet shows two) is not cut to fit: every key shows, the status bar says why, and the value
-// stays.
-TEST_F(SheetScreenEditsTest, ANumberFinerThanItsRowHoldsIsToldAndNotStored)
+// sheet shows two), and a text that reads as no number of the row's form (an exponent, a
+// hexadecimal number, a comma where no group separator stands, a sign alone), are not cut to
+// fit: every key shows, the status bar says why, and the value stays. A plain spin box dropped
+// the key it could not take, so "1e3" was stored as 13 and "0x10" as 10, and took "1,5" as 15.
+TEST_F(SheetScreenEditsTest, ANumberTheRowCannotTakeIsShownAsTypedToldAndNotStored)
 {
     struct Case
     {
@@ -833,6 +835,10 @@ TEST_F(SheetScreenEditsTest, ANumberFinerThanItsRowHoldsIsToldAndNotStored)
     const Case cases[] = {
         {"width", "1.5", "1.5 is not a whole number"},
         {"value", "0.125", "0.125 has more decimals than the 2 this field takes"},
+        {"value", "1e3", "1e3 is not a number this field reads: it takes decimal digits"},
+        {"width", "0x10", "0x10 is not a number this field reads: it takes decimal digits"},
+        {"value", "1,5", "1,5 is not a number this field reads: it takes decimal digits"},
+        {"width", "-", "- is not a number this field reads: it takes decimal digits"},
     };
     ItemProject project;
     PlacedItem placed(project, 11);
