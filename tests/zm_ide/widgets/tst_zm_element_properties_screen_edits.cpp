@@ -866,6 +866,41 @@ TEST_F(SheetScreenEditsTest, ANumberTheRowCannotTakeIsShownAsTypedToldAndNotStor
     }
 }
 
+// A text typed beyond its row's length (4096 characters for a button's text and a gauge's heading)
+// is not stored, as the file could not give it back whole: the status bar says why and the text
+// stays. The button's text, a link field, was stored whole and cut at the next open; the
+// heading's was dropped without a word.
+TEST_F(SheetScreenEditsTest, ATextBeyondItsRowsLengthIsToldAndNotStored)
+{
+    const std::pair<int, const char*> rows[] = {{300, "text"}, {1001, "heading"}};
+    const QString typed(4097, QLatin1Char('a'));
+    for (const auto& [kind, key] : rows) {
+        SCOPED_TRACE(key);
+        const QString file = m_Dir.filePath(QStringLiteral("long%1.zm_scada_prj").arg(kind));
+        ItemProject project;
+        PlacedItem placed(project, kind);
+        SheetWindow s(project.Core(), *placed.item);
+        const QString before = storedValue(*placed.item, QString::fromLatin1(key));
+        const QString title = cell(s.sheet, key).siblingAtColumn(0).data().toString();
+        ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, key), Hand::Human));
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, s.window.windowHandle(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        click(s.properties(), valueAt(s, key, 0));
+        EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(),
+                  QStringLiteral("\"%1\": a text of 4097 characters is longer than the 4096 this "
+                                 "field holds; the text stays as it was.")
+                      .arg(title)
+                      .toStdString());
+        EXPECT_EQ(storedValue(*placed.item, QString::fromLatin1(key)).toStdString(),
+                  before.toStdString());
+        ASSERT_TRUE(project.Save(file));
+        EXPECT_EQ(storedText(storedElement(readProjectFile(file), placed.item->GetID()), "property",
+                             "name", key),
+                  before.toStdString());
+    }
+}
+
 // A stored number its row's editor cannot show as it is (a fraction in a whole-number editor, a
 // third decimal where it shows two) opens at the nearest number the editor holds; leaving the
 // editor with Enter stores nothing (the thickness of 2.5 was stored as 0), and what is then typed
