@@ -30,11 +30,12 @@ Zm::uint32_t CZM_STInterpretator::InitInterpretator(std::string code)
     const Zm::uint32_t result = Load();
     if (result == kOk)
         Decode();
-    // Whatever was declared before a failure is exchanged, as the variables stay.
+    // Whatever was declared before a failure is exchanged, as the variables stay. The host finds
+    // its variables by these names: the code's UTF-8, so that a Cyrillic name is the element's.
     for (const Declaration& d : globals_.Declarations(kKindVI))
-        inputs_.push_back({d.var, QString::fromLatin1(d.var->VarName.c_str())});
+        inputs_.push_back({d.var, QString::fromStdString(d.var->VarName)});
     for (const Declaration& d : globals_.Declarations(kKindVO))
-        outputs_.push_back({d.var, QString::fromLatin1(d.var->VarName.c_str())});
+        outputs_.push_back({d.var, QString::fromStdString(d.var->VarName)});
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "zm_st_intrpr/zm_st_intrpr_scanner.h"
 
+#include "zm_st_intrpr/zm_st_intrpr_vars.h"
+
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -168,6 +170,7 @@ Zm::uint32_t CZM_STInterpretator_Base::ReadVariable(Token& token, bool reference
         if (Exhausted())
             return EndOfText(token);
     }
+    token.text = NameKey(std::move(token.text));
     token.code = reference ? kTokRefVar : kTokVar;
     return Finish(token);
 }

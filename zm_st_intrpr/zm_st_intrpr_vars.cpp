@@ -10,16 +10,24 @@ namespace {
 // Sets up to this size are searched in order: function locals are a handful of variables.
 constexpr std::size_t kLinearSearchLimit = 8;
 
-std::string KeyOf(const std::string& name)
-{
-    std::string key = name;
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return key;
-}
-
 } // namespace
+
+std::string NameKey(std::string name)
+{
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (byte >= 'a' && byte <= 'z') {
+            name[i] = static_cast<char>(byte - 'a' + 'A');
+        } else if (byte == 0xD0 && next >= 0xB0 && next <= 0xBF) {
+            name[++i] = static_cast<char>(next - 0x20); // а to п: D0 B0..BF, А to П: D0 90..9F
+        } else if (byte == 0xD1 && next >= 0x80 && next <= 0x8F) {
+            name[i] = static_cast<char>(0xD0); // р to я: D1 80..8F, Р to Я: D0 A0..AF
+            name[++i] = static_cast<char>(next + 0x20);
+        }
+    }
+    return name;
+}
 
 Var* CZM_Vars::find(const std::string& key, std::size_t hash) const
 {
@@ -40,7 +48,7 @@ Var* CZM_Vars::find(const std::string& key, std::size_t hash) const
 Var* CZM_Vars::lookup(const std::string& name, Zm::uint8_t kind, Zm::uint8_t type, double value,
                       Zm::int32_t ordinal, bool create, const std::array<double, 4>& address)
 {
-    std::string key = KeyOf(name);
+    std::string key = NameKey(name);
     const std::size_t hash = std::hash<std::string>()(key);
     if (Var* found = find(key, hash))
         return found;

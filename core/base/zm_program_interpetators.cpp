@@ -52,7 +52,9 @@ Zm::uint32_t ZMProgramSTInterpetator::InitInterpretator(const QString& code)
 {
     if (!m_pInterpretator)
         return 0;
-    const QByteArray text = code.toLocal8Bit();
+    // The development environment stores the code as its compiler wrote it, in UTF-8; the
+    // locale's 8 bits would turn its Cyrillic names into "?" under a C locale.
+    const QByteArray text = code.toUtf8();
     return m_pInterpretator->InitInterpretator(std::string(text.constData(), text.size()));
 }
 

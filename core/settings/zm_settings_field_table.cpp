@@ -800,22 +800,44 @@ void FieldTable::getProperties(const void* s, ptree& tree) const
     }
 }
 
+namespace {
+
+using HeldValues = std::vector<std::pair<ptree*, std::string>>;
+
+// A link row takes its value with its links (updateNode): a text beyond the row's length is held
+// back from it, as a plain row's is refused, its node being without the value meanwhile, so the
+// field keeps its own.
+void holdBackBeyondLength(const FieldRow& row, ptree& edited, HeldValues& held)
+{
+    const auto value = zm_ptree::Attribute(edited, zm_ptree::kValue);
+    if (!value || !row.HasLength() || TextBytesOf(*value, row.Longest()) == value->size())
+        return;
+    ptree& attributes = edited.get_child(zm_ptree::kXmlAttr);
+    held.emplace_back(&attributes, *value);
+    attributes.erase(zm_ptree::kValue);
+}
+
+} // namespace
+
 void FieldTable::updateProperties(void* s, ptree& tree) const
 {
     // A link takes its rows only when one of them stands where the sheet shows it: a link row of
     // a group met at the top level, or the reverse, changes nothing.
     std::vector<bool> linkMet(m_lWalk.size(), false);
-    const auto meetLink = [&](std::string_view name, bool atRoot) {
+    HeldValues held;
+    const auto meetLink = [&](ptree& edited, std::string_view name, bool atRoot) {
         for (std::size_t w = 0; w < m_lWalk.size(); ++w) {
             const FieldRow& row = m_lRows[m_lWalk[w]];
-            if (row.IsShown() && row.IsShownAtRoot() == atRoot && name == row.Key())
+            if (row.IsShown() && row.IsShownAtRoot() == atRoot && name == row.Key()) {
                 linkMet[w] = true;
+                holdBackBeyondLength(row, edited, held);
+            }
         }
     };
-    const auto take = [&](const ptree& edited, bool atRoot) {
+    const auto take = [&](ptree& edited, bool atRoot) {
         const auto name = zm_ptree::Attribute(edited, zm_ptree::kName);
         if (name)
-            meetLink(*name, atRoot);
+            meetLink(edited, *name, atRoot);
         const FieldRow* row = name ? Find(*name) : nullptr;
         if (row == nullptr || !row->IsShown() || row->IsShownAtRoot() != atRoot)
             return;
@@ -824,9 +846,9 @@ void FieldTable::updateProperties(void* s, ptree& tree) const
         else
             takeStoredColour(s, *row);
     };
-    for (const auto& child : tree) {
+    for (auto& child : tree) {
         if (child.first == zm_ptree::kGroup) {
-            for (const auto& inner : child.second) {
+            for (auto& inner : child.second) {
                 if (inner.first == zm_ptree::kProperty)
                     take(inner.second, false);
             }
@@ -839,6 +861,8 @@ void FieldTable::updateProperties(void* s, ptree& tree) const
         if (linkMet[w])
             row.Access().updateNode(s, tree, row.Key());
     }
+    for (const auto& [attributes, value] : held)
+        attributes->put(zm_ptree::kValue, value);
 }
 
 std::vector<ZMLinkBase*> FieldTable::linkFields(void* s) const
@@ -964,12 +988,24 @@ void FieldTable::describe(const void* s, const FieldRow& row, ptree& parent) con
             zm_ptree::AppendAttribute(described, kSheetLowest, zm_ptree::DoubleText(lowest));
             zm_ptree::AppendAttribute(described, kSheetHighest, zm_ptree::DoubleText(highest));
         }
+        describeLength(row, editor, described);
         return;
     }
     ptree* described =
         row.Access().describeNode(s, parent, row.Key(), zm_ptree::Text(title), editor);
     if (described != nullptr && *options != '\0')
         zm_ptree::AppendAttribute(*described, zm_ptree::kEditorOptions, options);
+    if (described != nullptr)
+        describeLength(row, editor, *described);
+}
+
+// The sheet refuses a text typed beyond the row's length with the reason, before it reaches the
+// row; rows edited by choosing (a flag, a colour, a font) need no length told.
+void FieldTable::describeLength(const FieldRow& row, const char* editor, ptree& described)
+{
+    if (row.HasLength() &&
+        (std::strcmp(editor, "text") == 0 || std::strcmp(editor, "password") == 0))
+        zm_ptree::AppendAttribute(described, kSheetLongest, std::to_string(row.Longest()));
 }
 
 void FieldTable::sortBy(std::vector<std::size_t>& order, int (FieldRow::*position)() const) const

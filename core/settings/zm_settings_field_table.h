@@ -378,6 +378,7 @@ protected:
 
 private:
     void describe(const void* s, const FieldRow& row, ptree& parent) const;
+    static void describeLength(const FieldRow& row, const char* editor, ptree& described);
     // Brings a value just read within what its row's kind allows (a bearable row's bounds, an
     // index row's list, else nothing); the warning names the element of node.
     void keepWithin(void* s, const FieldRow& row, const ptree& node) const;

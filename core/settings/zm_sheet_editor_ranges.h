@@ -13,6 +13,8 @@ namespace zm_settings {
 // Attribute names of a described row's own range (numbers in zm_ptree's double form).
 inline constexpr char kSheetLowest[] = "lowest";
 inline constexpr char kSheetHighest[] = "highest";
+// Attribute name of a described text row's length: the most characters an edit may hold.
+inline constexpr char kSheetLongest[] = "longest";
 
 // The range of a sheet editor kind that is a spin box of fixed ends; false for any other kind
 // (the floating kinds, bounded only by their type, among them).

@@ -187,6 +187,15 @@ const ProgramCase kNameCases[] = {
          Program("r : INT;", "r := Twice(21);"),
      "",
      {{"r", 42}}},
+    // Cyrillic names, which the compiler reads as letters and finds without regard to case,
+    // are found so at run time too, and reach the host as written: the run failed at the first
+    // use in another letter case ("no such variable"), and the host was handed each Cyrillic
+    // name as Latin-1, so no element variable matched it.
+    {"CyrillicNamesInAnyLetterCase",
+     Program("давление : INT; Выход : INT;",
+             "давление := 7; Выход := ДАВЛЕНИЕ * 2; выход := выход + 1;"),
+     "",
+     {{"давление", 7}, {"Выход", 15}}},
 };
 INSTANTIATE_TEST_SUITE_P(Names, CompiledProgram, ::testing::ValuesIn(kNameCases),
                          [](const auto& info) { return std::string(info.param.name); });

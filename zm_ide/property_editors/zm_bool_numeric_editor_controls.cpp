@@ -24,11 +24,13 @@ namespace {
 
 constexpr int kFormRange = 65535;
 
-// A spin box over which a number it cannot hold can be typed (outside the range, with a fraction
-// where it takes whole numbers, with more decimals than it shows), so the edit can say why it is
-// not taken rather than drop the keystroke and store another number. When the edit ends on such
-// a number, the box falls back to its last value it holds and keeps the number in refused until
-// the next key.
+// A spin box that keeps every key typed, so the edit can say why a text is not taken rather than
+// drop the keystroke and store another number: a plain box makes "1e3" 13 and "0x10" 10, and
+// takes its group separators out wherever they stand ("1,5" was 15). A number it cannot hold
+// (outside the range, with a fraction where it takes whole numbers, with more decimals than it
+// shows) and a text that reads as no number of its form show as typed; when the edit ends on
+// one, the box falls back to its last value it holds and keeps the text in refused until the
+// next key.
 template <class Box> class RangeBox : public Box
 {
 public:
@@ -42,21 +44,47 @@ public:
     QValidator::State validate(QString& text, int& pos) const override
     {
         const QValidator::State state = Box::validate(text, pos);
-        if (state != QValidator::Invalid)
-            return state;
-        const QString bare = text.trimmed();
-        return bare == QLatin1String("-") || unfit(bare) ? QValidator::Intermediate : state;
+        if (state == QValidator::Invalid || (state == QValidator::Acceptable && !takes(text)))
+            return QValidator::Intermediate;
+        return state;
     }
 
     void fixup(QString& text) const override
     {
-        if (unfit(text.trimmed()))
-            m_rRefused = text.trimmed();
+        const QString bare = text.trimmed();
+        if (!bare.isEmpty() && (unfit(bare) || !takes(text))) {
+            // Left as typed: the plain fix-up would take the separators out of "1,5".
+            m_rRefused = bare;
+            return;
+        }
         Box::fixup(text);
     }
 
 private:
     bool unfit(const QString& text) const { return zm_spin_text::Unfit(*this, text); }
+
+    // Whether the box takes text as its number: the plain box's judgement, no exponent (the
+    // sheet shows and stores decimal digits), and the group separators only where the locale's
+    // own grouping puts them.
+    bool takes(QString text) const
+    {
+        int position = 0;
+        if (Box::validate(text, position) != QValidator::Acceptable ||
+            text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+            return false;
+        bool ok = false;
+        if constexpr (std::is_same_v<Box, QSpinBox>) {
+            if (this->displayIntegerBase() != 10)
+                return true;
+            this->locale().toLongLong(text.trimmed(), &ok);
+        } else {
+            QString digits = text.trimmed();
+            if (digits.endsWith(this->locale().decimalPoint()))
+                digits.chop(1);
+            this->locale().toDouble(digits, &ok);
+        }
+        return ok;
+    }
 
     QString& m_rRefused;
 };

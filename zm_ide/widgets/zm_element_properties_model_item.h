@@ -58,6 +58,10 @@ public:
     {
         m_Range = ZMElementPropertiesEditorFactory::Range{lowest, highest};
     }
+    // The most characters the row's text takes (its description's "longest"); 0 when the row
+    // states none.
+    int GetLongest() const { return m_iLongest; }
+    void SetLongest(int longest) { m_iLongest = longest; }
     bool IsLinkable() const override { return m_bLinkable; }
     QString GetSubName() const override { return QString::fromStdString(m_sFieldName); }
 
@@ -98,6 +102,7 @@ private:
     std::string m_sFieldName;
     int m_iDimension = 6;
     std::optional<ZMElementPropertiesEditorFactory::Range> m_Range;
+    int m_iLongest = 0;
     ZMLinkBase m_Link{ZMLinkBase::single};
     QList<QSharedPointer<ZMElementPropertiesModelItem>> m_lChildren;
     bool m_bDisabled = false;

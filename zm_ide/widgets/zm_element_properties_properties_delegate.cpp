@@ -1,6 +1,8 @@
 #include "zm_ide/widgets/zm_element_properties_properties_delegate.h"
 
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_text_characters.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/property_editors/zm_enumerated_editor_controls.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -441,6 +443,27 @@ void ZMElementPropertiesDelegate::paint(QPainter* painter, const QStyleOptionVie
     cell.cellText(CellText(kind, value));
 }
 
+namespace {
+
+// A text beyond the row's length is not stored (the file could not give it back whole): the
+// status bar says so, and the text stays as it was.
+bool tellsTooLong(const ZMElementPropertiesModelItem& row, QWidget* editor,
+                  const QModelIndex& index, const QString& text)
+{
+    const int characters = Zm::CharacterCount(text);
+    if (row.GetLongest() <= 0 || characters <= row.GetLongest())
+        return false;
+    const QString title = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
+    zm_drops::ShowRefusal(editor, QObject::tr("\"%1\": a text of %2 characters is longer than the "
+                                              "%3 this field holds; the text stays as it was.")
+                                      .arg(title)
+                                      .arg(characters)
+                                      .arg(row.GetLongest()));
+    return true;
+}
+
+} // namespace
+
 QWidget* ZMElementPropertiesDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                                    const QModelIndex& index) const
 {
@@ -469,8 +492,10 @@ void ZMElementPropertiesDelegate::setModelData(QWidget* editor, QAbstractItemMod
         return;
     if (ZMElementPropertiesEditorFactory::LeftUntouched(editor))
         return;
-    model->setData(index, ZMElementPropertiesEditorFactory::GetEditorText(row->GetEditor(), editor),
-                   Qt::EditRole);
+    const QString text = ZMElementPropertiesEditorFactory::GetEditorText(row->GetEditor(), editor);
+    if (tellsTooLong(*row, editor, index, text))
+        return;
+    model->setData(index, text, Qt::EditRole);
 }
 
 void ZMElementPropertiesDelegate::updateEditorGeometry(QWidget* editor,

@@ -287,6 +287,7 @@ ZMElementPropertiesWidget::readProperty(const pt::ptree& node, ZMElementProperti
     if (decimal(node, zm_settings::kSheetLowest, lowest) &&
         decimal(node, zm_settings::kSheetHighest, highest) && lowest <= highest)
         row->SetRange(lowest, highest);
+    row->SetLongest(number(node, zm_settings::kSheetLongest, 0));
     const std::string options = text(node, "editor_options", "");
     if (!options.empty())
         m_lOptions.append(qMakePair(row, options));

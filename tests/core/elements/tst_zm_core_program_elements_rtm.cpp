@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QFile>
 #include <QStringList>
+#include <QTextCodec>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -166,9 +167,9 @@ protected:
                                                 const char* declaration, CZMDirection direction)
     {
         auto* variable = make<ZMCoreProgramSTElement_Variable>(T::Program_ST_Variable, program);
-        variable->SetName(QString::fromLatin1(name));
-        variable->GetSettings().setVariableName(QString::fromLatin1(name));
-        variable->GetSettings().setVariableText(QString::fromLatin1(declaration));
+        variable->SetName(QString::fromUtf8(name));
+        variable->GetSettings().setVariableName(QString::fromUtf8(name));
+        variable->GetSettings().setVariableText(QString::fromUtf8(declaration));
         variable->GetSettings().setDirection(direction);
         return variable;
     }
@@ -336,6 +337,29 @@ TEST_F(ProgramsTest, TheStHostFindsVariablesByDirectionAndNameInAnyCase)
     EXPECT_EQ(number(*in), 7);
     EXPECT_FALSE(program->GetValueFrom(tdOUT, QStringLiteral("other"), value));
     EXPECT_FALSE(program->SetValueTo(tdIN, QStringLiteral("other"), 1, dtLREAL, true));
+}
+
+// The code is the development environment's UTF-8 text (its compiler's output), and reaches the
+// interpreter so whatever the station's locale: under a C locale (an unattended start) the
+// runtime handed it over in the locale's 8 bits, the Cyrillic letters as "?", and the program
+// failed every run.
+TEST_F(ProgramsTest, AnStProgramWithCyrillicNamesRunsUnderAnyLocale)
+{
+    QTextCodec* const before = QTextCodec::codecForLocale();
+    const auto restore = qScopeGuard([before] { QTextCodec::setCodecForLocale(before); });
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    ZMCoreProgramSTElement* program = stProgram(kAdder);
+    program->GetSettings().SetCompiledCode(
+        QString::fromUtf8(compile("PROGRAM P VAR_INPUT Давление : INT; END_VAR\n"
+                                  "VAR_OUTPUT выход : INT; END_VAR выход := ДАВЛЕНИЕ * 2; "
+                                  "END_PROGRAM\n")));
+    ZMCoreVariableElement* source = projectVariable(21);
+    linkIn(stVariable(program, "Давление", "Давление : INT;", tdIN), source);
+    auto* out = stVariable(program, "Выход", "выход : INT;", tdOUT);
+    start(program);
+    cycle(program);
+    EXPECT_EQ(number(*out), 42);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
 
 TEST_F(ProgramsTest, TheStHostStoresIntoTheVariablesOwnType)

@@ -160,12 +160,17 @@ TEST(ProjectSettings, SheetShowsGeneralAndProjectGroupsAndTakesEditsBack)
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
               "<caption title=\"Project Settings\"/>"
               "<group title=\"General\">"
-              "<property name=\"owner\" title=\"Owner\" editor=\"text\" value=\"o\"/>"
-              "<property name=\"organization\" title=\"Organization\" editor=\"text\" value=\"\"/>"
-              "<property name=\"comment\" title=\"Comment\" editor=\"text\" value=\"\"/>"
-              "<property name=\"description\" title=\"Description\" editor=\"text\" value=\"\"/>"
+              "<property name=\"owner\" title=\"Owner\" editor=\"text\" value=\"o\" "
+              "longest=\"4096\"/>"
+              "<property name=\"organization\" title=\"Organization\" editor=\"text\" value=\"\" "
+              "longest=\"4096\"/>"
+              "<property name=\"comment\" title=\"Comment\" editor=\"text\" value=\"\" "
+              "longest=\"65536\"/>"
+              "<property name=\"description\" title=\"Description\" editor=\"text\" value=\"\" "
+              "longest=\"65536\"/>"
               "</group><group title=\"Project\">"
-              "<property name=\"password\" title=\"Password\" editor=\"password\" value=\"p\"/>"
+              "<property name=\"password\" title=\"Password\" editor=\"password\" value=\"p\" "
+              "longest=\"4096\"/>"
               "</group>");
 
     for (auto& group : sheet) {

@@ -118,7 +118,8 @@ TEST_F(ScreenSettingsTest, SheetDescribesEveryFieldAndGivesItBack)
         "<property name=\"show_on_start\" title=\"Show on Start\" editor=\"bool\" value=\"true\" "
         "editor_options=\"disable_if_false:popup_window;disable_if_true_or_disabled:near_cursor\"/>"
         "<property name=\"popup_title\" title=\"Title\" editor=\"text\" value=\"Насос &lt;1&gt;\" "
-        "editor_options=\"disable_if_false:popup_window;disable_if_true_or_disabled:panel\"/>"
+        "editor_options=\"disable_if_false:popup_window;disable_if_true_or_disabled:panel\" "
+        "longest=\"4096\"/>"
         "<property name=\"scale_content\" title=\"Scale content\" editor=\"bool\" value=\"true\" "
         "editor_options=\"disable_if_true:popup_window\"/>"
         "</group>");

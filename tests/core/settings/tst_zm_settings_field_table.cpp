@@ -314,7 +314,8 @@ TEST_F(FieldTableTest, ARowMayReadAMissingValueAsTheEmptyText)
     EXPECT_EQ(settings.m_sOther, QString());
 }
 
-// Text rows with the default length, a narrow one of their own and a link text.
+// Text rows with the default length, a narrow one of their own and a link text, the last two
+// shown in the sheet.
 class LabelSettings
 {
 public:
@@ -325,8 +326,9 @@ public:
         using Field = ZMSettingsField<S>;
         static const ZMSettingsFieldTable<S> table{
             Field::Font("font", &S::m_sFont, QStringLiteral("Sans,12")),
-            Field::Text("code", &S::m_sCode, QStringLiteral("c")).Length(8),
-            Field::Link("caption", &S::m_Caption, QStringLiteral("<text>"), "Caption"),
+            Field::Text("code", &S::m_sCode, QStringLiteral("c")).Length(8).SheetRoot("Code"),
+            Field::Link("caption", &S::m_Caption, QStringLiteral("<text>"), "Caption")
+                .SheetRoot("Caption"),
         };
         return table;
     }
@@ -392,6 +394,46 @@ TEST_F(FieldTableTest, AStoredTextBeyondItsLengthLoadsCutWithOneWarning)
     EXPECT_EQ(settings.m_sCode, QStringLiteral("c"));
     EXPECT_TRUE(LabelSettings::Fields().TakeText(settings, "code", "12345678"));
     EXPECT_EQ(settings.m_sCode, QStringLiteral("12345678"));
+}
+
+// The sheet is told each text row's length, and a sheet edit beyond it is refused: a link text
+// too, which takes its value with its links (it took a caption of 4097 characters, which the
+// next open cut to 4096).
+TEST_F(FieldTableTest, ASheetEditBeyondItsRowsLengthIsRefusedAndTheLengthIsDescribed)
+{
+    const struct
+    {
+        const char* key;
+        QString typed;
+        bool taken;
+    } cases[] = {
+        {"code", QString(9, QChar(0x416)), false},
+        {"code", QString(8, QChar(0x416)), true},
+        {"caption", QString(4097, QLatin1Char('x')), false},
+        {"caption", QString(4096, QLatin1Char('x')), true},
+    };
+    const auto rowOf = [](ptree& tree, const std::string& key) -> ptree& {
+        for (auto& child : tree)
+            if (child.second.get("<xmlattr>.name", "") == key)
+                return child.second;
+        return tree;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.typed.size()));
+        LabelSettings settings;
+        ptree tree;
+        LabelSettings::Fields().GetProperties(settings, tree);
+        ptree& row = rowOf(tree, c.key);
+        EXPECT_EQ(row.get("<xmlattr>.longest", ""), c.key == std::string("code") ? "8" : "4096");
+        row.put("<xmlattr>.value", zm_ptree::Text(c.typed));
+        LabelSettings::Fields().UpdateProperties(settings, tree);
+        const QString kept =
+            c.key == std::string("code") ? settings.m_sCode : settings.m_Caption.m_Value;
+        EXPECT_EQ(kept == c.typed, c.taken) << kept.size() << " characters kept";
+        EXPECT_EQ(
+            kept == (c.key == std::string("code") ? QStringLiteral("c") : QStringLiteral("<text>")),
+            !c.taken);
+    }
 }
 
 // The value of key as S saves it again after loading node.

@@ -2,7 +2,9 @@
 // the tree's drag becomes the placing of a "Value" element, let go over the screen where the
 // engineer lets the mouse button go, its value bound to the element; the saved project holds
 // the element at that place and the link at both ends, with the screen's variables panel folded
-// or open beside the canvas. Other keys, and kinds a drag does not carry, place nothing.
+// or open beside the canvas. Other keys, and kinds a drag does not carry, place nothing. Such a
+// Value copied keeps its link when pasted into its own project, and pasted into another says
+// which links it left out.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -24,6 +26,7 @@
 
 #include <QDomDocument>
 #include <QGraphicsView>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -208,6 +211,66 @@ private slots:
         const QDomElement out = saved(valve->GetID()).firstChildElement("link");
         QCOMPARE(out.attribute("external_id"), QString::number(placed->GetID()));
         QCOMPARE(out.attribute("direction"), QString("1"));
+    }
+
+    // A Value bound to the variable Valve by a Ctrl-drag, copied with a click and Ctrl+C, pasted
+    // with Ctrl+V into the same screen or into the screen of another project (a copy of the same
+    // file opened anew, whose Valve is another element under the same id): the paste keeps the
+    // link where the far element is the one it was made with and says nothing; elsewhere it leaves
+    // the link out, as binding it to whatever holds the id would be wrong, and the status bar
+    // says which links went and how to mend them. It left them out without a word.
+    void aPasteSaysWhichLinksItLeavesOut_data()
+    {
+        QTest::addColumn<bool>("otherProject");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the same project") << false << QString();
+        QTest::newRow("another project")
+            << true
+            << QStringLiteral("The paste left out 1 link(s) to elements this project does not "
+                              "hold: \"Value | Value\" to id 8. Link the pasted elements again "
+                              "in the property sheet.");
+    }
+
+    void aPasteSaysWhichLinksItLeavesOut()
+    {
+        QFETCH(bool, otherProject);
+        QFETCH(QString, told);
+        QGraphicsView* canvas = openScreen();
+        QVERIFY(canvas);
+        const QStringList path{"Objects", "Pump station", "Variables", "Valve"};
+        const int before = m_pScreen->ChildrenCount();
+        QVERIFY(dragFromTree(path, Qt::ControlModifier));
+        const QPoint drop = onScreen(canvas);
+        letGoOver(canvas, drop, Qt::ControlModifier);
+        QCOMPARE(m_pScreen->ChildrenCount(), before + 1);
+        canvas->setFocus();
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, drop + QPoint(10, 10));
+        QTRY_COMPARE(canvas->scene()->selectedItems().size(), 1);
+        QTest::keyClick(canvas, Qt::Key_C, Qt::ControlModifier);
+        QTemporaryDir other;
+        if (otherProject) {
+            m_sProject = zm_ide_test::fixtureCopy(other.path(), "pump_station");
+            canvas = openScreen();
+            QVERIFY(canvas);
+            canvas->setFocus();
+        }
+        m_pWindow->statusBar()->clearMessage();
+        const int beforePaste = m_pScreen->ChildrenCount();
+        QTest::keyClick(canvas, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_pScreen->ChildrenCount(), beforePaste + 1);
+        QCOMPARE(m_pWindow->statusBar()->currentMessage(), told);
+        auto* pasted = m_pScreen->Get(beforePaste);
+        QVERIFY(pasted);
+        QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!m_pWindow->Core()->IsModified());
+        QDomElement field;
+        const QDomElement value = saved(pasted->GetID());
+        for (QDomElement p = value.firstChildElement("property"); !p.isNull();
+             p = p.nextSiblingElement("property"))
+            if (p.attribute("name") == "value")
+                field = p;
+        QCOMPARE(field.firstChildElement("link").isNull(), otherProject);
+        closeWindow();
     }
 
     void otherKeysAndKindsPlaceNothing_data()

@@ -820,9 +820,11 @@ TEST_F(SheetScreenEditsTest, AFloatingNumberTypedInFullIsStoredInFull)
 }
 
 // A number finer than its row holds (a fraction for a whole number, a third decimal where the
-// sheet shows two) is not cut to fit: every key shows, the status bar says why, and the value
-// stays.
-TEST_F(SheetScreenEditsTest, ANumberFinerThanItsRowHoldsIsToldAndNotStored)
+// sheet shows two), and a text that reads as no number of the row's form (an exponent, a
+// hexadecimal number, a comma where no group separator stands, a sign alone), are not cut to
+// fit: every key shows, the status bar says why, and the value stays. A plain spin box dropped
+// the key it could not take, so "1e3" was stored as 13 and "0x10" as 10, and took "1,5" as 15.
+TEST_F(SheetScreenEditsTest, ANumberTheRowCannotTakeIsShownAsTypedToldAndNotStored)
 {
     struct Case
     {
@@ -833,6 +835,10 @@ TEST_F(SheetScreenEditsTest, ANumberFinerThanItsRowHoldsIsToldAndNotStored)
     const Case cases[] = {
         {"width", "1.5", "1.5 is not a whole number"},
         {"value", "0.125", "0.125 has more decimals than the 2 this field takes"},
+        {"value", "1e3", "1e3 is not a number this field reads: it takes decimal digits"},
+        {"width", "0x10", "0x10 is not a number this field reads: it takes decimal digits"},
+        {"value", "1,5", "1,5 is not a number this field reads: it takes decimal digits"},
+        {"width", "-", "- is not a number this field reads: it takes decimal digits"},
     };
     ItemProject project;
     PlacedItem placed(project, 11);
@@ -857,6 +863,41 @@ TEST_F(SheetScreenEditsTest, ANumberFinerThanItsRowHoldsIsToldAndNotStored)
                       .arg(title, QLatin1String(c.why), shown)
                       .toStdString());
         EXPECT_EQ(storedValue(*placed.item, key).toStdString(), before.toStdString());
+    }
+}
+
+// A text typed beyond its row's length (4096 characters for a button's text and a gauge's heading)
+// is not stored, as the file could not give it back whole: the status bar says why and the text
+// stays. The button's text, a link field, was stored whole and cut at the next open; the
+// heading's was dropped without a word.
+TEST_F(SheetScreenEditsTest, ATextBeyondItsRowsLengthIsToldAndNotStored)
+{
+    const std::pair<int, const char*> rows[] = {{300, "text"}, {1001, "heading"}};
+    const QString typed(4097, QLatin1Char('a'));
+    for (const auto& [kind, key] : rows) {
+        SCOPED_TRACE(key);
+        const QString file = m_Dir.filePath(QStringLiteral("long%1.zm_scada_prj").arg(kind));
+        ItemProject project;
+        PlacedItem placed(project, kind);
+        SheetWindow s(project.Core(), *placed.item);
+        const QString before = storedValue(*placed.item, QString::fromLatin1(key));
+        const QString title = cell(s.sheet, key).siblingAtColumn(0).data().toString();
+        ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, key), Hand::Human));
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, s.window.windowHandle(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        click(s.properties(), valueAt(s, key, 0));
+        EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(),
+                  QStringLiteral("\"%1\": a text of 4097 characters is longer than the 4096 this "
+                                 "field holds; the text stays as it was.")
+                      .arg(title)
+                      .toStdString());
+        EXPECT_EQ(storedValue(*placed.item, QString::fromLatin1(key)).toStdString(),
+                  before.toStdString());
+        ASSERT_TRUE(project.Save(file));
+        EXPECT_EQ(storedText(storedElement(readProjectFile(file), placed.item->GetID()), "property",
+                             "name", key),
+                  before.toStdString());
     }
 }
 

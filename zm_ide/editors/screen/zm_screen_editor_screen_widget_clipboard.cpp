@@ -18,6 +18,8 @@
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -108,6 +110,51 @@ void resetSheet()
 {
     if (IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget())
         sheet->Reset();
+}
+
+// A link of a pasted element: the linked property and the far element's id.
+using HeldLink = QPair<QString, long>;
+
+QList<HeldLink> heldLinks(const QList<QSharedPointer<ZMCoreBaseElement>>& elements)
+{
+    QList<HeldLink> links;
+    for (const auto& element : elements) {
+        auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.data());
+        if (!item)
+            continue;
+        item->ForEachHeldLinkRecords([&links](const QList<LinkRecord>& records) {
+            for (const LinkRecord& record : records)
+                links << qMakePair(record.subname, record.external_id);
+        });
+    }
+    return links;
+}
+
+// Enough to find them in the property sheet; the count says how many more there are.
+constexpr int kNamedLinks = 5;
+
+// Why the paste holds fewer links than the copy: a far element this project does not hold (a
+// copy from another project, whose ids name other elements here or none), or no longer the one
+// the link was made with. Such links are left out rather than bound to whatever holds the id;
+// empty when none was.
+QString linksLeftOut(const QList<HeldLink>& copied, const QList<HeldLink>& kept)
+{
+    QStringList named;
+    int count = 0;
+    QList<HeldLink> remaining = kept;
+    for (const HeldLink& link : copied) {
+        if (remaining.removeOne(link))
+            continue;
+        if (++count <= kNamedLinks)
+            named << QObject::tr("\"%1\" to id %2").arg(link.first).arg(link.second);
+    }
+    if (count == 0)
+        return QString();
+    return QObject::tr("The paste left out %1 link(s) to elements this project does not hold: "
+                       "%2%3. Link the pasted elements again in the property sheet.")
+        .arg(count)
+        .arg(named.join(QStringLiteral("; ")),
+             count > kNamedLinks ? QStringLiteral("; ...") : QString());
 }
 
 } // namespace
@@ -242,11 +289,13 @@ void ZMScreenEditorScreenWidget::OnPaste()
             element->ResetLayer();
         m_pElement->Add(element);
     }
+    const QList<HeldLink> copied = heldLinks(pasted);
     for (const auto& element : std::as_const(pasted)) {
         element->UpdateLink(QVariant(QStringLiteral("remove fail")), QVariant());
         element->UpdateLink(QVariant(QStringLiteral("restore links")), QVariant());
         element->UpdateLink(QVariant(QStringLiteral("restore events links")), QVariant());
     }
+    zm_drops::ShowRefusal(this, linksLeftOut(copied, heldLinks(pasted)));
     setElement(m_pElement, pasted, QPointF(5.0, 5.0));
     ZMCoreChangeContainer::instance()->Changed(QVariant());
     if (m_pZMCore)
