@@ -133,6 +133,13 @@ inline constexpr char MSG_INITIAL_VALUE_OUT_OF_RANGE[] = "The initial value is o
 // hold is never reached, and the variable would wrap around for ever.
 inline constexpr char MSG_NESTING_TOO_DEEP[] = "Nesting deeper than %1 levels";
 inline constexpr char MSG_FOR_END_OUT_OF_RANGE[] = "The FOR end value is out of the range of";
+// A divisor written as the constant 0 fails the run at that place every time it is reached: the
+// build says so where the engineer can mend it, not the station's log in every cycle.
+inline constexpr char MSG_DIVISION_BY_CONSTANT_ZERO[] =
+    "Division by zero: the divisor of \"%1\" is the constant 0, so every run that reaches it fails";
+// A real constant past the largest LREAL has no value the program could compute with; the
+// interpreter would read it as 0.
+inline constexpr char MSG_CONSTANT_OUT_OF_RANGE[] = "The constant is out of the range of";
 // No ST text holds a NUL byte: it comes from a damaged or foreign file, and nothing after it may
 // be passed over as if the text ended there.
 inline constexpr char MSG_NUL_CHARACTER[] = "A NUL character in the input file";

@@ -152,6 +152,23 @@ const ErrorCase kErrors[] = {
     {"BadBase", P("x : INT;", "x := 10#5;"), "Error: Line 5, Column 6: Bad suffix on number"},
     {"LiteralTooLarge", P("x : UDINT;", "x := 4294967296;"),
      "Error: Line 5, Column 6: Too much the constants"},
+    {"RealLiteralBeyondLReal", P("x : LREAL;", "x := 1.0 + 2.0E308;"),
+     "Error: Line 5, Column 12: The constant is out of the range of \"LREAL\""},
+    {"NegativeRealLiteralBeyondLReal", P("x : LREAL;", "x := -1.0E999;"),
+     "Error: Line 5, Column 7: The constant is out of the range of \"LREAL\""},
+    // A divisor written as the constant 0, in each way a literal is written.
+    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"),
+     "Error: Line 5, Column 10: Division by zero: the divisor of \"/\" is the constant 0, so "
+     "every run that reaches it fails"},
+    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"),
+     "Error: Line 6, Column 9: Division by zero: the divisor of \"MOD\" is the constant 0, so "
+     "every run that reaches it fails"},
+    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"),
+     "Error: Line 5, Column 10: Division by zero: the divisor of \"/\" is the constant 0, so "
+     "every run that reaches it fails"},
+    {"DivisionByHexZero", P("x : UDINT := 1;", "IF x > 1 THEN x := x / 16#00; END_IF;"),
+     "Error: Line 5, Column 24: Division by zero: the divisor of \"/\" is the constant 0, so "
+     "every run that reaches it fails"},
     {"UnterminatedString", P("x : INT;", "x := 'abc"),
      "Error: Line 5, Column 6: Unterminated string"},
     {"EmptySource", "", "Error: Line 0, Column 0: An unexpected end of input file"},
@@ -267,6 +284,12 @@ const WarningCase kWarnings[] = {
      P("x : INT;", "x := 1;") + "junk",
      {"Warning: Line 6, Column 1: An unexpected data after \"END_PROGRAM\""}},
     {"BuiltInsNeverWarn", P("x : INT;", "x := 1;"), {}},
+    // Beside the constants the build refuses: a 0 that is no divisor, a divisor near 0, one that
+    // is 0 only once computed, a real too small to tell from 0 and the largest LREAL.
+    {"ConstantsNextToTheRefusedOnes",
+     P("x : LREAL; i : INT := 1;",
+       "x := 0 / 7 + 1 / 0.01 + 2 / 0 ** 0 + i / (i - 1) + 1.0E-400 + 1.7976931348623157E308;"),
+     {}},
 };
 
 class WarningTest : public ::testing::TestWithParam<WarningCase>

@@ -403,9 +403,10 @@ TEST_F(ProgramsTest, AFailureInsideNestedCallsOrACaseIsLoggedAndLeavesTheOutputA
         "FOR i := 1 TO 3 DO CASE d MOD 4 OF 0: c := 100 / d; 1: c := c + 1; 2, 3: c := 7;\n"
         "END_CASE; END_FOR; END_PROGRAM\n",
         // A division by a literal 0, alone and behind another step, which the fast form leaves
-        // to the execution form to fail.
+        // to the execution form to fail ("(0)" compiles as the literal, which the build refuses
+        // bare).
         "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
-        "IF d = 0 THEN c := (d + 1) / 0 + d MOD 0; ELSE c := 100 / d; END_IF; END_PROGRAM\n",
+        "IF d = 0 THEN c := (d + 1) / (0) + d MOD (0); ELSE c := 100 / d; END_IF; END_PROGRAM\n",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
