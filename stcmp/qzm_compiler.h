@@ -236,7 +236,33 @@ private:
         StCompiler& compiler_;
     };
 
+    // The statement list being compiled: the keyword that ends it and, inside a statement, that
+    // statement's keyword and place, so that a list ended by another list's end (an IF without
+    // its END_IF before END_PROGRAM) is told as the end that is missing.
+    struct OpenList
+    {
+        std::vector<TokenCode> ends{kTokEndProgram}; // the final end first, then ELSIF or ELSE
+        QString opener;
+        TokenPos at;
+    };
+    class ListEnd
+    {
+    public:
+        ListEnd(StCompiler& compiler, std::vector<TokenCode> ends,
+                const QString& opener = QString());
+        ~ListEnd() { compiler_.openList_ = saved_; }
+        ListEnd(const ListEnd&) = delete;
+        ListEnd& operator=(const ListEnd&) = delete;
+
+    private:
+        StCompiler& compiler_;
+        OpenList saved_;
+    };
+    // Aborts when the current token ends a statement list other than the open one.
+    void CheckNotAnotherListsEnd();
+
     // State of one compilation.
+    OpenList openList_;
     int nesting_ = 0;
     Flags flags_;
     OutputFiles out_;

@@ -101,6 +101,7 @@ void StCompiler::DoUnit(bool isFunction, LabelList& labels, int32_t& counter)
         WriteLn(QString::fromLatin1(param->isReference ? "MOVA #A0 @" : "MOV #A0 @") + param->name);
     }
     const TokenCode endKeyword = isFunction ? kTokEndFunction : kTokEndFunctionBlock;
+    const ListEnd list(*this, {endKeyword});
     EnterJumpContext();
     while (tokenChar_ != endKeyword) {
         Block(scope, labels, QString(), QString(), counter, isFunction);

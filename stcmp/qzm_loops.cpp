@@ -71,6 +71,7 @@ void StCompiler::Block(VarList& vars, LabelList& labels, const QString& breakLab
             DoCall(vars, kTokFunctionBlock);
             break;
         default:
+            CheckNotAnotherListsEnd();
             Assignment(vars, labels);
             break;
         }
@@ -127,6 +128,7 @@ void StCompiler::Condition(VarList& vars, QString& trueLabel)
 void StCompiler::DoIf(VarList& vars, LabelList& labels, const QString& breakLabel,
                       const QString& continueLabel, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokEndIf, kTokElsif, kTokElse}, QStringLiteral("IF"));
     auto statementsUntil = [&](std::initializer_list<TokenCode> ends) {
         auto atEnd = [&] {
             for (TokenCode end : ends) {
@@ -237,6 +239,7 @@ void StCompiler::DoTick(VarList& vars)
 
 void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokEndWhile}, QStringLiteral("WHILE"));
     Match(kTokWhile);
     const QString top = GetNewLabel();
     const QString exit = GetNewLabel();
@@ -261,6 +264,7 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
 
 void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokUntil}, QStringLiteral("REPEAT"));
     Match(kTokRepeat);
     Scan();
     const QString top = GetNewLabel();
@@ -284,6 +288,7 @@ void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bo
 
 void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokEndFor}, QStringLiteral("FOR"));
     Match(kTokFor);
     const QString test = GetNewLabel();
     const QString exit = GetNewLabel();
@@ -519,6 +524,7 @@ void StCompiler::CaseLabelList(CaseValue value, const QString& branchLabel, QStr
 
 void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokEndCase, kTokElse}, QStringLiteral("CASE"));
     const QString ordinalMessage = QString::fromLatin1(MSG_ORDINAL_TYPE_REQUIRED);
     Match(kTokCase);
     const TypeCode selectorLiteral = Scan();

@@ -139,6 +139,8 @@ inline constexpr char MSG_DIVISION_BY_CONSTANT_ZERO[] =
     "Division by zero: the divisor of \"%1\" is the constant 0, so every run that reaches it fails";
 // A real constant past the largest LREAL has no value the program could compute with; the
 // interpreter would read it as 0.
+// Where the statement whose end is missing began: "the IF of line 3, column 1 has no END_IF".
+inline constexpr char MSG_LIST_NOT_CLOSED[] = ": the %1 of line %2, column %3 has no %4";
 inline constexpr char MSG_CONSTANT_OUT_OF_RANGE[] = "The constant is out of the range of";
 // No ST text holds a NUL byte: it comes from a damaged or foreign file, and nothing after it may
 // be passed over as if the text ended there.

@@ -173,6 +173,31 @@ const ErrorCase kErrors[] = {
      "Error: Line 5, Column 6: Unterminated string"},
     {"EmptySource", "", "Error: Line 0, Column 0: An unexpected end of input file"},
     // Loops and CASE.
+    // A statement whose end is missing or misspelt, told at the end that came instead, with
+    // the place of the statement that is still open.
+    {"IfWithoutEndIf", P("x : INT := 1;", "IF x > 1 THEN\n  x := 1;"),
+     "Error: Line 7, Column 1: \"END_IF\" expected but \"END_PROGRAM\" found: the IF of line "
+     "5, column 1 has no END_IF"},
+    {"ForEndedAsWhile", P("x : INT;", "FOR x := 1 TO 3 DO\n  x := 1; END_WHILE;"),
+     "Error: Line 6, Column 11: \"END_FOR\" expected but \"END_WHILE\" found: the FOR of line "
+     "5, column 1 has no END_FOR"},
+    {"WhileInsideIfWithoutEndWhile",
+     P("x : INT := 1;", "IF x > 1 THEN\n  WHILE x < 9 DO x := x + 1;\nELSE x := 0; END_IF;"),
+     "Error: Line 7, Column 1: \"END_WHILE\" expected but \"ELSE\" found: the WHILE of line 6, "
+     "column 3 has no END_WHILE"},
+    {"CaseWithoutEndCase", P("x : INT := 1;", "CASE x OF 1: x := 2; END_IF;"),
+     "Error: Line 5, Column 22: \"END_CASE\" expected but \"END_IF\" found: the CASE of line 5, "
+     "column 1 has no END_CASE"},
+    {"RepeatWithoutUntil", P("x : INT := 1;", "REPEAT x := 1; END_REPEAT;"),
+     "Error: Line 5, Column 16: \"UNTIL\" expected but \"END_REPEAT\" found: the REPEAT of line "
+     "5, column 1 has no UNTIL"},
+    {"EndIfWithoutIf", P("x : INT;", "x := 1; END_IF;"),
+     "Error: Line 5, Column 9: \"END_PROGRAM\" expected but \"END_IF\" found"},
+    {"FunctionWithoutEndWhile",
+     Units("FUNCTION F : INT VAR i : INT; END_VAR WHILE i < 2 DO i := i + 1; END_FUNCTION",
+           "x : INT;", "x := F();"),
+     "Error: Line 1, Column 66: \"END_WHILE\" expected but \"END_FUNCTION\" found: the WHILE of "
+     "line 1, column 39 has no END_WHILE"},
     {"RealControlVariable", P("r : REAL;", "FOR r := 1 TO 10 DO r := 1; END_FOR;"),
      "Error: Line 5, Column 5: For loop control variable must have the ordinal type"},
     {"ForWithBy", P("i : INT;", "FOR i := 1 TO 10 BY 2 DO i := 1; END_FOR;"),
