@@ -261,6 +261,15 @@ private:
     // Aborts when the current token ends a statement list other than the open one.
     void CheckNotAnotherListsEnd();
 
+    // The unit whose body is compiled (null in the program) and whether that body may already
+    // have left or jumped (an EXIT, a GOTO, a label) or is in an OR's right operand, which runs
+    // only when the left one is FALSE: a call of the unit by itself outside them runs in every
+    // call of it, so its calls never end.
+    const FunctionItem* unitInBody_ = nullptr;
+    bool unitMayEndBefore_ = false;
+    int orOperands_ = 0;
+    void CheckNotCallingItselfAlways(const FunctionItem& callee);
+
     // State of one compilation.
     OpenList openList_;
     int nesting_ = 0;

@@ -91,6 +91,7 @@ TypeCode StCompiler::Assignment(VarList& vars, LabelList& labels)
         CheckCodeLabelName(label);
         IsLabelItemInLabelLists(labels, label);
         WriteLn(label + ':');
+        unitMayEndBefore_ = true;
         // The label's colon ends the statement.
         tokenChar_ = kTokSemicolon;
         return kTypNone;
@@ -201,6 +202,7 @@ void StCompiler::DoBreak(const QString& label, const char* message)
 void StCompiler::DoExit(int32_t counter, bool inFunction)
 {
     Match(kTokExit);
+    unitMayEndBefore_ = true;
     Scan();
     Match(kTokSemicolon);
     for (int32_t i = 0; i < counter; ++i)
@@ -213,6 +215,7 @@ void StCompiler::DoExit(int32_t counter, bool inFunction)
 void StCompiler::DoGoTo(LabelList& labels)
 {
     Match(kTokGoto);
+    unitMayEndBefore_ = true;
     Scan();
     Match(kTokIdent);
     const QString label = tokenName_.toUpper();

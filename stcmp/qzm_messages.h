@@ -139,6 +139,11 @@ inline constexpr char MSG_DIVISION_BY_CONSTANT_ZERO[] =
     "Division by zero: the divisor of \"%1\" is the constant 0, so every run that reaches it fails";
 // A real constant past the largest LREAL has no value the program could compute with; the
 // interpreter would read it as 0.
+// A unit that calls itself in every run of its body never returns: each call nests another
+// until the run's bound of calls ends it, in every run that calls the unit.
+inline constexpr char MSG_CALLS_ITSELF_ALWAYS[] =
+    "\"%1\" calls itself whatever its arguments, so its calls never end and every run that calls "
+    "it fails: make the call only in a case (IF, CASE) that another case ends";
 // Where the statement whose end is missing began: "the IF of line 3, column 1 has no END_IF".
 inline constexpr char MSG_LIST_NOT_CLOSED[] = ": the %1 of line %2, column %3 has no %4";
 inline constexpr char MSG_CONSTANT_OUT_OF_RANGE[] = "The constant is out of the range of";

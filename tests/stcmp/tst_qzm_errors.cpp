@@ -241,6 +241,32 @@ const ErrorCase kErrors[] = {
            "END_FUNCTION",
            "", ""),
      "Error: Line 1, Column 39: Arguments must be declared at the top of the variable list "},
+    // A unit that calls itself whatever its arguments: in the whole value, inside an expression,
+    // as the left operand of OR (which always runs), a function block as a statement.
+    {"FunctionCallsItselfAlways",
+     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR RESULT := F(d + 1); END_FUNCTION", "x : INT;",
+           "x := F(1);"),
+     "Error: Line 1, Column 53: \"F\" calls itself whatever its arguments, so its calls never "
+     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
+     "another case ends"},
+    {"FunctionCallsItselfInAnExpression",
+     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR\nRESULT := 1 + f(d - 1) * 2; END_FUNCTION",
+           "x : INT;", "x := F(1);"),
+     "Error: Line 2, Column 15: \"F\" calls itself whatever its arguments, so its calls never "
+     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
+     "another case ends"},
+    {"FunctionCallsItselfBeforeOr",
+     Units("FUNCTION F : BOOL VAR_ARG d : INT; END_VAR RESULT := F(d - 1) OR d <= 0; END_FUNCTION",
+           "x : BOOL;", "x := F(1);"),
+     "Error: Line 1, Column 54: \"F\" calls itself whatever its arguments, so its calls never "
+     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
+     "another case ends"},
+    {"FunctionBlockCallsItselfAlways",
+     Units("FUNCTION_BLOCK B VAR n : INT := 0; END_VAR n := n + 1; B(); END_FUNCTION_BLOCK",
+           "x : INT;", "B(); x := 1;"),
+     "Error: Line 1, Column 56: \"B\" calls itself whatever its arguments, so its calls never "
+     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
+     "another case ends"},
     {"InputSectionInUnit",
      Units("FUNCTION F : INT VAR_INPUT a : INT; END_VAR RESULT := 1; END_FUNCTION", "", ""),
      "Error: Line 1, Column 18: The \"VAR_INPUT\" declaration cannot be used here"},
@@ -311,6 +337,16 @@ const WarningCase kWarnings[] = {
     {"BuiltInsNeverWarn", P("x : INT;", "x := 1;"), {}},
     // Beside the constants the build refuses: a 0 that is no divisor, a divisor near 0, one that
     // is 0 only once computed, a real too small to tell from 0 and the largest LREAL.
+    // Units that call themselves only in a case, after an EXIT that may end them first, or in
+    // the right operand of OR, which a TRUE left one skips.
+    {"UnitsCallingThemselvesInACaseBuild",
+     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR IF d <= 0 THEN RESULT := 0; ELSE RESULT := "
+           "F(d - 1) + 1; END_IF; END_FUNCTION\n"
+           "FUNCTION G : INT VAR_ARG d : INT; END_VAR IF d <= 0 THEN RESULT := 0; EXIT; END_IF; "
+           "RESULT := G(d - 1) + 1; END_FUNCTION\n"
+           "FUNCTION H : BOOL VAR_ARG d : INT; END_VAR RESULT := d <= 0 OR H(d - 1); END_FUNCTION",
+           "x : INT; b : BOOL;", "x := F(3) + G(3); b := H(3);"),
+     {}},
     {"ConstantsNextToTheRefusedOnes",
      P("x : LREAL; i : INT := 1;",
        "x := 0 / 7 + 1 / 0.01 + 2 / 0 ** 0 + i / (i - 1) + 1.0E-400 + 1.7976931348623157E308;"),

@@ -454,7 +454,8 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
          0, "did not end within its budget",
          "ST program \"P\": a run ended within its budget again."},
         {"endless recursion",
-         "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR RESULT := Deep(n + 1); END_FUNCTION\n"
+         "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR\n"
+         "IF n >= 0 THEN RESULT := Deep(n + 1); END_IF; END_FUNCTION\n"
          "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
          "IF d = 0 THEN c := Deep(0); ELSE c := 100 / d; END_IF; END_PROGRAM\n",
          0,
