@@ -162,6 +162,8 @@ private:
     void DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     void DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     void CheckForEndInRange(TypeCode controlType, int endStart, bool signedEnd, bool negative);
+    void WarnIfConstantWraps(TypeCode targetType, int valueStart, bool negative,
+                             const TokenPos& at);
     // The step of a FOR loop's control variable (code name codeName), up or down by 1.
     void WriteForStep(const QString& codeName, bool up);
     // After the pass at the end value: the step unless the variable of controlType is at its

@@ -3,6 +3,7 @@
 #include "stcmp/qzm_convert.h"
 #include "stcmp/qzm_il.h"
 #include "stcmp/qzm_messages.h"
+#include "stcmp/qzm_utils.h"
 
 // Statements: the dispatcher, assignments and label definitions, IF, EXIT, BREAK, CONTINUE,
 // GOTO, TICK, and the loops and CASE with their jump structure. A loop hands its own exit and
@@ -104,11 +105,15 @@ TypeCode StCompiler::Assignment(VarList& vars, LabelList& labels)
     if (target.isConstant)
         Abort(QString::fromLatin1(MSG_LEFT_SIDE_CANNOT_BE_ASSIGNED_TO));
     const TypeCode literal = Scan();
+    const int valueStart = scanCount_;
+    const bool negative = tokenChar_ == kTokMinus;
+    const TokenPos valueAt = tokenPosBeg_;
     if (tokenChar_ == kTokFunctionBlock)
         Abort(QString::fromLatin1(MSG_INCOMPATIBLE_TYPES) + ": \"" + TypToStr(target.type) + "\" " +
               MSG_AND_FUNCTION_BLOCK);
     QString trueLabel;
     ConvertTyp(target.type, BoolExpression(vars, literal, trueLabel));
+    WarnIfConstantWraps(target.type, valueStart, negative, valueAt);
     Match(kTokSemicolon);
     if (!trueLabel.isEmpty())
         PostLabel(trueLabel);
@@ -407,6 +412,30 @@ void StCompiler::CheckForEndInRange(TypeCode controlType, int endStart, bool sig
         return;
     Abort(QString::fromLatin1(MSG_FOR_END_OUT_OF_RANGE) + " \"" + TypToStr(controlType) + "\" (" +
           QString::number(int64_t(range.low)) + ".." + QString::number(int64_t(range.high)) + ')');
+}
+
+// A value read from scan valueStart on that is one integer literal (with its sign) outside the
+// range of the whole-number type it is stored into keeps only the type's low bits: the build says
+// what the variable will hold, as it refuses such an initial value.
+void StCompiler::WarnIfConstantWraps(TypeCode targetType, int valueStart, bool negative,
+                                     const TokenPos& at)
+{
+    const int numberAt = negative ? valueStart + 1 : valueStart;
+    int64_t magnitude = 0;
+    if (!IsTypOrdinal(targetType) || targetType == kTypNone || lastNumberScan_ != numberAt ||
+        scanCount_ != numberAt + 1 || !StrToInt64(lastNumberText_, magnitude))
+        return;
+    const int64_t value = negative ? -magnitude : magnitude;
+    const Range range = TypeRange(targetType);
+    if (double(value) >= range.low && double(value) <= range.high)
+        return;
+    const auto low = int64_t(range.low);
+    const auto span = int64_t(range.high) - low + 1;
+    const int64_t stored = ((value - low) % span + span) % span + low;
+    Warning(at, QString::fromLatin1(MSG_CONSTANT_WRAPS)
+                    .arg(QString::number(value), TypToStr(targetType),
+                         QString::number(int64_t(range.low)), QString::number(int64_t(range.high)),
+                         QString::number(stored)));
 }
 
 StCompiler::CaseValue StCompiler::ReadCaseValue(TypeCode literal)

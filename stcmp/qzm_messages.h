@@ -144,6 +144,9 @@ inline constexpr char MSG_DIVISION_BY_CONSTANT_ZERO[] =
 inline constexpr char MSG_CALLS_ITSELF_ALWAYS[] =
     "\"%1\" calls itself whatever its arguments, so its calls never end and every run that calls "
     "it fails: make the call only in a case (IF, CASE) that another case ends";
+// A whole-number constant stored into a type that cannot hold it keeps the type's low bits.
+inline constexpr char MSG_CONSTANT_WRAPS[] =
+    "The constant %1 is out of the range of \"%2\" (%3..%4) and is stored as %5";
 // Where the statement whose end is missing began: "the IF of line 3, column 1 has no END_IF".
 inline constexpr char MSG_LIST_NOT_CLOSED[] = ": the %1 of line %2, column %3 has no %4";
 inline constexpr char MSG_CONSTANT_OUT_OF_RANGE[] = "The constant is out of the range of";

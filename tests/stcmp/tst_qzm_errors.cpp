@@ -337,6 +337,24 @@ const WarningCase kWarnings[] = {
     {"BuiltInsNeverWarn", P("x : INT;", "x := 1;"), {}},
     // Beside the constants the build refuses: a 0 that is no divisor, a divisor near 0, one that
     // is 0 only once computed, a real too small to tell from 0 and the largest LREAL.
+    // A whole-number constant stored into a type that cannot hold it: what the variable holds
+    // is told (the type's low bits, as the interpreter stores it); one at the type's ends, one
+    // computed and one into a real are no such case.
+    {"ConstantsPastTheirTypes",
+     P("i : INT; d : DINT; u : USINT; s : SINT; r : REAL;",
+       "i := 32768; i := -32769;\nd := 16#FFFFFFFF; u := -1; s := 2#11111111;\n"
+       "i := -32768; i := 32767; d := -2147483648; i := 32768 - 1; r := 4294967295;\n"
+       "u := s; s := u; i := d; d := i; r := r;"),
+     {"Warning: Line 5, Column 6: The constant 32768 is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as -32768",
+      "Warning: Line 5, Column 18: The constant -32769 is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as 32767",
+      "Warning: Line 6, Column 6: The constant 4294967295 is out of the range of \"DINT\" "
+      "(-2147483648..2147483647) and is stored as -1",
+      "Warning: Line 6, Column 24: The constant -1 is out of the range of \"USINT\" (0..255) and "
+      "is stored as 255",
+      "Warning: Line 6, Column 33: The constant 255 is out of the range of \"SINT\" (-128..127) "
+      "and is stored as -1"}},
     // Units that call themselves only in a case, after an EXIT that may end them first, or in
     // the right operand of OR, which a TRUE left one skips.
     {"UnitsCallingThemselvesInACaseBuild",
