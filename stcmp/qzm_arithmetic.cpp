@@ -268,7 +268,9 @@ TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
         Scan();
         return kTypBool;
     default:
-        Match(kTokNumber);
+        // Nothing else starts an operand: what stands here is no expression at all.
+        if (tokenChar_ != kTokNumber)
+            ExpressionExpected();
         if (IsRealBeyondLReal(tokenName_))
             Abort(tokenPosBeg_, QString::fromLatin1(MSG_CONSTANT_OUT_OF_RANGE) + " \"" +
                                     TypToStr(kTypLReal) + '"');

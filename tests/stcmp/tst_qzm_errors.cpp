@@ -169,6 +169,13 @@ const ErrorCase kErrors[] = {
     {"DivisionByHexZero", P("x : UDINT := 1;", "IF x > 1 THEN x := x / 16#00; END_IF;"),
      "Error: Line 5, Column 24: Division by zero: the divisor of \"/\" is the constant 0, so "
      "every run that reaches it fails"},
+    // An operand left out: after an operator, after ":=", after TO.
+    {"OperandMissingAfterPlus", P("x : INT;", "x := 1 + ;"),
+     "Error: Line 5, Column 10: The expression was expected but ';' found"},
+    {"ValueMissingAfterAssign", P("x : INT;", "x := ;"),
+     "Error: Line 5, Column 6: The expression was expected but ';' found"},
+    {"EndValueMissing", P("x : INT;", "FOR x := 1 TO DO x := 1; END_FOR;"),
+     "Error: Line 5, Column 15: The expression was expected but 'DO' found"},
     {"UnterminatedString", P("x : INT;", "x := 'abc"),
      "Error: Line 5, Column 6: Unterminated string"},
     {"EmptySource", "", "Error: Line 0, Column 0: An unexpected end of input file"},
