@@ -3,6 +3,7 @@
 #include "stcmp/qzm_convert.h"
 #include "stcmp/qzm_il.h"
 #include "stcmp/qzm_messages.h"
+#include "stcmp/qzm_utils.h"
 
 // Arithmetic expressions. Each precedence level is one routine that calls the next one for its
 // operands; every operand leaves its value in "#A0", and a two-operand operation pushes its left
@@ -32,8 +33,15 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
     // The right operand is compiled from its own literal type only, so that the checks of the
     // operators inside it see their own operands (in r + i MOD 2, MOD sees i and 2, not r).
     const TypeCode literal = Scan();
+    const int operandStart = scanCount_;
+    const TokenPos operandAt = tokenPosBeg_;
     const TypeCode soFar = FoldLiteral(left, literal);
     const TypeCode result = ConvertTyp(soFar, (this->*right)(vars, literal));
+    // A divisor that is one literal of value 0, nothing bound to it.
+    const bool divides = mnemonic == sDIV || mnemonic == sMOD;
+    if (divides && lastNumberScan_ == operandStart && scanCount_ == operandStart + 1 &&
+        IsZeroLiteral(lastNumberText_))
+        Abort(operandAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
     if (digitCheck && !IsTypDigit(result))
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(result))
@@ -260,7 +268,12 @@ TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
         Scan();
         return kTypBool;
     default:
-        Match(kTokNumber);
+        // Nothing else starts an operand: what stands here is no expression at all.
+        if (tokenChar_ != kTokNumber)
+            ExpressionExpected();
+        if (IsRealBeyondLReal(tokenName_))
+            Abort(tokenPosBeg_, QString::fromLatin1(MSG_CONSTANT_OUT_OF_RANGE) + " \"" +
+                                    TypToStr(kTypLReal) + '"');
         WriteLn(Line(sMOV, tokenName_, kA0));
         Scan();
         return soFar;

@@ -34,7 +34,9 @@ TypeCode StCompiler::BoolExpression(VarList& vars, TypeCode soFar, QString& true
             trueLabel = GetNewLabel();
         WriteLn(QString::fromLatin1(sJMPT) + ' ' + trueLabel);
         const TypeCode literal = Scan();
+        ++orOperands_;
         result = ConvertTyp(result, XorExpression(vars, literal));
+        --orOperands_;
     }
     return result;
 }

@@ -162,6 +162,8 @@ private:
     void DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     void DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     void CheckForEndInRange(TypeCode controlType, int endStart, bool signedEnd, bool negative);
+    void WarnIfConstantWraps(TypeCode targetType, int valueStart, bool negative,
+                             const TokenPos& at);
     // The step of a FOR loop's control variable (code name codeName), up or down by 1.
     void WriteForStep(const QString& codeName, bool up);
     // After the pass at the end value: the step unless the variable of controlType is at its
@@ -236,7 +238,42 @@ private:
         StCompiler& compiler_;
     };
 
+    // The statement list being compiled: the keyword that ends it and, inside a statement, that
+    // statement's keyword and place, so that a list ended by another list's end (an IF without
+    // its END_IF before END_PROGRAM) is told as the end that is missing.
+    struct OpenList
+    {
+        std::vector<TokenCode> ends{kTokEndProgram}; // the final end first, then ELSIF or ELSE
+        QString opener;
+        TokenPos at;
+    };
+    class ListEnd
+    {
+    public:
+        ListEnd(StCompiler& compiler, std::vector<TokenCode> ends,
+                const QString& opener = QString());
+        ~ListEnd() { compiler_.openList_ = saved_; }
+        ListEnd(const ListEnd&) = delete;
+        ListEnd& operator=(const ListEnd&) = delete;
+
+    private:
+        StCompiler& compiler_;
+        OpenList saved_;
+    };
+    // Aborts when the current token ends a statement list other than the open one.
+    void CheckNotAnotherListsEnd();
+
+    // The unit whose body is compiled (null in the program) and whether that body may already
+    // have left or jumped (an EXIT, a GOTO, a label) or is in an OR's right operand, which runs
+    // only when the left one is FALSE: a call of the unit by itself outside them runs in every
+    // call of it, so its calls never end.
+    const FunctionItem* unitInBody_ = nullptr;
+    bool unitMayEndBefore_ = false;
+    int orOperands_ = 0;
+    void CheckNotCallingItselfAlways(const FunctionItem& callee);
+
     // State of one compilation.
+    OpenList openList_;
     int nesting_ = 0;
     Flags flags_;
     OutputFiles out_;

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 // Messages, token matching, jump labels, the symbol-table checks and the type combination with
 // its refusal: everything through which the other routines report and write.
 
@@ -75,6 +77,35 @@ StCompiler::Nesting::Nesting(StCompiler& compiler) : compiler_(compiler)
 {
     if (++compiler_.nesting_ > kMaxNesting)
         compiler_.Abort(QString::fromLatin1(MSG_NESTING_TOO_DEEP).arg(kMaxNesting));
+}
+
+StCompiler::ListEnd::ListEnd(StCompiler& compiler, std::vector<TokenCode> ends,
+                             const QString& opener)
+    : compiler_(compiler), saved_(compiler.openList_)
+{
+    compiler_.openList_ = {std::move(ends), opener, compiler.tokenPosBeg_};
+}
+
+void StCompiler::CheckNotAnotherListsEnd()
+{
+    static constexpr TokenCode kListEnds[] = {
+        kTokEndProgram, kTokEndFunction, kTokEndFunctionBlock, kTokEndIf, kTokElsif,     kTokElse,
+        kTokEndWhile,   kTokEndFor,      kTokEndCase,          kTokUntil, kTokEndRepeat,
+    };
+    const OpenList& open = openList_;
+    // The open list's own ends are the missing ";" of a call statement before them.
+    if (std::find(std::begin(kListEnds), std::end(kListEnds), tokenChar_) == std::end(kListEnds) ||
+        std::find(open.ends.begin(), open.ends.end(), tokenChar_) != open.ends.end())
+        return;
+    const TokenCode end = open.ends.front();
+    QString remark;
+    if (!open.opener.isEmpty())
+        remark = QString::fromLatin1(MSG_LIST_NOT_CLOSED)
+                     .arg(open.opener)
+                     .arg(open.at.line + 1)
+                     .arg(open.at.column + 1)
+                     .arg(TokenText(end));
+    Abort(Quoted(TokenText(end)) + FoundPart() + remark);
 }
 
 void StCompiler::Expected(const QString& what)

@@ -101,12 +101,16 @@ void StCompiler::DoUnit(bool isFunction, LabelList& labels, int32_t& counter)
         WriteLn(QString::fromLatin1(param->isReference ? "MOVA #A0 @" : "MOV #A0 @") + param->name);
     }
     const TokenCode endKeyword = isFunction ? kTokEndFunction : kTokEndFunctionBlock;
+    const ListEnd list(*this, {endKeyword});
+    unitInBody_ = function;
+    unitMayEndBefore_ = false;
     EnterJumpContext();
     while (tokenChar_ != endKeyword) {
         Block(scope, labels, QString(), QString(), counter, isFunction);
         Scan();
     }
     LeaveJumpContext();
+    unitInBody_ = nullptr;
     UnitEpilog(isFunction, name, scope);
 }
 
@@ -182,11 +186,20 @@ FunctionItem& StCompiler::FindCallee(const QString& name)
     return *function;
 }
 
+void StCompiler::CheckNotCallingItselfAlways(const FunctionItem& callee)
+{
+    if (&callee != unitInBody_ || unitMayEndBefore_ || orOperands_ > 0 ||
+        !openList_.opener.isEmpty())
+        return;
+    Abort(QString::fromLatin1(MSG_CALLS_ITSELF_ALWAYS).arg(callee.name));
+}
+
 TypeCode StCompiler::DoCall(VarList& vars, TokenCode code)
 {
     Match(code);
     const QString calledAs = tokenName_;
     FunctionItem& function = FindCallee(calledAs);
+    CheckNotCallingItselfAlways(function);
     Scan();
     size_t count = 0;
     if (tokenChar_ == kTokLParen) {

@@ -3,6 +3,7 @@
 #include "stcmp/qzm_convert.h"
 #include "stcmp/qzm_il.h"
 #include "stcmp/qzm_messages.h"
+#include "stcmp/qzm_utils.h"
 
 // Statements: the dispatcher, assignments and label definitions, IF, EXIT, BREAK, CONTINUE,
 // GOTO, TICK, and the loops and CASE with their jump structure. A loop hands its own exit and
@@ -71,6 +72,7 @@ void StCompiler::Block(VarList& vars, LabelList& labels, const QString& breakLab
             DoCall(vars, kTokFunctionBlock);
             break;
         default:
+            CheckNotAnotherListsEnd();
             Assignment(vars, labels);
             break;
         }
@@ -90,6 +92,7 @@ TypeCode StCompiler::Assignment(VarList& vars, LabelList& labels)
         CheckCodeLabelName(label);
         IsLabelItemInLabelLists(labels, label);
         WriteLn(label + ':');
+        unitMayEndBefore_ = true;
         // The label's colon ends the statement.
         tokenChar_ = kTokSemicolon;
         return kTypNone;
@@ -102,11 +105,15 @@ TypeCode StCompiler::Assignment(VarList& vars, LabelList& labels)
     if (target.isConstant)
         Abort(QString::fromLatin1(MSG_LEFT_SIDE_CANNOT_BE_ASSIGNED_TO));
     const TypeCode literal = Scan();
+    const int valueStart = scanCount_;
+    const bool negative = tokenChar_ == kTokMinus;
+    const TokenPos valueAt = tokenPosBeg_;
     if (tokenChar_ == kTokFunctionBlock)
         Abort(QString::fromLatin1(MSG_INCOMPATIBLE_TYPES) + ": \"" + TypToStr(target.type) + "\" " +
               MSG_AND_FUNCTION_BLOCK);
     QString trueLabel;
     ConvertTyp(target.type, BoolExpression(vars, literal, trueLabel));
+    WarnIfConstantWraps(target.type, valueStart, negative, valueAt);
     Match(kTokSemicolon);
     if (!trueLabel.isEmpty())
         PostLabel(trueLabel);
@@ -127,6 +134,7 @@ void StCompiler::Condition(VarList& vars, QString& trueLabel)
 void StCompiler::DoIf(VarList& vars, LabelList& labels, const QString& breakLabel,
                       const QString& continueLabel, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokEndIf, kTokElsif, kTokElse}, QStringLiteral("IF"));
     auto statementsUntil = [&](std::initializer_list<TokenCode> ends) {
         auto atEnd = [&] {
             for (TokenCode end : ends) {
@@ -199,6 +207,7 @@ void StCompiler::DoBreak(const QString& label, const char* message)
 void StCompiler::DoExit(int32_t counter, bool inFunction)
 {
     Match(kTokExit);
+    unitMayEndBefore_ = true;
     Scan();
     Match(kTokSemicolon);
     for (int32_t i = 0; i < counter; ++i)
@@ -211,6 +220,7 @@ void StCompiler::DoExit(int32_t counter, bool inFunction)
 void StCompiler::DoGoTo(LabelList& labels)
 {
     Match(kTokGoto);
+    unitMayEndBefore_ = true;
     Scan();
     Match(kTokIdent);
     const QString label = tokenName_.toUpper();
@@ -237,6 +247,7 @@ void StCompiler::DoTick(VarList& vars)
 
 void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokEndWhile}, QStringLiteral("WHILE"));
     Match(kTokWhile);
     const QString top = GetNewLabel();
     const QString exit = GetNewLabel();
@@ -261,6 +272,7 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
 
 void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokUntil}, QStringLiteral("REPEAT"));
     Match(kTokRepeat);
     Scan();
     const QString top = GetNewLabel();
@@ -284,6 +296,7 @@ void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bo
 
 void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokEndFor}, QStringLiteral("FOR"));
     Match(kTokFor);
     const QString test = GetNewLabel();
     const QString exit = GetNewLabel();
@@ -399,6 +412,30 @@ void StCompiler::CheckForEndInRange(TypeCode controlType, int endStart, bool sig
         return;
     Abort(QString::fromLatin1(MSG_FOR_END_OUT_OF_RANGE) + " \"" + TypToStr(controlType) + "\" (" +
           QString::number(int64_t(range.low)) + ".." + QString::number(int64_t(range.high)) + ')');
+}
+
+// A value read from scan valueStart on that is one integer literal (with its sign) outside the
+// range of the whole-number type it is stored into keeps only the type's low bits: the build says
+// what the variable will hold, as it refuses such an initial value.
+void StCompiler::WarnIfConstantWraps(TypeCode targetType, int valueStart, bool negative,
+                                     const TokenPos& at)
+{
+    const int numberAt = negative ? valueStart + 1 : valueStart;
+    int64_t magnitude = 0;
+    if (!IsTypOrdinal(targetType) || targetType == kTypNone || lastNumberScan_ != numberAt ||
+        scanCount_ != numberAt + 1 || !StrToInt64(lastNumberText_, magnitude))
+        return;
+    const int64_t value = negative ? -magnitude : magnitude;
+    const Range range = TypeRange(targetType);
+    if (double(value) >= range.low && double(value) <= range.high)
+        return;
+    const auto low = int64_t(range.low);
+    const auto span = int64_t(range.high) - low + 1;
+    const int64_t stored = ((value - low) % span + span) % span + low;
+    Warning(at, QString::fromLatin1(MSG_CONSTANT_WRAPS)
+                    .arg(QString::number(value), TypToStr(targetType),
+                         QString::number(int64_t(range.low)), QString::number(int64_t(range.high)),
+                         QString::number(stored)));
 }
 
 StCompiler::CaseValue StCompiler::ReadCaseValue(TypeCode literal)
@@ -519,6 +556,7 @@ void StCompiler::CaseLabelList(CaseValue value, const QString& branchLabel, QStr
 
 void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
+    const ListEnd list(*this, {kTokEndCase, kTokElse}, QStringLiteral("CASE"));
     const QString ordinalMessage = QString::fromLatin1(MSG_ORDINAL_TYPE_REQUIRED);
     Match(kTokCase);
     const TypeCode selectorLiteral = Scan();

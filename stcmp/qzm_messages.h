@@ -133,6 +133,23 @@ inline constexpr char MSG_INITIAL_VALUE_OUT_OF_RANGE[] = "The initial value is o
 // hold is never reached, and the variable would wrap around for ever.
 inline constexpr char MSG_NESTING_TOO_DEEP[] = "Nesting deeper than %1 levels";
 inline constexpr char MSG_FOR_END_OUT_OF_RANGE[] = "The FOR end value is out of the range of";
+// A divisor written as the constant 0 fails the run at that place every time it is reached: the
+// build says so where the engineer can mend it, not the station's log in every cycle.
+inline constexpr char MSG_DIVISION_BY_CONSTANT_ZERO[] =
+    "Division by zero: the divisor of \"%1\" is the constant 0, so every run that reaches it fails";
+// A real constant past the largest LREAL has no value the program could compute with; the
+// interpreter would read it as 0.
+// A unit that calls itself in every run of its body never returns: each call nests another
+// until the run's bound of calls ends it, in every run that calls the unit.
+inline constexpr char MSG_CALLS_ITSELF_ALWAYS[] =
+    "\"%1\" calls itself whatever its arguments, so its calls never end and every run that calls "
+    "it fails: make the call only in a case (IF, CASE) that another case ends";
+// A whole-number constant stored into a type that cannot hold it keeps the type's low bits.
+inline constexpr char MSG_CONSTANT_WRAPS[] =
+    "The constant %1 is out of the range of \"%2\" (%3..%4) and is stored as %5";
+// Where the statement whose end is missing began: "the IF of line 3, column 1 has no END_IF".
+inline constexpr char MSG_LIST_NOT_CLOSED[] = ": the %1 of line %2, column %3 has no %4";
+inline constexpr char MSG_CONSTANT_OUT_OF_RANGE[] = "The constant is out of the range of";
 // No ST text holds a NUL byte: it comes from a damaged or foreign file, and nothing after it may
 // be passed over as if the text ended there.
 inline constexpr char MSG_NUL_CHARACTER[] = "A NUL character in the input file";

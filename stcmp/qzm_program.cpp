@@ -272,6 +272,7 @@ void StCompiler::DoAllocDeclZm(const char* classWord, int numbers, VarList& targ
 void StCompiler::Main(VarList& vars, LabelList& labels, int32_t& counter)
 {
     PostLabel(QString::fromLatin1(sMAIN));
+    const ListEnd list(*this, {kTokEndProgram});
     EnterJumpContext();
     while (tokenChar_ != kTokEndProgram) {
         Block(vars, labels, QString(), QString(), counter, false);

@@ -1,5 +1,7 @@
 #include "stcmp/qzm_utils.h"
 
+#include <charconv>
+
 namespace qzm {
 
 namespace {
@@ -134,6 +136,45 @@ bool StrToInt64(const QString& text, int64_t& value)
     }
     value = int64_t(result);
     return true;
+}
+
+namespace {
+
+// The value of a real literal's whole text: std::errc() when it is one, result_out_of_range
+// when it lies outside the double range (past the largest, or so small that it rounds to 0).
+std::errc RealValue(const QString& text, double& value)
+{
+    const QByteArray bytes = text.toLatin1();
+    const char* end = bytes.constData() + bytes.size();
+    const auto [stop, error] =
+        std::from_chars(bytes.constData(), end, value, std::chars_format::general);
+    return error != std::errc() || stop == end ? error : std::errc::invalid_argument;
+}
+
+bool IsRealText(const QString& text)
+{
+    return text.contains('.') && !text.contains('#');
+}
+
+} // namespace
+
+bool IsZeroLiteral(const QString& text)
+{
+    if (!IsRealText(text)) {
+        int64_t value = 0;
+        return StrToInt64(text, value) && value == 0;
+    }
+    double value = 0;
+    return RealValue(text, value) == std::errc() && value == 0.0;
+}
+
+bool IsRealBeyondLReal(const QString& text)
+{
+    double value = 0;
+    // A negative exponent cannot take a literal of its bounded length past the range: such a
+    // text outside it is one too small, which rounds to 0.
+    return IsRealText(text) && RealValue(text, value) == std::errc::result_out_of_range &&
+           !text.contains(QLatin1String("E-"));
 }
 
 QString IntToStr(int value, int width)

@@ -29,6 +29,11 @@ bool IsOperation(ushort c);
 // "8#", "2#" and digits. Returns false for any other text.
 bool StrToInt64(const QString& text, int64_t& value);
 
+// Whether a number literal's text, as the scanner delivers it, has the value 0.
+bool IsZeroLiteral(const QString& text);
+// Whether a real literal's text (digits, ".", digits, an exponent) lies past the largest LREAL.
+bool IsRealBeyondLReal(const QString& text);
+
 // Decimal text at least `width` characters wide, filled with "0" on the left.
 QString IntToStr(int value, int width);
 

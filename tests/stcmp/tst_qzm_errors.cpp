@@ -152,10 +152,59 @@ const ErrorCase kErrors[] = {
     {"BadBase", P("x : INT;", "x := 10#5;"), "Error: Line 5, Column 6: Bad suffix on number"},
     {"LiteralTooLarge", P("x : UDINT;", "x := 4294967296;"),
      "Error: Line 5, Column 6: Too much the constants"},
+    {"RealLiteralBeyondLReal", P("x : LREAL;", "x := 1.0 + 2.0E308;"),
+     "Error: Line 5, Column 12: The constant is out of the range of \"LREAL\""},
+    {"NegativeRealLiteralBeyondLReal", P("x : LREAL;", "x := -1.0E999;"),
+     "Error: Line 5, Column 7: The constant is out of the range of \"LREAL\""},
+    // A divisor written as the constant 0, in each way a literal is written.
+    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"),
+     "Error: Line 5, Column 10: Division by zero: the divisor of \"/\" is the constant 0, so "
+     "every run that reaches it fails"},
+    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"),
+     "Error: Line 6, Column 9: Division by zero: the divisor of \"MOD\" is the constant 0, so "
+     "every run that reaches it fails"},
+    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"),
+     "Error: Line 5, Column 10: Division by zero: the divisor of \"/\" is the constant 0, so "
+     "every run that reaches it fails"},
+    {"DivisionByHexZero", P("x : UDINT := 1;", "IF x > 1 THEN x := x / 16#00; END_IF;"),
+     "Error: Line 5, Column 24: Division by zero: the divisor of \"/\" is the constant 0, so "
+     "every run that reaches it fails"},
+    // An operand left out: after an operator, after ":=", after TO.
+    {"OperandMissingAfterPlus", P("x : INT;", "x := 1 + ;"),
+     "Error: Line 5, Column 10: The expression was expected but ';' found"},
+    {"ValueMissingAfterAssign", P("x : INT;", "x := ;"),
+     "Error: Line 5, Column 6: The expression was expected but ';' found"},
+    {"EndValueMissing", P("x : INT;", "FOR x := 1 TO DO x := 1; END_FOR;"),
+     "Error: Line 5, Column 15: The expression was expected but 'DO' found"},
     {"UnterminatedString", P("x : INT;", "x := 'abc"),
      "Error: Line 5, Column 6: Unterminated string"},
     {"EmptySource", "", "Error: Line 0, Column 0: An unexpected end of input file"},
     // Loops and CASE.
+    // A statement whose end is missing or misspelt, told at the end that came instead, with
+    // the place of the statement that is still open.
+    {"IfWithoutEndIf", P("x : INT := 1;", "IF x > 1 THEN\n  x := 1;"),
+     "Error: Line 7, Column 1: \"END_IF\" expected but \"END_PROGRAM\" found: the IF of line "
+     "5, column 1 has no END_IF"},
+    {"ForEndedAsWhile", P("x : INT;", "FOR x := 1 TO 3 DO\n  x := 1; END_WHILE;"),
+     "Error: Line 6, Column 11: \"END_FOR\" expected but \"END_WHILE\" found: the FOR of line "
+     "5, column 1 has no END_FOR"},
+    {"WhileInsideIfWithoutEndWhile",
+     P("x : INT := 1;", "IF x > 1 THEN\n  WHILE x < 9 DO x := x + 1;\nELSE x := 0; END_IF;"),
+     "Error: Line 7, Column 1: \"END_WHILE\" expected but \"ELSE\" found: the WHILE of line 6, "
+     "column 3 has no END_WHILE"},
+    {"CaseWithoutEndCase", P("x : INT := 1;", "CASE x OF 1: x := 2; END_IF;"),
+     "Error: Line 5, Column 22: \"END_CASE\" expected but \"END_IF\" found: the CASE of line 5, "
+     "column 1 has no END_CASE"},
+    {"RepeatWithoutUntil", P("x : INT := 1;", "REPEAT x := 1; END_REPEAT;"),
+     "Error: Line 5, Column 16: \"UNTIL\" expected but \"END_REPEAT\" found: the REPEAT of line "
+     "5, column 1 has no UNTIL"},
+    {"EndIfWithoutIf", P("x : INT;", "x := 1; END_IF;"),
+     "Error: Line 5, Column 9: \"END_PROGRAM\" expected but \"END_IF\" found"},
+    {"FunctionWithoutEndWhile",
+     Units("FUNCTION F : INT VAR i : INT; END_VAR WHILE i < 2 DO i := i + 1; END_FUNCTION",
+           "x : INT;", "x := F();"),
+     "Error: Line 1, Column 66: \"END_WHILE\" expected but \"END_FUNCTION\" found: the WHILE of "
+     "line 1, column 39 has no END_WHILE"},
     {"RealControlVariable", P("r : REAL;", "FOR r := 1 TO 10 DO r := 1; END_FOR;"),
      "Error: Line 5, Column 5: For loop control variable must have the ordinal type"},
     {"ForWithBy", P("i : INT;", "FOR i := 1 TO 10 BY 2 DO i := 1; END_FOR;"),
@@ -199,6 +248,32 @@ const ErrorCase kErrors[] = {
            "END_FUNCTION",
            "", ""),
      "Error: Line 1, Column 39: Arguments must be declared at the top of the variable list "},
+    // A unit that calls itself whatever its arguments: in the whole value, inside an expression,
+    // as the left operand of OR (which always runs), a function block as a statement.
+    {"FunctionCallsItselfAlways",
+     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR RESULT := F(d + 1); END_FUNCTION", "x : INT;",
+           "x := F(1);"),
+     "Error: Line 1, Column 53: \"F\" calls itself whatever its arguments, so its calls never "
+     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
+     "another case ends"},
+    {"FunctionCallsItselfInAnExpression",
+     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR\nRESULT := 1 + f(d - 1) * 2; END_FUNCTION",
+           "x : INT;", "x := F(1);"),
+     "Error: Line 2, Column 15: \"F\" calls itself whatever its arguments, so its calls never "
+     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
+     "another case ends"},
+    {"FunctionCallsItselfBeforeOr",
+     Units("FUNCTION F : BOOL VAR_ARG d : INT; END_VAR RESULT := F(d - 1) OR d <= 0; END_FUNCTION",
+           "x : BOOL;", "x := F(1);"),
+     "Error: Line 1, Column 54: \"F\" calls itself whatever its arguments, so its calls never "
+     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
+     "another case ends"},
+    {"FunctionBlockCallsItselfAlways",
+     Units("FUNCTION_BLOCK B VAR n : INT := 0; END_VAR n := n + 1; B(); END_FUNCTION_BLOCK",
+           "x : INT;", "B(); x := 1;"),
+     "Error: Line 1, Column 56: \"B\" calls itself whatever its arguments, so its calls never "
+     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
+     "another case ends"},
     {"InputSectionInUnit",
      Units("FUNCTION F : INT VAR_INPUT a : INT; END_VAR RESULT := 1; END_FUNCTION", "", ""),
      "Error: Line 1, Column 18: The \"VAR_INPUT\" declaration cannot be used here"},
@@ -267,6 +342,40 @@ const WarningCase kWarnings[] = {
      P("x : INT;", "x := 1;") + "junk",
      {"Warning: Line 6, Column 1: An unexpected data after \"END_PROGRAM\""}},
     {"BuiltInsNeverWarn", P("x : INT;", "x := 1;"), {}},
+    // Beside the constants the build refuses: a 0 that is no divisor, a divisor near 0, one that
+    // is 0 only once computed, a real too small to tell from 0 and the largest LREAL.
+    // A whole-number constant stored into a type that cannot hold it: what the variable holds
+    // is told (the type's low bits, as the interpreter stores it); one at the type's ends, one
+    // computed and one into a real are no such case.
+    {"ConstantsPastTheirTypes",
+     P("i : INT; d : DINT; u : USINT; s : SINT; r : REAL;",
+       "i := 32768; i := -32769;\nd := 16#FFFFFFFF; u := -1; s := 2#11111111;\n"
+       "i := -32768; i := 32767; d := -2147483648; i := 32768 - 1; r := 4294967295;\n"
+       "u := s; s := u; i := d; d := i; r := r;"),
+     {"Warning: Line 5, Column 6: The constant 32768 is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as -32768",
+      "Warning: Line 5, Column 18: The constant -32769 is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as 32767",
+      "Warning: Line 6, Column 6: The constant 4294967295 is out of the range of \"DINT\" "
+      "(-2147483648..2147483647) and is stored as -1",
+      "Warning: Line 6, Column 24: The constant -1 is out of the range of \"USINT\" (0..255) and "
+      "is stored as 255",
+      "Warning: Line 6, Column 33: The constant 255 is out of the range of \"SINT\" (-128..127) "
+      "and is stored as -1"}},
+    // Units that call themselves only in a case, after an EXIT that may end them first, or in
+    // the right operand of OR, which a TRUE left one skips.
+    {"UnitsCallingThemselvesInACaseBuild",
+     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR IF d <= 0 THEN RESULT := 0; ELSE RESULT := "
+           "F(d - 1) + 1; END_IF; END_FUNCTION\n"
+           "FUNCTION G : INT VAR_ARG d : INT; END_VAR IF d <= 0 THEN RESULT := 0; EXIT; END_IF; "
+           "RESULT := G(d - 1) + 1; END_FUNCTION\n"
+           "FUNCTION H : BOOL VAR_ARG d : INT; END_VAR RESULT := d <= 0 OR H(d - 1); END_FUNCTION",
+           "x : INT; b : BOOL;", "x := F(3) + G(3); b := H(3);"),
+     {}},
+    {"ConstantsNextToTheRefusedOnes",
+     P("x : LREAL; i : INT := 1;",
+       "x := 0 / 7 + 1 / 0.01 + 2 / 0 ** 0 + i / (i - 1) + 1.0E-400 + 1.7976931348623157E308;"),
+     {}},
 };
 
 class WarningTest : public ::testing::TestWithParam<WarningCase>

@@ -167,12 +167,15 @@ TEST(StInterpreterBudget, AStoppedRunLeavesTheVariablesAsEveryFailedRun)
     }
 }
 
-// A function that calls itself without end, in an expression (its pending operand on the value
-// stack) and as the whole value, and one that takes the program's own variable by reference
-// down the calls, as deep as an input asks: the bound, given by the plug-in's interface, holds.
+// A function that calls itself without end (in a case that always holds, as the build refuses
+// a call of itself outside any), in an expression (its pending operand on the value stack) and as
+// the whole value, and one that takes the program's own variable by reference down the calls, as
+// deep as an input asks: the bound, given by the plug-in's interface, holds.
 const QByteArray kEndless =
-    "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR RESULT := 1 + Deep(n + 1); END_FUNCTION\n"
-    "FUNCTION Deeper : DINT VAR_ARG n : DINT; END_VAR RESULT := Deeper(n + 1); END_FUNCTION\n"
+    "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR\n"
+    "IF n >= 0 THEN RESULT := 1 + Deep(n + 1); END_IF; END_FUNCTION\n"
+    "FUNCTION Deeper : DINT VAR_ARG n : DINT; END_VAR\n"
+    "IF n >= 0 THEN RESULT := Deeper(n + 1); END_IF; END_FUNCTION\n"
     "PROGRAM P VAR_INPUT w : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
     "IF w = 0 THEN r := Deep(0); ELSE r := Deeper(0); END_IF; END_PROGRAM\n";
 const QByteArray kCounted =

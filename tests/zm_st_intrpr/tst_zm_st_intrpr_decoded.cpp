@@ -553,7 +553,8 @@ TEST(StInterpreterDecoded, CaseEndsRunAlike)
 // Divisions and remainders by literals, which the tier computes without testing the divisor:
 // alone, as the first and as the second of a fused pair, signed and unsigned, by 1, by a
 // literal whose low 32 bits are -1, by the extremes and by 0 (which fails as in the execution
-// form), with the dividends at the extremes.
+// form; written "(0)", which the build takes and compiles as the literal), with the dividends at
+// the extremes.
 TEST(StInterpreterDecoded, DivisionsByLiteralsRunAlike)
 {
     const QByteArray sources[] = {
@@ -568,9 +569,9 @@ TEST(StInterpreterDecoded, DivisionsByLiteralsRunAlike)
         "w := n; u := w / 4294967295 + w MOD 4294967295 + w / 3; v := w MOD 1 + (w + 7) / 2;\n"
         "END_PROGRAM\n",
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT a : DINT; b : DINT; END_VAR\n"
-        "a := n / 3; b := n MOD 0; a := a + 1; END_PROGRAM\n",
+        "a := n / 3; b := n MOD (0); a := a + 1; END_PROGRAM\n",
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT a : DINT; b : DINT; END_VAR\n"
-        "a := (n + 1) / 0; b := 1; END_PROGRAM\n",
+        "a := (n + 1) / (0); b := 1; END_PROGRAM\n",
     };
     const double inputs[] = {0.0, 1.0, -1.0, 7.0, -7.0, 123456789.0, 2147483647.0, -2147483648.0};
     for (const QByteArray& source : sources) {
@@ -700,7 +701,7 @@ TEST(StInterpreterDecoded, FusedPairsRunAlike)
         "VAR_OUTPUT a : DINT; b : DINT; c : DINT; d : DINT; e : DINT; f : DINT; END_VAR\n"
         "a := (n + 7) * m; b := (n - 3) / m; c := (n * 2147483647) + m; d := (n / 2) - m;\n"
         "e := (n MOD 5) * 3; f := m / (n + 1); a := a + (n * 7 + 3) / 5 - n MOD 11;\n"
-        "b := b - (n MOD 0 + 1); END_PROGRAM\n",
+        "b := b - (n MOD (0) + 1); END_PROGRAM\n",
         "PROGRAM P VAR_INPUT n : DINT; m : DINT; END_VAR\n"
         "VAR_OUTPUT s : SINT; u : USINT; w : UINT; k : UDINT; r : UDINT; END_VAR\n"
         "VAR x : UDINT; y : USINT; z : UINT; q : SINT; END_VAR\n"
@@ -1628,10 +1629,11 @@ TEST(StInterpreterDecoded, RealCopiesRunAlike)
             ExpectAlike(locals, {{"V", v}, {"Z", zw.first}, {"W", zw.second}});
     // A copy right before a real expression whose first step divides whole numbers: by 1, -1 or
     // the least DINT the expression cannot hand the run over, and the least DINT divided by -1
-    // gives a number; by 0 or a variable holding 0 it hands the run over, which takes the
-    // expression again from its start. DINT's ends through each divisor.
+    // gives a number; by 0 (in brackets, which compile as the literal the build refuses bare)
+    // or a variable holding 0 it hands the run over, which takes the expression again from its
+    // start. DINT's ends through each divisor.
     for (const char* op : {"/", "MOD"})
-        for (const char* divisor : {"0", "1", "-1", "z", "-2147483648"}) {
+        for (const char* divisor : {"(0)", "1", "-1", "z", "-2147483648"}) {
             const QByteArray divided = CompiledOrFail(
                 "PROGRAM P VAR_INPUT v : REAL; d : DINT; z : DINT; END_VAR\n"
                 "VAR_OUTPUT y : REAL; a : REAL; END_VAR VAR i : DINT; b : REAL; c : REAL; END_VAR\n"

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 using namespace zm_st_intrpr_test;
@@ -291,3 +292,64 @@ TEST(StInterpreterHost, OutputsCarryTheirDataType)
 }
 
 } // namespace
+
+// A whole-number constant stored into a type that cannot hold it: the build's warning says what
+// the variable holds, and the run stores exactly that, the type's low bits of the constant.
+TEST(StInterpreterRun, AConstantPastItsTypeHoldsWhatTheBuildSays)
+{
+    struct Case
+    {
+        const char* type;
+        const char* literal;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"SINT", "128", 128},
+        {"SINT", "-129", -129},
+        {"SINT", "16#1FF", 511},
+        {"USINT", "256", 256},
+        {"USINT", "-1", -1},
+        {"INT", "32768", 32768},
+        {"INT", "-32769", -32769},
+        {"INT", "2#11111111111111111", 131071},
+        {"UINT", "65536", 65536},
+        {"UINT", "-2", -2},
+        {"DINT", "2147483648", 2147483648LL},
+        {"DINT", "16#FFFFFFFF", 4294967295LL},
+        {"UDINT", "-1", -1},
+    };
+    // The reference: the constant's low bits, read as the type does.
+    auto held = [](const QByteArray& type, std::int64_t value) -> double {
+        const auto bits = static_cast<std::uint64_t>(value);
+        if (type == "SINT")
+            return static_cast<std::int8_t>(bits);
+        if (type == "USINT")
+            return static_cast<std::uint8_t>(bits);
+        if (type == "INT")
+            return static_cast<std::int16_t>(bits);
+        if (type == "UINT")
+            return static_cast<std::uint16_t>(bits);
+        if (type == "DINT")
+            return static_cast<std::int32_t>(bits);
+        return static_cast<std::uint32_t>(bits);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " := " + c.literal);
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult built =
+            zm_st_test::CompileIn(folder.path(),
+                                  QByteArray("PROGRAM P VAR_OUTPUT r : ") + c.type +
+                                      "; END_VAR r := " + c.literal + "; END_PROGRAM\n",
+                                  {});
+        ASSERT_EQ(built.exitCode, 0) << built.console.constData();
+        const double expected = held(c.type, c.value);
+        EXPECT_TRUE(
+            built.console.contains("is stored as " + QByteArray::number(expected, 'f', 0) + "\n"))
+            << built.console.constData();
+        Interpreter interpreter;
+        ASSERT_EQ(interpreter.Load(built.code), 0u);
+        TestHost host;
+        ASSERT_EQ(interpreter->Execute(&host), 0u);
+        EXPECT_EQ(host.Value("r"), expected);
+    }
+}

@@ -1099,7 +1099,11 @@ inline std::string Source(const Expr& e, const StProgram& program,
     std::string right = Source(*e.b, program, scope);
     if (Precedence(*e.a) < level)
         left = "(" + left + ")";
-    if (Precedence(*e.b) <= level)
+    // The build refuses a divisor written as the bare literal 0; in brackets it compiles to the
+    // same code, so the runs still meet the division by zero.
+    const bool zeroDivisor = (e.op == Op::kDiv || e.op == Op::kMod) &&
+                             e.b->form == Expr::kLiteral && e.b->literal.value == 0.0;
+    if (Precedence(*e.b) <= level || zeroDivisor)
         right = "(" + right + ")";
     return left + " " + OperatorText(e.op) + " " + right;
 }

@@ -427,9 +427,10 @@ TEST_F(ProgramsTest, AFailureInsideNestedCallsOrACaseIsLoggedAndLeavesTheOutputA
         "FOR i := 1 TO 3 DO CASE d MOD 4 OF 0: c := 100 / d; 1: c := c + 1; 2, 3: c := 7;\n"
         "END_CASE; END_FOR; END_PROGRAM\n",
         // A division by a literal 0, alone and behind another step, which the fast form leaves
-        // to the execution form to fail.
+        // to the execution form to fail ("(0)" compiles as the literal, which the build refuses
+        // bare).
         "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
-        "IF d = 0 THEN c := (d + 1) / 0 + d MOD 0; ELSE c := 100 / d; END_IF; END_PROGRAM\n",
+        "IF d = 0 THEN c := (d + 1) / (0) + d MOD (0); ELSE c := 100 / d; END_IF; END_PROGRAM\n",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
@@ -477,7 +478,8 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
          0, "did not end within its budget",
          "ST program \"P\": a run ended within its budget again."},
         {"endless recursion",
-         "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR RESULT := Deep(n + 1); END_FUNCTION\n"
+         "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR\n"
+         "IF n >= 0 THEN RESULT := Deep(n + 1); END_IF; END_FUNCTION\n"
          "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
          "IF d = 0 THEN c := Deep(0); ELSE c := 100 / d; END_IF; END_PROGRAM\n",
          0,

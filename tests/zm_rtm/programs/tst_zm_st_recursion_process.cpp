@@ -55,8 +55,8 @@ QByteArray DeepCode()
     QTemporaryDir folder;
     const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
         folder.path(),
-        "FUNCTION Endless : DINT VAR_ARG n : DINT; END_VAR RESULT := Endless(n + 1);\n"
-        "END_FUNCTION\n"
+        "FUNCTION Endless : DINT VAR_ARG n : DINT; END_VAR\n"
+        "IF n >= 0 THEN RESULT := Endless(n + 1); END_IF; END_FUNCTION\n"
         "FUNCTION Down : DINT VAR_ARG n : DINT; END_VAR\n"
         "IF n > 0 THEN RESULT := Down(n - 1) + 1; ELSE RESULT := 1; END_IF; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT t : DINT; r : DINT; END_VAR\n"
