@@ -71,8 +71,19 @@ ZMScreenEditorGraphicsScene::HandlingInput::HandlingInput(QGraphicsScene* scene)
 
 ZMScreenEditorGraphicsScene::HandlingInput::~HandlingInput()
 {
-    if (m_pScene && --m_pScene->m_iHandlingInput == 0)
+    if (m_pScene && --m_pScene->m_iHandlingInput == 0) {
         m_pScene->deleteHeldBack();
+        for (const std::function<void()>& step : std::exchange(m_pScene->m_lAfterInput, {}))
+            step();
+    }
+}
+
+void ZMScreenEditorGraphicsScene::AfterInput(std::function<void()> step)
+{
+    if (m_iHandlingInput == 0)
+        step();
+    else
+        m_lAfterInput.push_back(std::move(step));
 }
 
 void ZMScreenEditorGraphicsScene::deleteHeldBack()
@@ -207,11 +218,13 @@ void ZMScreenEditorGraphicsView::mouseMoveEvent(QMouseEvent* event)
 
 void ZMScreenEditorGraphicsView::keyPressEvent(QKeyEvent* event)
 {
+    const ZMScreenEditorGraphicsScene::HandlingInput handling(scene());
     QGraphicsView::keyPressEvent(event);
 }
 
 void ZMScreenEditorGraphicsView::keyReleaseEvent(QKeyEvent* event)
 {
+    const ZMScreenEditorGraphicsScene::HandlingInput handling(scene());
     QGraphicsView::keyReleaseEvent(event);
 }
 
@@ -415,10 +428,13 @@ void ZMScreenEditorScreenWidget::Destroy()
     ReleaseAll();
     emit onDestroy();
     if (m_fDestroyHandler) {
-        // Once: the handler schedules this widget's deletion.
-        const std::function<void()> handler = std::move(m_fDestroyHandler);
+        // Once: the handler schedules this widget's deletion. While the view handles an input
+        // event it waits for its end: a click may have opened a window (the event log's save or
+        // print) whose wait let another screen take this one's place, and the view, its items
+        // and that window are still on the way back from the click.
+        std::function<void()> handler = std::move(m_fDestroyHandler);
         m_fDestroyHandler = nullptr;
-        handler();
+        m_pScene->AfterInput(std::move(handler));
     }
 }
 

@@ -33,6 +33,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -56,6 +57,8 @@ public:
     // While an input event is handled (HandlingInput) the items are only taken out, and deleted
     // once it is handled: a pressed button's action may close the screen the button is on.
     void Clear();
+    // Runs step now, or once the input event handled now is handled.
+    void AfterInput(std::function<void()> step);
 
     // Marks the handling of one input event for as long as it lives.
     class HandlingInput
@@ -76,6 +79,7 @@ private:
 
     int m_iHandlingInput = 0;
     QList<QGraphicsItem*> m_lHeldBack;
+    std::vector<std::function<void()>> m_lAfterInput;
 
     void ItemSelectionChanged(QGraphicsItem*, bool) override {}
     void UpdateMultiSelect() override {}
