@@ -7,7 +7,8 @@
 // The fire comes while the window the operator opened from the log's button waits: the screen
 // "Alarms" takes the place of "Main" at once, the runtime goes on running, and the save or the
 // print the operator then finishes is done as asked (the file holds the rows the table showed, the
-// printed file is a whole PDF), with no window left over.
+// printed file is a whole PDF), with no window left over. Where the cycle brings "Main" back
+// before the operator ends, that screen is built anew, whole, with its event log.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -19,6 +20,7 @@
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 
@@ -97,6 +99,8 @@ class AlarmScreenDialogsTest : public zm_test::DeviceWindowTest
 {
     Q_OBJECT
 
+    bool m_bMainBackMeanwhile = false;
+
     QString shownScreen() const
     {
         ZMMainWidget* area = m_pWindow->MainWidget();
@@ -104,15 +108,24 @@ class AlarmScreenDialogsTest : public zm_test::DeviceWindowTest
         return screen ? screen->GetName() : QString();
     }
     // Answers the window the log's button opened once the fire has put "Alarms" in the place of
-    // "Main": the first look at it sets the fire off, the answer comes once the screen is there.
+    // "Main" (and, where the case has it, the cycle has brought "Main" back meanwhile): the first
+    // look at it sets the fire off, the answer comes once the screens are so.
     std::function<bool(QWidget*)> onceTheAlarmIsShown(std::function<bool(QWidget*)> answer)
     {
-        return [this, answer, fired = false](QWidget* modal) mutable {
+        return [this, answer, fired = false, back = false](QWidget* modal) mutable {
             if (!fired) {
                 m_pDevice->setHolding(kDetectorAddress, kFire);
                 fired = true;
             }
-            return shownScreen() == QLatin1String("Alarms") && answer(modal);
+            if (!back && shownScreen() == QLatin1String("Alarms") && m_bMainBackMeanwhile) {
+                ZMCoreRTMCommandContainer::instance()->OpenScreen(
+                    zm_test::CoreElementNamed(m_pWindow->Core(), QStringLiteral("Main")), 0,
+                    QString(), QString());
+                back = true;
+            }
+            const QString wanted =
+                m_bMainBackMeanwhile ? QStringLiteral("Main") : QStringLiteral("Alarms");
+            return (back || !m_bMainBackMeanwhile) && shownScreen() == wanted && answer(modal);
         };
     }
     // The operator types the path into the line edit of that name and presses Return.
@@ -205,12 +218,17 @@ private slots:
     void aFireWhileTheLogsWindowIsOpenLeavesTheSaveOrPrintDone_data()
     {
         QTest::addColumn<bool>("save");
-        QTest::newRow("save") << true;
-        QTest::newRow("print") << false;
+        QTest::addColumn<bool>("mainBackMeanwhile");
+        QTest::newRow("save") << true << false;
+        QTest::newRow("print") << false << false;
+        QTest::newRow("save, the start screen back before it ends") << true << true;
+        QTest::newRow("print, the start screen back before it ends") << false << true;
     }
     void aFireWhileTheLogsWindowIsOpenLeavesTheSaveOrPrintDone()
     {
         QFETCH(bool, save);
+        QFETCH(bool, mainBackMeanwhile);
+        m_bMainBackMeanwhile = mainBackMeanwhile;
         m_pWindow->DoProjectOpen(m_sProject);
         m_pWindow->DoStartStop();
         QCOMPARE(state(), zm_rtm::ProjectRunning);
@@ -224,10 +242,18 @@ private slots:
             printThroughTheFire(log);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(shownScreen(), QStringLiteral("Alarms"));
+        QCOMPARE(shownScreen(),
+                 mainBackMeanwhile ? QStringLiteral("Main") : QStringLiteral("Alarms"));
         QCOMPARE(state(), zm_rtm::ProjectRunning);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kBoundMs);
-        QVERIFY(!hands().eventLog(QLatin1String(kEventLog)));
+        // The start screen brought back is a screen of its own, whole, with its event log.
+        ZMGraphicsProtocolWidget* shown = hands().eventLog(QLatin1String(kEventLog));
+        QCOMPARE(shown != nullptr, mainBackMeanwhile);
+        if (shown) {
+            QTest::qWait(0);
+            QVERIFY(view() && view()->isVisible() && shown->isVisible());
+            QVERIFY(shown->currentModel()->rowCount() > 0);
+        }
     }
 };
 

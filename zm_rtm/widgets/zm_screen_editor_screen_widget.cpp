@@ -428,14 +428,23 @@ void ZMScreenEditorScreenWidget::Destroy()
     ReleaseAll();
     emit onDestroy();
     if (m_fDestroyHandler) {
-        // Once: the handler schedules this widget's deletion. While the view handles an input
-        // event it waits for its end: a click may have opened a window (the event log's save or
-        // print) whose wait let another screen take this one's place, and the view, its items
-        // and that window are still on the way back from the click.
-        std::function<void()> handler = std::move(m_fDestroyHandler);
+        // Once: the handler schedules this widget's deletion.
+        const std::function<void()> handler = std::move(m_fDestroyHandler);
         m_fDestroyHandler = nullptr;
-        m_pScene->AfterInput(std::move(handler));
+        handler();
     }
+}
+
+bool ZMScreenEditorScreenWidget::event(QEvent* event)
+{
+    // A click may have opened a window (the event log's save or print) whose wait let another
+    // screen take this one's place: the view, its items and that window are still on the way
+    // back from the click, so the deletion waits for the click's end.
+    if (event->type() == QEvent::DeferredDelete && m_pScene->IsHandlingInput()) {
+        m_pScene->AfterInput([this] { deleteLater(); });
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ZMScreenEditorScreenWidget::hideScrollBars(Zm::bool_t hide)

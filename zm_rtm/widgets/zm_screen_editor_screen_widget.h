@@ -57,7 +57,8 @@ public:
     // While an input event is handled (HandlingInput) the items are only taken out, and deleted
     // once it is handled: a pressed button's action may close the screen the button is on.
     void Clear();
-    // Runs step now, or once the input event handled now is handled.
+    // Whether an input event is handled now; AfterInput runs step now, or once it is handled.
+    bool IsHandlingInput() const { return m_iHandlingInput > 0; }
     void AfterInput(std::function<void()> step);
 
     // Marks the handling of one input event for as long as it lives.
@@ -222,6 +223,8 @@ public slots:
     void doPressEscape(Zm::bool_t) {}
 
 protected:
+    // The deletion asked for while the view handles an input event waits for its end.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
