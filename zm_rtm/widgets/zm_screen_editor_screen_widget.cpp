@@ -71,8 +71,19 @@ ZMScreenEditorGraphicsScene::HandlingInput::HandlingInput(QGraphicsScene* scene)
 
 ZMScreenEditorGraphicsScene::HandlingInput::~HandlingInput()
 {
-    if (m_pScene && --m_pScene->m_iHandlingInput == 0)
+    if (m_pScene && --m_pScene->m_iHandlingInput == 0) {
         m_pScene->deleteHeldBack();
+        for (const std::function<void()>& step : std::exchange(m_pScene->m_lAfterInput, {}))
+            step();
+    }
+}
+
+void ZMScreenEditorGraphicsScene::AfterInput(std::function<void()> step)
+{
+    if (m_iHandlingInput == 0)
+        step();
+    else
+        m_lAfterInput.push_back(std::move(step));
 }
 
 void ZMScreenEditorGraphicsScene::deleteHeldBack()
@@ -207,11 +218,13 @@ void ZMScreenEditorGraphicsView::mouseMoveEvent(QMouseEvent* event)
 
 void ZMScreenEditorGraphicsView::keyPressEvent(QKeyEvent* event)
 {
+    const ZMScreenEditorGraphicsScene::HandlingInput handling(scene());
     QGraphicsView::keyPressEvent(event);
 }
 
 void ZMScreenEditorGraphicsView::keyReleaseEvent(QKeyEvent* event)
 {
+    const ZMScreenEditorGraphicsScene::HandlingInput handling(scene());
     QGraphicsView::keyReleaseEvent(event);
 }
 
@@ -420,6 +433,18 @@ void ZMScreenEditorScreenWidget::Destroy()
         m_fDestroyHandler = nullptr;
         handler();
     }
+}
+
+bool ZMScreenEditorScreenWidget::event(QEvent* event)
+{
+    // A click may have opened a window (the event log's save or print) whose wait let another
+    // screen take this one's place: the view, its items and that window are still on the way
+    // back from the click, so the deletion waits for the click's end.
+    if (event->type() == QEvent::DeferredDelete && m_pScene->IsHandlingInput()) {
+        m_pScene->AfterInput([this] { deleteLater(); });
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void ZMScreenEditorScreenWidget::hideScrollBars(Zm::bool_t hide)

@@ -33,6 +33,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -56,6 +57,9 @@ public:
     // While an input event is handled (HandlingInput) the items are only taken out, and deleted
     // once it is handled: a pressed button's action may close the screen the button is on.
     void Clear();
+    // Whether an input event is handled now; AfterInput runs step now, or once it is handled.
+    bool IsHandlingInput() const { return m_iHandlingInput > 0; }
+    void AfterInput(std::function<void()> step);
 
     // Marks the handling of one input event for as long as it lives.
     class HandlingInput
@@ -76,6 +80,7 @@ private:
 
     int m_iHandlingInput = 0;
     QList<QGraphicsItem*> m_lHeldBack;
+    std::vector<std::function<void()>> m_lAfterInput;
 
     void ItemSelectionChanged(QGraphicsItem*, bool) override {}
     void UpdateMultiSelect() override {}
@@ -218,6 +223,8 @@ public slots:
     void doPressEscape(Zm::bool_t) {}
 
 protected:
+    // The deletion asked for while the view handles an input event waits for its end.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
