@@ -418,6 +418,7 @@ void CZM_STInterpretator_Code::BuildTier()
     TypeTierReals(*tier);
     QuietTierRealCopies(*tier);
     TypeTierGeneral(*tier);
+    HandTierValueArguments(*tier);
     LayTierInOrder(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();

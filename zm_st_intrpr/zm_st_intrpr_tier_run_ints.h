@@ -39,6 +39,11 @@
         base[t->dst] = compared ? 1 : 0;                                                           \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         ZM_ST_ON();                                                                                \
+    }                                                                                              \
+    wholeCompare_##name##_##yName##_hand : {                                                       \
+        ZM_ST_TIER_WHOLE_COMPARE_HOLDS(code, ySlot)                                                \
+        base[t->argumentTo] = holds ? 1 : 0;                                                       \
+        ZM_ST_INTO_CALL();                                                                         \
     }
 #define ZM_ST_TIER_WHOLE_COMPARE_RUN(name, code)                                                   \
     ZM_ST_TIER_WHOLE_COMPARE_FORM(name, code, true, slot)                                          \
