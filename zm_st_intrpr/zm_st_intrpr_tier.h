@@ -365,6 +365,14 @@ enum TierHandler : Zm::uint16_t
     // range of whole numbers it holds for, as kTierWholeCompareFirst takes it.
     kTierTestedFirst,
     kTierTestedLast = kTierTestedFirst + kTierFusedFirstCount - 1,
+    // A tested step of BAND whose two ways store into one variable, one a fused pair whose second
+    // takes the first's value, the other that first step alone, taken as a choice
+    // (FuseTierChoices): one for each of the fused pairs' forms, in their order. The pair's way
+    // in secondOp, the single step's in restartOp, where both go on in rotateNextOp; pushReturn
+    // where the pair is the way the jump takes; each way's IL instructions in stepCount (the
+    // jump's) and startCount.
+    kTierChoiceFirst,
+    kTierChoiceLast = kTierChoiceFirst + kTierFusedPairs * 2 - 1,
     kTierHandlerCount
 };
 

@@ -419,6 +419,7 @@ void CZM_STInterpretator_Code::BuildTier()
     QuietTierRealCopies(*tier);
     TypeTierGeneral(*tier);
     HandTierValueArguments(*tier);
+    FuseTierChoices(*tier);
     LayTierInOrder(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();

@@ -231,6 +231,12 @@ void TypeTierGeneral(Tier& tier);
 // in behind the stores, as a call of handed arguments. All of them or none. Run on the
 // operations' handlers as they stay, once TypeTierGeneral is done.
 void HandTierValueArguments(Tier& tier);
+// A tested step of BAND (FuseTierWholeCompares) whose jump and way on each lead to a store into
+// one variable, one a chained pair, the other its first step alone (`IF (crc AND 1) <> 0 THEN
+// crc := (crc SHR 1) XOR 40961; ELSE crc := crc SHR 1; END_IF`), both going on to one operation
+// forward: a choice, which computes both values and stores the one the test picks, without a
+// jump on the test. The ways keep their operations for the other ways into them.
+void FuseTierChoices(Tier& tier);
 
 } // namespace code
 

@@ -1751,6 +1751,49 @@ TEST(StInterpreterDecoded, ValueArgumentsBesideReferencesRunAlike)
         ExpectAlike(deep, {{"U", u}});
 }
 
+// A bit test whose two ways store one variable, one a pair of steps and the other the pair's
+// first step alone (a CRC's `IF (crc AND 1) <> 0 THEN crc := (crc SHR 1) XOR 40961; ELSE crc :=
+// crc SHR 1; END_IF`), run as a choice: each first operator of a pair with each second, its y a
+// literal or a variable, the pair on the jump's way and on the way on, on each width from SINT
+// to UDINT with values that wrap, both ways taken; beside ways of other shapes.
+TEST(StInterpreterDecoded, ConditionalStoresOfOneVariableRunAlike)
+{
+    const char* const firsts[] = {"+ 3", "- 5", "* 7", "/ 2", "MOD 9", "AND 254", "SHL 1", "SHR 1"};
+    const char* const seconds[] = {"+ 100", "- k", "* 3",     "/ 3",  "XOR 97",
+                                   "SHR 2", "+ k", "AND 126", "OR 65"};
+    for (const char* type : {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT"})
+        for (const char* first : firsts) {
+            const QByteArray f = QByteArray("v ") + first;
+            QByteArray body;
+            int bit = 1;
+            for (const char* second : seconds) {
+                const QByteArray b = QByteArray::number(bit);
+                const QByteArray pair = "(" + f + ") " + second;
+                body += "IF (v AND " + b + ") <> 0 THEN v := " + pair + "; ELSE v := " + f +
+                        "; END_IF;\nIF (v AND " + b + ") = 0 THEN v := " + f +
+                        "; ELSE v := " + pair + "; END_IF; r := r + v;\n";
+                bit = bit == 64 ? 1 : bit * 2;
+            }
+            const QByteArray program = CompiledOrFail(
+                QByteArray("PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n") +
+                "VAR i : DINT; v : " + type + "; k : " + type + "; END_VAR\n" +
+                "v := u; k := u MOD 5 + 1; FOR i := 1 TO 9 DO v := v XOR i;\n" + body +
+                "IF (v AND 1) <> 0 THEN v := (v SHR 1) XOR 97; ELSE k := v SHR 1; END_IF;\n" +
+                "IF (v AND 2) <> 0 THEN v := v SHR 1; ELSE v := (k SHR 1) XOR 97; END_IF;\n" +
+                "r := r + v + k; END_FOR; END_PROGRAM\n");
+            // The choice last, so that the run ends with A0 as the way taken left it.
+            const QByteArray last =
+                CompiledOrFail(QByteArray("PROGRAM P VAR_INPUT u : DINT; END_VAR VAR v : ") + type +
+                               "; END_VAR\nv := u; IF (v AND 1) <> 0 THEN v := (" + f +
+                               ") + 100; ELSE v := " + f + "; END_IF; END_PROGRAM\n");
+            for (double u : {0.0, 1.0, -1.0, 126.0, -128.0, 255.0, 40961.0, 65535.0, -32768.0,
+                             2147483647.0, -2147483648.0, 4294967295.0}) {
+                ExpectAlike(program, {{"U", u}});
+                ExpectAlike(last, {{"U", u}});
+            }
+        }
+}
+
 // Literals stored into variables of each type the tier holds, as the variable's type takes
 // them: within and beyond its range, whole and real, negative, with a jump behind the store
 // (a CASE's branch and an IF's), inside loops whose step keeps its bound.
