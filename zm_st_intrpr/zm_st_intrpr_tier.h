@@ -109,6 +109,19 @@ inline constexpr int kTierFusedFirstCount = sizeof kTierFusedFirstCodes;
 inline constexpr int kTierFusedSecondCount = sizeof kTierFusedSecondCodes;
 inline constexpr int kTierFusedPairs = kTierFusedFirstCount * kTierFusedSecondCount;
 
+// How a whole comparison step (kTierWholeCompareFirst) ends, in its handlers' order: A0 and the
+// flag its BOOL; the BOOL pushed too; the BOOL into the step's temporary alone, for the whole
+// logic step behind it (A0 and the flag are that one's); A0 and the flag its BOOL, which goes
+// into its argument's slot of the call ahead instead of onto the stack (HandTierValueArguments).
+enum TierWholeCompareEnd
+{
+    kTierWholeCompareOn,
+    kTierWholeComparePush,
+    kTierWholeCompareTemp,
+    kTierWholeCompareHand,
+    kTierWholeCompareEnds
+};
+
 enum TierHandler : Zm::uint16_t
 {
     kTierHandOver,
@@ -326,7 +339,7 @@ enum TierHandler : Zm::uint16_t
     // whole comparison's BOOL left in a temporary), stored or with the conditional jump (the
     // compiler writes OR as jumps).
     kTierWholeCompareFirst,
-    kTierWholeCompareLast = kTierWholeCompareFirst + 5 * 2 * 3 - 1,
+    kTierWholeCompareLast = kTierWholeCompareFirst + 5 * 2 * kTierWholeCompareEnds - 1,
     kTierWholeLogicFirst,
     kTierWholeLogicLast = kTierWholeLogicFirst + 5 * 2 * 2 - 1,
     // A real expression of a left-leaning chain of ADD to DIV steps stored into an LREAL or a
@@ -352,6 +365,14 @@ enum TierHandler : Zm::uint16_t
     // range of whole numbers it holds for, as kTierWholeCompareFirst takes it.
     kTierTestedFirst,
     kTierTestedLast = kTierTestedFirst + kTierFusedFirstCount - 1,
+    // A tested step of BAND whose two ways store into one variable, one a fused pair whose second
+    // takes the first's value, the other that first step alone, taken as a choice
+    // (FuseTierChoices): one for each of the fused pairs' forms, in their order. The pair's way
+    // in secondOp, the single step's in restartOp, where both go on in rotateNextOp; pushReturn
+    // where the pair is the way the jump takes; each way's IL instructions in stepCount (the
+    // jump's) and startCount.
+    kTierChoiceFirst,
+    kTierChoiceLast = kTierChoiceFirst + kTierFusedPairs * 2 - 1,
     kTierHandlerCount
 };
 
@@ -415,24 +436,13 @@ static_assert(TierVarLogicHandler(kOpAnd, kTierVarLogicSeconds - 1, true) == kTi
     ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, bool)
 // clang-format on
 
-// How a whole comparison step (kTierWholeCompareFirst) ends, in its handlers' order: A0 and the
-// flag its BOOL; the BOOL pushed too; the BOOL into the step's temporary alone, for the whole
-// logic step behind it (A0 and the flag are that one's).
-enum TierWholeCompareEnd
-{
-    kTierWholeCompareOn,
-    kTierWholeComparePush,
-    kTierWholeCompareTemp,
-    kTierWholeCompareEnds
-};
-
 // code is ADD to MOD; the handlers are by operator, then y a slot or a literal, then end.
 inline constexpr int TierWholeCompareHandler(Zm::uint8_t code, bool ySlot, TierWholeCompareEnd end)
 {
     return kTierWholeCompareFirst +
            ((code - kOpAdd) * 2 + (ySlot ? 0 : 1)) * kTierWholeCompareEnds + end;
 }
-static_assert(TierWholeCompareHandler(kOpMod, false, kTierWholeCompareTemp) ==
+static_assert(TierWholeCompareHandler(kOpMod, false, kTierWholeCompareHand) ==
                   kTierWholeCompareLast,
               "a handler for each whole comparison's operator, operand and end");
 
@@ -447,7 +457,7 @@ static_assert(TierWholeLogicHandler(kOpMod, false, true) == kTierWholeLogicLast,
 // clang-format off
 #define ZM_ST_TIER_WHOLE_COMPARE_LABEL_OF(name, ySlot)                                             \
     &&wholeCompare_##name##_##ySlot##_on, &&wholeCompare_##name##_##ySlot##_push,                  \
-        &&wholeCompare_##name##_##ySlot##_temp,
+        &&wholeCompare_##name##_##ySlot##_temp, &&wholeCompare_##name##_##ySlot##_hand,
 #define ZM_ST_TIER_WHOLE_COMPARE_LABELS(name, code)                                                \
     ZM_ST_TIER_WHOLE_COMPARE_LABEL_OF(name, slot) ZM_ST_TIER_WHOLE_COMPARE_LABEL_OF(name, literal)
 #define ZM_ST_TIER_WHOLE_LOGIC_LABEL_OF(name, ySlot)                                               \
@@ -843,6 +853,9 @@ struct TierFunction
     // Of a function whose body starts by binding references: the locals without the references
     // bound there, which a call handing them over sets up (FuseTierReferenceCalls).
     std::vector<TierLocal> unboundLocals;
+    // And without the whole value arguments stored behind the bindings either, which a call
+    // handing them over too fills (HandTierValueArguments).
+    std::vector<TierLocal> unhandedLocals;
     // Every variable of an integer type starts as the double of its whole number, so that
     // handing all of them over gives the unwritten ones their values unchanged.
     bool exact = true;

@@ -418,6 +418,8 @@ void CZM_STInterpretator_Code::BuildTier()
     TypeTierReals(*tier);
     QuietTierRealCopies(*tier);
     TypeTierGeneral(*tier);
+    HandTierValueArguments(*tier);
+    FuseTierChoices(*tier);
     LayTierInOrder(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();

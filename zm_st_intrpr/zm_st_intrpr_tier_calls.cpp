@@ -417,6 +417,146 @@ void FuseTierReferenceCalls(Tier& tier)
     }
 }
 
+namespace {
+
+// A whole number pushed as type into an argument of the type argument, which its store takes as
+// it is: of its own type, or of one within DINT's range into a DINT.
+bool TakenAsPushed(Zm::uint8_t type, Zm::uint8_t argument)
+{
+    return Var::IsIntegral(type) &&
+           (type == argument || (argument == kTypDInt && type != kTypUDInt));
+}
+
+// A push of a whole number into nothing else that its argument of the given type takes as it
+// is: the handler that writes it into the argument's slot instead (of a literal, x.integer its
+// whole number), and the type it is pushed as; kTierHandOver for any other.
+Zm::uint16_t TierWholeValueHand(TierOp& t, Zm::uint8_t argument, Zm::uint8_t& type)
+{
+    if (t.pendingBefore != 0 || t.argumentTo >= 0)
+        return kTierHandOver;
+    const int integer = t.entry - kTierIntegerFirst;
+    const int compare = t.entry - kTierWholeCompareFirst;
+    if (t.entry == kTierLiteralPush) {
+        const double value = t.x.number.value;
+        type = static_cast<Zm::uint8_t>(t.x.number.type);
+        if (!Var::IsIntegral(type) || value != std::trunc(value) ||
+            ConvertedValue(value, static_cast<char>(argument)) != value)
+            return kTierHandOver;
+        t.x.integer = static_cast<Zm::int64_t>(value);
+        return kTierLoadLiteralCall;
+    }
+    if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 && t.branch == kNoBranch) {
+        type = t.x.type;
+        return TakenAsPushed(type, argument) ? kTierLoadSlotCall : kTierHandOver;
+    }
+    if (t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast &&
+        integer % kTierIntegerEnds == kTierEndPush) {
+        type = t.valueType;
+        return TakenAsPushed(type, argument)
+                   ? static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCall)
+                   : static_cast<Zm::uint16_t>(kTierHandOver);
+    }
+    if (t.entry >= kTierWholeCompareFirst && t.entry <= kTierWholeCompareLast &&
+        compare % kTierWholeCompareEnds == kTierWholeComparePush) {
+        type = kTypBool;
+        return TakenAsPushed(type, argument)
+                   ? static_cast<Zm::uint16_t>(t.entry - kTierWholeComparePush +
+                                               kTierWholeCompareHand)
+                   : static_cast<Zm::uint16_t>(kTierHandOver);
+    }
+    return kTierHandOver;
+}
+
+// The stores of whole value arguments off the value stack right behind a function's bindings
+// (kTierPopStore), in the order they run.
+std::vector<const TierOp*> TierLeadingWholeStores(const TierFunction& f)
+{
+    std::vector<const TierOp*> binds = TierLeadingBinds(f);
+    std::vector<const TierOp*> stores;
+    if (binds.empty())
+        return stores;
+    for (const TierOp* t = binds.back()->nextOp;
+         t->entry == kTierPopStore && binds.size() + stores.size() < kTierPendingMost;
+         t = t->nextOp)
+        stores.push_back(t);
+    return stores;
+}
+
+} // namespace
+
+void HandTierValueArguments(Tier& tier)
+{
+    std::vector<std::vector<const TierOp*>> storesOf;
+    for (TierFunction& f : tier.functions) {
+        storesOf.push_back(TierLeadingWholeStores(f));
+        f.unhandedLocals.clear();
+        for (const TierLocal& local : f.unboundLocals)
+            if (std::none_of(storesOf.back().begin(), storesOf.back().end(),
+                             [&](const TierOp* store) { return store->to == local.slot; }))
+                f.unhandedLocals.push_back(local);
+    }
+    const std::vector<bool> runs = TierOpsThatRun(tier);
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier, &runs);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& call = tier.ops[k];
+        if ((call.entry != kTierCallReferences && call.entry != kTierCallReferencesQuiet) ||
+            !runs[k])
+            continue;
+        const TierFunction& f = tier.functions[call.target];
+        const std::vector<const TierOp*>& stores = storesOf[call.target];
+        const auto references = static_cast<std::size_t>(call.argumentCount);
+        if (stores.empty() || references + stores.size() > kTierPendingMost)
+            continue;
+        // Back from the call past the references' pushes, then the w-th value pushed before
+        // them is the one the w-th store takes.
+        Zm::int32_t at = static_cast<Zm::int32_t>(k);
+        for (std::size_t w = 0; w < references && at > 0; ++w)
+            at = leadingInto[at];
+        std::vector<std::pair<TierOp*, Zm::uint16_t>> values;
+        std::vector<Zm::uint8_t> types;
+        for (at = at > 0 ? leadingInto[at] : 0; at > 0 && values.size() < stores.size();
+             at = leadingInto[at]) {
+            TierOp& push = tier.ops[at];
+            Zm::uint8_t type = 0;
+            const Zm::uint16_t hand = TierWholeValueHand(push, stores[values.size()]->toType, type);
+            if (hand == kTierHandOver)
+                break;
+            values.emplace_back(&push, hand);
+            types.push_back(type);
+        }
+        if (values.size() != stores.size())
+            continue;
+        // The values are pushed first: the references' places among the pushes move up.
+        const std::size_t count = references + values.size();
+        for (std::size_t j = references; j-- > 0;) {
+            call.pendingSlots[j + values.size()] = call.pendingSlots[j];
+            call.pendingTypes[j + values.size()] = call.pendingTypes[j];
+        }
+        for (TierOp& push : tier.ops)
+            if (push.pendingCall == &call)
+                push.pendingBefore = static_cast<Zm::uint8_t>(push.pendingBefore + values.size());
+        call.referencesHanded = static_cast<Zm::uint8_t>(call.referencesHanded << values.size());
+        for (std::size_t w = 0; w < values.size(); ++w) {
+            TierOp& push = *values[w].first;
+            const std::size_t j = values.size() - 1 - w;
+            push.entry = values[w].second;
+            push.argumentTo = call.frameAt + stores[w]->to;
+            push.pendingBefore = static_cast<Zm::uint8_t>(j);
+            push.pendingAt = static_cast<Zm::int32_t>(k);
+            push.pendingCall = &call;
+            call.pendingSlots[j] = push.argumentTo;
+            call.pendingTypes[j] = types[w];
+        }
+        call.pendingBefore = static_cast<Zm::uint8_t>(count);
+        call.argumentCount = static_cast<Zm::int32_t>(count);
+        call.locals = f.unhandedLocals.data();
+        call.localsEnd = f.unhandedLocals.data() + f.unhandedLocals.size();
+        call.calleeEntryOp = stores.back()->nextOp;
+        // A0 holds the first value, as the stores leave it.
+        call.entry = WritesA0Ahead(call.calleeEntryOp) ? kTierCallHandedQuiet : kTierCallHanded;
+    }
+}
+
 void LayTierCalls(Tier& tier)
 {
     for (TierOp& t : tier.ops) {

@@ -317,7 +317,85 @@ bool FuseTested(TierOp& t, const Tier& tier, const std::vector<Zm::int32_t>& lea
     return true;
 }
 
+// Where a way of a choice goes on past its store, the labels and forward jumps it lands on,
+// their IL instructions added to count; null where it goes back or hands numbers to a call.
+const TierOp* ChoiceWayOn(const TierOp& w, unsigned& count)
+{
+    if (w.pendingBefore != 0 || w.argumentTo >= 0 || w.back ||
+        (w.branch != kNoBranch && w.branch != kBranchAlways))
+        return nullptr;
+    const TierOp* on = w.nextOp;
+    count += w.count;
+    if (w.branch == kBranchAlways) {
+        count += w.targetJumps;
+        on = w.targetOp;
+    }
+    for (int hops = 0; on && hops < 8; ++hops) {
+        if (on->entry == kTierLabel) {
+            on = on->nextOp;
+        } else if (on->entry == kTierJump && on->branch == kBranchAlways && !on->back &&
+                   on->pendingBefore == 0) {
+            count += on->count + on->targetJumps;
+            on = on->targetOp;
+        } else {
+            break;
+        }
+    }
+    return on;
+}
+
+// Of a choice's ways: p a chained pair stored (its second's x the first's value, its y a
+// variable or a literal, no division), w its first step alone stored into the same variable
+// (the same operator, operands and types); their choice handler, or -1.
+int ChoiceHandler(const TierOp& p, const TierOp& w)
+{
+    const int chained = p.entry - kTierChainedXFirst;
+    if (p.entry < kTierChainedXFirst || p.entry > kTierChainedXLast || chained % 2 != 1)
+        return -1;
+    const int first = chained / 4 / kTierFusedSecondCount;
+    const int second = chained / 4 % kTierFusedSecondCount;
+    const bool ySlot = chained / 2 % 2 == 0;
+    const IntegerForm single = IntegerFormOf(w);
+    if (kTierFusedSecondCodes[second] == kOpDiv || single.end != kTierEndStore || !single.xSlot ||
+        single.ySlot || single.codeIndex != WholeCodeIndex(kTierFusedFirstCodes[first]) ||
+        w.x.slot != p.x.slot || w.y.integer != p.y.integer || w.x.type != p.x.type ||
+        w.resultType != p.resultType || w.x.slot < kTierVarBase ||
+        (ySlot && p.secondStep.y < kTierVarBase) || w.to != p.to || w.toType != p.toType)
+        return -1;
+    return kTierChoiceFirst + chained / 2;
+}
+
 } // namespace
+
+void FuseTierChoices(Tier& tier)
+{
+    const int bitTest = static_cast<int>(
+        std::find(std::begin(kTierFusedFirstCodes), std::end(kTierFusedFirstCodes), kOpBAnd) -
+        std::begin(kTierFusedFirstCodes));
+    for (TierOp& t : tier.ops) {
+        if (t.entry != kTierTestedFirst + bitTest || t.back || !t.targetOp || !t.nextOp)
+            continue;
+        // The pair is the way the jump takes, or the way on.
+        const bool pairTaken = ChoiceHandler(*t.targetOp, *t.nextOp) >= 0;
+        const TierOp& p = pairTaken ? *t.targetOp : *t.nextOp;
+        const TierOp& w = pairTaken ? *t.nextOp : *t.targetOp;
+        const int handler = ChoiceHandler(p, w);
+        unsigned takenCount = t.targetJumps;
+        unsigned onCount = 0;
+        const TierOp* const after = handler >= 0 ? ChoiceWayOn(*t.targetOp, takenCount) : nullptr;
+        if (!after || after != ChoiceWayOn(*t.nextOp, onCount) || takenCount > 255 || onCount > 255)
+            continue;
+        t.secondOp = &p;
+        t.restartOp = &w;
+        t.rotateNextOp = after;
+        t.pushReturn = pairTaken;
+        t.to = p.to;
+        t.toType = p.toType;
+        t.stepCount = static_cast<Zm::uint8_t>(takenCount);
+        t.startCount = static_cast<Zm::uint8_t>(onCount);
+        t.entry = static_cast<Zm::uint16_t>(handler);
+    }
+}
 
 void FuseTierWholeCompares(Tier& tier)
 {

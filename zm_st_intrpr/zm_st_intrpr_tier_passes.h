@@ -223,6 +223,20 @@ void QuietTierRealCopies(Tier& tier);
 // (zm_st_intrpr_tier_run_general.h), each with the general handler's effects. Run once every
 // pass that reads the general operations' handlers is done.
 void TypeTierGeneral(Tier& tier);
+// A call of references handed over (FuseTierReferenceCalls) whose function stores whole value
+// arguments behind its bindings takes those too where each is pushed, just before the
+// references, by a push of a whole literal, of a variable or an integer step's value, or of a
+// whole comparison's BOOL, of a type its argument holds as it is (its own, or one within DINT's
+// range into a DINT): each writes its number into the argument's slot instead, and the call goes
+// in behind the stores, as a call of handed arguments. All of them or none. Run on the
+// operations' handlers as they stay, once TypeTierGeneral is done.
+void HandTierValueArguments(Tier& tier);
+// A tested step of BAND (FuseTierWholeCompares) whose jump and way on each lead to a store into
+// one variable, one a chained pair, the other its first step alone (`IF (crc AND 1) <> 0 THEN
+// crc := (crc SHR 1) XOR 40961; ELSE crc := crc SHR 1; END_IF`), both going on to one operation
+// forward: a choice, which computes both values and stores the one the test picks, without a
+// jump on the test. The ways keep their operations for the other ways into them.
+void FuseTierChoices(Tier& tier);
 
 } // namespace code
 

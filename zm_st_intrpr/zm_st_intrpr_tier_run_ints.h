@@ -39,6 +39,11 @@
         base[t->dst] = compared ? 1 : 0;                                                           \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         ZM_ST_ON();                                                                                \
+    }                                                                                              \
+    wholeCompare_##name##_##yName##_hand : {                                                       \
+        ZM_ST_TIER_WHOLE_COMPARE_HOLDS(code, ySlot)                                                \
+        base[t->argumentTo] = holds ? 1 : 0;                                                       \
+        ZM_ST_INTO_CALL();                                                                         \
     }
 #define ZM_ST_TIER_WHOLE_COMPARE_RUN(name, code)                                                   \
     ZM_ST_TIER_WHOLE_COMPARE_FORM(name, code, true, slot)                                          \
@@ -98,4 +103,44 @@
     }
     ZM_ST_TIER_TESTED_ALL(ZM_ST_TIER_TESTED_RUN)
 #undef ZM_ST_TIER_TESTED_RUN
+// A choice (FuseTierChoices): the bit test, then the single step and the pair's second on its
+// value, both computed, and the value of the way the test leads to stored, A0 and the pair's
+// temporary as that way leaves them, without a jump on the test; then on where both ways go.
+#define ZM_ST_TIER_CHOICE_RUN(first, second, ySlot)                                                \
+    choice_##first##_##second##_##ySlot : {                                                        \
+        Zm::int64_t tested = 0;                                                                    \
+        WholeOperation<kOpBAnd, true>(base[t->x.slot], t->y.integer, tested, t->x.type,            \
+                                      t->resultType);                                              \
+        base[t->dst] = tested;                                                                     \
+        const bool holds = (static_cast<Zm::uint64_t>(tested - t->secondStep.literal) <=           \
+                            static_cast<Zm::uint64_t>(t->x.integer)) !=                            \
+                           (t->secondStep.resultType != 0);                                        \
+        flag_ = holds;                                                                             \
+        const bool taken = holds == (t->branch == kBranchIfTrue);                                  \
+        const bool paired = taken == t->pushReturn;                                                \
+        const TierOp& w = *t->restartOp;                                                           \
+        const TierOp& p = *t->secondOp;                                                            \
+        const TierSecond& s = p.secondStep;                                                        \
+        Zm::int64_t single = 0;                                                                    \
+        WholeOperation<first, true>(base[w.x.slot], w.y.integer, single, w.x.type, w.resultType);  \
+        Zm::int64_t pair = 0;                                                                      \
+        if (!WholeOperation<second, !ySlot>(single, ySlot ? base[s.y] : s.literal, pair, s.xType,  \
+                                            s.resultType))                                         \
+            goto handOver;                                                                         \
+        /* Selected by masks: the compiler would make the choice a jump on the test again. */    \
+        const Zm::int64_t mask = -static_cast<Zm::int64_t>(paired);                                \
+        const Zm::int64_t value = (pair & mask) | (single & ~mask);                                \
+        base[(p.dst & mask) | (t->dst & ~mask)] = (single & mask) | (tested & ~mask);              \
+        registers_[0] = static_cast<double>(value);                                                \
+        registerTypes_[0] = static_cast<char>(                                                     \
+            (WholeStepType<second>(s.resultType) & mask) |                                         \
+            (WholeStepType<first>(w.resultType) & ~mask));                                         \
+        base[t->to] = WholeOfType(value, t->toType);                                               \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count + (taken ? t->stepCount : t->startCount));               \
+        t = t->rotateNextOp;                                                                       \
+        ZM_ST_NEXT();                                                                              \
+    }
+    ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHOICE_RUN)
+#undef ZM_ST_TIER_CHOICE_RUN
 // clang-format on

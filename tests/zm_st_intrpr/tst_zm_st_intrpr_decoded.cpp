@@ -1713,6 +1713,89 @@ TEST(StInterpreterDecoded, GeneralOperationsRunAlikeInTheirTypedForms)
         ExpectAlike(Program(declarations, body));
 }
 
+// Value arguments pushed just before references (a debounce block's input and limit) go straight
+// into the callee's slots: literals, variables, integer steps and whole comparisons, into each
+// whole type, of its own type and of narrower and wider ones (which the argument converts: 300
+// into a USINT, 4294967295 into a DINT, -1 into a UDINT), with both ways of the block's IF; a
+// block passing its own references on, and a comparison dividing by zero among the values.
+TEST(StInterpreterDecoded, ValueArgumentsBesideReferencesRunAlike)
+{
+    for (const char* type : {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT"}) {
+        const QByteArray t(type);
+        const QByteArray program = CompiledOrFail(
+            "FUNCTION_BLOCK Hold VAR_ARG a : " + t + "; b : BOOL; END_VAR\n" +
+            "VAR_REF x : DINT; y : BOOL; END_VAR\n" +
+            "IF b <> y THEN x := x + a; y := b; ELSE x := x - a MOD 1000; END_IF;\n" +
+            "END_FUNCTION_BLOCK\n" + "FUNCTION_BLOCK Pass VAR_ARG n : " + t +
+            "; END_VAR VAR_REF z : DINT; g : BOOL; END_VAR\n" +
+            "Hold(n, n MOD 2 = 1, z, g); Hold(7, g, z, g); END_FUNCTION_BLOCK\n" +
+            "PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT r : DINT; f : BOOL; q : DINT;\n" +
+            "END_VAR VAR i : DINT; d : DINT; k : " + t +
+            "; s : SINT; w : UDINT; e : BOOL; END_VAR\n" +
+            "s := u; w := u; d := u - 3; FOR i := 1 TO 12 DO k := u + i;\n" +
+            "Hold(k, i MOD 3 < 2, r, f); Hold(u + i * 7, f, r, f); Hold(300, i MOD 5 = u, r, "
+            "f);\n" +
+            "Hold(-1, i > u, q, e); Hold(4294967295, e, q, f); Hold(s, TRUE, r, f);\n" +
+            "Hold(w, FALSE, q, e); Hold(i, u MOD d = 1, q, f); Pass(k, r, e); Pass(w, q, f);\n" +
+            "END_FOR; END_PROGRAM\n");
+        for (double u : {0.0, 1.0, 3.0, -1.0, -128.0, 127.0, 255.0, 65535.0, -32768.0, 2147483647.0,
+                         4294967295.0})
+            ExpectAlike(program, {{"U", u}});
+    }
+    // A recursion of such calls, stopped by the depth bound with its arguments handed over.
+    const QByteArray deep = CompiledOrFail(
+        "FUNCTION_BLOCK Deep VAR_ARG n : DINT; b : BOOL; END_VAR VAR_REF x : DINT; c : BOOL;\n"
+        "END_VAR x := x + 1; c := b; IF n > 0 THEN Deep(n - 1, n MOD 3 = 0, x, c); END_IF;\n"
+        "END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT r : DINT; f : BOOL; END_VAR\n"
+        "Deep(u, TRUE, r, f); END_PROGRAM\n");
+    for (double u : {10.0, 3998.0, 3999.0, 4000.0, 5000.0})
+        ExpectAlike(deep, {{"U", u}});
+}
+
+// A bit test whose two ways store one variable, one a pair of steps and the other the pair's
+// first step alone (a CRC's `IF (crc AND 1) <> 0 THEN crc := (crc SHR 1) XOR 40961; ELSE crc :=
+// crc SHR 1; END_IF`), run as a choice: each first operator of a pair with each second, its y a
+// literal or a variable, the pair on the jump's way and on the way on, on each width from SINT
+// to UDINT with values that wrap, both ways taken; beside ways of other shapes.
+TEST(StInterpreterDecoded, ConditionalStoresOfOneVariableRunAlike)
+{
+    const char* const firsts[] = {"+ 3", "- 5", "* 7", "/ 2", "MOD 9", "AND 254", "SHL 1", "SHR 1"};
+    const char* const seconds[] = {"+ 100", "- k", "* 3",     "/ 3",  "XOR 97",
+                                   "SHR 2", "+ k", "AND 126", "OR 65"};
+    for (const char* type : {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT"})
+        for (const char* first : firsts) {
+            const QByteArray f = QByteArray("v ") + first;
+            QByteArray body;
+            int bit = 1;
+            for (const char* second : seconds) {
+                const QByteArray b = QByteArray::number(bit);
+                const QByteArray pair = "(" + f + ") " + second;
+                body += "IF (v AND " + b + ") <> 0 THEN v := " + pair + "; ELSE v := " + f +
+                        "; END_IF;\nIF (v AND " + b + ") = 0 THEN v := " + f +
+                        "; ELSE v := " + pair + "; END_IF; r := r + v;\n";
+                bit = bit == 64 ? 1 : bit * 2;
+            }
+            const QByteArray program = CompiledOrFail(
+                QByteArray("PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n") +
+                "VAR i : DINT; v : " + type + "; k : " + type + "; END_VAR\n" +
+                "v := u; k := u MOD 5 + 1; FOR i := 1 TO 9 DO v := v XOR i;\n" + body +
+                "IF (v AND 1) <> 0 THEN v := (v SHR 1) XOR 97; ELSE k := v SHR 1; END_IF;\n" +
+                "IF (v AND 2) <> 0 THEN v := v SHR 1; ELSE v := (k SHR 1) XOR 97; END_IF;\n" +
+                "r := r + v + k; END_FOR; END_PROGRAM\n");
+            // The choice last, so that the run ends with A0 as the way taken left it.
+            const QByteArray last =
+                CompiledOrFail(QByteArray("PROGRAM P VAR_INPUT u : DINT; END_VAR VAR v : ") + type +
+                               "; END_VAR\nv := u; IF (v AND 1) <> 0 THEN v := (" + f +
+                               ") + 100; ELSE v := " + f + "; END_IF; END_PROGRAM\n");
+            for (double u : {0.0, 1.0, -1.0, 126.0, -128.0, 255.0, 40961.0, 65535.0, -32768.0,
+                             2147483647.0, -2147483648.0, 4294967295.0}) {
+                ExpectAlike(program, {{"U", u}});
+                ExpectAlike(last, {{"U", u}});
+            }
+        }
+}
+
 // Literals stored into variables of each type the tier holds, as the variable's type takes
 // them: within and beyond its range, whole and real, negative, with a jump behind the store
 // (a CASE's branch and an IF's), inside loops whose step keeps its bound.
@@ -2077,6 +2160,13 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "REPEAT x := x + 1; b := NOT b AND x > 0; UNTIL q END_REPEAT; END_PROGRAM\n",
         "PROGRAM P VAR_OUTPUT x : DINT; q : BOOL; END_VAR\n"
         "WHILE NOT q AND x >= 0 DO x := x + 1; q := x < 0; END_WHILE; END_PROGRAM\n",
+        // A block of whole values and references, all handed over, called on every pass.
+        "FUNCTION_BLOCK Deb VAR_ARG in : BOOL; limit : DINT; END_VAR\n"
+        "VAR_REF state : BOOL; count : DINT; END_VAR IF in <> state THEN count := count + 1;\n"
+        "IF count >= limit THEN state := in; count := 0; END_IF; ELSE count := 0; END_IF;\n"
+        "END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; s : BOOL; c : DINT; END_VAR\n"
+        "WHILE TRUE DO x := x + 1; Deb(x MOD 7 < 4, 2, s, c); END_WHILE; END_PROGRAM\n",
         // A call of reals handed over on every pass.
         "FUNCTION Half : LREAL VAR_ARG x : LREAL; y : REAL; END_VAR RESULT := x * 0.5 + y;\n"
         "END_FUNCTION\n"
