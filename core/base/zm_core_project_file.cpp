@@ -221,6 +221,8 @@ void copyToBackup(const QString& path, const QString& backup)
                                    .arg(path, backup, why)
                                    .toStdString());
     };
+    if (const QString tooLong = zm_core_detail::TemporaryNameTooLong(backup); !tooLong.isEmpty())
+        cannotCopy(tooLong);
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
         cannotCopy(source.errorString());

@@ -1081,6 +1081,60 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndReportsTheError)
     EXPECT_EQ(steps(progress).last(), qMakePair(-1, 0u));
 }
 
+// A name the folder takes may leave no room for the temporary name a save links its new file to
+// before the rename over the old one (the project's, or its backup's with "~"): the save says
+// so, with the bytes to take off, rather than "Unknown error", and the old files stay whole.
+// Cyrillic letters take two bytes each: the bound is in bytes.
+TEST_F(ProjectFileTest, ANameTooLongForTheSavesTemporaryNameIsToldWithTheBytesToTakeOff)
+{
+    const struct
+    {
+        int nameBytes;
+        bool firstSaved;
+        bool secondSaved;
+        const char* told; // the second save's (the first's when it fails)
+    } cases[] = {
+        {247, true, true, ""},
+        {248, true, false,
+         "its name of 249 bytes leaves no room for the temporary file the save writes first (a "
+         "name of at most 248 bytes in this folder): save it under a name shorter by 1 bytes"},
+        {249, false, false,
+         "its name of 249 bytes leaves no room for the temporary file the save writes first (a "
+         "name of at most 248 bytes in this folder): save it under a name shorter by 1 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nameBytes);
+        const QTemporaryDir dir;
+        const QString extension = QStringLiteral(".zm_scada_prj");
+        const int stemBytes = c.nameBytes - int(extension.size());
+        const QString name = QString(stemBytes / 2, QChar(0x436)) +
+                             QString(stemBytes % 2, QLatin1Char('a')) + extension;
+        ASSERT_EQ(QFile::encodeName(name).size(), c.nameBytes);
+        const QString file = dir.filePath(name);
+        ZMCore core;
+        buildLayoutTree(core);
+        EXPECT_EQ(core.ZMSave(ZMCore::kIDEVersion, file, true), c.firstSaved)
+            << core.GetLastSError().toStdString();
+        if (!c.firstSaved) {
+            EXPECT_TRUE(core.GetLastSError().contains(QString::fromUtf8(c.told)))
+                << core.GetLastSError().toStdString();
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            continue;
+        }
+        const QByteArray first = readFile(file);
+        core.GetProjectSettings()->m_sOwner = QStringLiteral("a second save");
+        core.SetModified(true);
+        EXPECT_EQ(core.ZMSave(ZMCore::kIDEVersion, file, true), c.secondSaved)
+            << core.GetLastSError().toStdString();
+        if (c.secondSaved)
+            continue;
+        EXPECT_TRUE(core.GetLastSError().contains(QString::fromUtf8(c.told)))
+            << core.GetLastSError().toStdString();
+        EXPECT_EQ(readFile(file), first);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
+}
+
 TEST_F(ProjectFileTest, SavingOntoAFolderFailsWithTheSystemsReason)
 {
     QDir(m_Dir.path()).mkpath("folder.zm_scada_prj");
