@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+#include <unistd.h>
+
 namespace zm_settings_store {
 
 namespace {
@@ -43,6 +45,10 @@ Trouble trouble(const QSettings& store)
         return {QStringLiteral("it is not a settings file"),
                 QStringLiteral("Remove or rename the file; the program then makes it anew.")};
     const QString shown = QDir::toNativeSeparators(folder);
+    // Everything stands and may be written: the write itself failed.
+    if (QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        return {QStringLiteral("the system refused the write: a full disk or a file size limit"),
+                QStringLiteral("Free space on the disk or raise the limit (ulimit -f).")};
     return {QFileInfo(folder).isDir()
                 ? QStringLiteral("the folder \"%1\" cannot be written").arg(shown)
                 : QStringLiteral("the folder \"%1\" cannot be made").arg(shown),

@@ -42,6 +42,15 @@ class IDEApplicationProcessTest : public QObject
 private slots:
     void aProjectThatDoesNotOpenIsToldOnStandardErrorWithWhatToOpen_data();
     void aProjectThatDoesNotOpenIsToldOnStandardErrorWithWhatToOpen();
+    void aFileSizeLimitFailsTheWritesInsteadOfEndingTheProgram();
+
+private:
+    // The program on project in a fresh home below dir, through the shell line prefix (empty:
+    // started directly).
+    static void start(QProcess& ide, const QTemporaryDir& dir, const QString& project,
+                      const QString& prefix = QString());
+    // Reads standard error until it holds expected or the program ends; what was read.
+    static QByteArray waitForError(QProcess& ide, const QByteArray& expected);
 };
 
 void IDEApplicationProcessTest::aProjectThatDoesNotOpenIsToldOnStandardErrorWithWhatToOpen_data()
@@ -94,11 +103,49 @@ void IDEApplicationProcessTest::aProjectThatDoesNotOpenIsToldOnStandardErrorWith
     if (backup)
         QVERIFY(writeFile(path + QLatin1Char('~'), xml.toBase64()));
 
-    for (const char* sub : {"home", "run", "tmp"})
-        QVERIFY(QDir().mkpath(dir.filePath(QLatin1String(sub))));
-    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("run")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QProcess ide;
+    start(ide, dir, path);
+    const QByteArray expected = told.arg(path).toUtf8();
+    QByteArray error = waitForError(ide, expected);
+    // The box waits for the engineer: the program is still there to be ended.
+    const bool running = ide.state() == QProcess::Running;
+    ide.kill();
+    ide.waitForFinished(kWaitMs);
+    error += ide.readAllStandardError();
+    QVERIFY2(error.contains(expected), error.constData());
+    QVERIFY2(running, error.constData());
+}
+
+// A station under a file size limit (ulimit -f, a service's LimitFSIZE) of no bytes: every write
+// of the open (the project's lock, the settings store) fails, told, and the program goes on,
+// instead of ending with SIGXFSZ and the engineer's work.
+void IDEApplicationProcessTest::aFileSizeLimitFailsTheWritesInsteadOfEndingTheProgram()
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plant.zm_scada_prj"));
+    QVERIFY(writeFile(path, pumpStation().toBase64()));
+    QProcess ide;
+    start(ide, dir, path, QStringLiteral("ulimit -f 0 && exec \"$0\" \"$@\""));
+    const QByteArray expected =
+        "(the system refused the write: a full disk or a file size limit): the recent projects "
+        "and the program's options are not kept. Free space on the disk or raise the limit "
+        "(ulimit -f).";
+    QByteArray error = waitForError(ide, expected);
+    const bool running = ide.state() == QProcess::Running;
+    ide.kill();
+    ide.waitForFinished(kWaitMs);
+    error += ide.readAllStandardError();
+    QVERIFY2(error.contains(expected), error.constData());
+    QVERIFY2(running, error.constData());
+}
+
+void IDEApplicationProcessTest::start(QProcess& ide, const QTemporaryDir& dir,
+                                      const QString& project, const QString& prefix)
+{
+    for (const char* sub : {"home", "run", "tmp"})
+        QDir().mkpath(dir.filePath(QLatin1String(sub)));
+    QFile::setPermissions(dir.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
@@ -108,10 +155,16 @@ void IDEApplicationProcessTest::aProjectThatDoesNotOpenIsToldOnStandardErrorWith
     environment.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
     ide.setProcessEnvironment(environment);
     ide.setReadChannel(QProcess::StandardError);
-    ide.start(QLatin1String(kProgram), {path});
+    if (prefix.isEmpty())
+        ide.start(QLatin1String(kProgram), {project});
+    else
+        ide.start(QStringLiteral("sh"),
+                  {QStringLiteral("-c"), prefix, QLatin1String(kProgram), project});
     QVERIFY2(ide.waitForStarted(kWaitMs), qPrintable(ide.errorString()));
+}
 
-    const QByteArray expected = told.arg(path).toUtf8();
+QByteArray IDEApplicationProcessTest::waitForError(QProcess& ide, const QByteArray& expected)
+{
     QByteArray error;
     QElapsedTimer clock;
     clock.start();
@@ -120,13 +173,7 @@ void IDEApplicationProcessTest::aProjectThatDoesNotOpenIsToldOnStandardErrorWith
         ide.waitForReadyRead(1000);
         error += ide.readAllStandardError();
     }
-    // The box waits for the engineer: the program is still there to be ended.
-    const bool running = ide.state() == QProcess::Running;
-    ide.kill();
-    ide.waitForFinished(kWaitMs);
-    error += ide.readAllStandardError();
-    QVERIFY2(error.contains(expected), error.constData());
-    QVERIFY2(running, error.constData());
+    return error;
 }
 
 QTEST_GUILESS_MAIN(IDEApplicationProcessTest)
