@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include <csignal>
+
 namespace {
 
 // Runs before QApplication's constructor, while the environment is read by no other thread.
@@ -18,6 +20,10 @@ int& withoutUnusedOpenGL(int& argc)
 
 ZMApplication::ZMApplication(int& argc, char** argv) : QApplication(withoutUnusedOpenGL(argc), argv)
 {
+    // A write past the file size limit (ulimit -f, a service's LimitFSIZE) would end the process
+    // with SIGXFSZ, unsaved work and all; ignored, the write fails with EFBIG ("File too large")
+    // and is reported and kept as a full disk is.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool ZMApplication::notify(QObject* receiver, QEvent* event)

@@ -13,6 +13,9 @@
 // private, in every process). QT_XCB_GL_INTEGRATION set in the environment is left as it is, and
 // the programs started from one inherit the choice.
 //
+// A write past the process's file size limit fails with "File too large" instead of ending the
+// program (SIGXFSZ is ignored from the application object's making on).
+//
 // Thread: made on the main thread before any other; notify runs on every thread that dispatches
 // events.
 // Errors: only Zm::AssertionFailure is caught; anything else passes as before.

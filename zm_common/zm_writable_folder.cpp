@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,13 +62,25 @@ std::string MakeWritableFolders(const std::string& folder)
 
 std::string UserFolder(FolderUse use)
 {
-    const bool logs = use == FolderUse::Logs;
-    std::string base = absoluteVariable(logs ? "XDG_STATE_HOME" : "XDG_CACHE_HOME");
+    // The XDG variable of each use and its default below the home folder.
+    static const struct
+    {
+        FolderUse use;
+        const char* variable;
+        const char* fallback;
+    } places[] = {
+        {FolderUse::WorkFiles, "XDG_CACHE_HOME", ".cache"},
+        {FolderUse::Logs, "XDG_STATE_HOME", ".local/state"},
+        {FolderUse::Data, "XDG_DATA_HOME", ".local/share"},
+    };
+    const auto* place = std::find_if(std::begin(places), std::end(places),
+                                     [use](const auto& entry) { return entry.use == use; });
+    std::string base = absoluteVariable(place->variable);
     if (base.empty()) {
         const std::string user = home();
         if (user.empty())
             return std::string();
-        base = withSlash(user) + (logs ? ".local/state" : ".cache");
+        base = withSlash(user) + place->fallback;
     }
     return withSlash(base) + kApplicationFolder;
 }
@@ -97,6 +110,25 @@ WritableFolder FindWritableFolder(const std::string& programDir, const std::stri
     else
         found.why += (found.why.empty() ? "" : "; ") + failed;
     return found;
+}
+
+EditedFile FindEditedFile(const std::string& folder, const std::string& subFolder,
+                          const std::string& name)
+{
+    const std::string shipped = withSlash(folder) + name;
+    const std::string base = UserFolder(FolderUse::Data);
+    if (base.empty())
+        return {shipped, shipped};
+    const std::string own = withSlash(base) + withSlash(subFolder) + name;
+    struct stat info;
+    if (::lstat(own.c_str(), &info) == 0)
+        return {own, own};
+    // Only a folder that stands and refuses this user moves the edit; a missing one is the
+    // program's to be told about.
+    const bool refused = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                         ::access(folder.c_str(), W_OK) != 0 &&
+                         (errno == EACCES || errno == EROFS || errno == EPERM);
+    return {shipped, refused ? own : shipped};
 }
 
 } // namespace zm_folders

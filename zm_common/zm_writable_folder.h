@@ -7,6 +7,7 @@
 // them:
 //   work files  $XDG_CACHE_HOME/zm_scada/<sub>   (default ~/.cache/zm_scada/<sub>)
 //   logs        $XDG_STATE_HOME/zm_scada/<sub>   (default ~/.local/state/zm_scada/<sub>)
+//   data        $XDG_DATA_HOME/zm_scada/<sub>    (default ~/.local/share/zm_scada/<sub>)
 // A variable that is unset, empty or not an absolute path counts as unset. HOME comes from the
 // environment, else from the password database.
 //
@@ -22,6 +23,7 @@ enum class FolderUse
 {
     WorkFiles, // thrown away freely: the cache folder
     Logs,      // kept between runs: the state folder
+    Data,      // the user's own edits of what the program brings: the data folder
 };
 
 struct WritableFolder
@@ -46,5 +48,19 @@ std::string MakeWritableFolders(const std::string& folder);
 
 // The user's own base folder for use with "zm_scada" and its trailing "/" (not made).
 std::string UserFolder(FolderUse use);
+
+// A file the program brings (folder/name, beside the executables) that the user edits, such as
+// the code templates: the edit is read from and written to the user's own copy
+// (UserFolder(Data)/subFolder/name) once that exists; else it is read from the program's file
+// and written there, unless its folder stands but this user may not write it (an installation
+// owned by root, a read-only file system): then to the user's own copy, so that no edit is
+// refused for the folder it came from.
+struct EditedFile
+{
+    std::string read;
+    std::string write;
+};
+EditedFile FindEditedFile(const std::string& folder, const std::string& subFolder,
+                          const std::string& name);
 
 } // namespace zm_folders

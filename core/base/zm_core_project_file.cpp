@@ -60,6 +60,11 @@ QString trCore(const char* text)
     throw std::logic_error(text.toStdString());
 }
 
+[[noreturn]] void failDamaged(const QString& text)
+{
+    throw ZMDamagedProjectFile(text.toStdString());
+}
+
 QString damaged(const QString& path)
 {
     return trCore("The file \"%1\" is damaged or not in the correct format.").arg(path);
@@ -216,6 +221,8 @@ void copyToBackup(const QString& path, const QString& backup)
                                    .arg(path, backup, why)
                                    .toStdString());
     };
+    if (const QString tooLong = zm_core_detail::TemporaryNameTooLong(backup); !tooLong.isEmpty())
+        cannotCopy(tooLong);
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
         cannotCopy(source.errorString());
@@ -392,12 +399,12 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
         const ZMLoadingFile loading(path);
         const ZMProjectFileReader::RootShape root = reader.Root();
         if (!root.found || (!root.hasAttributes && !root.hasChildren))
-            fail(damaged(path) + QStringLiteral(" Error 2."));
+            failDamaged(damaged(path) + QStringLiteral(" Error 2."));
         const std::vector<ZMProjectFileReader::Section> sections{
             {nullptr, damaged(path) + QStringLiteral(" Error 3.")}};
         ZMProjectSettings settings = m_ProjectSettings;
         if (!settings.Load(reader.SettingsTree(sections)))
-            fail(damaged(path) + QStringLiteral(" Error 4."));
+            failDamaged(damaged(path) + QStringLiteral(" Error 4."));
         if (creation)
             settings.m_sDateOfCreation = ZMProjectSettings::CurrentDateText();
         const ZMProjectFileReader::ElementsCheck check =
@@ -424,6 +431,11 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
                 .arg(error.line())
                 .arg(QString::fromStdString(error.message()), whatToOpenInstead(path))
                 .toStdString()));
+        emit signalOnLoading(-1, 0);
+        return false;
+    } catch (const ZMDamagedProjectFile& error) {
+        // Whatever damaged the file, the engineer learns what is left to open.
+        failWith(std::logic_error(error.With(whatToOpenInstead(path))));
         emit signalOnLoading(-1, 0);
         return false;
     } catch (const std::exception& error) {

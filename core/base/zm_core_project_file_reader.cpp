@@ -538,7 +538,7 @@ std::unique_ptr<QFile> openProjectFile(const QString& path)
         ::close(fd);
     const QString text = cannotOpenText(path) + QLatin1Char(' ') + QString::fromStdString(why);
     qWarning().noquote() << text;
-    fail(text);
+    zm_core_detail::FailOpening(text);
 }
 
 // The file's Base64 text decoded, read in chunks so that it is never held whole, and a final NUL
@@ -557,7 +557,7 @@ std::string readDecoded(const QString& path)
     const std::unique_ptr<char[]> chunk(new char[kReadChunk]);
     for (qint64 got; (got = file.read(chunk.get(), kReadChunk)) != 0;) {
         if (got < 0)
-            fail(cannotOpen);
+            zm_core_detail::FailOpening(cannotOpen);
         decoder.Decode(chunk.get(), std::size_t(got), text);
     }
     text.push_back('\0');
@@ -636,6 +636,14 @@ void ZMProjectFileReader::Document::readInMemory()
     file.reset();
     survey.reset();
     checked = false; // the check's fresh ids named the survey's records
+}
+
+std::string ZMDamagedProjectFile::With(const QString& mend) const
+{
+    std::string text = what();
+    if (!text.empty() && text.back() != '.')
+        text += '.';
+    return text + ' ' + mend.toStdString();
 }
 
 ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string& parserName,
@@ -843,6 +851,11 @@ QString ReaderText(const char* text)
 }
 
 void FailReading(const QString& text)
+{
+    throw ZMDamagedProjectFile(text.toStdString());
+}
+
+void FailOpening(const QString& text)
 {
     throw std::logic_error(text.toStdString());
 }

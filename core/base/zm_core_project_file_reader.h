@@ -36,7 +36,10 @@
 // Thread: the opening thread; elements register in the process-wide id registry as they are
 // built.
 // Errors: every failure is a std::exception (std::logic_error with the failure text, the parser's
-// error for syntax) for the open operation to catch; the numbered texts end in " Error N.".
+// error for syntax) for the open operation to catch; the numbered texts end in " Error N.". A
+// file that opened and was read but holds no sound project (damaged, cut, not a project file)
+// fails with ZMDamagedProjectFile, so that the open can add what to open instead; a file that
+// cannot be opened or read fails with a plain std::logic_error.
 
 #include "core/base/zm_core_base_element.h"
 
@@ -47,8 +50,20 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// What a file that opened holds is no sound project: its text damaged, cut short or not a
+// project file's. The open that catches it says what to open instead.
+class ZMDamagedProjectFile : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+
+    // The failure's text as one sentence more, followed by mend.
+    std::string With(const QString& mend) const;
+};
 
 class ZMProjectFileReader
 {

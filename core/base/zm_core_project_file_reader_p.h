@@ -6,7 +6,8 @@
 // that builds its elements. Any other file is held in memory and parsed whole
 // (zm_core_project_file_reader.cpp), which judges every unusual and damaged file as it always has.
 //
-// Thread: the opening thread. Errors: FailReading throws std::logic_error with the text.
+// Thread: the opening thread. Errors: FailReading throws ZMDamagedProjectFile with the text (what
+// the file holds is no sound project), FailOpening std::logic_error (the file cannot be read).
 
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_core_project_file_stream_p.h"
@@ -34,6 +35,7 @@ inline constexpr char kSubtypeKey[] = "subtype";
 // A text of the reader, translated.
 QString ReaderText(const char* text);
 [[noreturn]] void FailReading(const QString& text);
+[[noreturn]] void FailOpening(const QString& text);
 
 // --- Element headers: what the file itself stores of an element.
 

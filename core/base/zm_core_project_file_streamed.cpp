@@ -23,11 +23,6 @@ using ElementMaker = ZMProjectFileReader::ElementMaker;
 
 constexpr char kElement[] = "element";
 
-[[noreturn]] void fail(const QString& text)
-{
-    FailReading(text);
-}
-
 QString cannotOpenText(const QString& path)
 {
     return QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
@@ -352,7 +347,7 @@ private:
         ZMCoreBaseElement* element = nullptr; // once built
     };
 
-    [[noreturn]] void changed() const { fail(changedText(m_Build.path)); }
+    [[noreturn]] void changed() const { FailOpening(changedText(m_Build.path)); }
 
     void deliver(Frame& frame)
     {
@@ -422,7 +417,7 @@ void BuildStreamedSection(const Survey& survey, QFile& file, const ElementHolder
     const XmlStreamScanner::Status status =
         ScanFile(decoded, from, holder.offset - from.decodedOffset, scanner, events);
     if (status != XmlStreamScanner::Status::Stopped || !events.complete())
-        fail(changedText(build.path));
+        FailOpening(changedText(build.path));
 }
 
 } // namespace zm_core_detail

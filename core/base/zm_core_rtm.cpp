@@ -72,6 +72,11 @@ QString trCore(const char* text)
     throw std::logic_error(text.toStdString());
 }
 
+[[noreturn]] void failDamaged(const QString& text)
+{
+    throw ZMDamagedProjectFile(text.toStdString());
+}
+
 QString suffix(int number)
 {
     return QStringLiteral(" Error %1.").arg(number);
@@ -213,9 +218,9 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
         const ZMLoadingFile loading(fileName);
         const ZMProjectFileReader::RootShape shape = reader.Root();
         if (!shape.found || !shape.hasChildren)
-            fail(QStringLiteral("The file \"%1\" is damaged or not in the correct format. "
-                                "Error 2.")
-                     .arg(fileName));
+            failDamaged(QStringLiteral("The file \"%1\" is damaged or not in the correct format. "
+                                       "Error 2.")
+                            .arg(fileName));
         const std::vector<ZMProjectFileReader::Section> sections = runtimeSections(fileName);
         const ptree root = reader.SettingsTree(sections);
 
@@ -223,9 +228,9 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
             LoadProjectSettings(root, root.get_child(kProjectSettingsSection));
         const ptree* arm = nonEmptyChild(root, kArmSection);
         if (!arm)
-            fail(trCore("The file \"%1\" is damaged: it holds no workstation settings.")
-                     .arg(fileName) +
-                 suffix(kErrorStructure));
+            failDamaged(trCore("The file \"%1\" is damaged: it holds no workstation settings.")
+                            .arg(fileName) +
+                        suffix(kErrorStructure));
 
         // Every element node is checked before one is made. The counter then stands above every
         // stored id, even with a damaged or missing stored counter, so that the system
@@ -244,11 +249,12 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
         // Every list walk and the main screen expect screens here.
         for (const auto& element : std::as_const(m_lScreens)) {
             if (element->GetType() != ZMElementType::Screen)
-                fail(trCore("The file \"%1\" is damaged: the element %2 of the screens section "
-                            "is not a screen.")
-                         .arg(fileName)
-                         .arg(element->GetID()) +
-                     suffix(kErrorScreens));
+                failDamaged(
+                    trCore("The file \"%1\" is damaged: the element %2 of the screens section "
+                           "is not a screen.")
+                        .arg(fileName)
+                        .arg(element->GetID()) +
+                    suffix(kErrorScreens));
         }
         build(Variables, m_lVariables);
         build(SysVariables, m_lSysVariables);
@@ -267,10 +273,10 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
         } else {
             // System messages are looked up in the first dictionary.
             if (dictionaries.first()->GetType() != ZMElementType::Message_System_Dictionary)
-                fail(trCore("The file \"%1\" is damaged: the dictionaries section does not "
-                            "begin with the system message dictionary.")
-                         .arg(fileName) +
-                     suffix(kErrorDictionaries));
+                failDamaged(trCore("The file \"%1\" is damaged: the dictionaries section does not "
+                                   "begin with the system message dictionary.")
+                                .arg(fileName) +
+                            suffix(kErrorDictionaries));
             if (dictionariesReceiver())
                 dictionariesReceiver()(dictionaries);
         }
@@ -294,6 +300,14 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
                 .arg(error.line())
                 .arg(QString::fromStdString(error.message()))
                 .toStdString()));
+        emit signalOnLoading(-1, 0);
+        return false;
+    } catch (const ZMDamagedProjectFile& error) {
+        // However the file is damaged, the operator learns how to get a whole one.
+        ZMClose();
+        failWith(std::logic_error(error.With(
+            trCore("Export the project again in the development environment (F5) and open the "
+                   "new file"))));
         emit signalOnLoading(-1, 0);
         return false;
     } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
 
 #include <boost/property_tree/xml_parser.hpp>
@@ -23,8 +24,27 @@ using ptree = boost::property_tree::ptree;
 namespace {
 
 constexpr char kEncoding[] = "utf-8";
-
+// What QSaveFile adds to the target's name for the temporary name it links its file to before
+// the rename over a file that stands (".XXXXXX").
+constexpr long kTemporarySuffixBytes = 7;
 } // namespace
+
+QString TemporaryNameTooLong(const QString& path)
+{
+    const QFileInfo target(path);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const long most = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    const long bytes = long(QFile::encodeName(target.fileName()).size());
+    if (most <= 0 || bytes + kTemporarySuffixBytes <= most)
+        return QString();
+    return QCoreApplication::translate(
+               "ZMCore", "its name of %1 bytes leaves no room for the temporary file the save "
+                         "writes first (a name of at most %2 bytes in this folder): save it "
+                         "under a name shorter by %3 bytes")
+        .arg(bytes)
+        .arg(most - kTemporarySuffixBytes)
+        .arg(bytes + kTemporarySuffixBytes - most);
+}
 
 bool WriteAll(QIODevice& device, const char* data, qint64 size)
 {
@@ -135,6 +155,8 @@ XmlFileWriter::XmlFileWriter(std::unique_ptr<QSaveFile> file, QString path, QStr
         qWarning().noquote() << m_sError;
     }
     // Unbuffered: every block goes to the system at once, and a short write is seen here.
+    else if (const QString tooLong = TemporaryNameTooLong(m_sPath); !tooLong.isEmpty())
+        Fail(tooLong);
     else if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         Fail(m_pFile->errorString());
     // On the temporary file, before a byte is in it: the rename keeps the mode, whatever the

@@ -48,6 +48,12 @@ inline constexpr QFileDevice::Permissions kOwnerOnly =
 // system's reason ("No space left on device") as the device's error text.
 bool WriteAll(QIODevice& device, const char* data, qint64 size);
 
+// Why a save file (QSaveFile) for path could not replace a file standing at that name, where its
+// own words would be "Unknown error": a name the folder takes but that leaves no room for the
+// suffix of the temporary name the new file is linked to first. Names both lengths and the
+// bytes to take off; empty when the name fits.
+QString TemporaryNameTooLong(const QString& path);
+
 // Why nothing is to be written at path: it names a symbolic link, a pipe, a folder or a device
 // (which a write would go through or wait on); empty when nothing or a regular file is there.
 QString PlantedAt(const QString& path);

@@ -1,8 +1,10 @@
 #include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
 
+#include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_project_file_reader.h"
 
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_writable_folder.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCloseEvent>
@@ -280,7 +282,12 @@ ZMEditCodeTemplatesDialog::ZMEditCodeTemplatesDialog(QWidget* parent, const QStr
     m_pteCode->setFont(bold);
     const QString dir =
         folder.isEmpty() ? zm_ide::Settings::instance()->GetTemplatesDirPath() : folder;
-    m_Path = zm_ide::CodeTemplatesFilePath(dir);
+    // On an installation the user cannot write, the edit goes to the user's own copy.
+    const zm_folders::EditedFile files = zm_folders::FindEditedFile(
+        QFile::encodeName(dir).toStdString(), zm_program_files::kTemplatesDirName,
+        QFile::encodeName(QFileInfo(zm_ide::CodeTemplatesFilePath(dir)).fileName()).toStdString());
+    m_Path = QFile::decodeName(files.write.c_str());
+    m_ReadPath = QFile::decodeName(files.read.c_str());
     LoadTemplates();
     SetTimer();
 }
@@ -380,7 +387,8 @@ void ZMEditCodeTemplatesDialog::LoadTemplates()
 {
     m_ptwDescription->setRowCount(0);
     QList<ZMCodeTemplate> templates;
-    m_bUnreadable = !zm_ide::ReadCodeTemplates(m_Path, templates);
+    // Only the file the edit replaces is kept aside when it cannot be read.
+    m_bUnreadable = !zm_ide::ReadCodeTemplates(m_ReadPath, templates) && m_ReadPath == m_Path;
     for (const ZMCodeTemplate& t : templates) {
         const int row = m_ptwDescription->rowCount();
         m_ptwDescription->insertRow(row);
@@ -423,7 +431,23 @@ bool ZMEditCodeTemplatesDialog::SaveTemplates(QString* why)
         t.code = m_ptwDescription->item(row, 2)->text();
         templates.append(t);
     }
-    return zm_ide::WriteCodeTemplates(m_Path, templates, why);
+    if (m_ReadPath != m_Path) {
+        const std::string made = zm_folders::MakeWritableFolders(
+            QFile::encodeName(QFileInfo(m_Path).absolutePath()).toStdString());
+        if (!made.empty()) {
+            if (why)
+                *why = QString::fromLocal8Bit(made.c_str());
+            return false;
+        }
+    }
+    if (!zm_ide::WriteCodeTemplates(m_Path, templates, why))
+        return false;
+    if (m_ReadPath != m_Path) {
+        std::fprintf(stderr, "zm_ide: the code templates are kept in %s: %s cannot be written\n",
+                     qUtf8Printable(m_Path), qUtf8Printable(QFileInfo(m_ReadPath).absolutePath()));
+        m_ReadPath = m_Path;
+    }
+    return true;
 }
 
 void ZMEditCodeTemplatesDialog::SetTimer()

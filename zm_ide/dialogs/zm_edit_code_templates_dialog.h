@@ -133,7 +133,10 @@ private:
     int SelectedRow() const;
     void refuseClose(const QString& why);
 
+    // Where the templates are written, and read from until then (the program's file while the
+    // user's own copy is not made).
     QString m_Path;
+    QString m_ReadPath;
     QTimer* m_pTimer = nullptr;
     bool m_bModified = false;
     // Set when the file exists but could not be read: it is kept aside before a save.

@@ -5,6 +5,11 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
+#include <QEvent>
+#include <QMessageBox>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
 #include <cstdio>
 #include <string>
 
@@ -45,6 +50,37 @@ QString ZMIDEApplication::FailureText(const QString& failure, const QString& cra
                    "send that file to the program's developers.")
                     .arg(crashFolder);
     return text + QStringLiteral("\n\n") + failure;
+}
+
+namespace {
+
+// The text of a box as the engineer reads it, rich text taken to its plain words.
+QString plainText(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
+void writeFailureBox(const QMessageBox& box)
+{
+    QString text = plainText(box.text());
+    if (!box.informativeText().isEmpty())
+        text += QLatin1Char('\n') + plainText(box.informativeText());
+    std::fprintf(stderr, "zm_ide: %s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+bool ZMIDEApplication::notify(QObject* receiver, QEvent* event)
+{
+    // A box is shown once per exec; a spontaneous show (the window system mapping it again) is
+    // no new report.
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
+        const auto* box = qobject_cast<const QMessageBox*>(receiver);
+        if (box && (box->icon() == QMessageBox::Critical || box->icon() == QMessageBox::Warning))
+            writeFailureBox(*box);
+    }
+    return ZMApplication::notify(receiver, event);
 }
 
 void ZMIDEApplication::showFailure(const QString& failure)

@@ -16,6 +16,10 @@
 //   ...                                         // BackTrace made
 //   application.SetCrashFolder(...);            // named in the box
 //
+// Every box that reports a failure (a critical or warning icon) is also written to standard
+// error as it is shown, "zm_ide: <text>", so that the reason outlives the box and reaches a log
+// or a terminal the engineer started the program from.
+//
 // Thread: notify runs on every thread that dispatches events; the box is shown on the GUI thread.
 // Errors: only Zm::AssertionFailure is caught; anything else passes as before.
 
@@ -37,6 +41,8 @@ public:
 
     // The box's text about failure (an assertion's text) with the crash folder.
     static QString FailureText(const QString& failure, const QString& crashFolder);
+
+    bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     void showFailure(const QString& failure);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,10 +39,24 @@ bool isFolderName(const QString& name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-// Made for this user's writes alone, whatever the umask lets the group do.
+// Made for this user's writes alone, whatever the umask lets the group do. On failure errno
+// holds the system's reason.
 bool makeFolder(const QString& folder)
 {
     return QDir(folder).exists() || ::mkdir(QFile::encodeName(folder).constData(), 0755) == 0;
+}
+
+// The system's reason a folder was not made (errno) and what mends it: a name longer than the
+// file system takes is mended where the name comes from (shorter), anything else where the
+// folder stands.
+QString whyNotMade(int error, const QString& shorterName)
+{
+    const QString mend =
+        error == ENAMETOOLONG
+            ? shorterName
+            : QObject::tr("Remove what stands at its name, or save the project in a folder of "
+                          "your own.");
+    return QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral(". ") + mend;
 }
 
 // The export folders hold the runtime project the runtime runs, with the users' password
@@ -129,12 +144,16 @@ bool ZMRuntimeTarget::Find(ZMCore* core, const QString& projectFile, bool create
             QObject::tr("The ARM name \"%1\" cannot be used as a folder name.").arg(name));
     const ZMRuntimeLocation location = LocationOf(projectFile, name);
     if (createFolders && !makeFolder(location.exportFolder))
-        return refuse(QObject::tr("Cannot create direcory \"%1\"").arg(location.exportFolder));
+        return refuse(QObject::tr("Cannot create direcory \"%1\"").arg(location.exportFolder) +
+                      QStringLiteral(": ") +
+                      whyNotMade(errno, QObject::tr("Save the project under a shorter name.")));
     if (!refuseUnfit(location.exportFolder))
         return false;
     if (createFolders && !makeFolder(location.workstationFolder))
         return refuse(
-            QObject::tr("Error creating directory \"%1\"!").arg(location.workstationFolder));
+            QObject::tr("Error creating directory \"%1\"!").arg(location.workstationFolder) +
+            QLatin1Char(' ') +
+            whyNotMade(errno, QObject::tr("Give the workstation a shorter name.")));
     if (!refuseUnfit(location.workstationFolder))
         return false;
     m_pWorkstation = workstation;

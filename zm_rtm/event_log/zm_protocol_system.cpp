@@ -7,6 +7,7 @@
 #include "core/base/zm_save_protocol_thread.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_writable_folder.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/event_log/zm_protocol_document.h"
 #include "zm_rtm/event_log/zm_protocol_file.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -772,6 +774,19 @@ void ZMProtocolSystem::reportWriteRecovered(const QString& name, const QDateTime
         zm_rtm::Settings::instance()->GetProgramTitle());
 }
 
+namespace {
+
+// The user's own folder for an event log that has nowhere else to go, made on the way; empty
+// when it can be made nowhere.
+QString userFolder()
+{
+    const zm_folders::WritableFolder folder =
+        zm_folders::FindWritableFolder(std::string(), "rtm/event_log", zm_folders::FolderUse::Logs);
+    return QFile::decodeName(folder.path.c_str());
+}
+
+} // namespace
+
 void ZMProtocolSystem::writeUnsavedRecords()
 {
     bool changed = false;
@@ -795,26 +810,33 @@ void ZMProtocolSystem::writeUnsavedRecords()
         unsaved = std::min(m_iUnsavedRecords, m_pDocument->RecordCount());
         cause = m_sFailureCause;
     }
-    // The first place cannot take them: a second file beside the project, in the log's format.
-    const QFileInfo project(zm_rtm::Settings::instance()->GetCurrentProjectFileName());
+    // The first place cannot take them: a second file in the log's format beside the project,
+    // else in the user's own state folder (a project folder the operator may only read).
     const QString second =
-        project.absolutePath() + QLatin1Char('/') + QFileInfo(name).fileName() +
-        QStringLiteral(".unsaved-") +
+        QFileInfo(name).fileName() + QStringLiteral(".unsaved-") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
-    QString error;
-    if (zm_protocol_file::WriteWhole(second, ZMProtocolDocument::Encode(document), error)) {
-        qWarning().noquote() << QStringLiteral("The event log could not be written to \"%1\" "
-                                               "(%2); the whole log with its %3 unsaved records "
-                                               "is kept in \"%4\".")
-                                    .arg(name, cause)
-                                    .arg(unsaved)
-                                    .arg(second);
-        return;
+    const QFileInfo project(zm_rtm::Settings::instance()->GetCurrentProjectFileName());
+    QStringList tried;
+    const QByteArray encoded = ZMProtocolDocument::Encode(document);
+    for (const QString& folder : {project.absolutePath() + QLatin1Char('/'), userFolder()}) {
+        if (folder.isEmpty())
+            continue;
+        QString error;
+        if (zm_protocol_file::WriteWhole(folder + second, encoded, error)) {
+            qWarning().noquote() << QStringLiteral("The event log could not be written to \"%1\" "
+                                                   "(%2); the whole log with its %3 unsaved "
+                                                   "records is kept in \"%4\".")
+                                        .arg(name, cause)
+                                        .arg(unsaved)
+                                        .arg(folder + second);
+            return;
+        }
+        tried << QStringLiteral("\"%1\" (%2)").arg(folder + second, error);
     }
     qWarning().noquote() << QStringLiteral("%1 records of the event log could not be saved: "
-                                           "\"%2\" (%3) nor \"%4\" (%5) could be written.")
+                                           "\"%2\" (%3) nor %4 could be written.")
                                 .arg(unsaved)
-                                .arg(name, cause, second, error);
+                                .arg(name, cause, tried.join(QStringLiteral(" nor ")));
 }
 
 void ZMProtocolSystem::OnLoadProtocolFileName()

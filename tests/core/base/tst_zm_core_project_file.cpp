@@ -400,6 +400,9 @@ QByteArray nested(int depth)
 }
 
 const QString kDamaged = QStringLiteral("The file \"%1\" is damaged or not in the correct format.");
+// What a damaged file's refusal ends in when no backup stands beside it.
+const QString kNoBackup =
+    QStringLiteral(" There is no backup \"%1~\" beside it: open another copy of the project.");
 
 // A project in the writer's plain form, read as a stream: the objects element (id 1) holding
 // groups with ids 2 to 12001, more than a read chunk of Base64 text, and then last.
@@ -434,48 +437,57 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"Unreadable", [](const QString& dir) { return dir; },
                       QStringLiteral("Error: Error opening file \"%1\"! %1 is not a regular "
                                      "file (a pipe, a folder or a device).")},
-        LoadErrorCase{"NoRoot",
-                      [](const QString& dir) { return fromFixture(dir, "error2_no_root.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2..")},
+        LoadErrorCase{
+            "NoRoot", [](const QString& dir) { return fromFixture(dir, "error2_no_root.xml"); },
+            QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2.") + kNoBackup},
         LoadErrorCase{"EmptyRoot",
                       [](const QString& dir) { return fromFixture(dir, "error2_empty_root.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2..")},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2.") +
+                          kNoBackup},
         LoadErrorCase{"TopLevelElementWithoutType",
                       [](const QString& dir) { return fromFixture(dir, "error3_top_level.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3..")},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.") +
+                          kNoBackup},
         LoadErrorCase{"NestedElementWithoutType",
                       [](const QString& dir) { return fromFixture(dir, "error3_nested.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3..")},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.") +
+                          kNoBackup},
         // A completely empty first child is a damaged element like any other, not the silent end
         // of its level that would drop its siblings on the next save.
         LoadErrorCase{"EmptyFirstChildElement",
                       [](const QString& dir) { return fromFixture(dir, "empty_first_child.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3..")},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.") +
+                          kNoBackup},
         LoadErrorCase{"NoSettings",
                       [](const QString& dir) { return fromFixture(dir, "error4_no_settings.xml"); },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4..")},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4.") +
+                          kNoBackup},
         LoadErrorCase{
             "EmptySettings",
             [](const QString& dir) { return fromFixture(dir, "error4_empty_settings.xml"); },
-            QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4..")},
+            QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 4.") + kNoBackup},
         LoadErrorCase{
             "IdCountAtTheMaximum",
             [](const QString& dir) { return fromFixture(dir, "id_count_out_of_range.xml"); },
             QStringLiteral("Error: The file \"%1\" is damaged: the id counter 9223372036854775807 "
-                           "is out of range. Error 4..")},
+                           "is out of range. Error 4.") +
+                kNoBackup},
         LoadErrorCase{"DuplicateId",
                       [](const QString& dir) { return fromFixture(dir, "duplicate_id.xml"); },
                       QStringLiteral("Error: The file \"%1\" is damaged: the element id 7 occurs "
-                                     "more than once. Error 5..")},
+                                     "more than once. Error 5.") +
+                          kNoBackup},
         LoadErrorCase{"IdAtTheMaximum",
                       [](const QString& dir) { return fromFixture(dir, "id_out_of_range.xml"); },
                       QStringLiteral("Error: The file \"%1\" is damaged: the element id "
-                                     "9223372036854775807 is out of range. Error 5..")},
+                                     "9223372036854775807 is out of range. Error 5.") +
+                          kNoBackup},
         LoadErrorCase{
             "TooDeep",
             [](const QString& dir) { return fromXml(dir, nested(zm_core_detail::kMaxXmlDepth)); },
             QStringLiteral("Error: The file \"%1\" is nested more than 512 levels "
-                           "deep. Error 6..")},
+                           "deep. Error 6.") +
+                kNoBackup},
         // The parser ends a DOCTYPE at the first ">", quoted or not; the file is as deep as the
         // nesting behind it, which would overflow the parser's stack.
         LoadErrorCase{"TooDeepBehindADoctypeWithAQuote",
@@ -485,7 +497,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          xml.insert(xml.indexOf("<ZM_SCADA"), "<!DOCTYPE x '>"));
                       },
                       QStringLiteral("Error: The file \"%1\" is nested more than 512 levels "
-                                     "deep. Error 6..")},
+                                     "deep. Error 6.") +
+                          kNoBackup},
         // Faults in the very last element of a file read as a stream.
         LoadErrorCase{"DuplicateIdInTheLastElementOfALargeFile",
                       [](const QString& dir) {
@@ -493,21 +506,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "name=\"id\" value=\"5\"/></element>"));
                       },
                       QStringLiteral("Error: The file \"%1\" is damaged: the element id 5 occurs "
-                                     "more than once. Error 5..")},
+                                     "more than once. Error 5.") +
+                          kNoBackup},
         LoadErrorCase{"LastElementOfALargeFileWithoutType",
                       [](const QString& dir) {
                           return fromXml(dir, large("<element><property name=\"id\" "
                                                     "value=\"900001\"/></element>"));
                       },
-                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3..")},
+                      QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 3.") +
+                          kNoBackup},
         LoadErrorCase{"ControlCharacterReferenceInTheLastElementOfALargeFile",
                       [](const QString& dir) { return fromXml(dir, largeEndingIn("a&#7;")); },
                       QStringLiteral("Error: The file \"%1\" is damaged: it holds the control "
-                                     "character U+0007. Error 6..")},
+                                     "character U+0007. Error 6.") +
+                          kNoBackup},
         LoadErrorCase{"RawControlCharacterInTheLastElementOfALargeFile",
                       [](const QString& dir) { return fromXml(dir, largeEndingIn("a\x01")); },
                       QStringLiteral("Error: The file \"%1\" is damaged: it holds the control "
-                                     "character U+0001. Error 6..")},
+                                     "character U+0001. Error 6.") +
+                          kNoBackup},
         LoadErrorCase{"NestedTooDeepInTheLastElementOfALargeFile",
                       [](const QString& dir) {
                           QByteArray xml = nested(zm_core_detail::kMaxXmlDepth);
@@ -516,7 +533,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                         .chopped(int(strlen("</ZM_SCADA>")))));
                       },
                       QStringLiteral("Error: The file \"%1\" is nested more than 512 levels "
-                                     "deep. Error 6..")},
+                                     "deep. Error 6.") +
+                          kNoBackup},
         // The Base64 text ends inside the last element's attribute value.
         LoadErrorCase{"Base64TextCutInTheLastElementOfALargeFile",
                       [](const QString& dir) {
@@ -556,7 +574,8 @@ INSTANTIATE_TEST_SUITE_P(
             "CharacterReferenceToNul",
             [](const QString& dir) { return fromFixture(dir, "nul_character_reference.xml"); },
             QStringLiteral("Error: The file \"%1\" is damaged: it holds the control "
-                           "character U+0000. Error 6..")}),
+                           "character U+0000. Error 6.") +
+                kNoBackup}),
     [](const ::testing::TestParamInfo<LoadErrorCase>& info) { return info.param.name; });
 
 TEST_P(LoadErrorTest, FailsWithItsTextAndLeavesTheOpenProjectCounterAndRegistryAlone)
@@ -638,9 +657,10 @@ TEST_F(ProjectFileTest, AFileThatIsNoProjectIsNamedSo)
         writeFile(path(c.name), c.bytes);
         ZMCore core;
         EXPECT_FALSE(core.ZMOpen(path(c.name), false, nullptr)) << c.name;
-        EXPECT_EQ(core.GetLastSError(),
-                  QStringLiteral("Error: The file \"%1\" is not a ZM SCADA project file.")
-                      .arg(path(c.name)))
+        EXPECT_EQ(
+            core.GetLastSError(),
+            (QStringLiteral("Error: The file \"%1\" is not a ZM SCADA project file.") + kNoBackup)
+                .arg(path(c.name)))
             << c.name;
         EXPECT_TRUE(core.GetCoreElements().isEmpty()) << c.name;
     }
@@ -1059,6 +1079,60 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsTheOldFileAndReportsTheError)
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList({"p.zm_scada_prj"}));
     EXPECT_TRUE(core.IsModified());
     EXPECT_EQ(steps(progress).last(), qMakePair(-1, 0u));
+}
+
+// A name the folder takes may leave no room for the temporary name a save links its new file to
+// before the rename over the old one (the project's, or its backup's with "~"): the save says
+// so, with the bytes to take off, rather than "Unknown error", and the old files stay whole.
+// Cyrillic letters take two bytes each: the bound is in bytes.
+TEST_F(ProjectFileTest, ANameTooLongForTheSavesTemporaryNameIsToldWithTheBytesToTakeOff)
+{
+    const struct
+    {
+        int nameBytes;
+        bool firstSaved;
+        bool secondSaved;
+        const char* told; // the second save's (the first's when it fails)
+    } cases[] = {
+        {247, true, true, ""},
+        {248, true, false,
+         "its name of 249 bytes leaves no room for the temporary file the save writes first (a "
+         "name of at most 248 bytes in this folder): save it under a name shorter by 1 bytes"},
+        {249, false, false,
+         "its name of 249 bytes leaves no room for the temporary file the save writes first (a "
+         "name of at most 248 bytes in this folder): save it under a name shorter by 1 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nameBytes);
+        const QTemporaryDir dir;
+        const QString extension = QStringLiteral(".zm_scada_prj");
+        const int stemBytes = c.nameBytes - int(extension.size());
+        const QString name = QString(stemBytes / 2, QChar(0x436)) +
+                             QString(stemBytes % 2, QLatin1Char('a')) + extension;
+        ASSERT_EQ(QFile::encodeName(name).size(), c.nameBytes);
+        const QString file = dir.filePath(name);
+        ZMCore core;
+        buildLayoutTree(core);
+        EXPECT_EQ(core.ZMSave(ZMCore::kIDEVersion, file, true), c.firstSaved)
+            << core.GetLastSError().toStdString();
+        if (!c.firstSaved) {
+            EXPECT_TRUE(core.GetLastSError().contains(QString::fromUtf8(c.told)))
+                << core.GetLastSError().toStdString();
+            EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            continue;
+        }
+        const QByteArray first = readFile(file);
+        core.GetProjectSettings()->m_sOwner = QStringLiteral("a second save");
+        core.SetModified(true);
+        EXPECT_EQ(core.ZMSave(ZMCore::kIDEVersion, file, true), c.secondSaved)
+            << core.GetLastSError().toStdString();
+        if (c.secondSaved)
+            continue;
+        EXPECT_TRUE(core.GetLastSError().contains(QString::fromUtf8(c.told)))
+            << core.GetLastSError().toStdString();
+        EXPECT_EQ(readFile(file), first);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
 }
 
 TEST_F(ProjectFileTest, SavingOntoAFolderFailsWithTheSystemsReason)

@@ -73,6 +73,14 @@ protected:
     }
     // What a failed open keeps: "Error: " + the failure text + ".".
     static QString lastError(const QString& text) { return QStringLiteral("Error: ") + text + "."; }
+    // A damaged file's refusal: its text, then how the operator gets a whole file.
+    static QString refused(QString text)
+    {
+        if (!text.endsWith(QLatin1Char('.')))
+            text += QLatin1Char('.');
+        return lastError(text + QStringLiteral(" Export the project again in the development "
+                                               "environment (F5) and open the new file"));
+    }
     static QString damaged(const QString& path, const char* rest)
     {
         return QStringLiteral("The file \"%1\" is damaged or not in the correct format.%2")
@@ -115,9 +123,8 @@ TEST_F(RuntimeCoreTest, PlainXmlInsteadOfBase64IsNamedAsNoProjectFile)
     file.close();
     EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
     // The reader names the file and what it is not, rather than the XML parser's complaint.
-    EXPECT_EQ(
-        m_Core.GetLastSError(),
-        lastError(QStringLiteral("The file \"%1\" is not a ZM SCADA project file").arg(path)));
+    EXPECT_EQ(m_Core.GetLastSError(),
+              refused(QStringLiteral("The file \"%1\" is not a ZM SCADA project file").arg(path)));
     EXPECT_TRUE(m_Core.GetDrivers()->isEmpty());
 }
 
@@ -156,7 +163,7 @@ TEST_F(RuntimeCoreTest, EachDamageGivesItsOwnText)
         const QString path = write(fixture(c.fixture));
         ZMCore core;
         EXPECT_FALSE(core.ZMOpen(path, false, nullptr));
-        EXPECT_EQ(core.GetLastSError(), lastError(QString::fromUtf8(c.text).arg(path)));
+        EXPECT_EQ(core.GetLastSError(), refused(QString::fromUtf8(c.text).arg(path)));
         EXPECT_TRUE(core.GetScreens()->isEmpty() && core.GetVariables()->isEmpty() &&
                     core.GetSysVariables()->isEmpty() && core.GetDrivers()->isEmpty());
     }
@@ -174,9 +181,9 @@ TEST_F(RuntimeCoreTest, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed)
     const QString path = write(xml);
     EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
     EXPECT_EQ(m_Core.GetLastSError(),
-              lastError(QStringLiteral("The file \"%1\" is nested more than 512 levels deep. "
-                                       "Error 6.")
-                            .arg(path)));
+              refused(QStringLiteral("The file \"%1\" is nested more than 512 levels deep. "
+                                     "Error 6.")
+                          .arg(path)));
 }
 
 TEST_F(RuntimeCoreTest, ARecordWithoutTypeNamesItsSectionsNumber)
@@ -197,7 +204,7 @@ TEST_F(RuntimeCoreTest, ARecordWithoutTypeNamesItsSectionsNumber)
         const QString path = write(fixture("untyped_top_level.xml").replace("SECTION", section));
         ZMCore core;
         EXPECT_FALSE(core.ZMOpen(path, false, nullptr));
-        EXPECT_EQ(core.GetLastSError(), lastError(damaged(path, suffix)));
+        EXPECT_EQ(core.GetLastSError(), refused(damaged(path, suffix)));
     }
 }
 

@@ -408,7 +408,8 @@ TEST_F(UnbuiltFamiliesProjectTest, NegativeSubtypeIsALoadErrorNotACrash)
     EXPECT_FALSE(core.ZMOpen(file, false, nullptr));
     EXPECT_EQ(core.GetLastSError(),
               QStringLiteral("Error: The file \"%1\" is damaged: the screen item 4 has the "
-                             "invalid type id -5. Error 7..")
+                             "invalid type id -5. Error 7. There is no backup \"%1~\" beside "
+                             "it: open another copy of the project.")
                   .arg(file));
 }
 

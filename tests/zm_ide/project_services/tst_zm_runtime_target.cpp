@@ -155,20 +155,33 @@ TEST_F(RuntimeTarget, WhatCannotGoToTheRuntimeIsRefusedWithTheReason)
     }
 }
 
-TEST_F(RuntimeTarget, AFolderThatCannotBeMadeIsNamed)
+TEST_F(RuntimeTarget, AFolderThatCannotBeMadeIsNamedWithTheSystemsReasonAndTheMend)
 {
     // A file where the export folder, then the workstation's folder, should be.
     touch(folder("plant"));
     EXPECT_FALSE(target.Find(m_pCore.get(), m_sProject, true));
-    EXPECT_EQ(target.Error(), QString("Cannot create direcory \"%1\"").arg(folder("plant")));
+    EXPECT_EQ(target.Error(), QString("Cannot create direcory \"%1\": File exists. Remove what "
+                                      "stands at its name, or save the project in a folder of "
+                                      "your own.")
+                                  .arg(folder("plant")));
     ASSERT_TRUE(QFile::remove(folder("plant")));
     ASSERT_TRUE(QDir().mkpath(folder("plant")));
     touch(folder("plant/Pump station"));
     EXPECT_FALSE(target.Find(m_pCore.get(), m_sProject, true));
-    EXPECT_EQ(target.Error(),
-              QString("Error creating directory \"%1\"!").arg(folder("plant/Pump station")));
+    EXPECT_EQ(target.Error(), QString("Error creating directory \"%1\"! File exists. Remove what "
+                                      "stands at its name, or save the project in a folder of "
+                                      "your own.")
+                                  .arg(folder("plant/Pump station")));
     // Without making folders the place is only named.
     EXPECT_TRUE(target.Find(m_pCore.get(), m_sProject, false));
+    // A workstation's name the file system does not take as a folder's (200 letters of two
+    // bytes each) is mended in the name.
+    const QString longName(200, QChar(0x436));
+    workstation()->SetName(longName);
+    EXPECT_FALSE(target.Find(m_pCore.get(), m_sProject, true));
+    EXPECT_EQ(target.Error(), QString("Error creating directory \"%1\"! File name too long. Give "
+                                      "the workstation a shorter name.")
+                                  .arg(folder("plant/") + longName));
 }
 
 // The export folders hold what the runtime runs and the users' password verifiers: one another

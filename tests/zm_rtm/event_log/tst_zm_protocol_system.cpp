@@ -1092,6 +1092,44 @@ TEST_F(EventLogTest, RecordsTheFileCannotTakeAtCloseGoToASecondFileBesideTheProj
     ZMRuntimeHealth::instance().SetNotice(QStringLiteral("Event log"), QString());
 }
 
+// A project folder the operator may only read takes neither the log nor the second file: the
+// records go to the user's own state folder, and the warning says where.
+TEST_F(EventLogTest, RecordsNoFolderBesideTheProjectTakesAtCloseGoToTheUsersOwnFolder)
+{
+    const QTemporaryDir state;
+    const QByteArray previousState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const QString folder = harness.dir.filePath(QStringLiteral("missing"));
+    harness.arm.setProtocolFileName(folder + QStringLiteral("/events"));
+    QStringList warnings;
+    g_pWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    ZMProtocolSystem* log = open();
+    // The project itself lies in a folder that cannot be written here either.
+    zm_rtm::Settings::instance()->SetCurrentProjectFileName(folder + QStringLiteral("/plant.rtm"));
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("one"), QString());
+    log->ShowCustomMessage(QStringLiteral("normal"), 2, QStringLiteral("two"), QString());
+    ZMEventLogHarness::Release();
+    qInstallMessageHandler(previous);
+    g_pWarnings = nullptr;
+    if (previousState.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", previousState);
+    const QString own = state.filePath(QStringLiteral("zm_scada/rtm/event_log"));
+    const QStringList kept =
+        QDir(own).entryList({QStringLiteral("events.zmptk.unsaved-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << warnings.join('\n').toStdString();
+    const QList<ZMProtocolMessageItem> saved = recordsOf(own + QLatin1Char('/') + kept.first());
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved.last().getMessage(), QStringLiteral("two"));
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.last().contains(
+        QStringLiteral("2 unsaved records is kept in \"%1/%2\"").arg(own, kept.first())))
+        << warnings.last().toStdString();
+    ZMRuntimeHealth::instance().SetNotice(QStringLiteral("Event log"), QString());
+}
+
 // The widget read the list while makers on other threads changed it.
 TEST_F(EventLogTest, SnapshotsAreConsistentWhileAnotherThreadWrites)
 {

@@ -4,7 +4,9 @@
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 
+#include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_project_file_reader.h"
+#include "zm_common/zm_writable_folder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -175,12 +177,11 @@ void ZMCodeTemlatesFrame::mousePressEvent(QMouseEvent* event)
 
 void QProgramSTEditorCtrl::SetRootPath(const QString& folder)
 {
-    QString p = folder;
-    if (!p.isEmpty() && !p.endsWith(QLatin1Char('/')) && !p.endsWith(QLatin1Char('\\')))
-        p += QLatin1Char('/');
-    p += QLatin1String("codetemplates.st");
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    m_CodeTemplatesPath = p;
+    // The templates as the templates dialog keeps them: the user's own copy once there is one.
+    m_CodeTemplatesPath = QFile::decodeName(
+        zm_folders::FindEditedFile(QFile::encodeName(folder).toStdString(),
+                                   zm_program_files::kTemplatesDirName, "codetemplates.st")
+            .read.c_str());
 }
 
 void QProgramSTEditorCtrl::CloseTemplates(QWidget* popup)
