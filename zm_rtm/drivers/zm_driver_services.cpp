@@ -17,13 +17,13 @@ void ShowConnectionMessage(const QString& category, const QString& message, cons
 {
     // A driver records each fault once when it begins and once when it ends: standard error
     // keeps the same lines, for a station nobody watches.
-    if (standardError == StandardError::Tell) {
+    if (standardError != StandardError::ToldByPlugIn) {
         const QString line = QStringLiteral("Driver \"%1\": %2: %3").arg(sender, category, message);
-        if (category == QLatin1String("normal"))
-            qInfo().noquote() << line;
-        else if (category == QLatin1String("malfunction") ||
-                 category == QLatin1String("unreliable"))
+        if (standardError == StandardError::TellAsFault ||
+            category == QLatin1String("malfunction") || category == QLatin1String("unreliable"))
             qWarning().noquote() << line;
+        else if (category == QLatin1String("normal"))
+            qInfo().noquote() << line;
     }
     const DriverServices& services = GetDriverServices();
     if (!connection.isEmpty() && services.showConnectionMessage)

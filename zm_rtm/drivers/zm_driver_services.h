@@ -88,11 +88,14 @@ DriverServices& GetDriverServices();
 // A driver's record about connection through showConnectionMessage; while that is not set, or
 // for an empty connection, through showCustomMessage. A fault ("malfunction", "unreliable") and
 // its end ("normal") go to standard error too, as "Driver "<sender>": <category>: <message>",
-// unless the plug-in that made the record writes its texts there itself.
+// unless the plug-in that made the record writes its texts there itself. A record of another
+// category that tells a failure (a write another station refused, a "command" record) goes there
+// as a fault does with TellAsFault.
 enum class StandardError
 {
     Tell,
     ToldByPlugIn,
+    TellAsFault,
 };
 void ShowConnectionMessage(const QString& category, const QString& message, const QString& sender,
                            const QString& connection,

@@ -504,7 +504,9 @@ void ZMNetDriverInterpetator::noteRefusedWrite(ZMCoreBaseElement* tag, const QSt
                              .arg(m_sStation, name)
                              .arg(tag->GetID())
                              .arg(value, 0, 'g', 15);
-    logEvent(QStringLiteral("command"), text);
+    // A station nobody watches hears of it on standard error too, once, as of a fault.
+    zm_rtm::ShowConnectionMessage(QStringLiteral("command"), text, m_sDriverName, QString(),
+                                  zm_rtm::StandardError::TellAsFault);
     // The record is about the station itself, which logged the refusal: it does not go to it as
     // a command with the next write.
     const zm_rtm::EventLogRecord newest = newestRecord();

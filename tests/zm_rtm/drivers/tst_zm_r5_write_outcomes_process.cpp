@@ -2,12 +2,12 @@
 // output tag "Out" writes A's variable "Wanted" into B's holding register of the same id on B's
 // Modbus TCP device (a libmodbus slave of the test's own, a 16-bit word). The test gives "Wanted"
 // its values through A's own R5 server, as another station's operator would. A value the register
-// cannot hold is refused by B with the Modbus master's own reason, and A says so (once per
-// reason at B, whose event log then says why); a value B stored but whose device then did not
-// take it (the device refuses it, or falls silent before B notices) is told to A's operator with
-// the tag, the value and B's reason, within B's driver's bound; a value the device took tells
-// nothing. The same holds where A writes a variable of B that B's output register takes by a link:
-// what became of the write is what became of the register's write.
+// cannot hold is refused by B with the Modbus master's own reason, and A says so in its event log
+// and on standard error (once per reason at B, whose event log then says why); a value B stored but
+// whose device then did not take it (the device refuses it, or falls silent before B notices) is
+// told to A's operator with the tag, the value and B's reason, within B's driver's bound; a value
+// the device took tells nothing. The same holds where A writes a variable of B that B's output
+// register takes by a link: what became of the write is what became of the register's write.
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
@@ -192,6 +192,17 @@ void R5WriteOutcomesTest::aValueTheRegisterCannotHoldIsRefusedWithTheMastersReas
     // A value it holds goes through from A.
     QVERIFY(atA.write(kWantedId, 1234.0));
     QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(1234), 30000);
+    // A station nobody watches has each refusal on standard error, once, with where to look.
+    const QString printed = m_Stations.Printed(QStringLiteral("homeA"));
+    for (const double value : {70000.0, -5.0, 66000.0}) {
+        const QString line = QStringLiteral("R5 station 127.0.0.1:%1 refused the write of \"Out\" "
+                                            "(id %2), value %3: it is not written there and not "
+                                            "sent again; that station's event log says why.")
+                                 .arg(plant.portB)
+                                 .arg(kOutId)
+                                 .arg(QString::number(value, 'g', 15));
+        QVERIFY2(printed.count(line) == 1, qPrintable(printed.right(900)));
+    }
 }
 
 void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter_data()

@@ -281,6 +281,17 @@ public:
         return text;
     }
 
+    // What the station under the name of its home folder printed from its start on.
+    QString Printed(const QString& name) const
+    {
+        Output();
+        for (const Station& station : m_lStations) {
+            if (station.name == name)
+                return station.printed;
+        }
+        return QString();
+    }
+
     void EndAll()
     {
         for (const Station& station : m_lStations) {
