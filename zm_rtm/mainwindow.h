@@ -197,7 +197,8 @@ private:
     // --- The value archive (mainwindow_archive.cpp).
     void installArchiveObserver();
     void removeArchiveObserver();
-    // The spill file of the project about to open; GUI thread, no project open.
+    // The spill file of the project about to open, told on standard error when it cannot go
+    // beside the project; GUI thread, no project open.
     void prepareArchiveFor(const QString& projectFile);
     // A notice of the archive, on the GUI thread: into the event log (kept until it exists).
     void onArchiveNotice(const ZMValueArchiveNotice& notice);
@@ -223,6 +224,8 @@ private:
     QTimer* m_pMessageTimer = nullptr;
     ZMOperatorStrip* m_pStrip = nullptr;
     QList<ZMValueArchiveNotice> m_lPendingArchiveNotices;
+    // Why the spill file of the project opening is not beside it, for its event log; empty else.
+    QString m_sSpillPlaceNote;
     QTimer* m_pUpdateTimer = nullptr;
     bool m_bForcedClose = false;
     bool m_bStartOpening = false;

@@ -1,4 +1,4 @@
-// The main window's share of the value archive: the spill file beside the project, the archive's
+// The main window's share of the value archive: the place of the spill file, the archive's
 // notices in the event log and its state on the status bar.
 //
 // The archive tells its notices on its writer thread; they are carried to the GUI thread, where
@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QtDebug>
 
 namespace {
 
@@ -53,9 +54,15 @@ void MainWindow::removeArchiveObserver()
 void MainWindow::prepareArchiveFor(const QString& projectFile)
 {
     ZMCoreValueArchive::Options options = ZMCoreValueArchive::DefaultOptions();
-    options.spillFile = ZMCoreValueArchive::SpillFileName(projectFile);
+    const ZMCoreValueArchive::SpillPlace place = ZMCoreValueArchive::SpillPlaceOf(projectFile);
+    options.spillFile = place.file;
     ZMCoreValueArchive::SetDefaultOptions(options);
     m_lPendingArchiveNotices.clear();
+    // A station nobody watches is told on standard error; the event log, which does not exist
+    // yet, is told once it does.
+    m_sSpillPlaceNote = place.why.isEmpty() ? QString() : tr("Value archive: %1.").arg(place.why);
+    if (!m_sSpillPlaceNote.isEmpty())
+        qWarning().noquote() << m_sSpillPlaceNote;
 }
 
 void MainWindow::onArchiveNotice(const ZMValueArchiveNotice& notice)
@@ -73,6 +80,10 @@ void MainWindow::logPendingArchiveNotices()
 {
     const QList<ZMValueArchiveNotice> pending = m_lPendingArchiveNotices;
     m_lPendingArchiveNotices.clear();
+    const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
+    if (!m_sSpillPlaceNote.isEmpty() && show)
+        show(QStringLiteral("system"), 0, m_sSpillPlaceNote, tr("Value archive"));
+    m_sSpillPlaceNote.clear();
     for (const ZMValueArchiveNotice& notice : pending)
         logArchiveNotice(notice);
 }

@@ -7,7 +7,9 @@
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_protected_password.h"
 #include "zm_common/zm_text_characters.h"
+#include "zm_common/zm_writable_folder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +23,9 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -203,13 +207,39 @@ void ZMCoreValueArchive::SetObserver(Observer observer)
     installedObserver() = std::move(observer);
 }
 
-QString ZMCoreValueArchive::SpillFileName(const QString& projectFile)
+ZMCoreValueArchive::SpillPlace ZMCoreValueArchive::SpillPlaceOf(const QString& projectFile)
 {
     const QFileInfo project(projectFile);
     if (projectFile.isEmpty() || project.completeBaseName().isEmpty())
-        return QString();
-    return project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
-           QStringLiteral(".zmspill");
+        return {};
+    const QString beside = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
+                           QStringLiteral(".zmspill");
+    // Asked as the system asks it: a folder of another owner and a read-only mount fail alike.
+    if (::access(QFile::encodeName(project.absolutePath()).constData(), W_OK) == 0)
+        return {beside, QString()};
+    const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+    const zm_folders::WritableFolder own = zm_folders::FindWritableFolder(
+        std::string(), "rtm/value_archive", zm_folders::FolderUse::Logs);
+    if (own.path.empty())
+        return {beside,
+                QStringLiteral("the folder \"%1\" of the project cannot be written (%2), "
+                               "nor the user's own folder (%3): the samples the database "
+                               "cannot take wait in memory only, and a kill loses them")
+                    .arg(project.absolutePath(), cause, QString::fromLocal8Bit(own.why.c_str()))};
+    const QByteArray hash =
+        QCryptographicHash::hash(project.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(8);
+    const QString file = QFile::decodeName(own.path.c_str()) + project.completeBaseName() +
+                         QLatin1Char('-') + QString::fromLatin1(hash) + QStringLiteral(".zmspill");
+    return {file, QStringLiteral("the folder \"%1\" of the project cannot be written (%2): the "
+                                 "samples the database cannot take are kept in \"%3\"")
+                      .arg(project.absolutePath(), cause, file)};
+}
+
+QString ZMCoreValueArchive::SpillFileName(const QString& projectFile)
+{
+    return SpillPlaceOf(projectFile).file;
 }
 
 ZMValueArchiveStatus ZMCoreValueArchive::Status() const

@@ -23,9 +23,10 @@
 // station does not show "connected" over a server that stopped. When the queue
 // is half full, or while the database is away at the latest a second after they came (so that a
 // kill or a power cut in a long outage loses no more than that), the writer moves its samples to
-// the spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's disk
-// budget), and writes that file first, oldest first, once the database takes samples again; a file
-// left by an earlier run is sent the same way. A spill file that cannot be written (a full disk) is
+// the spill file beside the project, or in the user's own folder when the project's folder may
+// not be written (SpillPlaceOf; ZMValueArchiveSpill, bounded by the workstation's disk budget),
+// and writes that file first, oldest first, once the database takes samples again; a file left
+// by an earlier run is sent the same way. A spill file that cannot be written (a full disk) is
 // tried again after a pause while the queue keeps the samples, and what it holds already is still
 // sent. Only a spent budget, or a full queue without a spill file that takes samples, drops the
 // oldest samples.
@@ -178,7 +179,17 @@ public:
     static Options DefaultOptions();
     // The observer the archives made from now on tell (none: nobody is told); any thread.
     static void SetObserver(Observer observer);
-    // The spill file of a project file: beside it, named by its base name; empty without a name.
+    // Where the spill file of a project file goes: beside it, named by its base name, while its
+    // folder may be written; else in the user's own state folder, named by the base name and a
+    // short hash of the project's absolute path (two projects of one name meet in that folder),
+    // with why in words. An empty file without a name.
+    struct SpillPlace
+    {
+        QString file;
+        QString why; // empty beside the project
+    };
+    static SpillPlace SpillPlaceOf(const QString& projectFile);
+    // The file of SpillPlaceOf.
     static QString SpillFileName(const QString& projectFile);
     // The state in words, for the event log and the status bar ("queueing 120 samples: ...").
     static QString Describe(const ZMValueArchiveStatus& status);

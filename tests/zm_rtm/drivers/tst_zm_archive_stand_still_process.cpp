@@ -3,13 +3,16 @@
 // station's event log tells the archive as away, with the reason, within the time-out and a
 // margin; the sample read meanwhile reaches the spill file beside the project; the station is
 // then killed (SIGKILL) while the server still stands, and once the server goes on, the next
-// start of the station stores that sample, once.
+// start of the station stores that sample, once. A station run by a user who may only read the
+// project's folder keeps what it could not deliver in the user's own state folder instead, and
+// loses none of it to the kill either.
 
 #include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_value_archive.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_other_user.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "zm_common/zm_protected_password.h"
 
@@ -17,9 +20,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,8 +60,9 @@ protected:
     void TearDown() override { ZMProtectedPassword::SetKeyFilePath(QString()); }
     QString keyPath() const { return m_Dir.filePath(QStringLiteral("password.key")); }
 
-    // The station: the level read from the device on devicePort, archived.
-    bool writeProject(const QString& path, quint16 devicePort)
+    // The station: the level read from the device on devicePort, archived; its event log in
+    // logFile when that is given, else beside the project.
+    bool writeProject(const QString& path, quint16 devicePort, const QString& logFile = QString())
     {
         zm_test::RuntimeProjectTree tree{4000};
         const zm_test::StationWorkstation workstation =
@@ -69,6 +77,7 @@ protected:
         arm.setArchivePassword(archive.ArchivePassword());
         arm.setArchiveServer(archive.ArchiveServer());
         arm.setArchivePort(archive.ArchivePort());
+        arm.setProtocolFileName(logFile);
         ZMCoreBaseElement* sources = tree.Add(nullptr, ZMElementType::Sources_Destinations);
         zm_test::AddModbusRegister(tree, sources, devicePort, QStringLiteral("Level"), kLevelId,
                                    kLevelRegister, 0)
@@ -76,12 +85,13 @@ protected:
             .setToArchive(true);
         return tree.Write(path, zm_test::kStationIdCount);
     }
-    QProcess* startStation()
+    QProcess* startStation(const QProcessEnvironment& more = QProcessEnvironment())
     {
-        QProcessEnvironment key;
+        QProcessEnvironment key = more;
         key.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"), keyPath());
-        return m_Stations.Start(m_Dir.filePath(QStringLiteral("home")), m_sProject, key);
+        return m_Stations.Start(home(), m_sProject, key);
     }
+    QString home() const { return m_Dir.filePath(QStringLiteral("home")); }
     // The rows of the level holding value; -1 while the table cannot be read.
     qlonglong rowsOf(int value)
     {
@@ -142,6 +152,137 @@ TEST_F(ArchiveStandStill, TheStationTellsTheArchiveAwayInTimeAndAKillLosesNoSamp
         << output();
     EXPECT_EQ(rowsOf(200), 1) << output();
     EXPECT_EQ(rowsOf(100), 1) << output();
+}
+
+// Makes each folder and gives it, and the files named, to the other user.
+bool giveToOtherUser(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (!path.endsWith(QLatin1String(".key")) && !QDir().mkpath(path))
+            return false;
+        if (::chown(QFile::encodeName(path).constData(), zm_test::kNobody, zm_test::kNobody) != 0)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(ArchiveStandStill, AStationThatMayOnlyReadItsProjectsFolderLosesNoSampleOfAnOutageToAKill)
+{
+    if (const QString why = zm_test::OtherUserUnavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    // The project is root's, in a folder the station's user may read only; the user's home and
+    // the event log's folder are the user's own.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_Dir.path()).constData(), 0755), 0);
+    const QString projectFolder = QFileInfo(m_sProject).path();
+    ASSERT_TRUE(QDir().mkpath(projectFolder));
+    const QString log = m_Dir.filePath(QStringLiteral("log/station"));
+    ASSERT_TRUE(writeProject(m_sProject, devicePort, log));
+    for (const QString& path : {projectFolder, m_sProject})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), path == m_sProject ? 0644 : 0755),
+                  0);
+    const QStringList project = QDir(projectFolder).entryList(QDir::Files | QDir::Hidden);
+    QStringList own{m_Dir.filePath(QStringLiteral("log")), keyPath()};
+    for (const char* sub : {"", "/.config", "/tmp", "/run"})
+        own << home() + QLatin1String(sub);
+    ASSERT_TRUE(giveToOtherUser(own));
+    m_Stations.StartThrough(QStringList{QStringLiteral("setpriv")} +
+                            zm_test::other_user_detail::asNobody({}));
+    QProcessEnvironment state;
+    state.insert(QStringLiteral("XDG_STATE_HOME"), home() + QStringLiteral("/.local/state"));
+    const QDir spillFolder(home() + QStringLiteral("/.local/state/zm_scada/rtm/value_archive"));
+    auto spilled = [&] {
+        return spillFolder.entryInfoList({QStringLiteral("station-*.zmspill")}, QDir::Files);
+    };
+    const QString logAsProject = log + QStringLiteral(".rtm"); // the log's own name, as a project's
+
+    auto device = std::make_unique<ZMModbusTestSlave>(devicePort);
+    device->setHolding(kLevelRegister, 100);
+    QProcess* station = startStation(state);
+    ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+    auto output = [&] {
+        return (m_Stations.Output() + QStringLiteral("--- the event log:\n") +
+                zm_test::eventLogRecords(logAsProject))
+            .toStdString();
+    };
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return rowsOf(100) == 1; }, 60000))
+        << station->exitCode() << output();
+    {
+        zm_archive_test::StandingServer standing(m_Server);
+        device->setHolding(kLevelRegister, 200);
+        ASSERT_TRUE(zm_test::waitForEventLog(logAsProject, QStringLiteral("spilling to disk: 1 ")))
+            << output();
+        ASSERT_EQ(spilled().size(), 1) << output();
+        // Each level read during the outage reaches the spill file before the next is set.
+        for (int level : {201, 202}) {
+            const qint64 size = QFileInfo(spilled().first().filePath()).size();
+            device->setHolding(kLevelRegister, level);
+            ASSERT_TRUE(zm_archive_test::WaitFor(
+                [&] { return QFileInfo(spilled().first().filePath()).size() > size; }, 60000))
+                << output();
+        }
+        station->kill();
+        ASSERT_TRUE(station->waitForFinished(10000));
+    }
+    // Told once, in the event log and on standard error.
+    ASSERT_EQ(spilled().size(), 1) << output();
+    const QString place = spilled().first().filePath();
+    const QString told =
+        QStringLiteral("the samples the database cannot take are kept in \"%1\"").arg(place);
+    EXPECT_EQ(zm_test::eventLogRecords(logAsProject).count(told), 1) << output();
+    EXPECT_EQ(m_Stations.Output().count(told), 1) << output();
+
+    // The device is gone when the station starts again: what it read during the outage can come
+    // only from the spill file in the user's folder.
+    device.reset();
+    startStation(state);
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return rowsOf(202) >= 1; }, 60000)) << output();
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return !QFileInfo::exists(place); }, 60000))
+        << output();
+    for (int level : {100, 200, 201, 202})
+        EXPECT_EQ(rowsOf(level), 1) << level << output();
+    EXPECT_EQ(QDir(projectFolder).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+              project.join(' ').toStdString());
+}
+
+// A project folder the station may write keeps the spill file beside the project; one it may
+// not (here: gone) sends it to the user's state folder, under a name of the project's own: two
+// projects of one name get a file each.
+TEST(ArchiveSpillPlace, BesideAWritableProjectElseInTheUsersFolderUnderANameOfTheProjectsOwn)
+{
+    const QTemporaryDir dir;
+    const QByteArray previous = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
+    const QString own = dir.filePath(QStringLiteral("state/zm_scada/rtm/value_archive/"));
+    const QString first = dir.filePath(QStringLiteral("gone/one/plant.rtm"));
+    const QString second = dir.filePath(QStringLiteral("gone/two/plant.rtm"));
+    const QRegularExpression hashed(QStringLiteral("^plant-[0-9a-f]{8}\\.zmspill$"));
+    const struct
+    {
+        QString project;
+        QString folder;
+        bool hashedName;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("plant.rtm")), dir.path() + QLatin1Char('/'), false},
+        {first, own, true},
+        {second, own, true},
+    };
+    for (const auto& one : cases) {
+        const QFileInfo spill(ZMCoreValueArchive::SpillFileName(one.project));
+        EXPECT_EQ((spill.path() + QLatin1Char('/')).toStdString(), one.folder.toStdString());
+        EXPECT_EQ(hashed.match(spill.fileName()).hasMatch(), one.hashedName)
+            << spill.fileName().toStdString();
+        if (!one.hashedName) {
+            EXPECT_EQ(spill.fileName().toStdString(), "plant.zmspill");
+        }
+    }
+    EXPECT_NE(ZMCoreValueArchive::SpillFileName(first).toStdString(),
+              ZMCoreValueArchive::SpillFileName(second).toStdString());
+    if (previous.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", previous);
 }
 
 } // namespace

@@ -228,6 +228,9 @@ public:
 
     // False where no IPC namespace can be made: the stations' single-instance checks would meet.
     bool Usable() const { return !m_bOwnNamespaces || !m_Prefix.isEmpty(); }
+    // The stations started from now on are started through command (setpriv, to run them as
+    // another user), inside their namespace.
+    void StartThrough(const QStringList& command) { m_Through = command; }
 
     // A station with home as its home folder, running project; more is added to its environment.
     // Its runtime and temporary folders are its own too: the single-instance check locks a file
@@ -252,12 +255,13 @@ public:
         environment.insert(more);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
-        const QStringList command = m_Prefix + QStringList{QLatin1String(kRuntimeProgram),
-                                                           QStringLiteral("/project"),
-                                                           project,
-                                                           QStringLiteral("/full_screen"),
-                                                           QStringLiteral("/run"),
-                                                           QStringLiteral("/hide_menu")};
+        const QStringList command =
+            m_Prefix + m_Through + QStringList{QLatin1String(kRuntimeProgram),
+                                               QStringLiteral("/project"),
+                                               project,
+                                               QStringLiteral("/full_screen"),
+                                               QStringLiteral("/run"),
+                                               QStringLiteral("/hide_menu")};
         process->start(command.first(), command.mid(1));
         process->waitForStarted(5000);
         return process;
@@ -318,6 +322,7 @@ private:
 
     bool m_bOwnNamespaces;
     QStringList m_Prefix;
+    QStringList m_Through;
     std::vector<Station> m_lStations;
 };
 
