@@ -32,8 +32,9 @@ public:
     void GetRegisterSettings(long index, Zm::CZMRegisterSettings& out) override
     {
         const auto reg = std::size_t(index);
-        out = zm_fbd_test::Register(RegisterTitle(m_Case, reg),
-                                    reg < m_Case.inputs.size() ? tdIN : tdOUT);
+        const bool in = reg < m_Case.inputs.size();
+        out = zm_fbd_test::Register(RegisterTitle(m_Case, reg), in ? tdIN : tdOUT,
+                                    in ? InputType(m_Case, reg) : dtLREAL);
     }
     void GetFBDSettings(long index, Zm::CZMFBDSettings& out) override
     {
@@ -52,13 +53,17 @@ public:
             return;
         }
         const CyclePin& p = m_Case.blocks.at(std::size_t(index)).inputs.at(entry);
-        out = zm_fbd_test::Pin(tdIN, p.link, p.block, p.output, p.value);
+        out = zm_fbd_test::Pin(tdIN, p.link, p.block, p.output, 0.0,
+                               p.link == CZMLinkType::Constant ? p.type : dtLREAL);
+        if (p.link == CZMLinkType::Constant)
+            out.InitCZMData(p.value);
     }
     Zm::bool_t GetFromVariable(CZMDirection, QString name, CZMData& out) override
     {
         for (std::size_t r = 0; r < m_Case.inputs.size(); ++r)
             if (name.toStdString() == InputRegister(r)) {
-                out = CZMData(dtLREAL, zmdtValue, m_Case.inputs[r].at(std::size_t(cycle)));
+                out = CZMData(InputType(m_Case, r), zmdtValue,
+                              m_Case.inputs[r].at(std::size_t(cycle)));
                 return true;
             }
         return false;

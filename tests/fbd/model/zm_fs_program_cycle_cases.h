@@ -10,11 +10,14 @@
 // clock advances by kCycleUsec before every cycle and stands still at the start.
 //
 // Cases() holds programs with the values the station gives; RandomCase draws programs of gates,
-// timers, filters and feedback from a seed, whose cycles the two runners compare with each other.
+// timers, filters, arithmetic, logic, comparisons, choices and feedback from a seed, with constants
+// and input registers of every numeric type and inputs at the ends of the types' ranges, beyond
+// them, infinite and not a number, whose cycles the two runners compare with each other.
 
 #include "core/settings/qzm_fs_settings.h"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -31,11 +34,12 @@ struct CyclePin
     double value = 0; // of a constant
     long block = -1;  // the block and output an FBDOut link reads, the register of a RegisterIn
     long output = -1;
+    CZMDataDimension type = dtLREAL; // of a constant
 };
 
-inline CyclePin Const(double value)
+inline CyclePin Const(double value, CZMDataDimension type = dtLREAL)
 {
-    return {CZMLinkType::Constant, value, -1, -1};
+    return {CZMLinkType::Constant, value, -1, -1, type};
 }
 inline CyclePin From(long block, long output)
 {
@@ -78,7 +82,13 @@ struct CycleCase
     // Outputs linked to registers of their own that are also named "q": one variable two
     // branches write.
     std::vector<CycleOutput> intoFirst = {};
+    std::vector<CZMDataDimension> inputTypes = {}; // per input register; LREAL where none
 };
+
+inline CZMDataDimension InputType(const CycleCase& c, std::size_t reg)
+{
+    return reg < c.inputTypes.size() ? c.inputTypes[reg] : dtLREAL;
+}
 
 inline int CyclesOf(const CycleCase& c)
 {
@@ -309,7 +319,7 @@ inline std::string Describe(const CycleCase& c)
         text += std::to_string(b) + ": " + block.title + " (" + std::to_string(block.classId) + ")";
         for (const CyclePin& p : block.inputs) {
             if (p.link == CZMLinkType::Constant)
-                text += " " + std::to_string(p.value);
+                text += " " + std::to_string(p.value) + "/" + std::to_string(int(p.type));
             else if (p.link == CZMLinkType::FBDOut)
                 text += " <" + std::to_string(p.block) + "." + std::to_string(p.output);
             else if (p.link == CZMLinkType::RegisterIn)
@@ -345,7 +355,15 @@ inline const std::vector<CycleClass>& RandomClasses()
         {"A+B", 201, 3, 1, 3},     {"A-B", 203, 3, 1, 2},      {"A*B", 204, 3, 1, 1},
         {"MAX", 607, 3, 1, 1},     {"LIMIT", 609, 4, 1, 1},    {"&&", 4, 3, 1, 1},
         {"SR", 716, 3, 2, 1},      {"rIMP", 718, 2, 2, 1},     {"G01", 801, 1, 1, 2},
-        {"PILA", 804, 3, 1, 2},    {"EXIT", 8, 2, 0, 1},
+        {"PILA", 804, 3, 1, 2},    {"EXIT", 8, 2, 0, 1},       {"MOVE", 1, 2, 1, 1},
+        {"!X", 2, 2, 1, 1},        {"||", 6, 3, 1, 1},         {"+", 202, 5, 1, 1},
+        {"A/B", 205, 3, 1, 1},     {"A%B", 206, 3, 1, 1},      {"A**B", 207, 3, 1, 1},
+        {"abs", 208, 2, 1, 1},     {"-A", 209, 2, 1, 1},       {"floor", 210, 2, 1, 1},
+        {"1/A", 211, 2, 1, 1},     {"sqrt(A)", 214, 2, 1, 1},  {"K*A+C", 215, 4, 1, 1},
+        {"EXP", 401, 2, 1, 1},     {"LN", 402, 2, 1, 1},       {"==", 501, 3, 1, 1},
+        {">", 503, 3, 1, 1},       {"<", 505, 3, 1, 1},        {"SIGN", 509, 2, 2, 1},
+        {"SEL2", 601, 4, 2, 1},    {"MIN", 608, 3, 1, 1},      {"NLIM", 610, 4, 1, 1},
+        {"fIMP", 719, 2, 2, 1},    {"DZONE", 1104, 3, 1, 1},   {"RDIF", 1110, 4, 2, 1},
     };
     return classes;
 }
@@ -385,13 +403,38 @@ inline std::vector<const CycleClass*> DrawClasses(Draw& draw, std::uint32_t coun
     return drawn;
 }
 
+// The type of a constant or an input register: mostly LREAL, else any numeric type.
+inline CZMDataDimension DrawType(Draw& draw)
+{
+    static const CZMDataDimension types[] = {dtLREAL, dtLREAL, dtLREAL, dtLREAL, dtREAL,
+                                             dtBIT,   dtBOOL,  dtSINT,  dtUSINT, dtINT,
+                                             dtUINT,  dtDINT,  dtUDINT, dtLINT,  dtULINT};
+    return types[draw.below(std::uint32_t(std::size(types)))];
+}
+
 // A value input: a constant, one of the two input registers or any block's output.
 inline CyclePin DrawInput(Draw& draw, const std::vector<CycleOutput>& outputs)
 {
-    static const double constants[] = {0, 1, 2, 3, 4, 5, 0.5, 10, 20, -1};
+    static const double constants[] = {0,
+                                       1,
+                                       2,
+                                       3,
+                                       4,
+                                       5,
+                                       0.5,
+                                       10,
+                                       20,
+                                       -1,
+                                       -0.0,
+                                       1e300,
+                                       std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity()};
     const std::uint32_t kind = draw.below(20);
-    if (kind < 5)
-        return Const(constants[draw.below(10)]);
+    if (kind < 5) {
+        const double value = constants[draw.below(std::uint32_t(std::size(constants)))];
+        return Const(value, DrawType(draw));
+    }
     if (kind < 12)
         return Input(long(draw.below(2)));
     const CycleOutput& o = outputs[draw.below(std::uint32_t(outputs.size()))];
@@ -430,11 +473,41 @@ inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles
     c.block = outputs.front().block;
     c.output = outputs.front().output;
     c.alsoWatched.assign(outputs.begin() + 1, outputs.end());
-    static const double inputValues[] = {0, 1, 2, 3, 0.5, 4};
+    // Mostly small numbers, now and then the ends of the types' ranges, beyond them, and what is
+    // not a number.
+    static const double inputValues[] = {0,
+                                         1,
+                                         2,
+                                         3,
+                                         0.5,
+                                         4,
+                                         0,
+                                         1,
+                                         2,
+                                         3,
+                                         0.5,
+                                         4,
+                                         -2.5,
+                                         -0.0,
+                                         255,
+                                         -129,
+                                         65536,
+                                         4294967295.0,
+                                         9223372036854775807.0,
+                                         -9223372036854775808.0,
+                                         18446744073709551615.0,
+                                         3.4028234663852886e38,
+                                         1e39,
+                                         1e300,
+                                         -1e300,
+                                         std::numeric_limits<double>::quiet_NaN(),
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity()};
     c.inputs.resize(2);
+    c.inputTypes = {detail::DrawType(draw), detail::DrawType(draw)};
     for (std::vector<double>& values : c.inputs)
         for (int k = 0; k < cycles; ++k)
-            values.push_back(inputValues[draw.below(6)]);
+            values.push_back(inputValues[draw.below(std::uint32_t(std::size(inputValues)))]);
     return c;
 }
 
