@@ -306,6 +306,16 @@ inline const std::vector<CycleCase>& Cases()
          nullptr,
          {},
          {{0, 1, 1}}},
+        // The variable "q1" is an LREAL: the comparison's BOOL 1 written into it reads back as
+        // the LREAL 1, and the division of an LREAL by a UDINT is an LREAL division.
+        {"a division of a BOOL written into an LREAL variable by a UDINT",
+         {{"A/B", 205, {Const(0), Input(1), Const(4, dtUDINT)}, 1},
+          {"==", 501, {Const(0), Const(1), Const(1)}, 1}},
+         0,
+         0,
+         {0, 0.25, 0.25},
+         nullptr,
+         {{1, 0}}},
     };
     return cases;
 }
@@ -323,7 +333,7 @@ inline std::string Describe(const CycleCase& c)
             else if (p.link == CZMLinkType::FBDOut)
                 text += " <" + std::to_string(p.block) + "." + std::to_string(p.output);
             else if (p.link == CZMLinkType::RegisterIn)
-                text += " " + InputRegister(std::size_t(p.block));
+                text += " " + RegisterTitle(c, std::size_t(p.block));
             else
                 text += " -";
         }
@@ -425,7 +435,8 @@ inline CZMDataDimension DrawType(Draw& draw)
     return types[draw.below(std::uint32_t(std::size(types)))];
 }
 
-// A value input: a constant, one of the two input registers or any block's output.
+// A value input: a constant, one of the two input registers, one of the output registers (each
+// block output's, numbered after the inputs') or any block's output.
 inline CyclePin DrawInput(Draw& draw, const std::vector<CycleOutput>& outputs)
 {
     static const double constants[] = {0,
@@ -448,8 +459,11 @@ inline CyclePin DrawInput(Draw& draw, const std::vector<CycleOutput>& outputs)
         const double value = constants[draw.below(std::uint32_t(std::size(constants)))];
         return Const(value, DrawType(draw));
     }
-    if (kind < 12)
+    if (kind < 11)
         return Input(long(draw.below(2)));
+    // An output variable read back: what the program last wrote into it.
+    if (kind < 12)
+        return Input(2 + long(draw.below(std::uint32_t(outputs.size()))));
     const CycleOutput& o = outputs[draw.below(std::uint32_t(outputs.size()))];
     return From(o.block, o.output);
 }
@@ -457,9 +471,9 @@ inline CyclePin DrawInput(Draw& draw, const std::vector<CycleOutput>& outputs)
 } // namespace detail
 
 // Draws the program numbered number of the seed: 3 to 10 blocks, two input registers taking one
-// of a few values in each cycle; an input is a constant, an input register or an output of any
-// block (feedback included, a block's own output too), a disable input mostly 0; every output is
-// watched.
+// of a few values in each cycle; an input is a constant, an input or output register or an output
+// of any block (feedback included, a block's own output too), a disable input mostly 0; every
+// output is watched.
 inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles = 40)
 {
     std::seed_seq sequence{seed, number};
