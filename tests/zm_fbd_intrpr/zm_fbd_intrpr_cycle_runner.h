@@ -32,9 +32,9 @@ public:
     void GetRegisterSettings(long index, Zm::CZMRegisterSettings& out) override
     {
         const auto reg = std::size_t(index);
-        const bool in = reg < m_Case.inputs.size();
-        out = zm_fbd_test::Register(RegisterTitle(m_Case, reg), in ? tdIN : tdOUT,
-                                    in ? InputType(m_Case, reg) : dtLREAL);
+        out = zm_fbd_test::Register(RegisterTitle(m_Case, reg),
+                                    reg < m_Case.inputs.size() ? tdIN : tdOUT,
+                                    RegisterType(m_Case, reg));
     }
     void GetFBDSettings(long index, Zm::CZMFBDSettings& out) override
     {
@@ -62,7 +62,7 @@ public:
     {
         for (std::size_t r = 0; r < m_Case.inputs.size(); ++r)
             if (name.toStdString() == InputRegister(r)) {
-                out = CZMData(InputType(m_Case, r), zmdtValue,
+                out = CZMData(RegisterType(m_Case, r), zmdtValue,
                               m_Case.inputs[r].at(std::size_t(cycle)));
                 return true;
             }

@@ -12,7 +12,8 @@
 // Cases() holds programs with the values the station gives; RandomCase draws programs of gates,
 // timers, filters, arithmetic, logic, comparisons, choices and feedback from a seed, with constants
 // and input registers of every numeric type and inputs at the ends of the types' ranges, beyond
-// them, infinite and not a number, whose cycles the two runners compare with each other.
+// them, infinite and not a number, output variables of every numeric type read back by blocks,
+// whose cycles the two runners compare with each other.
 
 #include "core/settings/qzm_fs_settings.h"
 
@@ -82,12 +83,17 @@ struct CycleCase
     // Outputs linked to registers of their own that are also named "q": one variable two
     // branches write.
     std::vector<CycleOutput> intoFirst = {};
-    std::vector<CZMDataDimension> inputTypes = {}; // per input register; LREAL where none
+    std::vector<CZMDataDimension> inputTypes = {};   // per input register; LREAL where none
+    std::vector<CZMDataDimension> watchedTypes = {}; // per watched output's register, likewise
 };
 
-inline CZMDataDimension InputType(const CycleCase& c, std::size_t reg)
+// The type of register number reg.
+inline CZMDataDimension RegisterType(const CycleCase& c, std::size_t reg)
 {
-    return reg < c.inputTypes.size() ? c.inputTypes[reg] : dtLREAL;
+    if (reg < c.inputs.size())
+        return reg < c.inputTypes.size() ? c.inputTypes[reg] : dtLREAL;
+    reg -= c.inputs.size();
+    return reg < c.watchedTypes.size() ? c.watchedTypes[reg] : dtLREAL;
 }
 
 inline int CyclesOf(const CycleCase& c)
@@ -339,7 +345,10 @@ inline std::string Describe(const CycleCase& c)
         }
         text += "\n";
     }
-    return text;
+    text += "types of the registers:";
+    for (std::size_t r = 0; r < RegisterCount(c); ++r)
+        text += " " + RegisterTitle(c, r) + "/" + std::to_string(int(RegisterType(c, r)));
+    return text + "\n";
 }
 
 // --- Programs drawn from a seed.
@@ -532,6 +541,8 @@ inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles
                                          -std::numeric_limits<double>::infinity()};
     c.inputs.resize(2);
     c.inputTypes = {detail::DrawType(draw), detail::DrawType(draw)};
+    for (std::size_t w = 0; w < outputs.size(); ++w)
+        c.watchedTypes.push_back(detail::DrawType(draw));
     for (std::vector<double>& values : c.inputs)
         for (int k = 0; k < cycles; ++k)
             values.push_back(inputValues[draw.below(std::uint32_t(std::size(inputValues)))]);

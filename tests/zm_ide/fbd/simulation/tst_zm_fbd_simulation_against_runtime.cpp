@@ -1,13 +1,13 @@
 // The local simulation against the runtime: programs of transition gates, timers, filters,
 // arithmetic, logic, comparisons, choices and feedback (a block's input reading its own output
-// too), with constants and inputs of every numeric type, infinities and NaN among the inputs'
-// values, drawn from a few seeds, run in the simulation of the diagram host and in the runtime's
-// FBD interpreter for the same inputs, and every watched output (all outputs of all blocks) must be
-// equal in every cycle; the programs of the shared table must moreover give the values the table
-// writes out on both paths. The runtime's side runs in zm_fbd_intrpr_cycles_helper, a process of
-// its own, since the two programs' builds of the FBD model never meet in one process.
-// ZM_FBD_DIFFERENTIAL_SEED and ZM_FBD_DIFFERENTIAL_PROGRAMS choose another seed (one) or number of
-// programs per seed.
+// too, or an output variable it or another block writes), with constants and variables of every
+// numeric type, infinities and NaN among the inputs' values, drawn from a few seeds, run in the
+// simulation of the diagram host and in the runtime's FBD interpreter for the same inputs, and
+// every watched output (all outputs of all blocks) must be equal in every cycle; the programs of
+// the shared table must moreover give the values the table writes out on both paths. The runtime's
+// side runs in zm_fbd_intrpr_cycles_helper, a process of its own, since the two programs' builds
+// of the FBD model never meet in one process. ZM_FBD_DIFFERENTIAL_SEED and
+// ZM_FBD_DIFFERENTIAL_PROGRAMS choose another seed (one) or number of programs per seed.
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
 
@@ -202,7 +202,8 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
     const std::uint32_t chosen = setting("ZM_FBD_DIFFERENTIAL_SEED", 0);
     const std::vector<std::uint32_t> seeds =
         chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13, 24};
-    int gates = 0, feedback = 0, selfLinks = 0, typed = 0, notFinite = 0, disagreements = 0;
+    int gates = 0, feedback = 0, selfLinks = 0, typed = 0, notFinite = 0, readBack = 0;
+    int disagreements = 0;
     for (std::uint32_t seed : seeds) {
         const std::vector<RuntimeRun> runtime =
             runtimeRuns({QString::number(seed), QString::number(programs)});
@@ -213,6 +214,8 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
                 gates += c.blocks[b].classId >= 901 && c.blocks[b].classId <= 908;
                 for (const CyclePin& p : c.blocks[b].inputs) {
                     typed += p.link == CZMLinkType::Constant && p.type != dtLREAL;
+                    readBack +=
+                        p.link == CZMLinkType::RegisterIn && p.block >= long(c.inputs.size());
                     feedback += p.link == CZMLinkType::FBDOut && p.block >= long(b);
                     selfLinks += p.link == CZMLinkType::FBDOut && p.block == long(b);
                 }
@@ -237,6 +240,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         EXPECT_GT(selfLinks, 0);
         EXPECT_GT(typed, 0);
         EXPECT_GT(notFinite, 0);
+        EXPECT_GT(readBack, 0);
     }
 }
 

@@ -74,10 +74,10 @@ protected:
         g_SimulationNowUsec = 0;
         for (std::size_t r = 0; r < c.inputs.size(); ++r)
             addRegister(InputRegister(r).c_str(), tdIN, 0, 40 + int(r))
-                ->m_Settings.RegisterConstant = CZMData(InputType(c, r), zmdtValue, 0);
+                ->m_Settings.RegisterConstant = CZMData(RegisterType(c, r), zmdtValue, 0);
         for (std::size_t r = c.inputs.size(); r < RegisterCount(c); ++r)
             addRegister(RegisterTitle(c, r).c_str(), tdOUT, 0, 9 + int(r))
-                ->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
+                ->m_Settings.RegisterConstant = CZMData(RegisterType(c, r), zmdtValue, 0);
         for (std::size_t b = 0; b < c.blocks.size(); ++b) {
             const CycleBlock& block = c.blocks[b];
             std::vector<Zm::CZMEntrySettings> inputs, outputs;
@@ -109,8 +109,8 @@ protected:
         Run run;
         for (int k = 0; k < CyclesOf(c); ++k) {
             for (std::size_t r = 0; r < c.inputs.size(); ++r) {
-                CZMData v(InputType(c, r), zmdtValue, c.inputs[r].at(std::size_t(k)));
-                reg(int(r))->SetDebugDataDirectToRegister(&v, zmdtValue, InputType(c, r));
+                CZMData v(RegisterType(c, r), zmdtValue, c.inputs[r].at(std::size_t(k)));
+                reg(int(r))->SetDebugDataDirectToRegister(&v, zmdtValue, RegisterType(c, r));
             }
             g_SimulationNowUsec += kCycleUsec;
             runPass();
