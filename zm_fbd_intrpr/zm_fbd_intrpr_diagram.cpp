@@ -315,6 +315,9 @@ bool ZMFBDDiagram::runBlock(Block& block, long index, IZMExecuteInterface& host,
         assigned = !fbd.IsDisabled() && !fbd.IsDisabledByLink() && !fbd.IsDisabledByCondition();
     }
     const bool goOn = zm_fs_cycle::TakeAnswer(code, block.record.title, index, fault);
+    // A block that fails writes nothing (its pins keep what they held), so it assigns no
+    // register either: another branch into the same variable keeps what it gave.
+    assigned = assigned && (code == kFBDDone || code == kFBDLeaveStep);
     // The outputs keep their values as given, dimension included; a register an output writes
     // takes the value in its own type, as the variable it stands for does (a block reading it
     // back reads that type), and is marked written for this run.

@@ -87,12 +87,15 @@ struct CycleCase
     std::vector<CZMDataDimension> watchedTypes = {}; // per watched output's register, likewise
 };
 
-// The type of register number reg.
+// The type of register number reg; those into "q" are of the type of the first watched one's, as
+// the registers of one variable are.
 inline CZMDataDimension RegisterType(const CycleCase& c, std::size_t reg)
 {
     if (reg < c.inputs.size())
         return reg < c.inputTypes.size() ? c.inputTypes[reg] : dtLREAL;
     reg -= c.inputs.size();
+    if (reg >= c.alsoWatched.size() + 1)
+        reg = 0;
     return reg < c.watchedTypes.size() ? c.watchedTypes[reg] : dtLREAL;
 }
 
@@ -322,6 +325,18 @@ inline const std::vector<CycleCase>& Cases()
          {0, 0.25, 0.25},
          nullptr,
          {{1, 0}}},
+        // A block that fails writes nothing: the variable keeps what the other branch gave it.
+        {"a sum and a failing division into one variable",
+         {{"A+B", 201, {Const(0), Const(5), Const(0)}, 1},
+          {"A/B", 205, {Const(0), Const(1), Const(0)}, 1}},
+         0,
+         0,
+         {5, 5, 5},
+         "block 2 \"A/B\" failed with code 15",
+         {},
+         {},
+         0,
+         {{1, 0}}},
     };
     return cases;
 }
@@ -348,6 +363,9 @@ inline std::string Describe(const CycleCase& c)
     text += "types of the registers:";
     for (std::size_t r = 0; r < RegisterCount(c); ++r)
         text += " " + RegisterTitle(c, r) + "/" + std::to_string(int(RegisterType(c, r)));
+    for (const CycleOutput& o : c.intoFirst)
+        text += "; output " + std::to_string(o.output) + " of block " + std::to_string(o.block) +
+                " writes q too";
     return text + "\n";
 }
 
@@ -543,6 +561,12 @@ inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles
     c.inputTypes = {detail::DrawType(draw), detail::DrawType(draw)};
     for (std::size_t w = 0; w < outputs.size(); ++w)
         c.watchedTypes.push_back(detail::DrawType(draw));
+    // Now and then a second branch into the first variable: an output that writes "q" too.
+    if (outputs.size() > 1 && draw.below(4) == 0) {
+        const std::uint32_t k = 1 + draw.below(std::uint32_t(outputs.size() - 1));
+        c.intoFirst.push_back(outputs[k]);
+        c.alsoWatched.erase(c.alsoWatched.begin() + (k - 1));
+    }
     for (std::vector<double>& values : c.inputs)
         for (int k = 0; k < cycles; ++k)
             values.push_back(inputValues[draw.below(std::uint32_t(std::size(inputValues)))]);

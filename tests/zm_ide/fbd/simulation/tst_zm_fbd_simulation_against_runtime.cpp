@@ -203,7 +203,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
     const std::vector<std::uint32_t> seeds =
         chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13, 24};
     int gates = 0, feedback = 0, selfLinks = 0, typed = 0, notFinite = 0, readBack = 0;
-    int disagreements = 0;
+    int twoBranches = 0, disagreements = 0;
     for (std::uint32_t seed : seeds) {
         const std::vector<RuntimeRun> runtime =
             runtimeRuns({QString::number(seed), QString::number(programs)});
@@ -220,6 +220,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
                     selfLinks += p.link == CZMLinkType::FBDOut && p.block == long(b);
                 }
             }
+            twoBranches += !c.intoFirst.empty();
             for (const std::vector<double>& values : c.inputs)
                 for (double v : values)
                     notFinite += !std::isfinite(v);
@@ -241,6 +242,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         EXPECT_GT(typed, 0);
         EXPECT_GT(notFinite, 0);
         EXPECT_GT(readBack, 0);
+        EXPECT_GT(twoBranches, 0);
     }
 }
 
