@@ -315,8 +315,12 @@ bool ZMFBDDiagram::runBlock(Block& block, long index, IZMExecuteInterface& host,
         assigned = !fbd.IsDisabled() && !fbd.IsDisabledByLink() && !fbd.IsDisabledByCondition();
     }
     const bool goOn = zm_fs_cycle::TakeAnswer(code, block.record.title, index, fault);
+    // A block that fails writes nothing (its pins keep what they held), so it assigns no
+    // register either: another branch into the same variable keeps what it gave.
+    assigned = assigned && (code == kFBDDone || code == kFBDLeaveStep);
     // The outputs keep their values as given, dimension included; a register an output writes
-    // is marked written for this run.
+    // takes the value in its own type, as the variable it stands for does (a block reading it
+    // back reads that type), and is marked written for this run.
     for (std::size_t i = 0; assigned && i < block.outputPins.size(); ++i) {
         const Zm::CZMEntrySettings& pin = block.outputPins[i];
         CZMEntry* entry = fbd.GetEntry(tdOUT, long(i));
@@ -325,7 +329,14 @@ bool ZMFBDDiagram::runBlock(Block& block, long index, IZMExecuteInterface& host,
         CZMRegister& reg = *m_Registers[std::size_t(pin.index_0)];
         if (reg.IsOff())
             continue;
-        entry->GetSafeEntryData(*reg.Data());
+        const CZMDataType type = reg.GetRegisterDataType();
+        if (type == zmdtValue || type == zmdtArray) {
+            CZMData value;
+            entry->GetSafeEntryData(value);
+            reg.SetRegisterDataByDimension(value, type);
+        } else {
+            entry->GetSafeEntryData(*reg.Data());
+        }
         reg.SetRegisterDataChanged(true);
     }
     return goOn;

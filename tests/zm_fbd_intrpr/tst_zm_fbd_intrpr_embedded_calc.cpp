@@ -144,9 +144,10 @@ TEST_F(FbdInterpreterEmbeddedCalc, TableOfOneBlockDiagrams)
         ASSERT_EQ(m_pInterpreter->InitInterpretator(&m_Host), kResultOk);
         for (double expected : c.runs) {
             if (std::isnan(expected)) {
-                // The block wrote nothing (a computed value would be infinite or NaN).
+                // The block wrote nothing (a computed value would be infinite or NaN): the
+                // variable is not assigned and keeps what it held.
                 EXPECT_EQ(m_pInterpreter->Execute(&m_Host), kResultBlockFailed);
-                EXPECT_EQ(m_Host.variables["q"].to_double(), 0);
+                EXPECT_EQ(m_Host.variables["q"].to_double(), -1);
                 continue;
             }
             EXPECT_EQ(m_pInterpreter->Execute(&m_Host), kResultOk);

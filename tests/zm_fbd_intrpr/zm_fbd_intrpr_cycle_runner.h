@@ -33,7 +33,8 @@ public:
     {
         const auto reg = std::size_t(index);
         out = zm_fbd_test::Register(RegisterTitle(m_Case, reg),
-                                    reg < m_Case.inputs.size() ? tdIN : tdOUT);
+                                    reg < m_Case.inputs.size() ? tdIN : tdOUT,
+                                    RegisterType(m_Case, reg));
     }
     void GetFBDSettings(long index, Zm::CZMFBDSettings& out) override
     {
@@ -52,13 +53,17 @@ public:
             return;
         }
         const CyclePin& p = m_Case.blocks.at(std::size_t(index)).inputs.at(entry);
-        out = zm_fbd_test::Pin(tdIN, p.link, p.block, p.output, p.value);
+        out = zm_fbd_test::Pin(tdIN, p.link, p.block, p.output, 0.0,
+                               p.link == CZMLinkType::Constant ? p.type : dtLREAL);
+        if (p.link == CZMLinkType::Constant)
+            out.InitCZMData(p.value);
     }
     Zm::bool_t GetFromVariable(CZMDirection, QString name, CZMData& out) override
     {
         for (std::size_t r = 0; r < m_Case.inputs.size(); ++r)
             if (name.toStdString() == InputRegister(r)) {
-                out = CZMData(dtLREAL, zmdtValue, m_Case.inputs[r].at(std::size_t(cycle)));
+                out = CZMData(RegisterType(m_Case, r), zmdtValue,
+                              m_Case.inputs[r].at(std::size_t(cycle)));
                 return true;
             }
         return false;

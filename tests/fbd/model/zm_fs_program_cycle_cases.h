@@ -10,11 +10,15 @@
 // clock advances by kCycleUsec before every cycle and stands still at the start.
 //
 // Cases() holds programs with the values the station gives; RandomCase draws programs of gates,
-// timers, filters and feedback from a seed, whose cycles the two runners compare with each other.
+// timers, filters, arithmetic, logic, comparisons, choices and feedback from a seed, with constants
+// and input registers of every numeric type and inputs at the ends of the types' ranges, beyond
+// them, infinite and not a number, output variables of every numeric type read back by blocks,
+// whose cycles the two runners compare with each other.
 
 #include "core/settings/qzm_fs_settings.h"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -31,11 +35,12 @@ struct CyclePin
     double value = 0; // of a constant
     long block = -1;  // the block and output an FBDOut link reads, the register of a RegisterIn
     long output = -1;
+    CZMDataDimension type = dtLREAL; // of a constant
 };
 
-inline CyclePin Const(double value)
+inline CyclePin Const(double value, CZMDataDimension type = dtLREAL)
 {
-    return {CZMLinkType::Constant, value, -1, -1};
+    return {CZMLinkType::Constant, value, -1, -1, type};
 }
 inline CyclePin From(long block, long output)
 {
@@ -78,7 +83,21 @@ struct CycleCase
     // Outputs linked to registers of their own that are also named "q": one variable two
     // branches write.
     std::vector<CycleOutput> intoFirst = {};
+    std::vector<CZMDataDimension> inputTypes = {};   // per input register; LREAL where none
+    std::vector<CZMDataDimension> watchedTypes = {}; // per watched output's register, likewise
 };
+
+// The type of register number reg; those into "q" are of the type of the first watched one's, as
+// the registers of one variable are.
+inline CZMDataDimension RegisterType(const CycleCase& c, std::size_t reg)
+{
+    if (reg < c.inputs.size())
+        return reg < c.inputTypes.size() ? c.inputTypes[reg] : dtLREAL;
+    reg -= c.inputs.size();
+    if (reg >= c.alsoWatched.size() + 1)
+        reg = 0;
+    return reg < c.watchedTypes.size() ? c.watchedTypes[reg] : dtLREAL;
+}
 
 inline int CyclesOf(const CycleCase& c)
 {
@@ -296,6 +315,28 @@ inline const std::vector<CycleCase>& Cases()
          nullptr,
          {},
          {{0, 1, 1}}},
+        // The variable "q1" is an LREAL: the comparison's BOOL 1 written into it reads back as
+        // the LREAL 1, and the division of an LREAL by a UDINT is an LREAL division.
+        {"a division of a BOOL written into an LREAL variable by a UDINT",
+         {{"A/B", 205, {Const(0), Input(1), Const(4, dtUDINT)}, 1},
+          {"==", 501, {Const(0), Const(1), Const(1)}, 1}},
+         0,
+         0,
+         {0, 0.25, 0.25},
+         nullptr,
+         {{1, 0}}},
+        // A block that fails writes nothing: the variable keeps what the other branch gave it.
+        {"a sum and a failing division into one variable",
+         {{"A+B", 201, {Const(0), Const(5), Const(0)}, 1},
+          {"A/B", 205, {Const(0), Const(1), Const(0)}, 1}},
+         0,
+         0,
+         {5, 5, 5},
+         "block 2 \"A/B\" failed with code 15",
+         {},
+         {},
+         0,
+         {{1, 0}}},
     };
     return cases;
 }
@@ -309,17 +350,23 @@ inline std::string Describe(const CycleCase& c)
         text += std::to_string(b) + ": " + block.title + " (" + std::to_string(block.classId) + ")";
         for (const CyclePin& p : block.inputs) {
             if (p.link == CZMLinkType::Constant)
-                text += " " + std::to_string(p.value);
+                text += " " + std::to_string(p.value) + "/" + std::to_string(int(p.type));
             else if (p.link == CZMLinkType::FBDOut)
                 text += " <" + std::to_string(p.block) + "." + std::to_string(p.output);
             else if (p.link == CZMLinkType::RegisterIn)
-                text += " " + InputRegister(std::size_t(p.block));
+                text += " " + RegisterTitle(c, std::size_t(p.block));
             else
                 text += " -";
         }
         text += "\n";
     }
-    return text;
+    text += "types of the registers:";
+    for (std::size_t r = 0; r < RegisterCount(c); ++r)
+        text += " " + RegisterTitle(c, r) + "/" + std::to_string(int(RegisterType(c, r)));
+    for (const CycleOutput& o : c.intoFirst)
+        text += "; output " + std::to_string(o.output) + " of block " + std::to_string(o.block) +
+                " writes q too";
+    return text + "\n";
 }
 
 // --- Programs drawn from a seed.
@@ -345,7 +392,28 @@ inline const std::vector<CycleClass>& RandomClasses()
         {"A+B", 201, 3, 1, 3},     {"A-B", 203, 3, 1, 2},      {"A*B", 204, 3, 1, 1},
         {"MAX", 607, 3, 1, 1},     {"LIMIT", 609, 4, 1, 1},    {"&&", 4, 3, 1, 1},
         {"SR", 716, 3, 2, 1},      {"rIMP", 718, 2, 2, 1},     {"G01", 801, 1, 1, 2},
-        {"PILA", 804, 3, 1, 2},    {"EXIT", 8, 2, 0, 1},
+        {"PILA", 804, 3, 1, 2},    {"EXIT", 8, 2, 0, 1},       {"MOVE", 1, 2, 1, 1},
+        {"!X", 2, 2, 1, 1},        {"||", 6, 3, 1, 1},         {"+", 202, 5, 1, 1},
+        {"A/B", 205, 3, 1, 1},     {"A%B", 206, 3, 1, 1},      {"A**B", 207, 3, 1, 1},
+        {"abs", 208, 2, 1, 1},     {"-A", 209, 2, 1, 1},       {"floor", 210, 2, 1, 1},
+        {"1/A", 211, 2, 1, 1},     {"sqrt(A)", 214, 2, 1, 1},  {"K*A+C", 215, 4, 1, 1},
+        {"EXP", 401, 2, 1, 1},     {"LN", 402, 2, 1, 1},       {"==", 501, 3, 1, 1},
+        {">", 503, 3, 1, 1},       {"<", 505, 3, 1, 1},        {"SIGN", 509, 2, 2, 1},
+        {"SEL2", 601, 4, 2, 1},    {"MIN", 608, 3, 1, 1},      {"NLIM", 610, 4, 1, 1},
+        {"fIMP", 719, 2, 2, 1},    {"DZONE", 1104, 3, 1, 1},   {"RDIF", 1110, 4, 2, 1},
+        {"~A", 101, 3, 1, 1},      {"A&B", 102, 4, 1, 1},      {"A|B", 103, 4, 1, 1},
+        {"A^B", 104, 4, 1, 1},     {"A<<B", 105, 4, 1, 1},     {"A>>B", 106, 4, 1, 1},
+        {"A**2", 213, 2, 1, 1},    {"HYPOT", 212, 3, 1, 1},    {"LOG", 403, 2, 1, 1},
+        {"POL", 404, 5, 1, 1},     {"T%", 406, 4, 1, 1},       {"F%", 407, 4, 1, 1},
+        {"TAN", 303, 2, 1, 1},     {"ASIN", 304, 2, 1, 1},     {"ATAN", 306, 2, 1, 1},
+        {"Pt.Ang", 309, 3, 1, 1},  {"PtoDT", 310, 3, 2, 1},    {"<>", 502, 3, 1, 1},
+        {">=", 504, 3, 1, 1},      {"<=", 506, 3, 1, 1},       {"==0", 507, 2, 1, 1},
+        {"<>0", 508, 2, 1, 1},     {"RSEL2", 602, 5, 1, 1},    {"SEL8", 603, 10, 2, 1},
+        {"BTSEL", 605, 10, 2, 1},  {"CLIM", 611, 4, 1, 1},     {"<>F", 612, 7, 1, 1},
+        {"sTR(8)", 701, 10, 8, 1}, {"RS", 717, 3, 2, 1},       {"cIMP", 720, 2, 2, 1},
+        {"TON", 711, 3, 2, 1},     {"TOF", 712, 3, 2, 1},      {"PEACK", 1102, 4, 1, 1},
+        {"DZON2", 1105, 3, 1, 1},  {"G1", 802, 2, 1, 1},       {"!X(4)", 3, 5, 4, 1},
+        {"&&(4)", 5, 5, 1, 1},     {"||(4)", 7, 5, 1, 1},      {"CMP==", 510, 10, 1, 1},
     };
     return classes;
 }
@@ -385,15 +453,44 @@ inline std::vector<const CycleClass*> DrawClasses(Draw& draw, std::uint32_t coun
     return drawn;
 }
 
-// A value input: a constant, one of the two input registers or any block's output.
+// The type of a constant or an input register: mostly LREAL, else any numeric type.
+inline CZMDataDimension DrawType(Draw& draw)
+{
+    static const CZMDataDimension types[] = {dtLREAL, dtLREAL, dtLREAL, dtLREAL, dtREAL,
+                                             dtBIT,   dtBOOL,  dtSINT,  dtUSINT, dtINT,
+                                             dtUINT,  dtDINT,  dtUDINT, dtLINT,  dtULINT};
+    return types[draw.below(std::uint32_t(std::size(types)))];
+}
+
+// A value input: a constant, one of the two input registers, one of the output registers (each
+// block output's, numbered after the inputs') or any block's output.
 inline CyclePin DrawInput(Draw& draw, const std::vector<CycleOutput>& outputs)
 {
-    static const double constants[] = {0, 1, 2, 3, 4, 5, 0.5, 10, 20, -1};
+    static const double constants[] = {0,
+                                       1,
+                                       2,
+                                       3,
+                                       4,
+                                       5,
+                                       0.5,
+                                       10,
+                                       20,
+                                       -1,
+                                       -0.0,
+                                       1e300,
+                                       std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity()};
     const std::uint32_t kind = draw.below(20);
-    if (kind < 5)
-        return Const(constants[draw.below(10)]);
-    if (kind < 12)
+    if (kind < 5) {
+        const double value = constants[draw.below(std::uint32_t(std::size(constants)))];
+        return Const(value, DrawType(draw));
+    }
+    if (kind < 11)
         return Input(long(draw.below(2)));
+    // An output variable read back: what the program last wrote into it.
+    if (kind < 12)
+        return Input(2 + long(draw.below(std::uint32_t(outputs.size()))));
     const CycleOutput& o = outputs[draw.below(std::uint32_t(outputs.size()))];
     return From(o.block, o.output);
 }
@@ -401,9 +498,9 @@ inline CyclePin DrawInput(Draw& draw, const std::vector<CycleOutput>& outputs)
 } // namespace detail
 
 // Draws the program numbered number of the seed: 3 to 10 blocks, two input registers taking one
-// of a few values in each cycle; an input is a constant, an input register or an output of any
-// block (feedback included, a block's own output too), a disable input mostly 0; every output is
-// watched.
+// of a few values in each cycle; an input is a constant, an input or output register or an output
+// of any block (feedback included, a block's own output too), a disable input mostly 0; every
+// output is watched.
 inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles = 40)
 {
     std::seed_seq sequence{seed, number};
@@ -430,11 +527,49 @@ inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles
     c.block = outputs.front().block;
     c.output = outputs.front().output;
     c.alsoWatched.assign(outputs.begin() + 1, outputs.end());
-    static const double inputValues[] = {0, 1, 2, 3, 0.5, 4};
+    // Mostly small numbers, now and then the ends of the types' ranges, beyond them, and what is
+    // not a number.
+    static const double inputValues[] = {0,
+                                         1,
+                                         2,
+                                         3,
+                                         0.5,
+                                         4,
+                                         0,
+                                         1,
+                                         2,
+                                         3,
+                                         0.5,
+                                         4,
+                                         -2.5,
+                                         -0.0,
+                                         255,
+                                         -129,
+                                         65536,
+                                         4294967295.0,
+                                         9223372036854775807.0,
+                                         -9223372036854775808.0,
+                                         18446744073709551615.0,
+                                         3.4028234663852886e38,
+                                         1e39,
+                                         1e300,
+                                         -1e300,
+                                         std::numeric_limits<double>::quiet_NaN(),
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity()};
     c.inputs.resize(2);
+    c.inputTypes = {detail::DrawType(draw), detail::DrawType(draw)};
+    for (std::size_t w = 0; w < outputs.size(); ++w)
+        c.watchedTypes.push_back(detail::DrawType(draw));
+    // Now and then a second branch into the first variable: an output that writes "q" too.
+    if (outputs.size() > 1 && draw.below(4) == 0) {
+        const std::uint32_t k = 1 + draw.below(std::uint32_t(outputs.size() - 1));
+        c.intoFirst.push_back(outputs[k]);
+        c.alsoWatched.erase(c.alsoWatched.begin() + (k - 1));
+    }
     for (std::vector<double>& values : c.inputs)
         for (int k = 0; k < cycles; ++k)
-            values.push_back(inputValues[draw.below(6)]);
+            values.push_back(inputValues[draw.below(std::uint32_t(std::size(inputValues)))]);
     return c;
 }
 

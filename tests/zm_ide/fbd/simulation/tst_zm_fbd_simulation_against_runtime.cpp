@@ -1,5 +1,7 @@
-// The local simulation against the runtime: programs of transition gates, timers, filters and
-// feedback (a block's input reading its own output too), drawn from a few seeds, run in the
+// The local simulation against the runtime: programs of transition gates, timers, filters,
+// arithmetic, logic, comparisons, choices and feedback (a block's input reading its own output
+// too, or an output variable it or another block writes), with constants and variables of every
+// numeric type, infinities and NaN among the inputs' values, drawn from a few seeds, run in the
 // simulation of the diagram host and in the runtime's FBD interpreter for the same inputs, and
 // every watched output (all outputs of all blocks) must be equal in every cycle; the programs of
 // the shared table must moreover give the values the table writes out on both paths. The runtime's
@@ -200,7 +202,8 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
     const std::uint32_t chosen = setting("ZM_FBD_DIFFERENTIAL_SEED", 0);
     const std::vector<std::uint32_t> seeds =
         chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13, 24};
-    int gates = 0, feedback = 0, selfLinks = 0, disagreements = 0;
+    int gates = 0, feedback = 0, selfLinks = 0, typed = 0, notFinite = 0, readBack = 0;
+    int twoBranches = 0, disagreements = 0;
     for (std::uint32_t seed : seeds) {
         const std::vector<RuntimeRun> runtime =
             runtimeRuns({QString::number(seed), QString::number(programs)});
@@ -210,10 +213,17 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
             for (std::size_t b = 0; b < c.blocks.size(); ++b) {
                 gates += c.blocks[b].classId >= 901 && c.blocks[b].classId <= 908;
                 for (const CyclePin& p : c.blocks[b].inputs) {
+                    typed += p.link == CZMLinkType::Constant && p.type != dtLREAL;
+                    readBack +=
+                        p.link == CZMLinkType::RegisterIn && p.block >= long(c.inputs.size());
                     feedback += p.link == CZMLinkType::FBDOut && p.block >= long(b);
                     selfLinks += p.link == CZMLinkType::FBDOut && p.block == long(b);
                 }
             }
+            twoBranches += !c.intoFirst.empty();
+            for (const std::vector<double>& values : c.inputs)
+                for (double v : values)
+                    notFinite += !std::isfinite(v);
             // The simulation's second run, started again after a reset, starts as the station's.
             const Run simulated = runCase(c, 2);
             ASSERT_TRUE(simulated.ended) << c.what;
@@ -229,6 +239,10 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         EXPECT_GT(gates, 0);
         EXPECT_GT(feedback, 0);
         EXPECT_GT(selfLinks, 0);
+        EXPECT_GT(typed, 0);
+        EXPECT_GT(notFinite, 0);
+        EXPECT_GT(readBack, 0);
+        EXPECT_GT(twoBranches, 0);
     }
 }
 

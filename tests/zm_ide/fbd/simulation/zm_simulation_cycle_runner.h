@@ -54,6 +54,15 @@ protected:
         return run;
     }
 
+    // A constant pin of the constant's type holding its value, as the pin's editor stores it.
+    static Zm::CZMEntrySettings typedConstant(const zm_fs_cycle_test::CyclePin& p)
+    {
+        Zm::CZMEntrySettings record = pin("I", tdIN, CZMLinkType::Constant);
+        record.value = CZMData(p.type, zmdtValue, 0.0);
+        record.InitCZMData(p.value);
+        return record;
+    }
+
     // The case in a new program, opened in the diagram host.
     void openCase(const zm_fs_cycle_test::CycleCase& c)
     {
@@ -65,16 +74,16 @@ protected:
         g_SimulationNowUsec = 0;
         for (std::size_t r = 0; r < c.inputs.size(); ++r)
             addRegister(InputRegister(r).c_str(), tdIN, 0, 40 + int(r))
-                ->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
+                ->m_Settings.RegisterConstant = CZMData(RegisterType(c, r), zmdtValue, 0);
         for (std::size_t r = c.inputs.size(); r < RegisterCount(c); ++r)
             addRegister(RegisterTitle(c, r).c_str(), tdOUT, 0, 9 + int(r))
-                ->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
+                ->m_Settings.RegisterConstant = CZMData(RegisterType(c, r), zmdtValue, 0);
         for (std::size_t b = 0; b < c.blocks.size(); ++b) {
             const CycleBlock& block = c.blocks[b];
             std::vector<Zm::CZMEntrySettings> inputs, outputs;
             for (const CyclePin& p : block.inputs)
                 inputs.push_back(p.link == CZMLinkType::Constant
-                                     ? constant("I", p.value)
+                                     ? typedConstant(p)
                                      : pin("I", tdIN, p.link, p.block, p.output));
             for (unsigned k = 0; k < block.outputs; ++k) {
                 const long reg = OutputRegisterOf(c, long(b), long(k));
@@ -100,8 +109,8 @@ protected:
         Run run;
         for (int k = 0; k < CyclesOf(c); ++k) {
             for (std::size_t r = 0; r < c.inputs.size(); ++r) {
-                CZMData v(dtLREAL, zmdtValue, c.inputs[r].at(std::size_t(k)));
-                reg(int(r))->SetDebugDataDirectToRegister(&v, zmdtValue, dtLREAL);
+                CZMData v(RegisterType(c, r), zmdtValue, c.inputs[r].at(std::size_t(k)));
+                reg(int(r))->SetDebugDataDirectToRegister(&v, zmdtValue, RegisterType(c, r));
             }
             g_SimulationNowUsec += kCycleUsec;
             runPass();
