@@ -277,6 +277,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     double realValue = 0.0;
     // The value of the last fused pair into its temporary.
     Zm::int64_t carried = 0;
+    // The whole number an operator of a whole number and a literal left in A0, which the one
+    // behind it takes as it is: through A0's double it would wait for two conversions.
+    Zm::int64_t wholeA0 = 0;
     // The run's budget, given back at the hand-over. An operation that would take a pass with
     // none left hands over where the execution form takes up the same instruction.
     Zm::uint32_t budgetLeft = budgetLeft_;
@@ -797,6 +800,7 @@ exec:
         Zm::int64_t result = 0;                                                                    \
         if (!WholeOperation<code>(a, t->y.integer, result, t->x.type, t->resultType))              \
             goto handOver;                                                                         \
+        wholeA0 = result;                                                                          \
         registers_[0] = static_cast<double>(result);                                               \
         registerTypes_[0] = static_cast<char>(WholeStepType<code>(t->resultType));                 \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
@@ -810,7 +814,7 @@ exec:
             goto handOver;                                                                         \
         ZM_ST_TIER_WHOLE_END(code, slots[at]);                                                     \
     }                                                                                              \
-    wholeA0_##code : ZM_ST_TIER_WHOLE_END(code, static_cast<Zm::int64_t>(registers_[0]));
+    wholeA0_##code : ZM_ST_TIER_WHOLE_END(code, wholeA0);
     ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_RUN)
 // Such an operator of A0 and the store of its value through a reference: a reference that
 // names nothing hands over before the operator, which the execution form then runs again.
@@ -821,13 +825,14 @@ exec:
         if (at == kTierNoReference)                                                                \
             goto handOver;                                                                         \
         Zm::int64_t result = 0;                                                                    \
-        if (!WholeOperation<code>(static_cast<Zm::int64_t>(registers_[0]), t->y.integer, result,   \
-                                  t->x.type, t->resultType))                                       \
+        if (!WholeOperation<code>(wholeA0, t->y.integer, result, t->x.type, t->resultType))        \
             goto handOver;                                                                         \
         const char type = static_cast<char>(WholeStepType<code>(t->resultType));                   \
         registers_[0] = static_cast<double>(result);                                               \
         registerTypes_[0] = type;                                                                  \
-        slots[at] = TierConverted(t->toType, registers_[0], type, true);                           \
+        slots[at] = static_cast<char>(t->toType) == type                                           \
+                        ? result                                                                   \
+                        : TierConverted(t->toType, registers_[0], type, true);                     \
         written[at] |= kTierWrittenThrough;                                                        \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         ZM_ST_ON();                                                                                \
