@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSysInfo>
 #include <QTimer>
@@ -272,6 +273,14 @@ StartArguments ScanArguments(const QStringList& arguments, const QString& handOv
             continue;
         if (argument.startsWith(QLatin1Char('/'))) {
             result.options << argument;
+            continue;
+        }
+        // What follows "/project" is the project the operator named, also when written relative
+        // to the working folder: read as a plain argument it would open whatever project the
+        // hand-over file last held and take the next option for the path.
+        if (!result.options.isEmpty() &&
+            result.options.last().compare(QLatin1String("/project"), Qt::CaseInsensitive) == 0) {
+            result.options << QFileInfo(argument).absoluteFilePath();
             continue;
         }
         QString reason;

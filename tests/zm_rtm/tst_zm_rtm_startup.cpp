@@ -126,8 +126,13 @@ void RuntimeStartupTest::argumentsAreSplitIntoOptionsAndTheHandOverFile_data()
         << QStringList{"zm_rtm", "/RUN", "", "/project", "/opt/A.rtm"} << true
         << QStringList{"/RUN", "/project", "/opt/A.rtm"} << QString()
         << QStringLiteral("/opt/A.rtm") << true;
-    QTest::newRow("a relative path leads to the file, /project takes the next option")
+    // Read as a plain argument, the named project would give way to whatever the file held.
+    const QString relative = QDir::current().absoluteFilePath(QStringLiteral("rel.rtm"));
+    QTest::newRow("a relative path after /project is the project, from the working folder")
         << QStringList{"zm_rtm", "/project", "rel.rtm", "/run"} << true
+        << QStringList{"/project", relative, "/run"} << QString() << relative << true;
+    QTest::newRow("a plain argument elsewhere leads to the file, /project takes the next option")
+        << QStringList{"zm_rtm", "rel.rtm", "/project", "/run"} << true
         << QStringList{"/project", "/run"} << p << QStringLiteral("/run") << true;
     QTest::newRow("the option's project opens after the file's and is the one named")
         << QStringList{"zm_rtm", "x", "/Project", "/opt/B.rtm", "/full_screen"} << true
