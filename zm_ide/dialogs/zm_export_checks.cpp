@@ -573,7 +573,9 @@ void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
     // A driver with external data reads each of its children by id from another station, and a
     // serving workstation hands out every variable and tag; R5 carries ids up to 65535 and
     // values as 32-bit integers.
-    const bool readOverR5 = readFromAnotherStation(element, false);
+    // A driver's status variables tell this station's own connection: they cross no station.
+    const bool readOverR5 = readFromAnotherStation(element, false) &&
+                            !dynamic_cast<const ZMCoreDriverModbusErrorElement*>(&element);
     const bool servedOverR5 =
         m_Arm.UseServer() && (element.GetType() == T::Channel || processingOf(element));
     if (element.GetID() > kMaxR5Id && readFromAnotherStation(element, true))

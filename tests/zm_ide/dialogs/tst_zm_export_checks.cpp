@@ -486,6 +486,13 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsOfValuesItCannotCarryWhol
     // direct children only, so only their ids are limited.
     ZMCoreBaseElement* group = add(remote, T::Group_Read_Write_Driver, "Group");
     ZMCoreBaseElement* deep = tag(group, 70001, "Deep", 2);
+    // A Modbus driver's status variables (LINT) tell this station's connection to the other one.
+    ZMIDCountContainer::instance()->SetCurrentID(200);
+    auto* viaR5 = dynamic_cast<ZMCoreDriverModbusTCPElement*>(add(nullptr, T::Modbus, "Via R5"));
+    ASSERT_NE(viaR5, nullptr);
+    viaR5->GetSettings().m_ExternalData.setUseExternalData(true);
+    ZMCoreBaseElement* failure = add(viaR5, T::Modbus_Failure, "Failure");
+    ZMCoreBaseElement* errorCode = add(viaR5, T::Modbus_Error, "Error");
     // The same tags on a driver of its own library cross no station.
     auto* local = dynamic_cast<ZMCoreDriverRWElement*>(add(nullptr, T::Read_Write_Driver, "Own"));
     ZMCoreBaseElement* localAbove = tag(local, 70000, "Far", 2);
@@ -536,7 +543,8 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsOfValuesItCannotCarryWhol
               static_cast<ZMCoreBaseElement*>(local), localAbove,
               static_cast<ZMCoreBaseElement*>(real), static_cast<ZMCoreBaseElement*>(whole),
               static_cast<ZMCoreBaseElement*>(wide), static_cast<ZMCoreBaseElement*>(wideUnsigned),
-              static_cast<ZMCoreBaseElement*>(udint)})
+              static_cast<ZMCoreBaseElement*>(udint), static_cast<ZMCoreBaseElement*>(viaR5),
+              failure, errorCode})
             check.Record(*element);
         ASSERT_EQ(m_lLines.size(), c.lines.size())
             << c.what << ": " << texts().join('\n').toStdString();
