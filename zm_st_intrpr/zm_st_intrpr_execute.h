@@ -245,7 +245,7 @@ protected:
     // they would take one, hand that instruction to it untouched, so all three stop alike.
     Zm::uint32_t budgetLeft_ = 0;
     // Where in the text the instruction that ended the last run with a fault starts (for a
-    // spent budget: the place its loop goes back to); -1 when no instruction failed. Set only
+    // spent budget: where its loop starts again); -1 when no instruction failed. Set only
     // on the way out of a failed run.
     Zm::int32_t faultAt_ = -1;
 };
