@@ -91,6 +91,17 @@ bool matches(ZMCoreBaseElement* user, const QString& login, const QString& passw
     });
 }
 
+// An account the engineer marked "Temporarily unavailable" logs nobody in. The default group's
+// only user is the exception: every new project's default user carries the mark, and the
+// development environment lets nobody clear it while that user is alone in its group.
+bool available(ZMCoreBaseElement* user)
+{
+    const ZMCoreBaseElement* group = user->GetParent();
+    if (user->GetType() == ZMElementType::Default_User && group && group->GetChildren().size() == 1)
+        return true;
+    return !visitUserSettings(user, [](const auto& settings) { return settings.Unavailable(); });
+}
+
 } // namespace
 
 void zm_rtm::InstallUsersReceiver()
@@ -178,8 +189,17 @@ void ZMUsersContainer::SetCurrentDefaultUser()
 ZMCoreBaseElement* ZMUsersContainer::FindUser(const QString& login, const QString& password) const
 {
     QReadLocker lock(&m_Lock);
-    return findUser(m_lUsers,
-                    [&](ZMCoreBaseElement* user) { return matches(user, login, password); });
+    return findUser(m_lUsers, [&](ZMCoreBaseElement* user) {
+        return matches(user, login, password) && available(user);
+    });
+}
+
+bool ZMUsersContainer::IsUnavailable(const QString& login, const QString& password) const
+{
+    QReadLocker lock(&m_Lock);
+    return findUser(m_lUsers, [&](ZMCoreBaseElement* user) {
+        return !available(user) && matches(user, login, password);
+    });
 }
 
 bool ZMUsersContainer::CheckCurrentUser(const QString& login, const QString& password) const
