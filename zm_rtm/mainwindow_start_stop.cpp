@@ -540,6 +540,10 @@ bool MainWindow::ShowLoginDialog(int mode, const QString& caption)
     // before, nor the manual controls set in it.
     if (accepted && mode == 3 && !currentUserHas(Right::Debug) && ZMRTMDebugContainer::isInstance())
         ZMRTMDebugContainer::instance()->CloseDebugWindow();
+    // The commands are the new user's at once, not at the next refresh: a key pressed right
+    // after the login must not reach a command the user before was given.
+    if (accepted && mode == 3)
+        OnUpdateTimer();
     return accepted;
 }
 
@@ -562,6 +566,9 @@ void MainWindow::ShowWindowTitle(const QString& path)
 
 void MainWindow::OnDebug()
 {
+    // Asked here and not only by greying the command out, however the command is reached.
+    if (!currentUserHas(Right::Debug))
+        return;
     WaitCursor cursor;
     if (m_pZMCore)
         ZMRTMDebugContainer::instance()->ShowDebugWindow(this, m_pZMCore, cursor);
