@@ -91,17 +91,6 @@ bool matches(ZMCoreBaseElement* user, const QString& login, const QString& passw
     });
 }
 
-// An account the engineer marked "Temporarily unavailable" logs nobody in. The default group's
-// only user is the exception: every new project's default user carries the mark, and the
-// development environment lets nobody clear it while that user is alone in its group.
-bool available(ZMCoreBaseElement* user)
-{
-    const ZMCoreBaseElement* group = user->GetParent();
-    if (user->GetType() == ZMElementType::Default_User && group && group->GetChildren().size() == 1)
-        return true;
-    return !visitUserSettings(user, [](const auto& settings) { return settings.Unavailable(); });
-}
-
 } // namespace
 
 void zm_rtm::InstallUsersReceiver()
@@ -190,7 +179,7 @@ ZMCoreBaseElement* ZMUsersContainer::FindUser(const QString& login, const QStrin
 {
     QReadLocker lock(&m_Lock);
     return findUser(m_lUsers, [&](ZMCoreBaseElement* user) {
-        return matches(user, login, password) && available(user);
+        return matches(user, login, password) && zm_users::IsAvailable(*user);
     });
 }
 
@@ -198,7 +187,7 @@ bool ZMUsersContainer::IsUnavailable(const QString& login, const QString& passwo
 {
     QReadLocker lock(&m_Lock);
     return findUser(m_lUsers, [&](ZMCoreBaseElement* user) {
-        return !available(user) && matches(user, login, password);
+        return !zm_users::IsAvailable(*user) && matches(user, login, password);
     });
 }
 
