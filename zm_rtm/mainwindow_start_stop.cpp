@@ -216,6 +216,15 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
         makeDefaultUserCurrent();
     } else {
         cursor.Restore();
+        // A station nobody watches would wait here without a word: "/run" cannot pass a login.
+        if (m_bStartOpening && m_iStartBoxMs > 0)
+            qWarning().noquote()
+                << tr("zm_rtm: project %1 waits for a login at this station's screen: its "
+                      "password system is on, so \"/run\" starts it only once a user whose "
+                      "group has the right \"Start EM\" has logged in. A station that must start "
+                      "by itself needs \"Disable the password system\" ticked in the "
+                      "workstation's editor of the development environment.")
+                       .arg(path);
         const bool accepted = ShowLoginDialog(1, loginCaption());
         // No login, no project: a cancelled dialog has closed it already; three failed
         // attempts ask for the close again through the users container, which finds none.
