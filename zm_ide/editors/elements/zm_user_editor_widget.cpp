@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -207,9 +208,27 @@ void ZMUserEditorWidgetBase::UpdateProperties()
     Control<QLineEdit>("leName_2")->setText(m_pSettings->Name());
     Control<QLineEdit>("leSurname")->setText(m_pSettings->Surname());
     Control<QLineEdit>("lePatronymic")->setText(m_pSettings->Patronymic());
-    Control<QCheckBox>("cbUnavailable")->setChecked(m_pSettings->Unavailable());
+    showAvailability();
     Control<QCheckBox>("cbResetPass")->setChecked(m_pSettings->ResetPass());
     BlockSignals(false);
+}
+
+void ZMUserEditorWidgetBase::showAvailability()
+{
+    // The box shows what the runtime's login does: the default group's only user logs in
+    // whatever its stored mark (which every new default user carries), so it shows no mark and
+    // cannot be given one until the group holds another user.
+    auto* box = Control<QCheckBox>("cbUnavailable");
+    const ZMCoreBaseElement* parent = GetElement()->GetParent();
+    const bool alone =
+        m_Layout.unavailableNeedsSibling && parent && parent->GetChildren().size() == 1;
+    const QSignalBlocker blocker(box);
+    box->setEnabled(!alone);
+    box->setChecked(!zm_users::IsAvailable(*GetElement()));
+    box->setToolTip(alone
+                        ? QCoreApplication::translate(
+                              m_Layout.context, "The default group's only user can always log in.")
+                        : QString());
 }
 
 void ZMUserEditorWidgetBase::showPasswordState()
@@ -239,11 +258,8 @@ bool ZMUserEditorWidgetBase::passwordAllowed(const ZMARMSettings& policy) const
 
 void ZMUserEditorWidgetBase::OnUpdateTimer()
 {
-    if (m_Layout.unavailableNeedsSibling) {
-        const ZMCoreBaseElement* parent = GetElement()->GetParent();
-        Control<QCheckBox>("cbUnavailable")
-            ->setEnabled(!(parent && parent->GetChildren().size() == 1));
-    }
+    if (m_Layout.unavailableNeedsSibling)
+        showAvailability();
     const ZMARMSettings* policy = nullptr;
     if (auto* arm = dynamic_cast<ZMCoreARMElement*>(ZMCoreConfigContainer::instance()->m_pARM))
         policy = &arm->GetSettings();

@@ -214,6 +214,31 @@ private slots:
                  !state);
     }
 
+    // The box shows what the runtime's login does with the account: the default group's only
+    // user, whose stored mark every new project's default user carries, shows none; beside
+    // another it shows the stored mark, and a click on it is what the login then takes.
+    void theUnavailableBoxShowsWhatTheLoginDoes()
+    {
+        Project project;
+        auto* user = static_cast<ZMCoreUserDefaultElement*>(project.first(T::Default_User));
+        QVERIFY(user && user->GetSettings()->Unavailable());
+        auto editor = zm_editors_test::open<ZMUserDefaultEditorWidget>(user, project.core());
+        auto* unavailable = editor->Control<QCheckBox>("cbUnavailable");
+        QVERIFY(!unavailable->isEnabled());
+        QVERIFY(!unavailable->isChecked());
+        QVERIFY(zm_users::IsAvailable(*user));
+        QVERIFY(!unavailable->toolTip().isEmpty());
+
+        zm_editors_test::addChild(user->GetParent(), T::Default_User);
+        QTRY_VERIFY_WITH_TIMEOUT(unavailable->isEnabled(), 400);
+        QVERIFY(unavailable->isChecked());
+        QVERIFY(!zm_users::IsAvailable(*user));
+        QTest::mouseClick(unavailable, Qt::LeftButton, {}, QPoint(4, unavailable->height() / 2));
+        QVERIFY(!unavailable->isChecked());
+        QVERIFY(zm_users::IsAvailable(*user));
+        QVERIFY(!user->GetSettings()->Unavailable());
+    }
+
     void aGroupStoresItsRightsButNotTheUsersRights()
     {
         Project project;
