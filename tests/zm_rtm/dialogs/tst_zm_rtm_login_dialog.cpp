@@ -572,6 +572,25 @@ private slots:
         QVERIFY(!m_pOperator->GetSettings()->CheckPassword("Pump 42a"));
     }
 
+    // The runtime keeps no project file, so a new password lasts until the project is closed,
+    // and the old one logs in again after a restart: the operator who set it is told so, with
+    // what keeps it, once it is taken and only then.
+    void aNewPasswordSaysHowLongItHolds()
+    {
+        ZMUsersContainer::instance()->SetCurrent(m_pOperator);
+        ZMRTMResetPasswordDialog dialog;
+        showReady(dialog);
+        enter(dialog, "Pump-42a", "Pump-42b");
+        QVERIFY(m_pRecorder->informationTexts.isEmpty());
+        enter(dialog, "Pump-42a", "Pump-42a");
+        QVERIFY(dialog.IsChanged());
+        QCOMPARE(m_pRecorder->informationTexts.size(), 1);
+        const QString told = m_pRecorder->informationTexts.first();
+        QVERIFY2(told.contains("until the project is closed") &&
+                     told.contains("development environment") && !told.contains("Pump-42a"),
+                 qPrintable(told));
+    }
+
     void bothEntryFieldsHideWhatIsTyped()
     {
         ZMRTMResetPasswordDialog reset;
