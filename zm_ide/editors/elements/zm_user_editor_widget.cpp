@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +35,18 @@ template <class W> W* make(QWidget* parent, const char* name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// Takes no text longer than the account's field keeps, so the page never shows more than is
+// stored: a login typed past it would never log in, since the runtime compares the whole login.
+class RecordFieldValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int&) const override
+    {
+        return text.toUtf8().size() <= ZMUserRecord::kMaxTextBytes ? Acceptable : Invalid;
+    }
+};
 
 struct Caption
 {
@@ -73,6 +86,11 @@ ZMUserEditorWidgetBase::ZMUserEditorWidgetBase(ZMCoreBaseElement* element,
           "leSurname", "lePatronymic", "cbUnavailable", "cbResetPass"})
         controls << Control<QWidget>(name);
     SetControls(controls);
+    for (const char* name :
+         {"leLogin", "lePhone", layout.mailField, "leName_2", "leSurname", "lePatronymic"}) {
+        auto* field = Control<QLineEdit>(name);
+        field->setValidator(new RecordFieldValidator(field));
+    }
     UseUpdateTimer();
 }
 

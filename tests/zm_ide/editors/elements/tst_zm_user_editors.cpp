@@ -116,6 +116,46 @@ private slots:
         QTest::newRow("cyrillic letters") << 4 << true << QString::fromUtf8("Пар0ль") << false;
     }
 
+    // Each text the account keeps in its record takes, typed key by key, no more than the record
+    // holds (255 bytes of UTF-8, whole characters), so what the page shows is what is stored: a
+    // login longer than it would show one text and log in with none.
+    void aFieldTakesNoMoreThanTheAccountKeeps_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("kept");
+        const QString cyrillic(200, QChar(0x416));
+        const QString latin(300, QChar('k'));
+        for (const char* field :
+             {"leLogin", "leSurname", "leName_2", "lePatronymic", "lePhone", "leMail"}) {
+            QTest::newRow(QByteArray(field) + ", Cyrillic") << field << cyrillic << 127;
+            QTest::newRow(QByteArray(field) + ", Latin") << field << latin << 255;
+        }
+    }
+    void aFieldTakesNoMoreThanTheAccountKeeps()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, kept);
+        Project project;
+        auto* user = static_cast<ZMCoreUserStandardElement*>(standardUser(project));
+        auto editor = zm_editors_test::open<ZMUserStandardEditorWidget>(user, project.core());
+        auto* edit = editor->Control<QLineEdit>(field.toLatin1().constData());
+        QVERIFY(edit);
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        emit edit->editingFinished();
+        const ZMUserStandardSettings& s = *user->GetSettings();
+        const QString stored = field == "leLogin"        ? s.Login()
+                               : field == "leSurname"    ? s.Surname()
+                               : field == "leName_2"     ? s.Name()
+                               : field == "lePatronymic" ? s.Patronymic()
+                               : field == "lePhone"      ? s.Phone()
+                                                         : s.Mail();
+        QCOMPARE(edit->text(), typed.left(kept));
+        QCOMPARE(stored, edit->text());
+    }
+
     void thePasswordCaptionFollowsThePolicy()
     {
         QFETCH(int, minimum);
