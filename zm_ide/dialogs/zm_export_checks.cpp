@@ -424,6 +424,13 @@ void ZMExportChecks::user(const ZMCoreBaseElement& element, const ZMUserSettings
                       .arg(user, passwordFault(origin, today)),
                   element);
     }
+    // The login dialog compares the login as typed: a blank nobody sees keeps the user out.
+    if (!login.trimmed().isEmpty() && login != login.trimmed())
+        warning(tr("WARNING: The login of the user \"%1\" begins or ends with a blank "
+                   "(\"%2\"): the operator has to type it too. Remove it on the user's page "
+                   "unless it is meant (double-click this line).")
+                    .arg(user, login),
+                element);
 }
 
 void ZMExportChecks::Record(ZMCoreBaseElement& element)

@@ -118,6 +118,10 @@ TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSys
         QStringLiteral("ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" has no "
                        "password. Type one in \"Password\" on the user's page (double-click this "
                        "line).");
+    const QString blankLogin = QStringLiteral(
+        "WARNING: The login of the user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" "
+        "begins or ends with a blank (\"%2\"): the operator has to type it too. Remove it on the "
+        "user's page unless it is meant (double-click this line).");
     const struct
     {
         const char* name;
@@ -126,12 +130,18 @@ TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSys
         const char* login;
         const char* password;
         QString line; // empty: passes
+        Category category = Category::Error;
     } cases[] = {
         {"Good", "Ann", "Smith", "ann", "Pa55w", {}},
         {"NoSurname", "Ann", "  ", "ann", "x", filledIn.arg("NoSurname", "\"Surname\"")},
         // A new user as the tree adds one: every field empty, named in the page's order.
         {"User 1", "", "", "", "", filledIn.arg("User 1", "\"Login\", \"Surname\", \"Name\"")},
         {"NoPassword", "Ann", "Smith", "ann", "", noPassword.arg("NoPassword")},
+        // The runtime compares the login as typed: a blank nobody sees is one more to type.
+        {"Blank", "Ann", "Smith", "ann ", "Pa55w", blankLogin.arg("Blank", "ann "),
+         Category::Warning},
+        {"LeadingBlank", "Ann", "Smith", " ann", "Pa55w", blankLogin.arg("LeadingBlank", " ann"),
+         Category::Warning},
     };
     QList<ZMCoreBaseElement*> made;
     for (const auto& c : cases) {
@@ -154,7 +164,7 @@ TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSys
         }
         ASSERT_EQ(m_lLines.size(), 1) << cases[i].name;
         EXPECT_EQ(m_lLines[0].text, cases[i].line) << cases[i].name;
-        EXPECT_EQ(m_lLines[0].category, Category::Error);
+        EXPECT_EQ(m_lLines[0].category, cases[i].category) << cases[i].name;
         EXPECT_EQ(m_lLines[0].placeId, made[i]->GetID()) << cases[i].name;
     }
 
