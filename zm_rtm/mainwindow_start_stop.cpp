@@ -216,6 +216,15 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
         makeDefaultUserCurrent();
     } else {
         cursor.Restore();
+        // A station nobody watches would wait here without a word: "/run" cannot pass a login.
+        if (m_bStartOpening && m_iStartBoxMs > 0)
+            qWarning().noquote()
+                << tr("zm_rtm: project %1 waits for a login at this station's screen: its "
+                      "password system is on, so \"/run\" starts it only once a user whose "
+                      "group has the right \"Start EM\" has logged in. A station that must start "
+                      "by itself needs \"Disable the password system\" ticked in the "
+                      "workstation's editor of the development environment.")
+                       .arg(path);
         const bool accepted = ShowLoginDialog(1, loginCaption());
         // No login, no project: a cancelled dialog has closed it already; three failed
         // attempts ask for the close again through the users container, which finds none.
@@ -540,6 +549,10 @@ bool MainWindow::ShowLoginDialog(int mode, const QString& caption)
     // before, nor the manual controls set in it.
     if (accepted && mode == 3 && !currentUserHas(Right::Debug) && ZMRTMDebugContainer::isInstance())
         ZMRTMDebugContainer::instance()->CloseDebugWindow();
+    // The commands are the new user's at once, not at the next refresh: a key pressed right
+    // after the login must not reach a command the user before was given.
+    if (accepted && mode == 3)
+        OnUpdateTimer();
     return accepted;
 }
 
@@ -562,6 +575,9 @@ void MainWindow::ShowWindowTitle(const QString& path)
 
 void MainWindow::OnDebug()
 {
+    // Asked here and not only by greying the command out, however the command is reached.
+    if (!currentUserHas(Right::Debug))
+        return;
     WaitCursor cursor;
     if (m_pZMCore)
         ZMRTMDebugContainer::instance()->ShowDebugWindow(this, m_pZMCore, cursor);

@@ -24,3 +24,23 @@ const ZMTreeNodeElementRegistration<ZMCoreUserStandardElement> standardUser{
     ZMElementType::Standard_User};
 
 } // namespace
+
+const ZMUserSettingsBase* zm_users::Account(const ZMCoreBaseElement& element)
+{
+    if (const auto* standard = dynamic_cast<const ZMCoreUserStandardElement*>(&element))
+        return standard->GetSettings();
+    if (const auto* byDefault = dynamic_cast<const ZMCoreUserDefaultElement*>(&element))
+        return byDefault->GetSettings();
+    return nullptr;
+}
+
+bool zm_users::IsAvailable(const ZMCoreBaseElement& user)
+{
+    const ZMUserSettingsBase* account = Account(user);
+    if (!account)
+        return false;
+    const ZMCoreBaseElement* group = user.GetParent();
+    if (user.GetType() == ZMElementType::Default_User && group && group->GetChildren().size() == 1)
+        return true;
+    return !account->Unavailable();
+}

@@ -43,3 +43,16 @@ extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kUsersGroupEdi
                                             ZMUsersStandardGroupSettings>;
 extern template class ZMCoreSettingsElement<ZMCoreEditableElement<kUserStandardEditor>,
                                             ZMUserStandardSettings>;
+
+namespace zm_users {
+
+// The account of a user element of either kind; null for any other element.
+const ZMUserSettingsBase* Account(const ZMCoreBaseElement& element);
+
+// Whether the user's marks let it log in at the runtime: an account marked "Temporarily
+// unavailable" may not, except the default group's only user, whose mark every new project's
+// default user carries and the development environment does not let the engineer clear while
+// that user is alone. False for an element that is no user.
+bool IsAvailable(const ZMCoreBaseElement& user);
+
+} // namespace zm_users

@@ -43,11 +43,9 @@ const ZMSettingsFieldTable<ZMProjectSettings>& ZMProjectSettings::Fields()
         Field::Text("description", &S::m_sDescription)
             .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Description"))
             .Length(zm_settings::kLongTextLength),
-        // Entered in the sheet, never written to the project file.
-        Field::Text("password", &S::m_sPassword)
-            .Sheet(QT_TRANSLATE_NOOP("QObject", "Project"),
-                   QT_TRANSLATE_NOOP("QObject", "Password"), "password")
-            .NotStored(),
+        // Kept nowhere, so the sheet offers no row for it: one would look like a protection of
+        // the project that nothing gives (the users' passwords are set on their pages).
+        Field::Text("password", &S::m_sPassword).NotStored(),
         Field::Text("date_of_creation", &S::m_sDateOfCreation),
         Field::Text("date_of_last_modification", &S::m_sDateOfModification),
         Field::Text("date_of_last_export_to_rtm", &S::m_sDateOfExportToRTM),

@@ -132,6 +132,7 @@ private slots:
     void aRestrictedUsersRefusalsAreToldWhereTheOperatorLooks();
     void aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow_data();
     void aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow();
+    void theCommandsFollowTheNewUserAtOnce();
 
 private:
     QString project(const zm_test::TestProject& shape);
@@ -524,6 +525,45 @@ void MainWindowLoginTest::aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWin
     QCOMPARE(answers.DialogsSeen(), 3);
     QCOMPARE(ZMUsersContainer::instance()->GetCurrent()->GetName(), QStringLiteral("bob"));
     QCOMPARE(ZMRTMDebugContainer::instance()->IsWindowOpen(), debugRight);
+}
+
+// A user logged in through Change user gets the new user's commands at once, not at the next
+// refresh: the keys pressed right after the login (Ctrl+D, the Actions menu's Change Password)
+// do what the new user may, and nothing the user before may have done.
+void MainWindowLoginTest::theCommandsFollowTheNewUserAtOnce()
+{
+    zm_test::TestProject shape;
+    shape.passwordSystem = true;
+    shape.variables = QStringList{QStringLiteral("Flow")};
+    shape.users.push_back({QStringLiteral("ann"), QStringLiteral("pw-1"), true, true, true, true,
+                           QStringLiteral("Abc"), QStringLiteral("Def")});
+    shape.users.push_back({QStringLiteral("bob"), QStringLiteral("pw-2"), true, false, false, false,
+                           QStringLiteral("Ghi"), QStringLiteral("Jkl")});
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")},
+                           {QStringLiteral("ann"), QStringLiteral("pw-1")},
+                           {QStringLiteral("bob"), QStringLiteral("pw-2")}});
+    m_pWindow->DoProjectOpen(project(shape));
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->OnUpdateTimer();
+    auto* debug = m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"));
+    auto* password = m_pWindow->findChild<QAction*>(QStringLiteral("actionChange_Password"));
+    QVERIFY(debug->isEnabled() && password->isEnabled());
+
+    m_pWindow->findChild<QAction*>(QStringLiteral("actionChange_user"))->trigger();
+    QCOMPARE(answers.DialogsSeen(), 3);
+    QCOMPARE(ZMUsersContainer::instance()->GetCurrent()->GetName(), QStringLiteral("bob"));
+    m_pWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(!ZMRTMDebugContainer::instance()->IsWindowOpen());
+    QVERIFY(!debug->isEnabled());
+    QVERIFY(!password->isEnabled());
+    // The commands themselves ask too, however they are reached.
+    m_pWindow->OnDebug();
+    QVERIFY(!ZMRTMDebugContainer::instance()->IsWindowOpen());
+    password->trigger();
+    QCOMPARE(answers.DialogsSeen(), 3);
 }
 
 QTEST_MAIN(MainWindowLoginTest)

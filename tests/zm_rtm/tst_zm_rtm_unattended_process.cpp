@@ -51,6 +51,7 @@ private slots:
 
     void aSecondRuntimeEndsByItselfWithTheReason();
     void aProjectThatDoesNotOpenEndsTheStartWithTheReason();
+    void aStartThatWaitsForALoginSaysSoOnStandardError();
     void aProjectCutShortSaysSoAndWhereToMendIt();
     void aReportOnTheOptionsDoesNotWaitForAnOperator_data();
     void aReportOnTheOptionsDoesNotWaitForAnOperator();
@@ -190,6 +191,35 @@ void RuntimeUnattendedStartTest::aProjectThatDoesNotOpenEndsTheStartWithTheReaso
     QVERIFY2(reason.trimmed().size() > 0, error.constData());
     const QByteArray output = runtime->readAllStandardOutput();
     QVERIFY2(output.contains("Project: " + gone.toLocal8Bit() + '\n'), output.constData());
+}
+
+// With the password system on, "/run" cannot start the project before somebody logs in at the
+// screen: the station waits at the login, and standard error, all a station nobody watches
+// leaves, says what it waits for and what a station that must start by itself needs.
+void RuntimeUnattendedStartTest::aStartThatWaitsForALoginSaysSoOnStandardError()
+{
+    const QTemporaryDir projects;
+    zm_test::TestProject shape;
+    shape.passwordSystem = true;
+    shape.users.push_back({QStringLiteral("ann"), QStringLiteral("pw-1"), true, true, true, false,
+                           QStringLiteral("Abc"), QStringLiteral("Def")});
+    const QString path = m_Builder.Write(projects, QStringLiteral("login.rtm"), shape);
+    QVERIFY(!path.isEmpty());
+    QProcess* runtime = start(unattended(path));
+    const QByteArray expected =
+        "zm_rtm: project " + path.toLocal8Bit() + " waits for a login at this station's screen";
+    QByteArray error;
+    QElapsedTimer waited;
+    waited.start();
+    while (!error.contains(expected) && runtime->state() == QProcess::Running &&
+           waited.elapsed() < kWaitMs) {
+        runtime->waitForReadyRead(1000);
+        error += runtime->readAllStandardError();
+    }
+    QVERIFY2(error.contains(expected), error.constData());
+    QVERIFY2(error.contains("\"Disable the password system\""), error.constData());
+    // It waits, as it should: nobody has logged in.
+    QCOMPARE(runtime->state(), QProcess::Running);
 }
 
 // An exported project cut short (a copy that broke off, a full disk): standard error, which is

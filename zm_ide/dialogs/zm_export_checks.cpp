@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <boost/property_tree/ptree.hpp>
@@ -108,17 +109,13 @@ void collectUsers(const ZMCoreBaseElement& element, QList<ZMCoreBaseElement*>& u
     }
 }
 
-// Whether the runtime's login dialog can let the user in: a login and a password verifier.
+// Whether the runtime's login dialog can let the user in: a login, a password verifier, and no
+// mark that keeps the account out.
 bool canLogIn(ZMCoreBaseElement& user)
 {
-    const auto hasAccount = [](const ZMUserSettingsBase& s) {
-        return !s.Login().trimmed().isEmpty() && s.HasPassword();
-    };
-    if (auto* u = dynamic_cast<ZMCoreUserStandardElement*>(&user))
-        return hasAccount(*u->GetSettings());
-    if (auto* u = dynamic_cast<ZMCoreUserDefaultElement*>(&user))
-        return hasAccount(*u->GetSettings());
-    return false;
+    const ZMUserSettingsBase* account = zm_users::Account(user);
+    return account && !account->Login().trimmed().isEmpty() && account->HasPassword() &&
+           zm_users::IsAvailable(user);
 }
 
 // Whether the group the user belongs to holds the right to start the project.
@@ -244,6 +241,28 @@ void ZMExportChecks::StartScreen(const ZMCoreBaseElement* workstation)
         error(line);
 }
 
+void ZMExportChecks::sharedLogins(const QList<ZMCoreBaseElement*>& users)
+{
+    // The runtime takes whoever logs in with a login for the first of its users (in the order it
+    // walks them) whose password matches; records name that user.
+    QMap<QString, QList<ZMCoreBaseElement*>> byLogin;
+    for (ZMCoreBaseElement* u : users)
+        byLogin[zm_users::Account(*u)->Login()].append(u);
+    for (auto it = byLogin.cbegin(); it != byLogin.cend(); ++it) {
+        if (it.value().size() < 2)
+            continue;
+        QStringList names;
+        for (const ZMCoreBaseElement* u : it.value())
+            names << QStringLiteral("\"%1\"").arg(QuotedPath(*u));
+        warning(tr("WARNING: The users %1 have the same login \"%2\": the runtime takes whoever "
+                   "logs in with it for the first of them whose password matches, and the event "
+                   "log names that user. Give each user a login of its own (double-click this "
+                   "line).")
+                    .arg(names.join(QStringLiteral(", ")), it.key()),
+                *it.value().at(1));
+    }
+}
+
 void ZMExportChecks::UsersCanRun(const ZMCoreBaseElement* workstation)
 {
     QList<ZMCoreBaseElement*> users;
@@ -260,6 +279,8 @@ void ZMExportChecks::UsersCanRun(const ZMCoreBaseElement* workstation)
         if (passwords && canLogIn(*u))
             atTheControls.append(u);
     }
+    if (passwords)
+        sharedLogins(atTheControls);
     if (passwords && atTheControls.isEmpty()) {
         error(tr("ERROR: Nobody can log in at the runtime: the password system is on and no user "
                  "has a login and a password. Set a user's login and password under \"Users\", "
@@ -403,6 +424,13 @@ void ZMExportChecks::user(const ZMCoreBaseElement& element, const ZMUserSettings
                       .arg(user, passwordFault(origin, today)),
                   element);
     }
+    // The login dialog compares the login as typed: a blank nobody sees keeps the user out.
+    if (!login.trimmed().isEmpty() && login != login.trimmed())
+        warning(tr("WARNING: The login of the user \"%1\" begins or ends with a blank "
+                   "(\"%2\"): the operator has to type it too. Remove it on the user's page "
+                   "unless it is meant (double-click this line).")
+                    .arg(user, login),
+                element);
 }
 
 void ZMExportChecks::Record(ZMCoreBaseElement& element)

@@ -74,7 +74,8 @@ public:
     // workstation without any screen has none either, and the runtime would show nothing.
     void StartScreen(const ZMCoreBaseElement* workstation);
     // At the start of the users stage: with the password system on, some user must be able to
-    // log in (a login and a password); and some user who can be at the runtime's controls (the
+    // log in (a login, a password, not marked unavailable), and a login two of them share is
+    // warned of; and some user who can be at the runtime's controls (the
     // default user while the password system is off, one who can log in while it is on) must be
     // in a group with the right to start. Without either the exported project cannot be run.
     void UsersCanRun(const ZMCoreBaseElement* workstation);
@@ -136,6 +137,8 @@ private:
     // A register of an FBD program that names no variable of its program.
     void registerVariable(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);
+    // Warns of a login that several of the users (those who can log in) share.
+    void sharedLogins(const QList<ZMCoreBaseElement*>& users);
     void error(const QString& text);
     void warning(const QString& text);
     // The same, about place (the line leads there).

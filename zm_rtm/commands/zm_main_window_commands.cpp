@@ -532,7 +532,10 @@ void ZMMainWindowCommands::OnChangeUser()
 
 void ZMMainWindowCommands::OnChangePassword()
 {
-    if (passwordSystemDisabled() || !m_Services.showLoginDialog)
+    // The right is the current user's: a command reached while the menu still showed the user
+    // before is refused as the greyed menu would be.
+    if (passwordSystemDisabled() || !m_Services.showLoginDialog ||
+        (m_Services.changePasswordEnabled && !m_Services.changePasswordEnabled()))
         return;
     if (m_Services.showLoginDialog(2, tr("Enter the login password of the current user")) &&
         m_Services.runResetPasswordDialog)

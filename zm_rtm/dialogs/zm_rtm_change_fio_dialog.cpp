@@ -94,9 +94,16 @@ void ZMRTMChangeFIODialog::on_pbOK_clicked()
         zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(), why);
         return;
     }
-    ZMUsersContainer::instance()->SetCurrentFIO(surname, name, m_pPatronymic->text());
-    zm_rtm::ShowCustomMessage(QStringLiteral("normal"), 0, QString::fromUtf8(kNameChangedMessage),
-                              tr("Operator"));
+    ZMUsersContainer* users = ZMUsersContainer::instance();
+    const QString before = users->GetCurrentFIO();
+    users->SetCurrentFIO(surname, name, m_pPatronymic->text());
+    // The records name the operator by this name from now on; the record of the change names the
+    // one given up too, so that the log still tells who goes on under the new one (any name may
+    // be typed, another user's as well).
+    const QString message =
+        QString::fromUtf8(kNameChangedMessage) +
+        QStringLiteral(": \"%1\" -> \"%2\"").arg(before, users->GetCurrentFIO());
+    zm_rtm::ShowCustomMessage(QStringLiteral("normal"), 0, message, tr("Operator"));
     close();
 }
 

@@ -71,7 +71,9 @@ void ZMRTMLoginDialog::on_pbDone_clicked()
             zm_rtm::ShowSystemMessage(kNewUserAccepted, tr("System"));
         return;
     }
-    failed();
+    const bool unavailable = m_iMode != ConfirmCurrentUser &&
+                             ZMUsersContainer::instance()->IsUnavailable(login, password);
+    failed(unavailable ? login : QString());
 }
 
 bool ZMRTMLoginDialog::verify(const QString& login, const QString& password)
@@ -89,7 +91,7 @@ bool ZMRTMLoginDialog::verify(const QString& login, const QString& password)
     return true;
 }
 
-void ZMRTMLoginDialog::failed()
+void ZMRTMLoginDialog::failed(const QString& unavailableLogin)
 {
     ++m_iFailedAttempts;
     // The station's failures in a row make the next attempt wait; only this dialog's own count
@@ -97,12 +99,25 @@ void ZMRTMLoginDialog::failed()
     // confirmation.
     ZMLoginThrottle::instance().Failed();
     const int left = kAttempts - m_iFailedAttempts;
-    zm_rtm::ShowSystemMessage(m_iMode == ConfirmCurrentUser ? kConfirmationFailed : kLoginFailed,
-                              tr("System"));
-    zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
-                         tr("The username or password was entered incorrectly, try again. You "
-                            "have %1 attempts left")
-                             .arg(left));
+    if (unavailableLogin.isEmpty()) {
+        zm_rtm::ShowSystemMessage(
+            m_iMode == ConfirmCurrentUser ? kConfirmationFailed : kLoginFailed, tr("System"));
+        zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
+                             tr("The username or password was entered incorrectly, try again. "
+                                "You have %1 attempts left")
+                                 .arg(left));
+    } else {
+        zm_rtm::ShowCustomMessage(QStringLiteral("warning"), 0,
+                                  tr("Login refused: the account \"%1\" is temporarily unavailable")
+                                      .arg(unavailableLogin),
+                                  tr("System"));
+        zm_rtm::ShowCritical(
+            this, zm_rtm::Settings::instance()->GetProgramTitle(),
+            tr("The account \"%1\" is temporarily unavailable: the engineer makes it available "
+               "again by clearing \"Temporarily unavailable\" on the user's page in the "
+               "development environment and exporting the project. You have %2 attempts left")
+                .arg(unavailableLogin, QString::number(left)));
+    }
     if (left > 0)
         return;
 

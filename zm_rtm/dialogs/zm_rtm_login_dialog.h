@@ -3,7 +3,8 @@
 // The login dialog of the runtime, in three modes: 1 log a user in while a project opens, 2
 // confirm the current user before a protected command, 3 make another user current. The login
 // must equal the user's login exactly and the password must be accepted by the user's stored
-// verifier; an empty login names nobody. Each failure is written to the event log by code and
+// verifier; an empty login names nobody, and an account marked "Temporarily unavailable" logs
+// nobody in (the refusal says so). Each failure is written to the event log by code and
 // counted down to the operator. Each dialog has kAttempts attempts of its own: its third failure
 // closes it (in mode 1 the users container's FaultLogin closes the project as well), whatever
 // earlier dialogs saw. The station's failures in a row are counted across dialogs and restarts
@@ -52,7 +53,9 @@ private:
     // The field labels and the buttons.
     void translateFields();
     bool verify(const QString& login, const QString& password);
-    void failed();
+    // A failed attempt; unavailableLogin names the account when the login and password were
+    // right but the account is marked unavailable.
+    void failed(const QString& unavailableLogin);
 
     int m_iMode;
     QString m_sCaption;

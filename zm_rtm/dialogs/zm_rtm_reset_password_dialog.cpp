@@ -87,4 +87,11 @@ void ZMRTMResetPasswordDialog::on_pbDone_clicked()
     close();
     users->newPassword(password);
     zm_rtm::ShowSystemMessage(kPasswordChanged, tr("System"));
+    // The runtime writes no project file: the operator is told how long the change lasts, or
+    // the password given up would log in again after a restart unknown to anyone.
+    zm_rtm::ShowInformation(parentWidget(), zm_rtm::Settings::instance()->GetProgramTitle(),
+                            tr("The new password holds until the project is closed: the runtime "
+                               "keeps no project file of its own. To keep it, have the engineer "
+                               "type it on the user's page in the development environment and "
+                               "export the project again."));
 }

@@ -178,8 +178,17 @@ void ZMUsersContainer::SetCurrentDefaultUser()
 ZMCoreBaseElement* ZMUsersContainer::FindUser(const QString& login, const QString& password) const
 {
     QReadLocker lock(&m_Lock);
-    return findUser(m_lUsers,
-                    [&](ZMCoreBaseElement* user) { return matches(user, login, password); });
+    return findUser(m_lUsers, [&](ZMCoreBaseElement* user) {
+        return matches(user, login, password) && zm_users::IsAvailable(*user);
+    });
+}
+
+bool ZMUsersContainer::IsUnavailable(const QString& login, const QString& password) const
+{
+    QReadLocker lock(&m_Lock);
+    return findUser(m_lUsers, [&](ZMCoreBaseElement* user) {
+        return !zm_users::IsAvailable(*user) && matches(user, login, password);
+    });
 }
 
 bool ZMUsersContainer::CheckCurrentUser(const QString& login, const QString& password) const

@@ -52,9 +52,14 @@ public:
     void SetCurrentDefaultUser();
 
     // The first user in list order (groups, then their users) whose login is login exactly and
-    // whose stored verifier accepts password; null when none does. Takes a fraction of a second
-    // per user with a password (the verifier is a slow hash).
+    // whose stored verifier accepts password, of those that may log in; null when none does. A
+    // user marked "Temporarily unavailable" may not, except the default group's only user (whose
+    // mark the development environment does not let the engineer clear). Takes a fraction of a
+    // second per user with that login (the verifier is a slow hash).
     ZMCoreBaseElement* FindUser(const QString& login, const QString& password) const;
+    // Whether login and password are those of a user who may not log in, being marked
+    // "Temporarily unavailable": what a refused login tells the operator.
+    bool IsUnavailable(const QString& login, const QString& password) const;
     // Whether login and password are those of the current user.
     bool CheckCurrentUser(const QString& login, const QString& password) const;
 

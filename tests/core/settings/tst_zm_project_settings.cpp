@@ -150,7 +150,7 @@ TEST(ProjectSettings, IdCounterTextThatIsNoNumberCountsAsZero)
     EXPECT_EQ(settings.GetIDCount(), 0);
 }
 
-TEST(ProjectSettings, SheetShowsGeneralAndProjectGroupsAndTakesEditsBack)
+TEST(ProjectSettings, SheetShowsTheGeneralGroupAndTakesEditsBackButNoPassword)
 {
     ZMProjectSettings settings;
     settings.m_sOwner = QStringLiteral("o");
@@ -168,9 +168,6 @@ TEST(ProjectSettings, SheetShowsGeneralAndProjectGroupsAndTakesEditsBack)
               "longest=\"65536\"/>"
               "<property name=\"description\" title=\"Description\" editor=\"text\" value=\"\" "
               "longest=\"65536\"/>"
-              "</group><group title=\"Project\">"
-              "<property name=\"password\" title=\"Password\" editor=\"password\" value=\"p\" "
-              "longest=\"4096\"/>"
               "</group>");
 
     for (auto& group : sheet) {
@@ -183,15 +180,16 @@ TEST(ProjectSettings, SheetShowsGeneralAndProjectGroupsAndTakesEditsBack)
         }
     }
     // Rows the sheet does not offer are not taken, wherever they stand.
-    sheet.add_child("group", ptree())
-        .add_child("property", ptree())
-        .put("<xmlattr>.name", "id_count");
+    for (const char* name : {"id_count", "password"})
+        sheet.add_child("group", ptree())
+            .add_child("property", ptree())
+            .put("<xmlattr>.name", name);
     settings.UpdateProperties(sheet, QVariant());
     EXPECT_EQ(settings.m_sOwner, QStringLiteral("edited owner"));
     EXPECT_EQ(settings.m_sOrganization, QStringLiteral("edited organization"));
     EXPECT_EQ(settings.m_sComment, QStringLiteral("edited comment"));
     EXPECT_EQ(settings.m_sDescription, QStringLiteral("edited description"));
-    EXPECT_EQ(settings.m_sPassword, QStringLiteral("edited password"));
+    EXPECT_EQ(settings.m_sPassword, QStringLiteral("p"));
     EXPECT_EQ(settings.m_sIDCount, QStringLiteral("0"));
 }
 

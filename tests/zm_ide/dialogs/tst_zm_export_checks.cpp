@@ -118,6 +118,10 @@ TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSys
         QStringLiteral("ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" has no "
                        "password. Type one in \"Password\" on the user's page (double-click this "
                        "line).");
+    const QString blankLogin = QStringLiteral(
+        "WARNING: The login of the user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" "
+        "begins or ends with a blank (\"%2\"): the operator has to type it too. Remove it on the "
+        "user's page unless it is meant (double-click this line).");
     const struct
     {
         const char* name;
@@ -126,12 +130,18 @@ TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSys
         const char* login;
         const char* password;
         QString line; // empty: passes
+        Category category = Category::Error;
     } cases[] = {
         {"Good", "Ann", "Smith", "ann", "Pa55w", {}},
         {"NoSurname", "Ann", "  ", "ann", "x", filledIn.arg("NoSurname", "\"Surname\"")},
         // A new user as the tree adds one: every field empty, named in the page's order.
         {"User 1", "", "", "", "", filledIn.arg("User 1", "\"Login\", \"Surname\", \"Name\"")},
         {"NoPassword", "Ann", "Smith", "ann", "", noPassword.arg("NoPassword")},
+        // The runtime compares the login as typed: a blank nobody sees is one more to type.
+        {"Blank", "Ann", "Smith", "ann ", "Pa55w", blankLogin.arg("Blank", "ann "),
+         Category::Warning},
+        {"LeadingBlank", "Ann", "Smith", " ann", "Pa55w", blankLogin.arg("LeadingBlank", " ann"),
+         Category::Warning},
     };
     QList<ZMCoreBaseElement*> made;
     for (const auto& c : cases) {
@@ -154,7 +164,7 @@ TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSys
         }
         ASSERT_EQ(m_lLines.size(), 1) << cases[i].name;
         EXPECT_EQ(m_lLines[0].text, cases[i].line) << cases[i].name;
-        EXPECT_EQ(m_lLines[0].category, Category::Error);
+        EXPECT_EQ(m_lLines[0].category, cases[i].category) << cases[i].name;
         EXPECT_EQ(m_lLines[0].placeId, made[i]->GetID()) << cases[i].name;
     }
 
@@ -668,6 +678,66 @@ TEST_F(ExportChecksTest, SomebodyMustBeAbleToLogInAndStartTheProject)
             << c.what;
         for (const ZMExportFilterItem& line : m_lLines)
             EXPECT_EQ(line.category, Category::Error) << c.what;
+    }
+}
+
+// The accounts the runtime's login takes: one marked "Temporarily unavailable" lets nobody in
+// (the default group's only user excepted, whose mark the editor keeps), and a login two users
+// who can log in share is warned of, naming both, since the runtime takes whoever logs in with it
+// for the first.
+TEST_F(ExportChecksTest, UnavailableAccountsLetNobodyInAndASharedLoginIsTold)
+{
+    const QString nobodyLogsIn = QStringLiteral(
+        "ERROR: Nobody can log in at the runtime: the password system is on and no user has a "
+        "login and a password. Set a user's login and password under \"Users\", or tick "
+        "\"Disable the password system\" in the workstation's editor.");
+    const QString shared = QStringLiteral(
+        "WARNING: The users \"Station\" -> \"Users\" -> \"Ops\" -> \"Ann\", \"Station\" -> "
+        "\"Users\" -> \"Ops\" -> \"Bob\" have the same login \"ann\": the runtime takes whoever "
+        "logs in with it for the first of them whose "
+        "password matches, and the event log names that user. Give each user a login of its own "
+        "(double-click this line).");
+    struct Case
+    {
+        const char* what;
+        bool annUnavailable;
+        bool bob; // a second user with Ann's login and a password
+        bool bobUnavailable;
+        bool adminPassword; // the default group's only user (marked, as every new one) can log in
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"the one user who could log in is marked", true, false, false, false, {nobodyLogsIn}},
+        {"the default group's only user still logs in", true, false, false, true, {}},
+        {"two users share a login", false, true, false, false, {shared}},
+        {"the second of them is marked", false, true, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        m_lTop.clear();
+        m_Arm.setDisablePasswordSystem(false);
+        ZMCoreBaseElement* arm = add(nullptr, T::ARM, "Station");
+        ZMCoreBaseElement* users = add(arm, T::Users, "Users");
+        ZMCoreBaseElement* defaults = add(users, T::Default_Users, "Default");
+        auto* admin =
+            dynamic_cast<ZMCoreUserDefaultElement*>(add(defaults, T::Default_User, "admin"));
+        admin->GetSettings()->setLogin(QStringLiteral("admin"));
+        ASSERT_TRUE(admin->GetSettings()->Unavailable()) << c.what;
+        if (c.adminPassword)
+            admin->GetSettings()->setPassword(QStringLiteral("Adm1n-pass"));
+        auto* group =
+            dynamic_cast<ZMCoreUsersStandardGroupElement*>(add(users, T::Group_Users, "Ops"));
+        group->GetSettings()->setStartRTM(true);
+        dynamic_cast<ZMCoreUsersDefaultGroupElement*>(defaults)->GetSettings()->setStartRTM(true);
+        user(group, "Ann", QStringLiteral("Smith"), QStringLiteral("Pa55w"))
+            ->GetSettings()
+            ->setUnavailable(c.annUnavailable);
+        if (c.bob)
+            user(group, "Bob", QStringLiteral("Jones"), QStringLiteral("Pa55w-2"))
+                ->GetSettings()
+                ->setUnavailable(c.bobUnavailable);
+        ZMExportChecks check = checks();
+        check.UsersCanRun(arm);
+        EXPECT_EQ(texts(), c.expected) << c.what;
     }
 }
 

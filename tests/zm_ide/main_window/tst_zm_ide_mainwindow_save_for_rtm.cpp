@@ -1028,6 +1028,20 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    // Project > Properties shows the project's own rows and no password: a project has none to
+    // protect it (nothing would keep one), so no row may take one as if it did.
+    void theProjectsPropertiesOfferNoPasswordThatProtectsNothing()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        window->Ui()->actionProject_Properties->trigger();
+        QTreeView* rows = nullptr;
+        QTRY_VERIFY(sheetCell(*window, QStringLiteral("Owner"), &rows).isValid());
+        QVERIFY(!sheetCell(*window, QStringLiteral("Password"), &rows).isValid());
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
     // The archive's password with no key to protect it with: Save and F5 each fail and say why
     // in the window, rather than keep an empty password under a report of success.
     void aPasswordThatCannotBeStoredFailsTheSaveAndTheExport()

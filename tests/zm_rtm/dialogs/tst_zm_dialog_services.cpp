@@ -88,7 +88,8 @@ TEST_F(DialogServicesTest, ChangeOfNameIsARecordOfTheOperator)
 
     const ZMProtocolMessageItem last = ZMProtocolSystem::instance()->ReturnLastMessageItem();
     EXPECT_EQ(last.getCategory(), QStringLiteral("normal"));
-    EXPECT_EQ(last.getMessage(), QString::fromUtf8("Изменение имени пользователя"));
+    EXPECT_EQ(last.getMessage(),
+              QString::fromUtf8("Изменение имени пользователя: \"\" -> \"Abc D.\""));
     EXPECT_EQ(last.getSender(), QStringLiteral("Operator"));
     EXPECT_EQ(last.getUser(), QStringLiteral("Abc D."));
 }

@@ -110,8 +110,29 @@ private slots:
         const zm_test::DialogRecorder::Custom& record = m_pRecorder->customMessages.first();
         QCOMPARE(record.category, QStringLiteral("normal"));
         QCOMPARE(record.priority, 0);
-        QCOMPARE(record.message, QString::fromUtf8("Изменение имени пользователя"));
+        QCOMPARE(record.message,
+                 QString::fromUtf8("Изменение имени пользователя: \"Old\" -> \"%1\"").arg(shown));
         QCOMPARE(record.sender, QStringLiteral("Operator"));
+    }
+
+    // Any name may be typed, another user's too: the record of the change, written under the new
+    // name, names the one given up, so the log still tells who goes on under it.
+    void theRecordOfAChangeNamesTheNameGivenUp()
+    {
+        m_pOperator->GetSettings()->setName(QStringLiteral("Bob"));
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrentFIO(), QStringLiteral("Old B."));
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        ZMRTMChangeFIODialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("leSurname"), "Smith");
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("leName"), "Anna");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("pbOK"), Qt::LeftButton);
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrentFIO(), QStringLiteral("Smith A."));
+        QCOMPARE(m_pRecorder->customMessages.size(), 1);
+        const QString message = m_pRecorder->customMessages.first().message;
+        QVERIFY2(message.contains("\"Old B.\"") && message.contains("\"Smith A.\""),
+                 qPrintable(message));
     }
 
     // Typed and clicked as the operator does: an OK that is not taken says why in a box, stores

@@ -297,6 +297,76 @@ private slots:
         QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
     }
 
+    // An account the engineer marked "Temporarily unavailable" logs nobody in, with its right
+    // password typed on the keys as well, and the refusal says why rather than blaming the
+    // password; the default group's only user, whose mark the development environment keeps
+    // set and greyed, still logs in.
+    void anUnavailableAccountLogsNobodyIn_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<bool>("accepted");
+        for (const int mode :
+             {int(ZMRTMLoginDialog::OpenProject), int(ZMRTMLoginDialog::ChangeUser)}) {
+            const QByteArray when =
+                mode == ZMRTMLoginDialog::OpenProject ? "opening a project" : "choosing a new user";
+            QTest::newRow(when + ", a standard user marked") << mode << "standard" << false;
+            QTest::newRow(when + ", a default user marked beside another")
+                << mode << "default beside another" << false;
+            QTest::newRow(when + ", the default group's only user")
+                << mode << "default alone" << true;
+        }
+    }
+    void anUnavailableAccountLogsNobodyIn()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, account);
+        QFETCH(bool, accepted);
+        UsersFixture users;
+        ZMCoreUsersDefaultGroupElement* byDefault = users.AddDefaultGroup();
+        ZMCoreUserDefaultElement* chief = users.AddBlankDefaultUser(byDefault);
+        chief->GetSettings()->setLogin("chief");
+        chief->GetSettings()->setPassword("Ch1ef-pass");
+        QVERIFY(chief->GetSettings()->Unavailable());
+        ZMCoreUserStandardElement* shift = users.AddUser(users.AddGroup(), "shift", "Sh1ft-pass");
+        ZMCoreBaseElement* user = chief;
+        QString login = "chief";
+        QString password = "Ch1ef-pass";
+        if (account == "standard") {
+            shift->GetSettings()->setUnavailable(true);
+            user = shift;
+            login = "shift";
+            password = "Sh1ft-pass";
+        } else if (account == "default beside another") {
+            users.AddBlankDefaultUser(byDefault)->GetSettings()->setUnavailable(false);
+        }
+        users.Container()->SetCurrent(nullptr);
+
+        ZMRTMLoginDialog dialog(mode, QString());
+        showReady(dialog);
+        enter(dialog, login, password);
+        QCOMPARE(dialog.IsAccepted(), accepted);
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), accepted ? user : nullptr);
+        if (accepted)
+            return;
+        QCOMPARE(dialog.FailedAttempts(), 1);
+        QCOMPARE(m_pRecorder->criticalTexts.size(), 1);
+        const QString told = m_pRecorder->criticalTexts.first();
+        QVERIFY2(told.contains(QStringLiteral("\"%1\" is temporarily unavailable").arg(login)) &&
+                     told.contains("Temporarily unavailable") && told.contains("2 attempts left"),
+                 qPrintable(told));
+        QVERIFY(m_pRecorder->systemCodes.isEmpty());
+        QCOMPARE(m_pRecorder->customMessages.size(), 1);
+        QVERIFY(m_pRecorder->customMessages.first().message.contains(login));
+        QVERIFY(!m_pRecorder->customMessages.first().message.contains(password));
+
+        // A wrong password for the same account is a wrong password, as for any other.
+        m_pRecorder->criticalTexts.clear();
+        enter(dialog, login, password + "x");
+        QCOMPARE(m_pRecorder->criticalTexts, QStringList{kAttemptsLeft.arg(1)});
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
+    }
+
     void loginMakesTheUserCurrent_data()
     {
         QTest::addColumn<int>("mode");
@@ -500,6 +570,25 @@ private slots:
         QCOMPARE(m_pRecorder->systemCodes, QVector<int>{13});
         QVERIFY(m_pOperator->GetSettings()->CheckPassword(" Pump 42a"));
         QVERIFY(!m_pOperator->GetSettings()->CheckPassword("Pump 42a"));
+    }
+
+    // The runtime keeps no project file, so a new password lasts until the project is closed,
+    // and the old one logs in again after a restart: the operator who set it is told so, with
+    // what keeps it, once it is taken and only then.
+    void aNewPasswordSaysHowLongItHolds()
+    {
+        ZMUsersContainer::instance()->SetCurrent(m_pOperator);
+        ZMRTMResetPasswordDialog dialog;
+        showReady(dialog);
+        enter(dialog, "Pump-42a", "Pump-42b");
+        QVERIFY(m_pRecorder->informationTexts.isEmpty());
+        enter(dialog, "Pump-42a", "Pump-42a");
+        QVERIFY(dialog.IsChanged());
+        QCOMPARE(m_pRecorder->informationTexts.size(), 1);
+        const QString told = m_pRecorder->informationTexts.first();
+        QVERIFY2(told.contains("until the project is closed") &&
+                     told.contains("development environment") && !told.contains("Pump-42a"),
+                 qPrintable(told));
     }
 
     void bothEntryFieldsHideWhatIsTyped()

@@ -46,6 +46,7 @@ struct DialogRecorder
     QVector<Custom> customMessages;
     QStringList criticalTitles;
     QStringList criticalTexts;
+    QStringList informationTexts;
 
     DialogRecorder()
     {
@@ -62,6 +63,8 @@ struct DialogRecorder
             if (request.icon == QMessageBox::Critical) {
                 criticalTitles.append(request.title);
                 criticalTexts.append(request.text);
+            } else if (request.icon == QMessageBox::Information) {
+                informationTexts.append(request.text);
             }
             return QMessageBox::Ok;
         });
@@ -77,7 +80,7 @@ struct DialogRecorder
     // Every text that went out, for checks that a secret never does.
     QStringList AllTexts() const
     {
-        QStringList texts = systemSenders + criticalTitles + criticalTexts;
+        QStringList texts = systemSenders + criticalTitles + criticalTexts + informationTexts;
         for (const Custom& custom : customMessages)
             texts << custom.category << custom.message << custom.sender;
         return texts;

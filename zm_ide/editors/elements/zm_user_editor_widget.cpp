@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,6 +35,18 @@ template <class W> W* make(QWidget* parent, const char* name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// Takes no text longer than the account's field keeps, so the page never shows more than is
+// stored: a login typed past it would never log in, since the runtime compares the whole login.
+class RecordFieldValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int&) const override
+    {
+        return text.toUtf8().size() <= ZMUserRecord::kMaxTextBytes ? Acceptable : Invalid;
+    }
+};
 
 struct Caption
 {
@@ -72,6 +86,11 @@ ZMUserEditorWidgetBase::ZMUserEditorWidgetBase(ZMCoreBaseElement* element,
           "leSurname", "lePatronymic", "cbUnavailable", "cbResetPass"})
         controls << Control<QWidget>(name);
     SetControls(controls);
+    for (const char* name :
+         {"leLogin", "lePhone", layout.mailField, "leName_2", "leSurname", "lePatronymic"}) {
+        auto* field = Control<QLineEdit>(name);
+        field->setValidator(new RecordFieldValidator(field));
+    }
     UseUpdateTimer();
 }
 
@@ -207,9 +226,27 @@ void ZMUserEditorWidgetBase::UpdateProperties()
     Control<QLineEdit>("leName_2")->setText(m_pSettings->Name());
     Control<QLineEdit>("leSurname")->setText(m_pSettings->Surname());
     Control<QLineEdit>("lePatronymic")->setText(m_pSettings->Patronymic());
-    Control<QCheckBox>("cbUnavailable")->setChecked(m_pSettings->Unavailable());
+    showAvailability();
     Control<QCheckBox>("cbResetPass")->setChecked(m_pSettings->ResetPass());
     BlockSignals(false);
+}
+
+void ZMUserEditorWidgetBase::showAvailability()
+{
+    // The box shows what the runtime's login does: the default group's only user logs in
+    // whatever its stored mark (which every new default user carries), so it shows no mark and
+    // cannot be given one until the group holds another user.
+    auto* box = Control<QCheckBox>("cbUnavailable");
+    const ZMCoreBaseElement* parent = GetElement()->GetParent();
+    const bool alone =
+        m_Layout.unavailableNeedsSibling && parent && parent->GetChildren().size() == 1;
+    const QSignalBlocker blocker(box);
+    box->setEnabled(!alone);
+    box->setChecked(!zm_users::IsAvailable(*GetElement()));
+    box->setToolTip(alone
+                        ? QCoreApplication::translate(
+                              m_Layout.context, "The default group's only user can always log in.")
+                        : QString());
 }
 
 void ZMUserEditorWidgetBase::showPasswordState()
@@ -239,11 +276,8 @@ bool ZMUserEditorWidgetBase::passwordAllowed(const ZMARMSettings& policy) const
 
 void ZMUserEditorWidgetBase::OnUpdateTimer()
 {
-    if (m_Layout.unavailableNeedsSibling) {
-        const ZMCoreBaseElement* parent = GetElement()->GetParent();
-        Control<QCheckBox>("cbUnavailable")
-            ->setEnabled(!(parent && parent->GetChildren().size() == 1));
-    }
+    if (m_Layout.unavailableNeedsSibling)
+        showAvailability();
     const ZMARMSettings* policy = nullptr;
     if (auto* arm = dynamic_cast<ZMCoreARMElement*>(ZMCoreConfigContainer::instance()->m_pARM))
         policy = &arm->GetSettings();

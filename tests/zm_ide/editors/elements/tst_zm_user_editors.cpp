@@ -116,6 +116,46 @@ private slots:
         QTest::newRow("cyrillic letters") << 4 << true << QString::fromUtf8("Пар0ль") << false;
     }
 
+    // Each text the account keeps in its record takes, typed key by key, no more than the record
+    // holds (255 bytes of UTF-8, whole characters), so what the page shows is what is stored: a
+    // login longer than it would show one text and log in with none.
+    void aFieldTakesNoMoreThanTheAccountKeeps_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("kept");
+        const QString cyrillic(200, QChar(0x416));
+        const QString latin(300, QChar('k'));
+        for (const char* field :
+             {"leLogin", "leSurname", "leName_2", "lePatronymic", "lePhone", "leMail"}) {
+            QTest::newRow(QByteArray(field) + ", Cyrillic") << field << cyrillic << 127;
+            QTest::newRow(QByteArray(field) + ", Latin") << field << latin << 255;
+        }
+    }
+    void aFieldTakesNoMoreThanTheAccountKeeps()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, kept);
+        Project project;
+        auto* user = static_cast<ZMCoreUserStandardElement*>(standardUser(project));
+        auto editor = zm_editors_test::open<ZMUserStandardEditorWidget>(user, project.core());
+        auto* edit = editor->Control<QLineEdit>(field.toLatin1().constData());
+        QVERIFY(edit);
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        emit edit->editingFinished();
+        const ZMUserStandardSettings& s = *user->GetSettings();
+        const QString stored = field == "leLogin"        ? s.Login()
+                               : field == "leSurname"    ? s.Surname()
+                               : field == "leName_2"     ? s.Name()
+                               : field == "lePatronymic" ? s.Patronymic()
+                               : field == "lePhone"      ? s.Phone()
+                                                         : s.Mail();
+        QCOMPARE(edit->text(), typed.left(kept));
+        QCOMPARE(stored, edit->text());
+    }
+
     void thePasswordCaptionFollowsThePolicy()
     {
         QFETCH(int, minimum);
@@ -212,6 +252,31 @@ private slots:
         unavailable->click();
         QCOMPARE(static_cast<ZMCoreUserDefaultElement*>(user)->GetSettings()->Unavailable(),
                  !state);
+    }
+
+    // The box shows what the runtime's login does with the account: the default group's only
+    // user, whose stored mark every new project's default user carries, shows none; beside
+    // another it shows the stored mark, and a click on it is what the login then takes.
+    void theUnavailableBoxShowsWhatTheLoginDoes()
+    {
+        Project project;
+        auto* user = static_cast<ZMCoreUserDefaultElement*>(project.first(T::Default_User));
+        QVERIFY(user && user->GetSettings()->Unavailable());
+        auto editor = zm_editors_test::open<ZMUserDefaultEditorWidget>(user, project.core());
+        auto* unavailable = editor->Control<QCheckBox>("cbUnavailable");
+        QVERIFY(!unavailable->isEnabled());
+        QVERIFY(!unavailable->isChecked());
+        QVERIFY(zm_users::IsAvailable(*user));
+        QVERIFY(!unavailable->toolTip().isEmpty());
+
+        zm_editors_test::addChild(user->GetParent(), T::Default_User);
+        QTRY_VERIFY_WITH_TIMEOUT(unavailable->isEnabled(), 400);
+        QVERIFY(unavailable->isChecked());
+        QVERIFY(!zm_users::IsAvailable(*user));
+        QTest::mouseClick(unavailable, Qt::LeftButton, {}, QPoint(4, unavailable->height() / 2));
+        QVERIFY(!unavailable->isChecked());
+        QVERIFY(zm_users::IsAvailable(*user));
+        QVERIFY(!user->GetSettings()->Unavailable());
     }
 
     void aGroupStoresItsRightsButNotTheUsersRights()
