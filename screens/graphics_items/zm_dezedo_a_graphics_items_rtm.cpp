@@ -313,9 +313,11 @@ void ZMZoneGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
                                                   zm_item_paint::DashStyle(s.BorderStyle())));
         const QColor colour = zm_fire_alarm_rtm::ZoneColour(ZMScreenItemServices::ProjectRunning(),
                                                             s.Ethernet(), s.Value() & 0xFFFF);
+        // A gradient is for looks: the zone's colour takes the filling colour's stops, so a fire
+        // shows red whatever the engineer chose; only the light stop stays as configured.
         QBrush brush = zm_item_paint::GradientBrush(
             QBrush(colour, zm_item_paint::FillPatternStyle(s.FillingStyle())), s.FillGradient(),
-            s.FillingColor(), s.LightSourceColor(), s.LightPosition(), r, flipH, flipV,
+            colour, s.LightSourceColor(), s.LightPosition(), r, flipH, flipV,
             0.5 * std::hypot(r.width(), r.height()));
         if (!s.GetIsFilling())
             brush = QBrush(Qt::transparent);

@@ -94,8 +94,9 @@ ZM_FIRE_ALARM_RTM_ITEM(ZMCombiAnnunciatorGraphicsItem, ZMNotifierDetectorSetting
 
 // The fire zone (21): its stored outline (points in percent of the item's rectangle, mirrored
 // with the item's flip flags) filled in the zone's colour as a flat figure, with the zone's name
-// from the centre. Presses and releases are the item's only inside the drawn outline, unless the
-// element's events have links.
+// from the centre. A gradient runs from the zone's colour (in place of the filling colour the
+// editor draws) to the light colour, so the state shows whatever the gradient. Presses and releases
+// are the item's only inside the drawn outline, unless the element's events have links.
 class ZMZoneGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMZoneSettings>
 {
 public:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using namespace zm_st_test;
@@ -13,8 +15,47 @@ struct ErrorCase
 {
     const char* name;
     QByteArray source;
-    const char* error;
+    std::string error;
 };
+
+// The error line as the compiler prints it: the place, then what is wrong there.
+std::string At(int line, int column, const std::string& what)
+{
+    return "Error: Line " + std::to_string(line) + ", Column " + std::to_string(column) + ": " +
+           what;
+}
+
+std::string DivisionByZero(int line, int column, const char* op)
+{
+    return At(line, column,
+              std::string("Division by zero: the divisor of \"") + op +
+                  "\" is the constant 0, so every run that reaches it fails");
+}
+
+std::string ExpressionExpected(int line, int column, const char* found)
+{
+    return At(line, column, std::string("The expression was expected but '") + found + "' found");
+}
+
+// A statement opened at (openLine, openColumn) whose end did not come: found stands where end
+// should.
+std::string NoEnd(int line, int column, const char* end, const char* found, const char* statement,
+                  int openLine, int openColumn)
+{
+    return At(line, column,
+              std::string("\"") + end + "\" expected but \"" + found + "\" found: the " +
+                  statement + " of line " + std::to_string(openLine) + ", column " +
+                  std::to_string(openColumn) + " has no " + end);
+}
+
+std::string CallsItself(int line, int column, const char* unit)
+{
+    return At(line, column,
+              std::string("\"") + unit +
+                  "\" calls itself whatever its arguments, so its calls never end and every run "
+                  "that calls it fails: make the call only in a case (IF, CASE) that another "
+                  "case ends");
+}
 
 QByteArray P(const char* declarations, const char* body = "")
 {
@@ -157,25 +198,16 @@ const ErrorCase kErrors[] = {
     {"NegativeRealLiteralBeyondLReal", P("x : LREAL;", "x := -1.0E999;"),
      "Error: Line 5, Column 7: The constant is out of the range of \"LREAL\""},
     // A divisor written as the constant 0, in each way a literal is written.
-    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"),
-     "Error: Line 5, Column 10: Division by zero: the divisor of \"/\" is the constant 0, so "
-     "every run that reaches it fails"},
-    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"),
-     "Error: Line 6, Column 9: Division by zero: the divisor of \"MOD\" is the constant 0, so "
-     "every run that reaches it fails"},
-    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"),
-     "Error: Line 5, Column 10: Division by zero: the divisor of \"/\" is the constant 0, so "
-     "every run that reaches it fails"},
+    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"), DivisionByZero(5, 10, "/")},
+    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"), DivisionByZero(6, 9, "MOD")},
+    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"), DivisionByZero(5, 10, "/")},
     {"DivisionByHexZero", P("x : UDINT := 1;", "IF x > 1 THEN x := x / 16#00; END_IF;"),
-     "Error: Line 5, Column 24: Division by zero: the divisor of \"/\" is the constant 0, so "
-     "every run that reaches it fails"},
+     DivisionByZero(5, 24, "/")},
     // An operand left out: after an operator, after ":=", after TO.
-    {"OperandMissingAfterPlus", P("x : INT;", "x := 1 + ;"),
-     "Error: Line 5, Column 10: The expression was expected but ';' found"},
-    {"ValueMissingAfterAssign", P("x : INT;", "x := ;"),
-     "Error: Line 5, Column 6: The expression was expected but ';' found"},
+    {"OperandMissingAfterPlus", P("x : INT;", "x := 1 + ;"), ExpressionExpected(5, 10, ";")},
+    {"ValueMissingAfterAssign", P("x : INT;", "x := ;"), ExpressionExpected(5, 6, ";")},
     {"EndValueMissing", P("x : INT;", "FOR x := 1 TO DO x := 1; END_FOR;"),
-     "Error: Line 5, Column 15: The expression was expected but 'DO' found"},
+     ExpressionExpected(5, 15, "DO")},
     {"UnterminatedString", P("x : INT;", "x := 'abc"),
      "Error: Line 5, Column 6: Unterminated string"},
     {"EmptySource", "", "Error: Line 0, Column 0: An unexpected end of input file"},
@@ -183,28 +215,22 @@ const ErrorCase kErrors[] = {
     // A statement whose end is missing or misspelt, told at the end that came instead, with
     // the place of the statement that is still open.
     {"IfWithoutEndIf", P("x : INT := 1;", "IF x > 1 THEN\n  x := 1;"),
-     "Error: Line 7, Column 1: \"END_IF\" expected but \"END_PROGRAM\" found: the IF of line "
-     "5, column 1 has no END_IF"},
+     NoEnd(7, 1, "END_IF", "END_PROGRAM", "IF", 5, 1)},
     {"ForEndedAsWhile", P("x : INT;", "FOR x := 1 TO 3 DO\n  x := 1; END_WHILE;"),
-     "Error: Line 6, Column 11: \"END_FOR\" expected but \"END_WHILE\" found: the FOR of line "
-     "5, column 1 has no END_FOR"},
+     NoEnd(6, 11, "END_FOR", "END_WHILE", "FOR", 5, 1)},
     {"WhileInsideIfWithoutEndWhile",
      P("x : INT := 1;", "IF x > 1 THEN\n  WHILE x < 9 DO x := x + 1;\nELSE x := 0; END_IF;"),
-     "Error: Line 7, Column 1: \"END_WHILE\" expected but \"ELSE\" found: the WHILE of line 6, "
-     "column 3 has no END_WHILE"},
+     NoEnd(7, 1, "END_WHILE", "ELSE", "WHILE", 6, 3)},
     {"CaseWithoutEndCase", P("x : INT := 1;", "CASE x OF 1: x := 2; END_IF;"),
-     "Error: Line 5, Column 22: \"END_CASE\" expected but \"END_IF\" found: the CASE of line 5, "
-     "column 1 has no END_CASE"},
+     NoEnd(5, 22, "END_CASE", "END_IF", "CASE", 5, 1)},
     {"RepeatWithoutUntil", P("x : INT := 1;", "REPEAT x := 1; END_REPEAT;"),
-     "Error: Line 5, Column 16: \"UNTIL\" expected but \"END_REPEAT\" found: the REPEAT of line "
-     "5, column 1 has no UNTIL"},
+     NoEnd(5, 16, "UNTIL", "END_REPEAT", "REPEAT", 5, 1)},
     {"EndIfWithoutIf", P("x : INT;", "x := 1; END_IF;"),
      "Error: Line 5, Column 9: \"END_PROGRAM\" expected but \"END_IF\" found"},
     {"FunctionWithoutEndWhile",
      Units("FUNCTION F : INT VAR i : INT; END_VAR WHILE i < 2 DO i := i + 1; END_FUNCTION",
            "x : INT;", "x := F();"),
-     "Error: Line 1, Column 66: \"END_WHILE\" expected but \"END_FUNCTION\" found: the WHILE of "
-     "line 1, column 39 has no END_WHILE"},
+     NoEnd(1, 66, "END_WHILE", "END_FUNCTION", "WHILE", 1, 39)},
     {"RealControlVariable", P("r : REAL;", "FOR r := 1 TO 10 DO r := 1; END_FOR;"),
      "Error: Line 5, Column 5: For loop control variable must have the ordinal type"},
     {"ForWithBy", P("i : INT;", "FOR i := 1 TO 10 BY 2 DO i := 1; END_FOR;"),
@@ -219,7 +245,7 @@ const ErrorCase kErrors[] = {
     {"InvertedRange", P("x : INT := 1;", "CASE x OF 5..1: x := 1; END_CASE;"),
      "Error: Line 5, Column 15: Low bound exceeds high bound"},
     {"EmptyBranch", P("x : INT := 1;", "CASE x OF 1: END_CASE;"),
-     "Error: Line 5, Column 14: The expression was expected but 'END_CASE' found"},
+     ExpressionExpected(5, 14, "END_CASE")},
     {"BoolSelector", P("x : INT;", "CASE TRUE OF 1: x := 1; END_CASE;"),
      "Error: Line 5, Column 6: A ordinal type required"},
     // Calls and units.
@@ -253,27 +279,19 @@ const ErrorCase kErrors[] = {
     {"FunctionCallsItselfAlways",
      Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR RESULT := F(d + 1); END_FUNCTION", "x : INT;",
            "x := F(1);"),
-     "Error: Line 1, Column 53: \"F\" calls itself whatever its arguments, so its calls never "
-     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
-     "another case ends"},
+     CallsItself(1, 53, "F")},
     {"FunctionCallsItselfInAnExpression",
      Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR\nRESULT := 1 + f(d - 1) * 2; END_FUNCTION",
            "x : INT;", "x := F(1);"),
-     "Error: Line 2, Column 15: \"F\" calls itself whatever its arguments, so its calls never "
-     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
-     "another case ends"},
+     CallsItself(2, 15, "F")},
     {"FunctionCallsItselfBeforeOr",
      Units("FUNCTION F : BOOL VAR_ARG d : INT; END_VAR RESULT := F(d - 1) OR d <= 0; END_FUNCTION",
            "x : BOOL;", "x := F(1);"),
-     "Error: Line 1, Column 54: \"F\" calls itself whatever its arguments, so its calls never "
-     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
-     "another case ends"},
+     CallsItself(1, 54, "F")},
     {"FunctionBlockCallsItselfAlways",
      Units("FUNCTION_BLOCK B VAR n : INT := 0; END_VAR n := n + 1; B(); END_FUNCTION_BLOCK",
            "x : INT;", "B(); x := 1;"),
-     "Error: Line 1, Column 56: \"B\" calls itself whatever its arguments, so its calls never "
-     "end and every run that calls it fails: make the call only in a case (IF, CASE) that "
-     "another case ends"},
+     CallsItself(1, 56, "B")},
     {"InputSectionInUnit",
      Units("FUNCTION F : INT VAR_INPUT a : INT; END_VAR RESULT := 1; END_FUNCTION", "", ""),
      "Error: Line 1, Column 18: The \"VAR_INPUT\" declaration cannot be used here"},

@@ -16,9 +16,8 @@
 #include "core/base/zm_core_rtm_command_container.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "protocol/zm_graphics_protocol_widget.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
-#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
+#include "tests/zm_rtm/zm_fire_alarm_screen_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/demo/zm_demo_project.h"
@@ -39,56 +38,22 @@ namespace {
 using T = ZMElementType;
 
 constexpr int kBoundMs = 20000;
-constexpr int kDetectorAddress = 0;
-constexpr int kSmokeDetector = 7;
-const char kFireAlarmLibrary[] = "libzm_dezedo_a.so";
-constexpr std::uint16_t kFire = 0x42;
+using zm_test::kDetectorAddress;
+using zm_test::kFire;
 constexpr char kEventLog[] = "EventLog";
-
-using Smoke = ZMScreenSettingsGraphicsItemElement<ZMFumeDetectorSettings>;
-
-ZMCoreScreenElement* AddScreen(zm_test::RuntimeProjectTree& tree, ZMCoreBaseElement* graphics,
-                               const char* name)
-{
-    auto* screen =
-        dynamic_cast<ZMCoreScreenElement*>(tree.Add(graphics, T::Screen, QLatin1String(name)));
-    screen->GetSettings().setSize(QSize(700, 500));
-    return screen;
-}
-
-void AddDetector(ZMCoreScreenElement* screen, ZMCoreDriverModbusRegisterElement* reg)
-{
-    ZMScreenBaseGraphicsItemElement* element =
-        ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-            screen, T::Screen_Graphics_Item, kSmokeDetector, QLatin1String(kFireAlarmLibrary), {},
-            false, nullptr);
-    element->SetName(QStringLiteral("Smoke"));
-    element->SetLeft(100);
-    element->SetTop(100);
-    element->SetWidth(30);
-    element->SetHeight(30);
-    screen->Add(element);
-    auto* smoke = dynamic_cast<Smoke*>(element);
-    QVERIFY(smoke);
-    zm_test::BindField(smoke->GetSettings().m_InputValue, smoke, "Value", dtUINT, reg,
-                       zm_test::AsIsParams(dtUINT));
-}
+const QSize kScreenSize(700, 500);
 
 QString write(const QTemporaryDir& dir, int port)
 {
     zm_test::RuntimeProjectBuilder keepsHashingCheap;
     zm_test::RuntimeProjectTree tree;
-    ZMCoreARMElement* arm = zm_test::AddStation(tree, false);
-    ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, port, port);
-    ZMCoreDriverModbusRegisterElement* reg =
-        zm_test::AddHoldingRegister(tree, driver, "Detector register", kDetectorAddress, 0);
-    ZMCoreBaseElement* graphics = tree.Add(arm, T::Graphic_Objects);
-    ZMCoreScreenElement* main = AddScreen(tree, graphics, "Main");
+    const zm_test::DetectorStation station = zm_test::AddDetectorStation(tree, port);
+    ZMCoreScreenElement* main = zm_test::AddScreen(tree, station.graphics, "Main", kScreenSize);
     main->GetSettings().setSetAsStart(true);
     zm_demo::AddEventLogItem(main, QRectF(10, 10, 680, 400))->SetName(QLatin1String(kEventLog));
-    ZMCoreScreenElement* alarms = AddScreen(tree, graphics, "Alarms");
-    AddDetector(alarms, reg);
-    zm_test::AddNobody(tree, tree.Add(arm, T::Users));
+    zm_test::AddSmokeDetector(zm_test::AddScreen(tree, station.graphics, "Alarms", kScreenSize),
+                              "Smoke", station.reg, "Value");
+    zm_test::AddNobody(tree, tree.Add(station.arm, T::Users));
     const QString path = dir.filePath(QStringLiteral("alarm_screen_dialogs.rtm"));
     return tree.Write(path) ? path : QString();
 }
@@ -101,12 +66,7 @@ class AlarmScreenDialogsTest : public zm_test::DeviceWindowTest
 
     bool m_bMainBackMeanwhile = false;
 
-    QString shownScreen() const
-    {
-        ZMMainWidget* area = m_pWindow->MainWidget();
-        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
-        return screen ? screen->GetName() : QString();
-    }
+    QString shownScreen() const { return hands().shownScreen(); }
     // Answers the window the log's button opened once the fire has put "Alarms" in the place of
     // "Main" (and, where the case has it, the cycle has brought "Main" back meanwhile): the first
     // look at it sets the fire off, the answer comes once the screens are so.

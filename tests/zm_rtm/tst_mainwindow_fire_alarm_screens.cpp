@@ -14,8 +14,8 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_rtm_command_container.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
+#include "tests/zm_rtm/zm_fire_alarm_screen_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 
@@ -26,16 +26,10 @@ namespace {
 using T = ZMElementType;
 
 constexpr int kBoundMs = 20000;
-constexpr int kDetectorAddress = 0;
-// The smoke detector's library id in the fire-alarm element library.
-constexpr int kSmokeDetector = 7;
-const char kFireAlarmLibrary[] = "libzm_dezedo_a.so";
-// A fire: bits 0x40 and 0x02.
-constexpr std::uint16_t kFire = 0x42;
+using zm_test::kDetectorAddress;
+using zm_test::kFire;
 // Both bits of 0x41: no alarm, whatever else is set.
 constexpr std::uint16_t kNoAlarm = 0x41;
-
-using Smoke = ZMScreenSettingsGraphicsItemElement<ZMFumeDetectorSettings>;
 
 const QString kMain = QStringLiteral("Main");
 const QString kAlarms = QStringLiteral("Alarms");
@@ -46,58 +40,27 @@ struct Screens
     long alarms = 0;
 };
 
-ZMCoreScreenElement* AddScreen(zm_test::RuntimeProjectTree& tree, ZMCoreBaseElement* graphics,
-                               const char* name)
-{
-    auto* screen =
-        dynamic_cast<ZMCoreScreenElement*>(tree.Add(graphics, T::Screen, QLatin1String(name)));
-    screen->GetSettings().setSize(QSize(600, 400));
-    return screen;
-}
-
-// A smoke detector named name on screen, its field fieldName fed by reg.
-void AddDetector(ZMCoreScreenElement* screen, const char* name,
-                 ZMCoreDriverModbusRegisterElement* reg, const char* fieldName)
-{
-    ZMScreenBaseGraphicsItemElement* element =
-        ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-            screen, T::Screen_Graphics_Item, kSmokeDetector, QLatin1String(kFireAlarmLibrary), {},
-            false, nullptr);
-    element->SetName(QLatin1String(name));
-    element->SetLeft(100);
-    element->SetTop(100);
-    element->SetWidth(30);
-    element->SetHeight(30);
-    screen->Add(element);
-    auto* smoke = dynamic_cast<Smoke*>(element);
-    QVERIFY(smoke);
-    zm_test::BindField(smoke->GetSettings().m_InputValue, smoke, fieldName, dtUINT, reg,
-                       zm_test::AsIsParams(dtUINT));
-}
+const QSize kScreenSize(600, 400);
 
 QString write(const QTemporaryDir& dir, int port, Screens& screens)
 {
     zm_test::RuntimeProjectBuilder keepsHashingCheap;
     zm_test::RuntimeProjectTree tree;
-    ZMCoreARMElement* arm = zm_test::AddStation(tree, false);
-    ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, port, port);
-    ZMCoreDriverModbusRegisterElement* reg =
-        zm_test::AddHoldingRegister(tree, driver, "Detector register", kDetectorAddress, 0);
-
-    ZMCoreBaseElement* graphics = tree.Add(arm, T::Graphic_Objects);
-    ZMCoreScreenElement* main = AddScreen(tree, graphics, "Main");
+    const zm_test::DetectorStation station = zm_test::AddDetectorStation(tree, port);
+    ZMCoreBaseElement* graphics = station.graphics;
+    ZMCoreScreenElement* main = zm_test::AddScreen(tree, graphics, "Main", kScreenSize);
     main->GetSettings().setSetAsStart(true);
     zm_test::AddScreenItem(main, 200, "Frame", {10, 10, 100, 50});
-    ZMCoreScreenElement* alarms = AddScreen(tree, graphics, "Alarms");
-    ZMCoreScreenElement* quiet = AddScreen(tree, graphics, "Quiet");
+    ZMCoreScreenElement* alarms = zm_test::AddScreen(tree, graphics, "Alarms", kScreenSize);
+    ZMCoreScreenElement* quiet = zm_test::AddScreen(tree, graphics, "Quiet", kScreenSize);
     // The detector fed through another field comes last, so that its screen, were it opened,
     // would be the one shown.
-    AddDetector(alarms, "Smoke", reg, "Value");
-    AddDetector(quiet, "Other", reg, "Цвет");
+    zm_test::AddSmokeDetector(alarms, "Smoke", station.reg, "Value");
+    zm_test::AddSmokeDetector(quiet, "Other", station.reg, "Цвет");
     screens = {main->GetID(), alarms->GetID()};
 
     // With the password system off the default group's user is on duty, with every right.
-    zm_test::AddNobody(tree, tree.Add(arm, T::Users));
+    zm_test::AddNobody(tree, tree.Add(station.arm, T::Users));
     const QString path = dir.filePath(QStringLiteral("fire_alarm_screens.rtm"));
     return tree.Write(path) ? path : QString();
 }
@@ -110,12 +73,7 @@ class FireAlarmScreensTest : public zm_test::DeviceWindowTest
 
     Screens m_Screens;
 
-    QString shownScreen() const
-    {
-        ZMMainWidget* area = m_pWindow->MainWidget();
-        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
-        return screen ? screen->GetName() : QString();
-    }
+    QString shownScreen() const { return hands().shownScreen(); }
     void openScreen(long id) const
     {
         ZMCoreBaseElement* screen = ZMCoreIDContainer::Read().Find(id);

@@ -53,14 +53,7 @@ TEST(MainWindowShutdownArchive, TheSamplesQueuedWhenTheStopBeginsReachTheTable)
     zm_test::RuntimeProjectBuilder builder;
     zm_test::TestProject shape;
     shape.workstation = [&](ZMARMSettings& arm) {
-        const ZMARMSettings archive = zm_archive_test::ArchiveSettings(port, database);
-        arm.setUseArchive(true);
-        arm.setArchiveConnectionString(archive.ArchiveConnectionString());
-        arm.setArchiveDatabaseName(archive.ArchiveDatabaseName());
-        arm.setArchiveUserName(archive.ArchiveUserName());
-        arm.setArchivePassword(archive.ArchivePassword());
-        arm.setArchiveServer(archive.ArchiveServer());
-        arm.setArchivePort(archive.ArchivePort());
+        zm_archive_test::ArchiveInto(arm, port, database);
     };
     const QString path = builder.Write(dir, QStringLiteral("archived.rtm"), shape);
     ASSERT_FALSE(path.isEmpty());

@@ -42,6 +42,14 @@ class ScreenHands
 public:
     explicit ScreenHands(const MainWindow* window) : m_pWindow(window) {}
 
+    // The name of the screen the main area shows; empty while it shows none.
+    QString shownScreen() const
+    {
+        ZMMainWidget* area = m_pWindow->MainWidget();
+        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
+        return screen ? screen->GetName() : QString();
+    }
+
     ZMScreenEditorScreenWidget* screenWidget() const
     {
         ZMMainWidget* area = m_pWindow->MainWidget();

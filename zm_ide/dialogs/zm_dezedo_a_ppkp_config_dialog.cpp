@@ -9,6 +9,7 @@
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "zm_ide/dialogs/zm_dezedo_a_message_dictionaries.h"
 #include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
+#include "zm_ide/dialogs/zm_dotted_address.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,19 +28,6 @@ namespace {
 const char kErrorLabel[] = "errorLabel";
 // The loop boxes stand in this order; each box carries its loop number in its name and caption.
 const int kLoopOrder[] = {1, 2, 3, 4, 5, 7, 6, 8, 9, 10};
-
-// The address with each of its numbers written without leading zeros.
-QString decimalOctets(const QString& text)
-{
-    QStringList octets = text.split(QLatin1Char('.'));
-    for (QString& octet : octets) {
-        bool number = false;
-        const int value = octet.toInt(&number, 10);
-        if (number)
-            octet = QString::number(value);
-    }
-    return octets.join(QLatin1Char('.'));
-}
 
 QVBoxLayout* labelled(QVBoxLayout* parent, QLabel*& label, const QString& caption,
                       QLineEdit*& field, const char* name)
@@ -185,22 +172,18 @@ bool ZMPPKPConfigDialog::validateIPAddress(QLineEdit* field, QVBoxLayout* layout
     clearError(field);
     if (m_pNewOld->isChecked())
         return field->property("valid").toBool();
-    static const QRegularExpression quad(
-        QStringLiteral("^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
-                       "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$"));
-    const QString decimal = decimalOctets(field->text());
-    const bool valid = quad.match(field->text()).hasMatch() && decimal == field->text();
+    const bool valid = Zm::IsDottedDecimalAddress(field->text());
     field->setProperty("valid", valid);
     field->setStyleSheet(valid ? ValidAddressStyleSheet()
                                : QStringLiteral("background-color: red;"));
     if (!valid) {
         QString text = QStringLiteral("Текущий IP-адрес введен неверно.\nПример правильного "
                                       "формата: 192.168.0.1");
-        if (quad.match(field->text()).hasMatch())
+        if (Zm::HasLeadingZeroNumber(field->text()))
             text += QLatin1Char('\n') +
                     tr("The driver reads a number that begins with 0 as octal and would poll "
                        "another address: write %1.")
-                        .arg(decimal);
+                        .arg(Zm::WithoutLeadingZeros(field->text()));
         showError(field, layout, text);
     }
     return valid;

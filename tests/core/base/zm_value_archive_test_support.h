@@ -235,6 +235,20 @@ inline ZMARMSettings ArchiveSettings(const QString& port, const QString& databas
     return settings;
 }
 
+// A workstation's settings made to archive into database on the server at port, as
+// ArchiveSettings gives it; its archive's duration and size stay as they are.
+inline void ArchiveInto(ZMARMSettings& arm, const QString& port, const QString& database)
+{
+    const ZMARMSettings archive = ArchiveSettings(port, database);
+    arm.setUseArchive(true);
+    arm.setArchiveConnectionString(archive.ArchiveConnectionString());
+    arm.setArchiveDatabaseName(archive.ArchiveDatabaseName());
+    arm.setArchiveUserName(archive.ArchiveUserName());
+    arm.setArchivePassword(archive.ArchivePassword());
+    arm.setArchiveServer(archive.ArchiveServer());
+    arm.setArchivePort(archive.ArchivePort());
+}
+
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -11,6 +11,8 @@
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 
 #include <QGraphicsTextItem>
+#include <QGraphicsView>
+#include <QTest>
 
 #include <functional>
 #include <typeindex>
@@ -378,34 +380,97 @@ TEST_F(FireAlarmRtmTest, ZoneFillsItsOutlineInTheColourOfItsStateWord)
     EXPECT_FALSE(zone->outline().contains(QPointF(kRect.x() + 20, kRect.y() + 70)));
 }
 
-// A zone turned by 90 degrees about its corner takes a press inside the zone it draws, and one
-// inside its rectangle but beside the zone goes to the items beneath.
+// The gradient an engineer gives a zone for looks never hides its state: the zone's colour takes
+// the stops of the filling colour, the light colour keeps its own stop.
+TEST_F(FireAlarmRtmTest, ZoneShowsTheColourOfItsStateWordWhateverItsGradient)
+{
+    struct State
+    {
+        int value;
+        int ethernet;
+        QColor colour;
+    };
+    const std::vector<State> states = {
+        {0x0010, 0, kRed},                     // fire
+        {0x0008, 0, QColor(0xff, 0xff, 0x00)}, // attention
+        {0x0004, 0, kYellow},                  // fault in the zone
+        {0x0002, 0, kCyan},                    // standby
+        {0x0001, 0, kWhite},                   // normal
+        {0x0010, 1, QColor(0xc2, 0xc2, 0xc2)}, // not connected: grey, not the last fire
+    };
+    struct Gradient
+    {
+        int kind;
+        const char* what;
+        // Where the gradient shows only the zone's colour (its ends; the radial one's centre) and
+        // only the light colour (its stop at 50).
+        std::vector<QPointF> base;
+        QPointF light;
+    };
+    const std::vector<Gradient> gradients = {
+        {1, "vertical", {{0.5, 0.003}, {0.5, 0.995}}, {0.5, 0.5}},
+        {2, "horizontal", {{0.003, 0.5}, {0.995, 0.5}}, {0.5, 0.5}},
+        {3, "radial", {{0.5, 0.5}}, {0.75, 0.75}},
+    };
+    const QColor light(0x00, 0x00, 0xff), filling(0x90, 0x00, 0x90);
+    for (const Gradient& gradient : gradients)
+        for (const State& state : states) {
+            placeLibrary(21);
+            auto& s = settings<ZMZoneSettings>();
+            ASSERT_TRUE(s.setPolygon(QPolygonF({{0, 0}, {100, 0}, {100, 100}, {0, 100}})));
+            s.SetIsFilling(true);
+            s.setBorderThickness(0);
+            s.setFillGradient(gradient.kind);
+            s.setLightPosition(50);
+            s.setLightSourceColor(light);
+            s.setFillingColor(filling);
+            s.setValue(state.value);
+            s.setEthernet(state.ethernet);
+            const QImage image = paint();
+            const std::string what = std::string(gradient.what) + " word " +
+                                     std::to_string(state.value) + " ethernet " +
+                                     std::to_string(state.ethernet);
+            for (const QPointF& p : gradient.base)
+                EXPECT_TRUE(near(at(image, p.x(), p.y()), state.colour))
+                    << what << " at " << p.x() << "," << p.y() << ": "
+                    << qPrintable(at(image, p.x(), p.y()).name());
+            EXPECT_TRUE(near(at(image, gradient.light.x(), gradient.light.y()), light)) << what;
+        }
+}
+
+// A zone turned about its corner, as the runtime places it, takes a press of the operator's mouse
+// on the view inside the zone it draws, and one inside its rectangle but beside the zone goes to
+// the items beneath.
 TEST_F(FireAlarmRtmTest, TurnedZoneTakesPressesWhereItIsDrawn)
 {
-    placeLibrary(21);
-    auto& s = settings<ZMZoneSettings>();
-    ASSERT_TRUE(s.setPolygon(QPolygonF({{0, 0}, {100, 0}, {0, 100}})));
-    m_pItem->setAngle(90);
-    paint();
-    Scene scene;
-    QGraphicsItem* zone = m_pItem->GetGraphicsItem();
-    scene.addItem(zone);
-    const auto pressAt = [&](QPointF local) {
-        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
-        press.setScenePos(zone->mapToScene(kRect.topLeft() + local));
-        press.setButton(Qt::LeftButton);
-        press.setButtons(Qt::LeftButton);
-        QApplication::sendEvent(&scene, &press);
-        const bool taken = scene.mouseGrabberItem() == zone;
-        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
-        release.setScenePos(press.scenePos());
-        release.setButton(Qt::LeftButton);
-        QApplication::sendEvent(&scene, &release);
-        return taken;
-    };
-    EXPECT_TRUE(pressAt({20, 20}));
-    EXPECT_FALSE(pressAt({80, 80}));
-    scene.removeItem(zone);
+    for (const double angle : {30.0, 90.0, 180.0, 270.0}) {
+        SCOPED_TRACE(angle);
+        placeLibrary(21, QRectF(250, 200, 100, 100));
+        ASSERT_TRUE(settings<ZMZoneSettings>().setPolygon(QPolygonF({{0, 0}, {100, 0}, {0, 100}})));
+        m_pItem->setAngle(QPointF(250, 200), angle);
+        Scene scene;
+        scene.setSceneRect(0, 0, 600, 500);
+        QGraphicsItem* zone = m_pItem->GetGraphicsItem();
+        scene.addItem(zone);
+        QGraphicsView view(&scene);
+        view.resize(640, 540);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        // The hit test follows the outline of the last paint, as on the operator's screen.
+        view.viewport()->repaint();
+        ASSERT_FALSE(dynamic_cast<ZMZoneGraphicsItem*>(m_pItem)->outline().isEmpty());
+        const auto pressAt = [&](QPointF local) {
+            const QPoint at = view.mapFromScene(zone->mapToScene(QPointF(250, 200) + local));
+            QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+            const bool taken = scene.mouseGrabberItem() == zone;
+            QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+            return taken;
+        };
+        EXPECT_TRUE(pressAt({20, 20}));
+        EXPECT_TRUE(pressAt({10, 60}));
+        EXPECT_FALSE(pressAt({80, 80}));
+        EXPECT_FALSE(pressAt({60, 55}));
+    }
 }
 
 } // namespace

@@ -70,18 +70,9 @@ protected:
     {
         QDir().mkpath(QFileInfo(m_sProject).path());
         zm_test::RuntimeProjectTree tree{4000};
-        const zm_test::StationWorkstation workstation =
-            zm_test::AddStationWorkstation(tree, zm_test::freePort());
-        const ZMARMSettings archive =
-            zm_archive_test::ArchiveSettings(m_Server.Port(), m_sDatabase);
-        ZMARMSettings& arm = workstation.settings;
-        arm.setUseArchive(true);
-        arm.setArchiveConnectionString(archive.ArchiveConnectionString());
-        arm.setArchiveDatabaseName(archive.ArchiveDatabaseName());
-        arm.setArchiveUserName(archive.ArchiveUserName());
-        arm.setArchivePassword(archive.ArchivePassword());
-        arm.setArchiveServer(archive.ArchiveServer());
-        arm.setArchivePort(archive.ArchivePort());
+        zm_archive_test::ArchiveInto(
+            zm_test::AddStationWorkstation(tree, zm_test::freePort()).settings, m_Server.Port(),
+            m_sDatabase);
         ZMCoreBaseElement* sources = tree.Add(nullptr, ZMElementType::Sources_Destinations);
         zm_test::AddModbusRegister(tree, sources, devicePort, QStringLiteral("Level"), kLevelId,
                                    kLevelRegister, 0)

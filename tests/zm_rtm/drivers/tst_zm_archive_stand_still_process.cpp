@@ -7,18 +7,14 @@
 // project's folder keeps what it could not deliver in the user's own state folder instead, and
 // loses none of it to the kill either.
 
-#include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_value_archive.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_other_user.h"
-#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
-#include "zm_common/zm_protected_password.h"
+#include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,50 +29,18 @@ namespace {
 constexpr long kLevelId = 1001;
 constexpr int kLevelRegister = 3;
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "tst_zm_archive_stand_still_process";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
-
-class ArchiveStandStill : public ::testing::Test
+class ArchiveStandStill : public zm_test::ArchivingStationsTest
 {
 protected:
-    void SetUp() override
-    {
-        application();
-        ASSERT_TRUE(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
-        if (!m_Stations.Usable())
-            GTEST_SKIP() << "no IPC namespace can be made here (unshare refused)";
-        ASSERT_TRUE(m_Server.Started()) << "the PostgreSQL fixture script did not start a server";
-        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
-        // The archive's password is stored under a key of the test's own, which the station is
-        // given.
-        ZMProtectedPassword::SetKeyFilePath(keyPath());
-    }
-    void TearDown() override { ZMProtectedPassword::SetKeyFilePath(QString()); }
-    QString keyPath() const { return m_Dir.filePath(QStringLiteral("password.key")); }
+    ArchiveStandStill() : ArchivingStationsTest("tst_zm_archive_stand_still_process") {}
 
     // The station: the level read from the device on devicePort, archived; its event log in
     // logFile when that is given, else beside the project.
     bool writeProject(const QString& path, quint16 devicePort, const QString& logFile = QString())
     {
         zm_test::RuntimeProjectTree tree{4000};
-        const zm_test::StationWorkstation workstation =
-            zm_test::AddStationWorkstation(tree, zm_test::freePort());
-        const ZMARMSettings archive =
-            zm_archive_test::ArchiveSettings(m_Server.Port(), m_sDatabase);
-        ZMARMSettings& arm = workstation.settings;
-        arm.setUseArchive(true);
-        arm.setArchiveConnectionString(archive.ArchiveConnectionString());
-        arm.setArchiveDatabaseName(archive.ArchiveDatabaseName());
-        arm.setArchiveUserName(archive.ArchiveUserName());
-        arm.setArchivePassword(archive.ArchivePassword());
-        arm.setArchiveServer(archive.ArchiveServer());
-        arm.setArchivePort(archive.ArchivePort());
+        ZMARMSettings& arm = zm_test::AddStationWorkstation(tree, zm_test::freePort()).settings;
+        zm_archive_test::ArchiveInto(arm, m_Server.Port(), m_sDatabase);
         arm.setProtocolFileName(logFile);
         ZMCoreBaseElement* sources = tree.Add(nullptr, ZMElementType::Sources_Destinations);
         zm_test::AddModbusRegister(tree, sources, devicePort, QStringLiteral("Level"), kLevelId,
@@ -87,9 +51,7 @@ protected:
     }
     QProcess* startStation(const QProcessEnvironment& more = QProcessEnvironment())
     {
-        QProcessEnvironment key = more;
-        key.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"), keyPath());
-        return m_Stations.Start(home(), m_sProject, key);
+        return ArchivingStationsTest::startStation(home(), m_sProject, more);
     }
     QString home() const { return m_Dir.filePath(QStringLiteral("home")); }
     // The rows of the level holding value; -1 while the table cannot be read.
@@ -105,9 +67,6 @@ protected:
                                .arg(value));
     }
 
-    QTemporaryDir m_Dir;
-    zm_archive_test::OwnServer m_Server;
-    zm_test::Stations m_Stations;
     const QString m_sDatabase = zm_archive_test::FreshDatabaseName();
     const QString m_sProject = m_Dir.filePath(QStringLiteral("station/station.rtm"));
 };

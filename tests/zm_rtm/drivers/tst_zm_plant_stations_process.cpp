@@ -6,19 +6,14 @@
 // S killed, the server stopped) and its end, told in a station's event log, is on its standard
 // error as well.
 
-#include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
-#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
-#include "zm_common/zm_protected_password.h"
+#include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -30,15 +25,6 @@ using T = ZMElementType;
 constexpr long kTankId = 3001;
 constexpr long kLevelId = 1001;
 constexpr int kLevelRegister = 3;
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "tst_zm_plant_stations_process";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
 
 // The messages of the records of the project's event log that tell a fault or its end, one for each
 // record.
@@ -58,19 +44,16 @@ QStringList faultRecords(const QString& project)
     return found;
 }
 
-class PlantStations : public ::testing::Test
+class PlantStations : public zm_test::ArchivingStationsTest
 {
 protected:
+    PlantStations() : ArchivingStationsTest("tst_zm_plant_stations_process") {}
     void SetUp() override
     {
-        application();
-        ASSERT_TRUE(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
-        if (!m_Stations.Usable())
-            GTEST_SKIP() << "no IPC namespace can be made here (unshare refused)";
-        ASSERT_TRUE(m_Server.Started()) << "the PostgreSQL fixture script did not start a server";
-        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+        ArchivingStationsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(m_ClientLibrary.Open()) << m_ClientLibrary.Error();
-        ZMProtectedPassword::SetKeyFilePath(keyPath());
         {
             zm_archive_test::Peer admin(m_Server.Port(), QStringLiteral("postgres"),
                                         QStringLiteral("admin"));
@@ -87,9 +70,8 @@ protected:
     {
         m_Stations.EndAll();
         m_pPlant.reset();
-        ZMProtectedPassword::SetKeyFilePath(QString());
+        ArchivingStationsTest::TearDown();
     }
-    QString keyPath() const { return m_Dir.filePath(QStringLiteral("password.key")); }
     QString project(const char* station) const
     {
         return m_Dir.filePath(QStringLiteral("%1/station.rtm").arg(QLatin1String(station)));
@@ -119,16 +101,8 @@ protected:
     bool writeM(quint16 port, quint16 portS, quint16 devicePort)
     {
         zm_test::RuntimeProjectTree tree{4000};
-        const zm_test::StationWorkstation workstation = zm_test::AddStationWorkstation(tree, port);
-        const ZMARMSettings archive = zm_archive_test::ArchiveSettings(m_Server.Port(), m_sArchive);
-        ZMARMSettings& arm = workstation.settings;
-        arm.setUseArchive(true);
-        arm.setArchiveConnectionString(archive.ArchiveConnectionString());
-        arm.setArchiveDatabaseName(archive.ArchiveDatabaseName());
-        arm.setArchiveUserName(archive.ArchiveUserName());
-        arm.setArchivePassword(archive.ArchivePassword());
-        arm.setArchiveServer(archive.ArchiveServer());
-        arm.setArchivePort(archive.ArchivePort());
+        zm_archive_test::ArchiveInto(zm_test::AddStationWorkstation(tree, port).settings,
+                                     m_Server.Port(), m_sArchive);
         ZMCoreBaseElement* sources = tree.Add(nullptr, T::Sources_Destinations);
         zm_test::AddR5Tag(tree, zm_test::AddR5Driver(tree, sources, portS), QStringLiteral("Tank"),
                           kTankId, 0)
@@ -145,10 +119,8 @@ protected:
     }
     QProcess* start(const char* station)
     {
-        QProcessEnvironment key;
-        key.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"), keyPath());
-        return m_Stations.Start(m_Dir.filePath(QStringLiteral("home_%1").arg(station)),
-                                project(station), key);
+        return startStation(m_Dir.filePath(QStringLiteral("home_%1").arg(station)),
+                            project(station));
     }
     std::string output() const { return m_Stations.Output().toStdString(); }
     // What the station printed from its start on (its runs after a kill included).
@@ -166,9 +138,6 @@ protected:
         return printed;
     }
 
-    QTemporaryDir m_Dir;
-    zm_archive_test::OwnServer m_Server;
-    zm_test::Stations m_Stations;
     zm_test::R5ClientLibrary m_ClientLibrary;
     const QString m_sPlant = zm_archive_test::FreshDatabaseName();
     const QString m_sArchive = zm_archive_test::FreshDatabaseName();

@@ -227,15 +227,7 @@ TEST_F(TwoStationsSoak, FaultsOfADayLeaveNoBadValueWrittenNoFloodAndNoTimeGoingB
         a.modbus(devicePort, QStringLiteral("Level"), kLevelId, kLevelRegister, 0);
         ASSERT_TRUE(a.write(projectA));
         StationProject b(portB);
-        const ZMARMSettings archive = zm_archive_test::ArchiveSettings(m_Server.Port(), database);
-        ZMARMSettings& arm = b.settings();
-        arm.setUseArchive(true);
-        arm.setArchiveConnectionString(archive.ArchiveConnectionString());
-        arm.setArchiveDatabaseName(archive.ArchiveDatabaseName());
-        arm.setArchiveUserName(archive.ArchiveUserName());
-        arm.setArchivePassword(archive.ArchivePassword());
-        arm.setArchiveServer(archive.ArchiveServer());
-        arm.setArchivePort(archive.ArchivePort());
+        zm_archive_test::ArchiveInto(b.settings(), m_Server.Port(), database);
         ZMCoreDriverRWTagElement* level = b.r5Input(portA, QStringLiteral("Level"), kLevelId);
         level->GetSettings().setToArchive(true);
         ZMCoreVariableElement* derived = b.variable(QStringLiteral("Derived"), kDerivedId);

@@ -15,6 +15,7 @@
 #include "tests/core/zm_project_test_support.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+#include "tests/zm_ide/editors/screen/zm_screen_editor_test_fixture.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
 #include "zm_ide/dialogs/zm_dezedo_a_notifier_config_dialog.h"
@@ -52,19 +53,14 @@ int countBelow(const ZMCoreBaseElement& root)
     return n;
 }
 
-class FireAlarmPlacingTest : public CoreTest
+class FireAlarmPlacingTest : public zm_screen_editor_test::ScreenEditorTab
 {
 protected:
-    ZMSingletonReset<ZMScreenGraphicElementsContainerWidgetContainer, ZMIconsViewContainer>
-        m_paletteSingletons;
     void SetUp() override
     {
         screenTestApplication();
         CoreTest::SetUp();
-        m_pProject = std::make_unique<ItemProject>();
-        m_pScreen = dynamic_cast<ZMCoreScreenElement*>(m_pProject->Screen());
-        ASSERT_NE(m_pScreen, nullptr);
-        m_pScreen->GetSettings().setSize(QSize(800, 600));
+        ASSERT_NO_FATAL_FAILURE(openProject());
         // The project's data sources beside its objects; the workstation brings the message
         // dictionaries with the system dictionary in them.
         m_pSources = addTopLevel(m_pProject->Core(), T::Sources_Destinations);
@@ -81,37 +77,16 @@ protected:
                 m_fAnswer(d);
             return d.result();
         });
-        m_pPalette = new ZMScreenGraphicElementsContainerWidget();
-        m_pPalette->Init(false);
-        ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget = m_pPalette;
-        zm_ide::RegisterScreenEditors();
-        bool existed = false;
-        m_pEditor = dynamic_cast<ZMScreenEditorWidget*>(m_pScreen->GetEditor(nullptr, &existed));
-        ASSERT_NE(m_pEditor, nullptr);
-        m_pEditor->SetCore(&m_pProject->Core());
-        m_pEditor->SetOwner(m_pScreen);
-        m_pEditor->resize(1000, 760);
-        m_pEditor->show();
-        m_pEditor->Init(QVariant());
-        m_pPalette->SetOwner(m_pScreen, &m_pProject->Core());
-        runQueued();
+        openEditor();
     }
     void TearDown() override
     {
         Factory::SetDialogRunner({});
         Factory::TakePlacementStep();
-        if (m_pEditor) {
-            m_pEditor->ReleaseAll();
-            m_pEditor->DestroyEditor();
-        }
-        runQueued();
-        // Before the palette it points at goes, so that nothing reaches the palette meanwhile.
-        ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
-        delete m_pPalette;
+        closeEditor();
         ZMCoreConfigContainer::instance()->m_pZMCore = nullptr;
         ZMCoreConfigContainer::instance()->InitConfig(nullptr);
-        m_pProject.reset();
-        runQueued();
+        closeProject();
         CoreTest::TearDown();
     }
     // The palette's request for a library element, then the release that drops it at (x, y).
@@ -124,18 +99,12 @@ protected:
         emit view->onMouseReleaseEvent(Qt::LeftButton, at, view->sceneRect(), false);
         EXPECT_FALSE(canvas()->isPlacing());
     }
-    ZMScreenEditorScreenWidget* canvas() const { return m_pEditor->Canvas(); }
-    ZMScreenEditorWidgetUndoRedo* stack() const { return m_pEditor->UndoRedo(); }
     ZMScreenBaseGraphicsItemElement* last() const
     {
         return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
             m_pScreen->Get(m_pScreen->ChildrenCount() - 1));
     }
 
-    std::unique_ptr<ItemProject> m_pProject;
-    ZMCoreScreenElement* m_pScreen = nullptr;
-    ZMScreenGraphicElementsContainerWidget* m_pPalette = nullptr;
-    ZMScreenEditorWidget* m_pEditor = nullptr;
     ZMCoreBaseElement* m_pSources = nullptr;
     ZMCoreBaseElement* m_pDictionaries = nullptr;
     int m_iSystemDictionaries = 0;

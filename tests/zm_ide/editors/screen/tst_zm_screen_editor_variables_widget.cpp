@@ -18,6 +18,7 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+#include "tests/zm_ide/editors/screen/zm_screen_editor_test_fixture.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
@@ -56,7 +57,7 @@ using zm_ide_test::answerNextBox;
 
 namespace {
 
-constexpr int kRectangle = 200;
+using zm_screen_editor_test::kRectangle;
 const QString kFillColour = QStringLiteral("Filling | Color");
 
 QString record(const QString& name, int dimension = 4, const QString& initial = "0")
@@ -68,57 +69,30 @@ QString record(const QString& name, int dimension = 4, const QString& initial = 
         .arg(initial);
 }
 
-class VariablesPanelTest : public CoreTest
+// The tab over one rectangle, with its variables panel shown.
+class VariablesPanelTest : public zm_screen_editor_test::ScreenEditorTab
 {
 protected:
-    ZMSingletonReset<ZMScreenGraphicElementsContainerWidgetContainer, ZMIconsViewContainer>
-        m_paletteSingletons;
     void SetUp() override
     {
         screenTestApplication();
         CoreTest::SetUp();
-        m_pProject = std::make_unique<ItemProject>();
-        m_pScreen = dynamic_cast<ZMCoreScreenElement*>(m_pProject->Screen());
-        ASSERT_NE(m_pScreen, nullptr);
-        m_pScreen->GetSettings().setSize(QSize(800, 600));
+        ASSERT_NO_FATAL_FAILURE(openProject());
         ZMScreenBaseGraphicsItemElement* item = m_pProject->Add(kRectangle);
         item->SetLeft(100);
         item->SetTop(50);
         item->SetWidth(100);
         item->SetHeight(60);
-        m_pPalette = new ZMScreenGraphicElementsContainerWidget();
-        m_pPalette->Init(false);
-        ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget = m_pPalette;
-        zm_ide::RegisterScreenEditors();
-        bool existed = false;
-        m_pEditor = dynamic_cast<ZMScreenEditorWidget*>(m_pScreen->GetEditor(nullptr, &existed));
-        ASSERT_NE(m_pEditor, nullptr);
-        m_pEditor->SetCore(&m_pProject->Core());
-        m_pEditor->SetOwner(m_pScreen);
-        m_pEditor->resize(1000, 760);
-        m_pEditor->show();
-        m_pEditor->Init(QVariant());
-        m_pEditor->DoSetVisibleVariablesPanel(true);
-        m_pPalette->SetOwner(m_pScreen, &m_pProject->Core());
-        runQueued();
+        openEditor([this] { m_pEditor->DoSetVisibleVariablesPanel(true); });
     }
     void TearDown() override
     {
-        if (m_pEditor) {
-            m_pEditor->ReleaseAll();
-            m_pEditor->DestroyEditor();
-        }
-        runQueued();
-        // Before the palette it points at goes, so that nothing reaches the palette meanwhile.
-        ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
-        delete m_pPalette;
-        m_pProject.reset();
-        runQueued();
+        closeEditor();
+        closeProject();
         CoreTest::TearDown();
     }
 
     ZMScreenEditorVariablesWidget* panel() const { return m_pEditor->VariablesPanel(); }
-    ZMScreenEditorWidgetUndoRedo* stack() const { return m_pEditor->UndoRedo(); }
     // The screen's k-th item element; new variables stand before the items.
     ZMScreenBaseGraphicsItemElement* itemElement(int k = 0) const
     {
@@ -175,11 +149,6 @@ protected:
             }
         FAIL() << "no colour field";
     }
-
-    std::unique_ptr<ItemProject> m_pProject;
-    ZMCoreScreenElement* m_pScreen = nullptr;
-    ZMScreenGraphicElementsContainerWidget* m_pPalette = nullptr;
-    ZMScreenEditorWidget* m_pEditor = nullptr;
 };
 
 TEST_F(VariablesPanelTest, AddsRefusesDuplicatesAndProposesNames)

@@ -13,6 +13,7 @@
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+#include "tests/zm_ide/editors/screen/zm_screen_editor_test_fixture.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
 #include "zm_ide/editors/screen/zm_screen_editor_screen_widget.h"
@@ -36,11 +37,9 @@ namespace {
 
 using ProtocolElement = ZMWidgetSettingsGraphicsItemElement<ZMProtocolSettings>;
 
-class ScreenEditorWidgetItemTest : public CoreTest
+class ScreenEditorWidgetItemTest : public zm_screen_editor_test::ScreenEditorTab
 {
 protected:
-    ZMSingletonReset<ZMScreenGraphicElementsContainerWidgetContainer, ZMIconsViewContainer>
-        m_paletteSingletons;
     void SetUp() override
     {
         screenTestApplication();
@@ -59,42 +58,17 @@ protected:
     {
         close();
         ZMScreenSettings::SetColorTheme(theme);
-        m_pProject = std::make_unique<ItemProject>();
-        m_pScreen = dynamic_cast<ZMCoreScreenElement*>(m_pProject->Screen());
-        ASSERT_NE(m_pScreen, nullptr);
-        m_pScreen->GetSettings().setSize(QSize(800, 600));
+        ASSERT_NO_FATAL_FAILURE(openProject());
         m_pLog = m_pProject->Add(ZMScreenElementTypeIds::MessageLog);
         m_pLog->SetLeft(50);
         m_pLog->SetTop(40);
-        m_pPalette = new ZMScreenGraphicElementsContainerWidget();
-        m_pPalette->Init(false);
-        ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget = m_pPalette;
-        zm_ide::RegisterScreenEditors();
-        bool existed = false;
-        m_pEditor = dynamic_cast<ZMScreenEditorWidget*>(m_pScreen->GetEditor(nullptr, &existed));
-        ASSERT_NE(m_pEditor, nullptr);
-        m_pEditor->SetCore(&m_pProject->Core());
-        m_pEditor->SetOwner(m_pScreen);
-        m_pEditor->resize(1000, 760);
-        m_pEditor->show();
-        m_pEditor->Init(QVariant());
-        m_pPalette->SetOwner(m_pScreen, &m_pProject->Core());
-        runQueued();
+        ASSERT_NO_FATAL_FAILURE(openEditor());
         ASSERT_NE(item(), nullptr);
     }
     void close()
     {
-        if (m_pEditor) {
-            m_pEditor->ReleaseAll();
-            m_pEditor->DestroyEditor();
-            m_pEditor = nullptr;
-        }
-        runQueued();
-        ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
-        delete m_pPalette;
-        m_pPalette = nullptr;
-        m_pProject.reset();
-        runQueued();
+        closeEditor();
+        closeProject();
     }
     ZMGraphicsGeneralWidgetItem* item() const
     {
@@ -112,11 +86,7 @@ protected:
     }
 
     int m_iTheme = 1;
-    std::unique_ptr<ItemProject> m_pProject;
-    ZMCoreScreenElement* m_pScreen = nullptr;
     ZMScreenBaseGraphicsItemElement* m_pLog = nullptr;
-    ZMScreenGraphicElementsContainerWidget* m_pPalette = nullptr;
-    ZMScreenEditorWidget* m_pEditor = nullptr;
 };
 
 TEST_F(ScreenEditorWidgetItemTest, TheLogWearsItsBorderAndItsButtonsAreDisabledInEveryTheme)

@@ -17,6 +17,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+#include "tests/zm_ide/editors/screen/zm_screen_editor_test_fixture.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_singleton_reset.h"
 #include "tests/zm_soak_day.h"
@@ -107,41 +108,22 @@ std::vector<quint32> seeds()
     return std::vector<quint32>(std::begin(kSeeds), std::end(kSeeds));
 }
 
-class ScreenUndoDay : public CoreTest
+// The tab with the property sheet and the palette shown beside it.
+class ScreenUndoDay : public zm_screen_editor_test::ScreenEditorTab
 {
 protected:
-    ZMSingletonReset<ZMScreenGraphicElementsContainerWidgetContainer, ZMIconsViewContainer>
-        m_paletteSingletons;
-
     void SetUp() override
     {
         screenTestApplication();
         CoreTest::SetUp();
         ASSERT_TRUE(m_Dir.isValid());
-        m_pProject = std::make_unique<ItemProject>();
-        m_pScreen = dynamic_cast<ZMCoreScreenElement*>(m_pProject->Screen());
-        ASSERT_NE(m_pScreen, nullptr);
-        m_pScreen->GetSettings().setSize(QSize(800, 600));
+        ASSERT_NO_FATAL_FAILURE(openProject());
         m_pSheet = std::make_unique<ZMElementPropertiesWidget>();
         m_pSheet->SetCore(&m_pProject->Core());
         m_pSheet->resize(400, 700);
         m_pSheet->show();
         ZMCoreIDEServices::instance()->SetPropertiesWidget(m_pSheet.get());
-        m_pPalette = new ZMScreenGraphicElementsContainerWidget();
-        m_pPalette->Init(false);
-        m_pPalette->resize(300, 900);
-        ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget = m_pPalette;
-
-        zm_ide::RegisterScreenEditors();
-        bool existed = false;
-        m_pEditor = dynamic_cast<ZMScreenEditorWidget*>(m_pScreen->GetEditor(nullptr, &existed));
-        ASSERT_NE(m_pEditor, nullptr);
-        m_pEditor->SetCore(&m_pProject->Core());
-        m_pEditor->SetOwner(m_pScreen);
-        m_pEditor->resize(1000, 760);
-        m_pEditor->show();
-        m_pEditor->Init(QVariant());
-        m_pPalette->SetOwner(m_pScreen, &m_pProject->Core());
+        ASSERT_NO_FATAL_FAILURE(openEditor([this] { m_pPalette->resize(300, 900); }));
         m_pPalette->show();
         runQueued();
         QObject::connect(
@@ -152,24 +134,16 @@ protected:
     void TearDown() override
     {
         m_pSheet->Reset();
-        if (m_pEditor) {
-            m_pEditor->ReleaseAll();
-            m_pEditor->DestroyEditor();
-        }
-        runQueued();
+        closeEditor();
         ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
-        ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
-        delete m_pPalette;
-        m_pProject.reset();
+        closeProject();
         m_pSheet.reset();
         runQueued();
         CoreTest::TearDown();
     }
 
-    ZMScreenEditorScreenWidget* canvas() const { return m_pEditor->Canvas(); }
     ZMScreenEditorGraphicsView* view() const { return canvas()->getView(); }
     QWidget* viewport() const { return view()->viewport(); }
-    ZMScreenEditorWidgetUndoRedo* stack() const { return m_pEditor->UndoRedo(); }
     int items() const { return m_pScreen->ChildrenCount(); }
     QGraphicsItem* itemOf(int index) const
     {
@@ -388,11 +362,7 @@ protected:
 
     QTemporaryDir m_Dir;
     QRandomGenerator m_Random;
-    std::unique_ptr<ItemProject> m_pProject;
-    ZMCoreScreenElement* m_pScreen = nullptr;
     std::unique_ptr<ZMElementPropertiesWidget> m_pSheet;
-    ZMScreenGraphicElementsContainerWidget* m_pPalette = nullptr;
-    ZMScreenEditorWidget* m_pEditor = nullptr;
     zm_ide_test::SettingsStore m_Store;
 };
 

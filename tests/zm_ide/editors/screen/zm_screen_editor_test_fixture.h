@@ -1,7 +1,10 @@
 #pragma once
 
-// The screen editor tab over a real project of three rectangles, shown with its palette wired
-// as the main window wires it: the canvas, its undo stack and the screen's children by index.
+// The screen editor tab over a real project, as the tests of the editor open it: ScreenEditorTab
+// opens a project's 800 x 600 screen in the tab with the element palette beside it and closes
+// them again, in the steps a test puts its own set-up between; ScreenEditorTest is the tab over
+// three rectangles, shown with its palette wired as the main window wires it: the canvas, its
+// undo stack and the screen's children by index.
 
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zm_screen_editor_test {
@@ -29,30 +33,27 @@ using namespace zm_test;
 
 constexpr int kRectangle = 200;
 
-class ScreenEditorTest : public CoreTest
+class ScreenEditorTab : public CoreTest
 {
 protected:
     ZMSingletonReset<ZMScreenGraphicElementsContainerWidgetContainer, ZMIconsViewContainer>
         m_paletteSingletons;
-    void SetUp() override
+
+    // A project whose screen is 800 x 600; the test adds its items before it opens the editor.
+    void openProject()
     {
-        screenTestApplication();
-        CoreTest::SetUp();
         m_pProject = std::make_unique<ItemProject>();
         m_pScreen = dynamic_cast<ZMCoreScreenElement*>(m_pProject->Screen());
         ASSERT_NE(m_pScreen, nullptr);
         m_pScreen->GetSettings().setSize(QSize(800, 600));
-        for (int i = 0; i < 3; ++i) {
-            ZMScreenBaseGraphicsItemElement* item = m_pProject->Add(kRectangle);
-            item->SetLeft(100 + 150 * i);
-            item->SetTop(50 + 30 * i);
-            item->SetWidth(100 + 20 * i);
-            item->SetHeight(60);
-        }
+    }
+    // The palette and the screen's editor tab, 1000 x 760 and shown; whileOpening runs once the
+    // editor is ready, before the palette takes the screen.
+    void openEditor(const std::function<void()>& whileOpening = {})
+    {
         m_pPalette = new ZMScreenGraphicElementsContainerWidget();
         m_pPalette->Init(false);
         ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget = m_pPalette;
-
         zm_ide::RegisterScreenEditors();
         bool existed = false;
         m_pEditor = dynamic_cast<ZMScreenEditorWidget*>(m_pScreen->GetEditor(nullptr, &existed));
@@ -62,22 +63,63 @@ protected:
         m_pEditor->resize(1000, 760);
         m_pEditor->show();
         m_pEditor->Init(QVariant());
+        if (whileOpening)
+            whileOpening();
         m_pPalette->SetOwner(m_pScreen, &m_pProject->Core());
         runQueued();
-        connect();
     }
-    void TearDown() override
+    // The editor and the palette gone; nothing when none is open.
+    void closeEditor()
     {
         if (m_pEditor) {
             m_pEditor->ReleaseAll();
             m_pEditor->DestroyEditor();
+            m_pEditor = nullptr;
         }
         runQueued();
         // Before the palette it points at goes, so that nothing reaches the palette meanwhile.
         ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
         delete m_pPalette;
+        m_pPalette = nullptr;
+    }
+    void closeProject()
+    {
         m_pProject.reset();
+        m_pScreen = nullptr;
         runQueued();
+    }
+
+    ZMScreenEditorScreenWidget* canvas() const { return m_pEditor->Canvas(); }
+    ZMScreenEditorWidgetUndoRedo* stack() const { return m_pEditor->UndoRedo(); }
+
+    std::unique_ptr<ItemProject> m_pProject;
+    ZMCoreScreenElement* m_pScreen = nullptr;
+    ZMScreenGraphicElementsContainerWidget* m_pPalette = nullptr;
+    ZMScreenEditorWidget* m_pEditor = nullptr;
+};
+
+class ScreenEditorTest : public ScreenEditorTab
+{
+protected:
+    void SetUp() override
+    {
+        screenTestApplication();
+        CoreTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openProject());
+        for (int i = 0; i < 3; ++i) {
+            ZMScreenBaseGraphicsItemElement* item = m_pProject->Add(kRectangle);
+            item->SetLeft(100 + 150 * i);
+            item->SetTop(50 + 30 * i);
+            item->SetWidth(100 + 20 * i);
+            item->SetHeight(60);
+        }
+        ASSERT_NO_FATAL_FAILURE(openEditor());
+        connect();
+    }
+    void TearDown() override
+    {
+        closeEditor();
+        closeProject();
         CoreTest::TearDown();
     }
     // The palette's requests reach the editor as the main tab view passes them on, and the
@@ -97,8 +139,6 @@ protected:
             [this](ZMCoreBaseElement* e, bool on) { m_pScreen->DoBlockElement(e, on); });
     }
 
-    ZMScreenEditorScreenWidget* canvas() const { return m_pEditor->Canvas(); }
-    ZMScreenEditorWidgetUndoRedo* stack() const { return m_pEditor->UndoRedo(); }
     ZMScreenBaseGraphicsItemElement* child(int index) const
     {
         return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(index));
@@ -142,11 +182,6 @@ protected:
         return paletteEntryWhere(
             [&](ZMTreeWidgetItem* e) { return e->m_pSettings->m_iTypeId == typeId; });
     }
-
-    std::unique_ptr<ItemProject> m_pProject;
-    ZMCoreScreenElement* m_pScreen = nullptr;
-    ZMScreenGraphicElementsContainerWidget* m_pPalette = nullptr;
-    ZMScreenEditorWidget* m_pEditor = nullptr;
 };
 
 } // namespace zm_screen_editor_test
