@@ -260,7 +260,8 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
     const int conditionStart = scanCount_;
     Condition(vars, trueLabel);
     // The condition read TRUE and then DO.
-    const bool alwaysGoesOn = lastTrueScan_ == conditionStart + 1 && scanCount_ == conditionStart + 2;
+    const bool alwaysGoesOn =
+        lastTrueScan_ == conditionStart + 1 && scanCount_ == conditionStart + 2;
     const int leaversBefore = loopLeavers_;
     Match(kTokDo);
     Scan();
