@@ -26,6 +26,7 @@ QString Line(const char* mnemonic, const QString& source, const char* destinatio
 TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right, const char* op,
                                const char* mnemonic, bool ordinalCheck, bool digitCheck)
 {
+    const TokenPos operatorAt = tokenPosBeg_;
     if (digitCheck && !IsTypDigit(left))
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(left))
@@ -46,6 +47,7 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(result))
         OperandError(op, false, result);
+    const CodePlace place(*this, operatorAt);
     WriteLn(Line(mnemonic, kPOP, kA0));
     return result;
 }

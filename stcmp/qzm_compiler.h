@@ -79,6 +79,7 @@ private:
     int64_t StrToInt64Checked(const QString& text);
 
     // Diagnostics, matching, labels (qzm_diagnostics.cpp).
+    // Writes one code line, from the source place codePlace_.
     void WriteLn(const QString& text);
     void Warning(const QString& message);
     void Warning(const TokenPos& position, const QString& message);
@@ -271,6 +272,27 @@ private:
     bool unitMayEndBefore_ = false;
     int orOperands_ = 0;
     void CheckNotCallingItselfAlways(const FunctionItem& callee);
+
+    // The source place of the code lines written now: the statement being compiled or, within
+    // it, the operator or call whose instruction a run may fail at. A CodePlace sets it for its
+    // own lifetime.
+    TokenPos codePlace_;
+    class CodePlace
+    {
+    public:
+        CodePlace(StCompiler& compiler, const TokenPos& place)
+            : compiler_(compiler), saved_(compiler.codePlace_)
+        {
+            compiler.codePlace_ = place;
+        }
+        ~CodePlace() { compiler_.codePlace_ = saved_; }
+        CodePlace(const CodePlace&) = delete;
+        CodePlace& operator=(const CodePlace&) = delete;
+
+    private:
+        StCompiler& compiler_;
+        TokenPos saved_;
+    };
 
     // State of one compilation.
     OpenList openList_;

@@ -36,7 +36,8 @@ QString WithRemark(const QString& message, const QString& remark)
 
 void StCompiler::WriteLn(const QString& text)
 {
-    WriteToOutputFiles(text, TWS_CODE, false);
+    if (!out_.Write(text, TWS_CODE, false, codePlace_.line, codePlace_.column))
+        Abort(QString::fromLatin1(MSG_PROBLEM_WRITING_OUTPUT_FILE));
 }
 
 QString StCompiler::MessageLine(const char* kind, const TokenPos& position, const QString& message)

@@ -91,6 +91,7 @@ int StCompiler::RunChecked(const QStringList& arguments)
     DoProgram(labels, counter);
     if (look_ != kEndOfInput)
         Warning(QString::fromLatin1(MSG_UNEXPECTED_DATA_AFTER_END_PROGRAM));
+    out_.CompleteCode();
 
     Finish(clock.elapsed());
     CloseAllFiles();

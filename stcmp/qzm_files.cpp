@@ -111,10 +111,7 @@ bool OutputFiles::Write(const QString& text, TWhatStr kind, bool consoleOnly, in
             break;
         }
         Screen(listed, false);
-        if (code_) {
-            if (!code_->appendText(text + ' '))
-                failed_ = true;
-        }
+        AppendCode(text, line, column);
         Append(list_, flags_.saveListFile, listed);
         break;
     }
@@ -148,8 +145,28 @@ bool OutputFiles::Write(const QString& text, TWhatStr kind, bool consoleOnly, in
     return !failed_;
 }
 
+void OutputFiles::AppendCode(const QString& text, int line, int column)
+{
+    if (!code_)
+        return;
+    const unsigned placeLine = line < 0 ? 0u : unsigned(line + 1);
+    const unsigned placeColumn = line < 0 ? 0u : unsigned(column + 1);
+    if (places_.empty() || places_.back().line != placeLine || places_.back().column != placeColumn)
+        places_.push_back({codeWords_, placeLine, placeColumn});
+    codeWords_ += std::size_t(text.split(' ', Qt::SkipEmptyParts).size());
+    codeText_ += text;
+    codeText_ += ' ';
+}
+
 bool OutputFiles::CloseAll()
 {
+    if (code_ && codeComplete_) {
+        const std::string table = zm_st_places::TableText(places_);
+        if (!code_->appendText(QString::fromStdString(table) + codeText_))
+            failed_ = true;
+    }
+    codeText_.clear();
+    codeComplete_ = false;
     for (std::unique_ptr<FileHandle>* handle : {&code_, &list_, &res_, &err_}) {
         if (*handle && !(*handle)->close())
             failed_ = true;

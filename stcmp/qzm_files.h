@@ -2,6 +2,7 @@
 
 #include "stcmp/qzm_filehandle.h"
 #include "stcmp/qzm_flags.h"
+#include "zm_common/plugins/zm_st_code_places.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,9 +42,13 @@ public:
     bool OpenErr(const QString& path);
 
     // Routes one line by its kind. `line` and `column` are the reader's position (0-based) for
-    // the error file's entry. Returns false when a write to an open file has failed.
+    // the error file's entry; for a code line, the source place it comes from (-1 for none).
+    // Returns false when a write to an open file has failed.
     bool Write(const QString& text, TWhatStr kind, bool consoleOnly, int line, int column);
 
+    // The code is whole: closing the files writes it, behind the table of its source places.
+    // Code of a build that fails is never written.
+    void CompleteCode() { codeComplete_ = true; }
     // Closes every open output file; false when any of them could not be written completely.
     bool CloseAll();
     // Moves the code, written under a name of its own, to its place after a successful build
@@ -57,6 +62,7 @@ public:
 private:
     void Screen(const QString& text, bool force);
     void Append(std::unique_ptr<FileHandle>& handle, bool enabled, const QString& text);
+    void AppendCode(const QString& text, int line, int column);
 
     const Flags& flags_;
     ConsoleWriter console_;
@@ -67,6 +73,12 @@ private:
     QString codePath_;
     QString codeTempPath_; // where the code is written until it is complete
     int codeLineCount_ = 0;
+    // The code so far, its words and their source places: the table stands before the code,
+    // so both are written once the build is complete.
+    QString codeText_;
+    std::size_t codeWords_ = 0;
+    std::vector<zm_st_places::Entry> places_;
+    bool codeComplete_ = false;
     bool failed_ = false;
 };
 

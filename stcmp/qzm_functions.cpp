@@ -196,6 +196,7 @@ void StCompiler::CheckNotCallingItselfAlways(const FunctionItem& callee)
 
 TypeCode StCompiler::DoCall(VarList& vars, TokenCode code)
 {
+    const TokenPos callAt = tokenPosBeg_;
     Match(code);
     const QString calledAs = tokenName_;
     FunctionItem& function = FindCallee(calledAs);
@@ -227,6 +228,7 @@ TypeCode StCompiler::DoCall(VarList& vars, TokenCode code)
               MSG_NOT_SUPPORTED_BY_INTERPRETER);
     // A unit is entered by its label, which the reader compares exactly, so a call names the
     // unit as it was declared; built-in names go as written.
+    const CodePlace place(*this, callAt);
     if (function.builtIn)
         WriteLn(QString::fromLatin1(sEXEC) + ' ' + calledAs);
     else

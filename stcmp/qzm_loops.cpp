@@ -29,6 +29,7 @@ void StCompiler::Block(VarList& vars, LabelList& labels, const QString& breakLab
 {
     const Nesting level(*this);
     for (;;) {
+        const CodePlace statement(*this, tokenPosBeg_);
         switch (tokenChar_) {
         case kTokSemicolon:
             Match(kTokSemicolon);

@@ -22,6 +22,8 @@ CZMDataDimension DimensionOf(Zm::uint8_t type)
 Zm::uint32_t CZM_STInterpretator::InitInterpretator(std::string code)
 {
     SetText(std::move(code));
+    places_.reset();
+    faultAt_ = -1;
     RenewGlobals();
     ResetFrames();
     inputs_.clear();
@@ -180,6 +182,7 @@ Zm::uint32_t CZM_STInterpretator::Execute(IZMExecuteInterface* host)
     stackDepthAtStart_ = stack_.size();
     hostEntryMissing_ = false;
     budgetLeft_ = runBudget_;
+    faultAt_ = -1;
 
     const Label* main = labels_.lookup("MAIN");
     if (!main)
@@ -211,6 +214,22 @@ Zm::uint32_t CZM_STInterpretator::Execute(IZMExecuteInterface* host)
     return result;
 }
 
+bool CZM_STInterpretator::FaultPlace(Zm::uint32_t& line, Zm::uint32_t& column)
+{
+    if (faultAt_ < 0)
+        return false;
+    if (!places_)
+        places_ = std::make_unique<zm_st_places::Table>(zm_st_places::ReadTable(Text()));
+    unsigned foundLine = 0;
+    unsigned foundColumn = 0;
+    if (!zm_st_places::PlaceOf(*places_, Text(), static_cast<std::size_t>(faultAt_), foundLine,
+                               foundColumn))
+        return false;
+    line = foundLine;
+    column = foundColumn;
+    return true;
+}
+
 void CZM_STInterpretator::Destroy()
 {
     delete this;
@@ -229,4 +248,12 @@ extern "C" ZM_PLUGIN_EXPORT void SetRunBudget(zm_st_interpretator::IZMSTInterpre
                                               Zm::uint32_t budget)
 {
     static_cast<zm_st_interpretator::CZM_STInterpretator*>(interpreter)->SetRunBudget(budget);
+}
+
+extern "C" ZM_PLUGIN_EXPORT Zm::bool_t
+FaultPlace(zm_st_interpretator::IZMSTInterpretator* interpreter, Zm::uint32_t* line,
+           Zm::uint32_t* column)
+{
+    return static_cast<zm_st_interpretator::CZM_STInterpretator*>(interpreter)
+        ->FaultPlace(*line, *column);
 }

@@ -3,11 +3,13 @@
 // The interpreter object behind the plug-in's interface: loading a code text, one run per
 // Execute, and the exchange of the program's inputs and outputs with the host.
 
+#include "zm_common/plugins/zm_st_code_places.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
 #include "zm_st_intrpr/zm_st_intrpr_code.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace zm_st_interpretator {
@@ -20,6 +22,11 @@ public:
     Zm::uint32_t Execute(IZMExecuteInterface* host) override;
     // The loop passes and calls each later run may take (the "SetRunBudget" export).
     void SetRunBudget(Zm::uint32_t budget) { runBudget_ = budget; }
+    // The source line and column of the instruction the last run failed at, from the code's
+    // table of places (the "FaultPlace" export); false when that run did not fail at an
+    // instruction or the code has no table. The table is read here, on the first call after a
+    // load, so that neither loading nor running pays for it.
+    bool FaultPlace(Zm::uint32_t& line, Zm::uint32_t& column);
 
 private:
     Zm::uint32_t Load();
@@ -40,6 +47,7 @@ private:
     // What a failed run left on the value stack is dropped before the next one.
     std::size_t stackDepthAtStart_ = 0;
     Zm::uint32_t runBudget_ = kDefaultRunBudget;
+    std::unique_ptr<zm_st_places::Table> places_; // read at the first FaultPlace after a load
 };
 
 } // namespace zm_st_interpretator

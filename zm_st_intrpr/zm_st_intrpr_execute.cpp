@@ -167,11 +167,17 @@ Zm::uint32_t CZM_STInterpretator_Execute::Step()
         r = DoReturn();
         break;
     default:
-        if (!IsInstruction(code))
+        if (!IsInstruction(code)) {
+            faultAt_ = token->start;
             return kErrNotInstruction;
+        }
         r = DoCommand(code);
     }
-    return r == kOk ? kStepOn : r;
+    if (r == kOk)
+        return kStepOn;
+    if (faultAt_ < 0)
+        faultAt_ = token->start;
+    return r;
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::DoCommand(Zm::uint8_t code)
@@ -393,9 +399,15 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoJump(Zm::uint8_t code)
             return kErrNoLabel;
         target->labelStart = label->start;
     }
-    // A jump back to a label before it is a loop's pass.
-    if (target->labelStart < cursor_ && NoPassLeft(budgetLeft_))
+    // A jump back to a label before it is a loop's pass. The loop is told by where it starts
+    // again: its first instruction behind the labels, as the execution form tells it.
+    if (target->labelStart < cursor_ && NoPassLeft(budgetLeft_)) {
+        faultAt_ = target->labelStart;
+        for (const Token* label = Known(faultAt_); label && label->code == kTokLabelDef;
+             label = Known(faultAt_))
+            faultAt_ = label->next;
         return kErrRunBudget;
+    }
     if (const Zm::uint32_t r = MoveTo(target->labelStart))
         return r;
     const Token* definition = nullptr;

@@ -244,6 +244,10 @@ protected:
     // kErrRunBudget at the next one; the execution form and the tier, finding none left where
     // they would take one, hand that instruction to it untouched, so all three stop alike.
     Zm::uint32_t budgetLeft_ = 0;
+    // Where in the text the instruction that ended the last run with a fault starts (for a
+    // spent budget: where its loop starts again); -1 when no instruction failed. Set only
+    // on the way out of a failed run.
+    Zm::int32_t faultAt_ = -1;
 };
 
 } // namespace zm_st_interpretator

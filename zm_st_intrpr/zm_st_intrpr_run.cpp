@@ -612,8 +612,10 @@ ret:
     ZM_ST_NEXT();
 exec:
     ZM_ST_COUNT_INSTRUCTION();
-    if (const Zm::uint32_t r = ZMBuildInFunctions::Run(this, op->target))
+    if (const Zm::uint32_t r = ZMBuildInFunctions::Run(this, op->target)) {
+        faultAt_ = op->pos;
         return r;
+    }
     k = op->next;
     ZM_ST_NEXT();
 jump:
@@ -621,8 +623,10 @@ jump:
     ZM_ST_NEXT();
 edge:
     // The jump that led here has had its effects; the word executor would stop at it.
-    if (!TakePass())
+    if (!TakePass()) {
+        faultAt_ = op->pos; // where the loop starts again, as the word executor tells it
         return kErrRunBudget;
+    }
     k = op->next;
     ZM_ST_NEXT();
 tst:

@@ -72,6 +72,15 @@ bool ZMProgramSTInterpetator::SetRunBudget(Zm::uint32_t budget)
     return true;
 }
 
+bool ZMProgramSTInterpetator::FaultPlace(Zm::uint32_t& line, Zm::uint32_t& column) const
+{
+    void* entry = m_pInterpretator ? dlsym(m_hModuleDll, "FaultPlace") : nullptr;
+    if (!entry)
+        return false;
+    return reinterpret_cast<zm_st_interpretator::FaultPlaceFunction>(entry)(m_pInterpretator, &line,
+                                                                            &column);
+}
+
 Zm::uint32_t
 ZMProgramFBDInterpetator::InitInterpretator(zm_fbd_interpretator::IZMExecuteInterface* host)
 {

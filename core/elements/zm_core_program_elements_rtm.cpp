@@ -96,6 +96,23 @@ QString failureText(Zm::uint32_t code)
     }
 }
 
+// Where in the program's source its last run failed, as a record tells it: " at line L, column
+// C", so that the engineer knows what to mend; empty when the interpreter cannot tell (a library
+// without the export, code compiled without its table of places).
+QString faultPlace(const ZMProgramSTInterpetator* wrapper)
+{
+    Zm::uint32_t line = 0;
+    Zm::uint32_t column = 0;
+    if (!wrapper || !wrapper->FaultPlace(line, column))
+        return QString();
+    return QStringLiteral(" at line %1, column %2").arg(line).arg(column);
+}
+
+QString faultPlace(const ZMProgramFBDInterpetator*)
+{
+    return QString(); // the FBD library logs its own faults
+}
+
 // The record of the first run that ends well after failed ones; empty when the last run ended
 // well too.
 template <class State> QString recovery(State& state)
@@ -127,10 +144,11 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
             zm_core::LogForOperator(
                 QStringLiteral("malfunction"),
                 name + QStringLiteral("a run did not end within its budget of %1 loop passes "
-                                      "and calls and was stopped (code %2); the next run starts "
-                                      "afresh.")
+                                      "and calls and was stopped (code %2)%3; the next run "
+                                      "starts afresh.")
                            .arg(runBudget(program))
-                           .arg(code),
+                           .arg(code)
+                           .arg(faultPlace(state.interpreter.get())),
                 program.GetName());
         state.budgetSpent = true;
         return;
@@ -149,10 +167,12 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
     const QString what =
         stage == ZMStFailureReport::Load
             ? QStringLiteral("the interpreter refused the program (code %1).").arg(code)
-            : QStringLiteral("a run of the program failed%1 (code %2); its outputs keep their "
-                             "last values and are unreliable until a run ends without a fault.")
+            : QStringLiteral("a run of the program failed%1 (code %2)%3; its outputs keep "
+                             "their last values and are unreliable until a run ends without a "
+                             "fault.")
                   .arg(failureText(code))
-                  .arg(code);
+                  .arg(code)
+                  .arg(faultPlace(state.interpreter.get()));
     zm_core::LogForOperator(QStringLiteral("malfunction"), name + what, program.GetName());
 }
 

@@ -166,7 +166,9 @@ TEST_F(CommandLine, TwoArgumentsWriteOnlyTheCodeFile)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out,
               "Brivel. ST compiler version 2.00.\nBuild successful.  Elapsed time: N ms.\n");
-    EXPECT_EQ(ReadAll(Path("out")), "PROG: P VAR: x V INT 0 MAIN: MOV 1 #A0 MOV #A0 @x RET ");
+    // The table of source places first: the assignment's two lines come from line 1, column 32.
+    EXPECT_EQ(ReadAll(Path("out")), "LINES 1 P0.0.0,8.1.32,6.0.0 "
+                                    "PROG: P VAR: x V INT 0 MAIN: MOV 1 #A0 MOV #A0 @x RET ");
     EXPECT_TRUE(QFile::exists(Path("out.err")));
     EXPECT_EQ(ReadAll(Path("out.err")), "");
     EXPECT_FALSE(QFile::exists(Path("out.lst")));

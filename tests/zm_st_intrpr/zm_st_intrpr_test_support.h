@@ -37,6 +37,7 @@ public:
     }
     zm_st_interpretator::DestroyFunction ExportedDestroy() const { return destroy_; }
     zm_st_interpretator::SetRunBudgetFunction ExportedSetRunBudget() const { return setRunBudget_; }
+    zm_st_interpretator::FaultPlaceFunction ExportedFaultPlace() const { return faultPlace_; }
 
 private:
     Plugin()
@@ -49,11 +50,14 @@ private:
             reinterpret_cast<zm_st_interpretator::DestroyFunction>(dlsym(handle_, "Destroy"));
         setRunBudget_ = reinterpret_cast<zm_st_interpretator::SetRunBudgetFunction>(
             dlsym(handle_, "SetRunBudget"));
+        faultPlace_ =
+            reinterpret_cast<zm_st_interpretator::FaultPlaceFunction>(dlsym(handle_, "FaultPlace"));
     }
     void* handle_ = nullptr;
     zm_st_interpretator::CreateFunction create_ = nullptr;
     zm_st_interpretator::DestroyFunction destroy_ = nullptr;
     zm_st_interpretator::SetRunBudgetFunction setRunBudget_ = nullptr;
+    zm_st_interpretator::FaultPlaceFunction faultPlace_ = nullptr;
 };
 
 // One interpreter object, destroyed through its interface.

@@ -138,4 +138,14 @@ inline constexpr std::size_t kCallDepthBound = 4000;
 // runs without a budget. Called by the host between runs, on the thread that runs them.
 using SetRunBudgetFunction = void (*)(IZMSTInterpretator* interpreter, Zm::uint32_t budget);
 
+// Exported as "FaultPlace": where in the program's ST source the last run of interpreter (made by
+// this library's Create) failed: true with the line and column (1-based) of the instruction it
+// failed at (for a spent budget: where the loop that took one pass too many starts again), false
+// when that run did not fail at an instruction or its code carries no table of places
+// (zm_st_code_places.h: code of an older compiler). Called by the host after a run, on the
+// thread that runs them; it reads the table then, so runs never pay for it. A library without
+// this export tells no places.
+using FaultPlaceFunction = Zm::bool_t (*)(IZMSTInterpretator* interpreter, Zm::uint32_t* line,
+                                          Zm::uint32_t* column);
+
 } // namespace zm_st_interpretator

@@ -19,6 +19,7 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_singleton_reset.h"
+#include "zm_common/plugins/zm_st_code_places.h"
 
 #include <dlfcn.h>
 #include <cmath>
@@ -456,7 +457,8 @@ TEST_F(ProgramsTest, AFailureInsideNestedCallsOrACaseIsLoggedAndLeavesTheOutputA
 // A run that fails leaves its outputs as the last good run left them: they are old, so they
 // and what a link takes from them are unreliable (the screen hatches them, the write stage holds
 // them back from the device), however good the inputs are, until a run ends well again. The
-// operator's log says why in words, once, and says when the program runs well again.
+// operator's log says why in words and at which line and column of the source, once, and says
+// when the program runs well again.
 TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
 {
     const struct
@@ -470,12 +472,16 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
         {"division by zero",
          "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
          "c := 100 / d; END_PROGRAM\n",
-         0, "a run of the program failed: a division by zero (code 15)",
+         0,
+         "a run of the program failed: a division by zero (code 15) at line 2, column 10; its "
+         "outputs keep",
          "ST program \"P\": a run ended without a fault again; its outputs are current."},
         {"endless loop",
          "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
          "WHILE d = 0 DO c := c + 1; END_WHILE; c := 100 / d; END_PROGRAM\n",
-         0, "did not end within its budget",
+         0,
+         "did not end within its budget of 10000 loop passes and calls and was stopped (code 66) "
+         "at line 2, column 1; the next run starts afresh.",
          "ST program \"P\": a run ended within its budget again."},
         {"endless recursion",
          "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR\n"
@@ -484,7 +490,8 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
          "IF d = 0 THEN c := Deep(0); ELSE c := 100 / d; END_IF; END_PROGRAM\n",
          0,
          "a run of the program failed: the program called functions 4001 deep, past the 4000 a "
-         "run may go: a function that calls itself needs a case that ends the calls (code 67)",
+         "run may go: a function that calls itself needs a case that ends the calls (code 67) at "
+         "line 2, column 26; its outputs keep",
          "ST program \"P\": a run ended without a fault again; its outputs are current."},
     };
     for (const auto& c : cases) {
@@ -530,6 +537,47 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
         EXPECT_FALSE(out->valueUnreliable());
         EXPECT_FALSE(sink->valueUnreliable());
         EXPECT_EQ(infos(), QStringList{QString::fromLatin1(c.again)});
+        stop(program);
+    }
+}
+
+// A fault is told where the interpreter can say where in the source; code compiled before the
+// table of places (its words stripped here) and a library without the "FaultPlace" export run
+// and fail as before, and their record is the one they had, without a place.
+TEST_F(ProgramsTest, AFaultWithoutASourcePlaceIsToldAsBefore)
+{
+    const QByteArray source = "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+                              "c := 100 / d; END_PROGRAM\n";
+    const std::string code = compile(source).toStdString();
+    const std::size_t codeStart = zm_st_places::ReadTable(code).codeStart;
+    ASSERT_GT(codeStart, 0u) << code;
+    Library withoutExport(
+        QStringLiteral(ZM_TEST_PLUGIN_DIR "/libzm_test_st_intrpr_without_places.so"));
+    ASSERT_NE(withoutExport.Handle(), nullptr);
+    const QString told = QStringLiteral(
+        "ST program \"P\": a run of the program failed: a division by zero (code 15); its outputs "
+        "keep their last values and are unreliable until a run ends without a fault.");
+    const struct
+    {
+        const char* what;
+        std::string code;
+        void* library;
+    } cases[] = {
+        {"code without the table", code.substr(codeStart), m_StLibrary.Handle()},
+        {"a library without the export", code, withoutExport.Handle()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings().clear();
+        ZMCoreProgramSTElement* program = stProgram(source);
+        program->GetSettings().SetCompiledCode(QString::fromStdString(c.code));
+        program->m_hModuleDll = c.library;
+        auto* d = stVariable(program, "d", "d : DINT;", tdIN);
+        stVariable(program, "c", "c : DINT;", tdOUT);
+        start(program);
+        store(*d, 0);
+        cycle(program);
+        EXPECT_EQ(warnings(), QStringList{told});
         stop(program);
     }
 }

@@ -1,0 +1,249 @@
+// Where a run failed, in the ST source: programs compiled by the compiler, each failing at a
+// place marked in its source, tell that line and column through the plug-in's export and in each
+// of the interpreter's three forms; a run that ends well tells none. Code without the table of
+// places (an older compiler's) loads and runs as the same code with it and tells its fault
+// without a place.
+
+#include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
+#include "zm_common/plugins/zm_st_code_places.h"
+
+using namespace zm_st_intrpr_test;
+using zm_st_interpretator::kResultCallsTooDeep;
+using zm_st_interpretator::kResultDivisionByZero;
+using zm_st_interpretator::kResultRunBudgetSpent;
+
+namespace {
+
+constexpr Zm::uint32_t kBudget = 100000;
+
+// A program whose run with input D = 0 fails at the token after the mark "`" and whose run with
+// D = 1 ends well. A loop that spends the budget is told where it starts again: a WHILE and a FOR
+// at their keyword (the test of the condition), a REPEAT at the first statement of its body.
+struct FaultCase
+{
+    const char* name;
+    const char* source;
+    Zm::uint32_t code;
+};
+
+const FaultCase kCases[] = {
+    {"DivisionByAVariable",
+     "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT r : INT; END_VAR\n"
+     "r := 1;\n"
+     "r := r + 10 `/ d;\n"
+     "END_PROGRAM\n",
+     kResultDivisionByZero},
+    {"ModuloInACondition",
+     "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT r : INT; END_VAR\n"
+     "IF d >= 0 THEN\n"
+     "    IF 7 `MOD d = 0 THEN r := 2; END_IF;\n"
+     "END_IF;\n"
+     "END_PROGRAM\n",
+     kResultDivisionByZero},
+    {"BudgetSpentInAWhileLoop",
+     "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+     "r := 0;\n"
+     "  `WHILE d = 0 DO r := r + 1; END_WHILE;\n"
+     "END_PROGRAM\n",
+     kResultRunBudgetSpent},
+    {"BudgetSpentInANestedForLoop",
+     "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : INT; END_VAR\n"
+     "FOR i := 1 TO 3 DO r := r + i; END_FOR;\n"
+     "IF d = 0 THEN\n"
+     "   `FOR i := 1 TO 10 DO r := r + 1; i := 1; END_FOR;\n"
+     "END_IF;\n"
+     "END_PROGRAM\n",
+     kResultRunBudgetSpent},
+    {"BudgetSpentInAFunctionsLoop",
+     "FUNCTION Spin : DINT VAR_ARG d : INT; END_VAR VAR k : DINT; END_VAR\n"
+     "  REPEAT `k := k + 1; UNTIL d <> 0 END_REPEAT;\n"
+     "  RESULT := k;\n"
+     "END_FUNCTION\n"
+     "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+     "r := Spin(d);\n"
+     "END_PROGRAM\n",
+     kResultRunBudgetSpent},
+    {"RecursionTooDeep",
+     "FUNCTION Deep : DINT VAR_ARG n : DINT; d : INT; END_VAR\n"
+     "IF d = 0 THEN RESULT := `Deep(n + 1, d); ELSE RESULT := n; END_IF;\n"
+     "END_FUNCTION\n"
+     "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+     "r := Deep(0, d);\n"
+     "END_PROGRAM\n",
+     kResultCallsTooDeep},
+    {"DivisionInACalledFunction",
+     "FUNCTION Tenth : INT\n"
+     "VAR_ARG v : INT; END_VAR\n"
+     "  RESULT := 10 `/ v;\n"
+     "END_FUNCTION\n"
+     "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT r : INT; END_VAR\n"
+     "r := Tenth(d);\n"
+     "END_PROGRAM\n",
+     kResultDivisionByZero},
+    {"DivisionInACalledFunctionBlock",
+     "FUNCTION_BLOCK Share\n"
+     "VAR_REF total : INT; END_VAR VAR_ARG parts : INT; END_VAR\n"
+     "  total := total `MOD parts;\n"
+     "END_FUNCTION_BLOCK\n"
+     "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT r : INT; END_VAR\n"
+     "r := 9;\n"
+     "Share(r, d);\n"
+     "END_PROGRAM\n",
+     kResultDivisionByZero},
+    {"DivisionAfterACallReturned",
+     "FUNCTION Ten : INT VAR_ARG v : INT; END_VAR RESULT := v * 10; END_FUNCTION\n"
+     "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT r : INT; END_VAR\n"
+     "r := Ten(2) `/ d;\n"
+     "END_PROGRAM\n",
+     kResultDivisionByZero},
+};
+
+struct Place
+{
+    Zm::uint32_t line = 0;
+    Zm::uint32_t column = 0;
+};
+
+// The source without its mark, and the mark's place (1-based).
+QByteArray Unmarked(const char* marked, Place& place)
+{
+    QByteArray source(marked);
+    const int mark = source.indexOf('`');
+    EXPECT_GE(mark, 0) << marked;
+    const QByteArray before = source.left(mark);
+    place.line = Zm::uint32_t(before.count('\n') + 1);
+    place.column = Zm::uint32_t(mark - (before.lastIndexOf('\n') + 1) + 1);
+    return source.remove(mark, 1);
+}
+
+// The code as a compiler without the table wrote it.
+QByteArray WithoutTable(const QByteArray& code)
+{
+    const std::size_t start = zm_st_places::ReadTable(code.toStdString()).codeStart;
+    EXPECT_GT(start, 0u) << "the code has no table of places";
+    return code.mid(int(start));
+}
+
+std::string Told(bool told, const Place& place)
+{
+    return told ? "line " + std::to_string(place.line) + ", column " + std::to_string(place.column)
+                : "no place";
+}
+
+class FaultPlaces : public ::testing::TestWithParam<FaultCase>
+{
+};
+
+TEST_P(FaultPlaces, ThePlugInTellsTheLineAndColumnOfTheFault)
+{
+    ASSERT_NE(Plugin::Instance().ExportedFaultPlace(), nullptr);
+    Place marked;
+    const QByteArray code = Compile(Unmarked(GetParam().source, marked));
+    ASSERT_FALSE(code.isEmpty());
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(code), 0u);
+    interpreter.SetRunBudget(kBudget);
+    TestHost host;
+    const auto told = [&] {
+        Place place;
+        const bool found = Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(),
+                                                                   &place.line, &place.column);
+        return Told(found, place);
+    };
+    EXPECT_EQ(told(), "no place") << "before any run";
+    host.inputs.insert("D", 0);
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(interpreter->Execute(&host), GetParam().code);
+        EXPECT_EQ(told(), Told(true, marked)) << "run " << run;
+    }
+    host.inputs.insert("D", 1);
+    EXPECT_EQ(interpreter->Execute(&host), 0u);
+    EXPECT_EQ(told(), "no place") << "after a run that ended well";
+}
+
+TEST_P(FaultPlaces, EachFormOfTheInterpreterTellsTheSamePlace)
+{
+    Place marked;
+    const QByteArray code = Compile(Unmarked(GetParam().source, marked));
+    ASSERT_FALSE(code.isEmpty());
+    for (Form form : {Form::kWordByWord, Form::kDecoded, Form::kTier}) {
+        SCOPED_TRACE(int(form));
+        Observed interpreter(form);
+        ASSERT_EQ(interpreter.InitInterpretator(code.toStdString()), 0u);
+        interpreter.SetRunBudget(kBudget);
+        TestHost host;
+        host.inputs.insert("D", 0);
+        EXPECT_EQ(interpreter.Execute(&host), GetParam().code);
+        Place place;
+        EXPECT_EQ(Told(interpreter.FaultPlace(place.line, place.column), place),
+                  Told(true, marked));
+    }
+}
+
+// The same program without the table: loaded, run and failed alike, its outputs alike after a
+// good run, and no place told.
+TEST_P(FaultPlaces, CodeWithoutTheTableRunsAsBeforeAndTellsNoPlace)
+{
+    Place marked;
+    const QByteArray code = Compile(Unmarked(GetParam().source, marked));
+    ASSERT_FALSE(code.isEmpty());
+    const QByteArray old = WithoutTable(code);
+    ASSERT_FALSE(old.startsWith(zm_st_places::kTableWord)) << old.constData();
+    Interpreter withTable;
+    Interpreter without;
+    ASSERT_EQ(withTable.Load(code), 0u);
+    ASSERT_EQ(without.Load(old), 0u);
+    withTable.SetRunBudget(kBudget);
+    without.SetRunBudget(kBudget);
+    for (double d : {0.0, 1.0, 0.0}) {
+        TestHost first;
+        TestHost second;
+        first.inputs.insert("D", d);
+        second.inputs.insert("D", d);
+        const Zm::uint32_t result = withTable->Execute(&first);
+        EXPECT_EQ(without->Execute(&second), result) << "d " << d;
+        EXPECT_EQ(result, d == 0.0 ? GetParam().code : 0u);
+        EXPECT_EQ(second.Value("r"), first.Value("r")) << "d " << d;
+        Place place;
+        EXPECT_FALSE(Plugin::Instance().ExportedFaultPlace()(without.operator->(), &place.line,
+                                                             &place.column));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(St, FaultPlaces, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A table that is cut short or malformed is no table: the code still loads and runs, and its
+// faults are told without a place rather than at a wrong one.
+TEST(FaultPlacesTable, AMalformedTableGivesNoPlace)
+{
+    const QByteArray code =
+        "PROG: P VAR: d VI INT 0 r VO INT 0 MAIN: MOV 10 #A0 MOV #A0 $PUSH MOV @d #A0 "
+        "DIV $POP #A0 MOV #A0 @r RET ";
+    const QByteArray tables[] = {"LINES 1 P0.3.5,4.3 ", "LINES 2 P0.3.5 ", "LINES x P0.3.5 ",
+                                 "LINES 1 Q0.3.5 ", "LINES 1 P0.3.5;4.3.7 "};
+    for (const QByteArray& table : tables) {
+        SCOPED_TRACE(table.constData());
+        Interpreter interpreter;
+        ASSERT_EQ(interpreter.Load(table + code), 0u);
+        TestHost host;
+        EXPECT_EQ(interpreter->Execute(&host), kResultDivisionByZero);
+        Place place;
+        EXPECT_FALSE(Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(), &place.line,
+                                                             &place.column))
+            << Told(true, place);
+    }
+    // The well-formed table of the same code tells the division's place.
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load("LINES 1 P0.0.0,21.3.7,4.0.0 " + code), 0u);
+    TestHost host;
+    EXPECT_EQ(interpreter->Execute(&host), kResultDivisionByZero);
+    Place place;
+    EXPECT_TRUE(Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(), &place.line,
+                                                        &place.column));
+    EXPECT_EQ(Told(true, place), "line 3, column 7");
+}
+
+} // namespace
