@@ -319,6 +319,11 @@ private:
     int scanCount_ = 0;
     int lastNumberScan_ = -1;
     QString lastNumberText_;
+    // The counts at the last TRUE and FALSE read (whether a condition was that one literal), and
+    // the statements read so far that can leave a loop (BREAK, EXIT, GOTO).
+    int lastTrueScan_ = -1;
+    int lastFalseScan_ = -1;
+    int loopLeavers_ = 0;
     QString tokenName_;
     bool isCommentNow_ = false;
     TokenPos tokenPosBeg_;

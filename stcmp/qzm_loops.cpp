@@ -50,6 +50,7 @@ void StCompiler::Block(VarList& vars, LabelList& labels, const QString& breakLab
             DoCase(vars, labels, counter, inFunction);
             break;
         case kTokBreak:
+            ++loopLeavers_;
             DoBreak(breakLabel, MSG_BREAK_OUTSIDE_OF_LOOP);
             break;
         case kTokContinue:
@@ -209,6 +210,7 @@ void StCompiler::DoExit(int32_t counter, bool inFunction)
 {
     Match(kTokExit);
     unitMayEndBefore_ = true;
+    ++loopLeavers_;
     Scan();
     Match(kTokSemicolon);
     for (int32_t i = 0; i < counter; ++i)
@@ -222,6 +224,7 @@ void StCompiler::DoGoTo(LabelList& labels)
 {
     Match(kTokGoto);
     unitMayEndBefore_ = true;
+    ++loopLeavers_;
     Scan();
     Match(kTokIdent);
     const QString label = tokenName_.toUpper();
@@ -249,12 +252,18 @@ void StCompiler::DoTick(VarList& vars)
 void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
     const ListEnd list(*this, {kTokEndWhile}, QStringLiteral("WHILE"));
+    const TokenPos loopAt = tokenPosBeg_;
     Match(kTokWhile);
     const QString top = GetNewLabel();
     const QString exit = GetNewLabel();
     PostLabel(top);
     QString trueLabel;
+    const int conditionStart = scanCount_;
     Condition(vars, trueLabel);
+    // The condition read TRUE and then DO.
+    const bool alwaysGoesOn =
+        lastTrueScan_ == conditionStart + 1 && scanCount_ == conditionStart + 2;
+    const int leaversBefore = loopLeavers_;
     Match(kTokDo);
     Scan();
     WriteLn(Jump(sJMPF, exit));
@@ -264,6 +273,8 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
         Block(vars, labels, exit, top, counter, inFunction);
         Scan();
     }
+    if (alwaysGoesOn && loopLeavers_ == leaversBefore)
+        Abort(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("WHILE", "TRUE"));
     Match(kTokEndWhile);
     Scan();
     Match(kTokSemicolon);
@@ -274,20 +285,27 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
 void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
     const ListEnd list(*this, {kTokUntil}, QStringLiteral("REPEAT"));
+    const TokenPos loopAt = tokenPosBeg_;
     Match(kTokRepeat);
     Scan();
     const QString top = GetNewLabel();
     QString exit = GetNewLabel();
     PostLabel(top);
+    const int leaversBefore = loopLeavers_;
     while (tokenChar_ != kTokUntil) {
         Block(vars, labels, exit, top, counter, inFunction);
         Scan();
     }
     Match(kTokUntil);
     // The exit label is the true label: a true left operand of an OR leaves the loop at once.
+    const int conditionStart = scanCount_;
     const TypeCode literal = Scan();
     if (!IsTypBoolean(BoolExpression(vars, literal, exit)))
         Abort(QString::fromLatin1(MSG_TYPE_OF_EXPRESSION_MUST_BE_BOOLEAN));
+    // The condition read FALSE and then END_REPEAT.
+    if (lastFalseScan_ == conditionStart + 1 && scanCount_ == conditionStart + 2 &&
+        loopLeavers_ == leaversBefore)
+        Abort(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("REPEAT", "FALSE"));
     Match(kTokEndRepeat);
     Scan();
     Match(kTokSemicolon);

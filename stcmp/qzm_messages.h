@@ -144,6 +144,12 @@ inline constexpr char MSG_DIVISION_BY_CONSTANT_ZERO[] =
 inline constexpr char MSG_CALLS_ITSELF_ALWAYS[] =
     "\"%1\" calls itself whatever its arguments, so its calls never end and every run that calls "
     "it fails: make the call only in a case (IF, CASE) that another case ends";
+// A program runs once per cycle: a loop whose condition is the constant that keeps it going, with
+// nothing in its body that leaves it, is stopped by the run's budget every time it is reached.
+inline constexpr char MSG_LOOP_NEVER_ENDS[] =
+    "The %1 loop never ends: its condition is the constant %2 and nothing in it leaves it (BREAK, "
+    "EXIT or GOTO), so every run that reaches it is stopped by its budget; the program runs once "
+    "per cycle, so let each run do one step";
 // A whole-number constant stored into a type that cannot hold it keeps the type's low bits.
 inline constexpr char MSG_CONSTANT_WRAPS[] =
     "The constant %1 is out of the range of \"%2\" (%3..%4) and is stored as %5";

@@ -88,6 +88,10 @@ TypeCode StCompiler::Scan(bool integerOnly, bool skipWhite)
         lastNumberScan_ = scanCount_;
         lastNumberText_ = tokenName_;
     }
+    if (tokenChar_ == kTokTrue)
+        lastTrueScan_ = scanCount_;
+    if (tokenChar_ == kTokFalse)
+        lastFalseScan_ = scanCount_;
     return lastLiteral_;
 }
 

@@ -57,6 +57,16 @@ std::string CallsItself(int line, int column, const char* unit)
                   "case ends");
 }
 
+std::string NeverEnds(int line, int column, const char* loop, const char* constant)
+{
+    return At(line, column,
+              std::string("The ") + loop + " loop never ends: its condition is the constant " +
+                  constant +
+                  " and nothing in it leaves it (BREAK, EXIT or GOTO), so every run that reaches "
+                  "it is stopped by its budget; the program runs once per cycle, so let each run "
+                  "do one step");
+}
+
 QByteArray P(const char* declarations, const char* body = "")
 {
     return Program(declarations, body);
@@ -292,6 +302,21 @@ const ErrorCase kErrors[] = {
      Units("FUNCTION_BLOCK B VAR n : INT := 0; END_VAR n := n + 1; B(); END_FUNCTION_BLOCK",
            "x : INT;", "B(); x := 1;"),
      CallsItself(1, 56, "B")},
+    // A loop kept going by its constant that nothing leaves: also under an IF, with CONTINUE, in
+    // a function, and in any letter case.
+    {"WhileTrueThatNothingLeaves", P("x : INT;", "WHILE TRUE DO x := x + 1; END_WHILE;"),
+     NeverEnds(5, 1, "WHILE", "TRUE")},
+    {"WhileTrueUnderAnIfWithContinue",
+     P("x : INT := 1;", "IF x > 0 THEN\n  while true do x := x + 1; CONTINUE; END_WHILE;\nEND_IF;"),
+     NeverEnds(6, 3, "WHILE", "TRUE")},
+    {"RepeatUntilFalseThatNothingLeaves",
+     P("x : INT;", "REPEAT x := x + 1; UNTIL FALSE END_REPEAT;"),
+     NeverEnds(5, 1, "REPEAT", "FALSE")},
+    {"WhileTrueInAFunction",
+     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR\nWHILE TRUE DO d := d + 1; END_WHILE; "
+           "RESULT := d; END_FUNCTION",
+           "x : INT;", "x := F(1);"),
+     NeverEnds(2, 1, "WHILE", "TRUE")},
     {"InputSectionInUnit",
      Units("FUNCTION F : INT VAR_INPUT a : INT; END_VAR RESULT := 1; END_FUNCTION", "", ""),
      "Error: Line 1, Column 18: The \"VAR_INPUT\" declaration cannot be used here"},

@@ -35,7 +35,7 @@ TEST(StInterpreterBudget, EndlessProgramsStopWithTheBudgetsCodeAndRunAgain)
 {
     const QByteArray sources[] = {
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR\n"
-        "WHILE TRUE DO x := x + n; END_WHILE; END_PROGRAM\n",
+        "WHILE n = n DO x := x + n; END_WHILE; END_PROGRAM\n",
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR VAR i : INT; END_VAR\n"
         "FOR i := 1 TO 10 DO x := x + n; i := 1; END_FOR; END_PROGRAM\n",
         // An INT counter wraps at 32767 and never reaches its end (a variable end: a constant
@@ -44,7 +44,7 @@ TEST(StInterpreterBudget, EndlessProgramsStopWithTheBudgetsCodeAndRunAgain)
         "e : DINT := 40000; END_VAR\n"
         "FOR i := 1 TO e DO x := x + n; END_FOR; END_PROGRAM\n",
         "FUNCTION Spin : DINT VAR_ARG n : DINT; END_VAR VAR k : DINT; END_VAR\n"
-        "REPEAT k := k + n; UNTIL FALSE END_REPEAT; RESULT := k; END_FUNCTION\n"
+        "REPEAT k := k + n; UNTIL n <> n END_REPEAT; RESULT := k; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; END_VAR\n"
         "x := Spin(n); END_PROGRAM\n",
     };
@@ -87,6 +87,10 @@ TEST(StInterpreterBudget, EachJumpBackTakenAndEachCallTakesOnePass)
          "CASE r OF 1: r := 5; 2: r := 6; ELSE r := 7; END_CASE;",
          0},
         {"EXIT", "WHILE TRUE DO r := r + 1; IF r > 4 THEN EXIT; END_IF; END_WHILE;", 4},
+        // A loop kept going by its constant builds when something in it leaves it.
+        {"BREAK", "WHILE TRUE DO r := r + 1; IF r > 4 THEN BREAK; END_IF; END_WHILE;", 4},
+        {"GOTO",
+         "REPEAT r := r + 1; IF r > 4 THEN GOTO Out; END_IF; UNTIL FALSE END_REPEAT; Out:", 4},
         {"calls", "r := Inc(Inc(1)) + Inc(r);", 3},
         {"calls in a loop", "FOR i := 1 TO 5 DO r := Inc(r); END_FOR;", 4 + 5},
         // A loop whose last statement is two integer steps run as one, which jumps back itself.
@@ -127,7 +131,7 @@ TEST(StInterpreterBudget, TheDefaultLetsLongProgramsFinishAndStopsEndlessOnes)
 
     Interpreter endless;
     ASSERT_EQ(endless.Load(CompiledOrFail("PROGRAM P VAR_OUTPUT x : DINT; END_VAR\n"
-                                          "WHILE TRUE DO x := x + 1; END_WHILE; END_PROGRAM\n")),
+                                          "WHILE x = x DO x := x + 1; END_WHILE; END_PROGRAM\n")),
               0u);
     QElapsedTimer clock;
     clock.start();
@@ -140,7 +144,7 @@ TEST(StInterpreterBudget, TheDefaultLetsLongProgramsFinishAndStopsEndlessOnes)
 // run wrote into it, as after a division by zero.
 TEST(StInterpreterBudget, AStoppedRunLeavesTheVariablesAsEveryFailedRun)
 {
-    const QByteArray body = "k := k + 1; v := v + 1; r := v; IF n = 1 THEN WHILE TRUE DO "
+    const QByteArray body = "k := k + 1; v := v + 1; r := v; IF n = 1 THEN WHILE k = k DO "
                             "k := k + 1; END_WHILE; ELSIF n = 2 THEN k := 10 / (n - 2); END_IF;";
     const QByteArray code = CompiledOrFail(
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT k : DINT; r : DINT; END_VAR\n"

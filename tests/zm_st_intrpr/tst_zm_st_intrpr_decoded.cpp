@@ -2072,7 +2072,7 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 {
     using zm_st_interpretator::kResultRunBudgetSpent;
     const QByteArray endless[] = {
-        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR WHILE TRUE DO x := x + 1; END_WHILE;\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR WHILE x = x DO x := x + 1; END_WHILE;\n"
         "END_PROGRAM\n",
         // A FOR loop whose end is never reached, with an integer and with a real counter's body.
         "PROGRAM P VAR_OUTPUT x : DINT; f : REAL; END_VAR VAR i : INT; END_VAR\n"
@@ -2095,11 +2095,11 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         // A recursion whose functions end in their value stored and returned at once.
         "FUNCTION Down : DINT VAR_ARG n : DINT; END_VAR\n"
         "IF n > 0 THEN RESULT := Down(n - 1); ELSE RESULT := n; END_IF; END_FUNCTION\n"
-        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR WHILE TRUE DO x := x + Down(3); END_WHILE;\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR WHILE x = x DO x := x + Down(3); END_WHILE;\n"
         "END_PROGRAM\n",
         // Loops whose last statement is a pair of UDINT steps, which jumps back itself.
         "PROGRAM P VAR_OUTPUT x : UDINT; r : UDINT; END_VAR x := 2463534242;\n"
-        "WHILE TRUE DO x := x XOR (x SHL 13); r := r + ((x AND 255) XOR (r SHR 3)); END_WHILE;\n"
+        "WHILE r = r DO x := x XOR (x SHL 13); r := r + ((x AND 255) XOR (r SHR 3)); END_WHILE;\n"
         "END_PROGRAM\n",
         "PROGRAM P VAR_OUTPUT x : UDINT; END_VAR x := 5;\n"
         "REPEAT x := x XOR (x SHR 1); UNTIL x = 1 AND x = 2 END_REPEAT; END_PROGRAM\n",
@@ -2111,7 +2111,7 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "FOR i := 1 TO 10 DO x := x + i * 3; i := i - 1; END_FOR; END_PROGRAM\n",
         // A loop whose last statement is a pair of real steps, which jumps back itself.
         "PROGRAM P VAR_OUTPUT x : LREAL; v : LREAL; END_VAR x := 1.0;\n"
-        "WHILE TRUE DO v := v + x * 0.001; x := x - v * 0.5; END_WHILE; END_PROGRAM\n",
+        "WHILE 1 = 1 DO v := v + x * 0.001; x := x - v * 0.5; END_WHILE; END_PROGRAM\n",
         // Loops through references: in a function whose reference is passed on to it, stopped
         // with both calls open; and a call of two references on every pass of the main body.
         "FUNCTION Up : BOOL VAR_REF x : DINT; END_VAR VAR k : DINT; END_VAR\n"
@@ -2129,14 +2129,14 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "FUNCTION Order : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
         "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; END_VAR\n"
-        "WHILE TRUE DO x := x + 3; Order(x, y); END_WHILE; END_PROGRAM\n",
+        "WHILE 1 = 1 DO x := x + 3; Order(x, y); END_WHILE; END_PROGRAM\n",
         // Calls of a real reference and real values handed over together, and of an
         // expression's value pushed from A0, on every pass.
         "FUNCTION Clamp : BOOL VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF x : LREAL; END_VAR\n"
         "IF x < lo THEN x := lo; ELSIF x > hi THEN x := hi; END_IF; END_FUNCTION\n"
         "FUNCTION Mid : LREAL VAR_ARG v : LREAL; END_VAR RESULT := v * 0.5; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : LREAL; y : LREAL; END_VAR y := 1.0;\n"
-        "WHILE TRUE DO x := x + 1.5; Clamp(y, 4.0, x); y := Mid(x * 0.25 + 1.0); END_WHILE;\n"
+        "WHILE 1 = 1 DO x := x + 1.5; Clamp(y, 4.0, x); y := Mid(x * 0.25 + 1.0); END_WHILE;\n"
         "END_PROGRAM\n",
         // Calls of values computed into A0 and of negative literals, inside an expression, and
         // a FUNCTION_BLOCK of such values and references, on every pass.
@@ -2146,7 +2146,7 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "FUNCTION_BLOCK Lag VAR_ARG w : LREAL; k : LREAL; END_VAR VAR_REF y : LREAL; n : DINT;\n"
         "END_VAR y := y + (w - y) * k; n := n + 1; END_FUNCTION_BLOCK\n"
         "PROGRAM P VAR_OUTPUT s : LREAL; y : LREAL; n : DINT; END_VAR VAR x : LREAL; END_VAR\n"
-        "WHILE TRUE DO x := x + 0.75; s := s + Clamp(x * 3.0, -2.0, 2.0) * 0.5;\n"
+        "WHILE 1 = 1 DO x := x + 0.75; s := s + Clamp(x * 3.0, -2.0, 2.0) * 0.5;\n"
         "Lag(x * 0.5, -0.25, y, n); END_WHILE; END_PROGRAM\n",
         // A state machine whose CASE ends a FOR loop's body that never ends, left by its
         // branches straight and through the ends of their IFs.
@@ -2166,11 +2166,11 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "IF count >= limit THEN state := in; count := 0; END_IF; ELSE count := 0; END_IF;\n"
         "END_FUNCTION_BLOCK\n"
         "PROGRAM P VAR_OUTPUT x : DINT; s : BOOL; c : DINT; END_VAR\n"
-        "WHILE TRUE DO x := x + 1; Deb(x MOD 7 < 4, 2, s, c); END_WHILE; END_PROGRAM\n",
+        "WHILE 1 = 1 DO x := x + 1; Deb(x MOD 7 < 4, 2, s, c); END_WHILE; END_PROGRAM\n",
         // A call of reals handed over on every pass.
         "FUNCTION Half : LREAL VAR_ARG x : LREAL; y : REAL; END_VAR RESULT := x * 0.5 + y;\n"
         "END_FUNCTION\n"
-        "PROGRAM P VAR_OUTPUT x : LREAL; END_VAR WHILE TRUE DO x := Half(x, 1.5) + 1.0; "
+        "PROGRAM P VAR_OUTPUT x : LREAL; END_VAR WHILE 1 = 1 DO x := Half(x, 1.5) + 1.0; "
         "END_WHILE;\n"
         "END_PROGRAM\n",
     };

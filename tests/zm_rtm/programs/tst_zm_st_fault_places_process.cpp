@@ -45,7 +45,7 @@ const QByteArray kDivider = "PROGRAM P VAR_OUTPUT r : INT; END_VAR VAR d : INT; 
 // column 10.
 const QByteArray kSpinner = "FUNCTION Spin : DINT VAR_ARG n : DINT; END_VAR VAR k : DINT; END_VAR\n"
                             "RESULT := 0;\n"
-                            "  REPEAT k := k + n; UNTIL FALSE END_REPEAT;\n"
+                            "  REPEAT k := k + n; UNTIL n <> n END_REPEAT;\n"
                             "END_FUNCTION\n"
                             "PROGRAM P VAR_OUTPUT r : DINT; END_VAR\n"
                             "r := Spin(1);\n"
