@@ -38,6 +38,19 @@ bool writesRegister(CZMLinkType type)
     return type == CZMLinkType::RegisterOut || type == CZMLinkType::RegisterInOut;
 }
 
+// The register takes the output's value in its own type.
+void giveOutput(CZMEntry& output, CZMRegister& reg)
+{
+    const CZMDataType type = reg.GetRegisterDataType();
+    if (type == zmdtValue || type == zmdtArray) {
+        CZMData value;
+        output.GetSafeEntryData(value);
+        reg.SetRegisterDataByDimension(value, type);
+    } else {
+        output.GetSafeEntryData(*reg.Data());
+    }
+}
+
 } // namespace
 
 // A block of the diagram: its records, its live block in the diagram's block list, and, for a
@@ -182,7 +195,8 @@ ZMFBDResult ZMFBDDiagram::checkLinks() const
 
 // Every block takes its place in the block list: a block of the model made by its class, any
 // other (switched off, of the interpreter's catalogue, of no library) without a block object.
-// The pins are the records' own; the output pins keep no link, as the run writes their registers.
+// The pins are the records' own; an output pin keeps only a link into a register, which
+// linkPins gives it, as the simulation does.
 ZMFBDResult ZMFBDDiagram::makeBlocks()
 {
     ZMFBDResult result;
@@ -206,7 +220,8 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
         block.fbd->RemoveAllEntries();
         for (CZMDirection side : {tdIN, tdOUT})
             for (Zm::CZMEntrySettings pin : side == tdIN ? block.inputPins : block.outputPins) {
-                if (side == tdOUT && pin.EntryLinkType != CZMLinkType::Constant)
+                if (side == tdOUT && pin.EntryLinkType != CZMLinkType::Constant &&
+                    !writesRegister(pin.EntryLinkType))
                     pin.EntryLinkType = CZMLinkType::NoLink;
                 block.fbd->AddEntry(pin, error);
             }
@@ -239,10 +254,19 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
     return result;
 }
 
-// Gives each input pin the block pin or register its record names, as the simulation does.
+// Gives each input pin the block pin or register its record names, and each output pin the
+// register it writes, as the simulation does: a block's write into an output passes the value on
+// to its register, so only the outputs a block wrote in a run reach their registers.
 void ZMFBDDiagram::linkPins()
 {
     for (auto& block : m_Blocks) {
+        for (std::size_t i = 0; i < block->outputPins.size(); ++i) {
+            const Zm::CZMEntrySettings& pin = block->outputPins[i];
+            if (writesRegister(pin.EntryLinkType))
+                block->fbd->GetEntry(tdOUT, long(i))
+                    ->SetLink(m_Registers[std::size_t(pin.index_0)].get(), pin.EntryLinkType,
+                              pin.index_0, pin.index_1);
+        }
         for (std::size_t i = 0; i < block->inputPins.size(); ++i) {
             const Zm::CZMEntrySettings& pin = block->inputPins[i];
             CZMEntry* entry = block->fbd->GetEntry(tdIN, long(i));
@@ -278,6 +302,7 @@ void ZMFBDDiagram::readInputs(IZMExecuteInterface& host, ZMFBDResult& result)
 {
     for (auto& reg : m_Registers) {
         reg->SetRegisterDataChanged(false);
+        reg->SetWrittenInStep(false);
         if (!isInput(*reg))
             continue;
         CZMData value;
@@ -318,34 +343,39 @@ bool ZMFBDDiagram::runBlock(Block& block, long index, IZMExecuteInterface& host,
     // A block that fails writes nothing (its pins keep what they held), so it assigns no
     // register either: another branch into the same variable keeps what it gave.
     assigned = assigned && (code == kFBDDone || code == kFBDLeaveStep);
-    // The outputs keep their values as given, dimension included; a register an output writes
-    // takes the value in its own type, as the variable it stands for does (a block reading it
-    // back reads that type), and is marked written for this run.
-    for (std::size_t i = 0; assigned && i < block.outputPins.size(); ++i) {
+    if (assigned)
+        assignOutputs(block);
+    return goOn;
+}
+
+// The registers of the outputs of a block that computed in this run. The model's pins passed on
+// what the block wrote, each into its register in the register's own type, as the variable it
+// stands for takes it (a block reading it back reads that type); a class of the interpreter's
+// catalogue gives all its outputs in every run. Each register is marked assigned, which the
+// variable is told.
+void ZMFBDDiagram::assignOutputs(Block& block)
+{
+    for (std::size_t i = 0; i < block.outputPins.size(); ++i) {
         const Zm::CZMEntrySettings& pin = block.outputPins[i];
-        CZMEntry* entry = fbd.GetEntry(tdOUT, long(i));
+        CZMEntry* entry = block.fbd->GetEntry(tdOUT, long(i));
         if (!entry || !writesRegister(pin.EntryLinkType))
             continue;
         CZMRegister& reg = *m_Registers[std::size_t(pin.index_0)];
         if (reg.IsOff())
             continue;
-        const CZMDataType type = reg.GetRegisterDataType();
-        if (type == zmdtValue || type == zmdtArray) {
-            CZMData value;
-            entry->GetSafeEntryData(value);
-            reg.SetRegisterDataByDimension(value, type);
-        } else {
-            entry->GetSafeEntryData(*reg.Data());
+        if (block.own) {
+            giveOutput(*entry, reg);
+            reg.SetWrittenInStep(true);
         }
         reg.SetRegisterDataChanged(true);
     }
-    return goOn;
 }
 
 // A variable takes the value of the last of its registers written in this run, and the others
-// take it too; a register its block did not write (cut off, disabled) gives the variable
-// nothing. A variable none of whose registers was written is given its last register's value,
-// marked not written.
+// take it too; a register its block did not write (cut off, disabled, a flip-flop neither set
+// nor reset) gives the variable nothing. A variable none of whose registers was written is given
+// its last register's value. The variable is told the output was assigned when the block of
+// that register computed in the run.
 void ZMFBDDiagram::writeOutputs(IZMExecuteInterface& host, ZMFBDResult& result)
 {
     struct Variable
@@ -363,8 +393,7 @@ void ZMFBDDiagram::writeOutputs(IZMExecuteInterface& host, ZMFBDResult& result)
             variables.emplace_back();
         Variable& variable = variables[at->second];
         variable.registers.push_back(reg.get());
-        if (!variable.source || reg->IsRegisterDataChanged() ||
-            !variable.source->IsRegisterDataChanged())
+        if (!variable.source || reg->IsWrittenInStep() || !variable.source->IsWrittenInStep())
             variable.source = reg.get();
     }
     for (const Variable& variable : variables) {
@@ -374,7 +403,7 @@ void ZMFBDDiagram::writeOutputs(IZMExecuteInterface& host, ZMFBDResult& result)
         const bool written = source.IsRegisterDataChanged();
         const CZMDataType type = source.GetRegisterDataType();
         for (Register* reg : variable.registers)
-            if (written && reg != &source && reg->GetRegisterDataType() == type)
+            if (source.IsWrittenInStep() && reg != &source && reg->GetRegisterDataType() == type)
                 reg->SetRegisterDataByDimension(value, type);
         if (!host.SetToVariable(tdOUT, QString::fromStdString(source.GetTitle()), value, written))
             fail(result, kResultVariableMissing,

@@ -12,11 +12,13 @@
 // before them in the order, skips the run and keeps its outputs).
 //
 // A run: the registers of input variables (direction 0 or 2, neither constant nor off) take the
-// variables' values; the blocks run in diagram order, and a block that computed (not off,
-// disabled or cut off) stores its outputs into the registers they are linked to, marked written;
-// the registers of output variables (direction 1 or 2) then give their values to the variables,
-// with that mark: of registers of one variable the last one written (the branch that ran), the
-// others taking its value; when none was written, the last one's, marked not written. A
+// variables' values; the blocks run in diagram order, and each write of a block into an output
+// passes the value on to the register the output is linked to, as in the simulation, so an
+// output the block left alone (a flip-flop neither set nor reset) leaves its register alone; the
+// registers of output variables (direction 1 or 2) then give their values to the variables: of
+// registers of one variable the last one written (the branch that ran), the others taking its
+// value; when none was written, the last one's. The variable is told the output was assigned
+// when that register's block computed in the run (not off, disabled, cut off or failing). A
 // switched-off register keeps its value; pins linked to it read their stored value. Start and step
 // follow fbd/model/qzm_fs_program_cycle.h, the start being the block list's own: no block computes
 // before the first run, a failing block does not stop the others, and one that answers 89 ends the
@@ -94,6 +96,7 @@ private:
     // False when the block ended the run's blocks (89).
     bool runBlock(Block& block, long index, zm_fbd_interpretator::IZMExecuteInterface& host,
                   zm_fs_cycle::ZMFBDCycleFault& fault);
+    void assignOutputs(Block& block);
     void writeOutputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
 
     std::unique_ptr<ModelBlocks> m_ModelBlocks; // holds the blocks' live pins

@@ -15,6 +15,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -228,6 +231,37 @@ TEST_F(FbdInterpreterTest, AnOutputNoBlockWroteIsPassedOnAsNotWritten)
     ASSERT_EQ(Run(), kResultOk);
     EXPECT_EQ(m_Host.Value("idle"), 5);
     EXPECT_FALSE(m_Host.variables["idle"].written);
+}
+
+// A flip-flop writes its state only when it is set or reset. Its variable, an input and output
+// of the program, keeps what the rest of the project gives it in the other runs, and takes the
+// state again when the flip-flop next sets.
+TEST_F(FbdInterpreterTest, AFlipFlopNeitherSetNorResetLeavesItsVariableAsGiven)
+{
+    constexpr Zm::uint32_t kRS = 717;
+    m_Host.registers = {Register("set", tdIN), Register("state", tdINOUT)};
+    m_Host.AddBlock(Block("RS", kRS, 3, 2, "Embedded"),
+                    {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::RegisterIn, 0),
+                     Pin(tdIN, LT::Constant, 0, 0, 0)},
+                    {Pin(tdOUT, LT::RegisterOut, 1, 0, 0, dtBIT), Pin(tdOUT, LT::NoLink)});
+    struct Step
+    {
+        double set;
+        double given; // into "state" before the run; NaN: nothing given
+        double state; // after it
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const Step steps[] = {{0, 7, 7}, {1, none, 1}, {1, 5, 5}, {0, none, 5}, {1, none, 1}};
+    m_Host.SetVariable("set", 0);
+    m_Host.SetVariable("state", 0);
+    ASSERT_EQ(Init(), kResultOk);
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        m_Host.SetVariable("set", steps[k].set);
+        if (!std::isnan(steps[k].given))
+            m_Host.SetVariable("state", steps[k].given);
+        ASSERT_EQ(Run(), kResultOk);
+        EXPECT_EQ(m_Host.Value("state"), steps[k].state) << "run " << k;
+    }
 }
 
 TEST_F(FbdInterpreterTest, ADiagramWithAnUnknownBlockIsRefusedWithTheBlockNamed)

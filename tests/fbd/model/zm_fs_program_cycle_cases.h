@@ -337,6 +337,29 @@ inline const std::vector<CycleCase>& Cases()
          {},
          0,
          {{1, 0}}},
+        // A flip-flop writes its outputs only when it is set or reset: in the other cycles the
+        // variable takes the sum, not the flip-flop's state again.
+        {"a sum and a flip-flop into one variable, the flip-flop set in the second cycle",
+         {{"A+B", 201, {Const(0), Input(0), Const(0)}, 1},
+          {"RS", 717, {Const(0), Input(1), Const(0)}, 2}},
+         0,
+         0,
+         {3, 1, 5, 6},
+         nullptr,
+         {},
+         {{3, 4, 5, 6}, {0, 1, 1, 1}},
+         0,
+         {{1, 0}}},
+        // The inversion of four writes each output before it reads the next input: "B" reads
+        // through the variable "q1" the "!A" of the same cycle.
+        {"an inversion of four reading back the output it wrote before",
+         {{"!X(4)", 3, {Const(0), Input(0), Input(2), Const(0), Const(0)}, 4}},
+         0,
+         1,
+         {0, 1, 0, 1},
+         nullptr,
+         {{0, 0}},
+         {{0, 1, 0, 1}}},
     };
     return cases;
 }
