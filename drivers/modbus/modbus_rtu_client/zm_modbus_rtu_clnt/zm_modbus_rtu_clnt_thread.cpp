@@ -182,13 +182,20 @@ void ZMModbusRTUClntThread::OnRunTimer()
     portUp();
     // Writes go before reads, one per transaction, but never two in a row while a read is due:
     // a program writing every cycle must not keep the line's values from being read.
-    bool haveWrite = !m_lastWasWrite && takeWrite();
     bool sent = false;
     m_faultyInWindow.clear();
     qint64 wait = 0;
-    const bool haveRead = !haveWrite && nextRead(m_currentDevice, m_currentRequest, wait);
-    haveWrite = haveWrite || (!haveRead && takeWrite());
+    quint16 readDevice = 0;
+    QModbusDataUnit readRequest;
+    const bool readDue = nextRead(readDevice, readRequest, wait);
+    bool haveWrite = !m_lastWasWrite && takeWrite(readDue, readDevice);
+    const bool haveRead = !haveWrite && readDue;
+    haveWrite = haveWrite || (!haveRead && takeWrite(false, 0));
     m_lastWasWrite = haveWrite;
+    if (haveRead) {
+        m_currentDevice = readDevice;
+        m_currentRequest = readRequest;
+    }
     if (haveWrite) {
         m_replyIsWrite = true;
         m_currentDevice = m_currentWrite.deviceId;
@@ -224,13 +231,17 @@ void ZMModbusRTUClntThread::OnRunTimer()
     m_inFlight = true;
 }
 
-bool ZMModbusRTUClntThread::takeWrite()
+bool ZMModbusRTUClntThread::takeWrite(bool readDue, quint16 turn)
 {
     std::lock_guard<std::mutex> lock(m_port.writeMutex);
-    if (m_port.writeQueue.isEmpty())
-        return false;
-    m_currentWrite = m_port.writeQueue.takeFirst();
-    return true;
+    for (int i = 0; i < m_port.writeQueue.size(); ++i) {
+        const quint16 device = m_port.writeQueue.at(i).deviceId;
+        if (readDue && device != turn && isSilent(device))
+            continue;
+        m_currentWrite = m_port.writeQueue.takeAt(i);
+        return true;
+    }
+    return false;
 }
 
 void ZMModbusRTUClntThread::OnAnswer(const ZMModbusRtuLink::Answer& answer)
@@ -492,15 +503,20 @@ int ZMModbusRTUClntThread::retriesFor(quint16 device, bool write) const
     if (m_missedTurns.count(device) > 0)
         return 0;
     const auto unanswered = m_unansweredTries.find(device);
-    if (write)
-        return unanswered == m_unansweredTries.end() ? ZMModbusRtuLink::kRetries : 0;
-    // A read's retries are its device's next turns while another device answers; with none to
-    // serve meanwhile they go out at once, each a time-out sooner.
+    if (write && unanswered != m_unansweredTries.end())
+        return 0;
+    // While another device answers, a request is tried once: a read's retries are its device's
+    // next turns, a write's the host's next asks (it is not taken, so asked again), each after
+    // the others' reads. A device that has just fallen silent so holds the line for one time-out
+    // and its quiet, never for all its repeats, and the values of the devices that answer stay
+    // current. With none to serve meanwhile the retries go out at once, each a time-out sooner.
     const bool othersAnswer = std::any_of(m_deviceIds.begin(), m_deviceIds.end(), [&](quint16 id) {
         return id != device && !m_port.requests.at(id).isEmpty() && !isSilent(id);
     });
     if (othersAnswer)
         return 0;
+    if (write)
+        return ZMModbusRtuLink::kRetries;
     return ZMModbusRtuLink::kRetries -
            (unanswered == m_unansweredTries.end()
                 ? 0
@@ -512,10 +528,12 @@ void ZMModbusRTUClntThread::endTurn(quint16 device)
     // Its answer may still come, when the master has long given up: the device is asked that read
     // first when its turn comes again, so a late answer meets a request for the same registers
     // and never lends its values to another block of the same shape.
-    if (!m_replyIsWrite && device == m_currentDevice)
+    // A write that took its turn leaves the read that was due for the next one.
+    const bool atDevice = m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device;
+    if (m_replyIsWrite ? atDevice : device == m_currentDevice)
         m_resumeAt[device] = m_requestIndex;
     // The next read starts with the next device.
-    if (m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device) {
+    if (atDevice) {
         ++m_deviceIndex;
         m_requestIndex = 0;
     }
@@ -528,8 +546,7 @@ void ZMModbusRTUClntThread::deviceSilent(quint16 device, int tries, const std::s
         unanswered += tries;
         // A try of its first silence: the devices that answer are asked before its retry.
         if (unanswered <= ZMModbusRtuLink::kRetries) {
-            if (!m_replyIsWrite)
-                endTurn(device);
+            endTurn(device);
             return;
         }
     }

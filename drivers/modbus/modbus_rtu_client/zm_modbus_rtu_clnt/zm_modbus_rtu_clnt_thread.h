@@ -14,9 +14,13 @@
 // other device to serve, the retries left go out at once. Once its retries went unanswered, the
 // device is failed (all its registers on this port get status "read failed"), and it rests: it is
 // asked again after intervals.deviceRetry (two seconds), and each turn it misses in a row doubles
-// that rest, up to eight times it. A write goes out with its repeats to a device that answers, and
-// once to one that left its last request unanswered, so a silent device takes one time-out and its
-// quiet from the line per turn and the devices that answer keep their pace. Its next turn begins
+// that rest, up to eight times it. A write goes out with its repeats to a device that answers
+// while no other device of the port does, and once to one that left its last request unanswered
+// or while another device answers (unanswered, it is not taken, and the host asks for it again);
+// to a device that left its last request unanswered it goes only in place of that device's read
+// turn while a read is due. So a silent device, also one that falls silent as a write reaches it,
+// takes one time-out and its quiet from the line per round, read or write, and the devices that
+// answer keep their pace. Its next turn begins
 // with the read it left unanswered: an answer that comes after the master gave up meets the same
 // request again, never another block of the same shape. An exception answer marks only that
 // request's registers failed; the store hears once when the device starts refusing a block and once
@@ -90,8 +94,11 @@ private:
     void portUp();
     void scheduleTick(int delay = 0);
     void OnRunTimer();
-    // Takes the first queued write as the current one; false when none waits.
-    bool takeWrite();
+    // Takes the first queued write as the current one; false when none waits. While a read is
+    // due, a write to a device that left its last request unanswered waits for that device's
+    // turn (turn, the device of the read due): such a device takes one try a round, read or
+    // write.
+    bool takeWrite(bool readDue, quint16 turn);
     void OnAnswer(const ZMModbusRtuLink::Answer& answer);
     void onReadOutcome(const ZMModbusRtuLink::Answer& answer);
     void onWriteOutcome(const ZMModbusRtuLink::Answer& answer);
@@ -113,15 +120,16 @@ private:
     // on.
     void blockRefused(quint16 device, int exceptionCode);
     // How often a request to the device is repeated while unanswered: none while it is failed,
-    // none for a write once it left a request unanswered, none for a read while another device
-    // answers (its retries are its turns), else its retries left.
+    // none for a write once it left a request unanswered, none while another device answers (a
+    // read's retries are its turns, a write's the host's next asks), else its retries left.
     int retriesFor(quint16 device, bool write) const;
     // The device left its last request unanswered.
     bool isSilent(quint16 device) const;
     // The device left the request in flight unanswered (tries tries of it): the turn goes to the
     // next device, and once its retries are spent too, the device is failed.
     void deviceSilent(quint16 device, int tries, const std::string& why);
-    // The device's turn is over; its next one begins with the read in flight.
+    // The device's turn is over; its next one begins with the read in flight, or with the read
+    // that was due when a write took its turn.
     void endTurn(quint16 device);
     // The records' hold of a device (made when first asked for).
     ZMTroubleHold& deviceTrouble(quint16 device);

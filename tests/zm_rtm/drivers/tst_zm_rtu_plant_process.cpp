@@ -1,0 +1,220 @@
+// A Modbus RTU line as a plant wires it, read from outside a real runtime station: station B
+// runs two RTU drivers (units 1 and 2) on one socat pseudo-terminal pair, a libmodbus RTU slave
+// of the test's own at the far end that can answer wrongly on purpose. B serves its values over
+// R5 to the test's own client (the real R5 client plug-in, as a second station reads them); B's
+// variable "Derived" takes unit 1's "Level" by a link and B's output "Copy" writes it back to
+// unit 1. What B serves, what it writes to the device and what its event log and standard error
+// say are read for each fault of the line.
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
+#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using T = ZMElementType;
+using zm_test::freePort;
+using zm_test::kR5StartWaitMs;
+using zm_test::Observer;
+
+constexpr long kAliveId = 3000;
+constexpr double kAlive = 7.0;
+constexpr long kLevelId = 1001;    // unit 1, holding register 4, read
+constexpr long kDerivedId = 1002;  // B's variable linked from "Level"
+constexpr long kCopyId = 1003;     // unit 1, holding register 30, written from "Derived"
+constexpr long kLevel2Id = 2001;   // unit 2, holding register 4, read
+constexpr long kSetpointId = 1011; // unit 1, holding register 10, read and written
+constexpr long kPumpId = 1012;     // unit 1, coil 5, read and written
+constexpr long kFlowId = 1013;     // unit 1, holding registers 20 and 21 as a float
+constexpr int kLevelRegister = 4;
+constexpr int kCopyRegister = 30;
+
+// One RTU driver "Unit<device>" on port at 9600 8N1, polled every 0.1 s with a 1000 ms time-out.
+ZMCoreDriverModbusRTUElement* AddUnit(zm_test::RuntimeProjectTree& tree,
+                                      ZMCoreBaseElement* protocols, const QString& port, int device)
+{
+    auto* driver = dynamic_cast<ZMCoreDriverModbusRTUElement*>(
+        tree.Add(protocols, T::Modbus_RTU, QStringLiteral("Unit%1").arg(device)));
+    ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    s.setDeviceID(device);
+    s.setComPort1(port);
+    s.setComPort2(QStringLiteral("Not used"));
+    s.setSpeed1(QStringLiteral("9600"));
+    s.setParityBit1(QStringLiteral("None"));
+    s.setCountBitFrame1(8);
+    s.setCountStopBit1(1);
+    s.setPollSycle(0);
+    s.setTimeOut(6);
+    s.setNumberOfRetries(3);
+    return driver;
+}
+
+ZMCoreDriverModbusRegisterElement* AddRegister(zm_test::RuntimeProjectTree& tree,
+                                               ZMCoreBaseElement* driver, const QString& name,
+                                               long id, const QString& table, int address,
+                                               int direction, int format = 0)
+{
+    auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+        tree.Add(driver, T::Modbus_Register, name, id));
+    reg->GetSettings().setRegisterType(table);
+    reg->GetSettings().setRegisterAddress(address);
+    reg->GetSettings().setDirection(direction);
+    reg->GetSettings().setFormat(format);
+    return reg;
+}
+
+// Station B's project, serving on port, its units on the line's master end.
+bool WritePlant(const QString& project, quint16 port, const QString& line)
+{
+    zm_test::RuntimeProjectTree tree{4000};
+    const zm_test::StationWorkstation workstation = zm_test::AddStationWorkstation(tree, port);
+    zm_test::AddLintVariable(tree, workstation.channels, QStringLiteral("Alive"), kAliveId,
+                             QString::number(kAlive));
+    ZMCoreVariableElement* derived = zm_test::AddLintVariable(
+        tree, workstation.channels, QStringLiteral("Derived"), kDerivedId, QStringLiteral("0"));
+    ZMCoreBaseElement* protocols =
+        tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols);
+    ZMCoreDriverModbusRTUElement* unit1 = AddUnit(tree, protocols, line, 1);
+    const QString holding = QStringLiteral("HOLDING REGISTERS");
+    zm_test::LinkIn(derived, AddRegister(tree, unit1, QStringLiteral("Level"), kLevelId, holding,
+                                         kLevelRegister, 0));
+    zm_test::LinkIn(
+        AddRegister(tree, unit1, QStringLiteral("Copy"), kCopyId, holding, kCopyRegister, 1),
+        derived);
+    AddRegister(tree, unit1, QStringLiteral("Setpoint"), kSetpointId, holding, 10, 2);
+    AddRegister(tree, unit1, QStringLiteral("Pump"), kPumpId, QStringLiteral("COILS"), 5, 2);
+    AddRegister(tree, unit1, QStringLiteral("Flow"), kFlowId, holding, 20, 2, 2);
+    AddRegister(tree, AddUnit(tree, protocols, line, 2), QStringLiteral("Level2"), kLevel2Id,
+                holding, kLevelRegister, 0);
+    return tree.Write(project, zm_test::kStationIdCount);
+}
+
+} // namespace
+
+class RtuPlantTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatAnswers();
+
+private:
+    // The line laid, its slave serving units 1 (Level 42) and 2 (Level2 43), station B started
+    // on it and serving both values over R5 to the observer, Copy written to unit 1.
+    void startPlant(const QString& name);
+    QString output() const { return m_Stations.Output(); }
+
+    std::unique_ptr<zm_rtu_test::PtyPair> m_pLine;
+    std::unique_ptr<zm_rtu_test::RtuSlave> m_pSlave;
+    std::unique_ptr<Observer> m_pObserver;
+    QString m_Project;
+    QTemporaryDir m_Dir;
+    zm_test::Stations m_Stations;
+    zm_test::R5ClientLibrary m_ClientLibrary;
+};
+
+void RtuPlantTest::initTestCase()
+{
+    QVERIFY(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
+    if (!m_Stations.Usable())
+        QSKIP("no IPC namespace can be made here (unshare refused)");
+    QVERIFY2(m_ClientLibrary.Open(), m_ClientLibrary.Error());
+}
+
+void RtuPlantTest::cleanup()
+{
+    m_pObserver.reset();
+    m_Stations.EndAll();
+    m_pSlave.reset();
+    m_pLine.reset();
+}
+
+void RtuPlantTest::startPlant(const QString& name)
+{
+    const quint16 port = freePort();
+    QVERIFY(port);
+    const QString folder = m_Dir.filePath(name);
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/b")));
+    m_Project = folder + QStringLiteral("/b/station.rtm");
+    m_pLine = std::make_unique<zm_rtu_test::PtyPair>(folder.toStdString());
+    m_pSlave =
+        std::make_unique<zm_rtu_test::RtuSlave>(m_pLine->slave(), std::initializer_list<int>{1, 2});
+    m_pSlave->setHolding(1, kLevelRegister, 42);
+    m_pSlave->setHolding(2, kLevelRegister, 43);
+    QVERIFY(WritePlant(m_Project, port, QString::fromStdString(m_pLine->master())));
+    m_Stations.Start(folder + QStringLiteral("/homeB"), m_Project);
+    m_pObserver =
+        std::make_unique<Observer>(m_ClientLibrary, port,
+                                   std::vector<long>{kAliveId, kLevelId, kDerivedId, kCopyId,
+                                                     kLevel2Id, kSetpointId, kPumpId, kFlowId});
+    QVERIFY(m_pObserver->valid());
+    double last = 0.0;
+    QVERIFY2(m_pObserver->waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    QVERIFY2(m_pObserver->waitFor(kLevelId, 42, &last, kR5StartWaitMs), qPrintable(output()));
+    QVERIFY2(m_pObserver->waitFor(kLevel2Id, 43, &last, kR5StartWaitMs), qPrintable(output()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pSlave->holding(1, kCopyRegister), std::uint16_t(42), 10000);
+}
+
+void RtuPlantTest::aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatAnswers()
+{
+    // Unit 1 falls silent as a setpoint written over R5 reaches it; unit 2 answers all along,
+    // its value counting up every 200 ms. Unit 2's value stays served as good, never older than
+    // two time-outs of unit 1 and a margin (the write's four tries at once held the line for
+    // five seconds: unit 2's value was refused, and served good again only once unit 1 failed),
+    // and unit 1 is never told to have taken the setpoint.
+    constexpr qint64 kServedWithinMs = 3500;
+    startPlant(QStringLiteral("write_to_a_silent_unit"));
+    if (QTest::currentTestFailed())
+        return;
+    std::map<double, qint64> heldFrom; // when the device took each value of unit 2
+    QElapsedTimer clock;
+    clock.start();
+    std::uint16_t held = 43;
+    heldFrom[held] = 0;
+    m_pSlave->setSilent(1, true);
+    QVERIFY(m_pObserver->write(kSetpointId, 77));
+    qint64 nextChange = 200;
+    qint64 oldest = 0;
+    int refusals = 0;
+    while (clock.elapsed() < 9000) {
+        if (clock.elapsed() >= nextChange) {
+            m_pSlave->setHolding(2, kLevelRegister, ++held);
+            heldFrom[held] = clock.elapsed();
+            nextChange += 200;
+        }
+        const qint64 seen = clock.elapsed();
+        double value = 0;
+        if (!m_pObserver->readValue(kLevel2Id, &value)) {
+            ++refusals;
+        } else {
+            const auto replaced = heldFrom.find(value + 1);
+            if (replaced != heldFrom.end())
+                oldest = std::max(oldest, seen - replaced->second);
+        }
+        double setpoint = 0;
+        QVERIFY(!m_pObserver->readValue(kSetpointId, &setpoint) || setpoint != 77);
+        QTest::qWait(20);
+    }
+    QVERIFY2(
+        refusals == 0,
+        qPrintable(
+            QStringLiteral("unit 2's value refused %1 times\n%2").arg(refusals).arg(output())));
+    QVERIFY2(oldest < kServedWithinMs,
+             qPrintable(QStringLiteral("unit 2's value served %1 ms after the device held "
+                                       "another\n%2")
+                            .arg(oldest)
+                            .arg(output())));
+    QCOMPARE(m_pSlave->holding(1, 10), std::uint16_t(0));
+}
+
+QTEST_GUILESS_MAIN(RtuPlantTest)
+#include "tst_zm_rtu_plant_process.moc"
