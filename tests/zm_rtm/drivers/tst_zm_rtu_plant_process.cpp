@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -106,6 +107,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatAnswers();
+    void eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError_data();
+    void eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError();
 
 private:
     // The line laid, its slave serving units 1 (Level 42) and 2 (Level2 43), station B started
@@ -214,6 +217,99 @@ void RtuPlantTest::aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatA
                             .arg(oldest)
                             .arg(output())));
     QCOMPARE(m_pSlave->holding(1, 10), std::uint16_t(0));
+}
+
+using Bytes = std::vector<std::uint8_t>;
+using Emissions = std::vector<zm_rtu_test::RtuSlave::Emission>;
+// What unit 1 puts on the line for a read of "Level", given the right answer.
+using Answering = std::function<Emissions(const Bytes& answer)>;
+Q_DECLARE_METATYPE(Answering)
+
+void RtuPlantTest::eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError_data()
+{
+    QTest::addColumn<Answering>("answering");
+    QTest::addColumn<QString>("fault"); // the record's text after the line's name
+    QTest::addColumn<QString>("end");
+    const QString device = QStringLiteral("Device 1 does not answer on %1: ");
+    const QString back = QStringLiteral("Device 1 answers again on %1");
+    // Every answer 1300 ms after its request, past the time-out of 1000 ms: the value is the
+    // device's, but unreliable while the retry waits; nothing at all was told.
+    QTest::newRow("answers past the time-out") << Answering([](const Bytes& answer) {
+        return Emissions{{1300, answer}};
+    }) << device + QStringLiteral("no reply within 1000 ms; the reply came on a retry or late, ")
+                                               << back;
+    // The device busy: the exception's number was told without its meaning.
+    QTest::newRow("device busy")
+        << Answering([](const Bytes&) {
+               return Emissions{{0, zm_rtu_test::RtuSlave::WithCrc({1, 0x83, 6})}};
+           })
+        << QStringLiteral("Device 1 refused function 3 at address 4 (1 values) on %1 with "
+                          "exception 6 (server device busy); their values are unreliable")
+        << QStringLiteral("Device 1 answers function 3 at address 4 on %1 again");
+    // Two data bytes more than asked for, or another function: told as a bare "length 6", and
+    // "function 4" without what was asked.
+    const QString misfit = QStringLiteral("Answers on %1 do not fit their requests: wrong answer "
+                                          "from the line to HoldingRegisters 4 x 1 of device 1: ");
+    const QString fits = QStringLiteral("Answers on %1 fit their requests again");
+    QTest::newRow("wrong byte count") << Answering([](const Bytes& answer) {
+        Bytes body(answer.begin(), answer.end() - 2);
+        body[2] = static_cast<std::uint8_t>(body[2] + 2);
+        body.insert(body.end(), {0, 9});
+        return Emissions{{0, zm_rtu_test::RtuSlave::WithCrc(body)}};
+    }) << misfit + QStringLiteral("4 data bytes where 2 were asked for")
+                                      << fits;
+    QTest::newRow("wrong function") << Answering([](const Bytes& answer) {
+        Bytes body(answer.begin(), answer.end() - 2);
+        body[1] = 4;
+        return Emissions{{0, zm_rtu_test::RtuSlave::WithCrc(body)}};
+    }) << misfit + QStringLiteral("function 4 where 3 was asked for")
+                                    << fits;
+}
+
+void RtuPlantTest::eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError()
+{
+    // Unit 1 answers its reads of "Level" wrongly for a while, then rightly again.
+    // Meanwhile its value is refused at times, B's event log and standard error tell the fault
+    // once with what it was, and its end once the answers have been right for the hold.
+    QFETCH(Answering, answering);
+    QFETCH(QString, fault);
+    QFETCH(QString, end);
+    startPlant(QStringLiteral("wrong_answers_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    if (QTest::currentTestFailed())
+        return;
+    const QString line = QString::fromStdString(m_pLine->master());
+    m_pSlave->setShaper(
+        [answering](const zm_rtu_test::RtuSlave::Frame& request, const Bytes& answer) {
+            return request.device() == 1 && request.address() == kLevelRegister
+                       ? answering(answer)
+                       : Emissions{{0, answer}};
+        });
+    const QString faultText = fault.arg(line);
+    const QString endText = end.arg(line);
+    auto printed = [this] { return m_Stations.Printed(QStringLiteral("homeB")); };
+    auto told = [&](const char* category, const QString& text) {
+        return zm_test::countInEventLog(m_Project, text) == 1 &&
+               printed().count(QStringLiteral("Driver \"Unit1\": %1: ").arg(category) + text) == 1;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    bool refused = false;
+    while (clock.elapsed() < zm_test::kR5WaitMs && !(refused && told("malfunction", faultText))) {
+        double value = 0;
+        refused = refused || !m_pObserver->readValue(kLevelId, &value);
+        QTest::qWait(20);
+    }
+    QVERIFY2(refused, qPrintable(output()));
+    QVERIFY2(told("malfunction", faultText),
+             qPrintable(faultText + QStringLiteral("\n") + output()));
+    m_pSlave->setShaper(nullptr);
+    QTRY_VERIFY2_WITH_TIMEOUT(told("normal", endText),
+                              qPrintable(endText + QStringLiteral("\n") + output()),
+                              zm_test::kR5WaitMs);
+    QVERIFY2(zm_test::countInEventLog(m_Project, faultText) == 1, qPrintable(output()));
+    QVERIFY2(!printed().contains(QStringLiteral("Unit2")), qPrintable(output()));
+    double last = 0;
+    QVERIFY2(m_pObserver->waitFor(kLevelId, 42, &last), qPrintable(output()));
 }
 
 QTEST_GUILESS_MAIN(RtuPlantTest)

@@ -55,6 +55,7 @@ void ZMModbusRTUClntThread::run()
         m_link, &ZMModbusRtuLink::answerLate, this,
         [this] {
             // Whatever the retries bring, the values are not fresh while the read waits for them.
+            m_outlivedTimeout = m_outlivedTimeout || m_inFlight;
             if (m_inFlight && !m_replyIsWrite)
                 markFailed(m_currentDevice, m_currentRequest);
         },
@@ -229,6 +230,8 @@ void ZMModbusRTUClntThread::OnRunTimer()
         return;
     }
     m_inFlight = true;
+    m_outlivedTimeout = false;
+    m_askedClock.start();
 }
 
 bool ZMModbusRTUClntThread::takeWrite(bool readDue, quint16 turn)
@@ -529,7 +532,8 @@ void ZMModbusRTUClntThread::endTurn(quint16 device)
     // first when its turn comes again, so a late answer meets a request for the same registers
     // and never lends its values to another block of the same shape.
     // A write that took its turn leaves the read that was due for the next one.
-    const bool atDevice = m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device;
+    const bool atDevice =
+        m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device;
     if (m_replyIsWrite ? atDevice : device == m_currentDevice)
         m_resumeAt[device] = m_requestIndex;
     // The next read starts with the next device.
@@ -567,11 +571,21 @@ void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
     // The log keeps every return; the operator hears of the trouble's end once it held.
     if (wasFailed)
         log("Device " + std::to_string(device) + " answers again");
+    // A reply that came only after the request outlived its time-out (on a retry, or late) is
+    // a bad answer all the same: the values went unreliable meanwhile, and a device that always
+    // takes that long stays in one trouble, told with what mends it, until it answers in time.
     ZMTroubleHold& trouble = deviceTrouble(device);
-    const ZMTroubleHold::Tell tell = trouble.tellGood();
+    const ZMTroubleHold::Tell tell = m_outlivedTimeout ? trouble.tellBad() : trouble.tellGood();
+    const std::string why =
+        m_outlivedTimeout
+            ? "no reply within " + std::to_string(m_timeout) +
+                  " ms; the reply came on a retry or late, " +
+                  std::to_string(m_askedClock.elapsed()) +
+                  " ms after the request first went out (a device that takes so long needs a "
+                  "longer time-out of the driver)"
+            : std::string();
     if (tell != ZMTroubleHold::Tell::Nothing)
-        m_store.deviceAnswering(m_port.config.name, device, tell, std::string(),
-                                trouble.badAnswers());
+        m_store.deviceAnswering(m_port.config.name, device, tell, why, trouble.badAnswers());
 }
 
 void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)

@@ -32,9 +32,10 @@
 // reason) and once when it has been open again for the hold, with the failed attempts in between;
 // its devices' own records say nothing of it.
 //
-// The store hears once when a device stops answering on this open port (no reply) and once when it
-// has answered again (any reply, an exception answer included) for the hold, with the failures in
-// between; the device is polled as working from its first reply.
+// The store hears once when a device stops answering on this open port (no reply, or a reply only
+// after the request outlived its time-out: on a retry or late, with the time it took) and once when
+// it has answered again in time (any reply, an exception answer included) for the hold, with the
+// failures in between; the device is polled as working from its first reply.
 //
 // An answer that does not fit its request (another device, function or byte count, a bad CRC) is a
 // wrong answer: the request's registers fail, as after no reply, but the device keeps its turn.
@@ -112,7 +113,8 @@ private:
     void storeValues(quint16 device, const QModbusDataUnit& unit);
     // Marks the unit's registers failed; whether any of them was not so already.
     bool markFailed(quint16 device, const QModbusDataUnit& unit);
-    // The device replied: it is working again if it had stopped answering.
+    // The device replied: it is working again if it had stopped answering. A reply to a request
+    // that outlived its time-out begins or goes on its trouble, told with the time it took.
     void deviceAnswered(quint16 device);
     // The device answered the current read: the end of the block's refusal, once it held.
     void blockAnswered(quint16 device);
@@ -186,4 +188,6 @@ private:
     bool m_openLogged = false; // "Not connected" is logged once per outage
     quint32 m_answerCount = 0; // answers stored, under the port's values lock
     std::chrono::steady_clock::time_point m_readAskedAt; // when the read in flight went out
+    QElapsedTimer m_askedClock;     // since the request in flight first went out
+    bool m_outlivedTimeout = false; // the request in flight outlived a time-out
 };
