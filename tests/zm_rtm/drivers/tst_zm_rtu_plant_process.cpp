@@ -107,6 +107,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatAnswers();
+    void aLateAnswerOfOneUnitNeverCostsTheOtherUnitItsValue();
     void eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError_data();
     void eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError();
 
@@ -221,6 +222,45 @@ void RtuPlantTest::aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatA
 
 using Bytes = std::vector<std::uint8_t>;
 using Emissions = std::vector<zm_rtu_test::RtuSlave::Emission>;
+
+void RtuPlantTest::aLateAnswerOfOneUnitNeverCostsTheOtherUnitItsValue()
+{
+    // Unit 1 answers its reads of "Level" 2500 ms after each request: past its time-out of
+    // 1000 ms and the quiet the master keeps after it, so each answer comes while unit 2 is
+    // asked. Unit 2's value stays served as good and nothing is recorded under its driver; unit
+    // 1's late answer is recorded under unit 1's. (The late frame was taken for unit 2's answer,
+    // wrong, and unit 2's own answer then for the next request's: unit 2's value was refused for
+    // as long as unit 1 answered late, and the fault recorded under both.)
+    startPlant(QStringLiteral("late_answers"));
+    if (QTest::currentTestFailed())
+        return;
+    m_pSlave->setShaper([](const zm_rtu_test::RtuSlave::Frame& request, const Bytes& answer) {
+        return request.device() == 1 && request.address() == kLevelRegister
+                   ? Emissions{{2500, answer}}
+                   : Emissions{{0, answer}};
+    });
+    QElapsedTimer clock;
+    clock.start();
+    int refusals = 0;
+    while (clock.elapsed() < 10000) {
+        double value = 0;
+        refusals += m_pObserver->readValue(kLevel2Id, &value) && value == 43 ? 0 : 1;
+        QTest::qWait(20);
+    }
+    const QString late = QStringLiteral("a late answer of device 1 came during a request to "
+                                        "device 2");
+    QVERIFY2(
+        refusals == 0,
+        qPrintable(
+            QStringLiteral("unit 2's value refused %1 times\n%2").arg(refusals).arg(output())));
+    QTRY_VERIFY2_WITH_TIMEOUT(zm_test::countInEventLog(m_Project, late) == 1, qPrintable(output()),
+                              zm_test::kR5WaitMs);
+    QVERIFY2(m_Stations.Printed(QStringLiteral("homeB"))
+                 .contains(QStringLiteral("Driver \"Unit1\": malfunction: Answers on ")),
+             qPrintable(output()));
+    QVERIFY2(!m_Stations.Printed(QStringLiteral("homeB")).contains(QStringLiteral("Unit2")),
+             qPrintable(output()));
+}
 // What unit 1 puts on the line for a read of "Level", given the right answer.
 using Answering = std::function<Emissions(const Bytes& answer)>;
 Q_DECLARE_METATYPE(Answering)

@@ -63,6 +63,15 @@ void ZMModbusRTUClntThread::run()
     connect(m_link, &ZMModbusRtuLink::broken, this, &ZMModbusRTUClntThread::OnBroken,
             Qt::DirectConnection);
     connect(
+        m_link, &ZMModbusRtuLink::lateFrame, this,
+        [this](int device) {
+            // The late device's fault, not the fault of the device asked now.
+            lineFault("a late answer of device " + std::to_string(device) +
+                          " came during a request to device " + std::to_string(m_currentDevice),
+                      {static_cast<quint16>(device)});
+        },
+        Qt::DirectConnection);
+    connect(
         m_link, &ZMModbusRtuLink::strayInput, this,
         [this](const QString& why, bool inWindow) {
             // Between windows nothing tells whose the bytes are.
@@ -239,7 +248,10 @@ bool ZMModbusRTUClntThread::takeWrite(bool readDue, quint16 turn)
     std::lock_guard<std::mutex> lock(m_port.writeMutex);
     for (int i = 0; i < m_port.writeQueue.size(); ++i) {
         const quint16 device = m_port.writeQueue.at(i).deviceId;
-        if (readDue && device != turn && isSilent(device))
+        // A device that is never read has no turn to wait for.
+        const auto reads = m_port.requests.find(device);
+        const bool hasTurns = reads != m_port.requests.end() && !reads->second.isEmpty();
+        if (readDue && device != turn && hasTurns && isSilent(device))
             continue;
         m_currentWrite = m_port.writeQueue.takeAt(i);
         return true;
@@ -606,10 +618,24 @@ void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
     }
     if (newlyFailed)
         log("Error: device " + std::to_string(device) + " does not answer");
+    dropQueuedWrites(device);
     ZMTroubleHold& trouble = deviceTrouble(device);
     const ZMTroubleHold::Tell tell = trouble.tellBad();
     if (tell != ZMTroubleHold::Tell::Nothing)
         m_store.deviceAnswering(m_port.config.name, device, tell, why, trouble.badAnswers());
+}
+
+void ZMModbusRTUClntThread::dropQueuedWrites(quint16 device)
+{
+    QList<ZMWriteCommand> undelivered;
+    {
+        std::lock_guard<std::mutex> lock(m_port.writeMutex);
+        for (int i = m_port.writeQueue.size() - 1; i >= 0; --i)
+            if (m_port.writeQueue.at(i).deviceId == device)
+                undelivered.prepend(m_port.writeQueue.takeAt(i));
+    }
+    for (const ZMWriteCommand& command : undelivered)
+        m_store.OnCommandFailed(m_port.config.name, command, 0);
 }
 
 void ZMModbusRTUClntThread::markAllFailed()

@@ -41,15 +41,16 @@
 // wrong answer: the request's registers fail, as after no reply, but the device keeps its turn.
 // Wrong answers and stray input (see zm_modbus_rtu_link.h) are a fault of the line, told to the
 // drivers of the devices that caused it: a wrong answer to the device asked (and to the polled
-// device a whole frame of another device names), stray input within a request's window to that
-// request's device, stray input between windows to every device of the port, as nothing tells whose
-// it is. A device whose values stayed good so never hears of another's trouble. For each device the
-// store hears once when its trouble starts and once when, after a whole round of the port's
-// requests went by without a sign of it, it has stayed so for the hold. Each trouble's records
-// follow ZMTroubleHold, so a noisy line tells one beginning and one end, not one per wrong answer.
-// Meanwhile each trouble tells the store its first good answer after a bad one and a bad answer
-// that breaks such a run, for the operator's notice of it (a line's first good answer is its first
-// whole clean round).
+// device a whole frame of another device names), a late answer of a device given up on that came
+// within another device's window to the late device alone, stray input within a request's window to
+// that request's device, stray input between windows to every device of the port, as nothing tells
+// whose it is. A device whose values stayed good so never hears of another's trouble. For each
+// device the store hears once when its trouble starts and once when, after a whole round of the
+// port's requests went by without a sign of it, it has stayed so for the hold. Each trouble's
+// records follow ZMTroubleHold, so a noisy line tells one beginning and one end, not one per wrong
+// answer. Meanwhile each trouble tells the store its first good answer after a bad one and a bad
+// answer that breaks such a run, for the operator's notice of it (a line's first good answer is its
+// first whole clean round).
 //
 // Thread: run() and every handler run on this thread (the thread object itself belongs to the host
 // thread, so deferred calls take the poll timer, which lives here, as their context); the store's
@@ -137,6 +138,10 @@ private:
     ZMTroubleHold& deviceTrouble(quint16 device);
     // The device gave no (valid) reply: all its registers failed; why is the operator's reason.
     void deviceFailed(quint16 device, const std::string& why);
+    // The device's writes still queued would go out once its rest is over, long after they were
+    // asked for: they are not delivered (sent on the other port where the device answers there),
+    // and the host asks again for what it still wants.
+    void dropQueuedWrites(quint16 device);
     // The port is gone: every register failed, every polled device stopped answering.
     void markAllFailed();
     void setEntry(RegValue& entry, quint16 value, int status, const QDateTime& now);
