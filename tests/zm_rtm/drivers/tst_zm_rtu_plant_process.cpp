@@ -4,7 +4,7 @@
 // R5 to the test's own client (the real R5 client plug-in, as a second station reads them); B's
 // variable "Derived" takes unit 1's "Level" by a link and B's output "Copy" writes it back to
 // unit 1. What B serves, what it writes to the device and what its event log and standard error
-// say are read for each fault of the line.
+// say are read for each fault of the line and of its settings.
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
@@ -37,9 +37,18 @@ constexpr long kFlowId = 1013;     // unit 1, holding registers 20 and 21 as a f
 constexpr int kLevelRegister = 4;
 constexpr int kCopyRegister = 30;
 
-// One RTU driver "Unit<device>" on port at 9600 8N1, polled every 0.1 s with a 1000 ms time-out.
+// The baud rate and parity a driver is set to.
+struct LineSettings
+{
+    QString speed = QStringLiteral("9600");
+    QString parity = QStringLiteral("None");
+};
+
+// One RTU driver "Unit<device>" on port with 8 data bits and 1 stop bit, polled every 0.1 s with a
+// 1000 ms time-out.
 ZMCoreDriverModbusRTUElement* AddUnit(zm_test::RuntimeProjectTree& tree,
-                                      ZMCoreBaseElement* protocols, const QString& port, int device)
+                                      ZMCoreBaseElement* protocols, const QString& port, int device,
+                                      const LineSettings& line = LineSettings())
 {
     auto* driver = dynamic_cast<ZMCoreDriverModbusRTUElement*>(
         tree.Add(protocols, T::Modbus_RTU, QStringLiteral("Unit%1").arg(device)));
@@ -47,8 +56,8 @@ ZMCoreDriverModbusRTUElement* AddUnit(zm_test::RuntimeProjectTree& tree,
     s.setDeviceID(device);
     s.setComPort1(port);
     s.setComPort2(QStringLiteral("Not used"));
-    s.setSpeed1(QStringLiteral("9600"));
-    s.setParityBit1(QStringLiteral("None"));
+    s.setSpeed1(line.speed);
+    s.setParityBit1(line.parity);
     s.setCountBitFrame1(8);
     s.setCountStopBit1(1);
     s.setPollSycle(0);
@@ -71,8 +80,10 @@ ZMCoreDriverModbusRegisterElement* AddRegister(zm_test::RuntimeProjectTree& tree
     return reg;
 }
 
-// Station B's project, serving on port, its units on the line's master end.
-bool WritePlant(const QString& project, quint16 port, const QString& line)
+// Station B's project, serving on port, its units on the line's master end, unit 1's driver set
+// to unit1Line (unit 2's to 9600 baud, no parity).
+bool WritePlant(const QString& project, quint16 port, const QString& line,
+                const LineSettings& unit1Line)
 {
     zm_test::RuntimeProjectTree tree{4000};
     const zm_test::StationWorkstation workstation = zm_test::AddStationWorkstation(tree, port);
@@ -82,7 +93,7 @@ bool WritePlant(const QString& project, quint16 port, const QString& line)
         tree, workstation.channels, QStringLiteral("Derived"), kDerivedId, QStringLiteral("0"));
     ZMCoreBaseElement* protocols =
         tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols);
-    ZMCoreDriverModbusRTUElement* unit1 = AddUnit(tree, protocols, line, 1);
+    ZMCoreDriverModbusRTUElement* unit1 = AddUnit(tree, protocols, line, 1, unit1Line);
     const QString holding = QStringLiteral("HOLDING REGISTERS");
     zm_test::LinkIn(derived, AddRegister(tree, unit1, QStringLiteral("Level"), kLevelId, holding,
                                          kLevelRegister, 0));
@@ -108,13 +119,16 @@ private slots:
     void cleanup();
     void aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatAnswers();
     void aLateAnswerOfOneUnitNeverCostsTheOtherUnitItsValue();
+    void aLineSettingThePortCannotTakeIsRefusedWithWhy_data();
+    void aLineSettingThePortCannotTakeIsRefusedWithWhy();
     void eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError_data();
     void eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError();
 
 private:
     // The line laid, its slave serving units 1 (Level 42) and 2 (Level2 43), station B started
     // on it and serving both values over R5 to the observer, Copy written to unit 1.
-    void startPlant(const QString& name);
+    // With unit1Line other than the plant's, only unit 2 is waited for.
+    void startPlant(const QString& name, const LineSettings& unit1Line = LineSettings());
     QString output() const { return m_Stations.Output(); }
 
     std::unique_ptr<zm_rtu_test::PtyPair> m_pLine;
@@ -142,7 +156,7 @@ void RtuPlantTest::cleanup()
     m_pLine.reset();
 }
 
-void RtuPlantTest::startPlant(const QString& name)
+void RtuPlantTest::startPlant(const QString& name, const LineSettings& unit1Line)
 {
     const quint16 port = freePort();
     QVERIFY(port);
@@ -154,7 +168,7 @@ void RtuPlantTest::startPlant(const QString& name)
         std::make_unique<zm_rtu_test::RtuSlave>(m_pLine->slave(), std::initializer_list<int>{1, 2});
     m_pSlave->setHolding(1, kLevelRegister, 42);
     m_pSlave->setHolding(2, kLevelRegister, 43);
-    QVERIFY(WritePlant(m_Project, port, QString::fromStdString(m_pLine->master())));
+    QVERIFY(WritePlant(m_Project, port, QString::fromStdString(m_pLine->master()), unit1Line));
     m_Stations.Start(folder + QStringLiteral("/homeB"), m_Project);
     m_pObserver =
         std::make_unique<Observer>(m_ClientLibrary, port,
@@ -163,8 +177,10 @@ void RtuPlantTest::startPlant(const QString& name)
     QVERIFY(m_pObserver->valid());
     double last = 0.0;
     QVERIFY2(m_pObserver->waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
-    QVERIFY2(m_pObserver->waitFor(kLevelId, 42, &last, kR5StartWaitMs), qPrintable(output()));
     QVERIFY2(m_pObserver->waitFor(kLevel2Id, 43, &last, kR5StartWaitMs), qPrintable(output()));
+    if (unit1Line.speed != LineSettings().speed || unit1Line.parity != LineSettings().parity)
+        return;
+    QVERIFY2(m_pObserver->waitFor(kLevelId, 42, &last, kR5StartWaitMs), qPrintable(output()));
     QTRY_COMPARE_WITH_TIMEOUT(m_pSlave->holding(1, kCopyRegister), std::uint16_t(42), 10000);
 }
 
@@ -218,6 +234,51 @@ void RtuPlantTest::aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatA
                             .arg(oldest)
                             .arg(output())));
     QCOMPARE(m_pSlave->holding(1, 10), std::uint16_t(0));
+}
+
+Q_DECLARE_METATYPE(LineSettings)
+
+void RtuPlantTest::aLineSettingThePortCannotTakeIsRefusedWithWhy_data()
+{
+    QTest::addColumn<LineSettings>("line");
+    QTest::addColumn<QString>("why");
+    // No parity of that name: the port kept whatever parity the terminal had, and the driver
+    // polled as if all were well.
+    QTest::newRow("parity of no name")
+        << LineSettings{QStringLiteral("9600"), QStringLiteral("Bogus")}
+        << QStringLiteral("is none of None, Even, Odd, Space, Mark). Break.): its values are "
+                          "unreliable");
+    QTest::newRow("baud rate 0") << LineSettings{QStringLiteral("0"), QStringLiteral("None")}
+                                 << QStringLiteral("(Invalid baud rate value). Break.): its "
+                                                   "values are unreliable");
+}
+
+void RtuPlantTest::aLineSettingThePortCannotTakeIsRefusedWithWhy()
+{
+    // Unit 1's driver set to a line the port cannot be set to: its configuration is refused with
+    // the reason, in the event log and on standard error, its values are never served, and unit
+    // 2's driver on the same line reads on.
+    QFETCH(LineSettings, line);
+    QFETCH(QString, why);
+    startPlant(QStringLiteral("line_settings_%1").arg(QTest::currentDataTag()).replace(' ', '_'),
+               line);
+    if (QTest::currentTestFailed())
+        return;
+    const QString refused = QStringLiteral("The configuration is refused (Error checking COM "
+                                           "port: %1 (")
+                                .arg(QString::fromStdString(m_pLine->master()));
+    QTRY_VERIFY2_WITH_TIMEOUT(zm_test::countInEventLog(m_Project, why) == 1, qPrintable(output()),
+                              zm_test::kR5WaitMs);
+    QVERIFY2(zm_test::countInEventLog(m_Project, refused) == 1, qPrintable(output()));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        m_Stations.Printed(QStringLiteral("homeB"))
+            .contains(QStringLiteral("Driver \"Unit1\": malfunction: ") + refused),
+        qPrintable(output()), zm_test::kR5WaitMs);
+    for (int i = 0; i < 50; ++i) {
+        QVERIFY2(!m_pObserver->reads(kLevelId), qPrintable(output()));
+        QVERIFY2(m_pObserver->reads(kLevel2Id), qPrintable(output()));
+        QTest::qWait(20);
+    }
 }
 
 using Bytes = std::vector<std::uint8_t>;

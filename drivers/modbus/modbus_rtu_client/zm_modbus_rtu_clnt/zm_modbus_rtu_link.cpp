@@ -39,6 +39,11 @@ QSerialPort::StopBits stopBitsOf(int stopBits)
 
 } // namespace
 
+bool IsParityName(const std::string& name)
+{
+    return parityOf(name) != QSerialPort::UnknownParity;
+}
+
 void ApplySerialConfig(QSerialPort& port, const ZMSerialConfig& config)
 {
     port.setPortName(QString::fromStdString(config.name));

@@ -39,6 +39,9 @@ class QTimer;
 // port's own), parity and stop bits (2 two, 3 one and a half, else one). Both the link and the
 // check that a configured port opens set a port through it.
 void ApplySerialConfig(QSerialPort& port, const ZMSerialConfig& config);
+// Whether ApplySerialConfig knows the parity name (None, Odd, Even, Space, Mark): with any other
+// the port would keep whatever parity the terminal had.
+bool IsParityName(const std::string& name);
 
 class ZMModbusRtuLink : public QObject
 {
