@@ -2,6 +2,7 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <iterator>
 
 namespace zmmodbus {
@@ -78,7 +79,10 @@ PduAnswer CheckAnswerPdu(const QModbusDataUnit& request, bool write, const QByte
     if (answered == (function | 0x80) && pdu.size() == 2)
         return {Fit::Exception, {}, static_cast<quint8>(pdu.at(1)), {}};
     if (answered != function)
-        return {Fit::Misfit, {}, 0, QStringLiteral("function %1").arg(answered)};
+        return {Fit::Misfit,
+                {},
+                0,
+                QStringLiteral("function %1 where %2 was asked for").arg(answered).arg(function)};
     const int count = static_cast<int>(request.valueCount());
     if (write) {
         const QByteArray sent = RequestPdu(request, function);
@@ -90,7 +94,12 @@ PduAnswer CheckAnswerPdu(const QModbusDataUnit& request, bool write, const QByte
     const bool bits = function == 1 || function == 2;
     const int byteCount = bits ? (count + 7) / 8 : 2 * count;
     if (pdu.size() != 2 + byteCount || static_cast<quint8>(pdu.at(1)) != byteCount)
-        return {Fit::Misfit, {}, 0, QStringLiteral("length %1").arg(pdu.size())};
+        return {Fit::Misfit,
+                {},
+                0,
+                QStringLiteral("%1 data bytes where %2 were asked for")
+                    .arg(std::max(0, static_cast<int>(pdu.size()) - 2))
+                    .arg(byteCount)};
     QVector<quint16> values(count);
     for (int i = 0; i < count; ++i)
         values[i] =

@@ -427,6 +427,11 @@ public:
         }
         return false;
     }
+    // Whether the station serves id now, and what.
+    bool readValue(long id, double* value)
+    {
+        return m_pClient->read("observer", {id, 0}, *value, 2, 0, "Observer");
+    }
     // Whether the station serves id now.
     bool reads(long id)
     {

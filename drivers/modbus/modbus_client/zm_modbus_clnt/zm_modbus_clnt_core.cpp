@@ -500,11 +500,11 @@ void ZMModbusClntCore::OnBlockRefused(int threadIndex, const QModbusDataUnit& bl
     if (first)
         tellOperator("malfunction",
                      QStringLiteral("Modbus TCP device refused function %1 at address %2 (%3 "
-                                    "values) with exception %4; their values are unreliable")
+                                    "values) with %4; their values are unreliable")
                          .arg(function)
                          .arg(block.startAddress())
                          .arg(block.valueCount())
-                         .arg(exceptionCode));
+                         .arg(zmmodbus::ExceptionText(exceptionCode)));
 }
 
 void ZMModbusClntCore::OnBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function,

@@ -327,7 +327,8 @@ void ZMModbusRTUClntCore::onBlockRefused(const std::string& comPort, quint16 dev
                              " at address " + std::to_string(block.startAddress());
     tellOperator(tell,
                  subject + " refused" + what + " (" + std::to_string(block.valueCount()) +
-                     " values) on " + comPort + " with exception " + std::to_string(exceptionCode) +
+                     " values) on " + comPort + " with " +
+                     zmmodbus::ExceptionText(exceptionCode).toStdString() +
                      "; their values are unreliable",
                  subject + " answers" + what + " on " + comPort + " again", badAnswers);
 }

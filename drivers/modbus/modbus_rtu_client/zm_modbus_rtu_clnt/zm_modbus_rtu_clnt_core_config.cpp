@@ -277,6 +277,11 @@ bool ZMModbusRTUClntCore::parseAndCheckComPorts(const ZMConnectionParameters& pa
     for (const auto& entry : ports) {
         const int number = entry.second.portNumber;
         const std::string& logFile = number == 1 ? m_logFile1 : m_logFile2;
+        if (!IsParityName(entry.second.parity))
+            return refuse("Error checking COM port: " + entry.first + " (the parity \"" +
+                              entry.second.parity +
+                              "\" is none of None, Even, Odd, Space, Mark). Break.",
+                          number);
         zm_file_logger::Log(zm_file_logger::INFO, logFile)
             << "Checking COM port: " << entry.first << "...";
         const PortCheck check = checkPort(entry.second);

@@ -55,12 +55,22 @@ void ZMModbusRTUClntThread::run()
         m_link, &ZMModbusRtuLink::answerLate, this,
         [this] {
             // Whatever the retries bring, the values are not fresh while the read waits for them.
+            m_outlivedTimeout = m_outlivedTimeout || m_inFlight;
             if (m_inFlight && !m_replyIsWrite)
                 markFailed(m_currentDevice, m_currentRequest);
         },
         Qt::DirectConnection);
     connect(m_link, &ZMModbusRtuLink::broken, this, &ZMModbusRTUClntThread::OnBroken,
             Qt::DirectConnection);
+    connect(
+        m_link, &ZMModbusRtuLink::lateFrame, this,
+        [this](int device) {
+            // The late device's fault, not the fault of the device asked now.
+            lineFault("a late answer of device " + std::to_string(device) +
+                          " came during a request to device " + std::to_string(m_currentDevice),
+                      {static_cast<quint16>(device)});
+        },
+        Qt::DirectConnection);
     connect(
         m_link, &ZMModbusRtuLink::strayInput, this,
         [this](const QString& why, bool inWindow) {
@@ -182,13 +192,20 @@ void ZMModbusRTUClntThread::OnRunTimer()
     portUp();
     // Writes go before reads, one per transaction, but never two in a row while a read is due:
     // a program writing every cycle must not keep the line's values from being read.
-    bool haveWrite = !m_lastWasWrite && takeWrite();
     bool sent = false;
     m_faultyInWindow.clear();
     qint64 wait = 0;
-    const bool haveRead = !haveWrite && nextRead(m_currentDevice, m_currentRequest, wait);
-    haveWrite = haveWrite || (!haveRead && takeWrite());
+    quint16 readDevice = 0;
+    QModbusDataUnit readRequest;
+    const bool readDue = nextRead(readDevice, readRequest, wait);
+    bool haveWrite = !m_lastWasWrite && takeWrite(readDue, readDevice);
+    const bool haveRead = !haveWrite && readDue;
+    haveWrite = haveWrite || (!haveRead && takeWrite(false, 0));
     m_lastWasWrite = haveWrite;
+    if (haveRead) {
+        m_currentDevice = readDevice;
+        m_currentRequest = readRequest;
+    }
     if (haveWrite) {
         m_replyIsWrite = true;
         m_currentDevice = m_currentWrite.deviceId;
@@ -222,15 +239,24 @@ void ZMModbusRTUClntThread::OnRunTimer()
         return;
     }
     m_inFlight = true;
+    m_outlivedTimeout = false;
+    m_askedClock.start();
 }
 
-bool ZMModbusRTUClntThread::takeWrite()
+bool ZMModbusRTUClntThread::takeWrite(bool readDue, quint16 turn)
 {
     std::lock_guard<std::mutex> lock(m_port.writeMutex);
-    if (m_port.writeQueue.isEmpty())
-        return false;
-    m_currentWrite = m_port.writeQueue.takeFirst();
-    return true;
+    for (int i = 0; i < m_port.writeQueue.size(); ++i) {
+        const quint16 device = m_port.writeQueue.at(i).deviceId;
+        // A device that is never read has no turn to wait for.
+        const auto reads = m_port.requests.find(device);
+        const bool hasTurns = reads != m_port.requests.end() && !reads->second.isEmpty();
+        if (readDue && device != turn && hasTurns && isSilent(device))
+            continue;
+        m_currentWrite = m_port.writeQueue.takeAt(i);
+        return true;
+    }
+    return false;
 }
 
 void ZMModbusRTUClntThread::OnAnswer(const ZMModbusRtuLink::Answer& answer)
@@ -492,15 +518,20 @@ int ZMModbusRTUClntThread::retriesFor(quint16 device, bool write) const
     if (m_missedTurns.count(device) > 0)
         return 0;
     const auto unanswered = m_unansweredTries.find(device);
-    if (write)
-        return unanswered == m_unansweredTries.end() ? ZMModbusRtuLink::kRetries : 0;
-    // A read's retries are its device's next turns while another device answers; with none to
-    // serve meanwhile they go out at once, each a time-out sooner.
+    if (write && unanswered != m_unansweredTries.end())
+        return 0;
+    // While another device answers, a request is tried once: a read's retries are its device's
+    // next turns, a write's the host's next asks (it is not taken, so asked again), each after
+    // the others' reads. A device that has just fallen silent so holds the line for one time-out
+    // and its quiet, never for all its repeats, and the values of the devices that answer stay
+    // current. With none to serve meanwhile the retries go out at once, each a time-out sooner.
     const bool othersAnswer = std::any_of(m_deviceIds.begin(), m_deviceIds.end(), [&](quint16 id) {
         return id != device && !m_port.requests.at(id).isEmpty() && !isSilent(id);
     });
     if (othersAnswer)
         return 0;
+    if (write)
+        return ZMModbusRtuLink::kRetries;
     return ZMModbusRtuLink::kRetries -
            (unanswered == m_unansweredTries.end()
                 ? 0
@@ -512,10 +543,13 @@ void ZMModbusRTUClntThread::endTurn(quint16 device)
     // Its answer may still come, when the master has long given up: the device is asked that read
     // first when its turn comes again, so a late answer meets a request for the same registers
     // and never lends its values to another block of the same shape.
-    if (!m_replyIsWrite && device == m_currentDevice)
+    // A write that took its turn leaves the read that was due for the next one.
+    const bool atDevice =
+        m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device;
+    if (m_replyIsWrite ? atDevice : device == m_currentDevice)
         m_resumeAt[device] = m_requestIndex;
     // The next read starts with the next device.
-    if (m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device) {
+    if (atDevice) {
         ++m_deviceIndex;
         m_requestIndex = 0;
     }
@@ -528,8 +562,7 @@ void ZMModbusRTUClntThread::deviceSilent(quint16 device, int tries, const std::s
         unanswered += tries;
         // A try of its first silence: the devices that answer are asked before its retry.
         if (unanswered <= ZMModbusRtuLink::kRetries) {
-            if (!m_replyIsWrite)
-                endTurn(device);
+            endTurn(device);
             return;
         }
     }
@@ -550,11 +583,21 @@ void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
     // The log keeps every return; the operator hears of the trouble's end once it held.
     if (wasFailed)
         log("Device " + std::to_string(device) + " answers again");
+    // A reply that came only after the request outlived its time-out (on a retry, or late) is
+    // a bad answer all the same: the values went unreliable meanwhile, and a device that always
+    // takes that long stays in one trouble, told with what mends it, until it answers in time.
     ZMTroubleHold& trouble = deviceTrouble(device);
-    const ZMTroubleHold::Tell tell = trouble.tellGood();
+    const ZMTroubleHold::Tell tell = m_outlivedTimeout ? trouble.tellBad() : trouble.tellGood();
+    const std::string why =
+        m_outlivedTimeout
+            ? "no reply within " + std::to_string(m_timeout) +
+                  " ms; the reply came on a retry or late, " +
+                  std::to_string(m_askedClock.elapsed()) +
+                  " ms after the request first went out (a device that takes so long needs a "
+                  "longer time-out of the driver)"
+            : std::string();
     if (tell != ZMTroubleHold::Tell::Nothing)
-        m_store.deviceAnswering(m_port.config.name, device, tell, std::string(),
-                                trouble.badAnswers());
+        m_store.deviceAnswering(m_port.config.name, device, tell, why, trouble.badAnswers());
 }
 
 void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
@@ -575,10 +618,24 @@ void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
     }
     if (newlyFailed)
         log("Error: device " + std::to_string(device) + " does not answer");
+    dropQueuedWrites(device);
     ZMTroubleHold& trouble = deviceTrouble(device);
     const ZMTroubleHold::Tell tell = trouble.tellBad();
     if (tell != ZMTroubleHold::Tell::Nothing)
         m_store.deviceAnswering(m_port.config.name, device, tell, why, trouble.badAnswers());
+}
+
+void ZMModbusRTUClntThread::dropQueuedWrites(quint16 device)
+{
+    QList<ZMWriteCommand> undelivered;
+    {
+        std::lock_guard<std::mutex> lock(m_port.writeMutex);
+        for (int i = m_port.writeQueue.size() - 1; i >= 0; --i)
+            if (m_port.writeQueue.at(i).deviceId == device)
+                undelivered.prepend(m_port.writeQueue.takeAt(i));
+    }
+    for (const ZMWriteCommand& command : undelivered)
+        m_store.OnCommandFailed(m_port.config.name, command, 0);
 }
 
 void ZMModbusRTUClntThread::markAllFailed()

@@ -14,9 +14,13 @@
 // other device to serve, the retries left go out at once. Once its retries went unanswered, the
 // device is failed (all its registers on this port get status "read failed"), and it rests: it is
 // asked again after intervals.deviceRetry (two seconds), and each turn it misses in a row doubles
-// that rest, up to eight times it. A write goes out with its repeats to a device that answers, and
-// once to one that left its last request unanswered, so a silent device takes one time-out and its
-// quiet from the line per turn and the devices that answer keep their pace. Its next turn begins
+// that rest, up to eight times it. A write goes out with its repeats to a device that answers
+// while no other device of the port does, and once to one that left its last request unanswered
+// or while another device answers (unanswered, it is not taken, and the host asks for it again);
+// to a device that left its last request unanswered it goes only in place of that device's read
+// turn while a read is due. So a silent device, also one that falls silent as a write reaches it,
+// takes one time-out and its quiet from the line per round, read or write, and the devices that
+// answer keep their pace. Its next turn begins
 // with the read it left unanswered: an answer that comes after the master gave up meets the same
 // request again, never another block of the same shape. An exception answer marks only that
 // request's registers failed; the store hears once when the device starts refusing a block and once
@@ -28,23 +32,25 @@
 // reason) and once when it has been open again for the hold, with the failed attempts in between;
 // its devices' own records say nothing of it.
 //
-// The store hears once when a device stops answering on this open port (no reply) and once when it
-// has answered again (any reply, an exception answer included) for the hold, with the failures in
-// between; the device is polled as working from its first reply.
+// The store hears once when a device stops answering on this open port (no reply, or a reply only
+// after the request outlived its time-out: on a retry or late, with the time it took) and once when
+// it has answered again in time (any reply, an exception answer included) for the hold, with the
+// failures in between; the device is polled as working from its first reply.
 //
 // An answer that does not fit its request (another device, function or byte count, a bad CRC) is a
 // wrong answer: the request's registers fail, as after no reply, but the device keeps its turn.
 // Wrong answers and stray input (see zm_modbus_rtu_link.h) are a fault of the line, told to the
 // drivers of the devices that caused it: a wrong answer to the device asked (and to the polled
-// device a whole frame of another device names), stray input within a request's window to that
-// request's device, stray input between windows to every device of the port, as nothing tells whose
-// it is. A device whose values stayed good so never hears of another's trouble. For each device the
-// store hears once when its trouble starts and once when, after a whole round of the port's
-// requests went by without a sign of it, it has stayed so for the hold. Each trouble's records
-// follow ZMTroubleHold, so a noisy line tells one beginning and one end, not one per wrong answer.
-// Meanwhile each trouble tells the store its first good answer after a bad one and a bad answer
-// that breaks such a run, for the operator's notice of it (a line's first good answer is its first
-// whole clean round).
+// device a whole frame of another device names), a late answer of a device given up on that came
+// within another device's window to the late device alone, stray input within a request's window to
+// that request's device, stray input between windows to every device of the port, as nothing tells
+// whose it is. A device whose values stayed good so never hears of another's trouble. For each
+// device the store hears once when its trouble starts and once when, after a whole round of the
+// port's requests went by without a sign of it, it has stayed so for the hold. Each trouble's
+// records follow ZMTroubleHold, so a noisy line tells one beginning and one end, not one per wrong
+// answer. Meanwhile each trouble tells the store its first good answer after a bad one and a bad
+// answer that breaks such a run, for the operator's notice of it (a line's first good answer is its
+// first whole clean round).
 //
 // Thread: run() and every handler run on this thread (the thread object itself belongs to the host
 // thread, so deferred calls take the poll timer, which lives here, as their context); the store's
@@ -90,8 +96,11 @@ private:
     void portUp();
     void scheduleTick(int delay = 0);
     void OnRunTimer();
-    // Takes the first queued write as the current one; false when none waits.
-    bool takeWrite();
+    // Takes the first queued write as the current one; false when none waits. While a read is
+    // due, a write to a device that left its last request unanswered waits for that device's
+    // turn (turn, the device of the read due): such a device takes one try a round, read or
+    // write.
+    bool takeWrite(bool readDue, quint16 turn);
     void OnAnswer(const ZMModbusRtuLink::Answer& answer);
     void onReadOutcome(const ZMModbusRtuLink::Answer& answer);
     void onWriteOutcome(const ZMModbusRtuLink::Answer& answer);
@@ -105,7 +114,8 @@ private:
     void storeValues(quint16 device, const QModbusDataUnit& unit);
     // Marks the unit's registers failed; whether any of them was not so already.
     bool markFailed(quint16 device, const QModbusDataUnit& unit);
-    // The device replied: it is working again if it had stopped answering.
+    // The device replied: it is working again if it had stopped answering. A reply to a request
+    // that outlived its time-out begins or goes on its trouble, told with the time it took.
     void deviceAnswered(quint16 device);
     // The device answered the current read: the end of the block's refusal, once it held.
     void blockAnswered(quint16 device);
@@ -113,20 +123,25 @@ private:
     // on.
     void blockRefused(quint16 device, int exceptionCode);
     // How often a request to the device is repeated while unanswered: none while it is failed,
-    // none for a write once it left a request unanswered, none for a read while another device
-    // answers (its retries are its turns), else its retries left.
+    // none for a write once it left a request unanswered, none while another device answers (a
+    // read's retries are its turns, a write's the host's next asks), else its retries left.
     int retriesFor(quint16 device, bool write) const;
     // The device left its last request unanswered.
     bool isSilent(quint16 device) const;
     // The device left the request in flight unanswered (tries tries of it): the turn goes to the
     // next device, and once its retries are spent too, the device is failed.
     void deviceSilent(quint16 device, int tries, const std::string& why);
-    // The device's turn is over; its next one begins with the read in flight.
+    // The device's turn is over; its next one begins with the read in flight, or with the read
+    // that was due when a write took its turn.
     void endTurn(quint16 device);
     // The records' hold of a device (made when first asked for).
     ZMTroubleHold& deviceTrouble(quint16 device);
     // The device gave no (valid) reply: all its registers failed; why is the operator's reason.
     void deviceFailed(quint16 device, const std::string& why);
+    // The device's writes still queued would go out once its rest is over, long after they were
+    // asked for: they are not delivered (sent on the other port where the device answers there),
+    // and the host asks again for what it still wants.
+    void dropQueuedWrites(quint16 device);
     // The port is gone: every register failed, every polled device stopped answering.
     void markAllFailed();
     void setEntry(RegValue& entry, quint16 value, int status, const QDateTime& now);
@@ -178,4 +193,6 @@ private:
     bool m_openLogged = false; // "Not connected" is logged once per outage
     quint32 m_answerCount = 0; // answers stored, under the port's values lock
     std::chrono::steady_clock::time_point m_readAskedAt; // when the read in flight went out
+    QElapsedTimer m_askedClock;     // since the request in flight first went out
+    bool m_outlivedTimeout = false; // the request in flight outlived a time-out
 };

@@ -39,6 +39,11 @@ QSerialPort::StopBits stopBitsOf(int stopBits)
 
 } // namespace
 
+bool IsParityName(const std::string& name)
+{
+    return parityOf(name) != QSerialPort::UnknownParity;
+}
+
 void ApplySerialConfig(QSerialPort& port, const ZMSerialConfig& config)
 {
     port.setPortName(QString::fromStdString(config.name));
@@ -241,6 +246,14 @@ void ZMModbusRtuLink::takeFrames()
     if (static_cast<quint8>(frame.at(total - 2)) != (crc & 0xFF) ||
         static_cast<quint8>(frame.at(total - 1)) != (crc >> 8)) {
         answer = {Outcome::WrongAnswer, {}, 0, QStringLiteral("CRC")};
+    } else if (device != m_device && m_lateDevices.count(device) > 0) {
+        // The answer of a device that was given up on, come after all: it is no answer to this
+        // request, which waits on for its own.
+        m_lateDevices.erase(device);
+        m_received = rest;
+        emit lateFrame(device);
+        takeFrames();
+        return;
     } else if (device != m_device) {
         answer = {Outcome::WrongAnswer, {}, 0, QStringLiteral("device %1").arg(device), device};
     } else {
@@ -298,6 +311,10 @@ void ZMModbusRtuLink::onAnswerTimeout()
 
 void ZMModbusRtuLink::finish(const Answer& answer)
 {
+    if (answer.outcome == Outcome::TimedOut)
+        m_lateDevices.insert(m_device);
+    else if (answer.outcome != Outcome::WrongAnswer)
+        m_lateDevices.erase(m_device);
     m_answerTimer->stop();
     m_received.clear();
     m_pending = false;

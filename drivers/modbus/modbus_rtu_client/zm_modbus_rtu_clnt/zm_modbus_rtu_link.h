@@ -11,7 +11,10 @@
 // then is read, and the next request never meets that answer. Only the first frame within the
 // window can be its answer, and it is believed only when its device, function, byte count (or echo)
 // and CRC fit the request; any other frame there, or a frame begun and not ended by the time-out,
-// is a wrong answer. Bytes that arrive outside every window, or after the answer within its window,
+// is a wrong answer, but for a whole frame with a right CRC from a device whose last request the
+// link gave up on: that is its late answer (lateFrame()), dropped, and the request waits on for
+// its own, so a device that answers later than its quiet never costs another device's request its
+// answer. Bytes that arrive outside every window, or after the answer within its window,
 // belong to no request: they are discarded and reported as stray input. So a device that answers
 // twice, or two devices that share an address, never lend one request's answer to the next.
 //
@@ -26,6 +29,7 @@
 #include <QObject>
 #include <QString>
 
+#include <set>
 #include <utility>
 
 class QSerialPort;
@@ -35,6 +39,9 @@ class QTimer;
 // port's own), parity and stop bits (2 two, 3 one and a half, else one). Both the link and the
 // check that a configured port opens set a port through it.
 void ApplySerialConfig(QSerialPort& port, const ZMSerialConfig& config);
+// Whether ApplySerialConfig knows the parity name (None, Odd, Even, Space, Mark): with any other
+// the port would keep whatever parity the terminal had.
+bool IsParityName(const std::string& name);
 
 class ZMModbusRtuLink : public QObject
 {
@@ -97,6 +104,9 @@ signals:
     // Bytes that belong to no request; inWindow when they came after the answer within the
     // window of the request last sent, else between windows.
     void strayInput(const QString& why, bool inWindow);
+    // A whole frame of device came within the window of a request to another device, after the
+    // link gave up on device's last request: its late answer, dropped.
+    void lateFrame(int device);
     // The port fails to read or write (an unplugged adapter); why is the system's text of it.
     void broken(const QString& why);
 
@@ -131,4 +141,6 @@ private:
     bool m_pending = false;   // waiting for the answer
     bool m_late = false;      // every try timed out: waiting for a late answer
     bool m_guarding = false;  // answered, the window still open
+    // Devices whose last request timed out: a frame of theirs now is a late answer.
+    std::set<quint8> m_lateDevices;
 };

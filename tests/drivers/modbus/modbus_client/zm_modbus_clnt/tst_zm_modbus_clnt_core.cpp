@@ -609,7 +609,8 @@ TEST_F(ModbusClntTest, ReadRefusedForOneBlockLeavesTheOtherBlocksPolledAndTheLin
               1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::Timeout"), 0);
     EXPECT_EQ(callback.count("malfunction: Modbus TCP device refused function 3 at address 10 (1 "
-                             "values) with exception 2; their values are unreliable"),
+                             "values) with exception 2 (illegal data address); their values "
+                             "are unreliable"),
               1);
     // With connection 2 gone as well, nothing fresh is left for the refused block.
     slave2.stop();

@@ -140,7 +140,7 @@ TEST_F(ModbusClntFaultTest, EachWayOfAnsweringWronglyGivesNoValueAndSaysNoData)
         {"garbage", Mode::Garbage, none, none, none, none, none, 7.0, 1.0,
          "wrong answer to function 3 at 0: not a Modbus TCP frame"},
         {"wrong function code", Mode::WrongFunction, none, none, none, none, none, 7.0, 1.0,
-         "wrong answer to function 3 at 0: function 4"},
+         "wrong answer to function 3 at 0: function 4 where 3 was asked for"},
         {"wrong unit id", Mode::WrongUnit, none, none, none, none, none, 7.0, 1.0,
          "wrong answer to function 3 at 0: unit id 2"},
     };

@@ -638,7 +638,8 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
         heard.messages(),
         (std::vector<MessageRecorder::Message>{
             {"malfunction", "Device 1 refused function 3 at address 50 (1 values) on " + port +
-                                " with exception 2; their values are unreliable"},
+                                " with exception 2 (illegal data address); their values are "
+                                "unreliable"},
             {"malfunction", "Device 1 register 7: write refused by the device with exception 2 "
                             "(illegal data address)"}}));
 }
@@ -1006,8 +1007,9 @@ TEST_F(ModbusRtuTest, AnAnswerGivenTwiceIsNeverTakenForTheNextRequest)
 // A device (or its line) that answers the reads of one register wrongly, while the register
 // beside it is answered well: whatever the wrong answer, neither register ever reads a value it
 // did not hold, the faulty one is unreliable for as long as its answers are wrong, the fault is
-// told once however many answers are wrong, and the first right answers afterwards make the value
-// good again and are told once.
+// told once however many answers are wrong (answers past the time-out are the device's fault as
+// well, told once too), and the first right answers afterwards make the value good again and are
+// told once.
 TEST_F(ModbusRtuTest, WrongAnswersTable)
 {
     using Bytes = std::vector<std::uint8_t>;
@@ -1025,8 +1027,9 @@ TEST_F(ModbusRtuTest, WrongAnswersTable)
     };
     enum class Told
     {
-        Line,   // the line's answers do not fit, and then fit again
-        Refused // the device refuses the block, and then answers it again
+        Line,    // the line's answers do not fit, and then fit again
+        Refused, // the device refuses the block, and then answers it again
+        LateLine // the line's answers do not fit, and the device answers past its time-out
     };
     const struct
     {
@@ -1082,7 +1085,7 @@ TEST_F(ModbusRtuTest, WrongAnswersTable)
          [&](const Bytes& answer) {
              return Emissions{{kTimeoutMs * 3 / 2, answer}};
          },
-         false, Told::Line},
+         false, Told::LateLine},
         {"noise before the answer",
          [&](const Bytes& answer) {
              Bytes noisy{0x00, 0xFF, 0x55};
@@ -1143,20 +1146,31 @@ TEST_F(ModbusRtuTest, WrongAnswersTable)
         }
         // The register beside it is polled on.
         EXPECT_GT(freshTwenty, 0);
-        EXPECT_EQ(heard.count("malfunction"), 1u);
-        const auto faults = heard.messages();
-        const std::string expected =
-            c.told == Told::Line
-                ? "Answers on " + port + " do not fit their requests: "
-                : "Device 1 refused function 3 at address 10 (1 values) on " + port;
-        EXPECT_THAT(faults.empty() ? std::string() : faults.front().text,
-                    ::testing::StartsWith(expected));
+        std::vector<std::string> expected;
+        if (c.told != Told::Refused)
+            expected.push_back("Answers on " + port + " do not fit their requests: ");
+        else
+            expected.push_back("Device 1 refused function 3 at address 10 (1 values) on " + port);
+        if (c.told == Told::LateLine)
+            expected.push_back("Device 1 does not answer on " + port +
+                               ": no reply within 200 ms; the reply came on a retry or late, ");
+        EXPECT_EQ(heard.count("malfunction"), expected.size());
+        for (const std::string& fault : expected) {
+            const auto faults = heard.records();
+            EXPECT_EQ(std::count_if(faults.begin(), faults.end(),
+                                    [&](const MessageRecorder::Message& m) {
+                                        return m.category == "malfunction" &&
+                                               m.text.rfind(fault, 0) == 0;
+                                    }),
+                      1)
+                << fault;
+        }
 
-        // Mended: register 10 is read again and the end of the fault is told once.
+        // Mended: register 10 is read again and the end of each fault is told once.
         slave.setShaper(nullptr);
         EXPECT_TRUE(waitFor([&] { return readBoth().first == Reading(1010.0); }));
-        EXPECT_TRUE(waitFor([&] { return heard.count("normal") == 1; }));
-        EXPECT_EQ(heard.count("malfunction"), 1u);
+        EXPECT_TRUE(waitFor([&] { return heard.count("normal") == expected.size(); }));
+        EXPECT_EQ(heard.count("malfunction"), expected.size());
         EXPECT_THAT(madeUp, ::testing::IsEmpty()) << "values read that the registers never held";
         closeAll();
     }
@@ -1292,7 +1306,8 @@ TEST_F(ModbusRtuTest, AnAnswerAfterTheMasterGaveUpNeverLendsItsValuesToAnotherBl
 
 // A device that answers every read half a time-out after the master's first time-out, so the
 // answer meets the retry: while the read waits for it, its register is not fresh, and the late
-// answer makes it fresh again. Its count never goes down and nothing is told: the device answers.
+// answer makes it fresh again. Its count never goes down, and the operator hears once that it
+// does not answer within the time-out, with what it took, and of no end while it stays late.
 TEST_F(ModbusRtuTest, AReadWaitingOnItsRetryLeavesItsRegisterUnreliable)
 {
     using Bytes = std::vector<std::uint8_t>;
@@ -1342,7 +1357,13 @@ TEST_F(ModbusRtuTest, AReadWaitingOnItsRetryLeavesItsRegisterUnreliable)
         milliseconds(30000)))
         << "fresh " << fresh << ", unreliable " << unreliable << " after late answers";
     EXPECT_THAT(wentBack, ::testing::IsEmpty()) << "counts read that went back";
-    EXPECT_THAT(heard.messages(), ::testing::IsEmpty());
+    const std::vector<MessageRecorder::Message> records = heard.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].category, "malfunction");
+    EXPECT_THAT(records[0].text,
+                ::testing::StartsWith("Device 1 does not answer on " + port +
+                                      ": no reply within 200 ms; the reply came on a retry or "
+                                      "late, "));
 }
 
 // One device on two lines: the first answers at once, the second (a slow gateway) 150 ms after it
