@@ -133,8 +133,9 @@ protected:
         host->DoStartDebug(&settings, speed);
     }
 
-    // Runs the event loop until the condition holds; false after the time limit.
-    static bool waitUntil(const std::function<bool()>& condition, int ms = 5000)
+    // Runs the event loop until the condition holds; false after the time limit. The limit only
+    // bounds a failure: a machine loaded many times over its cores takes seconds per step.
+    static bool waitUntil(const std::function<bool()>& condition, int ms = 60000)
     {
         QElapsedTimer clock;
         clock.start();
