@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <utility>
 
 using namespace zm_ptree;
 
@@ -39,10 +40,11 @@ QString tr(const char* text)
     return QCoreApplication::translate("QObject", text);
 }
 
-// An item's side is bounded as a screen's is: no part past the largest screen's side is ever
-// seen, while an item that hosts a widget (a trend, the event log) is given a picture of its
-// whole size, which at a side of 2^31 pixels asks for tens of gigabytes and ends the runtime.
-void keepSideWithin(const ptree& node, const char* key, double& side)
+// An item's place and size are bounded by the largest screen's side, either way: nothing past
+// it is ever seen, while an item that hosts a widget (a trend, the event log) is given a picture
+// of its whole size, which at a side of 2^31 pixels asks for tens of gigabytes and ends the
+// runtime, and a widget placed near the end of an int overflows its own corners.
+void keepWithinLargestSide(const ptree& node, const char* key, double& side)
 {
     constexpr double kLargest = ZMScreenSettings::kLargestSide;
     const double used = std::clamp(side, -kLargest, kLargest);
@@ -206,8 +208,9 @@ bool ZMScreenBaseGraphicsItemElement::Load(const ptree& node, const std::string&
         else if (name == kBlocked)
             ReadValue(property, m_bBlocked);
     });
-    keepSideWithin(node, kWidth, m_dWidth);
-    keepSideWithin(node, kHeight, m_dHeight);
+    for (auto [key, field] : {std::pair{kWidth, &m_dWidth}, std::pair{kHeight, &m_dHeight},
+                              std::pair{kLeft, &m_dLeft}, std::pair{kTop, &m_dTop}})
+        keepWithinLargestSide(node, key, *field);
     return true;
 }
 

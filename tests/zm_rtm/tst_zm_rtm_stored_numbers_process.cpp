@@ -177,13 +177,15 @@ TEST_P(RuntimeStoredNumbers, IsBoundedWithWordsNamingItOrLoadsAsStoredAndTheStat
 }
 
 // The trend and the event log host widgets whose picture is as large as the element: a side of
-// 2^31 pixels asked for tens of gigabytes and ended the runtime as the screen was opened.
+// 2^31 pixels asked for tens of gigabytes and ended the runtime as the screen was opened, and a
+// widget placed at the end of an int overflowed its corners as it was painted.
 INSTANTIATE_TEST_SUITE_P(Cases, RuntimeStoredNumbers,
                          ::testing::Values(Case{"LevelTrend", "height", "2147483647", "8192"},
                                            Case{"LevelTrend", "width", "4294967296", "8192"},
                                            Case{"EventLog", "height", "9223372036854775808",
                                                 "8192"},
                                            Case{"EventLog", "width", "-2147483648", "-8192"},
+                                           Case{"LevelTrend", "left", "2147483647", "8192"},
                                            Case{"LevelTrend", "height", "8192", nullptr}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.item) + "_" + info.param.key + "_" +

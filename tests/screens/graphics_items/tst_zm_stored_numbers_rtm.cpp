@@ -325,7 +325,7 @@ TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreK
     }
 }
 
-TEST_F(StoredNumbers, AnItemsSidePastTheLargestScreensIsReportedOnceAndLoadsAtThatSide)
+TEST_F(StoredNumbers, AnItemsPlaceOrSidePastTheLargestScreensSideIsReportedOnceAndLoadsAtIt)
 {
     // Every kind's element reads its place and size alike; a text is one of them.
     const auto& all = ZMScreenElementTypeIds::All();
@@ -347,7 +347,10 @@ TEST_F(StoredNumbers, AnItemsSidePastTheLargestScreensIsReportedOnceAndLoadsAtTh
         {"width", "8192", "8192"}, // the largest screen's side: kept, nothing reported
         {"height", "-1", "-1"},
         {"width", "30.25", "30.25"},
-        {"left", "2147483647", "2147483647"}, // a place is no size: kept
+        {"left", "2147483647", "8192"}, // a place too: a widget there overflows its corners
+        {"top", "-10000000000", "-8192"},
+        {"top", "-8192", "-8192"},
+        {"left", "700", "700"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
