@@ -3,9 +3,12 @@
 // development environment exports it, with one number of its file changed. The runtime opens
 // it, tells on standard error which value of which element in which file it bounded and what it
 // uses instead, and runs the start screen until it is stopped; a number the station bears loads
-// without a word.
+// without a word. So does the demo project whose clip's first frame announces 40000 x 40000
+// pixels in a PNG of a few hundred kilobytes.
 
 #include "tests/zm_free_port.h"
+#include "tests/zm_png_test_support.h"
+#include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/demo/zm_example_projects.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +62,7 @@ bool setValue(QByteArray& xml, const char* item, const char* key, const char* va
     return true;
 }
 
-class RuntimeStoredNumbers : public ::testing::TestWithParam<Case>
+class RuntimeStoredNumbersBase : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -79,28 +82,33 @@ protected:
         }
     }
 
-    // The pump station with the case's number, its device on a port nobody serves.
-    bool writeProject(const Case& c)
+    // The project's document, as the file holds it (Base64 of XML).
+    QByteArray document()
     {
-        QString error;
-        if (!zm_examples::WritePumpStation(m_sProject, &error)) {
-            ADD_FAILURE() << error.toStdString();
-            return false;
-        }
         QFile file(m_sProject);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        QByteArray xml = QByteArray::fromBase64(file.readAll());
-        file.close();
-        const QByteArray port = QByteArray::number(zm_test::FreeLoopbackPort());
-        xml.replace("value=\"" + QByteArray::number(zm_examples::kSimulatorPort) + "\"",
-                    "value=\"" + port + "\"");
-        if (!setValue(xml, c.item, c.key, c.stored)) {
-            ADD_FAILURE() << "the example has no " << c.key << " of " << c.item;
-            return false;
-        }
+        return file.open(QIODevice::ReadOnly) ? QByteArray::fromBase64(file.readAll())
+                                              : QByteArray();
+    }
+    bool writeDocument(const QByteArray& xml)
+    {
+        QFile file(m_sProject);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                file.write(xml.toBase64()) > 0;
+    }
+
+    // Starts the runtime and checks that it started the project, ran it until stopped and
+    // ended well; what it printed is then in m_Output.
+    void runUntilStopped()
+    {
+        start();
+        EXPECT_TRUE(waitForStart()) << "the runtime did not start the project:\n"
+                                    << m_Output.constData();
+        EXPECT_EQ(m_pRuntime->state(), QProcess::Running) << m_Output.constData();
+        m_pRuntime->terminate();
+        EXPECT_TRUE(m_pRuntime->waitForFinished(kWaitMs));
+        m_Output += m_pRuntime->readAll();
+        EXPECT_EQ(m_pRuntime->exitStatus(), QProcess::NormalExit) << m_Output.constData();
+        EXPECT_EQ(m_pRuntime->exitCode(), 0) << m_Output.constData();
     }
 
     void start()
@@ -127,7 +135,8 @@ protected:
     // Whether the event log beside the project tells the run's start, while the runtime runs.
     bool waitForStart()
     {
-        QFile log(m_Dir.filePath(QStringLiteral("pump_station.zmptk")));
+        QFile log(m_sProject.left(m_sProject.lastIndexOf(QLatin1Char('.'))) +
+                  QStringLiteral(".zmptk"));
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < kWaitMs && m_pRuntime->state() == QProcess::Running) {
@@ -149,19 +158,35 @@ protected:
     QByteArray m_Output;
 };
 
+class RuntimeStoredNumbers : public RuntimeStoredNumbersBase,
+                             public ::testing::WithParamInterface<Case>
+{
+protected:
+    // The pump station with the case's number, its device on a port nobody serves.
+    bool writeProject(const Case& c)
+    {
+        QString error;
+        if (!zm_examples::WritePumpStation(m_sProject, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return false;
+        }
+        QByteArray xml = document();
+        const QByteArray port = QByteArray::number(zm_test::FreeLoopbackPort());
+        xml.replace("value=\"" + QByteArray::number(zm_examples::kSimulatorPort) + "\"",
+                    "value=\"" + port + "\"");
+        if (!setValue(xml, c.item, c.key, c.stored)) {
+            ADD_FAILURE() << "the example has no " << c.key << " of " << c.item;
+            return false;
+        }
+        return writeDocument(xml);
+    }
+};
+
 TEST_P(RuntimeStoredNumbers, IsBoundedWithWordsNamingItOrLoadsAsStoredAndTheStationRuns)
 {
     const Case& c = GetParam();
     ASSERT_TRUE(writeProject(c));
-    start();
-    EXPECT_TRUE(waitForStart()) << "the runtime did not start the project:\n"
-                                << m_Output.constData();
-    EXPECT_EQ(m_pRuntime->state(), QProcess::Running) << m_Output.constData();
-    m_pRuntime->terminate();
-    EXPECT_TRUE(m_pRuntime->waitForFinished(kWaitMs));
-    m_Output += m_pRuntime->readAll();
-    EXPECT_EQ(m_pRuntime->exitStatus(), QProcess::NormalExit) << m_Output.constData();
-    EXPECT_EQ(m_pRuntime->exitCode(), 0) << m_Output.constData();
+    runUntilStopped();
     const QString output = QString::fromUtf8(m_Output);
     const QString key = QStringLiteral("\"%1\" holds ").arg(QLatin1String(c.key));
     if (!c.used) {
@@ -191,5 +216,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, RuntimeStoredNumbers,
                              return std::string(info.param.item) + "_" + info.param.key + "_" +
                                     std::to_string(info.index);
                          });
+
+TEST_F(RuntimeStoredNumbersBase, AClipFramePastTheLargestScreensPixelsIsToldAndTheStationRuns)
+{
+    m_sProject = m_Dir.filePath(QStringLiteral("demo.rtm"));
+    QString error;
+    ASSERT_TRUE(zm_demo::WriteDemoProject(m_sProject, &error)) << error.toStdString();
+    QByteArray xml = document();
+    const QByteArray head = "<property name=\"frame\" ";
+    const int frame = xml.indexOf(head);
+    const int value = frame < 0 ? -1 : xml.indexOf("value=\"", frame) + 7;
+    ASSERT_GT(value, 6) << "the demo holds no clip with a frame";
+    xml.replace(value, xml.indexOf('"', value) - value, zm_test::BlackPng(40000).toBase64());
+    ASSERT_TRUE(writeDocument(xml));
+    runUntilStopped();
+    EXPECT_TRUE(m_Output.contains("a picture of 40000 x 40000 pixels")) << m_Output.constData();
+}
 
 } // namespace
