@@ -4,6 +4,7 @@
 // through each class's own registry, and how each class reads its irregular values (the state
 // colours, pictures, clips, alignments and paths).
 
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_detector_settings.h"
 #include "screens/graphics_items_settings/zm_resources_from_file_settings.h"
 #include "screens/graphics_items_settings/zm_resources_settings.h"
@@ -496,6 +497,13 @@ TEST_F(ResourcesSettingsTest, APicturePastTheLargestScreensPixelsIsNeitherDecode
              s.Load(node, std::string());
              s.Save(saved, std::string());
              return !s.GetFrame().isNull();
+         }},
+        {"button's picture", "press_image", true,
+         [](const ptree& node, ptree& saved) {
+             ZMImagesButtonSettings s;
+             s.Load(node, std::string());
+             s.Save(saved, std::string());
+             return !s.PressImage().isNull();
          }},
         {"library picture", "image", false,
          [](const ptree& node, ptree& saved) {
