@@ -203,19 +203,23 @@ TEST_P(RuntimeStoredNumbers, IsBoundedWithWordsNamingItOrLoadsAsStoredAndTheStat
 
 // The trend and the event log host widgets whose picture is as large as the element: a side of
 // 2^31 pixels asked for tens of gigabytes and ended the runtime as the screen was opened, and a
-// widget placed at the end of an int overflowed its corners as it was painted.
-INSTANTIATE_TEST_SUITE_P(Cases, RuntimeStoredNumbers,
-                         ::testing::Values(Case{"LevelTrend", "height", "2147483647", "8192"},
-                                           Case{"LevelTrend", "width", "4294967296", "8192"},
-                                           Case{"EventLog", "height", "9223372036854775808",
-                                                "8192"},
-                                           Case{"EventLog", "width", "-2147483648", "-8192"},
-                                           Case{"LevelTrend", "left", "2147483647", "8192"},
-                                           Case{"LevelTrend", "height", "8192", nullptr}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.item) + "_" + info.param.key + "_" +
-                                    std::to_string(info.index);
-                         });
+// widget placed at the end of an int overflowed its corners as it was painted, and so did the
+// opacity of one stored with a transparency of -2^31.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RuntimeStoredNumbers,
+    ::testing::Values(Case{"LevelTrend", "height", "2147483647", "8192"},
+                      Case{"LevelTrend", "width", "4294967296", "8192"},
+                      Case{"EventLog", "height", "9223372036854775808", "8192"},
+                      Case{"EventLog", "width", "-2147483648", "-8192"},
+                      Case{"LevelTrend", "left", "2147483647", "8192"},
+                      Case{"LevelTrend", "height", "8192", nullptr},
+                      // A linked number loads as stored, and the look takes it within 0 to 100.
+                      Case{"LevelTrend", "transparency", "-2147483648", nullptr},
+                      Case{"EventLog", "transparency", "-2147483648", nullptr}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        return std::string(info.param.item) + "_" + info.param.key + "_" +
+               std::to_string(info.index);
+    });
 
 TEST_F(RuntimeStoredNumbersBase, AClipFramePastTheLargestScreensPixelsIsToldAndTheStationRuns)
 {
