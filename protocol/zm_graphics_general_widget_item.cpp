@@ -11,6 +11,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace zm_widget_tips {
 
 bool Running()
@@ -79,7 +81,8 @@ QString Unescaped(QString text)
 
 double Opacity(bool visible, int transparency)
 {
-    return visible ? (100 - transparency) / 100.0 : 0.0;
+    // A linked transparency loads as stored; the look has none below 0 or past 100 %.
+    return visible ? (100 - std::clamp(transparency, 0, 100)) / 100.0 : 0.0;
 }
 
 void ShowOpacity(QWidget& widget, double& shown, double opacity)

@@ -49,7 +49,8 @@ bool UnderMouse(const QWidget* widget);
 void ButtonEvent(QObject* object, QEvent* event);
 // The tooltip setting with its escapes "#comma#", "#dash#", "#semicolon#" taken back.
 QString Unescaped(QString text);
-// The opacity a widget's Visibility and Transparency give: 0 while not visible.
+// The opacity a widget's Visibility and Transparency (taken within 0 to 100) give: 0 while not
+// visible.
 double Opacity(bool visible, int transparency);
 // Draws widget with opacity from now on, its item repainted at once (an embedded widget's own
 // repaint request would wait for an unrelated one); shown is the opacity it was drawn with.

@@ -5,6 +5,8 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/link_fields/zm_link_fields.h"
+#include "core/settings/zm_screen_settings.h"
+#include "core/settings/zm_settings_field_table.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <utility>
 
 using namespace zm_ptree;
 
@@ -35,6 +38,21 @@ constexpr char kEditorReal[] = "real";
 QString tr(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
+}
+
+// An item's place and size are bounded by the largest screen's side, either way: nothing past
+// it is ever seen, while an item that hosts a widget (a trend, the event log) is given a picture
+// of its whole size, which at a side of 2^31 pixels asks for tens of gigabytes and ends the
+// runtime, and a widget placed near the end of an int overflows its own corners.
+void keepWithinLargestSide(const ptree& node, const char* key, double& side)
+{
+    constexpr double kLargest = ZMScreenSettings::kLargestSide;
+    const double used = std::clamp(side, -kLargest, kLargest);
+    if (used == side)
+        return;
+    zm_settings::WarnOutsideRange(node, key, FromText(DoubleText(side)), -kLargest, kLargest,
+                                  FromText(DoubleText(used)));
+    side = used;
 }
 
 std::string flagNumber(bool value)
@@ -190,6 +208,9 @@ bool ZMScreenBaseGraphicsItemElement::Load(const ptree& node, const std::string&
         else if (name == kBlocked)
             ReadValue(property, m_bBlocked);
     });
+    for (auto [key, field] : {std::pair{kWidth, &m_dWidth}, std::pair{kHeight, &m_dHeight},
+                              std::pair{kLeft, &m_dLeft}, std::pair{kTop, &m_dTop}})
+        keepWithinLargestSide(node, key, *field);
     return true;
 }
 

@@ -2,8 +2,11 @@
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "zm_common/zm_stored_png.h"
 
 #include <QBuffer>
+
+#include <type_traits>
 
 using namespace zm_ptree;
 
@@ -36,10 +39,15 @@ template <class Picture>
 Picture loadPicture(const ptree& property, std::shared_ptr<const ptree>& undecoded)
 {
     undecoded.reset();
-    Picture picture;
-    if (AttributeText(property, kValue).empty() ||
-        picture.loadFromData(decodedValue(property), kPng))
-        return picture;
+    if (AttributeText(property, kValue).empty())
+        return Picture();
+    const QImage picture = zm_stored_png::Decode(decodedValue(property));
+    if (!picture.isNull()) {
+        if constexpr (std::is_same_v<Picture, QPixmap>)
+            return QPixmap::fromImage(picture);
+        else
+            return picture;
+    }
     undecoded = std::make_shared<const ptree>(property);
     return Picture();
 }

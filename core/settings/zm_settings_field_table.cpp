@@ -272,6 +272,16 @@ QString StoredPlace(const ptree& node)
     return whereOf(node);
 }
 
+void WarnOutsideRange(const ptree& node, const char* key, const QString& stored, double lowest,
+                      double highest, const QString& used)
+{
+    warn(QCoreApplication::translate(
+             "QObject", "%1: \"%2\" holds %3, outside %4 to %5; %6 is used. Save the project "
+                        "to keep the value used, or set the value in the element's properties.")
+             .arg(whereOf(node), QString::fromLatin1(key), stored, QString::number(lowest, 'g', 17),
+                  QString::number(highest, 'g', 17), used));
+}
+
 QString Translated(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
@@ -920,12 +930,8 @@ void FieldTable::keepWithin(void* s, const FieldRow& row, const ptree& node) con
         return;
     if (!bearable)
         row.Access().read(s, QString::number(row.SafeEntry(), 'g', 17).toStdString());
-    warn(QCoreApplication::translate(
-             "QObject", "%1: \"%2\" holds %3, outside %4 to %5; %6 is used. Save the project "
-                        "to keep the value used, or set the value in the element's properties.")
-             .arg(whereOf(node), QString::fromLatin1(row.Key()), zm_ptree::FromText(stored),
-                  QString::number(lowest, 'g', 17), QString::number(highest, 'g', 17),
-                  zm_ptree::FromText(row.Access().write(s))));
+    WarnOutsideRange(node, row.Key(), zm_ptree::FromText(stored), lowest, highest,
+                     zm_ptree::FromText(row.Access().write(s)));
 }
 
 void FieldTable::warnUnread(const void* s, const FieldRow& row, const std::string& stored,

@@ -151,6 +151,10 @@ namespace zm_settings {
 // with " in the file "..."" while a file is being opened; "A stored setting" for a node that
 // names no element.
 QString StoredPlace(const boost::property_tree::ptree& node);
+// Warns as a row's load does that key of node held stored, outside lowest to highest, and that
+// used is taken instead: for a number an element reads outside its field table.
+void WarnOutsideRange(const boost::property_tree::ptree& node, const char* key,
+                      const QString& stored, double lowest, double highest, const QString& used);
 
 // The lengths of text rows, in characters. kTextLength serves names, titles, addresses, fonts,
 // colours and ids; the wider ones serve what a user writes at length.

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_property_tree.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+#include "zm_common/zm_stored_png.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -63,12 +64,11 @@ QByteArray pngBytes(const QImage& image)
     return bytes;
 }
 
-// The picture decoded from Base64 text; null when the bytes are no PNG.
-QImage pngFrom(const QByteArray& base64)
+// The picture decoded from Base64 text; null when the bytes are no PNG or one too large, with
+// the reason in *refusal.
+QImage pngFrom(const QByteArray& base64, QString* refusal = nullptr)
 {
-    QImage image;
-    image.loadFromData(QByteArray::fromBase64(base64), "PNG");
-    return image;
+    return zm_stored_png::Decode(QByteArray::fromBase64(base64), refusal);
 }
 
 QByteArray bytesOf(const parts::PngPicture& picture)
@@ -151,15 +151,17 @@ void storePicture(ptree& node, const StateNames& names, const parts::SvgPicture&
 // The width and height stored beside a PNG are not read: the picture has the decoded size.
 void readPicture(const std::string& text, parts::PngPicture& picture)
 {
-    picture.m_Image = pngFrom(QByteArray::fromStdString(text));
+    QString refusal;
+    picture.m_Image = pngFrom(QByteArray::fromStdString(text), &refusal);
     picture.m_sUnreadable.clear();
     if (!picture.m_Image.isNull())
         return;
     picture.m_sUnreadable = text;
     ZMCoreIDEServices::ShowMessage(
         ZMCoreMessageKind::Warning,
-        QObject::tr("A stored button picture is no PNG picture; the button shows its default "
-                    "picture, and the stored text is kept."));
+        QObject::tr("A stored button picture is %1; the button shows its default picture, and "
+                    "the stored text is kept.")
+            .arg(refusal));
 }
 
 // Base64 characters only; everything else (padding, line breaks, spaces) is skipped.

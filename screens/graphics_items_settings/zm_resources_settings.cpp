@@ -5,6 +5,7 @@
 #include "core/base/zm_core_property_tree.h"
 #include "screens/base/zm_triple.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
+#include "zm_common/zm_stored_png.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -92,12 +93,18 @@ template <class Picture> QByteArray pngOf(const Picture& picture)
     return png;
 }
 
-void warnUnreadable()
+void warnUnreadable(const QString& refusal)
 {
     ZMCoreIDEServices::ShowMessage(
         ZMCoreMessageKind::Warning,
-        QObject::tr("A stored picture of a screen element is no PNG picture; the element shows "
-                    "no picture, and the stored text is kept."));
+        QObject::tr("A stored picture of a screen element is %1; the element shows no picture, "
+                    "and the stored text is kept.")
+            .arg(refusal));
+}
+
+QImage decoded(const std::string& text, QString& refusal)
+{
+    return zm_stored_png::Decode(QByteArray::fromBase64(QByteArray::fromStdString(text)), &refusal);
 }
 
 // The bitmap: a text that does not decode keeps the present picture (nothing when empty).
@@ -105,27 +112,32 @@ bool readImage(const std::string& text, parts::StoredPicture<QImage>& stored)
 {
     if (text.empty())
         return false;
-    QImage image;
-    if (image.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(text)), "PNG")) {
+    QString refusal;
+    const QImage image = decoded(text, refusal);
+    if (!image.isNull()) {
         stored = {image, {}};
         return true;
     }
     stored.m_sUnreadable = text;
-    warnUnreadable();
+    warnUnreadable(refusal);
     return true;
 }
 
 // The first frame: whatever does not decode gives a null frame.
 bool readFrame(const std::string& text, parts::StoredPicture<QPixmap>& stored)
 {
-    QPixmap frame;
-    if (text.empty() ||
-        frame.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(text)), "PNG")) {
-        stored = {frame, {}};
+    if (text.empty()) {
+        stored = {QPixmap(), {}};
+        return true;
+    }
+    QString refusal;
+    const QImage frame = decoded(text, refusal);
+    if (!frame.isNull()) {
+        stored = {QPixmap::fromImage(frame), {}};
         return true;
     }
     stored = {QPixmap(), text};
-    warnUnreadable();
+    warnUnreadable(refusal);
     return true;
 }
 

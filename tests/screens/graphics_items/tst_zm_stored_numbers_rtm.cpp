@@ -325,4 +325,53 @@ TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreK
     }
 }
 
+TEST_F(StoredNumbers, AnItemsPlaceOrSidePastTheLargestScreensSideIsReportedOnceAndLoadsAtIt)
+{
+    // Every kind's element reads its place and size alike; a text is one of them.
+    const auto& all = ZMScreenElementTypeIds::All();
+    const auto kind =
+        std::find_if(all.begin(), all.end(), [](const auto& row) { return row.id == 10; });
+    ASSERT_NE(kind, all.end());
+    ptree saved;
+    element(*kind)->Save(saved, std::string());
+    const struct
+    {
+        const char* key;
+        const char* stored;
+        const char* used; // as saved again
+    } cases[] = {
+        {"width", "2147483647", "8192"},
+        {"height", "9223372036854775808", "8192"},
+        {"height", "-2147483648", "-8192"},
+        {"width", "8192.5", "8192"},
+        {"width", "8192", "8192"}, // the largest screen's side: kept, nothing reported
+        {"height", "-1", "-1"},
+        {"width", "30.25", "30.25"},
+        {"left", "2147483647", "8192"}, // a place too: a widget there overflows its corners
+        {"top", "-10000000000", "-8192"},
+        {"top", "-8192", "-8192"},
+        {"left", "700", "700"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        m_lMessages.clear();
+        std::unique_ptr<ZMCoreBaseElement> read =
+            readAndPaint(*kind, withValues(saved, {c.key}, c.stored));
+        ptree again;
+        read->Save(again, std::string());
+        EXPECT_EQ(valueOf(again, c.key), c.used);
+        if (std::string(c.stored) == c.used) {
+            EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_lMessages.size(), 1) << m_lMessages.join('\n').toStdString();
+        const QString& message = m_lMessages.front();
+        for (const QString& named :
+             {QStringLiteral("\"Probe\" (id 700)"), QStringLiteral("\"%1\" holds").arg(c.key),
+              QStringLiteral("outside -8192 to 8192"), QStringLiteral("%1 is used").arg(c.used)})
+            EXPECT_TRUE(message.contains(named))
+                << message.toStdString() << " lacks " << named.toStdString();
+    }
+}
+
 } // namespace

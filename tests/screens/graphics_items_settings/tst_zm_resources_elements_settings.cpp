@@ -4,17 +4,25 @@
 // through each class's own registry, and how each class reads its irregular values (the state
 // colours, pictures, clips, alignments and paths).
 
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_detector_settings.h"
 #include "screens/graphics_items_settings/zm_resources_from_file_settings.h"
 #include "screens/graphics_items_settings/zm_resources_settings.h"
 
+#include "core/base/zm_core_ide_services.h"
+#include "core/settings/zm_resources_item_settings.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "screens/base/zm_triple.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+#include "tests/zm_peak_memory.h"
+#include "tests/zm_png_test_support.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFont>
+
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -460,6 +468,91 @@ TEST_F(ResourcesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
           keys({"play", "volume"}));
     check(static_cast<ZMResourcesTextSettings*>(nullptr), 3003, {}, keys({}));
     check(static_cast<ZMResourcesFromFile_Image*>(nullptr), 2900, {}, keys({}));
+}
+
+TEST_F(ResourcesSettingsTest, APicturePastTheLargestScreensPixelsIsNeitherDecodedNorLost)
+{
+    QStringList messages;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&messages](ZMCoreMessageKind, const QString& text) { messages << text; });
+    // Whether the carrier's picture or frame came out of key's stored text; saved, into stored.
+    using Load = std::function<bool(const ptree& node, ptree& saved)>;
+    const struct
+    {
+        const char* carrier;
+        const char* key;
+        bool told; // the carrier's loading warns
+        Load load;
+    } carriers[] = {
+        {"bitmap element", "image", true,
+         [](const ptree& node, ptree& saved) {
+             ZMResourcesImageSettings s;
+             s.Load(node, std::string());
+             s.Save(saved, std::string());
+             return !s.GetImage().isNull();
+         }},
+        {"video element's frame", "frame", true,
+         [](const ptree& node, ptree& saved) {
+             ZMResourcesVideoSettings s;
+             s.Load(node, std::string());
+             s.Save(saved, std::string());
+             return !s.GetFrame().isNull();
+         }},
+        {"button's picture", "press_image", true,
+         [](const ptree& node, ptree& saved) {
+             ZMImagesButtonSettings s;
+             s.Load(node, std::string());
+             s.Save(saved, std::string());
+             return !s.PressImage().isNull();
+         }},
+        {"library picture", "image", false,
+         [](const ptree& node, ptree& saved) {
+             ZMResourcesLibraryImageSettings s;
+             s.Load(node);
+             s.Save(saved);
+             return !s.GetImage().isNull();
+         }},
+        {"library clip's frame", "frame", false,
+         [](const ptree& node, ptree& saved) {
+             ZMResourcesLibraryVideoSettings s;
+             s.Load(node);
+             s.Save(saved);
+             return !s.GetFrame().isNull();
+         }},
+    };
+    const struct
+    {
+        quint32 side;
+        bool decoded;
+    } pictures[] = {{40000, false}, {8193, false}, {300, true}};
+    for (const auto& picture : pictures) {
+        const std::string text = zm_test::BlackPng(picture.side).toBase64().toStdString();
+        for (const auto& c : carriers) {
+            SCOPED_TRACE(testing::Message()
+                         << c.carrier << ", " << picture.side << " pixels square");
+            messages.clear();
+            resetPeakResident();
+            const long before = peakResidentKiB();
+            const auto start = std::chrono::steady_clock::now();
+            ptree saved;
+            EXPECT_EQ(c.load(propertiesNode({{c.key, text}}), saved), picture.decoded);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+            EXPECT_LT(peakResidentKiB() - before, 512 * 1024);
+            if (picture.decoded) {
+                EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+                continue;
+            }
+            // Kept as stored, so that a save loses nothing.
+            EXPECT_TRUE(storedOf(saved, c.key) == text) << "the stored text is not saved back";
+            if (!c.told)
+                continue;
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.front().contains(
+                QStringLiteral("a picture of %1 x %1 pixels").arg(picture.side)))
+                << messages.front().toStdString();
+        }
+    }
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
 }
 
 } // namespace
