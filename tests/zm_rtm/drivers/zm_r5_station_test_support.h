@@ -427,6 +427,11 @@ public:
         }
         return false;
     }
+    // The value the station serves for id now, into value; false while it serves none.
+    bool value(long id, double& value)
+    {
+        return m_pClient->read("observer", {id, 0}, value, 2, 0, "Observer");
+    }
     // Whether the station serves id now.
     bool reads(long id)
     {
