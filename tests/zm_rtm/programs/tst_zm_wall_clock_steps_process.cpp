@@ -5,6 +5,7 @@
 // wall clock: the millisecond count an ST program reads (TICK), and the event log's retries of a
 // file it cannot write.
 
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
@@ -13,12 +14,16 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 namespace {
 
 using T = ZMElementType;
 
 constexpr char kFakeTimeLibrary[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 constexpr long kTicksId = 1001;
+constexpr long kLevelId = 1002;
+constexpr int kRegister = 3;
 
 QCoreApplication& application()
 {
@@ -211,6 +216,52 @@ TEST_F(WallClockSteps, AnEventLogThatFailsIsTriedAgainSoonAfterTheWallClockIsSte
         QTest::qWait(100);
     EXPECT_TRUE(QFile::exists(file)) << stations.Output().toStdString();
     EXPECT_EQ(station->state(), QProcess::Running);
+    stations.EndAll();
+}
+
+// A station suspended for a while (the machine asleep, the process stopped) did not ask its
+// Modbus TCP device meanwhile: once it runs again it reads the device at once, with no record that
+// the device gave no answer, and serves the new value within a few polls.
+TEST_F(WallClockSteps, AStationSuspendedReadsItsDeviceAgainAtOnceWhenItRunsAgain)
+{
+    const quint16 port = zm_test::freePort();
+    ZMModbusTestSlave device(0);
+    device.setHolding(kRegister, 42);
+    const QString project = dir.filePath(QStringLiteral("station.rtm"));
+    {
+        zm_test::RuntimeProjectTree tree(4000);
+        zm_test::AddStationWorkstation(tree, port);
+        zm_test::AddModbusRegister(tree, tree.Add(nullptr, T::Sources_Destinations), device.port(),
+                                   QStringLiteral("Level"), kLevelId, kRegister, 0);
+        ASSERT_TRUE(tree.Write(project, zm_test::kStationIdCount));
+    }
+    QProcess* station = Start(project);
+    ASSERT_EQ(station->state(), QProcess::Running);
+    zm_test::Observer observer(library, port, {kLevelId});
+    ASSERT_TRUE(observer.valid());
+    double last = 0.0;
+    ASSERT_TRUE(observer.waitFor(kLevelId, 42.0, &last, zm_test::kR5StartWaitMs))
+        << last << "\n"
+        << stations.Output().toStdString();
+
+    // Longer than the driver gives a device to answer before it drops the connection.
+    ASSERT_EQ(::kill(static_cast<pid_t>(station->processId()), SIGSTOP), 0);
+    device.setHolding(kRegister, 43);
+    QTest::qWait(15000);
+    ASSERT_EQ(::kill(static_cast<pid_t>(station->processId()), SIGCONT), 0);
+    QElapsedTimer sinceResumed;
+    sinceResumed.start();
+    double value = 0.0;
+    while (sinceResumed.elapsed() < 20000 && !(observer.value(kLevelId, value) && value == 43.0))
+        QTest::qWait(20);
+    const qint64 newValueAfter = sinceResumed.elapsed();
+    std::printf("the new value was served %lld ms after the station ran again\n",
+                static_cast<long long>(newValueAfter));
+    // The poll of 0.1 s, the value path's cycle of 50 ms and the observer's reads.
+    EXPECT_LT(newValueAfter, 3000) << stations.Output().toStdString();
+    QTest::qWait(1000);
+    EXPECT_EQ(zm_test::eventLogRecords(project).count(QStringLiteral("has no data")), 0)
+        << stations.Output().toStdString();
     stations.EndAll();
 }
 
