@@ -221,7 +221,8 @@ TEST_F(WallClockSteps, AnEventLogThatFailsIsTriedAgainSoonAfterTheWallClockIsSte
 
 // A station suspended for a while (the machine asleep, the process stopped) did not ask its
 // Modbus TCP device meanwhile: once it runs again it reads the device at once, with no record that
-// the device gave no answer, and serves the new value within a few polls.
+// the device gave no answer, and serves the new value within a few polls. Until then the value
+// read before the pause is served as unreliable, never as current.
 TEST_F(WallClockSteps, AStationSuspendedReadsItsDeviceAgainAtOnceWhenItRunsAgain)
 {
     const quint16 port = zm_test::freePort();
@@ -251,12 +252,21 @@ TEST_F(WallClockSteps, AStationSuspendedReadsItsDeviceAgainAtOnceWhenItRunsAgain
     ASSERT_EQ(::kill(static_cast<pid_t>(station->processId()), SIGCONT), 0);
     QElapsedTimer sinceResumed;
     sinceResumed.start();
-    double value = 0.0;
-    while (sinceResumed.elapsed() < 20000 && !(observer.value(kLevelId, value) && value == 43.0))
+    bool oldServedAsCurrent = false;
+    while (sinceResumed.elapsed() < 20000) {
+        double value = 0.0;
+        const bool served = observer.value(kLevelId, value);
+        if (served && value == 43.0)
+            break;
+        oldServedAsCurrent = oldServedAsCurrent || (served && value == 42.0);
         QTest::qWait(20);
+    }
     const qint64 newValueAfter = sinceResumed.elapsed();
     std::printf("the new value was served %lld ms after the station ran again\n",
                 static_cast<long long>(newValueAfter));
+    // The read the observer had under way when the station ran again was answered before the
+    // station's first cycle: a value read 15 s before, never current.
+    EXPECT_FALSE(oldServedAsCurrent);
     // The poll of 0.1 s, the value path's cycle of 50 ms and the observer's reads.
     EXPECT_LT(newValueAfter, 3000) << stations.Output().toStdString();
     QTest::qWait(1000);
