@@ -1,13 +1,13 @@
-// Real runtime stations whose wall clock is stepped as NTP steps it, by a minute or an hour
-// either way, while the machine's own clock and every steady clock run on: libfaketime, loaded
-// into the station, reads the station's offset from a file of the test's own at every call and
-// moves CLOCK_REALTIME only. What the station times must follow the time that passed, not the
-// wall clock: the millisecond count an ST program reads (TICK), and the event log's retries of a
-// file it cannot write.
+// Real runtime stations whose wall clock alone is stepped as NTP steps it, by a minute or an hour
+// either way (zm_stepped_wall_clock_test_support.h), or that are suspended for a while. What a
+// station times must follow the time that passed, not the wall clock: the millisecond count an ST
+// program reads (TICK), the event log's retries of a file it cannot write, the supervision of a
+// Modbus TCP device and what the R5 server vouches for.
 
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_rtm/zm_stepped_wall_clock_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@ namespace {
 
 using T = ZMElementType;
 
-constexpr char kFakeTimeLibrary[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 constexpr long kTicksId = 1001;
 constexpr long kLevelId = 1002;
 constexpr int kRegister = 3;
@@ -34,45 +33,6 @@ QCoreApplication& application()
     return *instance;
 }
 
-// The wall clock of the stations started with Environment(): the machine's, moved by the
-// seconds last Set.
-class SteppedWallClock
-{
-public:
-    explicit SteppedWallClock(const QString& path) : m_sPath(path) { Set(0); }
-
-    bool Set(long offsetSeconds) const
-    {
-        QFile file(m_sPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        const QByteArray text =
-            (offsetSeconds < 0 ? QByteArray("-") : QByteArray("+")) +
-            QByteArray::number(static_cast<qlonglong>(std::labs(offsetSeconds))) + '\n';
-        return file.write(text) == text.size();
-    }
-
-    QProcessEnvironment Environment() const
-    {
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("LD_PRELOAD"), QLatin1String(kFakeTimeLibrary));
-        environment.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), m_sPath);
-        environment.insert(QStringLiteral("FAKETIME_NO_CACHE"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-#if defined(__SANITIZE_ADDRESS__)
-        // The preloaded library comes before AddressSanitizer's run-time in the list of
-        // libraries, which it otherwise refuses.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           qEnvironmentVariable("ASAN_OPTIONS") +
-                               QStringLiteral(":verify_asan_link_order=0"));
-#endif
-        return environment;
-    }
-
-private:
-    QString m_sPath;
-};
-
 class WallClockSteps : public ::testing::Test
 {
 protected:
@@ -80,7 +40,7 @@ protected:
     {
         application();
         ASSERT_TRUE(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
-        if (!QFile::exists(QLatin1String(kFakeTimeLibrary)))
+        if (!zm_test::SteppedWallClock::Usable())
             GTEST_FAIL() << "libfaketime is missing: scripts/setup installs it (package faketime)";
         if (!stations.Usable())
             GTEST_SKIP() << "no IPC namespace can be made here (unshare refused)";
@@ -93,7 +53,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    SteppedWallClock clock{dir.filePath(QStringLiteral("offset"))};
+    zm_test::SteppedWallClock clock{dir.filePath(QStringLiteral("offset"))};
     zm_test::Stations stations;
     zm_test::R5ClientLibrary library;
 };
