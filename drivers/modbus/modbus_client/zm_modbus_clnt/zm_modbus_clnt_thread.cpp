@@ -404,6 +404,15 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
     const int function = ZMModbusTcpLink::FunctionCode(block, false);
     if (answer.outcome == ZMModbusTcpLink::Outcome::Answered) {
         m_restUntil[index] = 0;
+        // An answer taken in later than the link waits for one came while this station did not
+        // run (suspended, stopped, starved): what it holds is as old as its request, so the block
+        // is asked again at once rather than its values handed on as new.
+        if (std::chrono::steady_clock::now() - m_readAskedAt >
+            std::chrono::milliseconds(m_pLink->longestWaitMs())) {
+            m_requestIndex = index;
+            m_readDue = true;
+            return;
+        }
         emit onBlockValues(m_threadIndex, answer.values, QDateTime::currentDateTime(),
                            {m_readAskedAt, std::chrono::steady_clock::now()});
         m_refused[index] = false;
