@@ -324,6 +324,11 @@ ZMNetR5SrvInterpetator::ZMNetR5SrvInterpetator(const ZMARMSettings& settings, vo
 {
 }
 
+void ZMNetR5SrvInterpetator::CycleBegan()
+{
+    m_CycleBeganAt = m_Clock();
+}
+
 void ZMNetR5SrvInterpetator::CycleEnded()
 {
     settleWrites();
@@ -344,6 +349,12 @@ void ZMNetR5SrvInterpetator::CycleEnded()
     }
     const Clock::time_point now = m_Clock();
     std::lock_guard<std::mutex> lock(m_ServedLock);
+    // A cycle this station stopped in the middle of (suspended, stopped) judged its values
+    // before the pause: they vouch for nothing now.
+    if (m_CycleBeganAt && m_Served.Stale(*m_CycleBeganAt, now)) {
+        for (auto& [id, value] : values)
+            value.reliable = false;
+    }
     m_Served.CycleEnded(now, taking, std::move(values));
     m_CycleEndedSignal.notify_all();
 }

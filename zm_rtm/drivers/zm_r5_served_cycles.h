@@ -80,9 +80,12 @@ public:
     // Whether the last cycle ended longer ago at `now` than its period and kLateCycle: this
     // station's cycle did not run (suspended, stopped, starved), so the reliability it took may
     // no longer hold. False before the first end.
-    bool Stalled(Clock::time_point now) const
+    bool Stalled(Clock::time_point now) const { return m_Ended != 0 && Stale(m_EndedAt, now); }
+    // Whether values judged at `judged` are too old at `now` for this station to vouch for:
+    // longer ago than its period and kLateCycle (it stopped in the middle of a cycle).
+    bool Stale(Clock::time_point judged, Clock::time_point now) const
     {
-        return m_Ended != 0 && now - m_EndedAt > m_Period + kLateCycle;
+        return now - judged > m_Period + kLateCycle;
     }
     // An id read as it stands that holds a value: the cycles' ends take it from now on.
     void Watch(long id);
