@@ -193,6 +193,7 @@ private:
     // Appends (nowMs, value) when it counts as a new point, a NaN value as a gap; under
     // m_PointsLock.
     bool appendLocked(qint64 nowMs, double value);
+    void followClockBackLocked(qint64 nowMs);
     void boundLocked();
 
     mutable std::mutex m_PointsLock;

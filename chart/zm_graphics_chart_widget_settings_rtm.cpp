@@ -163,8 +163,23 @@ void ZMCurveSettings::boundLocked()
         m_lPoints.removeFirst();
 }
 
+void ZMCurveSettings::followClockBackLocked(qint64 nowMs)
+{
+    // A wall clock set back: the points of times it has not reached again would stand in the
+    // curve's future, with a line running back to them. They go, and a gap parts the rest from
+    // the points of the new time.
+    if (m_lPoints.isEmpty() || m_lPoints.last().x() <= double(nowMs))
+        return;
+    while (!m_lPoints.isEmpty() && m_lPoints.last().x() > double(nowMs))
+        m_lPoints.removeLast();
+    if (!m_lPoints.isEmpty() && !isGap(m_lPoints.last()))
+        m_lPoints.append(QPointF(m_lPoints.last().x(), kGap));
+    m_iLastPointMs = nowMs;
+}
+
 bool ZMCurveSettings::appendLocked(qint64 nowMs, double value)
 {
+    followClockBackLocked(nowMs);
     const bool broken = !m_lPoints.isEmpty() && isGap(m_lPoints.last());
     if (std::isnan(value)) {
         // One gap marks the whole time without data; before the first value there is no line

@@ -1,8 +1,7 @@
 #include "zm_st_intrpr/zm_st_intrpr_execute.h"
 
-#include <sys/time.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -15,13 +14,13 @@ Zm::uint64_t executedInstructions = 0;
 
 namespace {
 
-// Wall-clock milliseconds, wrapping at 32 bits.
-Zm::uint32_t WallClockMs()
+// Milliseconds of the steady clock, wrapping at 32 bits: TICK counts the time that passed, which a
+// wall clock stepped by NTP or by hand would make jump forward or stand still.
+Zm::uint32_t SteadyMs()
 {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    return static_cast<Zm::uint32_t>(static_cast<Zm::uint64_t>(now.tv_sec) * 1000u +
-                                     static_cast<Zm::uint64_t>(now.tv_usec) / 1000u);
+    using namespace std::chrono;
+    return static_cast<Zm::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 } // namespace
@@ -232,18 +231,18 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoCommand(Zm::uint8_t code)
 
 Zm::uint32_t CZM_STInterpretator_Execute::ReadTick(double& value)
 {
-    const Zm::uint32_t clock = WallClockMs();
+    const Zm::uint32_t clock = SteadyMs();
     if (tickMark_ != 0)
         tickCounter_ += static_cast<double>(std::max(clock, tickMark_) - tickMark_);
     value = tickCounter_;
-    tickMark_ = WallClockMs();
+    tickMark_ = SteadyMs();
     std::this_thread::yield();
     return kOk;
 }
 
 void CZM_STInterpretator_Execute::WriteTick(double value)
 {
-    tickMark_ = WallClockMs();
+    tickMark_ = SteadyMs();
     ConvertDim(value, tickCounter_, static_cast<char>(kTypUDInt));
 }
 

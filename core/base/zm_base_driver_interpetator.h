@@ -45,6 +45,9 @@ public:
     // Stage 2, called by the driver element before its tags read: an interpreter that asks the
     // plug-in for all of its tags' values at once does it here, for the reads that follow.
     virtual void PrepareReads(ZMCoreBaseElement*) {}
+    // The workstation's R5 server before stage 2 of every cycle: the cycle's values are judged
+    // from now on.
+    virtual void CycleBegan() {}
     // The workstation's R5 server after stage 10 of every cycle: the cycle's values are settled.
     virtual void CycleEnded() {}
     // driver, tag, filter parameter text, filter use, message dictionary id, manual control, tag

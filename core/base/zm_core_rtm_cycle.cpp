@@ -99,6 +99,10 @@ void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
             walkNumberedDrivers(m_lDrivers, stage, thread);
             break;
         case ZMStageDriversRead:
+            if (container && container->ServerInterpreter())
+                container->ServerInterpreter()->CycleBegan();
+            walkList(m_lDrivers, stage, thread);
+            break;
         case ZMStageDriversWrite:
             walkList(m_lDrivers, stage, thread);
             break;

@@ -384,9 +384,10 @@ private:
     std::chrono::steady_clock::time_point m_NextAliveTouch;
     bool m_bRunFileFailureTold = false;
     // The run file was left by a run that did not close: its tags' ends are to be queued, from
-    // the tag of this id on.
+    // the tag of this id on, at the time its file held then.
     bool m_bKilledRunEndsDue = false;
     long m_iNextKilledRunEnd = std::numeric_limits<long>::min();
+    Zm::int64_t m_iKilledRunEndMs = 0;
 
     mutable std::mutex m_StatusMutex; // guards m_Status
     ZMValueArchiveStatus m_Status;

@@ -100,6 +100,7 @@ void ZMCoreValueArchive::endKilledRun()
         m_RunFileIds.emplace(
             id, QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i).mid(tab + 1))));
     }
+    m_iKilledRunEndMs = stamp;
     m_iAliveMs = stamp;
     m_bKilledRunEndsDue = true;
     // Before the run's own samples, as far as the queue has room: the rest follows from the
@@ -116,7 +117,7 @@ void ZMCoreValueArchive::queueKilledRunEnds()
     const double none = std::nan("");
     auto next = m_RunFileIds.lower_bound(m_iNextKilledRunEnd);
     for (; next != m_RunFileIds.end() && m_Queue.Size() + 1 < m_Queue.HighWater(); ++next)
-        m_Queue.Push({next->first, next->second, none, m_iAliveMs});
+        m_Queue.Push({next->first, next->second, none, m_iKilledRunEndMs});
     if (next == m_RunFileIds.end())
         m_bKilledRunEndsDue = false;
     else
@@ -144,7 +145,10 @@ bool ZMCoreValueArchive::writeRunFile()
 
 void ZMCoreValueArchive::touchRunFile(Zm::int64_t ms)
 {
-    if (m_RunFileIds.empty() || ms <= m_iAliveMs)
+    // A wall clock stepped back takes the stamp back with it: a kill is then told where this
+    // station's clock stood when it last ran, after its last rows, not where it stood before the
+    // step (the rows since would read as if their last values held on through the dead time).
+    if (m_RunFileIds.empty() || ms == m_iAliveMs)
         return;
     const QString path = RunFileName(m_Options.spillFile);
     std::string why;

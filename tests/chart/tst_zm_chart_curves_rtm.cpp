@@ -179,6 +179,43 @@ TEST_F(ChartCurvesRtmTest, ACurveKeepsChangesAndRepeatsASteadyValueOnlyAfterASec
     EXPECT_EQ(recorder.calls.back().second.size(), curve(0).Points().size());
 }
 
+// A wall clock set back (NTP, by hand) by less or more than the curve holds: the points whose
+// times the clock has not reached again go, and a gap parts what is left from the point of the
+// new time, so the curve stays in time order and no line runs to a point in its future.
+TEST_F(ChartCurvesRtmTest, AClockSetBackDropsThePointsOfTimesNotReachedAgainWithAGapBefore)
+{
+    const double gap = std::nan("");
+    const struct
+    {
+        const char* what;
+        qint64 backTo;
+        QList<QPointF> expected;
+    } cases[] = {
+        {"into the curve", 1001500, {{1000000, 5}, {1001000, 6}, {1001000, gap}, {1001500, 8}}},
+        {"past its first point", 900000, {{900000, 8}}},
+    };
+    ZMCoreVariableElement* v = variable(5);
+    link(0, v);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings().ResetCurves(1000000);
+        const std::pair<qint64, double> stages[] = {
+            {1000000, 5}, {1001000, 6}, {1002000, 7}, {c.backTo, 8}};
+        for (const auto& [at, value] : stages) {
+            set(v, value);
+            settings().SampleCurves(at);
+        }
+        const QList<QPointF> kept = curve(0).Points();
+        ASSERT_EQ(kept.size(), c.expected.size());
+        for (int i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].x(), c.expected[i].x()) << "point " << i;
+            EXPECT_TRUE(kept[i].y() == c.expected[i].y() ||
+                        (std::isnan(kept[i].y()) && std::isnan(c.expected[i].y())))
+                << "point " << i << " is " << kept[i].y();
+        }
+    }
+}
+
 TEST_F(ChartCurvesRtmTest, TheStagesResetSampleAndBoundEveryCurveByTheBufferSize)
 {
     settings().setBufferSize(3);

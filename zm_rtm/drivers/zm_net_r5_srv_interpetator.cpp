@@ -31,6 +31,9 @@ namespace {
 constexpr auto kDropAfterRefusal = std::chrono::seconds(1);
 // The client connects again at once; this leaves it the R5 client's connect timeout.
 constexpr auto kReturnAfterDrop = std::chrono::seconds(5);
+// How long a read waits for the cycle of a station that stood still to end again: well within
+// the answer time-out a reader gives (1 s).
+constexpr auto kStalledCycleWait = std::chrono::milliseconds(500);
 
 std::string clientKey(const std::string& remoteIp, const std::string& clientName)
 {
@@ -321,6 +324,11 @@ ZMNetR5SrvInterpetator::ZMNetR5SrvInterpetator(const ZMARMSettings& settings, vo
 {
 }
 
+void ZMNetR5SrvInterpetator::CycleBegan()
+{
+    m_CycleBeganAt = m_Clock();
+}
+
 void ZMNetR5SrvInterpetator::CycleEnded()
 {
     settleWrites();
@@ -341,6 +349,12 @@ void ZMNetR5SrvInterpetator::CycleEnded()
     }
     const Clock::time_point now = m_Clock();
     std::lock_guard<std::mutex> lock(m_ServedLock);
+    // A cycle this station stopped in the middle of (suspended, stopped) judged its values
+    // before the pause: they vouch for nothing now.
+    if (m_CycleBeganAt && m_Served.Stale(*m_CycleBeganAt, now)) {
+        for (auto& [id, value] : values)
+            value.reliable = false;
+    }
     m_Served.CycleEnded(now, taking, std::move(values));
     m_CycleEndedSignal.notify_all();
 }
@@ -455,6 +469,7 @@ ZMR5ServedCycles::Value ZMNetR5SrvInterpetator::serve(long id, const std::string
 {
     ZMR5ServedCycles::Value served;
     bool taken = false;
+    bool stalled = false;
     {
         std::unique_lock<std::mutex> lock(m_ServedLock);
         Clock::time_point until;
@@ -464,12 +479,23 @@ ZMR5ServedCycles::Value ZMNetR5SrvInterpetator::serve(long id, const std::string
             awaitCycleEnd(ended, until);
             lock.lock();
         }
+        // A cycle that stood still left values whose sources were judged before it: a station
+        // that runs again after a pause judges them anew at its next cycle's end, which is
+        // waited for; one that still stands vouches for none of them.
+        if (!m_Stopping && m_Served.Stalled(m_Clock())) {
+            const unsigned long long ended = m_Served.Ended();
+            lock.unlock();
+            awaitCycleEnd(ended, m_Clock() + kStalledCycleWait);
+            lock.lock();
+            stalled = m_Served.Ended() == ended;
+        }
         taken = m_Served.Served(id, remoteIp, m_Clock(), served);
     }
     if (!taken && readAsItStands(id, served)) {
         std::lock_guard<std::mutex> lock(m_ServedLock);
         m_Served.Watch(id);
     }
+    served.reliable = served.reliable && !stalled;
     return served;
 }
 

@@ -100,6 +100,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -116,6 +117,7 @@ public:
     bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
     void Start(Zm::int32_t count, Zm::int32_t index) override;
     void Stop(Zm::int32_t count, Zm::int32_t index) override;
+    void CycleBegan() override;
     void CycleEnded() override;
 
     // The server's "Parameters" document for the workstation settings.
@@ -220,6 +222,9 @@ private:
     // The values served, by cycle; the network thread reads them while the worker ends a cycle.
     std::mutex m_ServedLock;
     ZMR5ServedCycles m_Served;
+    // When the cycle under way began judging its values (worker thread only; none before the
+    // first).
+    std::optional<Clock::time_point> m_CycleBeganAt;
     // Told at each cycle's end and at Stop, under the served values' lock.
     std::condition_variable m_CycleEndedSignal;
     bool m_Stopping = false;

@@ -31,6 +31,12 @@ void ZMR5ServedCycles::CycleEnded(Clock::time_point now, const Taking& taking,
             it = m_WrittenAt.erase(it);
         }
     }
+    // The cycle before stood still: what it left was judged before the pause, and vouches for
+    // nothing to a list that is served a cycle back.
+    if (Stalled(now)) {
+        for (auto& [id, value] : m_Last)
+            value.reliable = false;
+    }
     m_Before = std::move(m_Last);
     m_Last = std::move(values);
     m_EndedAt = now;

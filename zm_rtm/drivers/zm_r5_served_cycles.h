@@ -59,6 +59,7 @@ public:
 
     static constexpr std::size_t kMaxReaders = 256;
     static constexpr std::chrono::minutes kForgetReader{1};
+    static constexpr std::chrono::seconds kLateCycle{1};
 
     explicit ZMR5ServedCycles(std::chrono::milliseconds period = std::chrono::milliseconds(200));
 
@@ -76,6 +77,16 @@ public:
                             Clock::time_point& until) const;
     // The count of cycles ended.
     unsigned long long Ended() const { return m_Ended; }
+    // Whether the last cycle ended longer ago at `now` than its period and kLateCycle: this
+    // station's cycle did not run (suspended, stopped, starved), so the reliability it took may
+    // no longer hold. False before the first end.
+    bool Stalled(Clock::time_point now) const { return m_Ended != 0 && Stale(m_EndedAt, now); }
+    // Whether values judged at `judged` are too old at `now` for this station to vouch for:
+    // longer ago than its period and kLateCycle (it stopped in the middle of a cycle).
+    bool Stale(Clock::time_point judged, Clock::time_point now) const
+    {
+        return now - judged > m_Period + kLateCycle;
+    }
     // An id read as it stands that holds a value: the cycles' ends take it from now on.
     void Watch(long id);
     // A write over R5 stored into id: its reads take the stored value until a cycle's end that

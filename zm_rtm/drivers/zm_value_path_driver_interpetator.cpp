@@ -251,19 +251,33 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
 bool ZMValuePathDriverInterpetator::freshRead(ZMCoreBaseElement* tag, const QString& name,
                                               double& value)
 {
+    const qint64 bound = freshnessBoundMs();
+    const qint64 now = SteadyMs();
+    SeenAnswer* seen = nullptr;
+    qint64 lookedBefore = now;
+    if (bound > 0) {
+        seen = &m_SeenAnswers[tag];
+        if (seen->looked)
+            lookedBefore = seen->lookedAt;
+        seen->looked = true;
+        seen->lookedAt = now;
+    }
     double read = value;
     if (!deviceRead(tag, name, read))
         return false;
     quint64 stamp = 0;
-    const qint64 bound = freshnessBoundMs();
-    if (bound > 0 && deviceAnswerStamp(tag, stamp)) {
+    if (seen && deviceAnswerStamp(tag, stamp)) {
         // A plug-in hands its last answer on until the next one comes: a value is current only
         // while that answer is younger than what the driver's poll and time-outs account for.
-        const qint64 now = SteadyMs();
-        const auto seen = m_SeenAnswers.find(tag);
-        if (seen == m_SeenAnswers.end() || seen->stamp != stamp)
-            m_SeenAnswers.insert(tag, {stamp, now});
-        else if (now - seen->seenAt > bound)
+        // An answer first seen now came in after the last look at the tag, when exactly is not
+        // known: it counts from that look, so one that waited through a pause of this station
+        // (suspended, stopped) is as old as the pause.
+        if (!seen->answered || seen->stamp != stamp) {
+            seen->answered = true;
+            seen->stamp = stamp;
+            seen->seenAt = lookedBefore;
+        }
+        if (now - seen->seenAt > bound)
             return false;
     }
     value = read;

@@ -204,11 +204,15 @@ private:
     QHash<QPair<const ZMCoreBaseElement*, long>, Zm::uint64_t> m_CalledAssignmentsSeen;
     // Per tag whose write was ever held, the records of its holds.
     QHash<const ZMCoreBaseElement*, ZMTroubleHold> m_WriteHolds;
-    // Per tag, the device's answer read last and when it was first seen (SteadyMs).
+    // Per tag, the device's answer read last and the look before the one that first saw it, and
+    // the last look at the tag (SteadyMs).
     struct SeenAnswer
     {
+        bool answered = false;
         quint64 stamp = 0;
         qint64 seenAt = 0;
+        bool looked = false;
+        qint64 lookedAt = 0;
     };
     QHash<const ZMCoreBaseElement*, SeenAnswer> m_SeenAnswers;
     // Per tag, the value its write asks the device for and since when (SteadyMs).

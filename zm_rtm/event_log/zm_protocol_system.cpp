@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -38,6 +39,14 @@ namespace {
 // The event log's line on the status bar while its file cannot be written.
 const QString kHealthPart = QStringLiteral("Event log");
 constexpr Zm::int64_t kFailedWriteRetryMs = 1000;
+
+// The steady clock's milliseconds, for the pause between tries of a failing file: a wall clock
+// stepped back would stop the tries for as long as the step.
+Zm::int64_t steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 ZMProtocolSystem::LoadErrorReporter& loadErrorReporter()
 {
@@ -708,7 +717,7 @@ void ZMProtocolSystem::OnSaveProtocolFileName(Zm::bool_t force)
         if (m_sFileName.isEmpty() || (!force && m_iChangeCount == m_iWrittenCount))
             return;
         // A failing disk is asked once a second, not at every tick.
-        const Zm::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        const Zm::int64_t now = steadyMs();
         if (!force && m_FailingSince.isValid() &&
             now - m_iLastFailedAttemptMs < kFailedWriteRetryMs)
             return;
@@ -736,7 +745,7 @@ void ZMProtocolSystem::OnSaveProtocolFileName(Zm::bool_t force)
             if (!m_FailingSince.isValid())
                 m_FailingSince = QDateTime::currentDateTime();
             m_sFailureCause = error;
-            m_iLastFailedAttemptMs = QDateTime::currentMSecsSinceEpoch();
+            m_iLastFailedAttemptMs = steadyMs();
             waiting = std::min(m_iUnsavedRecords, m_pDocument->RecordCount());
         }
     }

@@ -215,7 +215,8 @@ private:
     Zm::uint64_t m_iWrittenCount = 0;
     // Records that joined the document since the last write that reached the disk.
     int m_iUnsavedRecords = 0;
-    // While writes fail: since when, why, and when the last attempt was (attempts slow down).
+    // While writes fail: since when, why, and when the last attempt was on the steady clock
+    // (attempts slow down).
     QDateTime m_FailingSince;
     QString m_sFailureCause;
     Zm::int64_t m_iLastFailedAttemptMs = 0;

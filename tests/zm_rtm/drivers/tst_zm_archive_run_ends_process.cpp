@@ -10,6 +10,7 @@
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_rtm/zm_stepped_wall_clock_test_support.h"
 #include "zm_common/zm_protected_password.h"
 
 #include <gtest/gtest.h>
@@ -80,12 +81,11 @@ protected:
             .setToArchive(true);
         return tree.Write(m_sProject, zm_test::kStationIdCount);
     }
-    QProcess* startStation()
+    QProcess* startStation(QProcessEnvironment more = QProcessEnvironment())
     {
-        QProcessEnvironment key;
-        key.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"),
-                   m_Dir.filePath(QStringLiteral("password.key")));
-        return m_Stations.Start(m_Dir.filePath(QStringLiteral("home")), m_sProject, key);
+        more.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"),
+                    m_Dir.filePath(QStringLiteral("password.key")));
+        return m_Stations.Start(m_Dir.filePath(QStringLiteral("home")), m_sProject, more);
     }
     // The level's rows, oldest first; empty while the table cannot be read.
     std::vector<Row> rows()
@@ -173,6 +173,55 @@ TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValu
         again->terminate();
         ASSERT_TRUE(again->waitForFinished(kBoundMs));
     }
+}
+
+// A station whose wall clock was stepped back an hour, then killed: the row without a number
+// that the next start writes stands where the station's clock was when it died, after the last
+// level it archived, so the time it was down is drawn as a gap, not as that level held on (nor
+// does the row stand an hour later, among the rows from before the step).
+TEST_F(ArchiveRunEnds, AKillAfterTheWallClockWasSteppedBackEndsTheValuesWhereTheStationDied)
+{
+    if (!zm_test::SteppedWallClock::Usable())
+        GTEST_FAIL() << "libfaketime is missing: scripts/setup installs it (package faketime)";
+    const zm_test::SteppedWallClock clock(m_Dir.filePath(QStringLiteral("offset")));
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    ASSERT_TRUE(writeProject(devicePort));
+    ZMModbusTestSlave device(devicePort);
+    device.setHolding(kLevelRegister, 10);
+    QProcess* station = startStation(clock.Environment());
+    ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(10); }, kBoundMs)) << output();
+    ASSERT_TRUE(clock.Set(-3600));
+    device.setHolding(kLevelRegister, 11);
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(11); }, kBoundMs)) << output();
+    // The run file's touch of a second has come since.
+    QTest::qWait(2500);
+    station->kill();
+    ASSERT_TRUE(station->waitForFinished(kBoundMs));
+    const qint64 diedBy = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
+
+    device.setHolding(kLevelRegister, 12);
+    QProcess* again = startStation(clock.Environment());
+    ASSERT_EQ(again->state(), QProcess::Running) << again->errorString().toStdString();
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(12); }, kBoundMs)) << output();
+    // In time order: the last level before the kill, its end, the next run's first level, then
+    // the first run's rows from before the step.
+    const std::vector<Row> all = rows();
+    const auto at = [&](int value) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!all[i].lost && all[i].value == value)
+                return i;
+        return all.size();
+    };
+    const std::size_t last = at(11);
+    ASSERT_LT(last + 2, all.size()) << describe(all);
+    EXPECT_TRUE(all.at(last + 1).lost) << describe(all);
+    EXPECT_LE(all.at(last + 1).ms, diedBy) << describe(all);
+    EXPECT_EQ(at(12), last + 2) << describe(all);
+    EXPECT_LT(at(12), at(10)) << describe(all);
+    again->terminate();
+    ASSERT_TRUE(again->waitForFinished(kBoundMs));
 }
 
 } // namespace

@@ -130,6 +130,7 @@ void ZMModbusClntThread::run()
 {
     m_clock.start();
     m_replyTimer.start();
+    m_tickTimer.start();
     m_pLink = new ZMModbusTcpLink(
         m_pParams->ipAddress(m_threadIndex), m_pParams->port(m_threadIndex),
         static_cast<quint8>(m_pParams->deviceId), m_pParams->timeout, m_pParams->numberOfRetries);
@@ -238,6 +239,9 @@ void ZMModbusClntThread::dropConnection(const QString& why)
 
 void ZMModbusClntThread::OnRunTimer()
 {
+    // The steady time since the tick before: longer than the device is given means this station
+    // did not run meanwhile (suspended, stopped or starved), so the device was not asked.
+    const qint64 sinceTick = m_tickTimer.restart();
     if (!m_pLink)
         return;
     switch (m_pLink->state()) {
@@ -264,6 +268,8 @@ void ZMModbusClntThread::OnRunTimer()
     // The quiet between two polls is ours: a poll cycle longer than the reconnect interval must
     // not drop a device that answers every poll.
     const int supervision = m_pParams->intervals.reconnect + pollInterval();
+    if (sinceTick > supervision)
+        m_replyTimer.restart();
     if (m_replyTimer.elapsed() > supervision) {
         dropConnection(QStringLiteral("no valid answer for %1 s").arg(supervision / 1000.0));
         return;
@@ -398,6 +404,15 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
     const int function = ZMModbusTcpLink::FunctionCode(block, false);
     if (answer.outcome == ZMModbusTcpLink::Outcome::Answered) {
         m_restUntil[index] = 0;
+        // An answer taken in later than the link waits for one came while this station did not
+        // run (suspended, stopped, starved): what it holds is as old as its request, so the block
+        // is asked again at once rather than its values handed on as new.
+        if (std::chrono::steady_clock::now() - m_readAskedAt >
+            std::chrono::milliseconds(m_pLink->longestWaitMs())) {
+            m_requestIndex = index;
+            m_readDue = true;
+            return;
+        }
         emit onBlockValues(m_threadIndex, answer.values, QDateTime::currentDateTime(),
                            {m_readAskedAt, std::chrono::steady_clock::now()});
         m_refused[index] = false;

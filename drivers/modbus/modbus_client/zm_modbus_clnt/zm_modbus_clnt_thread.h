@@ -163,6 +163,7 @@ private:
     std::chrono::steady_clock::time_point m_readAskedAt;
     QElapsedTimer m_clock;       // since run() began; the refused blocks' rest
     QElapsedTimer m_replyTimer;  // since the last valid answer, the connection or an idle tick
+    QElapsedTimer m_tickTimer;   // since the last tick of m_pTimer
     int m_requestIndex = 0;      // the block to read next, or the one in flight
     QVector<qint64> m_restUntil; // per block: m_clock time before which a refused one rests
     QVector<bool> m_refused;     // per block: refused on this connection and not answered since

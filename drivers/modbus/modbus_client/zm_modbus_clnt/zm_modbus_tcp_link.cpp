@@ -27,6 +27,11 @@ ZMModbusTcpLink::ZMModbusTcpLink(const QString& host, quint16 port, quint8 unitI
             [this](QAbstractSocket::SocketState state) { onSocketState(state); });
 }
 
+int ZMModbusTcpLink::longestWaitMs() const
+{
+    return m_answerTimer->interval() * (m_retries + 1);
+}
+
 ZMModbusTcpLink::~ZMModbusTcpLink()
 {
     m_socket->disconnect(this);

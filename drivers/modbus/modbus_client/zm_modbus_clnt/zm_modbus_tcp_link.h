@@ -54,6 +54,9 @@ public:
     // Closes the connection at once; a request in flight finishes as lost.
     void disconnectDevice();
     bool busy() const { return m_pending; }
+    // How long a request waits for its answer at most: a time-out for its first try and each
+    // retry.
+    int longestWaitMs() const;
     // Sends a read of the block, or a write of its values; false when not connected or busy.
     bool send(const QModbusDataUnit& unit, bool write);
 
