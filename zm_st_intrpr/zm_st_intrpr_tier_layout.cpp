@@ -165,6 +165,26 @@ void ThreadTierJumps(Tier& tier)
     }
 }
 
+void ThreadTierJumpsBack(Tier& tier)
+{
+    for (TierOp& t : tier.ops) {
+        if (t.branch == kNoBranch || t.back || t.rotateTo >= 0 || t.function || !t.targetOp ||
+            t.pendingBefore != 0)
+            continue;
+        const TierOp& jump = *t.targetOp;
+        if (jump.entry != kTierJump || jump.branch != kBranchAlways || !jump.back ||
+            jump.pendingBefore != 0)
+            continue;
+        const unsigned jumps = t.targetJumps + jump.count + jump.targetJumps;
+        if (jumps > 255)
+            continue;
+        t.targetOp = jump.targetOp;
+        t.edgeOp = jump.edgeOp;
+        t.back = true;
+        t.targetJumps = static_cast<Zm::uint8_t>(jumps);
+    }
+}
+
 void FuseTierCaseSelectors(Tier& tier)
 {
     for (TierOp& t : tier.ops) {

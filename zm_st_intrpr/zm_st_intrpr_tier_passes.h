@@ -166,6 +166,11 @@ void LayTierLoops(Tier& tier);
 // over do nothing but lead on.
 void ThreadTierJumps(Tier& tier);
 
+// Each jump that lands on an unconditional jump back (the end of an IF as the last statement of a
+// WHILE's body) goes back itself: it takes the loop's pass, and with none left hands the run over
+// at the loop's edge as the jump it passes over would have.
+void ThreadTierJumpsBack(Tier& tier);
+
 // The push of a CASE's selector from a variable of an integer type, with the CASE's head and
 // its jump table behind it: the two as one operation, which looks the variable's whole number
 // up as it is (kTierCaseSlot); and the push of an integer step's value with such a head behind
