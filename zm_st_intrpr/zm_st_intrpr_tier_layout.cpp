@@ -66,6 +66,7 @@ bool KeepsR0AndStack(const TierOp& t)
     if (t.entry >= kTierRealA0First && t.entry <= kTierSlotRealLast)
         return true;
     return IsTierFused(t.entry) || IsTierCarried(t.entry) || IsTierUnsigned(t.entry) ||
+           IsTierSlotsPair(t.entry) ||
            (t.entry >= kTierRealPairFirst && t.entry <= kTierRealPairLast);
 }
 

@@ -811,6 +811,38 @@ TEST(StInterpreterDecoded, WaysOntoAJumpBackRunAlike)
     }
 }
 
+// Pairs whose first step is ADD, SUB or MUL of two variables and whose second takes its value
+// as x: each first with each second of a pair, the second's y a variable or a literal, into a
+// temporary (compared behind it) and stored, on each width with values that wrap, a division by
+// a variable of 0 in the second, and beside them the shapes that keep two steps (the first's
+// value as the second's y, a first of two literals).
+TEST(StInterpreterDecoded, PairsOfTwoVariablesRunAlike)
+{
+    const char* const firsts[] = {"+", "-", "*"};
+    const char* const seconds[] = {"+", "-", "*", "/", "XOR", "SHR", "AND", "OR"};
+    const char* const types[] = {"SINT", "UINT", "DINT", "UDINT"};
+    for (const char* type : types) {
+        for (const char* first : firsts) {
+            QByteArray source = "PROGRAM P VAR_INPUT n : DINT; m : DINT; END_VAR\n"
+                                "VAR_OUTPUT a : DINT; b : DINT; c : DINT; w : " +
+                                QByteArray(type) + "; END_VAR VAR x : " + type + "; y : " + type +
+                                "; z : " + type + "; END_VAR x := n; y := m; z := m - n;\n";
+            const QByteArray f = first;
+            for (const char* second : seconds) {
+                const QByteArray s = second;
+                source += "a := (x " + f + " y) " + s + " z; w := (x " + f + " y) " + s + " 3;\n";
+                source += "IF ((y " + f + " x) " + s + " z) > 5 THEN b := b + 1; END_IF;\n";
+                source += "c := z " + s + " (x " + f + " y) + (3 " + f + " 4) " + s + " x;\n";
+            }
+            source += "END_PROGRAM\n";
+            const QByteArray code = CompiledOrFail(source);
+            for (double input : {0.0, 1.0, -1.0, 7.0, 200.0, 70000.0, 2147483647.0})
+                for (double other : {0.0, 2.0, -3.0, 65535.0})
+                    ExpectAlike(code, {{"N", input}, {"M", other}});
+        }
+    }
+}
+
 // Pairs whose operands are all UDINT run on handlers of their own: each operator of theirs
 // first with each second, the first's y a literal at the edges (a mask of all ones, a shift by
 // 0 and by 31) or a variable, the second's a variable or a literal, into a temporary and
@@ -2261,6 +2293,9 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "PROGRAM P VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; j : DINT; END_VAR\n"
         "WHILE i >= 0 DO i := i + 1; FOR j := 1 TO 2 DO r := r + j; END_FOR; END_WHILE;\n"
         "END_PROGRAM\n",
+        // A loop whose last statement is a pair of a first step of two variables.
+        "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; END_VAR y := 3;\n"
+        "WHILE TRUE DO x := (x * y + 1) MOD 1000; y := x * y - x; END_WHILE; END_PROGRAM\n",
     };
     for (const QByteArray& source : endless) {
 
