@@ -373,6 +373,10 @@ enum TierHandler : Zm::uint16_t
     // jump's) and startCount.
     kTierChoiceFirst,
     kTierChoiceLast = kTierChoiceFirst + kTierFusedPairs * 2 - 1,
+    // A fused pair whose first step is ADD, SUB or MUL of two slots and whose second's x is the
+    // first's value (`k * k + n`), in the fused pairs' order (TierSlotsPairHandler).
+    kTierSlotsPairFirst,
+    kTierSlotsPairLast = kTierSlotsPairFirst + 3 * kTierFusedSecondCount * 2 * 2 - 1,
     kTierHandlerCount
 };
 

@@ -420,6 +420,7 @@ void CZM_STInterpretator_Code::BuildTier()
     TypeTierGeneral(*tier);
     HandTierValueArguments(*tier);
     FuseTierChoices(*tier);
+    ThreadTierJumpsBack(*tier);
     LayTierInOrder(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();
@@ -595,6 +596,26 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierForStep(const Op& op, TierOp& t) c
     return t.x.kind == kSrcSlot && Var::IsIntegral(t.x.type) ? kTierForStepInteger : kTierHandOver;
 }
 
+// An operator of an integer step whose operands may be exchanged.
+static bool TierCommutes(Zm::uint8_t step)
+{
+    switch (step & ~kWholeUnsigned) {
+    case kOpAdd:
+    case kOpMul:
+    case kOpNe:
+    case kOpEq:
+    case kOpOr:
+    case kOpXor:
+    case kOpAnd:
+    case kOpBOr:
+    case kOpBXor:
+    case kOpBAnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) const
 {
     t.dst = op.last ? -1 : op.reg;
@@ -629,6 +650,12 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) c
         }
         t.code = static_cast<Zm::uint8_t>(step & ~kWholeUnsigned);
     }
+    // A literal before a variable under an operator that commutes goes behind it, where the
+    // fused pairs and the forms of a variable and a literal take the step (`3 * x + 1`): the
+    // operators give the same whole number either way, and the first operand's type counts
+    // only for a shift.
+    if (t.x.kind == kSrcNumber && t.y.kind == kSrcSlot && TierCommutes(step))
+        std::swap(t.x, t.y);
     t.valueType = WholeStepTypeOf(step, t.resultType);
     return static_cast<Zm::uint16_t>(
         TierIntegerHandler(step, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));

@@ -120,9 +120,17 @@ void FuseTierPairs(Tier& tier)
         bool ySlot = false;
         const int a =
             FusedCodeIndex(first, kTierFusedFirstCodes, kTierFusedFirstCount, true, false, ySlot);
-        const int b = ub >= 0 || a < 0 ? -1
-                                       : FusedCodeIndex(second, kTierFusedSecondCodes,
-                                                        kTierFusedSecondCount, false, true, ySlot);
+        // Or a first of two slots, whose value is the second's x.
+        bool firstSlots = false;
+        const int sa = ub >= 0 || a >= 0
+                           ? -1
+                           : FusedCodeIndex(first, kTierSlotsFirstCodes, kTierSlotsFirstCount,
+                                            false, false, firstSlots);
+        const bool slots = sa >= 0 && firstSlots && second.x.slot == first.dst;
+        const int b = ub >= 0 || (a < 0 && !slots)
+                          ? -1
+                          : FusedCodeIndex(second, kTierFusedSecondCodes, kTierFusedSecondCount,
+                                           false, true, ySlot);
         if (ub < 0 && b < 0)
             continue;
         if (ub >= 0)
@@ -153,6 +161,10 @@ void FuseTierPairs(Tier& tier)
                 chained = true;
                 t.secondStep.y = second.x.slot;
             }
+        }
+        if (slots) {
+            t.entry = static_cast<Zm::uint16_t>(TierSlotsPairHandler(sa, b, ySlot, store));
+            continue;
         }
         int entry = ub >= 0 ? TierUnsignedHandler(ua, ub, chained,
                                                   store ? kTierUnsignedStore : kTierUnsignedTemp)
@@ -350,11 +362,12 @@ bool WritesA0Ahead(const TierOp* t)
             // Cannot fail; the quiet end leaves A0 to the pairs behind it.
             if (TierUnsignedEndOf(t->entry) == kTierUnsignedStore)
                 return true;
-        } else if (IsTierFused(t->entry) || IsTierCarried(t->entry)) {
+        } else if (IsTierFused(t->entry) || IsTierCarried(t->entry) || IsTierSlotsPair(t->entry)) {
             // The first step's literal divisor is no zero; the second may divide by a slot.
             if (IntegerStepCanFail(*t->secondOp))
                 return false;
-            if (IsTierCarried(t->entry) || IsTierFusedStore(t->entry))
+            if (IsTierCarried(t->entry) || IsTierFusedStore(t->entry) ||
+                IsTierSlotsPairStore(t->entry))
                 return true;
         } else {
             return false;

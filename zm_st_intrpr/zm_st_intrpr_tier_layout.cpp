@@ -66,6 +66,7 @@ bool KeepsR0AndStack(const TierOp& t)
     if (t.entry >= kTierRealA0First && t.entry <= kTierSlotRealLast)
         return true;
     return IsTierFused(t.entry) || IsTierCarried(t.entry) || IsTierUnsigned(t.entry) ||
+           IsTierSlotsPair(t.entry) ||
            (t.entry >= kTierRealPairFirst && t.entry <= kTierRealPairLast);
 }
 
@@ -162,6 +163,26 @@ void ThreadTierJumps(Tier& tier)
         unsigned jumps = 0;
         entry.toOp = PastJumps(entry.toOp, jumps);
         entry.count += jumps;
+    }
+}
+
+void ThreadTierJumpsBack(Tier& tier)
+{
+    for (TierOp& t : tier.ops) {
+        if (t.branch == kNoBranch || t.back || t.rotateTo >= 0 || t.function || !t.targetOp ||
+            t.pendingBefore != 0)
+            continue;
+        const TierOp& jump = *t.targetOp;
+        if (jump.entry != kTierJump || jump.branch != kBranchAlways || !jump.back ||
+            jump.pendingBefore != 0)
+            continue;
+        const unsigned jumps = t.targetJumps + jump.count + jump.targetJumps;
+        if (jumps > 255)
+            continue;
+        t.targetOp = jump.targetOp;
+        t.edgeOp = jump.edgeOp;
+        t.back = true;
+        t.targetJumps = static_cast<Zm::uint8_t>(jumps);
     }
 }
 

@@ -133,6 +133,28 @@ bool IsIntegerStep(const TierOp& t);
 
 bool IsTierCarried(int entry);
 
+// The first steps of two slots of a kTierSlotsPairFirst pair, the first of kTierFusedFirstCodes.
+inline constexpr Zm::uint8_t kTierSlotsFirstCodes[] = {kOpAdd, kOpSub, kOpMul};
+inline constexpr int kTierSlotsFirstCount = sizeof kTierSlotsFirstCodes;
+
+inline constexpr int TierSlotsPairHandler(int first, int second, bool ySlot, bool store)
+{
+    return kTierSlotsPairFirst + (TierFusedHandler(first, second, ySlot, store) - kTierFusedFirst);
+}
+static_assert(TierSlotsPairHandler(kTierSlotsFirstCount - 1, kTierFusedSecondCount - 1, false,
+                                   true) == kTierSlotsPairLast,
+              "a handler for each pair of a first step of two slots");
+
+inline constexpr bool IsTierSlotsPair(int entry)
+{
+    return entry >= kTierSlotsPairFirst && entry <= kTierSlotsPairLast;
+}
+
+inline constexpr bool IsTierSlotsPairStore(int entry)
+{
+    return IsTierSlotsPair(entry) && (entry - kTierSlotsPairFirst) % 2 == 1;
+}
+
 // Whether the operations from t on write A0 and its type before anything reads A0 or the run can
 // be handed over, whichever way they go: steps into temporaries that cannot fail go on to the
 // next, then a step, pair, copy or load that writes A0 first and cannot fail itself.
@@ -165,6 +187,11 @@ void LayTierLoops(Tier& tier);
 // CASE's branch, which jumps to the IF's end, which jumps to the CASE's end): the jumps passed
 // over do nothing but lead on.
 void ThreadTierJumps(Tier& tier);
+
+// Each jump that lands on an unconditional jump back (the end of an IF as the last statement of a
+// WHILE's body) goes back itself: it takes the loop's pass, and with none left hands the run over
+// at the loop's edge as the jump it passes over would have.
+void ThreadTierJumpsBack(Tier& tier);
 
 // The push of a CASE's selector from a variable of an integer type, with the CASE's head and
 // its jump table behind it: the two as one operation, which looks the variable's whole number

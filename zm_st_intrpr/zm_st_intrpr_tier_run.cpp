@@ -155,6 +155,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_TIER_COMPARE_SLOT_LABEL(name, op) &&compareSlot_##name,
 #define ZM_ST_TIER_TESTED_LABEL(code) &&tested_##code,
 #define ZM_ST_TIER_CHOICE_LABEL(first, second, ySlot) &&choice_##first##_##second##_##ySlot,
+#define ZM_ST_TIER_SLOTS_PAIR_LABEL(first, second, ySlot)                                          \
+    &&slotsPair_##first##_##second##_##ySlot##_temp,                                               \
+        &&slotsPair_##first##_##second##_##ySlot##_store,
 #define ZM_ST_TIER_WHOLE_LABEL(code) &&wholeRef_##code, &&wholeA0_##code,
 #define ZM_ST_TIER_WHOLE_STORE_LABEL(code) &&wholeStore_##code,
 #define ZM_ST_TIER_CARRIED_LABEL(first, second, ySlot) &&carried_##first##_##second##_##ySlot,
@@ -215,7 +218,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_SLOT_LABEL)
         // Integer steps with their comparison and jump (zm_st_intrpr_tier_run_ints.h)
         ZM_ST_TIER_TESTED_ALL(ZM_ST_TIER_TESTED_LABEL)
-        ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHOICE_LABEL)};
+        ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHOICE_LABEL)
+        ZM_ST_TIER_SLOTS_PAIRS_ALL(ZM_ST_TIER_SLOTS_PAIR_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -236,6 +240,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #undef ZM_ST_TIER_COMPARE_SLOT_LABEL
 #undef ZM_ST_TIER_TESTED_LABEL
 #undef ZM_ST_TIER_CHOICE_LABEL
+#undef ZM_ST_TIER_SLOTS_PAIR_LABEL
 #undef ZM_ST_TIER_WHOLE_STORE_LABEL
 #undef ZM_ST_TIER_REAL_PAIR_LABEL
 #undef ZM_ST_TIER_LOGIC_LABEL

@@ -108,6 +108,11 @@
 #define ZM_ST_TIER_TESTED_ALL(F)                                                                   \
     F(kOpAdd) F(kOpSub) F(kOpMul) F(kOpDiv) F(kOpMod) F(kOpBAnd) F(kOpShl) F(kOpShr)
 #define ZM_ST_TIER_FUSED_ALL(F) ZM_ST_TIER_FUSED_WITH(ZM_ST_TIER_FUSED_PAIR, F)
+// The pairs whose first step is of two slots (kTierSlotsFirstCodes).
+#define ZM_ST_TIER_SLOTS_PAIRS_ALL(F)                                                              \
+    ZM_ST_TIER_FUSED_FIRST(ZM_ST_TIER_FUSED_PAIR, F, kOpAdd)                                       \
+    ZM_ST_TIER_FUSED_FIRST(ZM_ST_TIER_FUSED_PAIR, F, kOpSub)                                       \
+    ZM_ST_TIER_FUSED_FIRST(ZM_ST_TIER_FUSED_PAIR, F, kOpMul)
 // Only the pairs whose second's y is a slot.
 #define ZM_ST_TIER_FUSED_SLOTS(F) ZM_ST_TIER_FUSED_WITH(ZM_ST_TIER_FUSED_SLOT_PAIR, F)
 

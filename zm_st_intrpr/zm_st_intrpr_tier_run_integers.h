@@ -183,6 +183,34 @@ ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CARRIED_RUN)
 ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHAINED_X_RUN)
 ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CHAINED_Y_RUN)
 ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CARRIED_Y_RUN)
+// A pair whose first step is of two slots, which cannot fail, its value the second's x.
+#define ZM_ST_TIER_SLOTS_PAIR_RESULT(first, second, ySlot)                                         \
+    Zm::int64_t firstResult = 0;                                                                   \
+    WholeOperation<first>(base[t->x.slot], base[t->y.slot], firstResult, t->x.type,                \
+                          t->resultType);                                                          \
+    base[t->dst] = firstResult;                                                                    \
+    const TierSecond& s = t->secondStep;                                                           \
+    Zm::int64_t result = 0;                                                                        \
+    if (!WholeOperation<second, !ySlot>(firstResult, ySlot ? base[s.y] : s.literal, result,        \
+                                        s.xType, s.resultType)) {                                  \
+        t = t->secondOp;                                                                           \
+        goto handOver;                                                                             \
+    }
+#define ZM_ST_TIER_SLOTS_PAIR_RUN(first, second, ySlot)                                            \
+    slotsPair_##first##_##second##_##ySlot##_temp:                                                 \
+    {                                                                                              \
+        ZM_ST_TIER_SLOTS_PAIR_RESULT(first, second, ySlot)                                         \
+        base[s.dst] = result;                                                                      \
+        ZM_ST_ON();                                                                                \
+    }                                                                                              \
+    slotsPair_##first##_##second##_##ySlot##_store:                                                \
+    {                                                                                              \
+        ZM_ST_TIER_SLOTS_PAIR_RESULT(first, second, ySlot)                                         \
+        ZM_ST_TIER_FUSED_STORE(second)                                                             \
+    }
+ZM_ST_TIER_SLOTS_PAIRS_ALL(ZM_ST_TIER_SLOTS_PAIR_RUN)
+#undef ZM_ST_TIER_SLOTS_PAIR_RUN
+#undef ZM_ST_TIER_SLOTS_PAIR_RESULT
 // An all-UDINT pair: the first step into its temporary, then the second; neither can fail.
 #define ZM_ST_TIER_UNSIGNED_RESULT(first, firstLiteral, second, secondLiteral, chained)            \
     const TierSecond& s = t->secondStep;                                                           \

@@ -735,6 +735,114 @@ TEST(StInterpreterDecoded, FusedPairsRunAlike)
     }
 }
 
+// A literal before a variable under an operator that commutes, which the tier takes with the
+// variable first: each such operator on each width, alone, as the first of a pair stored
+// (`3 * x + 1`), compared in an IF and inside a loop; literals at each type's ends, inputs that
+// wrap, and beside them the operators that do not commute (SUB, DIV, MOD, the comparisons of
+// order and the shifts), whose literal stays first.
+TEST(StInterpreterDecoded, LiteralsBeforeVariablesRunAlike)
+{
+    struct Width
+    {
+        const char* type;
+        const char* literal; // one near the type's end
+    };
+    const Width widths[] = {{"SINT", "-128"},  {"USINT", "255"},       {"INT", "-32768"},
+                            {"UINT", "65535"}, {"DINT", "2147483647"}, {"UDINT", "4294967295"}};
+    const char* const operators[] = {"+", "*", "AND", "OR", "XOR", "=",  "<>",
+                                     "-", "/", "MOD", "<",  ">=",  "SHL"};
+    for (const Width& w : widths) {
+        for (const char* op : operators) {
+            const QByteArray o = op;
+            const QByteArray t = w.type;
+            const bool compares = o == "=" || o == "<>" || o == "<" || o == ">=";
+            const QByteArray into = compares ? "BOOL" : t;
+            QByteArray source = "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+                                "VAR_OUTPUT a : " +
+                                into + "; b : " + into + "; c : DINT; d : DINT; e : " + into +
+                                "; END_VAR VAR x : " + t + "; i : DINT; END_VAR\n";
+            source +=
+                "x := n; a := 3 " + o + " x; b := " + QByteArray(w.literal) + " " + o + " x;\n";
+            if (!compares)
+                source += "e := (3 " + o + " x) + 1; c := (7 " + o + " x) * 2;\n";
+            source += "IF (5 " + o + " x) = (x " + o + " 5) THEN d := 1; ELSE d := 2; END_IF;\n";
+            source += compares
+                          ? "FOR i := 1 TO 4 DO x := x + 1; IF 2 " + o +
+                                " x THEN c := c + i;\n"
+                                "END_IF; END_FOR;\n"
+                          : "FOR i := 1 TO 4 DO x := x + 1; c := c + (2 " + o + " x); END_FOR;\n";
+            source += "END_PROGRAM\n";
+            const QByteArray code = CompiledOrFail(source);
+            for (double input : {0.0, 1.0, 5.0, -1.0, -129.0, 300.0, 70000.0, 4294967295.0})
+                ExpectAlike(code, {{"N", input}});
+        }
+    }
+}
+
+// Ways onto a jump back: the end of an IF (or of an ELSIF's branch, or of a tested step's false
+// way) as the last statement of a WHILE, REPEAT or FOR loop, and a nested FOR loop's way out as
+// the last statement of a WHILE; each jumps back itself, with its loop's pass.
+TEST(StInterpreterDecoded, WaysOntoAJumpBackRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; k : DINT; f : BOOL; END_VAR\n"
+        "WHILE NOT f AND k < 1000 DO k := k + 1; IF (k * k + n) MOD 97 = 0 THEN f := TRUE;\n"
+        "END_IF; END_WHILE; r := k; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; x : DINT; END_VAR\n"
+        "WHILE i < 40 DO i := i + 1; x := (i + n) MOD 10;\n"
+        "IF x < 3 THEN r := r + x; ELSIF x < 6 THEN r := r - 1; ELSIF x = 7 THEN r := r + 2 * x;\n"
+        "ELSE r := r + 1; END_IF; END_WHILE; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; j : DINT; END_VAR\n"
+        "WHILE i < 10 DO i := i + 1; FOR j := 1 TO n DO r := r + j; END_FOR; END_WHILE;\n"
+        "REPEAT i := i - 1; IF i MOD 3 = 0 THEN r := r * 2; END_IF; UNTIL i <= n END_REPEAT;\n"
+        "END_PROGRAM\n",
+        "FUNCTION F : DINT VAR_ARG n : DINT; END_VAR VAR x : DINT; c : DINT; END_VAR x := n;\n"
+        "WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1; END_IF;\n"
+        "c := c + 1; IF c > 500 THEN x := 1; END_IF; END_WHILE; RESULT := c; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 30 DO r := r + F(i + n); END_FOR; END_PROGRAM\n",
+    };
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : {0.0, 1.0, 2.0, 5.0, -3.0, 12.0})
+            ExpectAlike(code, {{"N", input}});
+    }
+}
+
+// Pairs whose first step is ADD, SUB or MUL of two variables and whose second takes its value
+// as x: each first with each second of a pair, the second's y a variable or a literal, into a
+// temporary (compared behind it) and stored, on each width with values that wrap, a division by
+// a variable of 0 in the second, and beside them the shapes that keep two steps (the first's
+// value as the second's y, a first of two literals).
+TEST(StInterpreterDecoded, PairsOfTwoVariablesRunAlike)
+{
+    const char* const firsts[] = {"+", "-", "*"};
+    const char* const seconds[] = {"+", "-", "*", "/", "XOR", "SHR", "AND", "OR"};
+    const char* const types[] = {"SINT", "UINT", "DINT", "UDINT"};
+    for (const char* type : types) {
+        for (const char* first : firsts) {
+            QByteArray source = "PROGRAM P VAR_INPUT n : DINT; m : DINT; END_VAR\n"
+                                "VAR_OUTPUT a : DINT; b : DINT; c : DINT; w : " +
+                                QByteArray(type) + "; END_VAR VAR x : " + type + "; y : " + type +
+                                "; z : " + type + "; END_VAR x := n; y := m; z := m - n;\n";
+            const QByteArray f = first;
+            for (const char* second : seconds) {
+                const QByteArray s = second;
+                source += "a := (x " + f + " y) " + s + " z; w := (x " + f + " y) " + s + " 3;\n";
+                source += "IF ((y " + f + " x) " + s + " z) > 5 THEN b := b + 1; END_IF;\n";
+                source += "c := z " + s + " (x " + f + " y) + (3 " + f + " 4) " + s + " x;\n";
+            }
+            source += "END_PROGRAM\n";
+            const QByteArray code = CompiledOrFail(source);
+            for (double input : {0.0, 1.0, -1.0, 7.0, 200.0, 70000.0, 2147483647.0})
+                for (double other : {0.0, 2.0, -3.0, 65535.0})
+                    ExpectAlike(code, {{"N", input}, {"M", other}});
+        }
+    }
+}
+
 // Pairs whose operands are all UDINT run on handlers of their own: each operator of theirs
 // first with each second, the first's y a literal at the edges (a mask of all ones, a shift by
 // 0 and by 31) or a variable, the second's a variable or a literal, into a temporary and
@@ -2173,8 +2281,24 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "PROGRAM P VAR_OUTPUT x : LREAL; END_VAR WHILE 1 = 1 DO x := Half(x, 1.5) + 1.0; "
         "END_WHILE;\n"
         "END_PROGRAM\n",
+        // Loops whose last statement is an IF, its ways jumping back through its end: a tested
+        // step's false way and a store's, an ELSIF chain's branches, and a nested FOR loop's
+        // way out.
+        "PROGRAM P VAR_OUTPUT k : DINT; f : BOOL; END_VAR\n"
+        "WHILE NOT f DO k := k + 1; IF (k * k + 3) MOD 5 = 0 THEN k := k + 2; END_IF; END_WHILE;\n"
+        "END_PROGRAM\n",
+        "PROGRAM P VAR_OUTPUT r : DINT; i : DINT; END_VAR VAR x : DINT; END_VAR\n"
+        "WHILE i >= 0 DO i := i + 1; x := i MOD 4; IF x < 1 THEN r := r + x; ELSIF x < 2 THEN\n"
+        "r := r - 1; ELSIF x = 2 THEN r := r + 2 * x; END_IF; END_WHILE; END_PROGRAM\n",
+        "PROGRAM P VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; j : DINT; END_VAR\n"
+        "WHILE i >= 0 DO i := i + 1; FOR j := 1 TO 2 DO r := r + j; END_FOR; END_WHILE;\n"
+        "END_PROGRAM\n",
+        // A loop whose last statement is a pair of a first step of two variables.
+        "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; END_VAR y := 3;\n"
+        "WHILE TRUE DO x := (x * y + 1) MOD 1000; y := x * y - x; END_WHILE; END_PROGRAM\n",
     };
     for (const QByteArray& source : endless) {
+
         const QByteArray code = CompiledOrFail(source);
         for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 20u, 501u})
             ExpectStoppedAlike(code, budget, kResultRunBudgetSpent);
