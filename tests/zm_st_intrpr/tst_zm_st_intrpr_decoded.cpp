@@ -2295,7 +2295,7 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "END_PROGRAM\n",
         // A loop whose last statement is a pair of a first step of two variables.
         "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; END_VAR y := 3;\n"
-        "WHILE TRUE DO x := (x * y + 1) MOD 1000; y := x * y - x; END_WHILE; END_PROGRAM\n",
+        "WHILE 1 = 1 DO x := (x * y + 1) MOD 1000; y := x * y - x; END_WHILE; END_PROGRAM\n",
     };
     for (const QByteArray& source : endless) {
 
