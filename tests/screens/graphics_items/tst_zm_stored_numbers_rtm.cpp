@@ -171,6 +171,28 @@ protected:
         }
     }
 
+    // Reads saved with key set to stored: saved again it holds used, and only a changed value is
+    // reported, once, in a message naming each of named.
+    void expectReadAs(const ZMScreenElementTypeInfo& kind, const ptree& saved, const char* key,
+                      const char* stored, const char* used, const QStringList& named)
+    {
+        m_lMessages.clear();
+        std::unique_ptr<ZMCoreBaseElement> read =
+            readAndPaint(kind, withValues(saved, {key}, stored));
+        ptree again;
+        read->Save(again, std::string());
+        EXPECT_EQ(valueOf(again, key), used);
+        if (std::string(stored) == used) {
+            EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.join('\n').toStdString();
+            return;
+        }
+        ASSERT_EQ(m_lMessages.size(), 1) << m_lMessages.join('\n').toStdString();
+        const QString& message = m_lMessages.front();
+        for (const QString& name : named)
+            EXPECT_TRUE(message.contains(name))
+                << message.toStdString() << " lacks " << name.toStdString();
+    }
+
     // The element read from node, its item placed as the runtime's screen places it and painted
     // once into a small image, within the bounds of time and memory.
     static std::unique_ptr<ZMCoreBaseElement> readAndPaint(const ZMScreenElementTypeInfo& kind,
@@ -306,22 +328,9 @@ TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreK
         ASSERT_NE(kind, all.end());
         ptree saved;
         element(*kind)->Save(saved, std::string());
-        m_lMessages.clear();
-        std::unique_ptr<ZMCoreBaseElement> read =
-            readAndPaint(*kind, withValues(saved, {c.key}, c.stored));
-        ptree again;
-        read->Save(again, std::string());
-        EXPECT_EQ(valueOf(again, c.key), c.used);
-        if (std::string(c.stored) == c.used) {
-            EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.join('\n').toStdString();
-            continue;
-        }
-        ASSERT_EQ(m_lMessages.size(), 1) << m_lMessages.join('\n').toStdString();
-        const QString& message = m_lMessages.front();
-        for (const QString& named : {QStringLiteral("\"Probe\" (id 700)"), QString(c.key),
-                                     QString(c.stored), QString(c.used)})
-            EXPECT_TRUE(message.contains(named))
-                << message.toStdString() << " lacks " << named.toStdString();
+        expectReadAs(*kind, saved, c.key, c.stored, c.used,
+                     {QStringLiteral("\"Probe\" (id 700)"), QString(c.key), QString(c.stored),
+                      QString(c.used)});
     }
 }
 
@@ -354,23 +363,10 @@ TEST_F(StoredNumbers, AnItemsPlaceOrSidePastTheLargestScreensSideIsReportedOnceA
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
-        m_lMessages.clear();
-        std::unique_ptr<ZMCoreBaseElement> read =
-            readAndPaint(*kind, withValues(saved, {c.key}, c.stored));
-        ptree again;
-        read->Save(again, std::string());
-        EXPECT_EQ(valueOf(again, c.key), c.used);
-        if (std::string(c.stored) == c.used) {
-            EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.join('\n').toStdString();
-            continue;
-        }
-        ASSERT_EQ(m_lMessages.size(), 1) << m_lMessages.join('\n').toStdString();
-        const QString& message = m_lMessages.front();
-        for (const QString& named :
-             {QStringLiteral("\"Probe\" (id 700)"), QStringLiteral("\"%1\" holds").arg(c.key),
-              QStringLiteral("outside -8192 to 8192"), QStringLiteral("%1 is used").arg(c.used)})
-            EXPECT_TRUE(message.contains(named))
-                << message.toStdString() << " lacks " << named.toStdString();
+        expectReadAs(
+            *kind, saved, c.key, c.stored, c.used,
+            {QStringLiteral("\"Probe\" (id 700)"), QStringLiteral("\"%1\" holds").arg(c.key),
+             QStringLiteral("outside -8192 to 8192"), QStringLiteral("%1 is used").arg(c.used)});
     }
 }
 
