@@ -407,7 +407,8 @@ public:
         if (!item)
             return;
         item->SetValueTrust(trust);
-        if (changed)
+        const bool lookAsked = item->TakeLookAfterRead();
+        if (changed || lookAsked)
             item->SafeUpdate(std::any());
         ZMRotationSettings own;
         {

@@ -10,9 +10,9 @@
 // item keeps plain pointers to its holder, scene, view, screen editor and project, all of which
 // outlive it.
 // Thread: GUI thread only, except the runtime's SafeUpdate, GetRotationSettings,
-// UpdateRotation and SetValueTrust, which the worker thread calls during the screens' read stage
-// (and GetCoreBaseElement with the stage handlers of the item's own node in every stage) while it
-// holds the holder's item lock shared; they never wait for the GUI thread.
+// UpdateRotation, SetValueTrust and TakeLookAfterRead, which the worker thread calls during the
+// screens' read stage (and GetCoreBaseElement with the stage handlers of the item's own node in
+// every stage) while it holds the holder's item lock shared; they never wait for the GUI thread.
 // Errors: none reported; calls that need a missing holder, scene or editor are programming
 // errors caught by ZM_ASSERT, or do nothing where stated.
 
@@ -121,6 +121,12 @@ public:
     virtual void SetValueTrust(const ZMValueTrust& trust)
     {
         static_cast<void>(trust);
+    }
+    // Once per cycle from the worker thread, after the binding's read: whether the item asked
+    // to be painted after that read whether or not a value changed (taking it clears the ask).
+    virtual bool TakeLookAfterRead()
+    {
+        return false;
     }
 #endif
     // Forgets the holder and deletes the item through the event loop.

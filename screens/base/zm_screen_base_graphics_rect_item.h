@@ -235,6 +235,17 @@ public:
     // (zm_unreliable_look.h) laid over the item, the tooltip that says since when and from where,
     // and a repaint. An unchanged trust costs one comparison.
     void SetValueTrust(const ZMValueTrust& trust) override;
+    // GUI thread: the item is painted once more after the binding's next read, changed or not.
+    // An item that held back a value at a paint (it may be older than its own write) asks it,
+    // so that the value it then has is shown even when no later read changes it.
+    void AskLookAfterRead()
+    {
+        m_bLookAfterRead = true;
+    }
+    bool TakeLookAfterRead() override
+    {
+        return m_bLookAfterRead.exchange(false);
+    }
     // GUI thread: the trust the item shows, and the tooltip text it adds while unreliable.
     const ZMValueTrust& ShownValueTrust() const
     {
@@ -301,6 +312,7 @@ private:
     QTimer* m_pRotateTimer = nullptr;
     QTimer* m_pRotateAngleTimer = nullptr;
     std::atomic<bool> m_bSafeUpdateReady{true};
+    std::atomic<bool> m_bLookAfterRead{false};
     ZMRotationSettings m_rotationSettings;
     std::mutex m_rotationMutex;
     double m_dRotationAngle = 0;

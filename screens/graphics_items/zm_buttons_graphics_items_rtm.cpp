@@ -51,7 +51,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::paint(QPainter* painter, const QStyleOptionGr
     const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
                                  this->getFlipHorizontally()};
     const bool held = this->settingsElement() != nullptr;
-    const ZMOwnWrites::Look own = held ? m_OwnWrites.Now() : ZMOwnWrites::Look::Settled;
+    const ZMOwnWrites::Look own = held ? m_OwnWrites.Now(*this) : ZMOwnWrites::Look::Settled;
     this->paintSettings([&](const S& s) {
         if (held)
             adopt(s, own);
@@ -66,7 +66,7 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     if (!element)
         return b;
     // The registry is read before the settings are locked, never under their lock.
-    const ZMOwnWrites::Look own = m_OwnWrites.Now();
+    const ZMOwnWrites::Look own = m_OwnWrites.Now(*this);
     const auto lock = element->SettingsReadLock();
     const S& s = element->GetSettings();
     adopt(s, own);

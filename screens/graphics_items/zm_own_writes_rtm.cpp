@@ -2,9 +2,10 @@
 
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "zm_common/zm_direction.h"
 
-ZMOwnWrites::Look ZMOwnWrites::Now()
+ZMOwnWrites::Look ZMOwnWrites::Now(ZMScreenBaseGraphicsRectItem& item)
 {
     if (m_Targets.isEmpty())
         return Look::Settled;
@@ -24,5 +25,8 @@ ZMOwnWrites::Look ZMOwnWrites::Now()
         }
     }
     m_Targets.clear();
-    return refused ? Look::Refused : Look::Waiting;
+    if (refused)
+        return Look::Refused;
+    item.AskLookAfterRead();
+    return Look::Waiting;
 }

@@ -7,13 +7,17 @@
 // brings back from that tag was read before the device took the write: it is older than what the
 // operator asked for, so it redraws nothing, and the next click goes on from the state asked for
 // last. The first look after the device took the write, or after it was given up, counts as
-// waiting too (the binding may have brought such a value in just before). A write its answering
+// waiting too (the binding may have brought such a value in just before); that look asks for one
+// more after the binding's next read, so that what the binding has then is shown even when no
+// later read changes it (else the item could show the older value for good). A write its answering
 // device refuses (ZMCoreDriverTagElement::writeRefused) is not on its way: from that look on the
 // item shows what the device holds.
 //
 // Thread: GUI thread. Errors: none.
 
 #include <QList>
+
+class ZMScreenBaseGraphicsRectItem;
 
 class ZMOwnWrites
 {
@@ -28,9 +32,10 @@ public:
     // The change about to be raised passes values to the elements of targets.
     void Ask(const QList<long>& targets) { m_Targets = targets; }
     void Forget() { m_Targets.clear(); }
-    // Where the last change's writes are now; an end of the wait forgets them. It reads the
-    // element registry, so it is never called under an item's settings lock.
-    Look Now();
+    // Where the last change's writes are now, for the item looking; an end of the wait forgets
+    // them and has item look again after the next read. It reads the element registry, so it is
+    // never called under an item's settings lock.
+    Look Now(ZMScreenBaseGraphicsRectItem& item);
 
 private:
     QList<long> m_Targets;

@@ -154,7 +154,7 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::paint(QPainter* painter, const QStyleOptionGr
     bool write = false;
     bool announce = false;
     if (element) {
-        const bool older = m_OwnWrites.Now() == ZMOwnWrites::Look::Waiting;
+        const bool older = m_OwnWrites.Now(*this) == ZMOwnWrites::Look::Waiting;
         const auto lock = element->SettingsReadLock();
         write =
             settle(element->GetSettings(), ZMScreenItemServices::ProjectRunning(), announce, older);
@@ -174,7 +174,7 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::raiseStart(ZMScreenSettingsGraphicsItemElemen
         return;
     bool write = false;
     bool announce = false;
-    const bool older = m_OwnWrites.Now() == ZMOwnWrites::Look::Waiting;
+    const bool older = m_OwnWrites.Now(*this) == ZMOwnWrites::Look::Waiting;
     {
         const auto lock = element->SettingsReadLock();
         write = settle(element->GetSettings(), true, announce, older);

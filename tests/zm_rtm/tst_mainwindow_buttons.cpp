@@ -505,6 +505,13 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
         }
         return values;
     }
+    // A row for each of the flipped items, by its name.
+    static void addFlippedRows()
+    {
+        QTest::addColumn<int>("item");
+        for (int item = 0; item < int(std::size(kFlipped)); ++item)
+            QTest::addRow("%s", kFlipped[item].name) << item;
+    }
     static QString listed(const std::vector<std::uint16_t>& values)
     {
         QStringList texts;
@@ -798,6 +805,24 @@ private slots:
         QVERIFY(writesTo(kValve, before).empty());
     }
 
+    void aClickTheDeviceTakesIsShownWithNothingElseToRepaint_data() { addFlippedRows(); }
+    // The operator clicks the item and looks: the window paints only what asks for it, and
+    // once the device has taken the write and the screen has read it back, nothing else on the
+    // screen changes. The item shows the state the device holds, not the one before the click.
+    void aClickTheDeviceTakesIsShownWithNothingElseToRepaint()
+    {
+        QFETCH(int, item);
+        const FlippedItem& flipped = kFlipped[item];
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(boundDown(flipped), 0, kBoundMs);
+        paintView();
+        QVERIFY(!shownOn(flipped));
+        click(clickPoint(flipped));
+        QTRY_VERIFY_WITH_TIMEOUT(m_pDevice->coil(flipped.coil), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(boundDown(flipped), 1, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(shownOn(flipped), kBoundMs);
+    }
+
     void quickClicksOnAnItemBoundToItsCoilEachReachTheDevice_data()
     {
         QTest::addColumn<int>("item");
@@ -846,18 +871,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->coil(flipped.coil), last, kBoundMs);
         QTRY_COMPARE_WITH_TIMEOUT(boundDown(flipped), int(last), kBoundMs);
         letDevicePoll(5);
-        paintView();
-        QCOMPARE(shownOn(flipped), last);
+        // As the window paints it: the first look after the last write may hold the value back.
+        QTRY_COMPARE_WITH_TIMEOUT(shownOn(flipped), last, kBoundMs);
         QCOMPARE(listed(writes()), listed(asked));
         QCOMPARE(m_pDevice->coil(flipped.coil), last);
     }
 
-    void anItemWhoseWriteTheDeviceRefusesShowsWhatTheDeviceHolds_data()
-    {
-        QTest::addColumn<int>("item");
-        for (int item = 0; item < int(std::size(kFlipped)); ++item)
-            QTest::addRow("%s", kFlipped[item].name) << item;
-    }
+    void anItemWhoseWriteTheDeviceRefusesShowsWhatTheDeviceHolds_data() { addFlippedRows(); }
     // The device answers every write of the item's coil with an exception, so the click's write
     // never takes effect, while it answers the reads. Once the driver has that answer, the item
     // shows what the coil holds, off, not the click: the value path's steady clock stands still,

@@ -231,7 +231,8 @@ private slots:
         const auto pixel = [this](QPoint at) {
             return view()->viewport()->grab().toImage().pixel(at);
         };
-        QCOMPARE(shown->GetOpacityValue(), 1.0);
+        // Shown once the device's first answers are in (before them the registers hold 0).
+        QTRY_COMPARE_WITH_TIMEOUT(shown->GetOpacityValue(), 1.0, kBoundMs);
         QVERIFY(pixel(middle) != pixel(background));
         const int address = shade ? look.transparency : look.visibility;
         m_pDevice->setHolding(address, shade ? 100 : 0);
