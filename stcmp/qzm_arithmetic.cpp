@@ -156,10 +156,22 @@ TypeCode StCompiler::SignedFactor(VarList& vars, TypeCode soFar)
         } else {
             result = ConvertTyp(soFarWithLiteral, PowTerm(vars, soFarWithLiteral));
         }
-        WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
+        WriteNegation(result);
         return result;
     }
     return ConvertTyp(soFar, PowTerm(vars, soFar));
+}
+
+// The negative of what "#A0" holds, of the given type. A REAL or LREAL is negated ("NG"), as
+// 0 - x would turn -0.0 into 0.0 and the 0.0 of -x into no negative zero: its sign is what
+// 1.0 / x, x ** -1 and a display of the value go by. A whole number is 0 - x, whose wrapping and
+// DINT or UDINT result the programs rely on (-(-32768) is 32768 as a DINT).
+void StCompiler::WriteNegation(TypeCode type)
+{
+    if (type == kTypReal || type == kTypLReal)
+        WriteLn(QString::fromLatin1(sNG) + ' ' + kA0);
+    else
+        WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
 }
 
 bool StCompiler::IsIntegerLiteral(TypeCode literal) const
@@ -220,7 +232,7 @@ TypeCode StCompiler::PowOperand(VarList& vars, TypeCode soFar)
         }
         const TypeCode soFarWithLiteral = FoldLiteral(soFar, literal);
         const TypeCode result = ConvertTyp(soFarWithLiteral, Factor(vars, soFarWithLiteral));
-        WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
+        WriteNegation(result);
         return result;
     }
     return Factor(vars, soFar);

@@ -138,6 +138,7 @@ private:
     TypeCode SignedFactor(VarList& vars, TypeCode soFar);
     bool IsIntegerLiteral(TypeCode literal) const;
     TypeCode NegatedLiteral(const QString& text, const TokenPos& at);
+    void WriteNegation(TypeCode type);
     TypeCode PowTerm(VarList& vars, TypeCode soFar);
     TypeCode PowTail(VarList& vars, TypeCode result);
     TypeCode PowOperand(VarList& vars, TypeCode soFar);
