@@ -34,13 +34,14 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
     // The right operand is compiled from its own literal type only, so that the checks of the
     // operators inside it see their own operands (in r + i MOD 2, MOD sees i and 2, not r).
     const TypeCode literal = Scan();
-    const int operandStart = scanCount_;
+    const ScanMark operandStart = scannedBefore_;
     const TokenPos operandAt = tokenPosBeg_;
     const TypeCode soFar = FoldLiteral(left, literal);
     const TypeCode result = ConvertTyp(soFar, (this->*right)(vars, literal));
-    // A divisor that is one literal of value 0, nothing bound to it.
+    // A divisor that is one literal of value 0, nothing bound to it but brackets and signs
+    // (-0.0 divides by zero as well).
     const bool divides = mnemonic == sDIV || mnemonic == sMOD;
-    if (divides && lastNumberScan_ == operandStart && scanCount_ == operandStart + 1 &&
+    if (divides && IsWrappedLiteral(operandStart, lastNumberScan_, true, false) &&
         IsZeroLiteral(lastNumberText_))
         Abort(operandAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
     if (digitCheck && !IsTypDigit(result))
