@@ -341,8 +341,7 @@ private:
     int scanCount_ = 0;
     int lastNumberScan_ = -1;
     QString lastNumberText_;
-    // The counts at the last TRUE and FALSE read (whether a condition was that one literal), and
-    // the statements read so far that can leave a loop (BREAK, EXIT, GOTO).
+    // The counts at the last TRUE and FALSE read (whether a condition was that one literal).
     int lastTrueScan_ = -1;
     int lastFalseScan_ = -1;
     // Tokens read and, of them, the brackets, signs and NOTs, through the current token and
@@ -360,7 +359,34 @@ private:
     // Whether the condition read after `from` is the constant `value`: TRUE or FALSE in brackets
     // and under NOTs.
     bool IsConstantCondition(const ScanMark& from, bool value) const;
+    // The statements read so far that leave every loop around them (EXIT, GOTO), and the BREAKs
+    // of the loop whose body is compiled, which leave that loop alone.
     int loopLeavers_ = 0;
+    int ownBreaks_ = 0;
+    // The body of a FOR, WHILE or REPEAT: its BREAKs are its own, and whether anything in it
+    // leaves it.
+    class LoopBody
+    {
+    public:
+        explicit LoopBody(StCompiler& compiler)
+            : compiler_(compiler), outerBreaks_(compiler.ownBreaks_),
+              leaversBefore_(compiler.loopLeavers_)
+        {
+            compiler_.ownBreaks_ = 0;
+        }
+        ~LoopBody() { compiler_.ownBreaks_ = outerBreaks_; }
+        LoopBody(const LoopBody&) = delete;
+        LoopBody& operator=(const LoopBody&) = delete;
+        bool Left() const
+        {
+            return compiler_.ownBreaks_ > 0 || compiler_.loopLeavers_ != leaversBefore_;
+        }
+
+    private:
+        StCompiler& compiler_;
+        int outerBreaks_;
+        int leaversBefore_;
+    };
     QString tokenName_;
     bool isCommentNow_ = false;
     TokenPos tokenPosBeg_;

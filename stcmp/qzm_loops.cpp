@@ -50,7 +50,7 @@ void StCompiler::Block(VarList& vars, LabelList& labels, const QString& breakLab
             DoCase(vars, labels, counter, inFunction);
             break;
         case kTokBreak:
-            ++loopLeavers_;
+            ++ownBreaks_;
             DoBreak(breakLabel, MSG_BREAK_OUTSIDE_OF_LOOP);
             break;
         case kTokContinue:
@@ -263,7 +263,7 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
     Condition(vars, trueLabel);
     const SkippableFromHere body(*this);
     const bool alwaysGoesOn = IsConstantCondition(conditionStart, true);
-    const int leaversBefore = loopLeavers_;
+    const LoopBody loop(*this);
     Match(kTokDo);
     Scan();
     WriteLn(Jump(sJMPF, exit));
@@ -273,7 +273,7 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
         Block(vars, labels, exit, top, counter, inFunction);
         Scan();
     }
-    if (alwaysGoesOn && loopLeavers_ == leaversBefore)
+    if (alwaysGoesOn && !loop.Left())
         Abort(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("WHILE", "TRUE"));
     Match(kTokEndWhile);
     Scan();
@@ -292,7 +292,7 @@ void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bo
     const QString top = GetNewLabel();
     QString exit = GetNewLabel();
     PostLabel(top);
-    const int leaversBefore = loopLeavers_;
+    const LoopBody loop(*this);
     while (tokenChar_ != kTokUntil) {
         Block(vars, labels, exit, top, counter, inFunction);
         Scan();
@@ -303,7 +303,7 @@ void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bo
     const TypeCode literal = Scan();
     if (!IsTypBoolean(BoolExpression(vars, literal, exit)))
         Abort(QString::fromLatin1(MSG_TYPE_OF_EXPRESSION_MUST_BE_BOOLEAN));
-    if (IsConstantCondition(conditionStart, false) && loopLeavers_ == leaversBefore)
+    if (IsConstantCondition(conditionStart, false) && !loop.Left())
         Abort(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("REPEAT", "FALSE"));
     Match(kTokEndRepeat);
     Scan();
@@ -364,6 +364,7 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     };
     compareWithEnd(up ? sGE : sLE, sJMPF, exit);
     Scan();
+    const LoopBody loop(*this);
     EnterJumpContext();
     while (tokenChar_ != kTokEndFor) {
         Block(vars, labels, exit, step, counter, inFunction);

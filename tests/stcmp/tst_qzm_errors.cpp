@@ -351,6 +351,14 @@ const ErrorCase kErrors[] = {
      NeverEnds(5, 1, "WHILE", "TRUE")},
     {"RepeatUntilNotTrue", P("x : INT;", "REPEAT x := x + 1; UNTIL (NOT TRUE) END_REPEAT;"),
      NeverEnds(5, 1, "REPEAT", "FALSE")},
+    // A BREAK leaves only its own loop: one in a loop inside leaves the constant's loop going.
+    {"WhileTrueLeftOnlyByAnInnerLoopsBreak",
+     P("x : INT; i : INT;",
+       "WHILE TRUE DO FOR i := 1 TO 3 DO IF i = 2 THEN BREAK; END_IF; END_FOR; END_WHILE;"),
+     NeverEnds(5, 1, "WHILE", "TRUE")},
+    {"RepeatUntilFalseLeftOnlyByAnInnerLoopsBreak",
+     P("x : INT;", "REPEAT WHILE x < 3 DO x := x + 1; BREAK; END_WHILE; UNTIL FALSE END_REPEAT;"),
+     NeverEnds(5, 1, "REPEAT", "FALSE")},
     {"WhileTrueInAFunction",
      Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR\nWHILE TRUE DO d := d + 1; END_WHILE; "
            "RESULT := d; END_FUNCTION",
@@ -472,7 +480,9 @@ const WarningCase kWarnings[] = {
      P("x : INT := 1; r : REAL := 1.0;",
        "WHILE NOT TRUE DO x := 2; END_WHILE; WHILE (TRUE) DO BREAK; END_WHILE;\n"
        "REPEAT x := 3; UNTIL NOT FALSE END_REPEAT; WHILE (x < 0) DO x := 1; END_WHILE;\n"
-       "x := x / (1) + x / -(2) + x / (x) + x / NOT 0 + x / (0 + 1); r := r / -0.5;"),
+       "x := x / (1) + x / -(2) + x / (x) + x / NOT 0 + x / (0 + 1); r := r / -0.5;\n"
+       "WHILE TRUE DO WHILE x < 3 DO x := x + 1; END_WHILE; BREAK; END_WHILE;\n"
+       "WHILE x < 9 DO WHILE TRUE DO BREAK; END_WHILE; x := x + 1; END_WHILE;"),
      {}},
     {"ConstantsNextToTheRefusedOnes",
      P("x : LREAL; i : INT := 1;",
