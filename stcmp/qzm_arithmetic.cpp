@@ -34,13 +34,14 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
     // The right operand is compiled from its own literal type only, so that the checks of the
     // operators inside it see their own operands (in r + i MOD 2, MOD sees i and 2, not r).
     const TypeCode literal = Scan();
-    const int operandStart = scanCount_;
+    const ScanMark operandStart = scannedBefore_;
     const TokenPos operandAt = tokenPosBeg_;
     const TypeCode soFar = FoldLiteral(left, literal);
     const TypeCode result = ConvertTyp(soFar, (this->*right)(vars, literal));
-    // A divisor that is one literal of value 0, nothing bound to it.
+    // A divisor that is one literal of value 0, nothing bound to it but brackets and signs
+    // (-0.0 divides by zero as well).
     const bool divides = mnemonic == sDIV || mnemonic == sMOD;
-    if (divides && lastNumberScan_ == operandStart && scanCount_ == operandStart + 1 &&
+    if (divides && IsWrappedLiteral(operandStart, lastNumberScan_, true, false) &&
         IsZeroLiteral(lastNumberText_))
         Abort(operandAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
     if (digitCheck && !IsTypDigit(result))
@@ -156,10 +157,22 @@ TypeCode StCompiler::SignedFactor(VarList& vars, TypeCode soFar)
         } else {
             result = ConvertTyp(soFarWithLiteral, PowTerm(vars, soFarWithLiteral));
         }
-        WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
+        WriteNegation(result);
         return result;
     }
     return ConvertTyp(soFar, PowTerm(vars, soFar));
+}
+
+// The negative of what "#A0" holds, of the given type. A REAL or LREAL is negated ("NG"), as
+// 0 - x would turn -0.0 into 0.0 and the 0.0 of -x into no negative zero: its sign is what
+// 1.0 / x, x ** -1 and a display of the value go by. A whole number is 0 - x, whose wrapping and
+// DINT or UDINT result the programs rely on (-(-32768) is 32768 as a DINT).
+void StCompiler::WriteNegation(TypeCode type)
+{
+    if (type == kTypReal || type == kTypLReal)
+        WriteLn(QString::fromLatin1(sNG) + ' ' + kA0);
+    else
+        WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
 }
 
 bool StCompiler::IsIntegerLiteral(TypeCode literal) const
@@ -220,7 +233,7 @@ TypeCode StCompiler::PowOperand(VarList& vars, TypeCode soFar)
         }
         const TypeCode soFarWithLiteral = FoldLiteral(soFar, literal);
         const TypeCode result = ConvertTyp(soFarWithLiteral, Factor(vars, soFarWithLiteral));
-        WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
+        WriteNegation(result);
         return result;
     }
     return Factor(vars, soFar);

@@ -138,6 +138,7 @@ private:
     TypeCode SignedFactor(VarList& vars, TypeCode soFar);
     bool IsIntegerLiteral(TypeCode literal) const;
     TypeCode NegatedLiteral(const QString& text, const TokenPos& at);
+    void WriteNegation(TypeCode type);
     TypeCode PowTerm(VarList& vars, TypeCode soFar);
     TypeCode PowTail(VarList& vars, TypeCode result);
     TypeCode PowOperand(VarList& vars, TypeCode soFar);
@@ -265,13 +266,34 @@ private:
     void CheckNotAnotherListsEnd();
 
     // The unit whose body is compiled (null in the program) and whether that body may already
-    // have left or jumped (an EXIT, a GOTO, a label) or is in an OR's right operand, which runs
-    // only when the left one is FALSE: a call of the unit by itself outside them runs in every
-    // call of it, so its calls never end.
+    // have left or jumped (an EXIT, a GOTO, a label), is in an OR's right operand, which runs
+    // only when the left one is FALSE, or in a part of a statement that a run of the statement
+    // may pass over: a call of the unit by itself outside them runs in every call of it, so its
+    // calls never end.
     const FunctionItem* unitInBody_ = nullptr;
     bool unitMayEndBefore_ = false;
     int orOperands_ = 0;
     void CheckNotCallingItselfAlways(const FunctionItem& callee);
+
+    // What follows it in its statement may be passed over: after an IF's first condition (the
+    // branches and the other conditions), a CASE's selector, a WHILE's condition and a FOR's
+    // end value (the body), and the whole of a REPEAT (a BREAK or CONTINUE may cut its body
+    // short). What comes before runs whenever the statement does.
+    int skippableParts_ = 0;
+    class SkippableFromHere
+    {
+    public:
+        explicit SkippableFromHere(StCompiler& compiler) : compiler_(compiler)
+        {
+            ++compiler_.skippableParts_;
+        }
+        ~SkippableFromHere() { --compiler_.skippableParts_; }
+        SkippableFromHere(const SkippableFromHere&) = delete;
+        SkippableFromHere& operator=(const SkippableFromHere&) = delete;
+
+    private:
+        StCompiler& compiler_;
+    };
 
     // The source place of the code lines written now: the statement being compiled or, within
     // it, the operator or call whose instruction a run may fail at. A CodePlace sets it for its
@@ -319,11 +341,52 @@ private:
     int scanCount_ = 0;
     int lastNumberScan_ = -1;
     QString lastNumberText_;
-    // The counts at the last TRUE and FALSE read (whether a condition was that one literal), and
-    // the statements read so far that can leave a loop (BREAK, EXIT, GOTO).
+    // The counts at the last TRUE and FALSE read (whether a condition was that one literal).
     int lastTrueScan_ = -1;
     int lastFalseScan_ = -1;
+    // Tokens read and, of them, the brackets, signs and NOTs, through the current token and
+    // before it: whether what was read since a mark is one literal with only these around it,
+    // which leave it a constant ("(0)", "-0.0", "NOT (FALSE)").
+    struct ScanMark
+    {
+        int tokens = 0, brackets = 0, signs = 0, nots = 0;
+    };
+    ScanMark scanned_;
+    ScanMark scannedBefore_;
+    // Whether the tokens after `from` up to the one before the current token are the literal
+    // read at scan literalAt with nothing around it but brackets and, as asked, signs or NOTs.
+    bool IsWrappedLiteral(const ScanMark& from, int literalAt, bool signs, bool nots) const;
+    // Whether the condition read after `from` is the constant `value`: TRUE or FALSE in brackets
+    // and under NOTs.
+    bool IsConstantCondition(const ScanMark& from, bool value) const;
+    // The statements read so far that leave every loop around them (EXIT, GOTO), and the BREAKs
+    // of the loop whose body is compiled, which leave that loop alone.
     int loopLeavers_ = 0;
+    int ownBreaks_ = 0;
+    // The body of a FOR, WHILE or REPEAT: its BREAKs are its own, and whether anything in it
+    // leaves it.
+    class LoopBody
+    {
+    public:
+        explicit LoopBody(StCompiler& compiler)
+            : compiler_(compiler), outerBreaks_(compiler.ownBreaks_),
+              leaversBefore_(compiler.loopLeavers_)
+        {
+            compiler_.ownBreaks_ = 0;
+        }
+        ~LoopBody() { compiler_.ownBreaks_ = outerBreaks_; }
+        LoopBody(const LoopBody&) = delete;
+        LoopBody& operator=(const LoopBody&) = delete;
+        bool Left() const
+        {
+            return compiler_.ownBreaks_ > 0 || compiler_.loopLeavers_ != leaversBefore_;
+        }
+
+    private:
+        StCompiler& compiler_;
+        int outerBreaks_;
+        int leaversBefore_;
+    };
     QString tokenName_;
     bool isCommentNow_ = false;
     TokenPos tokenPosBeg_;

@@ -188,8 +188,7 @@ FunctionItem& StCompiler::FindCallee(const QString& name)
 
 void StCompiler::CheckNotCallingItselfAlways(const FunctionItem& callee)
 {
-    if (&callee != unitInBody_ || unitMayEndBefore_ || orOperands_ > 0 ||
-        !openList_.opener.isEmpty())
+    if (&callee != unitInBody_ || unitMayEndBefore_ || orOperands_ > 0 || skippableParts_ > 0)
         return;
     Abort(QString::fromLatin1(MSG_CALLS_ITSELF_ALWAYS).arg(callee.name));
 }

@@ -44,6 +44,7 @@ inline constexpr char sBOR[] = "BOR";
 inline constexpr char sBXOR[] = "BXOR";
 inline constexpr char sBAND[] = "BAND";
 inline constexpr char sBNOT[] = "BNOT";
+inline constexpr char sNG[] = "NG";
 inline constexpr char sSHL[] = "SHL";
 inline constexpr char sSHR[] = "SHR";
 inline constexpr char sROL[] = "ROL";

@@ -50,7 +50,7 @@ void StCompiler::Block(VarList& vars, LabelList& labels, const QString& breakLab
             DoCase(vars, labels, counter, inFunction);
             break;
         case kTokBreak:
-            ++loopLeavers_;
+            ++ownBreaks_;
             DoBreak(breakLabel, MSG_BREAK_OUTSIDE_OF_LOOP);
             break;
         case kTokContinue:
@@ -155,6 +155,7 @@ void StCompiler::DoIf(VarList& vars, LabelList& labels, const QString& breakLabe
     const QString endLabel = GetNewLabel();
     QString trueLabel;
     Condition(vars, trueLabel);
+    const SkippableFromHere branches(*this);
     Match(kTokThen);
     Scan();
     QString falseLabel = GetNewLabel();
@@ -258,12 +259,11 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
     const QString exit = GetNewLabel();
     PostLabel(top);
     QString trueLabel;
-    const int conditionStart = scanCount_;
+    const ScanMark conditionStart = scanned_;
     Condition(vars, trueLabel);
-    // The condition read TRUE and then DO.
-    const bool alwaysGoesOn =
-        lastTrueScan_ == conditionStart + 1 && scanCount_ == conditionStart + 2;
-    const int leaversBefore = loopLeavers_;
+    const SkippableFromHere body(*this);
+    const bool alwaysGoesOn = IsConstantCondition(conditionStart, true);
+    const LoopBody loop(*this);
     Match(kTokDo);
     Scan();
     WriteLn(Jump(sJMPF, exit));
@@ -273,7 +273,7 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
         Block(vars, labels, exit, top, counter, inFunction);
         Scan();
     }
-    if (alwaysGoesOn && loopLeavers_ == leaversBefore)
+    if (alwaysGoesOn && !loop.Left())
         Abort(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("WHILE", "TRUE"));
     Match(kTokEndWhile);
     Scan();
@@ -285,26 +285,25 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
 void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction)
 {
     const ListEnd list(*this, {kTokUntil}, QStringLiteral("REPEAT"));
+    const SkippableFromHere all(*this);
     const TokenPos loopAt = tokenPosBeg_;
     Match(kTokRepeat);
     Scan();
     const QString top = GetNewLabel();
     QString exit = GetNewLabel();
     PostLabel(top);
-    const int leaversBefore = loopLeavers_;
+    const LoopBody loop(*this);
     while (tokenChar_ != kTokUntil) {
         Block(vars, labels, exit, top, counter, inFunction);
         Scan();
     }
     Match(kTokUntil);
     // The exit label is the true label: a true left operand of an OR leaves the loop at once.
-    const int conditionStart = scanCount_;
+    const ScanMark conditionStart = scanned_;
     const TypeCode literal = Scan();
     if (!IsTypBoolean(BoolExpression(vars, literal, exit)))
         Abort(QString::fromLatin1(MSG_TYPE_OF_EXPRESSION_MUST_BE_BOOLEAN));
-    // The condition read FALSE and then END_REPEAT.
-    if (lastFalseScan_ == conditionStart + 1 && scanCount_ == conditionStart + 2 &&
-        loopLeavers_ == leaversBefore)
+    if (IsConstantCondition(conditionStart, false) && !loop.Left())
         Abort(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("REPEAT", "FALSE"));
     Match(kTokEndRepeat);
     Scan();
@@ -349,6 +348,7 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     if (!IsTypOrdinal(ConvertTyp(literal, Expression(vars, literal))))
         Abort(forMessage);
     CheckForEndInRange(control.type, endStart, signedEnd, negative);
+    const SkippableFromHere body(*this);
     // The end value is evaluated once and stays on the value stack for the whole loop.
     WriteLn(kPushLine);
     ++counter;
@@ -364,6 +364,7 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     };
     compareWithEnd(up ? sGE : sLE, sJMPF, exit);
     Scan();
+    const LoopBody loop(*this);
     EnterJumpContext();
     while (tokenChar_ != kTokEndFor) {
         Block(vars, labels, exit, step, counter, inFunction);
@@ -585,6 +586,7 @@ void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool
     const TypeCode selector = BoolExpression(vars, selectorLiteral, trueLabel);
     if (!IsTypOrdinal(ConvertTyp(selectorLiteral, selector)))
         Abort(ordinalMessage);
+    const SkippableFromHere branches(*this);
     if (!trueLabel.isEmpty())
         PostLabel(trueLabel);
     // The selector stays on the value stack until the end of the CASE.

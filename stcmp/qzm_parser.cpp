@@ -84,6 +84,14 @@ TypeCode StCompiler::Scan(bool integerOnly, bool skipWhite)
 {
     lastLiteral_ = ScanToken(integerOnly, skipWhite);
     ++scanCount_;
+    scannedBefore_ = scanned_;
+    scanned_.tokens = scanCount_;
+    if (tokenChar_ == kTokLParen || tokenChar_ == kTokRParen)
+        ++scanned_.brackets;
+    else if (tokenChar_ == kTokPlus || tokenChar_ == kTokMinus)
+        ++scanned_.signs;
+    else if (tokenChar_ == kTokNot)
+        ++scanned_.nots;
     if (tokenChar_ == kTokNumber) {
         lastNumberScan_ = scanCount_;
         lastNumberText_ = tokenName_;
@@ -93,6 +101,24 @@ TypeCode StCompiler::Scan(bool integerOnly, bool skipWhite)
     if (tokenChar_ == kTokFalse)
         lastFalseScan_ = scanCount_;
     return lastLiteral_;
+}
+
+bool StCompiler::IsWrappedLiteral(const ScanMark& from, int literalAt, bool signs, bool nots) const
+{
+    const ScanMark& to = scannedBefore_;
+    int wrappers = to.brackets - from.brackets;
+    if (signs)
+        wrappers += to.signs - from.signs;
+    if (nots)
+        wrappers += to.nots - from.nots;
+    return literalAt > from.tokens && literalAt <= to.tokens &&
+           to.tokens - from.tokens - wrappers == 1;
+}
+
+bool StCompiler::IsConstantCondition(const ScanMark& from, bool value) const
+{
+    const bool negated = (scannedBefore_.nots - from.nots) % 2 != 0;
+    return IsWrappedLiteral(from, value != negated ? lastTrueScan_ : lastFalseScan_, false, true);
 }
 
 TypeCode StCompiler::ScanToken(bool integerOnly, bool skipWhite)

@@ -77,6 +77,16 @@ QByteArray Units(const char* units, const char* declarations, const char* body)
     return QByteArray(units) + "\n" + Program(declarations, body);
 }
 
+// A function F of the type, with an argument d and a local i, whose body (on line 2) is given,
+// called by the program.
+QByteArray Recursive(const char* type, const char* body)
+{
+    return Units((std::string("FUNCTION F : ") + type +
+                  " VAR_ARG d : INT; END_VAR VAR i : INT; END_VAR\n" + body + " END_FUNCTION")
+                     .c_str(),
+                 (std::string("x : ") + type + ";").c_str(), "x := F(1);");
+}
+
 const ErrorCase kErrors[] = {
     // Declarations.
     {"InitialValueAboveSInt", P("x : SINT := 200;"),
@@ -213,6 +223,14 @@ const ErrorCase kErrors[] = {
     {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"), DivisionByZero(5, 10, "/")},
     {"DivisionByHexZero", P("x : UDINT := 1;", "IF x > 1 THEN x := x / 16#00; END_IF;"),
      DivisionByZero(5, 24, "/")},
+    // ... also in brackets or with a sign, which leave it 0 (-0.0 divides by zero as well).
+    {"DivisionByBracketedZero", P("x : INT := 1;", "x := x / ((0));"), DivisionByZero(5, 10, "/")},
+    {"DivisionByNegativeRealZero", P("r : REAL := 1;", "r := 1.0 / -0.0;"),
+     DivisionByZero(5, 12, "/")},
+    {"ModBySignedZeroInBrackets", P("x : INT := 1;", "x := x MOD (+0);"),
+     DivisionByZero(5, 12, "MOD")},
+    {"DivisionByNegatedBracketedZero", P("x : INT := 1;", "x := x / -(0);"),
+     DivisionByZero(5, 10, "/")},
     // An operand left out: after an operator, after ":=", after TO.
     {"OperandMissingAfterPlus", P("x : INT;", "x := 1 + ;"), ExpressionExpected(5, 10, ";")},
     {"ValueMissingAfterAssign", P("x : INT;", "x := ;"), ExpressionExpected(5, 6, ";")},
@@ -302,6 +320,20 @@ const ErrorCase kErrors[] = {
      Units("FUNCTION_BLOCK B VAR n : INT := 0; END_VAR n := n + 1; B(); END_FUNCTION_BLOCK",
            "x : INT;", "B(); x := 1;"),
      CallsItself(1, 56, "B")},
+    // ... or in a part of a statement that runs whenever the statement does: the first condition
+    // of an IF, a WHILE's condition, a CASE's selector, a FOR's start and end values.
+    {"FunctionCallsItselfInItsIfCondition",
+     Recursive("BOOL", "IF F(d - 1) THEN RESULT := TRUE; END_IF;"), CallsItself(2, 4, "F")},
+    {"FunctionCallsItselfInAWhileCondition",
+     Recursive("BOOL", "WHILE d > 0 AND F(d - 1) DO d := d - 1; END_WHILE; RESULT := TRUE;"),
+     CallsItself(2, 17, "F")},
+    {"FunctionCallsItselfInACaseSelector",
+     Recursive("INT", "CASE F(d - 1) OF 0: RESULT := 0; ELSE RESULT := d; END_CASE;"),
+     CallsItself(2, 6, "F")},
+    {"FunctionCallsItselfInAForEnd",
+     Recursive("INT", "FOR i := 1 TO F(d - 1) DO RESULT := i; END_FOR;"), CallsItself(2, 15, "F")},
+    {"FunctionCallsItselfInAForStart",
+     Recursive("INT", "FOR i := F(d) TO 3 DO END_FOR; RESULT := i;"), CallsItself(2, 10, "F")},
     // A loop kept going by its constant that nothing leaves: also under an IF, with CONTINUE, in
     // a function, and in any letter case.
     {"WhileTrueThatNothingLeaves", P("x : INT;", "WHILE TRUE DO x := x + 1; END_WHILE;"),
@@ -311,6 +343,21 @@ const ErrorCase kErrors[] = {
      NeverEnds(6, 3, "WHILE", "TRUE")},
     {"RepeatUntilFalseThatNothingLeaves",
      P("x : INT;", "REPEAT x := x + 1; UNTIL FALSE END_REPEAT;"),
+     NeverEnds(5, 1, "REPEAT", "FALSE")},
+    // The constant in brackets or under NOT is that constant all the same.
+    {"WhileBracketedTrue", P("x : INT;", "WHILE ((TRUE)) DO x := x + 1; END_WHILE;"),
+     NeverEnds(5, 1, "WHILE", "TRUE")},
+    {"WhileNotFalse", P("x : INT;", "WHILE NOT (NOT (NOT FALSE)) DO x := x + 1; END_WHILE;"),
+     NeverEnds(5, 1, "WHILE", "TRUE")},
+    {"RepeatUntilNotTrue", P("x : INT;", "REPEAT x := x + 1; UNTIL (NOT TRUE) END_REPEAT;"),
+     NeverEnds(5, 1, "REPEAT", "FALSE")},
+    // A BREAK leaves only its own loop: one in a loop inside leaves the constant's loop going.
+    {"WhileTrueLeftOnlyByAnInnerLoopsBreak",
+     P("x : INT; i : INT;",
+       "WHILE TRUE DO FOR i := 1 TO 3 DO IF i = 2 THEN BREAK; END_IF; END_FOR; END_WHILE;"),
+     NeverEnds(5, 1, "WHILE", "TRUE")},
+    {"RepeatUntilFalseLeftOnlyByAnInnerLoopsBreak",
+     P("x : INT;", "REPEAT WHILE x < 3 DO x := x + 1; BREAK; END_WHILE; UNTIL FALSE END_REPEAT;"),
      NeverEnds(5, 1, "REPEAT", "FALSE")},
     {"WhileTrueInAFunction",
      Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR\nWHILE TRUE DO d := d + 1; END_WHILE; "
@@ -414,6 +461,28 @@ const WarningCase kWarnings[] = {
            "RESULT := G(d - 1) + 1; END_FUNCTION\n"
            "FUNCTION H : BOOL VAR_ARG d : INT; END_VAR RESULT := d <= 0 OR H(d - 1); END_FUNCTION",
            "x : INT; b : BOOL;", "x := F(3) + G(3); b := H(3);"),
+     {}},
+    // Calls in the parts a run of their statement may pass over: an ELSIF's condition, a loop's
+    // body, a CASE's branch, REPEAT's body (which a BREAK or CONTINUE may cut short).
+    {"UnitsCallingThemselvesInSkippablePartsBuild",
+     Units("FUNCTION F : BOOL VAR_ARG d : INT; END_VAR IF d <= 0 THEN RESULT := TRUE; ELSIF "
+           "F(d - 1) THEN RESULT := FALSE; END_IF; END_FUNCTION\n"
+           "FUNCTION G : INT VAR_ARG d : INT; END_VAR VAR i : INT; END_VAR WHILE d > 0 DO "
+           "RESULT := G(d - 1); d := 0; END_WHILE; FOR i := 2 TO d DO RESULT := G(0); END_FOR; "
+           "CASE d OF 1: RESULT := G(0); END_CASE; END_FUNCTION\n"
+           "FUNCTION H : INT VAR_ARG d : INT; END_VAR REPEAT IF d <= 0 THEN BREAK; END_IF; "
+           "RESULT := H(d - 1); d := 0; UNTIL TRUE END_REPEAT; END_FUNCTION",
+           "b : BOOL; x : INT;", "b := F(3); x := G(3) + H(3);"),
+     {}},
+    // Loops whose condition is no constant, or the constant that ends them, or that a BREAK
+    // leaves; divisors that are constants other than 0 or no constant at all.
+    {"LoopsAndDivisorsNextToTheRefusedOnes",
+     P("x : INT := 1; r : REAL := 1.0;",
+       "WHILE NOT TRUE DO x := 2; END_WHILE; WHILE (TRUE) DO BREAK; END_WHILE;\n"
+       "REPEAT x := 3; UNTIL NOT FALSE END_REPEAT; WHILE (x < 0) DO x := 1; END_WHILE;\n"
+       "x := x / (1) + x / -(2) + x / (x) + x / NOT 0 + x / (0 + 1); r := r / -0.5;\n"
+       "WHILE TRUE DO WHILE x < 3 DO x := x + 1; END_WHILE; BREAK; END_WHILE;\n"
+       "WHILE x < 9 DO WHILE TRUE DO BREAK; END_WHILE; x := x + 1; END_WHILE;"),
      {}},
     {"ConstantsNextToTheRefusedOnes",
      P("x : LREAL; i : INT := 1;",

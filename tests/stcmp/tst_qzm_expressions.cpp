@@ -44,10 +44,11 @@ const CodeCase kCode[] = {
     {"LeastDIntInHex", "", "D := -16#80000000;", "MOV -2147483648 #A0 MOV #A0 @D"},
     {"LeastDIntExponent", "", "D := 2 ** -2147483648;",
      "MOV 2 #A0 MOV #A0 $PUSH MOV -2147483648 #A0 POW $POP #A0 MOV #A0 @D"},
+    // A power is an LREAL, which is negated (NG) rather than subtracted from 0.
     {"PowerBeforeNegatedLiteral", "", "D := -2147483648 ** 2;",
-     "MOV 2147483648 #A0 MOV #A0 $PUSH MOV 2 #A0 POW $POP #A0 SUB 0 #A0 MOV #A0 @D"},
+     "MOV 2147483648 #A0 MOV #A0 $PUSH MOV 2 #A0 POW $POP #A0 NG #A0 MOV #A0 @D"},
     {"PowerBeforeNegation", "", "X := -X ** 2;",
-     "MOV @X #A0 MOV #A0 $PUSH MOV 2 #A0 POW $POP #A0 SUB 0 #A0 MOV #A0 @X"},
+     "MOV @X #A0 MOV #A0 $PUSH MOV 2 #A0 POW $POP #A0 NG #A0 MOV #A0 @X"},
     {"PowerBeforeProduct", "", "X := 2 ** 3 * 4;",
      "MOV 2 #A0 MOV #A0 $PUSH MOV 3 #A0 POW $POP #A0 MOV #A0 $PUSH MOV 4 #A0 MUL $POP #A0 "
      "MOV #A0 @X"},

@@ -71,6 +71,21 @@ inline CompileResult Compile(const QByteArray& source, const QStringList& option
     return CompileIn(folder.path(), source, options);
 }
 
+// The code an earlier build wrote for a source whose divisors written "(0)" it took as the
+// literal 0, which the build now refuses as it refuses the bare 0: such code still runs. The
+// source is compiled with the literal 9 in those brackets, whose loads are then made loads of
+// 0; empty when the build fails or 9 is loaded elsewhere too.
+inline QByteArray CompiledWithZeroDivisors(const QByteArray& source)
+{
+    const CompileResult result = Compile(QByteArray(source).replace("(0)", "(9)"), {});
+    QByteArray code = result.exitCode == 0 ? result.code : QByteArray();
+    if (!source.contains("(0)"))
+        return code;
+    if (code.count("MOV 9 #A0") != source.count("(0)"))
+        return QByteArray();
+    return code.replace("MOV 9 #A0", "MOV 0 #A0");
+}
+
 // A program around declarations and a body.
 inline QByteArray Program(const QByteArray& declarations, const QByteArray& body)
 {

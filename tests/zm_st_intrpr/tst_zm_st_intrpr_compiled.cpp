@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,15 @@ class CompiledProgram : public ::testing::TestWithParam<ProgramCase>
 {
 };
 
+// The value as computed, a zero with its sign: -0.0 and 0.0 compare equal, but they divide and
+// raise to negative powers into opposite infinities and show as "-0" and "0".
+::testing::AssertionResult SameValue(double got, double want)
+{
+    if (got == want && std::signbit(got) == std::signbit(want))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << ", want " << want;
+}
+
 TEST_P(CompiledProgram, RunsRightOrIsRefused)
 {
     const ProgramCase& c = GetParam();
@@ -57,7 +67,7 @@ TEST_P(CompiledProgram, RunsRightOrIsRefused)
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         EXPECT_EQ(outcomes[i].code, 0u) << forms[i];
         for (const auto& [name, value] : c.outputs)
-            EXPECT_EQ(outcomes[i].outputs.value(QString(name).toUpper()).value, value)
+            EXPECT_TRUE(SameValue(outcomes[i].outputs.value(QString(name).toUpper()).value, value))
                 << name << " in the " << forms[i];
     }
     // And the plug-in itself, loaded by its file name as the runtime loads it.
@@ -66,7 +76,7 @@ TEST_P(CompiledProgram, RunsRightOrIsRefused)
     TestHost host;
     EXPECT_EQ(plugin->Execute(&host), 0u) << "the plug-in";
     for (const auto& [name, value] : c.outputs)
-        EXPECT_EQ(host.Value(name), value) << name << " in the plug-in";
+        EXPECT_TRUE(SameValue(host.Value(name), value)) << name << " in the plug-in";
 }
 
 QByteArray Program(const QByteArray& declarations, const QByteArray& body)
@@ -486,6 +496,53 @@ const ProgramCase kNegativeLiteralCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(NegativeLiteral, CompiledProgram,
                          ::testing::ValuesIn(kNegativeLiteralCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A minus negates: the negative of a REAL or LREAL zero is the negative zero, which raises to a
+// negative power into -inf, also through a declared value, a literal and an exponent; a
+// difference from zero stays the positive zero. A whole number keeps its wrapping: the negative of
+// the least INT is 32768 as a DINT and the least INT again in an INT, that of the least DINT is
+// itself, a USINT's or UINT's is a negative DINT and a UDINT's wraps as a UDINT.
+const ProgramCase kNegationCases[] = {
+    {"NegativeZeroOfReals",
+     Program("z : REAL; l : LREAL; d : REAL := -0.0; nz : REAL; nl : LREAL; c : LREAL;"
+             "back : REAL; diff : REAL; pz : LREAL; pl : LREAL; pd : LREAL; pe : LREAL;",
+             "nz := -z; nl := -l; c := -0.0; back := -(-z); diff := 0.0 - z;"
+             "pz := nz ** -1; pl := nl ** -1; pd := d ** -1; pe := 2.0 ** -(-l) * -1.0;"),
+     "",
+     {{"nz", -0.0},
+      {"nl", -0.0},
+      {"d", -0.0},
+      {"c", -0.0},
+      {"back", 0.0},
+      {"diff", 0.0},
+      {"pz", -INFINITY},
+      {"pl", -INFINITY},
+      {"pd", -INFINITY},
+      {"pe", -1.0}}},
+    {"NegativeOfRealsAsBefore",
+     Program("r : REAL := 1.5; l : LREAL := -2.25; a : REAL; b : LREAL; c : LREAL; e : LREAL;",
+             "a := -r; b := -l; c := -(r + l) * 2.0; e := r ** -r;"),
+     "",
+     {{"a", -1.5}, {"b", 2.25}, {"c", 1.5}, {"e", std::pow(1.5, -1.5)}}},
+    {"NegativeOfWholeNumbersWraps",
+     Program("i : INT := -32768; m : DINT := -2147483648; s : SINT := -128; w : UINT := 5;"
+             "q : USINT := 200; u : UDINT := 5; j : INT; k : DINT; n : DINT; t : SINT;"
+             "ki : DINT; dw : DINT; dq : DINT; du : UDINT; big : BOOL;",
+             "j := -i; k := -i; n := -m; t := -s; ki := -s; dw := -w; dq := -q; du := -u;"
+             "big := -m > 0;"),
+     "",
+     {{"j", -32768},
+      {"k", 32768},
+      {"n", -2147483648.0},
+      {"t", -128},
+      {"ki", 128},
+      {"dw", -5},
+      {"dq", -200},
+      {"du", 4294967291.0},
+      {"big", 0}}},
+};
+INSTANTIATE_TEST_SUITE_P(Negation, CompiledProgram, ::testing::ValuesIn(kNegationCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Nesting is bounded with a message well before the compiler's stack could run out.

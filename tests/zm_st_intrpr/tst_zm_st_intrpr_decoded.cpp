@@ -86,6 +86,14 @@ QByteArray CompiledOrFail(const QByteArray& source)
     return ExposeVariables(code);
 }
 
+// Also where the source divides by "(0)", as code of an earlier build does.
+QByteArray OldCompiledOrFail(const QByteArray& source)
+{
+    const QByteArray code = zm_st_test::CompiledWithZeroDivisors(source);
+    EXPECT_FALSE(code.isEmpty()) << source.constData();
+    return ExposeVariables(code);
+}
+
 TEST(StInterpreterDecoded, GoldenProgramsRunAlike)
 {
     const char* folders[] = {"assignments", "builtins",       "case",      "empty_program",
@@ -553,8 +561,7 @@ TEST(StInterpreterDecoded, CaseEndsRunAlike)
 // Divisions and remainders by literals, which the tier computes without testing the divisor:
 // alone, as the first and as the second of a fused pair, signed and unsigned, by 1, by a
 // literal whose low 32 bits are -1, by the extremes and by 0 (which fails as in the execution
-// form; written "(0)", which the build takes and compiles as the literal), with the dividends at
-// the extremes.
+// form; the code of an earlier build, which took "(0)"), with the dividends at the extremes.
 TEST(StInterpreterDecoded, DivisionsByLiteralsRunAlike)
 {
     const QByteArray sources[] = {
@@ -575,7 +582,7 @@ TEST(StInterpreterDecoded, DivisionsByLiteralsRunAlike)
     };
     const double inputs[] = {0.0, 1.0, -1.0, 7.0, -7.0, 123456789.0, 2147483647.0, -2147483648.0};
     for (const QByteArray& source : sources) {
-        const QByteArray code = CompiledOrFail(source);
+        const QByteArray code = OldCompiledOrFail(source);
         for (double input : inputs)
             ExpectAlike(code, {{"N", input}});
     }
@@ -728,7 +735,7 @@ TEST(StInterpreterDecoded, FusedPairsRunAlike)
     };
     const double inputs[] = {0.0, 1.0, 2.0, -1.0, -7.0, 300.0, 2147483647.0};
     for (const QByteArray& source : sources) {
-        const QByteArray code = CompiledOrFail(source);
+        const QByteArray code = OldCompiledOrFail(source);
         for (double input : inputs)
             for (double other : {0.0, 1.0, 3.0, -5.0})
                 ExpectAlike(code, {{"N", input}, {"M", other}});
@@ -1737,12 +1744,12 @@ TEST(StInterpreterDecoded, RealCopiesRunAlike)
             ExpectAlike(locals, {{"V", v}, {"Z", zw.first}, {"W", zw.second}});
     // A copy right before a real expression whose first step divides whole numbers: by 1, -1 or
     // the least DINT the expression cannot hand the run over, and the least DINT divided by -1
-    // gives a number; by 0 (in brackets, which compile as the literal the build refuses bare)
-    // or a variable holding 0 it hands the run over, which takes the expression again from its
-    // start. DINT's ends through each divisor.
+    // gives a number; by 0 (the literal of an earlier build's code) or a variable holding 0 it
+    // hands the run over, which takes the expression again from its start. DINT's ends through
+    // each divisor.
     for (const char* op : {"/", "MOD"})
         for (const char* divisor : {"(0)", "1", "-1", "z", "-2147483648"}) {
-            const QByteArray divided = CompiledOrFail(
+            const QByteArray divided = OldCompiledOrFail(
                 "PROGRAM P VAR_INPUT v : REAL; d : DINT; z : DINT; END_VAR\n"
                 "VAR_OUTPUT y : REAL; a : REAL; END_VAR VAR i : DINT; b : REAL; c : REAL; END_VAR\n"
                 "FOR i := 1 TO 2 DO b := v; y := 1.5; c := b; y := (d " +

@@ -271,12 +271,17 @@ private:
             return {{builtIn.function(x.value.value), builtIn.whole ? kDInt : x.value.type}};
         }
         case Expr::kNegate: {
-            // The least DINT is a literal of its own; anything else is compiled as 0 - x.
+            // The least DINT is a literal of its own; a REAL or LREAL is negated, sign of zero
+            // included, in its own type; a whole number is 0 - x, with its wrapping.
             if (e.a->form == Expr::kLiteral && e.a->kind == Kind::kInteger &&
                 e.a->literal.value == 2147483648.0)
                 return {{-2147483648.0, kDInt}};
             const Outcome x = Evaluate(*e.a);
-            return x.failure ? x : Arithmetic(Op::kSub, {0.0, kSInt}, x.value);
+            if (x.failure)
+                return x;
+            if (IsRealType(x.value.type))
+                return {{-x.value.value, x.value.type}};
+            return Arithmetic(Op::kSub, {0.0, kSInt}, x.value);
         }
         case Expr::kNot: {
             const Outcome x = Evaluate(*e.a);

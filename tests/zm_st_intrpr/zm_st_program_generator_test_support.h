@@ -1063,6 +1063,14 @@ inline bool NegatesBelowDInt(const Expr& e)
     return e.form == Expr::kLiteral && e.kind == Kind::kInteger && e.literal.value > 2147483648.0;
 }
 
+// The literal 0, maybe negated: a divisor the build refuses as written.
+inline bool IsWrittenZero(const Expr& e)
+{
+    if (e.form == Expr::kNegate)
+        return IsWrittenZero(*e.a);
+    return e.form == Expr::kLiteral && e.literal.value == 0.0;
+}
+
 // Parentheses only where the precedence needs them: around a looser operand, and around a
 // right operand of the same level, since all operators group from the left. The names are
 // those of the unit's variables, scope.
@@ -1099,11 +1107,13 @@ inline std::string Source(const Expr& e, const StProgram& program,
     std::string right = Source(*e.b, program, scope);
     if (Precedence(*e.a) < level)
         left = "(" + left + ")";
-    // The build refuses a divisor written as the bare literal 0; in brackets it compiles to the
-    // same code, so the runs still meet the division by zero.
-    const bool zeroDivisor = (e.op == Op::kDiv || e.op == Op::kMod) &&
-                             e.b->form == Expr::kLiteral && e.b->literal.value == 0.0;
-    if (Precedence(*e.b) <= level || zeroDivisor)
+    // The build refuses a divisor written as the literal 0, also in brackets or with a sign; as
+    // the difference of two such divisors it is 0 only once computed, so the runs still meet the
+    // division by zero.
+    const bool zeroDivisor = (e.op == Op::kDiv || e.op == Op::kMod) && IsWrittenZero(*e.b);
+    if (zeroDivisor)
+        right = "(" + right + " - " + right + ")";
+    else if (Precedence(*e.b) <= level)
         right = "(" + right + ")";
     return left + " " + OperatorText(e.op) + " " + right;
 }

@@ -502,7 +502,7 @@ void ZMExportChecks::program(ZMCoreBaseElement& element)
     if (!p)
         return;
     if (const QString code = p->GetSettings().CodeStr(); !code.trimmed().isEmpty())
-        return programVariables(element, code);
+        return programCode(element, code);
     if (p->GetSettings().m_sText.trimmed().isEmpty())
         error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(QuotedPath(element)),
               element);

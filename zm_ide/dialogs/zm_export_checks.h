@@ -114,8 +114,9 @@ private:
     // meant, as the socket would reach another device.
     void address(ZMCoreBaseElement& element, const QString& parameter, const QString& text);
     void program(ZMCoreBaseElement& element);
-    // The inputs and outputs an ST program's compiled code declares that its element lacks.
-    void programVariables(ZMCoreBaseElement& element, const QString& code);
+    // What in an ST program's compiled code fails the runs: the inputs and outputs it declares
+    // that its element lacks, a division by the constant 0.
+    void programCode(ZMCoreBaseElement& element, const QString& code);
     // Ids and REAL values that cross between stations.
     void r5Values(ZMCoreBaseElement& element);
     // The links that bring element a value.

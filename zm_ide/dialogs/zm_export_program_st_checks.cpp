@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // A program's declared inputs and outputs as its compiled code lists them: after "VAR:" each
@@ -16,10 +18,8 @@ struct Declared
     CZMDirection direction;
 };
 
-QList<Declared> inputsAndOutputs(const QString& code)
+QList<Declared> inputsAndOutputs(const QStringList& words)
 {
-    const QStringList words =
-        code.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     QList<Declared> declared;
     const int start = words.indexOf(QStringLiteral("VAR:"));
     if (start < 0)
@@ -33,6 +33,42 @@ QList<Declared> inputsAndOutputs(const QString& code)
         at += kind == QLatin1String("KVR") ? 7 : 4;
     }
     return declared;
+}
+
+// A number word of the code whose value is 0: decimal, real ("0.0E5") or with a base ("16#00").
+bool isZeroNumber(const QString& word)
+{
+    const int hash = word.indexOf(QLatin1Char('#'));
+    if (hash > 0) {
+        const QStringView digits = QStringView(word).mid(hash + 1);
+        return !digits.isEmpty() &&
+               std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == '0'; });
+    }
+    bool number = false;
+    return word.toDouble(&number) == 0.0 && number;
+}
+
+// Whether the code loads the number 0 into "#A0" and, with nothing between but a negation
+// ("SUB 0 #A0", "NG #A0") and no label a jump could arrive at, divides by it: that division
+// fails whenever it is reached.
+bool dividesByZero(const QStringList& words)
+{
+    const auto at = [&](int i) { return i < words.size() ? words.at(i) : QString(); };
+    for (int i = 0; i + 2 < words.size(); ++i) {
+        if (words.at(i) != QLatin1String("MOV") || !isZeroNumber(words.at(i + 1)) ||
+            words.at(i + 2) != QLatin1String("#A0"))
+            continue;
+        int next = i + 3;
+        if (at(next) == QLatin1String("SUB") && at(next + 1) == QLatin1String("0") &&
+            at(next + 2) == QLatin1String("#A0"))
+            next += 3;
+        else if (at(next) == QLatin1String("NG") && at(next + 1) == QLatin1String("#A0"))
+            next += 2;
+        if ((at(next) == QLatin1String("DIV") || at(next) == QLatin1String("MOD")) &&
+            at(next + 1) == QLatin1String("$POP") && at(next + 2) == QLatin1String("#A0"))
+            return true;
+    }
+    return false;
 }
 
 bool hasVariable(const ZMCoreBaseElement& program, const Declared& declared)
@@ -50,9 +86,22 @@ bool hasVariable(const ZMCoreBaseElement& program, const Declared& declared)
 // The runtime passes a program's declared inputs and outputs to and from its element's variables
 // of the same name and direction; a declaration the element lacks fails the program in every
 // run, however the build ended. Each such name is told, leading to the program.
-void ZMExportChecks::programVariables(ZMCoreBaseElement& element, const QString& code)
+void ZMExportChecks::programCode(ZMCoreBaseElement& element, const QString& code)
 {
-    for (const Declared& declared : inputsAndOutputs(code)) {
+    const QStringList words =
+        code.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // The build refuses a divisor of 0 however it is written; code of an earlier build, which
+    // took one in brackets or with a sign, still holds it.
+    if (dividesByZero(words))
+        error(QCoreApplication::translate(
+                  "ZMExportToRTMDialog",
+                  "ERROR: The program \"%1\" divides by the constant 0, so every run that reaches "
+                  "that division fails (code of an earlier build, which took such a divisor in "
+                  "brackets or with a sign). Open the program (double-click this line) and build "
+                  "it again: the build names the place.")
+                  .arg(QuotedPath(element)),
+              element);
+    for (const Declared& declared : inputsAndOutputs(words)) {
         if (hasVariable(element, declared))
             continue;
         const bool input = declared.direction == tdIN;

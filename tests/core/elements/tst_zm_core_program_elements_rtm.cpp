@@ -155,12 +155,16 @@ protected:
     // --- ST programs
     ZMCoreProgramSTElement* stProgram(const QByteArray& source, bool onCall = false)
     {
+        return stProgramOfCode(compile(source), onCall);
+    }
+    ZMCoreProgramSTElement* stProgramOfCode(const QByteArray& code, bool onCall = false)
+    {
         auto* program = make<ZMCoreProgramSTElement>(T::Program_ST);
         program->SetName(QStringLiteral("P"));
         if (onCall)
             program->GetSettings().Load(
                 zm_test::elementNode(R"(<property name="execution_method" value="1"/>)"));
-        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compile(source)));
+        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(code));
         program->m_hModuleDll = m_StLibrary.Handle();
         return program;
     }
@@ -428,15 +432,16 @@ TEST_F(ProgramsTest, AFailureInsideNestedCallsOrACaseIsLoggedAndLeavesTheOutputA
         "FOR i := 1 TO 3 DO CASE d MOD 4 OF 0: c := 100 / d; 1: c := c + 1; 2, 3: c := 7;\n"
         "END_CASE; END_FOR; END_PROGRAM\n",
         // A division by a literal 0, alone and behind another step, which the fast form leaves
-        // to the execution form to fail ("(0)" compiles as the literal, which the build refuses
-        // bare).
+        // to the execution form to fail (code of an earlier build, which took "(0)").
         "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
         "IF d = 0 THEN c := (d + 1) / (0) + d MOD (0); ELSE c := 100 / d; END_IF; END_PROGRAM\n",
     };
     for (const char* source : sources) {
         SCOPED_TRACE(source);
         warnings().clear();
-        ZMCoreProgramSTElement* program = stProgram(source);
+        const QByteArray code = zm_st_test::CompiledWithZeroDivisors(source);
+        ASSERT_FALSE(code.isEmpty());
+        ZMCoreProgramSTElement* program = stProgramOfCode(code);
         auto* d = stVariable(program, "d", "d : INT;", tdIN);
         auto* c = stVariable(program, "c", "c : INT;", tdOUT);
         start(program);

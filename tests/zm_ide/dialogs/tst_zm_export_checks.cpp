@@ -940,6 +940,52 @@ TEST_F(ExportChecksTest, AnSTProgramsDeclaredInputOrOutputTheElementLacksIsAnErr
     }
 }
 
+// Code of an earlier build, which took a divisor of 0 in brackets or with a sign, fails every run
+// that reaches that division: an error leading to the program, once. A zero loaded where a jump
+// may also arrive, a zero that is no divisor and a division by a number are no such case.
+TEST_F(ExportChecksTest, AnSTProgramsCodeThatDividesByTheConstantZeroIsAnError)
+{
+    const QString refusal = QStringLiteral(
+        "ERROR: The program \"%1\" divides by the constant 0, so every run that reaches that "
+        "division fails (code of an earlier build, which took such a divisor in brackets or with "
+        "a sign). Open the program (double-click this line) and build it again: the build names "
+        "the place.");
+    const struct
+    {
+        const char* name;
+        const char* body;
+        bool refused;
+    } rows[] = {
+        {"Bracketed", "MOV @x #A0 MOV #A0 $PUSH MOV 0 #A0 DIV $POP #A0 MOV #A0 @x", true},
+        {"Signed", "MOV @x #A0 MOV #A0 $PUSH MOV 0.0 #A0 NG #A0 DIV $POP #A0 MOV #A0 @x", true},
+        {"Negated", "MOV @x #A0 MOV #A0 $PUSH MOV 16#00 #A0 SUB 0 #A0 MOD $POP #A0", true},
+        {"Twice", "MOV 0 #A0 MOD $POP #A0 MOV 0.0E5 #A0 DIV $POP #A0", true},
+        {"JumpedInto", "MOV 0 #A0 L1: DIV $POP #A0", false},
+        {"ZeroThatIsNoDivisor", "MOV 0 #A0 ADD $POP #A0 MOV 0 #A0 MOV #A0 @x", false},
+        {"ByANumber", "MOV 0.5 #A0 DIV $POP #A0 MOV 10 #A0 MOD $POP #A0", false},
+    };
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_lLines.clear();
+        auto* program =
+            dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, row.name));
+        ASSERT_NE(program, nullptr);
+        program->GetSettings().SetCompiledCode(QStringLiteral("PROG: P VAR: x V INT 1 MAIN: ") +
+                                               row.body + QStringLiteral(" RET "));
+        ZMExportChecks check = checks();
+        check.Record(*program);
+        if (!row.refused) {
+            EXPECT_EQ(texts(), QStringList());
+            continue;
+        }
+        EXPECT_EQ(texts(), QStringList{refusal.arg(QStringLiteral("Programs\" -> \"") + row.name)});
+        ASSERT_EQ(m_lLines.size(), 1);
+        EXPECT_EQ(m_lLines[0].category, Category::Error);
+        EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+    }
+}
+
 TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
 {
     auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(nullptr, T::Program_ST, "Control"));
