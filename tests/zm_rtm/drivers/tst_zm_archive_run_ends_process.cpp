@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace {
 
 constexpr long kLevelId = 1001;
@@ -120,35 +122,56 @@ protected:
     const QString m_sProject = m_Dir.filePath(QStringLiteral("station/station.rtm"));
 };
 
+// The stops the system asks for end as orderly under a clock-faking library preloaded into the
+// station (as a test of a time server's steps runs it): its timed waits for a thread's end
+// ended at once there, so the event log's saving thread was terminated in its last write and the
+// station aborted now and then.
 TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValuesEnded)
 {
+    if (!zm_test::SteppedWallClock::Usable())
+        GTEST_FAIL() << "libfaketime is missing: scripts/setup installs it (package faketime)";
+    const zm_test::SteppedWallClock clock(m_Dir.filePath(QStringLiteral("offset")));
     const struct
     {
         const char* how;
-        bool kill;
+        int signal;
+        bool fakedClock;
         int level; // before the end; after it, 17 more
-    } ends[] = {{"SIGTERM", false, 20}, {"SIGKILL", true, 50}};
+    } ends[] = {{"SIGTERM", SIGTERM, false, 20},
+                {"SIGKILL", SIGKILL, false, 50},
+                {"SIGTERM, the clock faked", SIGTERM, true, 80},
+                {"SIGINT, the clock faked", SIGINT, true, 110}};
     const quint16 devicePort = zm_test::freePort();
     ASSERT_NE(devicePort, 0);
     ASSERT_TRUE(writeProject(devicePort));
     ZMModbusTestSlave device(devicePort);
     for (const auto& end : ends) {
         SCOPED_TRACE(end.how);
+        const bool kill = end.signal == SIGKILL;
         const int level = end.level;
         device.setHolding(kLevelRegister, quint16(level));
-        QProcess* station = startStation();
+        QProcess* station =
+            startStation(end.fakedClock ? clock.Environment() : QProcessEnvironment());
         ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
         ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(level); }, kBoundMs)) << output();
         const std::size_t before = rows().size();
+        const QString stopped = QStringLiteral("The runtime was stopped by signal %1.")
+                                    .arg(end.signal == SIGINT ? "SIGINT" : "SIGTERM");
+        const int stopsTold = zm_test::countInEventLog(m_sProject, stopped);
         const qint64 endedFrom = QDateTime::currentMSecsSinceEpoch();
-        if (end.kill)
-            station->kill();
-        else
-            station->terminate();
+        ASSERT_EQ(::kill(static_cast<pid_t>(station->processId()), end.signal), 0);
         ASSERT_TRUE(station->waitForFinished(kBoundMs));
         const qint64 endedBy = QDateTime::currentMSecsSinceEpoch();
         // A stop the system asks for ends the values itself; a kill leaves them to the next start.
-        EXPECT_EQ(rows().size(), end.kill ? before : before + 1) << describe(rows());
+        EXPECT_EQ(rows().size(), kill ? before : before + 1) << describe(rows());
+        if (!kill) {
+            // Orderly: its status 0, the signal in the event log's file, no thread cut short.
+            const std::string printed = output();
+            EXPECT_EQ(station->exitStatus(), QProcess::NormalExit) << printed;
+            EXPECT_EQ(station->exitCode(), 0) << printed;
+            EXPECT_EQ(zm_test::countInEventLog(m_sProject, stopped), stopsTold + 1) << printed;
+            EXPECT_EQ(printed.find("did not end within"), std::string::npos) << printed;
+        }
 
         // The station is down while the level changes.
         device.setHolding(kLevelRegister, quint16(level + 17));
@@ -169,7 +192,7 @@ TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValu
         EXPECT_LE(lost.ms, endedBy) << describe(all);
         EXPECT_LT(lost.ms, next.ms) << describe(all);
         // A kill is known to within the run file's seconds' touch, on a loaded machine.
-        EXPECT_GE(lost.ms, endedFrom - (end.kill ? 5000 : 0)) << describe(all);
+        EXPECT_GE(lost.ms, endedFrom - (kill ? 5000 : 0)) << describe(all);
         again->terminate();
         ASSERT_TRUE(again->waitForFinished(kBoundMs));
     }
