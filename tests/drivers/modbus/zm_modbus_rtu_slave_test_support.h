@@ -92,9 +92,13 @@ public:
         if (posix_spawnp(&m_pid, "socat", nullptr, nullptr, argv, environ) != 0)
             throw std::runtime_error("socat not started");
         struct stat info;
-        if (!waitFor([&] {
-                return stat(m_master.c_str(), &info) == 0 && stat(m_slave.c_str(), &info) == 0;
-            }))
+        // socat makes them at once, but on a machine loaded many times over it may wait for
+        // seconds to run.
+        if (!waitFor(
+                [&] {
+                    return stat(m_master.c_str(), &info) == 0 && stat(m_slave.c_str(), &info) == 0;
+                },
+                std::chrono::milliseconds(30000)))
             throw std::runtime_error("socat made no terminals");
     }
     // Ends the socat process: both ends break, as an unplugged adapter.
