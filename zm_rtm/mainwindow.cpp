@@ -6,6 +6,7 @@
 #include "core/base/zm_core_library_loader.h"
 #include "core/base/zm_core_program_files.h"
 #include "core/base/zm_main_thread.h"
+#include "core/base/zm_thread_end.h"
 #include "kit/zm_dialog.h"
 #include "kit/zm_help_client.h"
 #include "kit/zm_wait_cursor.h"
@@ -59,7 +60,7 @@ MainWindow::~MainWindow()
     // ends the run and closes the project, so no worker thread outlives its project.
     if (m_pMainThread) {
         m_pMainThread->RequestStop();
-        if (!m_pMainThread->wait(5000)) {
+        if (!zm_threads::WaitForEnd(*m_pMainThread, 5000)) {
             m_pMainThread->terminate();
             m_pMainThread->wait();
         }

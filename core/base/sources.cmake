@@ -69,6 +69,7 @@ set(ZM_CORE_BASE_RTM_SOURCES
     # the cycle: the worker thread, one stage over the project, plug-in binding
     base/zm_main_thread.cpp
     base/zm_save_protocol_thread.cpp
+    base/zm_thread_end.cpp
     base/zm_core_rtm_cycle.cpp
     base/zm_core_rtm_libraries.cpp
     base/zm_core_library_loader.cpp

@@ -1,6 +1,7 @@
 #include "core/base/zm_main_thread.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_thread_end.h"
 #include "zm_common/zm_assert.h"
 
 #include <QCoreApplication>
@@ -78,15 +79,9 @@ void ZMMainThread::sleepUntil(TimePoint deadline)
 bool ZMMainThread::StopAndWait(int timeoutMs)
 {
     RequestStop();
-    QElapsedTimer clock;
-    clock.start();
-    constexpr unsigned long kSliceMs = 5;
-    while (!wait(kSliceMs)) {
-        if (clock.elapsed() >= timeoutMs)
-            return false;
+    return zm_threads::WaitForEnd(*this, timeoutMs, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    return true;
+    });
 }
 
 QString ZMMainThread::LastError() const

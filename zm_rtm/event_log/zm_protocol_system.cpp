@@ -5,6 +5,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_save_protocol_thread.h"
+#include "core/base/zm_thread_end.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_writable_folder.h"
@@ -629,7 +630,12 @@ void ZMProtocolSystem::OnStop()
     if (!m_pSaveThread)
         return;
     m_pSaveThread->RequestStop();
-    if (!m_pSaveThread->wait(kStopWaitMs)) {
+    if (!zm_threads::WaitForEnd(*m_pSaveThread, static_cast<int>(kStopWaitMs))) {
+        // Its last write hangs (a disk that does not answer): the file is written once more here.
+        qWarning().noquote() << QStringLiteral("The event log's saving thread did not end within "
+                                               "%1 s of the stop: it is ended, and the log is "
+                                               "written once more.")
+                                    .arg(kStopWaitMs / 1000);
         m_pSaveThread->terminate();
         m_pSaveThread->wait();
     }

@@ -10,6 +10,8 @@
 
 #include <modbus/modbus.h>
 
+#include <dirent.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/select.h>
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 
 #include <functional>
@@ -89,9 +92,13 @@ public:
         if (posix_spawnp(&m_pid, "socat", nullptr, nullptr, argv, environ) != 0)
             throw std::runtime_error("socat not started");
         struct stat info;
-        if (!waitFor([&] {
-                return stat(m_master.c_str(), &info) == 0 && stat(m_slave.c_str(), &info) == 0;
-            }))
+        // socat makes them at once, but on a machine loaded many times over it may wait for
+        // seconds to run.
+        if (!waitFor(
+                [&] {
+                    return stat(m_master.c_str(), &info) == 0 && stat(m_slave.c_str(), &info) == 0;
+                },
+                std::chrono::milliseconds(30000)))
             throw std::runtime_error("socat made no terminals");
     }
     // Ends the socat process: both ends break, as an unplugged adapter.
@@ -445,6 +452,11 @@ public:
         posix_spawn_file_actions_destroy(&quiet);
         if (failed != 0)
             throw std::runtime_error("pymodbus slave not started");
+        // Python takes a second to load the stack: a request sent before it has the line open is
+        // lost, as to a device still powering up, which a test of a device that answers from the
+        // start does not mean.
+        if (!waitFor([this] { return hasLineOpen(); }, std::chrono::milliseconds(30000)))
+            throw std::runtime_error("pymodbus slave did not open " + m_path);
     }
     // SIGKILL: the process ends at once, without closing anything itself.
     void kill()
@@ -457,6 +469,28 @@ public:
     }
 
 private:
+    // Whether the slave process holds the line's device open.
+    bool hasLineOpen() const
+    {
+        char line[PATH_MAX];
+        if (!realpath(m_path.c_str(), line))
+            return false;
+        const std::string folder = "/proc/" + std::to_string(m_pid) + "/fd";
+        DIR* fds = opendir(folder.c_str());
+        if (!fds)
+            return false;
+        bool open = false;
+        while (const dirent* entry = readdir(fds)) {
+            char target[PATH_MAX];
+            const ssize_t length =
+                readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+            if (length > 0 && std::string(target, static_cast<std::size_t>(length)) == line)
+                open = true;
+        }
+        closedir(fds);
+        return open;
+    }
+
     static constexpr const char* kScript = R"(
 import asyncio, logging, sys
 logging.disable(logging.CRITICAL)

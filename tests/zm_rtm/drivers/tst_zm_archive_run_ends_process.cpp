@@ -5,36 +5,23 @@
 // the next start, at the last moment the killed run is known to have run. A trend that holds a
 // row until the next one so draws nothing through the time the station was down.
 
-#include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
-#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
-#include "tests/zm_rtm/zm_stepped_wall_clock_test_support.h"
-#include "zm_common/zm_protected_password.h"
+#include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 
 #include <memory>
+
+#include <csignal>
 
 namespace {
 
 constexpr long kLevelId = 1001;
 constexpr int kLevelRegister = 3;
 constexpr int kBoundMs = 60000;
-
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "tst_zm_archive_run_ends_process";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
 
 // One row of the level: its time (ms since the epoch) and its value, or none.
 struct Row
@@ -53,18 +40,15 @@ std::string describe(const std::vector<Row>& rows)
     return text;
 }
 
-class ArchiveRunEnds : public ::testing::Test
+// The stations share the test's IPC namespace: each run is the one before started again.
+class ArchiveRunEnds : public zm_test::ArchivingStationsTest
 {
 protected:
-    void SetUp() override
+    ArchiveRunEnds()
+        : ArchivingStationsTest("tst_zm_archive_run_ends_process", Clock::Stepped,
+                                zm_test::Stations::Namespaces::Inherited)
     {
-        application();
-        ASSERT_TRUE(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
-        ASSERT_TRUE(m_Server.Started()) << "the PostgreSQL fixture script did not start a server";
-        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
-        ZMProtectedPassword::SetKeyFilePath(m_Dir.filePath(QStringLiteral("password.key")));
     }
-    void TearDown() override { ZMProtectedPassword::SetKeyFilePath(QString()); }
 
     // The station: the level read from the device on devicePort, archived.
     bool writeProject(quint16 devicePort)
@@ -81,11 +65,10 @@ protected:
             .setToArchive(true);
         return tree.Write(m_sProject, zm_test::kStationIdCount);
     }
-    QProcess* startStation(QProcessEnvironment more = QProcessEnvironment())
+    QProcess* startStation(const QProcessEnvironment& more = QProcessEnvironment())
     {
-        more.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"),
-                    m_Dir.filePath(QStringLiteral("password.key")));
-        return m_Stations.Start(m_Dir.filePath(QStringLiteral("home")), m_sProject, more);
+        return ArchivingStationsTest::startStation(m_Dir.filePath(QStringLiteral("home")),
+                                                   m_sProject, more);
     }
     // The level's rows, oldest first; empty while the table cannot be read.
     std::vector<Row> rows()
@@ -113,42 +96,57 @@ protected:
     }
     std::string output() const { return m_Stations.Output().toStdString(); }
 
-    QTemporaryDir m_Dir;
-    zm_archive_test::OwnServer m_Server;
-    zm_test::Stations m_Stations{zm_test::Stations::Namespaces::Inherited};
     const QString m_sDatabase = zm_archive_test::FreshDatabaseName();
     const QString m_sProject = m_Dir.filePath(QStringLiteral("station/station.rtm"));
 };
 
+// The stops the system asks for end as orderly under a clock-faking library preloaded into the
+// station (as a test of a time server's steps runs it): its timed waits for a thread's end
+// ended at once there, so the event log's saving thread was terminated in its last write and the
+// station aborted now and then.
 TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValuesEnded)
 {
     const struct
     {
         const char* how;
-        bool kill;
+        int signal;
+        bool fakedClock;
         int level; // before the end; after it, 17 more
-    } ends[] = {{"SIGTERM", false, 20}, {"SIGKILL", true, 50}};
+    } ends[] = {{"SIGTERM", SIGTERM, false, 20},
+                {"SIGKILL", SIGKILL, false, 50},
+                {"SIGTERM, the clock faked", SIGTERM, true, 80},
+                {"SIGINT, the clock faked", SIGINT, true, 110}};
     const quint16 devicePort = zm_test::freePort();
     ASSERT_NE(devicePort, 0);
     ASSERT_TRUE(writeProject(devicePort));
     ZMModbusTestSlave device(devicePort);
     for (const auto& end : ends) {
         SCOPED_TRACE(end.how);
+        const bool kill = end.signal == SIGKILL;
         const int level = end.level;
         device.setHolding(kLevelRegister, quint16(level));
-        QProcess* station = startStation();
+        QProcess* station =
+            startStation(end.fakedClock ? m_Clock.Environment() : QProcessEnvironment());
         ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
         ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(level); }, kBoundMs)) << output();
         const std::size_t before = rows().size();
+        const QString stopped = QStringLiteral("The runtime was stopped by signal %1.")
+                                    .arg(end.signal == SIGINT ? "SIGINT" : "SIGTERM");
+        const int stopsTold = zm_test::countInEventLog(m_sProject, stopped);
         const qint64 endedFrom = QDateTime::currentMSecsSinceEpoch();
-        if (end.kill)
-            station->kill();
-        else
-            station->terminate();
+        ASSERT_EQ(::kill(static_cast<pid_t>(station->processId()), end.signal), 0);
         ASSERT_TRUE(station->waitForFinished(kBoundMs));
         const qint64 endedBy = QDateTime::currentMSecsSinceEpoch();
         // A stop the system asks for ends the values itself; a kill leaves them to the next start.
-        EXPECT_EQ(rows().size(), end.kill ? before : before + 1) << describe(rows());
+        EXPECT_EQ(rows().size(), kill ? before : before + 1) << describe(rows());
+        if (!kill) {
+            // Orderly: its status 0, the signal in the event log's file, no thread cut short.
+            const std::string printed = output();
+            EXPECT_EQ(station->exitStatus(), QProcess::NormalExit) << printed;
+            EXPECT_EQ(station->exitCode(), 0) << printed;
+            EXPECT_EQ(zm_test::countInEventLog(m_sProject, stopped), stopsTold + 1) << printed;
+            EXPECT_EQ(printed.find("did not end within"), std::string::npos) << printed;
+        }
 
         // The station is down while the level changes.
         device.setHolding(kLevelRegister, quint16(level + 17));
@@ -169,7 +167,7 @@ TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValu
         EXPECT_LE(lost.ms, endedBy) << describe(all);
         EXPECT_LT(lost.ms, next.ms) << describe(all);
         // A kill is known to within the run file's seconds' touch, on a loaded machine.
-        EXPECT_GE(lost.ms, endedFrom - (end.kill ? 5000 : 0)) << describe(all);
+        EXPECT_GE(lost.ms, endedFrom - (kill ? 5000 : 0)) << describe(all);
         again->terminate();
         ASSERT_TRUE(again->waitForFinished(kBoundMs));
     }
@@ -181,18 +179,15 @@ TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValu
 // does the row stand an hour later, among the rows from before the step).
 TEST_F(ArchiveRunEnds, AKillAfterTheWallClockWasSteppedBackEndsTheValuesWhereTheStationDied)
 {
-    if (!zm_test::SteppedWallClock::Usable())
-        GTEST_FAIL() << "libfaketime is missing: scripts/setup installs it (package faketime)";
-    const zm_test::SteppedWallClock clock(m_Dir.filePath(QStringLiteral("offset")));
     const quint16 devicePort = zm_test::freePort();
     ASSERT_NE(devicePort, 0);
     ASSERT_TRUE(writeProject(devicePort));
     ZMModbusTestSlave device(devicePort);
     device.setHolding(kLevelRegister, 10);
-    QProcess* station = startStation(clock.Environment());
+    QProcess* station = startStation(m_Clock.Environment());
     ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(10); }, kBoundMs)) << output();
-    ASSERT_TRUE(clock.Set(-3600));
+    ASSERT_TRUE(m_Clock.Set(-3600));
     device.setHolding(kLevelRegister, 11);
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(11); }, kBoundMs)) << output();
     // The run file's touch of a second has come since.
@@ -202,7 +197,7 @@ TEST_F(ArchiveRunEnds, AKillAfterTheWallClockWasSteppedBackEndsTheValuesWhereThe
     const qint64 diedBy = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
 
     device.setHolding(kLevelRegister, 12);
-    QProcess* again = startStation(clock.Environment());
+    QProcess* again = startStation(m_Clock.Environment());
     ASSERT_EQ(again->state(), QProcess::Running) << again->errorString().toStdString();
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(12); }, kBoundMs)) << output();
     // In time order: the last level before the kill, its end, the next run's first level, then

@@ -123,6 +123,8 @@ private slots:
     void aLineSettingThePortCannotTakeIsRefusedWithWhy();
     void eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError_data();
     void eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError();
+    void aShortSilenceIsToldForEachUnitAsForOneAlone_data();
+    void aShortSilenceIsToldForEachUnitAsForOneAlone();
 
 private:
     // The line laid, its slave serving units 1 (Level 42) and 2 (Level2 43), station B started
@@ -325,6 +327,7 @@ void RtuPlantTest::aLateAnswerOfOneUnitNeverCostsTheOtherUnitItsValue()
 // What unit 1 puts on the line for a read of "Level", given the right answer.
 using Answering = std::function<Emissions(const Bytes& answer)>;
 Q_DECLARE_METATYPE(Answering)
+Q_DECLARE_METATYPE(std::vector<int>)
 
 void RtuPlantTest::eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError_data()
 {
@@ -411,6 +414,55 @@ void RtuPlantTest::eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError(
     QVERIFY2(!printed().contains(QStringLiteral("Unit2")), qPrintable(output()));
     double last = 0;
     QVERIFY2(m_pObserver->waitFor(kLevelId, 42, &last), qPrintable(output()));
+}
+
+void RtuPlantTest::aShortSilenceIsToldForEachUnitAsForOneAlone_data()
+{
+    QTest::addColumn<std::vector<int>>("silent");
+    QTest::newRow("unit 1 alone") << std::vector<int>{1};
+    QTest::newRow("both units") << std::vector<int>{1, 2};
+}
+
+void RtuPlantTest::aShortSilenceIsToldForEachUnitAsForOneAlone()
+{
+    // The silent units stop answering for 3 s, a few of their polls, and then answer again. Each
+    // of them is told once to have given no reply, with the reply that came on a retry, and
+    // once to answer again; a unit that answered all along is told nothing. (While the other
+    // unit answered, a silent unit's retries went out in its next turns and were not told as
+    // retries: the silence of unit 1 alone, and of the unit polled first of two, went untold,
+    // while the other of two, tried again at once, was told.)
+    QFETCH(std::vector<int>, silent);
+    startPlant(QStringLiteral("short_silence_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    if (QTest::currentTestFailed())
+        return;
+    const QString line = QString::fromStdString(m_pLine->master());
+    for (const int unit : silent)
+        m_pSlave->setSilent(unit, true);
+    QTest::qWait(3000);
+    for (const int unit : silent)
+        m_pSlave->setSilent(unit, false);
+    auto told = [&](int unit, const char* category, const QString& text) {
+        return zm_test::countInEventLog(m_Project, text) == 1 &&
+               m_Stations.Printed(QStringLiteral("homeB"))
+                       .count(QStringLiteral("Driver \"Unit%1\": %2: ").arg(unit).arg(category) +
+                              text) == 1;
+    };
+    for (const int unit : silent) {
+        const QString fault = QStringLiteral("Device %1 does not answer on %2: no reply within "
+                                             "1000 ms; the reply came on a retry or late, ")
+                                  .arg(unit)
+                                  .arg(line);
+        const QString back = QStringLiteral("Device %1 answers again on %2").arg(unit).arg(line);
+        QTRY_VERIFY2_WITH_TIMEOUT(told(unit, "malfunction", fault),
+                                  qPrintable(fault + QStringLiteral("\n") + output()),
+                                  zm_test::kR5WaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(told(unit, "normal", back),
+                                  qPrintable(back + QStringLiteral("\n") + output()),
+                                  zm_test::kR5WaitMs);
+    }
+    if (silent.size() == 1)
+        QVERIFY2(!m_Stations.Printed(QStringLiteral("homeB")).contains(QStringLiteral("Unit2")),
+                 qPrintable(output()));
 }
 
 QTEST_GUILESS_MAIN(RtuPlantTest)

@@ -6,12 +6,10 @@
 
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
-#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
-#include "tests/zm_rtm/zm_stepped_wall_clock_test_support.h"
+#include "tests/zm_rtm/zm_station_process_test_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -24,37 +22,25 @@ constexpr long kTicksId = 1001;
 constexpr long kLevelId = 1002;
 constexpr int kRegister = 3;
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "tst_zm_wall_clock_steps_process";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
-
-class WallClockSteps : public ::testing::Test
+class WallClockSteps : public zm_test::StationProcessTest
 {
 protected:
+    WallClockSteps() : StationProcessTest("tst_zm_wall_clock_steps_process", Clock::Stepped) {}
+
     void SetUp() override
     {
-        application();
-        ASSERT_TRUE(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
-        if (!zm_test::SteppedWallClock::Usable())
-            GTEST_FAIL() << "libfaketime is missing: scripts/setup installs it (package faketime)";
-        if (!stations.Usable())
-            GTEST_SKIP() << "no IPC namespace can be made here (unshare refused)";
+        StationProcessTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         ASSERT_TRUE(library.Open()) << library.Error();
     }
 
     QProcess* Start(const QString& project)
     {
-        return stations.Start(dir.filePath(QStringLiteral("home")), project, clock.Environment());
+        return m_Stations.Start(m_Dir.filePath(QStringLiteral("home")), project,
+                                m_Clock.Environment());
     }
 
-    QTemporaryDir dir;
-    zm_test::SteppedWallClock clock{dir.filePath(QStringLiteral("offset"))};
-    zm_test::Stations stations;
     zm_test::R5ClientLibrary library;
 };
 
@@ -87,7 +73,7 @@ bool WriteTicksProject(const QString& path, quint16 port)
 TEST_F(WallClockSteps, AProgramsTickCountsTheTimeThatPassedWhenTheWallClockIsStepped)
 {
     const quint16 port = zm_test::freePort();
-    const QString project = dir.filePath(QStringLiteral("station.rtm"));
+    const QString project = m_Dir.filePath(QStringLiteral("station.rtm"));
     ASSERT_TRUE(WriteTicksProject(project, port));
     QProcess* station = Start(project);
     ASSERT_EQ(station->state(), QProcess::Running);
@@ -122,12 +108,12 @@ TEST_F(WallClockSteps, AProgramsTickCountsTheTimeThatPassedWhenTheWallClockIsSte
                           {"an hour back", -3600},  {"an hour forward", 0}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        ASSERT_TRUE(read(before, beforeAt)) << stations.Output().toStdString();
-        ASSERT_TRUE(clock.Set(step.offsetSeconds));
+        ASSERT_TRUE(read(before, beforeAt)) << m_Stations.Output().toStdString();
+        ASSERT_TRUE(m_Clock.Set(step.offsetSeconds));
         QTest::qWait(1500);
         double after = 0.0;
         qint64 afterAt = 0;
-        ASSERT_TRUE(read(after, afterAt)) << stations.Output().toStdString();
+        ASSERT_TRUE(read(after, afterAt)) << m_Stations.Output().toStdString();
         // What the program counted between the two reads, beside what the test's steady clock
         // saw pass: within a few of the station's cycles and the reads' round trips.
         const double counted = after - before;
@@ -135,8 +121,8 @@ TEST_F(WallClockSteps, AProgramsTickCountsTheTimeThatPassedWhenTheWallClockIsSte
         EXPECT_GT(counted, passed - 1000.0) << "counted " << counted << " ms of " << passed;
         EXPECT_LT(counted, passed + 1000.0) << "counted " << counted << " ms of " << passed;
     }
-    EXPECT_EQ(station->state(), QProcess::Running) << stations.Output().toStdString();
-    stations.EndAll();
+    EXPECT_EQ(station->state(), QProcess::Running) << m_Stations.Output().toStdString();
+    m_Stations.EndAll();
 }
 
 // A station whose event log cannot be written tries the file again every second; a wall clock
@@ -145,8 +131,8 @@ TEST_F(WallClockSteps, AProgramsTickCountsTheTimeThatPassedWhenTheWallClockIsSte
 TEST_F(WallClockSteps, AnEventLogThatFailsIsTriedAgainSoonAfterTheWallClockIsSteppedBack)
 {
     const quint16 port = zm_test::freePort();
-    const QString project = dir.filePath(QStringLiteral("station.rtm"));
-    const QString folder = dir.filePath(QStringLiteral("later"));
+    const QString project = m_Dir.filePath(QStringLiteral("station.rtm"));
+    const QString folder = m_Dir.filePath(QStringLiteral("later"));
     {
         zm_test::RuntimeProjectTree tree(4000);
         const zm_test::StationWorkstation workstation = zm_test::AddStationWorkstation(tree, port);
@@ -160,13 +146,13 @@ TEST_F(WallClockSteps, AnEventLogThatFailsIsTriedAgainSoonAfterTheWallClockIsSte
     const QString failing = QStringLiteral("The event log cannot be written to");
     QElapsedTimer waited;
     waited.start();
-    while (!stations.Printed(QStringLiteral("home")).contains(failing) &&
+    while (!m_Stations.Printed(QStringLiteral("home")).contains(failing) &&
            waited.elapsed() < zm_test::kR5StartWaitMs && station->state() == QProcess::Running)
         QTest::qWait(100);
-    ASSERT_TRUE(stations.Printed(QStringLiteral("home")).contains(failing))
-        << stations.Output().toStdString();
+    ASSERT_TRUE(m_Stations.Printed(QStringLiteral("home")).contains(failing))
+        << m_Stations.Output().toStdString();
 
-    ASSERT_TRUE(clock.Set(-3600));
+    ASSERT_TRUE(m_Clock.Set(-3600));
     // A try or two fall after the step, while the folder is still missing.
     QTest::qWait(2500);
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -174,9 +160,9 @@ TEST_F(WallClockSteps, AnEventLogThatFailsIsTriedAgainSoonAfterTheWallClockIsSte
     waited.restart();
     while (!QFile::exists(file) && waited.elapsed() < 20000)
         QTest::qWait(100);
-    EXPECT_TRUE(QFile::exists(file)) << stations.Output().toStdString();
+    EXPECT_TRUE(QFile::exists(file)) << m_Stations.Output().toStdString();
     EXPECT_EQ(station->state(), QProcess::Running);
-    stations.EndAll();
+    m_Stations.EndAll();
 }
 
 // A station suspended for a while (the machine asleep, the process stopped) did not ask its
@@ -188,7 +174,7 @@ TEST_F(WallClockSteps, AStationSuspendedReadsItsDeviceAgainAtOnceWhenItRunsAgain
     const quint16 port = zm_test::freePort();
     ZMModbusTestSlave device(0);
     device.setHolding(kRegister, 42);
-    const QString project = dir.filePath(QStringLiteral("station.rtm"));
+    const QString project = m_Dir.filePath(QStringLiteral("station.rtm"));
     {
         zm_test::RuntimeProjectTree tree(4000);
         zm_test::AddStationWorkstation(tree, port);
@@ -203,7 +189,7 @@ TEST_F(WallClockSteps, AStationSuspendedReadsItsDeviceAgainAtOnceWhenItRunsAgain
     double last = 0.0;
     ASSERT_TRUE(observer.waitFor(kLevelId, 42.0, &last, zm_test::kR5StartWaitMs))
         << last << "\n"
-        << stations.Output().toStdString();
+        << m_Stations.Output().toStdString();
 
     // Longer than the driver gives a device to answer before it drops the connection.
     ASSERT_EQ(::kill(static_cast<pid_t>(station->processId()), SIGSTOP), 0);
@@ -228,11 +214,11 @@ TEST_F(WallClockSteps, AStationSuspendedReadsItsDeviceAgainAtOnceWhenItRunsAgain
     // station's first cycle: a value read 15 s before, never current.
     EXPECT_FALSE(oldServedAsCurrent);
     // The poll of 0.1 s, the value path's cycle of 50 ms and the observer's reads.
-    EXPECT_LT(newValueAfter, 3000) << stations.Output().toStdString();
+    EXPECT_LT(newValueAfter, 3000) << m_Stations.Output().toStdString();
     QTest::qWait(1000);
     EXPECT_EQ(zm_test::eventLogRecords(project).count(QStringLiteral("has no data")), 0)
-        << stations.Output().toStdString();
-    stations.EndAll();
+        << m_Stations.Output().toStdString();
+    m_Stations.EndAll();
 }
 
 } // namespace

@@ -535,7 +535,7 @@ int ZMModbusRTUClntThread::retriesFor(quint16 device, bool write) const
     return ZMModbusRtuLink::kRetries -
            (unanswered == m_unansweredTries.end()
                 ? 0
-                : std::min(unanswered->second, ZMModbusRtuLink::kRetries));
+                : std::min(unanswered->second.tries, ZMModbusRtuLink::kRetries));
 }
 
 void ZMModbusRTUClntThread::endTurn(quint16 device)
@@ -558,10 +558,13 @@ void ZMModbusRTUClntThread::endTurn(quint16 device)
 void ZMModbusRTUClntThread::deviceSilent(quint16 device, int tries, const std::string& why)
 {
     if (m_missedTurns.count(device) == 0) {
-        int& unanswered = m_unansweredTries[device];
-        unanswered += tries;
+        Unanswered& unanswered =
+            m_unansweredTries
+                .try_emplace(device, Unanswered{0, m_clock.elapsed() - m_askedClock.elapsed()})
+                .first->second;
+        unanswered.tries += tries;
         // A try of its first silence: the devices that answer are asked before its retry.
-        if (unanswered <= ZMModbusRtuLink::kRetries) {
+        if (unanswered.tries <= ZMModbusRtuLink::kRetries) {
             endTurn(device);
             return;
         }
@@ -572,6 +575,14 @@ void ZMModbusRTUClntThread::deviceSilent(quint16 device, int tries, const std::s
 
 void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
 {
+    // A reply after tries the device left unanswered in its turns before came on a retry as much
+    // as one within the request's own repeats: while other devices answered, its retries went out
+    // in its next turns.
+    const auto unanswered = m_unansweredTries.find(device);
+    const bool onARetry = m_outlivedTimeout || unanswered != m_unansweredTries.end();
+    const qint64 tookMs = unanswered != m_unansweredTries.end()
+                              ? m_clock.elapsed() - unanswered->second.since
+                              : m_askedClock.elapsed();
     m_retryAt.erase(device);
     m_missedTurns.erase(device);
     m_unansweredTries.erase(device);
@@ -587,15 +598,13 @@ void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
     // a bad answer all the same: the values went unreliable meanwhile, and a device that always
     // takes that long stays in one trouble, told with what mends it, until it answers in time.
     ZMTroubleHold& trouble = deviceTrouble(device);
-    const ZMTroubleHold::Tell tell = m_outlivedTimeout ? trouble.tellBad() : trouble.tellGood();
+    const ZMTroubleHold::Tell tell = onARetry ? trouble.tellBad() : trouble.tellGood();
     const std::string why =
-        m_outlivedTimeout
-            ? "no reply within " + std::to_string(m_timeout) +
-                  " ms; the reply came on a retry or late, " +
-                  std::to_string(m_askedClock.elapsed()) +
-                  " ms after the request first went out (a device that takes so long needs a "
-                  "longer time-out of the driver)"
-            : std::string();
+        onARetry ? "no reply within " + std::to_string(m_timeout) +
+                       " ms; the reply came on a retry or late, " + std::to_string(tookMs) +
+                       " ms after the request first went out (a device that takes so long needs a "
+                       "longer time-out of the driver)"
+                 : std::string();
     if (tell != ZMTroubleHold::Tell::Nothing)
         m_store.deviceAnswering(m_port.config.name, device, tell, why, trouble.badAnswers());
 }

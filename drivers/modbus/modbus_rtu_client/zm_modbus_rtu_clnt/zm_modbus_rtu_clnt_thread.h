@@ -33,9 +33,11 @@
 // its devices' own records say nothing of it.
 //
 // The store hears once when a device stops answering on this open port (no reply, or a reply only
-// after the request outlived its time-out: on a retry or late, with the time it took) and once when
-// it has answered again in time (any reply, an exception answer included) for the hold, with the
-// failures in between; the device is polled as working from its first reply.
+// after the request outlived its time-out: on a retry or late, with the time since its first try)
+// and once when it has answered again in time (any reply, an exception answer included) for the
+// hold, with the failures in between; the device is polled as working from its first reply. A
+// retry is a retry whether it went out at once or in the device's next turn, so a short silence is
+// told alike however many devices of the port fell silent with it.
 //
 // An answer that does not fit its request (another device, function or byte count, a bad CRC) is a
 // wrong answer: the request's registers fail, as after no reply, but the device keeps its turn.
@@ -166,8 +168,14 @@ private:
     std::map<quint16, int> m_resumeAt;   // failed devices: the read their next turn begins with
     // Failed devices: the turns they missed in a row since they last replied.
     std::map<quint16, int> m_missedTurns;
-    // Devices not failed yet: the tries they left unanswered in a row.
-    std::map<quint16, int> m_unansweredTries;
+    // Devices not failed yet: the tries they left unanswered in a row, and when the first of them
+    // went out (m_clock ms).
+    struct Unanswered
+    {
+        int tries = 0;
+        qint64 since = 0;
+    };
+    std::map<quint16, Unanswered> m_unansweredTries;
     int m_triesInFlight = 1; // of the request in flight, its repeats included
     // A silent device's rest doubles this many times at most.
     static constexpr int kRestDoublings = 3;

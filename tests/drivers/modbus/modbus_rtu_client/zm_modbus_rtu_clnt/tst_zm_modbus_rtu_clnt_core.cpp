@@ -428,10 +428,14 @@ TEST_F(ModbusRtuTest, FaultModesTable)
         for (const auto& [client, heard, recorder] :
              {std::make_tuple(three, c.threeHeard, &heardThree),
               std::make_tuple(seven, c.sevenHeard, &heardSeven)}) {
+            // A silent device is failed after its four tries, each a turn of its own while the
+            // other answers: four time-outs and their quiet.
             if (heard)
                 ASSERT_TRUE(waitForStatus(client, 0.0, 0.0, milliseconds(8000)));
             else
-                ASSERT_TRUE(waitFor([&] { return recorder->count("malfunction") == 1; }));
+                ASSERT_TRUE(waitFor([&] { return recorder->count("malfunction") == 1; },
+                                    milliseconds(15000)))
+                    << recorder->count("malfunction");
         }
 
         for (const auto& [client, heard, at, device] :
