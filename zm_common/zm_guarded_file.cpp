@@ -3,6 +3,7 @@
 #include "zm_common/zm_write_all.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -206,6 +207,31 @@ bool Replace(const std::string& path, const void* bytes, std::size_t size, mode_
     why = error == EISDIR ? path + " is a folder: it is not replaced"
                           : path + " is not replaced: " + std::strerror(error);
     return false;
+}
+
+std::string WhyNotReached(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0)
+        return std::string();
+    const int error = errno;
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return std::string();
+        return path + " cannot be reached (" + std::strerror(errno) +
+               "): mend the folders on the way to it, or name the file where it can be reached";
+    }
+    if (!S_ISLNK(info.st_mode))
+        return path + ": " + std::strerror(error);
+    if (error == ENOENT) {
+        std::vector<char> target(PATH_MAX + 1, '\0');
+        const ssize_t size = ::readlink(path.c_str(), target.data(), PATH_MAX);
+        return path + " is a symbolic link to " +
+               (size > 0 ? std::string(target.data(), std::size_t(size)) : std::string("?")) +
+               ", which does not exist: mend the link, or name the file itself";
+    }
+    return path + " is a symbolic link that cannot be followed (" + std::strerror(error) +
+           "): mend the link, or name the file itself";
 }
 
 } // namespace zm_guarded_file
