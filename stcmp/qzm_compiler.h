@@ -41,6 +41,7 @@ private:
 
     // Driver, files (qzm_driver.cpp).
     int RunChecked(const QStringList& arguments);
+    static void TellWhy(const QString& why);
     [[noreturn]] void ConsoleError(const char* message);
     void OpenFiles();
     void Trademark();

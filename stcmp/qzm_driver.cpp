@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <cstdio>
+
 namespace qzm {
 
 StCompiler::StCompiler(ConsoleWriter console) : out_(flags_, std::move(console)) {}
@@ -18,6 +20,14 @@ int StCompiler::Run(const QStringList& arguments)
     } catch (const AbortCompilation&) {
         return 1;
     }
+}
+
+// The reason a file check failed, beside the message on standard output, which says only
+// which file it was.
+void StCompiler::TellWhy(const QString& why)
+{
+    if (!why.isEmpty())
+        std::fprintf(stderr, "qzmstcmp: %s\n", why.toLocal8Bit().constData());
 }
 
 // A message of the command line or file checks: nothing is open yet, so it reaches standard
@@ -61,8 +71,10 @@ int StCompiler::RunChecked(const QStringList& arguments)
         else
             ConsoleError(MSG_ARGUMENTS_ERROR);
     }
-    if (!FileExists(inputPath_))
+    if (!FileExists(inputPath_)) {
+        TellWhy(WhyNotReadable(inputPath_));
         ConsoleError(MSG_INPUT_FILE_NOT_FOUND);
+    }
 
     struct Output
     {
@@ -77,8 +89,16 @@ int StCompiler::RunChecked(const QStringList& arguments)
         {flags_.saveErrFile, outputPath_ + ".err", MSG_OPEN_FAILED_ON_OUTPUT_FILE_ERR},
     };
     for (const Output& output : outputs) {
-        if (output.wanted && (IsSameFile(output.path, inputPath_) || !FileCanExists(output.path)))
+        if (!output.wanted)
+            continue;
+        QString why;
+        const bool source = IsSameFile(output.path, inputPath_);
+        if (source)
+            why = output.path + QStringLiteral(" is the source itself: name another file");
+        if (source || !FileCanExists(output.path, &why)) {
+            TellWhy(why);
             ConsoleError(output.message);
+        }
     }
 
     OpenFiles();
@@ -109,8 +129,10 @@ void StCompiler::OpenFiles()
 {
     // From here on a failed build leaves no code file, not even one of an earlier build.
     out_.SetCodePath(outputPath_);
-    if (!sourceLines_.Load(inputPath_))
+    if (!sourceLines_.Load(inputPath_)) {
+        TellWhy(WhyNotReadable(inputPath_));
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE));
+    }
     // A source with a line past its bound is not read into memory: Init refuses it.
     if (sourceLines_.longLine < 0) {
         input_ = std::make_unique<FileHandle>(inputPath_, FileHandle::Open::Read);

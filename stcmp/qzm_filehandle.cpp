@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +38,12 @@ int openSideFile(const std::string& name, std::string& why)
         ::close(fd);
     why = name + " is no longer the device it was";
     return -1;
+}
+
+QString refusal(const QString& path, int error, const char* mend)
+{
+    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)) +
+           QStringLiteral(": ") + QLatin1String(mend);
 }
 
 } // namespace
@@ -123,26 +130,60 @@ bool FileExists(const QString& path)
     return QFile::exists(path);
 }
 
-bool FileCanExists(const QString& path)
+QString WhyNotReadable(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
+    const std::string unreached = zm_guarded_file::WhyNotReached(name.toStdString());
+    if (!unreached.empty())
+        return QFile::decodeName(unreached.c_str());
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0)
+        return refusal(path, errno, "name the source file where it stands");
+    if (S_ISDIR(info.st_mode))
+        return path + QStringLiteral(" is a folder: name the source file in it");
+    // Not waiting on a pipe without a writer.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refusal(path, errno, "let this user read the file");
+    ::close(fd);
+    return QString();
+}
+
+bool FileCanExists(const QString& path, QString* why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QString own;
+    QString& reason = why ? *why : own;
     struct stat info;
     if (::stat(name.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
+        if (S_ISDIR(info.st_mode)) {
+            reason = path + QStringLiteral(" is a folder: name a file to write instead");
             return false;
+        }
         // Not waiting on a pipe without a reader.
         const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == ENXIO)
             std::fprintf(stderr, "%s is a pipe no one reads: it is not waited on\n",
                          name.constData());
-        if (fd < 0)
+        if (fd < 0) {
+            reason = refusal(path, errno, "let this user write the file, or name another");
             return false;
+        }
         ::close(fd);
         return true;
     }
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    const std::string unreached = zm_guarded_file::WhyNotReached(name.toStdString());
+    if (!unreached.empty()) {
+        reason = QFile::decodeName(unreached.c_str());
         return false;
+    }
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = refusal(path, errno,
+                         errno == ENOENT ? "make its folder, or name another"
+                                         : "let this user write its folder, or name another");
+        return false;
+    }
     ::close(fd);
     return ::unlink(name.constData()) == 0;
 }

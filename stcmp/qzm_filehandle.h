@@ -55,10 +55,14 @@ private:
 // Whether a file exists at the path.
 bool FileExists(const QString& path);
 
+// Why the source at path cannot be read (nothing there, a link that leads nowhere or round, a
+// folder, a file this user may not read), naming path and what to mend; empty when it can.
+QString WhyNotReadable(const QString& path);
+
 // Whether the compiler can write a file at the path, without changing anything there: an
 // existing file must open for writing (it is not emptied), a missing one is created and removed
-// again. Directories are refused.
-bool FileCanExists(const QString& path);
+// again. Directories are refused. A refusal says why in why, naming path and what to mend.
+bool FileCanExists(const QString& path, QString* why = nullptr);
 
 // Whether both paths name the same existing file (hard and symbolic links included).
 bool IsSameFile(const QString& first, const QString& second);

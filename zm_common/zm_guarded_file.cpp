@@ -3,6 +3,7 @@
 #include "zm_common/zm_write_all.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -21,9 +22,14 @@ int fail(std::string& why, const std::string& text)
     return -1;
 }
 
-// Why opening path failed with error: the link and the pipe are named for what they are.
-int openFailure(const std::string& path, int error, std::string& why)
+// Why opening path failed with error: the link and the pipe are named for what they are. Where
+// links are followed, a link that fails leads round in a loop or to nothing.
+int openFailure(const std::string& path, int error, std::string& why, Links links = Links::Refuse)
 {
+    const bool followed = links == Links::Follow && (error == ELOOP || error == ENOENT);
+    const std::string link = followed ? WhyNotReached(path) : std::string();
+    if (!link.empty())
+        return fail(why, link);
     if (error == ELOOP)
         return fail(why, path + " is a symbolic link: it is not followed");
     if (error == ENXIO)
@@ -32,10 +38,11 @@ int openFailure(const std::string& path, int error, std::string& why)
 }
 
 // fd when it is open on a regular file, else -1 with why (and fd closed).
-int keepRegular(int fd, const std::string& path, std::string& why, struct stat* info = nullptr)
+int keepRegular(int fd, const std::string& path, std::string& why, struct stat* info = nullptr,
+                Links links = Links::Refuse)
 {
     if (fd < 0)
-        return openFailure(path, errno, why);
+        return openFailure(path, errno, why, links);
     struct stat own;
     struct stat& status = info ? *info : own;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
@@ -53,7 +60,7 @@ int openGuarded(const std::string& path, int flags, mode_t mode, Links links, st
     flags |= O_NONBLOCK | O_CLOEXEC;
     if (links == Links::Refuse)
         flags |= O_NOFOLLOW;
-    return keepRegular(::open(path.c_str(), flags, mode), path, why, info);
+    return keepRegular(::open(path.c_str(), flags, mode), path, why, info, links);
 }
 
 // fd when the file it is open on keeps no permission bit outside mode (taking them now when they
@@ -206,6 +213,31 @@ bool Replace(const std::string& path, const void* bytes, std::size_t size, mode_
     why = error == EISDIR ? path + " is a folder: it is not replaced"
                           : path + " is not replaced: " + std::strerror(error);
     return false;
+}
+
+std::string WhyNotReached(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0)
+        return std::string();
+    const int error = errno;
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return std::string();
+        return path + " cannot be reached (" + std::strerror(errno) +
+               "): mend the folders on the way to it, or name the file where it can be reached";
+    }
+    if (!S_ISLNK(info.st_mode))
+        return path + ": " + std::strerror(error);
+    if (error == ENOENT) {
+        std::vector<char> target(PATH_MAX + 1, '\0');
+        const ssize_t size = ::readlink(path.c_str(), target.data(), PATH_MAX);
+        return path + " is a symbolic link to " +
+               (size > 0 ? std::string(target.data(), std::size_t(size)) : std::string("?")) +
+               ", which does not exist: mend the link, or name the file itself";
+    }
+    return path + " is a symbolic link that cannot be followed (" + std::strerror(error) +
+           "): mend the link, or name the file itself";
 }
 
 } // namespace zm_guarded_file

@@ -75,4 +75,10 @@ int CreateNew(const std::string& path, mode_t mode, std::string& why);
 bool Replace(const std::string& path, const void* bytes, std::size_t size, mode_t mode,
              std::string& why);
 
+// Why nothing can be opened at a name the user gave although something stands there or the way
+// to it is barred: a symbolic link that leads nowhere or round in a loop, a folder on the way this
+// user may not search; the text names path, the reason and what to mend. Empty when path names
+// something that can be reached, and when nothing at all stands at it.
+std::string WhyNotReached(const std::string& path);
+
 } // namespace zm_guarded_file

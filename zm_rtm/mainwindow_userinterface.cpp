@@ -18,6 +18,7 @@
 #include "kit/zm_caps_lock.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 #include "zm_rtm/zm_rtm_startup.h"
+#include "zm_common/zm_guarded_file.h"
 
 #include "ui_mainwindow.h"
 
@@ -459,8 +460,12 @@ void MainWindow::OnPressRecentItem(const QString& path)
         return;
     }
     cursor.Restore();
+    // A link that leads nowhere or a folder barred on the way is no missing file.
+    const std::string why = zm_guarded_file::WhyNotReached(QFile::encodeName(path).toStdString());
     zm_rtm::ShowCritical(this, settings()->GetProgramTitle(),
-                         tr("File opening error: \"%1\". File not exists.").arg(path));
+                         why.empty()
+                             ? tr("File opening error: \"%1\". File not exists.").arg(path)
+                             : tr("File opening error: %1.").arg(QFile::decodeName(why.c_str())));
     settings()->RemoveRecentFile(path);
     settings()->SaveRecentFiles();
 }

@@ -20,6 +20,7 @@
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_xml_file_writer_p.h"
+#include "zm_common/zm_guarded_file.h"
 #include "zm_common/zm_protected_password.h"
 
 #include <QCoreApplication>
@@ -388,8 +389,14 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
 {
     m_sLastError.clear();
     try {
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path)) {
+            // A link that leads nowhere or a folder barred on the way is no missing file.
+            const std::string why =
+                zm_guarded_file::WhyNotReached(QFile::encodeName(path).toStdString());
+            if (!why.empty())
+                fail(QFile::decodeName(why.c_str()));
             fail(trCore("The file \"%1\" not exists.").arg(path) + QStringLiteral(" Error 1."));
+        }
         emit signalOnLoading(-1, 1);
         emit signalOnLoading(100, 2);
 

@@ -34,12 +34,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace zm_ptree;
@@ -536,7 +538,12 @@ std::unique_ptr<QFile> openProjectFile(const QString& path)
         return file;
     if (fd >= 0)
         ::close(fd);
-    const QString text = cannotOpenText(path) + QLatin1Char(' ') + QString::fromStdString(why);
+    QString text = cannotOpenText(path) + QLatin1Char(' ') + QString::fromStdString(why);
+    // Mended where the file stands, not by exporting or saving it again.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) != 0 &&
+        errno == EACCES)
+        text += QCoreApplication::translate("QObject", ": let this user read it (its owner or "
+                                                       "permissions), or open a copy it may read");
     qWarning().noquote() << text;
     zm_core_detail::FailOpening(text);
 }

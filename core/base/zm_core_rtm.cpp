@@ -17,8 +17,10 @@
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "zm_common/zm_guarded_file.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <boost/property_tree/ptree.hpp>
@@ -204,8 +206,14 @@ void ZMCore::failWith(const std::exception& error)
 bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
 {
     try {
-        if (!QFileInfo::exists(fileName))
+        if (!QFileInfo::exists(fileName)) {
+            // A link that leads nowhere or a folder barred on the way is no missing file.
+            const std::string why =
+                zm_guarded_file::WhyNotReached(QFile::encodeName(fileName).toStdString());
+            if (!why.empty())
+                fail(QFile::decodeName(why.c_str()));
             fail(QStringLiteral("The file \"%1\" not exists. Error 1.").arg(fileName));
+        }
 
         Clear();
         emit signalOnLoading(-1, 1);

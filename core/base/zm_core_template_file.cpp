@@ -51,12 +51,20 @@ bool ReadTemplateFile(const QString& fileName, const QString& elementName,
     if (reader.hasError()) {
         qWarning().noquote() << path << QStringLiteral("line") << reader.lineNumber()
                              << reader.errorString();
+        const QString told =
+            QCoreApplication::translate(kMessageContext,
+                                        "Error reading file \"%1\" at line %2: %3. What follows "
+                                        "is not read: mend the file there, or install the "
+                                        "program's data files again.")
+                .arg(path)
+                .arg(reader.lineNumber())
+                .arg(reader.errorString());
+        // The records before the damage stay; that those after it are missing is told as a
+        // file that does not open is, unless the caller tells it in its own words.
         if (damage)
-            *damage = QCoreApplication::translate(kMessageContext,
-                                                  "Error reading file \"%1\" at line %2: %3")
-                          .arg(path)
-                          .arg(reader.lineNumber())
-                          .arg(reader.errorString());
+            *damage = told;
+        else
+            ZMCoreProgramFiles::ReportError(told);
     }
     file.close();
     return true;

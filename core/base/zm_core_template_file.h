@@ -20,8 +20,10 @@ namespace zm_core_detail {
 using TemplateRecordHandler = std::function<void(const QXmlStreamAttributes& attributes)>;
 
 // Hands the attributes of every start element named exactly elementName in the file fileName of
-// the templates folder to onRecord, in file order. False when the file could not be opened. When
-// damage is given it receives the text of an XML error that ended the reading ("" when none).
+// the templates folder to onRecord, in file order. False when the file could not be opened. An
+// XML error ends the reading, the records before it handed on: when damage is given it receives
+// the text that tells it, with its mend ("" when none), else that text is reported as a file that
+// does not open is (ZMCoreProgramFiles::ReportError).
 bool ReadTemplateFile(const QString& fileName, const QString& elementName,
                       const TemplateRecordHandler& onRecord, QString* damage = nullptr);
 

@@ -91,15 +91,33 @@ void ZMCoreValueArchive::endKilledRun()
     }
     const Zm::int64_t stamp =
         Zm::int64_t(info.st_mtim.tv_sec) * 1000 + Zm::int64_t(info.st_mtim.tv_nsec / 1000000);
+    int unread = 0;
+    int firstUnread = 0;
     for (int i = 1; i < lines.size(); ++i) {
         const int tab = lines.at(i).indexOf('\t');
         bool number = false;
         const long id = lines.at(i).left(tab).toLong(&number);
-        if (tab < 0 || !number)
-            continue;
-        m_RunFileIds.emplace(
-            id, QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i).mid(tab + 1))));
+        // Each line the file was written with ends in a line break: the text after the last
+        // one is a cut line, whose tag still gets its end.
+        const bool whole = i + 1 < lines.size();
+        const bool readable = tab >= 0 && number;
+        if (readable)
+            m_RunFileIds.emplace(
+                id, QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i).mid(tab + 1))));
+        if (!lines.at(i).isEmpty() && (!readable || !whole) && unread++ == 0)
+            firstUnread = i + 1;
     }
+    // The tags of lines that do not read get no end of the killed run: their rows would read as
+    // if their last values held on through the time the station was down.
+    if (unread > 0)
+        qWarning().noquote()
+            << QStringLiteral("The value archive: %1 lines of the run file \"%2\" do not read "
+                              "whole (from line %3); the tags they named may read as if their last "
+                              "values held on after the run before this one was killed. The file "
+                              "is written anew by this run.")
+                   .arg(unread)
+                   .arg(path)
+                   .arg(firstUnread);
     m_iKilledRunEndMs = stamp;
     m_iAliveMs = stamp;
     m_bKilledRunEndsDue = true;

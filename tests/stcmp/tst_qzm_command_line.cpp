@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -72,6 +73,44 @@ TEST_F(CommandLine, MissingInputTouchesNothing)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, ";A input file not found\n");
     EXPECT_FALSE(QFile::exists(Path("out")));
+}
+
+// Standard output names only which file failed its check: standard error says why and what to
+// mend, for whoever runs the compiler by hand or from a script.
+TEST_F(CommandLine, AFileThatFailsItsCheckIsToldWithWhyAndTheMend)
+{
+    WriteAll(Path("in.st"), kSource);
+    ASSERT_TRUE(QDir().mkdir(Path("folder")));
+    QFile::link(Path("round2"), Path("round"));
+    QFile::link(Path("round"), Path("round2"));
+    struct
+    {
+        QStringList arguments;
+        QString why;
+    } const cases[] = {
+        {{Path("none.st"), Path("out")},
+         Path("none.st") + ": No such file or directory: name the "
+                           "source file where it stands"},
+        {{Path("folder"), Path("out")},
+         Path("folder") + " is a folder: name the source file in it"},
+        {{Path("round"), Path("out")},
+         Path("round") + " is a symbolic link that cannot be followed "
+                         "(Too many levels of symbolic links): mend "
+                         "the link, or name the file itself"},
+        {{Path("in.st"), Path("folder")},
+         Path("folder") + " is a folder: name a file to write instead"},
+        {{Path("in.st"), Path("in.st")},
+         Path("in.st") + " is the source itself: name another file"},
+        {{Path("in.st"), Path("none/out")},
+         Path("none/out") + ": No such file or directory: make its folder, or name another"},
+        {{Path("in.st"), Path("out"), "-l"}, QString()},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = RunCompiler(c.arguments);
+        EXPECT_EQ(result.exitCode, c.why.isEmpty() ? 0 : 1) << c.why.toStdString();
+        EXPECT_EQ(result.err,
+                  c.why.isEmpty() ? QByteArray() : "qzmstcmp: " + c.why.toUtf8() + "\n");
+    }
 }
 
 TEST_F(CommandLine, NeverWritesOverTheSource)

@@ -51,6 +51,8 @@ private slots:
 
     void aSecondRuntimeEndsByItselfWithTheReason();
     void aProjectThatDoesNotOpenEndsTheStartWithTheReason();
+    void aProjectThisUserMayNotReachIsToldWithTheMend_data();
+    void aProjectThisUserMayNotReachIsToldWithTheMend();
     void aStartThatWaitsForALoginSaysSoOnStandardError();
     void aProjectCutShortSaysSoAndWhereToMendIt();
     void aReportOnTheOptionsDoesNotWaitForAnOperator_data();
@@ -191,6 +193,48 @@ void RuntimeUnattendedStartTest::aProjectThatDoesNotOpenEndsTheStartWithTheReaso
     QVERIFY2(reason.trimmed().size() > 0, error.constData());
     const QByteArray output = runtime->readAllStandardOutput();
     QVERIFY2(output.contains("Project: " + gone.toLocal8Bit() + '\n'), output.constData());
+}
+
+// An export the station's user may not read, or kept below a folder that user may not enter:
+// the refusal names what to mend where the file stands.
+void RuntimeUnattendedStartTest::aProjectThisUserMayNotReachIsToldWithTheMend_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<QString>("mend");
+    QTest::newRow("a file it may not read")
+        << 0755 << 0600
+        << QStringLiteral(": Permission denied: let this user read it (its owner or permissions), "
+                          "or open a copy it may read.");
+    QTest::newRow("a folder it may not enter")
+        << 0700 << 0644
+        << QStringLiteral(" cannot be reached (Permission denied): mend the folders on the way to "
+                          "it, or name the file where it can be reached.");
+}
+
+void RuntimeUnattendedStartTest::aProjectThisUserMayNotReachIsToldWithTheMend()
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(QString, mend);
+    const QTemporaryDir projects;
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    QCOMPARE(::chmod(QFile::encodeName(projects.path()).constData(), mode_t(folderMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(project).constData(), mode_t(fileMode)), 0);
+    const QTemporaryDir home;
+    QProcess& runtime = *startAsOtherUser(project, home);
+    const QByteArray error = endedByItself(runtime);
+    QVERIFY2(runtime.exitCode() == 1, error.constData());
+    const QByteArray expected =
+        "zm_rtm: the start of project " + project.toLocal8Bit() + " is refused: Error: ";
+    QVERIFY2(error.contains(expected), error.constData());
+    const QByteArray reason = error.mid(error.indexOf(expected) + expected.size());
+    QVERIFY2(reason.left(reason.indexOf('\n')).endsWith(project.toLocal8Bit() + mend.toLocal8Bit()),
+             error.constData());
 }
 
 // With the password system on, "/run" cannot start the project before somebody logs in at the

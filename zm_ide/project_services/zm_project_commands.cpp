@@ -30,6 +30,10 @@ QString trMain(const char* text)
 
 QString fileNotExists(const QString& name)
 {
+    // A link that leads nowhere or a folder barred on the way is no missing file.
+    const std::string why = zm_guarded_file::WhyNotReached(QFile::encodeName(name).toStdString());
+    if (!why.empty())
+        return trMain("File opening error: %1.").arg(QFile::decodeName(why.c_str()));
     return trMain("File opening error: \"%1\". File not exists.").arg(name);
 }
 

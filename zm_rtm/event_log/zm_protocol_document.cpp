@@ -194,6 +194,16 @@ zm_protocol_file::DecodeResult ZMProtocolDocument::Load(const QByteArray& conten
     return result;
 }
 
+int ZMProtocolDocument::LoadSalvaged(const QByteArray& contents)
+{
+    const int salvaged = zm_protocol_file::SalvageRecords(contents, *m_pTree);
+    if (salvaged > 0) {
+        index();
+        ++m_iGeneration;
+    }
+    return salvaged;
+}
+
 void ZMProtocolDocument::index()
 {
     m_lRecordTexts.clear();

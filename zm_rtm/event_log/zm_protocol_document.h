@@ -50,6 +50,9 @@ public:
 
     // Replaces the document by the file's contents; unchanged unless the result is Loaded.
     zm_protocol_file::DecodeResult Load(const QByteArray& contents);
+    // Replaces the document by the records of damaged contents that still read whole
+    // (zm_protocol_file::SalvageRecords); gives their number, unchanged when there is none.
+    int LoadSalvaged(const QByteArray& contents);
 
     // What the writer takes under the lock, and turns into the file's contents outside it.
     struct Copy

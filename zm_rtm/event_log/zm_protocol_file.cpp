@@ -69,6 +69,13 @@ QByteArray beforeZero(const QByteArray& bytes)
     return zero < 0 ? bytes : bytes.left(zero);
 }
 
+// Line breaks or blanks that an editor may have added are no damage.
+QByteArray withoutBlanks(QByteArray text)
+{
+    text.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());
+    return text.replace('\t', QByteArray());
+}
+
 } // namespace
 
 QString FileName(const QString& projectFile, const QString& setting)
@@ -218,10 +225,7 @@ ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error)
 DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
 {
     DecodeResult result;
-    QByteArray text = QString::fromUtf8(beforeZero(contents)).toLatin1();
-    // Line breaks or blanks that an editor may have added are no damage.
-    text.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());
-    text.replace('\t', QByteArray());
+    const QByteArray text = withoutBlanks(QString::fromUtf8(beforeZero(contents)).toLatin1());
     if (text.isEmpty())
         return result;
     result.status = DecodeResult::Damaged;
@@ -243,6 +247,99 @@ DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
     document.swap(parsed);
     result.status = DecodeResult::Loaded;
     return result;
+}
+
+namespace {
+
+bool isBase64Letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/';
+}
+
+// A group of four letters stands for three bytes of its own: a group the damage reached costs
+// those bytes only, and the groups after it still decode where they stand. The lost bytes become
+// a bracket no record text holds, so the record they were in is not taken with a hole in it. A
+// cut last group gives what its letters hold.
+QByteArray decodeGroupsThatRead(const QByteArray& text)
+{
+    QByteArray decoded;
+    decoded.reserve(text.size() / 4 * 3 + 3);
+    for (int at = 0; at < text.size(); at += 4) {
+        const QByteArray group = text.mid(at, 4);
+        const bool padded = group.size() == 4 && group.at(3) == '=';
+        const int letters = padded ? (group.at(2) == '=' ? 2 : 3) : group.size();
+        bool reads = letters >= 2;
+        for (int i = 0; i < letters && reads; ++i)
+            reads = isBase64Letter(group.at(i));
+        decoded += reads ? QByteArray::fromBase64(group.left(letters)) : QByteArrayLiteral("<");
+    }
+    return decoded;
+}
+
+// The texts of xml that look like one whole record each ("<record" to the next "/>", neither
+// angle bracket between them): the writer escapes both in every value, so a text with one spans
+// a place the damage reached.
+QList<QByteArray> recordTexts(const QByteArray& xml)
+{
+    static const QByteArray start = QByteArrayLiteral("<record");
+    QList<QByteArray> texts;
+    for (int at = xml.indexOf(start); at >= 0; at = xml.indexOf(start, at + 1)) {
+        const char next = at + start.size() < xml.size() ? xml.at(at + start.size()) : '\0';
+        if (next != ' ' && next != '\t' && next != '\n' && next != '\r' && next != '/')
+            continue;
+        const int end = xml.indexOf("/>", at);
+        if (end < 0)
+            break;
+        const QByteArray text = xml.mid(at, end + 2 - at);
+        if (text.indexOf('<', 1) < 0 && text.indexOf('>') == text.size() - 1)
+            texts << text;
+    }
+    return texts;
+}
+
+// Appends the records of texts that parse to root; one parse for many records while they read.
+int appendRecords(const QList<QByteArray>& texts, pt::ptree& root)
+{
+    const auto parse = [&root](const QByteArray& records) {
+        pt::ptree parsed;
+        if (!ZMProjectFileReader::ParseXmlText("<r>" + records + "</r>", parsed,
+                                               std::numeric_limits<int>::max()))
+            return 0;
+        int taken = 0;
+        for (const auto& child : parsed.get_child("r")) {
+            if (child.first == kRecord) {
+                root.push_back(child);
+                ++taken;
+            }
+        }
+        return taken;
+    };
+    constexpr int kBatch = 256;
+    int taken = 0;
+    for (int first = 0; first < texts.size(); first += kBatch) {
+        const QList<QByteArray> batch = texts.mid(first, kBatch);
+        const int read = parse(batch.join());
+        if (read > 0) {
+            taken += read;
+            continue;
+        }
+        for (const QByteArray& text : batch)
+            taken += parse(text);
+    }
+    return taken;
+}
+
+} // namespace
+
+int SalvageRecords(const QByteArray& contents, pt::ptree& document)
+{
+    pt::ptree salvaged;
+    const int taken =
+        appendRecords(recordTexts(decodeGroupsThatRead(withoutBlanks(contents))), Root(salvaged));
+    if (taken > 0)
+        document.swap(salvaged);
+    return taken;
 }
 
 bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)

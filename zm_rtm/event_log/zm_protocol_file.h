@@ -80,6 +80,11 @@ ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error);
 // Reads the file's contents into document.
 DecodeResult Decode(const QByteArray& contents, boost::property_tree::ptree& document);
 
+// What the contents of a file Decode finds damaged (cut, or bytes changed) still hold: every
+// record that reads whole, in its order, and nothing else. Gives their number; when there is
+// one, document is replaced by a root holding them, else it stays as it was.
+int SalvageRecords(const QByteArray& contents, boost::property_tree::ptree& document);
+
 // Replaces the file at path by contents through a flushed temporary file and a rename; the new
 // file keeps the old one's mode less what zm_guarded_file::kStationLogMode leaves out, or that
 // mode, so no other user reads the log. False,

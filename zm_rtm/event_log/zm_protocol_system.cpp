@@ -880,13 +880,20 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
             : read == zm_protocol_file::ReadStatus::Unreadable
                 ? zm_protocol_file::DecodeResult{}
                 : zm_protocol_file::DecodeResult{zm_protocol_file::DecodeResult::Damaged, refusal};
-        if (result.status == zm_protocol_file::DecodeResult::Loaded) {
+        // A file cut or changed by a fault of the disk still holds the records before and after
+        // the damage: they stay in the log, the damaged file beside it holds all it held.
+        const int salvaged = read == zm_protocol_file::ReadStatus::Read &&
+                                     result.status == zm_protocol_file::DecodeResult::Damaged
+                                 ? m_pDocument->LoadSalvaged(contents)
+                                 : 0;
+        if (result.status == zm_protocol_file::DecodeResult::Loaded || salvaged > 0) {
             records = m_pDocument->Records();
             m_iNextDocumentSerial = records.size();
             m_DocumentSerials.clear();
             for (int i = 0; i < records.size(); ++i)
                 m_DocumentSerials.append(i);
-        } else if (result.status == zm_protocol_file::DecodeResult::Damaged) {
+        }
+        if (result.status == zm_protocol_file::DecodeResult::Damaged) {
             // The damaged file keeps its history beside the new log.
             const QString kept =
                 zm_protocol_file::KeepDamaged(m_sFileName, QDateTime::currentDateTime());
@@ -895,12 +902,20 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
                                  .arg(m_sFileName)
                            : QStringLiteral("The damaged event log \"%1\" is kept as \"%2\".")
                                  .arg(m_sFileName, kept);
-            qWarning().noquote() << keptText;
+            if (salvaged > 0)
+                keptText += QStringLiteral(" Its %1 records that read whole stay in the log; what "
+                                           "the damage reached is only in the kept file.")
+                                .arg(salvaged);
+            // The box may have nobody in front of it: the reason and the outcome go together.
+            qWarning().noquote() << result.error + QLatin1Char(' ') + keptText;
             failure = result.error;
         }
         // Loading alone does not rewrite the file.
         m_iWrittenCount = m_iChangeCount;
     }
+    // The box empties the list: the records loaded from a damaged file join it after the box.
+    if (!failure.isEmpty())
+        OnResetProtocolFileName(failure.toUtf8().toStdString());
     if (!records.isEmpty()) {
         std::lock_guard<std::mutex> lock(m_ListLock);
         m_list.append(records);
@@ -914,7 +929,6 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
         }
     }
     if (!failure.isEmpty()) {
-        OnResetProtocolFileName(failure.toUtf8().toStdString());
         // The new log's first record says why the history before it is elsewhere.
         ShowCustomMessage(QStringLiteral("system"), 0,
                           keptText.isEmpty() ? failure : failure + QLatin1Char(' ') + keptText,

@@ -46,6 +46,33 @@ bool processLives(qint64 process)
     return ::kill(pid_t(process), 0) == 0 || errno == EPERM;
 }
 
+// What the system tells of a process: its state letter and the time it started (in clock ticks
+// since the boot), both empty when it tells nothing.
+struct ProcessStat
+{
+    QByteArray state;
+    QByteArray start;
+};
+
+ProcessStat statOf(qint64 process)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.read(kLongestMark);
+    // The name in parentheses may hold blanks and parentheses itself: the fields follow the last.
+    const int nameEnd = text.lastIndexOf(')');
+    if (nameEnd < 0)
+        return {};
+    const QList<QByteArray> fields = text.mid(nameEnd + 1).simplified().split(' ');
+    // From the state, the third field of the line, to the start time, the twenty-second.
+    constexpr int kState = 0;
+    constexpr int kStart = 22 - 3;
+    if (fields.size() <= kStart)
+        return {};
+    return {fields.at(kState), fields.at(kStart)};
+}
+
 } // namespace
 
 QString MarkFor(const QString& logFile)
@@ -72,7 +99,8 @@ QString Mark(const QString& markFile)
     QSaveFile file(markFile);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    file.write("pid=" + QByteArray::number(qint64(::getpid())) + "\nboot=" + bootId() + '\n');
+    file.write("pid=" + QByteArray::number(qint64(::getpid())) + "\nboot=" + bootId() +
+               "\nstart=" + statOf(::getpid()).start + '\n');
     if (!file.commit())
         return file.errorString();
     return QString();
@@ -96,7 +124,15 @@ bool LeftByARunThatDidNotStop(const QString& markFile)
         return true;
     bool number = false;
     const qint64 process = field(text, "pid").toLongLong(&number);
-    return !number || !processLives(process);
+    if (!number || !processLives(process))
+        return true;
+    // A killed run its parent has not collected yet is gone all the same, and a process that
+    // started at another time took the number over; a mark without its start is judged as
+    // before.
+    const ProcessStat stat = statOf(process);
+    const QByteArray start = field(text, "start");
+    return stat.state == "Z" || stat.state == "X" ||
+           (!start.isEmpty() && !stat.start.isEmpty() && start != stat.start);
 }
 
 } // namespace zm_run_marker

@@ -6,7 +6,9 @@
 // without a stop: the runtime was killed or the power was lost.
 //
 // The mark of a project is named after its event log's full path, so each project has its own,
-// and holds the process and the machine's boot it was made in.
+// and holds the process, the time it started and the machine's boot it was made in: a process
+// that has ended but was not yet collected by its parent, or another that took its number later,
+// is not the run that made the mark.
 //
 // Ownership: plain functions over files. Thread: any. Errors: Mark gives why a mark could not
 // be made; a mark that cannot be read counts as none.

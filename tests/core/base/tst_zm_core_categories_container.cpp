@@ -120,8 +120,14 @@ TEST_F(CategoriesContainerTest, DamagedXmlKeepsTheCategoriesReadBeforeTheDamage)
 
     EXPECT_EQ(categories->GetListOfId(), QStringList({"first", "second"}));
     EXPECT_FALSE(categories->IsValidId("after"));
-    // Damage is logged, not shown: the file could be opened.
-    EXPECT_TRUE(m_lReports.isEmpty());
+    // The categories after the damage are missing: that is told with where to mend it.
+    ASSERT_EQ(m_lReports.size(), 1);
+    EXPECT_TRUE(m_lReports.first().startsWith("Error reading file \"" + templatesFixture("broken") +
+                                              "/categories.zmdic\" at line "))
+        << m_lReports.first().toStdString();
+    EXPECT_TRUE(m_lReports.first().endsWith("What follows is not read: mend the file there, or "
+                                            "install the program's data files again."))
+        << m_lReports.first().toStdString();
 }
 
 TEST_F(CategoriesContainerTest, FileThatCannotBeOpenedIsReportedOncePerLoad)

@@ -94,9 +94,15 @@ TEST_F(DimensionsContainerTest, MissingValuesNestingAndDamageFollowTheReadingRul
     EXPECT_TRUE(ZMCoreDimensionsContainer::instance()->GetList().at(0).translate.isEmpty());
 
     ZMCoreDimensionsContainer::releaseInstance();
-    // Reading ends at the mismatched end tag; the units before it stay.
+    // Reading ends at the mismatched end tag; the units before it stay, and the rest is told
+    // missing.
     EXPECT_EQ(values(load("broken")), QStringList({"m", "mm"}));
-    EXPECT_TRUE(m_lReports.isEmpty());
+    ASSERT_EQ(m_lReports.size(), 1);
+    EXPECT_TRUE(m_lReports.first().contains(templatesFixture("broken") + "/dimensions.zmvalues"))
+        << m_lReports.first().toStdString();
+    EXPECT_TRUE(m_lReports.first().endsWith("mend the file there, or install the program's data "
+                                            "files again."))
+        << m_lReports.first().toStdString();
 }
 
 TEST_F(DimensionsContainerTest, MissingFileIsReportedAndGivesAnEmptyList)

@@ -103,6 +103,33 @@ TEST_F(RuntimeCoreTest, AMissingFileEndsWithTwoFullStopsAndEndsTheProgressDispla
     EXPECT_EQ(m_lSignals.back(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(0)));
 }
 
+// A link at the project's name that leads nowhere or round is told as what it is, with the mend,
+// not as a file that is not there.
+TEST_F(RuntimeCoreTest, ALinkThatLeadsNowhereOrRoundIsNamedWithItsMend)
+{
+    const QString gone = m_Dir.filePath(QStringLiteral("gone.rtm"));
+    const QString round = m_Dir.filePath(QStringLiteral("round.rtm"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("moved.rtm"), gone));
+    ASSERT_TRUE(QFile::link(round + QStringLiteral("2"), round));
+    ASSERT_TRUE(QFile::link(round, round + QStringLiteral("2")));
+    const struct
+    {
+        QString path;
+        QString error;
+    } cases[] = {
+        {gone, QStringLiteral("Error: %1 is a symbolic link to moved.rtm, which does not exist: "
+                              "mend the link, or name the file itself.")
+                   .arg(gone)},
+        {round, QStringLiteral("Error: %1 is a symbolic link that cannot be followed (Too many "
+                               "levels of symbolic links): mend the link, or name the file itself.")
+                    .arg(round)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(m_Core.ZMOpen(c.path, false, nullptr));
+        EXPECT_EQ(m_Core.GetLastSError(), c.error);
+    }
+}
+
 TEST_F(RuntimeCoreTest, AFileThatCannotBeReadIsReportedByName)
 {
     const QString path = m_Dir.filePath(QStringLiteral("folder.rtm"));

@@ -218,6 +218,17 @@ private:
 };
 #endif
 
+// The archive's writer and the SQL drivers need an application object; a test without one gets
+// one for the rest of its run.
+inline void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "zm_value_archive_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
 inline ZMARMSettings ArchiveSettings(const QString& port, const QString& database,
                                      Zm::uint32_t duration = 1, Zm::uint32_t size = 0,
                                      const QString& server = QStringLiteral("127.0.0.1"))

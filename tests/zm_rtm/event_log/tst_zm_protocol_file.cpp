@@ -187,6 +187,83 @@ TEST(ProtocolFileText, DamagedContentsLeaveTheDocumentAsItWas)
     EXPECT_EQ(Records(reread), Records(before));
 }
 
+// A log cut short or with bytes a faulty disk changed keeps every record the damage did not
+// reach, in its order: a cut costs the records after it, a changed byte only the record it is in.
+TEST(ProtocolFileText, ADamagedFileGivesBackEveryRecordTheDamageDidNotReach)
+{
+    pt::ptree whole;
+    for (const char* message : {"first", "second & <third>", "fourth", "fifth"})
+        ZMProtocolMessageItem(1, QStringLiteral("alarm"), QString::fromUtf8(message),
+                              QStringLiteral("Petrov"), startRecord().getTime(),
+                              QStringLiteral("Pump"), QString())
+            .Save(Root(whole));
+    const QByteArray file = Encode(whole);
+    const QByteArray xml = xmlOf(whole);
+    // The Base64 letters of the xml byte at, changed to another letter or to no letter.
+    const auto letterOf = [](int at) { return at / 3 * 4 + 1; };
+    const auto changed = [&file](int letter, char to) {
+        QByteArray damaged = file;
+        damaged[letter] = to;
+        return damaged;
+    };
+    const auto xmlChanged = [&xml](int at, char to) {
+        QByteArray damaged = xml;
+        damaged[at] = to;
+        return damaged.toBase64();
+    };
+    const int inSecond = xml.indexOf("second");
+    const int inFourth = xml.indexOf("fourth");
+    const struct
+    {
+        const char* damage;
+        QByteArray contents;
+        QStringList kept;
+    } cases[] = {
+        {"cut at a group inside the third record",
+         file.left(letterOf(inFourth) - 1),
+         {"first", "second & <third>"}},
+        {"cut inside a group of the third record",
+         file.left(letterOf(inFourth) + 2),
+         {"first", "second & <third>"}},
+        {"cut before the root closes",
+         xml.left(xml.lastIndexOf("</")).toBase64(),
+         {"first", "second & <third>", "fourth", "fifth"}},
+        {"a letter that is none in the second record",
+         changed(letterOf(inSecond), '*'),
+         {"first", "fourth", "fifth"}},
+        {"a zero byte in the second record",
+         changed(letterOf(inSecond), '\0'),
+         {"first", "fourth", "fifth"}},
+        {"a quote gone in the fourth record",
+         xmlChanged(xml.indexOf("\"", inFourth), 'x'),
+         {"first", "second & <third>", "fifth"}},
+        {"a bracket gone between records",
+         xmlChanged(xml.indexOf("/>", inSecond), 'x'),
+         {"first", "fourth", "fifth"}},
+    };
+    for (const auto& c : cases) {
+        pt::ptree document;
+        ASSERT_EQ(Decode(c.contents, document).status, DecodeResult::Damaged) << c.damage;
+        ASSERT_EQ(SalvageRecords(c.contents, document), c.kept.size()) << c.damage;
+        QStringList messages;
+        for (const ZMProtocolMessageItem& record : Records(document)) {
+            messages << record.getMessage();
+            EXPECT_EQ(record.getUser(), QStringLiteral("Petrov")) << c.damage;
+            EXPECT_EQ(record.getTime(), startRecord().getTime()) << c.damage;
+        }
+        EXPECT_EQ(messages, c.kept) << c.damage;
+    }
+    // Nothing that reads as a record: the document stays as it was.
+    pt::ptree document;
+    startRecord().Save(Root(document));
+    const pt::ptree before = document;
+    for (const QByteArray& contents :
+         {QByteArray("!!not base64!!"), QByteArray("<ZM_SCADA><record value=\"1\"").toBase64()}) {
+        EXPECT_EQ(SalvageRecords(contents, document), 0) << contents.toStdString();
+        EXPECT_EQ(document, before);
+    }
+}
+
 TEST(ProtocolFileText, AnAcknowledgementGoesToTheRecordAtItsPosition)
 {
     pt::ptree document;

@@ -690,6 +690,49 @@ TEST_F(EventLogTest, ADamagedFileIsKeptAsideReportedOnceAndANewLogStarts)
               1);
 }
 
+// A faulty disk changed a byte of the second of three records: the other two stay in the log
+// the station goes on with, and the damaged file is kept whole beside it.
+TEST_F(EventLogTest, ADamagedFileLeavesTheRecordsTheDamageDidNotReachInTheLog)
+{
+    boost::property_tree::ptree document;
+    QList<ZMProtocolMessageItem> stored;
+    for (int i = 1; i <= 3; ++i) {
+        stored << ZMProtocolMessageItem(
+            i, QStringLiteral("alarm"), QStringLiteral("old %1").arg(i), QStringLiteral("Petrov"),
+            QDateTime(QDate(2026, 5, 4), QTime(3, 2, i)), QStringLiteral("Pump"), QString());
+        stored.last().Save(zm_protocol_file::Root(document));
+    }
+    QByteArray contents = zm_protocol_file::Encode(document);
+    contents[QByteArray::fromBase64(contents).indexOf("old 2") / 3 * 4 + 1] = '*';
+    {
+        QFile file(harness.LogFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    ZMProtocolSystem* log = open();
+    ASSERT_EQ(harness.errors.size(), 1);
+    const QStringList kept =
+        QDir(harness.dir.path()).entryList({QStringLiteral("plant.zmptk.damaged-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    {
+        QFile file(harness.dir.filePath(kept.first()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), contents);
+    }
+    ASSERT_EQ(records().size(), 3);
+    EXPECT_EQ(records().mid(0, 2), (QList<ZMProtocolMessageItem>{stored[0], stored[2]}));
+    const QString told = records().last().getMessage();
+    EXPECT_TRUE(told.contains(kept.first()) && told.contains(QStringLiteral("2 records")))
+        << told.toStdString();
+
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("new"), QString());
+    log->OnStart();
+    log->OnStop();
+    ASSERT_EQ(fileRecords().size(), 4);
+    EXPECT_EQ(fileRecords().mid(0, 2), records().mid(0, 2));
+    EXPECT_EQ(fileRecords().last().getMessage(), QStringLiteral("new"));
+}
+
 // A pipe, a folder or a link planted at the log's name is neither waited on nor read through:
 // it is told and set aside, and a new log starts.
 TEST_F(EventLogTest, WhatStandsAtTheLogsNameInsteadOfAFileIsRefusedWithoutWaiting)
