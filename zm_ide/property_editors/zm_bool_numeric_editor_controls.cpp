@@ -14,6 +14,7 @@
 #include <climits>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 using zm_value_editors::BuildForm;
 using zm_value_editors::FocusSpinBoxLater;
@@ -37,8 +38,19 @@ public:
     RangeBox(QWidget* parent, QString& refused) : Box(parent), m_rRefused(refused)
     {
         QLineEdit* line = this->lineEdit();
-        QObject::connect(line, &QLineEdit::textEdited, this, [this] { m_rRefused.clear(); });
+        QObject::connect(line, &QLineEdit::textEdited, this, [this] {
+            m_rRefused.clear();
+            m_sStored.clear();
+        });
         SelectAllOnOpeningDoubleClick(line, line, [line] { line->selectAll(); });
+    }
+
+    // Shows text, a stored number the box cannot hold nor come near (NaN, an infinity, digits
+    // beyond a double), as it is until a key is typed; an edit left so keeps it untold.
+    void ShowStored(const QString& text)
+    {
+        m_sStored = text;
+        this->lineEdit()->setText(text);
     }
 
     QValidator::State validate(QString& text, int& pos) const override
@@ -52,12 +64,20 @@ public:
     void fixup(QString& text) const override
     {
         const QString bare = text.trimmed();
+        if (!m_sStored.isEmpty() && text == m_sStored)
+            return;
         if (!bare.isEmpty() && (unfit(bare) || !takes(text))) {
             // Left as typed: the plain fix-up would take the separators out of "1,5".
             m_rRefused = bare;
             return;
         }
         Box::fixup(text);
+    }
+
+protected:
+    QString textFromValue(decltype(std::declval<Box>().value()) value) const override
+    {
+        return m_sStored.isEmpty() ? Box::textFromValue(value) : m_sStored;
     }
 
 private:
@@ -87,7 +107,24 @@ private:
     }
 
     QString& m_rRefused;
+    QString m_sStored;
 };
+
+// Whether text, a stored number, reads as none a box can hold or come near: NaN, an infinity or
+// digits beyond a double (which the plain boxes showed as their highest number, and stored so).
+bool beyondNumbers(const QString& text)
+{
+    return !std::isfinite(text.trimmed().toDouble());
+}
+
+// Shows text as stored when it is beyond the numbers; false for any other text.
+template <class Box> bool showBeyondNumbers(Box* box, const QString& text)
+{
+    if (!beyondNumbers(text))
+        return false;
+    static_cast<RangeBox<Box>*>(box)->ShowStored(text.trimmed());
+    return true;
+}
 
 QSpinBox* spinBox(QWidget* editor, const char* className, QSize size, QString& refused)
 {
@@ -212,6 +249,7 @@ void ZMIntEditorControl::SetValue(const QString& text)
     }
     m_pSpinBox->setValue(
         int(qBound(double(m_pSpinBox->minimum()), number, double(m_pSpinBox->maximum()))));
+    showBeyondNumbers(m_pSpinBox, text);
     FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
 }
 
@@ -269,6 +307,7 @@ void ZMUintEditorControl::SetValue(const QString& text)
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
     m_pSpinBox->setValue(ok && number > 0 ? std::round(number) : 0.0);
+    showBeyondNumbers(m_pSpinBox, text);
     FocusSpinBoxLater(this, m_pSpinBox, [](QLineEdit*) {});
 }
 
@@ -319,10 +358,11 @@ void ZMFloatingEditorBase::SetDecimals(int decimals)
     m_pSpinBox->setDecimals(decimals);
 }
 
-void ZMFloatingEditorBase::setNumber(double value)
+void ZMFloatingEditorBase::setNumber(double value, const QString& text)
 {
     m_sRefused.clear();
-    m_pSpinBox->setValue(value);
+    if (!showBeyondNumbers(m_pSpinBox, text))
+        m_pSpinBox->setValue(value);
     FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
 }
 
@@ -371,7 +411,7 @@ void ZMRealEditorControl::SetMax(float maximum)
 
 void ZMRealEditorControl::SetValue(const QString& text)
 {
-    setNumber(double(text.toFloat()));
+    setNumber(double(text.toFloat()), text);
 }
 
 bool ZMRealEditorControl::single() const
@@ -404,7 +444,7 @@ void ZMLrealEditorControl::SetMax(double maximum)
 
 void ZMLrealEditorControl::SetValue(const QString& text)
 {
-    setNumber(text.toDouble());
+    setNumber(text.toDouble(), text);
 }
 
 bool ZMLrealEditorControl::single() const

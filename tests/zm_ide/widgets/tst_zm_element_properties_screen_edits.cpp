@@ -839,6 +839,10 @@ TEST_F(SheetScreenEditsTest, ANumberTheRowCannotTakeIsShownAsTypedToldAndNotStor
         {"width", "0x10", "0x10 is not a number this field reads: it takes decimal digits"},
         {"value", "1,5", "1,5 is not a number this field reads: it takes decimal digits"},
         {"width", "-", "- is not a number this field reads: it takes decimal digits"},
+        // No row holds NaN or an infinity ("nan" was refused as having more decimals).
+        {"value", "nan", "nan is not a number this field reads: it takes decimal digits"},
+        {"value", "-inf", "-inf is not a number this field reads: it takes decimal digits"},
+        {"width", "inf", "inf is not a number this field reads: it takes decimal digits"},
     };
     ItemProject project;
     PlacedItem placed(project, 11);
@@ -944,6 +948,59 @@ TEST_F(SheetScreenEditsTest, AStoredNumberItsEditorCannotShowIsKeptWhenTheEditor
         type(&s.window, QString::fromLatin1(c.typed), {Qt::Key_Return});
         EXPECT_EQ(storedValue(*placed.item, key).toDouble(), QString(c.typed).toDouble());
         EXPECT_EQ(placed.edited.Stack().undoCount(), steps + 1);
+    }
+}
+
+// The value of the first "parameter" titled title under node set to value.
+bool setParameter(ptree& node, const std::string& title, const std::string& value)
+{
+    for (auto& [key, inner] : node) {
+        if (key == "parameter" && inner.get("<xmlattr>.title", "") == title) {
+            inner.put("<xmlattr>.value", value);
+            return true;
+        }
+        if (setParameter(inner, title, value))
+            return true;
+    }
+    return false;
+}
+
+// An action's value that the project holds as no number comes near (NaN, an infinity, digits
+// beyond a double: an event's values load as written) opens in its editor as stored; leaving
+// the editor with Enter keeps it untold (it was stored as the editor's highest or lowest
+// number), and what is then typed is stored.
+TEST_F(SheetScreenEditsTest, AStoredValueNoNumberComesNearIsKeptWhenItsEditorIsLeft)
+{
+    const QStringList path{QStringLiteral("Pressing the Mouse"), QStringLiteral("Pass Value"),
+                           QStringLiteral("Value")};
+    for (const char* stored : {"nan", "inf", "-inf", "-1e999"}) {
+        SCOPED_TRACE(stored);
+        ItemProject project;
+        EventsSheet s(project);
+        ASSERT_TRUE(s.choose(s.index(path.mid(0, 1)), QStringLiteral("Pass Value")));
+        ptree sheet = s.item->GetProperties(QFlags<GetPropertiesFlag>());
+        ASSERT_TRUE(setParameter(sheet, "Value", stored));
+        s.item->UpdateProperties(sheet, QVariant());
+        s.sheet.SetProperties(s.item->GetProperties(QFlags<GetPropertiesFlag>()));
+        s.sheet.SetIHandler(s.item);
+        s.sheet.Tabs()->setCurrentIndex(2);
+        const auto value = [&] { return s.model()->GetRow(s.index(path))->GetValue(); };
+        ASSERT_EQ(value(), stored);
+        const int steps = s.edited.Stack().undoCount();
+        const QPoint at = s.at(s.index(path).siblingAtColumn(1));
+        ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
+        auto* box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), stored);
+        s.window.statusBar()->clearMessage();
+        type(&s.window, QString(), {Qt::Key_Return});
+        EXPECT_EQ(value(), stored);
+        EXPECT_EQ(s.edited.Stack().undoCount(), steps);
+        EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(), "");
+        ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
+        type(&s.window, QStringLiteral("7.5"), {Qt::Key_Return});
+        EXPECT_EQ(value(), "7.5");
+        EXPECT_EQ(s.edited.Stack().undoCount(), steps + 1);
     }
 }
 
