@@ -821,9 +821,10 @@ TEST_F(SheetScreenEditsTest, AFloatingNumberTypedInFullIsStoredInFull)
 
 // A number finer than its row holds (a fraction for a whole number, a third decimal where the
 // sheet shows two), and a text that reads as no number of the row's form (an exponent, a
-// hexadecimal number, a comma where no group separator stands, a sign alone), are not cut to
-// fit: every key shows, the status bar says why, and the value stays. A plain spin box dropped
-// the key it could not take, so "1e3" was stored as 13 and "0x10" as 10, and took "1,5" as 15.
+// hexadecimal number, a comma where no group separator stands, a sign alone), and a place or size
+// beyond the largest screen's side, are not cut to fit: every key shows, the status bar says why,
+// and the value stays. A plain spin box dropped the key it could not take, so "1e3" was stored as
+// 13 and "0x10" as 10, and took "1,5" as 15.
 TEST_F(SheetScreenEditsTest, ANumberTheRowCannotTakeIsShownAsTypedToldAndNotStored)
 {
     struct Case
@@ -843,6 +844,11 @@ TEST_F(SheetScreenEditsTest, ANumberTheRowCannotTakeIsShownAsTypedToldAndNotStor
         {"value", "nan", "nan is not a number this field reads: it takes decimal digits"},
         {"value", "-inf", "-inf is not a number this field reads: it takes decimal digits"},
         {"width", "inf", "inf is not a number this field reads: it takes decimal digits"},
+        // A place or size beyond the largest screen's side, either way, which the next open
+        // would cut back (a width of 9000 was stored).
+        {"width", "9000", "9000 is outside the range 0 to 8192"},
+        {"left", "8193", "8193 is outside the range -8192 to 8192"},
+        {"top", "-9000", "-9000 is outside the range -8192 to 8192"},
     };
     ItemProject project;
     PlacedItem placed(project, 11);
@@ -906,9 +912,10 @@ TEST_F(SheetScreenEditsTest, ATextBeyondItsRowsLengthIsToldAndNotStored)
 }
 
 // A stored number its row's editor cannot show as it is (a fraction in a whole-number editor, a
-// third decimal where it shows two) opens at the nearest number the editor holds; leaving the
-// editor with Enter stores nothing (the thickness of 2.5 was stored as 0), and what is then typed
-// is stored.
+// third decimal where it shows two) opens at the nearest number the editor holds, and an item's
+// place left of or above the screen's origin (dragged there) as it is; leaving the editor with
+// Enter stores nothing (the thickness of 2.5 was stored as 0, and so was the X of -20), and what
+// is then typed is stored.
 TEST_F(SheetScreenEditsTest, AStoredNumberItsEditorCannotShowIsKeptWhenTheEditorIsLeft)
 {
     struct Case
@@ -924,6 +931,8 @@ TEST_F(SheetScreenEditsTest, AStoredNumberItsEditorCannotShowIsKeptWhenTheEditor
         {1700, "border_thickness", "0.25", "0", "4"},     // a ventilation box's likewise
         {1702, "shutter_count", "2.5", "3", "6"},         // "shutter_count", whole numbers
         {1609, "initial_angle", "22.125", "22.13", "45"}, // two decimals shown
+        {200, "left", "-20", "-20", "-30"},               // a place is signed
+        {200, "top", "-0.5", "0", "-8192"},
     };
     ItemProject project;
     for (const Case& c : cases) {
