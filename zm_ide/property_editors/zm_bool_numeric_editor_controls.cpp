@@ -52,6 +52,8 @@ public:
         m_sStored = text;
         this->lineEdit()->setText(text);
     }
+    // The text ShowStored shows while no key was typed since; empty otherwise.
+    const QString& Stored() const { return m_sStored; }
 
     QValidator::State validate(QString& text, int& pos) const override
     {
@@ -115,6 +117,14 @@ private:
 bool beyondNumbers(const QString& text)
 {
     return !std::isfinite(text.trimmed().toDouble());
+}
+
+// What an editor whose box shows a stored text beyond the numbers gives back: that text, while
+// no key was typed (the box's own value is none of it).
+template <class Box> QString storedOr(const Box* box, const QString& value)
+{
+    const QString& stored = static_cast<const RangeBox<Box>*>(box)->Stored();
+    return stored.isEmpty() ? value : stored;
 }
 
 // Shows text as stored when it is beyond the numbers; false for any other text.
@@ -261,7 +271,7 @@ void ZMIntEditorControl::commitWhenFinished(QLineEdit* line)
 
 QString ZMIntEditorControl::GetValue() const
 {
-    return QString::number(m_pSpinBox->value());
+    return storedOr(m_pSpinBox, QString::number(m_pSpinBox->value()));
 }
 
 QString ZMIntEditorControl::Refusal() const
@@ -313,7 +323,7 @@ void ZMUintEditorControl::SetValue(const QString& text)
 
 QString ZMUintEditorControl::GetValue() const
 {
-    return QString::number(qulonglong(m_pSpinBox->value()));
+    return storedOr(m_pSpinBox, QString::number(qulonglong(m_pSpinBox->value())));
 }
 
 QString ZMUintEditorControl::Refusal() const
@@ -374,7 +384,7 @@ void ZMFloatingEditorBase::commitWhenFinished(QLineEdit* line)
 
 QString ZMFloatingEditorBase::GetValue() const
 {
-    return FloatingText(m_pSpinBox->value(), single());
+    return storedOr(m_pSpinBox, FloatingText(m_pSpinBox->value(), single()));
 }
 
 QString ZMFloatingEditorBase::Refusal() const
