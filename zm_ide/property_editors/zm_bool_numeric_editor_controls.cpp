@@ -55,6 +55,16 @@ public:
     // The text ShowStored shows while no key was typed since; empty otherwise.
     const QString& Stored() const { return m_sStored; }
 
+    // A step of the arrow keys or the wheel goes from the box's own number, which it then shows.
+    void stepBy(int steps) override
+    {
+        if (!m_sStored.isEmpty()) {
+            m_sStored.clear();
+            this->lineEdit()->setText(Box::textFromValue(this->value()));
+        }
+        Box::stepBy(steps);
+    }
+
     QValidator::State validate(QString& text, int& pos) const override
     {
         const QValidator::State state = Box::validate(text, pos);

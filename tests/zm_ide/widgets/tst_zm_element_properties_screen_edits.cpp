@@ -977,7 +977,7 @@ bool setParameter(ptree& node, const std::string& title, const std::string& valu
 // An action's value that the project holds as no number comes near (NaN, an infinity, digits
 // beyond a double: an event's values load as written) opens in its editor as stored; leaving
 // the editor with Enter keeps it untold (it was stored as the editor's highest or lowest
-// number), and what is then typed is stored.
+// number), and a step of the arrow keys or what is then typed is stored.
 TEST_F(SheetScreenEditsTest, AStoredValueNoNumberComesNearIsKeptWhenItsEditorIsLeft)
 {
     const QStringList path{QStringLiteral("Pressing the Mouse"), QStringLiteral("Pass Value"),
@@ -1006,10 +1006,18 @@ TEST_F(SheetScreenEditsTest, AStoredValueNoNumberComesNearIsKeptWhenItsEditorIsL
         EXPECT_EQ(value(), stored);
         EXPECT_EQ(s.edited.Stack().undoCount(), steps);
         EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(), "");
+        // A step of the arrow keys goes from the editor's own number, and shows it.
+        ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
+        type(&s.window, QString(), {Qt::Key_Up});
+        box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "1.00");
+        type(&s.window, QString(), {Qt::Key_Return});
+        EXPECT_EQ(value(), "1");
         ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
         type(&s.window, QStringLiteral("7.5"), {Qt::Key_Return});
         EXPECT_EQ(value(), "7.5");
-        EXPECT_EQ(s.edited.Stack().undoCount(), steps + 1);
+        EXPECT_EQ(s.edited.Stack().undoCount(), steps + 2);
     }
 }
 
