@@ -50,6 +50,7 @@ public:
     void ShowStored(const QString& text)
     {
         m_sStored = text;
+        m_sGiven = text;
         this->lineEdit()->setText(text);
     }
     // The text ShowStored shows while no key was typed since; empty otherwise.
@@ -58,8 +59,9 @@ public:
     // A step of the arrow keys or the wheel goes from the box's own number, which it then shows.
     void stepBy(int steps) override
     {
-        if (!m_sStored.isEmpty()) {
+        if (!m_sGiven.isEmpty()) {
             m_sStored.clear();
+            m_sGiven.clear();
             this->lineEdit()->setText(Box::textFromValue(this->value()));
         }
         Box::stepBy(steps);
@@ -78,6 +80,12 @@ public:
         const QString bare = text.trimmed();
         if (!m_sStored.isEmpty() && text == m_sStored)
             return;
+        // Emptied, the box falls back to what it showed, as it does over a number it holds.
+        if (bare.isEmpty() && !m_sGiven.isEmpty()) {
+            m_sStored = m_sGiven;
+            text = m_sGiven;
+            return;
+        }
         if (!bare.isEmpty() && (unfit(bare) || !takes(text))) {
             // Left as typed: the plain fix-up would take the separators out of "1,5".
             m_rRefused = bare;
@@ -119,7 +127,9 @@ private:
     }
 
     QString& m_rRefused;
-    QString m_sStored;
+    // Shown and given back while no key was typed; the one given, until a step leaves it.
+    mutable QString m_sStored;
+    QString m_sGiven;
 };
 
 // Whether text, a stored number, reads as none a box can hold or come near: NaN, an infinity or

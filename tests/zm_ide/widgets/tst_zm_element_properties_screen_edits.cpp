@@ -1006,6 +1006,10 @@ TEST_F(SheetScreenEditsTest, AStoredValueNoNumberComesNearIsKeptWhenItsEditorIsL
         EXPECT_EQ(value(), stored);
         EXPECT_EQ(s.edited.Stack().undoCount(), steps);
         EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(), "");
+        // An emptied editor falls back to what it showed, as it does over any number.
+        ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
+        type(&s.window, QString(), {Qt::Key_Delete, Qt::Key_Return});
+        EXPECT_EQ(value(), stored);
         // A step of the arrow keys goes from the editor's own number, and shows it.
         ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
         type(&s.window, QString(), {Qt::Key_Up});
