@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 // The delay lets a mouse press that gave the focus place its cursor first, so the selection is
@@ -99,9 +101,13 @@ bool reads(const Holds& holds, const QString& text)
         text.toLongLong(&ok, holds.base);
         return ok;
     }
-    holds.locale.toDouble(withoutTrailingPoint(holds, text), &ok);
+    const double number = holds.locale.toDouble(withoutTrailingPoint(holds, text), &ok);
+    // "nan" and "inf" read as doubles but are no number a field holds; digits beyond a double
+    // are decimal digits still, outside the range.
+    if (!(ok ? std::isfinite(number) : std::isinf(number)))
+        return false;
     // "1e3" reads as a double but is no form the field takes, nor "+7" a whole number's.
-    return ok && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive) &&
+    return !text.contains(QLatin1Char('e'), Qt::CaseInsensitive) &&
            !(holds.whole && text.contains(QLatin1Char('+')));
 }
 

@@ -19,6 +19,7 @@
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#include "zm_rtm/widgets/zm_fire_alarm_screens_rtm.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 #include "zm_rtm/zm_rtm_project_trust.h"
 #include "zm_rtm/zm_rtm_startup.h"
@@ -409,6 +410,8 @@ void MainWindow::startCycle()
                 window->onMainThreadStopped(thread);
         },
         Qt::QueuedConnection);
+    // A run begins without a detector's state of the run before.
+    zm_rtm::ForgetDetectorStates(*m_pZMCore->GetScreens());
     settings()->SetLoadState(zm_rtm::ProjectRunning);
     ZMCoreRTMCommandContainer::instance()->OpenWorkerRequests();
     // Before stage 0, where a driver that cannot connect tells it for the first time.

@@ -7,6 +7,7 @@
 #include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_screen_settings.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_sheet_editor_ranges.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -33,6 +34,7 @@ constexpr char kFlipV[] = "flip_v";
 constexpr char kBlocked[] = "blocked";
 
 constexpr char kEditorUint[] = "uint";
+constexpr char kEditorInt[] = "int";
 constexpr char kEditorReal[] = "real";
 
 QString tr(const char* text)
@@ -53,6 +55,21 @@ void keepWithinLargestSide(const ptree& node, const char* key, double& side)
     zm_settings::WarnOutsideRange(node, key, FromText(DoubleText(side)), -kLargest, kLargest,
                                   FromText(DoubleText(used)));
     side = used;
+}
+
+// A row of the place or size, offered as far as a load keeps it (the largest screen's side
+// either way): a place is signed, as an item dragged left of or above the screen's origin lies
+// there, and an unsigned editor showed and stored it as 0.
+void appendGeometryRow(ptree& group, const char* key, const QString& title, const char* editor,
+                       double value)
+{
+    ptree& row = AppendRow(group, key, title, editor, DoubleText(value));
+    double lowest = -ZMScreenSettings::kLargestSide;
+    double highest = ZMScreenSettings::kLargestSide;
+    if (!zm_settings::SheetRange(editor, lowest, highest))
+        return;
+    AppendAttribute(row, zm_settings::kSheetLowest, DoubleText(lowest));
+    AppendAttribute(row, zm_settings::kSheetHighest, DoubleText(highest));
 }
 
 std::string flagNumber(bool value)
@@ -235,10 +252,10 @@ ptree ZMScreenBaseGraphicsItemElement::GetProperties(QFlags<GetPropertiesFlag> f
         options->put(std::string(kXmlAttr) + "." + kEvents, FlagText(true));
 
     ptree& location = AppendGroup(tree, tr("Location"));
-    AppendRow(location, kWidth, tr("Width"), kEditorUint, DoubleText(m_dWidth));
-    AppendRow(location, kHeight, tr("Height"), kEditorUint, DoubleText(m_dHeight));
-    AppendRow(location, kLeft, tr("X"), kEditorUint, DoubleText(m_dLeft));
-    AppendRow(location, kTop, tr("Y"), kEditorUint, DoubleText(m_dTop));
+    appendGeometryRow(location, kWidth, tr("Width"), kEditorUint, m_dWidth);
+    appendGeometryRow(location, kHeight, tr("Height"), kEditorUint, m_dHeight);
+    appendGeometryRow(location, kLeft, tr("X"), kEditorInt, m_dLeft);
+    appendGeometryRow(location, kTop, tr("Y"), kEditorInt, m_dTop);
     // The element's own flags hold for every description of it: the sheet asks with none.
     if (!(flags | PropertiesFlags()).testFlag(kNoAngleRow))
         AppendRow(location, kAngle, tr("Angle"), kEditorReal, DoubleText(m_dAngle));

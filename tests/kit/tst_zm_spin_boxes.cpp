@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <string>
+
 namespace {
 
 template <typename Box> void expectSelectAllOnFocus(bool byClick)
@@ -74,6 +76,8 @@ namespace {
 TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
 {
     zm_kit_test::application();
+    const std::string beyond(400, '9');
+    const std::string beyondWhy = beyond + " is outside the range 0 to 65535";
     const struct
     {
         const char* typed;
@@ -85,6 +89,11 @@ TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
         {"0x1F", 5, "0x1F is not a number this field reads: it takes decimal digits"},
         {"12,5", 5, "12,5 is not a number this field reads: it takes decimal digits"},
         {"-5", 5, "-5 is outside the range 0 to 65535"},
+        // NaN and the infinities read as no number ("nan" was told as having a fraction), and
+        // digits beyond a double as digits outside the range.
+        {"nan", 5, "nan is not a number this field reads: it takes decimal digits"},
+        {"-inf", 5, "-inf is not a number this field reads: it takes decimal digits"},
+        {beyond.c_str(), 5, beyondWhy.c_str()},
         {"1000", 1000, ""},
         {"1,000", 1000, ""},
     };
@@ -109,7 +118,7 @@ TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
         QToolTip::hideText();
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(box->value(), c.value);
-        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.why));
+        EXPECT_EQ(QToolTip::text().toStdString(), c.why);
         QToolTip::hideText();
     }
 }

@@ -6,8 +6,9 @@
 // with the smoke detector "Other" that the register feeds through another field.
 //
 // A state word that counts as an alarm opens the screen of the detector whose value it feeds,
-// once when the word changes to it and not again while it stays; a word that is no alarm (both
-// bits of 0x41) never opens it, nor does a detector fed through another field.
+// once when the word changes to it and not again while it stays (a new run starts afresh); a word
+// that is no alarm (both bits of 0x41) never opens it, nor does a detector fed through another
+// field.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -127,6 +128,27 @@ private slots:
         QCOMPARE(shownScreen(), kMain);
         m_pDevice->setHolding(kDetectorAddress, kFire);
         QTRY_COMPARE_WITH_TIMEOUT(shownScreen(), kAlarms, kBoundMs);
+    }
+
+    // A new run remembers no detector's state of the run before, as the first run after the
+    // project's opening: a fire that goes on over a stop and a start opens the detector's screen
+    // again in each new run (the word remembered from the run before passed as no change).
+    void aFireThatGoesOnOpensTheScreenAgainInANewRun()
+    {
+        m_pWindow->DoProjectOpen(m_sProject);
+        m_pDevice->setHolding(kDetectorAddress, kFire);
+        for (int run = 1; run <= 3; ++run) {
+            qInfo() << "run" << run;
+            m_pWindow->DoStartStop();
+            QCOMPARE(state(), zm_rtm::ProjectRunning);
+            QTRY_COMPARE_WITH_TIMEOUT(shownScreen(), kAlarms, kBoundMs);
+            // The operator goes back before the stop; the screen shown stays over it.
+            openScreen(m_Screens.main);
+            setState(kFire);
+            QCOMPARE(shownScreen(), kMain);
+            m_pWindow->DoStartStop();
+            QCOMPARE(state(), zm_rtm::ProjectLoaded);
+        }
     }
 };
 

@@ -14,6 +14,7 @@
 #include <climits>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 using zm_value_editors::BuildForm;
 using zm_value_editors::FocusSpinBoxLater;
@@ -37,8 +38,33 @@ public:
     RangeBox(QWidget* parent, QString& refused) : Box(parent), m_rRefused(refused)
     {
         QLineEdit* line = this->lineEdit();
-        QObject::connect(line, &QLineEdit::textEdited, this, [this] { m_rRefused.clear(); });
+        QObject::connect(line, &QLineEdit::textEdited, this, [this] {
+            m_rRefused.clear();
+            m_sStored.clear();
+        });
         SelectAllOnOpeningDoubleClick(line, line, [line] { line->selectAll(); });
+    }
+
+    // Shows text, a stored number the box cannot hold nor come near (NaN, an infinity, digits
+    // beyond a double), as it is until a key is typed; an edit left so keeps it untold.
+    void ShowStored(const QString& text)
+    {
+        m_sStored = text;
+        m_sGiven = text;
+        this->lineEdit()->setText(text);
+    }
+    // The text ShowStored shows while no key was typed since; empty otherwise.
+    const QString& Stored() const { return m_sStored; }
+
+    // A step of the arrow keys or the wheel goes from the box's own number, which it then shows.
+    void stepBy(int steps) override
+    {
+        if (!m_sGiven.isEmpty()) {
+            m_sStored.clear();
+            m_sGiven.clear();
+            this->lineEdit()->setText(Box::textFromValue(this->value()));
+        }
+        Box::stepBy(steps);
     }
 
     QValidator::State validate(QString& text, int& pos) const override
@@ -52,12 +78,26 @@ public:
     void fixup(QString& text) const override
     {
         const QString bare = text.trimmed();
+        if (!m_sStored.isEmpty() && text == m_sStored)
+            return;
+        // Emptied, the box falls back to what it showed, as it does over a number it holds.
+        if (bare.isEmpty() && !m_sGiven.isEmpty()) {
+            m_sStored = m_sGiven;
+            text = m_sGiven;
+            return;
+        }
         if (!bare.isEmpty() && (unfit(bare) || !takes(text))) {
             // Left as typed: the plain fix-up would take the separators out of "1,5".
             m_rRefused = bare;
             return;
         }
         Box::fixup(text);
+    }
+
+protected:
+    QString textFromValue(decltype(std::declval<Box>().value()) value) const override
+    {
+        return m_sStored.isEmpty() ? Box::textFromValue(value) : m_sStored;
     }
 
 private:
@@ -87,7 +127,34 @@ private:
     }
 
     QString& m_rRefused;
+    // Shown and given back while no key was typed; the one given, until a step leaves it.
+    mutable QString m_sStored;
+    QString m_sGiven;
 };
+
+// Whether text, a stored number, reads as none a box can hold or come near: NaN, an infinity or
+// digits beyond a double (which the plain boxes showed as their highest number, and stored so).
+bool beyondNumbers(const QString& text)
+{
+    return !std::isfinite(text.trimmed().toDouble());
+}
+
+// What an editor whose box shows a stored text beyond the numbers gives back: that text, while
+// no key was typed (the box's own value is none of it).
+template <class Box> QString storedOr(const Box* box, const QString& value)
+{
+    const QString& stored = static_cast<const RangeBox<Box>*>(box)->Stored();
+    return stored.isEmpty() ? value : stored;
+}
+
+// Shows text as stored when it is beyond the numbers; false for any other text.
+template <class Box> bool showBeyondNumbers(Box* box, const QString& text)
+{
+    if (!beyondNumbers(text))
+        return false;
+    static_cast<RangeBox<Box>*>(box)->ShowStored(text.trimmed());
+    return true;
+}
 
 QSpinBox* spinBox(QWidget* editor, const char* className, QSize size, QString& refused)
 {
@@ -212,6 +279,7 @@ void ZMIntEditorControl::SetValue(const QString& text)
     }
     m_pSpinBox->setValue(
         int(qBound(double(m_pSpinBox->minimum()), number, double(m_pSpinBox->maximum()))));
+    showBeyondNumbers(m_pSpinBox, text);
     FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
 }
 
@@ -223,7 +291,7 @@ void ZMIntEditorControl::commitWhenFinished(QLineEdit* line)
 
 QString ZMIntEditorControl::GetValue() const
 {
-    return QString::number(m_pSpinBox->value());
+    return storedOr(m_pSpinBox, QString::number(m_pSpinBox->value()));
 }
 
 QString ZMIntEditorControl::Refusal() const
@@ -269,12 +337,13 @@ void ZMUintEditorControl::SetValue(const QString& text)
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
     m_pSpinBox->setValue(ok && number > 0 ? std::round(number) : 0.0);
+    showBeyondNumbers(m_pSpinBox, text);
     FocusSpinBoxLater(this, m_pSpinBox, [](QLineEdit*) {});
 }
 
 QString ZMUintEditorControl::GetValue() const
 {
-    return QString::number(qulonglong(m_pSpinBox->value()));
+    return storedOr(m_pSpinBox, QString::number(qulonglong(m_pSpinBox->value())));
 }
 
 QString ZMUintEditorControl::Refusal() const
@@ -319,10 +388,11 @@ void ZMFloatingEditorBase::SetDecimals(int decimals)
     m_pSpinBox->setDecimals(decimals);
 }
 
-void ZMFloatingEditorBase::setNumber(double value)
+void ZMFloatingEditorBase::setNumber(double value, const QString& text)
 {
     m_sRefused.clear();
-    m_pSpinBox->setValue(value);
+    if (!showBeyondNumbers(m_pSpinBox, text))
+        m_pSpinBox->setValue(value);
     FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
 }
 
@@ -334,7 +404,7 @@ void ZMFloatingEditorBase::commitWhenFinished(QLineEdit* line)
 
 QString ZMFloatingEditorBase::GetValue() const
 {
-    return FloatingText(m_pSpinBox->value(), single());
+    return storedOr(m_pSpinBox, FloatingText(m_pSpinBox->value(), single()));
 }
 
 QString ZMFloatingEditorBase::Refusal() const
@@ -371,7 +441,7 @@ void ZMRealEditorControl::SetMax(float maximum)
 
 void ZMRealEditorControl::SetValue(const QString& text)
 {
-    setNumber(double(text.toFloat()));
+    setNumber(double(text.toFloat()), text);
 }
 
 bool ZMRealEditorControl::single() const
@@ -404,7 +474,7 @@ void ZMLrealEditorControl::SetMax(double maximum)
 
 void ZMLrealEditorControl::SetValue(const QString& text)
 {
-    setNumber(text.toDouble());
+    setNumber(text.toDouble(), text);
 }
 
 bool ZMLrealEditorControl::single() const

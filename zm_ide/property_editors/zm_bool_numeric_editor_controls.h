@@ -7,15 +7,17 @@
 // "Yes"/"No" (SetValue/GetValue), "true"/"false" (the native pair of the table delegates).
 //
 // The spin-box editors clamp a value given to their range (and the floating ones round to their
-// decimals); their texts are decimal integers, or numbers in the general form with the fewest
-// significant digits that read back as the value in the editor's width (FloatingText), read and
-// written with a point whatever the locale. SetValue focuses the
-// field and selects its text 10 ms later (and the second click of the double-click that opened
-// the editor keeps it selected); the signed and floating editors then end the edit when the field
-// finishes editing (the unsigned editor has no signal: its host ends the edit). A number typed
-// that the editor cannot hold (outside the range, with a fraction in a whole-number editor, with
-// more decimals than it shows) shows as typed; when the edit ends the editor falls back to its
-// last value it holds, and Refusal() names the number and why until the next value or key.
+// decimals); a value given that no number comes near (NaN, an infinity, digits beyond a double)
+// shows as given until a key is typed, and an edit left so falls back untold, giving the text
+// back as its value. Their texts are decimal integers, or numbers in the general form with the
+// fewest significant digits that read back as the value in the editor's width (FloatingText),
+// read and written with a point whatever the locale. SetValue focuses the field and selects its
+// text 10 ms later (and the second click of the double-click that opened the editor keeps it
+// selected); the signed and floating editors then end the edit when the field finishes editing
+// (the unsigned editor has no signal: its host ends the edit). A number typed that the editor
+// cannot hold (outside the range, with a fraction in a whole-number editor, with more decimals
+// than it shows) shows as typed; when the edit ends the editor falls back to its last value it
+// holds, and Refusal() names the number and why until the next value or key.
 //
 // Ownership: children of their Qt parent. Thread: GUI thread only. Errors: none; text that is no
 // number reads as 0 before clamping.
@@ -119,7 +121,8 @@ signals:
 protected:
     ZMFloatingEditorBase(const char* className, double minimum, double maximum, int decimals,
                          QWidget* parent);
-    void setNumber(double value);
+    // value read from text, which shows as it is when it is beyond the numbers.
+    void setNumber(double value, const QString& text);
     void setRange(double minimum, double maximum);
     double minimum() const;
     double maximum() const;

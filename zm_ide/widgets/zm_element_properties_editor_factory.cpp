@@ -22,6 +22,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -321,8 +322,10 @@ const Kind kKinds[] = {
 };
 
 // A number within an editor's ends that the editor shows as another (a fraction where it takes
-// whole numbers, more decimals than it shows) is marked on the editor until its text is touched:
-// an edit left without a keystroke is then no edit, and the stored number stays as it is.
+// whole numbers, more decimals than it shows), and one that no number the editor holds comes
+// near (NaN, an infinity, digits beyond a double: the editor shows it as stored), is marked on
+// the editor until its text is touched: an edit left without a keystroke is then no edit, and
+// the stored number stays as it is.
 constexpr char kShownAsAnother[] = "zmShownAsAnother";
 
 bool withinEnds(QWidget* editor, double value)
@@ -338,7 +341,8 @@ void markShownAsAnother(QWidget* editor, const QString& given, const QString& sh
 {
     bool number = false;
     const double value = given.toDouble(&number);
-    if (!number || shown.toDouble() == value || !withinEnds(editor, value))
+    const bool beyondNumbers = !std::isfinite(value);
+    if (!beyondNumbers && (!number || shown.toDouble() == value || !withinEnds(editor, value)))
         return;
     editor->setProperty(kShownAsAnother, true);
     const auto touched = [editor] { editor->setProperty(kShownAsAnother, QVariant()); };

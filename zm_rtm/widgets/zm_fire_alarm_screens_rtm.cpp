@@ -33,6 +33,17 @@ bool ExchangeDetectorState(ZMCoreBaseElement* item, int state, int& oldState)
            ExchangeStateOf<ZMNotifierDetectorSettings>(item, state, oldState);
 }
 
+// The state of a detector symbol before its first exchange (its settings' construction).
+constexpr int kNoStateRemembered = 0;
+
+void forgetStatesUnder(ZMCoreBaseElement* element)
+{
+    int before = 0;
+    ExchangeDetectorState(element, kNoStateRemembered, before);
+    for (const QSharedPointer<ZMCoreBaseElement>& child : std::as_const(*element).GetChildren())
+        forgetStatesUnder(child.data());
+}
+
 void OpenItemScreen(ZMCoreBaseElement* item)
 {
     if (!dynamic_cast<ZMScreenBaseGraphicsItemElement*>(item))
@@ -51,6 +62,12 @@ void InstallFireAlarmScreens()
     DriverServices& services = GetDriverServices();
     services.exchangeDetectorState = &ExchangeDetectorState;
     services.openItemScreen = &OpenItemScreen;
+}
+
+void ForgetDetectorStates(const ChildElements_sp_t& screens)
+{
+    for (const QSharedPointer<ZMCoreBaseElement>& screen : screens)
+        forgetStatesUnder(screen.data());
 }
 
 } // namespace zm_rtm

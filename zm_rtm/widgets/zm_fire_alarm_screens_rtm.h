@@ -8,8 +8,14 @@
 // Thread: installed on the GUI thread; the hooks run on the worker thread, the screen opening
 // waiting for the GUI thread.
 
+#include "core/base/zm_core_base_element.h"
+
 namespace zm_rtm {
 
 void InstallFireAlarmScreens();
+// Gives every detector symbol on screens back the state a project's opening gives it, none
+// remembered, so that a new run starts afresh: a fire that went on over a stop and a start
+// opens its screen in the new run as in the first. GUI thread, while no cycle runs.
+void ForgetDetectorStates(const ChildElements_sp_t& screens);
 
 } // namespace zm_rtm

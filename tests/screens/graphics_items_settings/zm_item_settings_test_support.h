@@ -288,10 +288,12 @@ private:
     PlacedGraphicsItem m_Graphics;
 };
 
-// The stored value of key in the item's settings rows.
+// The stored value of key in the item's settings rows or its base part (its place and size).
 inline QString storedValue(ZMScreenBaseGraphicsItemElement& item, const QString& key)
 {
-    for (const QString& row : settingsRows(item))
+    ptree node;
+    item.Save(node, {});
+    for (const QString& row : storedChildren(node))
         if (row.startsWith(key + QLatin1Char('=')))
             return row.mid(key.size() + 1);
     return QStringLiteral("<missing>");

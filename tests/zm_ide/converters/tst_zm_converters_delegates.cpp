@@ -293,6 +293,39 @@ private slots:
         }
     }
 
+    // A real key the table holds as no number comes near (NaN, an infinity of a double; a
+    // single's shows as its highest number, as the station reads it) opens as it is held;
+    // Return without a key keeps it (it was stored as the editor's highest number), and a key
+    // typed then is stored.
+    void aKeyNoNumberComesNearIsKeptWhenItsEditorIsLeft()
+    {
+        const std::pair<CZMDataDimension, const char*> keys[] = {
+            {dtREAL, "nan"}, {dtLREAL, "nan"}, {dtLREAL, "inf"}, {dtLREAL, "-inf"}};
+        for (const auto& [source, key] : keys) {
+            const QString held = QString::fromLatin1(key) + QStringLiteral("=On");
+            auto params = tuple(dtSTRING, source, ZMProcessing::Values, held);
+            Table<ZMConvertersValuesTextModel, ZMConvertersValuesTextDelegate> table(params);
+            const auto openBox = [&table] {
+                QWidget* editor = table.open(0, 0);
+                return editor ? editor->findChild<QDoubleSpinBox*>() : nullptr;
+            };
+            QDoubleSpinBox* box = openBox();
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString::fromLatin1(key));
+            QTest::keyClick(box, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCOMPARE(std::get<5>(params), held);
+            table.view.closePersistentEditor(table.model.index(0, 0));
+            box = openBox();
+            QVERIFY(box);
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("2.5"));
+            QTest::keyClick(box, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCOMPARE(std::get<5>(params), QStringLiteral("2.5=On"));
+        }
+    }
+
     void outputTextsAreStoredEscapedAndATextWithEqualsIsRefused()
     {
         auto params = tuple(dtSTRING, dtINT, ZMProcessing::Values, "0=a");

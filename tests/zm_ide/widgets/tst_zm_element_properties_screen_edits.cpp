@@ -821,9 +821,10 @@ TEST_F(SheetScreenEditsTest, AFloatingNumberTypedInFullIsStoredInFull)
 
 // A number finer than its row holds (a fraction for a whole number, a third decimal where the
 // sheet shows two), and a text that reads as no number of the row's form (an exponent, a
-// hexadecimal number, a comma where no group separator stands, a sign alone), are not cut to
-// fit: every key shows, the status bar says why, and the value stays. A plain spin box dropped
-// the key it could not take, so "1e3" was stored as 13 and "0x10" as 10, and took "1,5" as 15.
+// hexadecimal number, a comma where no group separator stands, a sign alone), and a place or size
+// beyond the largest screen's side, are not cut to fit: every key shows, the status bar says why,
+// and the value stays. A plain spin box dropped the key it could not take, so "1e3" was stored as
+// 13 and "0x10" as 10, and took "1,5" as 15.
 TEST_F(SheetScreenEditsTest, ANumberTheRowCannotTakeIsShownAsTypedToldAndNotStored)
 {
     struct Case
@@ -839,6 +840,15 @@ TEST_F(SheetScreenEditsTest, ANumberTheRowCannotTakeIsShownAsTypedToldAndNotStor
         {"width", "0x10", "0x10 is not a number this field reads: it takes decimal digits"},
         {"value", "1,5", "1,5 is not a number this field reads: it takes decimal digits"},
         {"width", "-", "- is not a number this field reads: it takes decimal digits"},
+        // No row holds NaN or an infinity ("nan" was refused as having more decimals).
+        {"value", "nan", "nan is not a number this field reads: it takes decimal digits"},
+        {"value", "-inf", "-inf is not a number this field reads: it takes decimal digits"},
+        {"width", "inf", "inf is not a number this field reads: it takes decimal digits"},
+        // A place or size beyond the largest screen's side, either way, which the next open
+        // would cut back (a width of 9000 was stored).
+        {"width", "9000", "9000 is outside the range 0 to 8192"},
+        {"left", "8193", "8193 is outside the range -8192 to 8192"},
+        {"top", "-9000", "-9000 is outside the range -8192 to 8192"},
     };
     ItemProject project;
     PlacedItem placed(project, 11);
@@ -902,9 +912,10 @@ TEST_F(SheetScreenEditsTest, ATextBeyondItsRowsLengthIsToldAndNotStored)
 }
 
 // A stored number its row's editor cannot show as it is (a fraction in a whole-number editor, a
-// third decimal where it shows two) opens at the nearest number the editor holds; leaving the
-// editor with Enter stores nothing (the thickness of 2.5 was stored as 0), and what is then typed
-// is stored.
+// third decimal where it shows two) opens at the nearest number the editor holds, and an item's
+// place left of or above the screen's origin (dragged there) as it is; leaving the editor with
+// Enter stores nothing (the thickness of 2.5 was stored as 0, and so was the X of -20), and what
+// is then typed is stored.
 TEST_F(SheetScreenEditsTest, AStoredNumberItsEditorCannotShowIsKeptWhenTheEditorIsLeft)
 {
     struct Case
@@ -920,6 +931,8 @@ TEST_F(SheetScreenEditsTest, AStoredNumberItsEditorCannotShowIsKeptWhenTheEditor
         {1700, "border_thickness", "0.25", "0", "4"},     // a ventilation box's likewise
         {1702, "shutter_count", "2.5", "3", "6"},         // "shutter_count", whole numbers
         {1609, "initial_angle", "22.125", "22.13", "45"}, // two decimals shown
+        {200, "left", "-20", "-20", "-30"},               // a place is signed
+        {200, "top", "-0.5", "0", "-8192"},
     };
     ItemProject project;
     for (const Case& c : cases) {
@@ -944,6 +957,71 @@ TEST_F(SheetScreenEditsTest, AStoredNumberItsEditorCannotShowIsKeptWhenTheEditor
         type(&s.window, QString::fromLatin1(c.typed), {Qt::Key_Return});
         EXPECT_EQ(storedValue(*placed.item, key).toDouble(), QString(c.typed).toDouble());
         EXPECT_EQ(placed.edited.Stack().undoCount(), steps + 1);
+    }
+}
+
+// The value of the first "parameter" titled title under node set to value.
+bool setParameter(ptree& node, const std::string& title, const std::string& value)
+{
+    for (auto& [key, inner] : node) {
+        if (key == "parameter" && inner.get("<xmlattr>.title", "") == title) {
+            inner.put("<xmlattr>.value", value);
+            return true;
+        }
+        if (setParameter(inner, title, value))
+            return true;
+    }
+    return false;
+}
+
+// An action's value that the project holds as no number comes near (NaN, an infinity, digits
+// beyond a double: an event's values load as written) opens in its editor as stored; leaving
+// the editor with Enter keeps it untold (it was stored as the editor's highest or lowest
+// number), and a step of the arrow keys or what is then typed is stored.
+TEST_F(SheetScreenEditsTest, AStoredValueNoNumberComesNearIsKeptWhenItsEditorIsLeft)
+{
+    const QStringList path{QStringLiteral("Pressing the Mouse"), QStringLiteral("Pass Value"),
+                           QStringLiteral("Value")};
+    for (const char* stored : {"nan", "inf", "-inf", "-1e999"}) {
+        SCOPED_TRACE(stored);
+        ItemProject project;
+        EventsSheet s(project);
+        ASSERT_TRUE(s.choose(s.index(path.mid(0, 1)), QStringLiteral("Pass Value")));
+        ptree sheet = s.item->GetProperties(QFlags<GetPropertiesFlag>());
+        ASSERT_TRUE(setParameter(sheet, "Value", stored));
+        s.item->UpdateProperties(sheet, QVariant());
+        s.sheet.SetProperties(s.item->GetProperties(QFlags<GetPropertiesFlag>()));
+        s.sheet.SetIHandler(s.item);
+        s.sheet.Tabs()->setCurrentIndex(2);
+        const auto value = [&] { return s.model()->GetRow(s.index(path))->GetValue(); };
+        ASSERT_EQ(value(), stored);
+        const int steps = s.edited.Stack().undoCount();
+        const QPoint at = s.at(s.index(path).siblingAtColumn(1));
+        ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
+        auto* box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), stored);
+        s.window.statusBar()->clearMessage();
+        type(&s.window, QString(), {Qt::Key_Return});
+        EXPECT_EQ(value(), stored);
+        EXPECT_EQ(s.edited.Stack().undoCount(), steps);
+        EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(), "");
+        // An emptied editor falls back to what it showed, as it does over any number.
+        ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
+        type(&s.window, QString(), {Qt::Key_Delete, Qt::Key_Return});
+        EXPECT_EQ(value(), stored);
+        // A step of the arrow keys goes from the editor's own number, and shows it.
+        ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
+        type(&s.window, QString(), {Qt::Key_Up});
+        box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "1.00");
+        type(&s.window, QString(), {Qt::Key_Return});
+        EXPECT_EQ(value(), "1");
+        ASSERT_TRUE(doubleClick(s.view()->viewport(), at, Hand::Human));
+        type(&s.window, QStringLiteral("7.5"), {Qt::Key_Return});
+        EXPECT_EQ(value(), "7.5");
+        EXPECT_EQ(s.edited.Stack().undoCount(), steps + 2);
     }
 }
 

@@ -126,8 +126,9 @@ bool looksNumeric(const QString& t, CZMDataDimension dimension, CZMDataCoding co
 {
     if (dimension == dtREAL || dimension == dtLREAL) {
         bool ok = false;
-        t.toDouble(&ok);
-        return ok;
+        const double x = t.toDouble(&ok);
+        // "NAN" and "INF" read as doubles but are no number; digits beyond a double are one.
+        return ok ? std::isfinite(x) : std::isinf(x);
     }
     const bool integer = dimension != dtBIT && dimension != dtBOOL;
     const char* digits = !integer || coding == zmdcDec ? "^[+-]?[0-9]+$"

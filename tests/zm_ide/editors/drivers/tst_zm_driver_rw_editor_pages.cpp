@@ -332,6 +332,9 @@ private slots:
         QTest::newRow("an exponent") << "1e3" << notRead.arg("1e3");
         QTest::newRow("a third decimal")
             << "1.234" << QString("1.234 has more decimals than the 2 this field takes");
+        // NaN was told as having more decimals, an infinity as outside the range.
+        QTest::newRow("not a number") << "nan" << notRead.arg("nan");
+        QTest::newRow("an infinity") << "-inf" << notRead.arg("-inf");
     }
     void aLimitItsLineDoesNotTakeIsToldWhy()
     {

@@ -81,6 +81,12 @@ TEST(DebugTableText, ValuesOutsideTheDimensionAreRefused)
         {"3.5e38", dtREAL, zmdcDec, false, 0,
          "3.5e38 is outside the range -3.40282e+38 to 3.40282e+38"},
         {"1e300", dtLREAL, zmdcDec, true, 1e300, ""},
+        // NaN and the infinities are no number a variable is set to (NaN was told as outside the
+        // range); digits beyond a double are one, outside it.
+        {"nan", dtREAL, zmdcDec, false, 0, "nan is not a number"},
+        {"-inf", dtLREAL, zmdcDec, false, 0, "-inf is not a number"},
+        {"1e999", dtLREAL, zmdcDec, false, 0,
+         "1e999 is outside the range -1.79769e+308 to 1.79769e+308"},
         {"2", dtBIT, zmdcBin, false, 0, "2 is outside the range 0 to 1"},
         {"1", dtBIT, zmdcBin, true, 1, ""},
         {"true", dtBOOL, zmdcDec, true, 1, ""},
