@@ -376,7 +376,7 @@ void ZMMainWindowCommands::OnWantScreenLayer(ZMCoreScreenElement* screen, int, i
 // --- Programs.
 
 void ZMMainWindowCommands::OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t number,
-                                         QString message)
+                                         QString message, ZMCoreBaseElement* origin)
 {
     // A call queued before a stop arrives when the program's interpreter is gone (stage 11),
     // one queued before the project closed when the program itself is gone.
@@ -387,6 +387,19 @@ void ZMMainWindowCommands::OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t
     if (!dynamic_cast<ZMCoreProgramSTElement*>(element) &&
         !dynamic_cast<ZMCoreProgramFBDElement*>(element))
         return;
+    if (origin) {
+        ZMCoreBaseElement* item = liveElement(origin);
+        if (!item)
+            return;
+        const zm_outside_write::OperatorRefusal refusal =
+            zm_outside_write::OperatorChangeRefusal(*item, nullptr, m_Services.mayOperateScreen);
+        if (refusal.refused()) {
+            refuseChange(element, tr("The call of the program \"%1\" was refused: the user may "
+                                     "not operate the screen \"%2\".")
+                                      .arg(element->GetName(), refusal.screen));
+            return;
+        }
+    }
     logCommand(message);
     OnWantDoProgram(element, number);
 }
@@ -486,6 +499,11 @@ void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Z
         double entered = zm_values::ToNumber(present);
         bool addToJournal = false;
         if (!m_Services.askValue(m_pWindow, entered, addToJournal))
+            return;
+        // The dialog served events while it waited: the project may have closed, and the user
+        // who entered the number may be another than the one who opened the dialog.
+        element = liveElement(screen);
+        if (!element || !operatorMayChange(origin, element))
             return;
         v = entered;
         if (!deviceTakes(origin, element, v))

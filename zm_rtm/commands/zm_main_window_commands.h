@@ -14,8 +14,12 @@
 // for a 16-bit Modbus register: zm_outside_write::ValueRefusal); otherwise nothing is stored, no
 // dialog is shown, and the refusal, naming why, is written into the event log as a command record
 // under the operator's name and told to the operator with the same text, once for each target in
-// one gesture of the operator's (a slider's drag passes many values). Requests of the cycle and of
-// timers carry no origin and are not checked.
+// one gesture of the operator's (a slider's drag passes many values). A program the operator calls
+// through an item changes values as the operator's own changes do: it runs only where the user
+// may operate the item's screen, refused as they are otherwise. The number the pass-value dialog
+// takes is judged when it is entered, for the user at the controls then and an element still of
+// the project: the dialog serves events while it waits (a change of user, an exit). Requests of
+// the cycle and of timers carry no origin and are not checked.
 //
 //   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands
 //   commands->ConnectBus();
@@ -137,7 +141,8 @@ public slots:
     void OnCloseScreen(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
     void OnScreenLayer(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::int32_t layerNumber,
                        Zm::int32_t layerAction, QString message);
-    void OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t number, QString message);
+    void OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t number, QString message,
+                       ZMCoreBaseElement* origin = nullptr);
     void OnShowMessage(Zm::int32_t number, QString message, QString id, Zm::int32_t priority,
                        Zm::bool_t showInProtocol, Zm::bool_t showInMessageBox);
     void OnChangeUser(Zm::int32_t number, QString message);
