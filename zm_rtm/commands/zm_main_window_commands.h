@@ -169,7 +169,8 @@ private:
     bool passwordSystemDisabled() const;
     // True when the change of target may go on: no origin, or the current user may operate the
     // screen of the live origin item and a value stored into target takes effect
-    // (zm_outside_write::Refusal). A refusal is logged; a stale origin is dropped silently.
+    // (zm_outside_write::Refusal); for a program target (a call), the right alone. A refusal is
+    // logged; a stale origin is dropped silently.
     bool operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBaseElement* target);
     // True when there is no origin or target's device can hold v (zm_outside_write::ValueRefusal:
     // a Modbus item's format); a refusal is logged and told as operatorMayChange's.
