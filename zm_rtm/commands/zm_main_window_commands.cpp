@@ -504,7 +504,16 @@ void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Z
         // The dialog served events while it waited: the project may have closed, and the user
         // who entered the number may be another than the one who opened the dialog.
         element = liveElement(screen);
-        if (!element || !operatorMayChange(origin, element))
+        if (!element)
+            return;
+        // The number was typed: dropped without a word, it would look taken.
+        if (origin && !liveElement(origin)) {
+            refuseChange(element, tr("The change of \"%1\" was refused: the screen it was entered "
+                                     "on closed meanwhile.")
+                                      .arg(element->GetName()));
+            return;
+        }
+        if (!operatorMayChange(origin, element))
             return;
         v = entered;
         if (!deviceTakes(origin, element, v))

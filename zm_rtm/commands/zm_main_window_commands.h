@@ -18,7 +18,8 @@
 // through an item changes values as the operator's own changes do: it runs only where the user
 // may operate the item's screen, refused as they are otherwise. The number the pass-value dialog
 // takes is judged when it is entered, for the user at the controls then and an element still of
-// the project: the dialog serves events while it waits (a change of user, an exit). Requests of
+// the project: the dialog serves events while it waits (a change of user, an exit, a pop-up of
+// the item's group taking the place of the item's screen, which refuses it). Requests of
 // the cycle and of timers carry no origin and are not checked.
 //
 //   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands

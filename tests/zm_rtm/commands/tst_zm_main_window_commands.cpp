@@ -383,22 +383,36 @@ TEST_F(CommandsTest, AnOperatorsChangeIsCarriedOutOnlyOnAScreenTheUserMayOperate
 TEST_F(CommandsTest, AValueEnteredAfterTheUserChangedOrTheProjectClosedIsJudgedAnew)
 {
     using Input = ZMCoreRTMCommandContainer::OperatorInput;
-    const QString refused = QStringLiteral(
+    const QString noRight = QStringLiteral(
         "The change of \"lreal\" was refused: the user may not operate the screen \"Other\".");
     const struct
     {
         const char* meanwhile;
         std::function<void()> happen;
         bool closes;
+        QString told;
     } rows[] = {
         // A user who may not operate the screen logged in.
-        {"another user", [this] { m_lOperable.clear(); }, false},
-        {"the project closed", [this] { m_pHarness.reset(); }, true},
+        {"another user", [this] { m_lOperable.clear(); }, false, noRight},
+        // The screen the value was asked for on went (a pop-up of its group took its place).
+        {"its screen closed",
+         [this] {
+             ChildElements_sp_t& screens = *m_pHarness->Core().GetScreens();
+             for (int i = 0; i < screens.size(); ++i)
+                 if (screens[i]->GetName() == QLatin1String("Other"))
+                     screens.removeAt(i--);
+         },
+         false,
+         QStringLiteral("The change of \"lreal\" was refused: the screen it was entered on "
+                        "closed meanwhile.")},
+        {"the project closed", [this] { m_pHarness.reset(); }, true, QString()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.meanwhile);
         m_lLog.clear();
-        if (!m_pHarness) {
+        // Each row in a project of its own: the one before may have lost a screen or closed.
+        if (&row != rows) {
+            m_pHarness.reset();
             m_pHarness = std::make_unique<ZMRuntimeCycleHarness>();
             build();
             ASSERT_TRUE(m_pHarness->Open());
@@ -430,7 +444,7 @@ TEST_F(CommandsTest, AValueEnteredAfterTheUserChangedOrTheProjectClosedIsJudgedA
             continue;
         }
         EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(target)), 0);
-        EXPECT_EQ(told, QStringList{refused});
+        EXPECT_EQ(told, QStringList{row.told});
     }
 }
 
