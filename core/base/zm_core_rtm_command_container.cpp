@@ -141,7 +141,7 @@ void ZMCoreRTMCommandContainer::ScreenLayer(ZMCoreBaseElement* screen, int numbe
 void ZMCoreRTMCommandContainer::CallProgram(ZMCoreBaseElement* program, int number,
                                             const QString& message)
 {
-    emit onCallProgram(program, number, message);
+    emit onCallProgram(program, number, message, t_pOperatorItem);
 }
 
 void ZMCoreRTMCommandContainer::ShowMessage(int number, const QString& message, const QString& id,

@@ -10,12 +10,12 @@
 // number counts the actions of one event dispatched before this one (0 for the first, and for
 // requests that come from no event); message is the action's text.
 //
-// A value passed or a position changed while an OperatorInput lives on the calling thread is
-// the operator's: its signal carries, last, the screen item the operator acted on (origin), so
-// that the listener can check the operator's right on that item's screen. Every other request
-// (the cycle, a timer, a state announced without the operator) carries a null origin. An input
-// may belong to a gesture, one press of the operator's that makes several changes (a slider's
-// drag), so that the listener can answer the gesture once (OperatorGesture).
+// A value passed, a position changed or a program called while an OperatorInput lives on the
+// calling thread is the operator's: its signal carries, last, the screen item the operator acted
+// on (origin), so that the listener can check the operator's right on that item's screen. Every
+// other request (the cycle, a timer, a state announced without the operator) carries a null origin.
+// An input may belong to a gesture, one press of the operator's that makes several changes (a
+// slider's drag), so that the listener can answer the gesture once (OperatorGesture).
 //
 // Ownership: a process-wide QObject without parent (instance() creates it, releaseInstance()
 // deletes it). Element pointers are not owned; no element goes while a cycle runs.
@@ -40,8 +40,8 @@ class ZMCoreRTMCommandContainer : public QObject, public ZMLazySingleton<ZMCoreR
     Q_OBJECT
 
 public:
-    // While it lives, the value and position requests made on this thread carry item as their
-    // origin (null: not the operator's), as part of gesture (0: an input of its own). Scopes
+    // While it lives, the value, position and program requests made on this thread carry item as
+    // their origin (null: not the operator's), as part of gesture (0: an input of its own). Scopes
     // nest; each restores the one it replaced.
     class OperatorInput
     {
@@ -107,7 +107,8 @@ signals:
     void onCloseScreen1(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
     void onScreenLayer(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::int32_t layerNumber,
                        Zm::int32_t layerAction, QString message);
-    void onCallProgram(ZMCoreBaseElement* program, Zm::int32_t number, QString message);
+    void onCallProgram(ZMCoreBaseElement* program, Zm::int32_t number, QString message,
+                       ZMCoreBaseElement* origin);
     void onShowMessage(Zm::int32_t number, QString message, QString id, Zm::int32_t priority,
                        Zm::bool_t showInProtocol, Zm::bool_t showInMessageBox);
     void onChangeUser(Zm::int32_t number, QString message);

@@ -20,6 +20,10 @@ bool ButtonFits(const ZMEventsContainer& events, ZMEventID id, Qt::MouseButton b
 // The ids of the elements the "Pass Value" actions of the trigger of id in events write to, in
 // the order they run; none when events lacks the trigger.
 QList<long> PassValueTargets(const ZMEventsContainer& events, ZMEventID id);
+// What the operator's trigger of id in events acts on, for the check of the operator's right
+// before an item shows a click: the elements its "Pass Value" actions write to and the programs
+// its "Call Program" actions call, in the order they run.
+QList<long> OperatedTargets(const ZMEventsContainer& events, ZMEventID id);
 // The ids of the elements the "Change Position" trigger's "Pass Value" and "Change Position"
 // actions write to, in the order they run.
 QList<long> PositionTargets(const ZMEventsContainer& events);

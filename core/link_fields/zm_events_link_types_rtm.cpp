@@ -431,6 +431,11 @@ QList<long> zm_events::PassValueTargets(const ZMEventsContainer& events, ZMEvent
     return actionTargets(events, id, {A::PassValue});
 }
 
+QList<long> zm_events::OperatedTargets(const ZMEventsContainer& events, ZMEventID id)
+{
+    return actionTargets(events, id, {A::PassValue, A::CallProgram});
+}
+
 QList<long> zm_events::PositionTargets(const ZMEventsContainer& events)
 {
     return actionTargets(events, ZMEventID::ChangePosition, {A::PassValue, A::ChangePosition});

@@ -82,8 +82,8 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     const ZMEventsContainer* events = element->GetSettings().GetEventsContainer();
     b.pressFits = zm_events::ButtonFits(*events, ZMEventID::MousePress, button);
     b.releaseFits = zm_events::ButtonFits(*events, ZMEventID::MouseRelease, button);
-    b.pressTargets = zm_events::PassValueTargets(*events, ZMEventID::MousePress);
-    b.releaseTargets = zm_events::PassValueTargets(*events, ZMEventID::MouseRelease);
+    b.pressTargets = zm_events::OperatedTargets(*events, ZMEventID::MousePress);
+    b.releaseTargets = zm_events::OperatedTargets(*events, ZMEventID::MouseRelease);
     return b;
 }
 

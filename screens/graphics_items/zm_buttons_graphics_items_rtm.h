@@ -83,7 +83,7 @@ private:
         // Whether the button fits "Pressing the Mouse" and "Releasing the Mouse".
         bool pressFits = false;
         bool releaseFits = false;
-        // The elements "Pressing the Mouse" and "Releasing the Mouse" pass values to.
+        // What "Pressing the Mouse" and "Releasing the Mouse" act on (zm_events::OperatedTargets).
         QList<long> pressTargets;
         QList<long> releaseTargets;
     };

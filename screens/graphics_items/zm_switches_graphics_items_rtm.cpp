@@ -249,8 +249,8 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
         group = s.GetUpGroup();
         const bool on = group == 0 ? !m_bDown : true;
         if (group == 0 || !m_bDown)
-            targets = zm_events::PassValueTargets(*s.GetEventsContainer(),
-                                                  on ? ZMEventID::SwitchOn : ZMEventID::SwitchOff);
+            targets = zm_events::OperatedTargets(*s.GetEventsContainer(),
+                                                 on ? ZMEventID::SwitchOn : ZMEventID::SwitchOff);
     }
     // Switched on in a group, it switches the others off: their values belong to the click.
     if (group != 0 && !m_bDown)
@@ -322,7 +322,7 @@ ZM_SWITCH_TEMPLATE QList<long> ZM_SWITCH::GroupSetUpTargets(int group)
     const S& s = element->GetSettings();
     if (s.GetUpGroup() != group)
         return {};
-    return zm_events::PassValueTargets(*s.GetEventsContainer(), ZMEventID::SwitchOff);
+    return zm_events::OperatedTargets(*s.GetEventsContainer(), ZMEventID::SwitchOff);
 }
 
 ZM_SWITCH_TEMPLATE void ZM_SWITCH::GroupSetUp(int group, ZMCoreBaseElement* origin)

@@ -85,7 +85,8 @@ public:
     // Switches this item off when it is on and belongs to group; origin is the element of the
     // member the operator switched on (null when the operator did not).
     void GroupSetUp(int group, ZMCoreBaseElement* origin = nullptr);
-    // What GroupSetUp(group) would pass values to; empty when it would not switch this off.
+    // What GroupSetUp(group) would act on (values passed, programs called); empty when it would
+    // not switch this off.
     QList<long> GroupSetUpTargets(int group);
 
 protected:

@@ -105,6 +105,12 @@ void soundOff(int number, const QString& message)
         ZMSoundSystem::instance()->OnSoundOff(number, message);
 }
 
+bool isProgram(const ZMCoreBaseElement* element)
+{
+    return dynamic_cast<const ZMCoreProgramSTElement*>(element) ||
+           dynamic_cast<const ZMCoreProgramFBDElement*>(element);
+}
+
 bool currentUserMayOperate(long screenId)
 {
     return ZMUsersContainer::isInstance() &&
@@ -212,8 +218,14 @@ bool ZMMainWindowCommands::operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBa
     if (!item)
         return false;
     using Why = zm_outside_write::OperatorRefusal::Why;
-    const zm_outside_write::OperatorRefusal refusal =
-        zm_outside_write::OperatorChangeRefusal(*item, target, m_Services.mayOperateScreen);
+    // A program holds a value of its own, but is called, not changed: only the right counts.
+    const bool call = isProgram(target);
+    const zm_outside_write::OperatorRefusal refusal = zm_outside_write::OperatorChangeRefusal(
+        *item, call ? nullptr : target, m_Services.mayOperateScreen);
+    if (call && refusal.why == Why::NoRight)
+        return refuseChange(target, tr("The call of the program \"%1\" was refused: the user may "
+                                       "not operate the screen \"%2\".")
+                                        .arg(target->GetName(), refusal.screen));
     if (refusal.why == Why::NoRight)
         return refuseChange(
             target, tr("The change of \"%1\" was refused: the user may not operate the screen "
@@ -241,7 +253,8 @@ bool ZMMainWindowCommands::operatorMayChangeAll(ZMCoreBaseElement* origin,
         }
         // Compared by address before it is followed: the project's lists hold it or it is gone.
         ZMCoreBaseElement* target = liveElement(found);
-        if (dynamic_cast<ZMCoreDatableElement*>(target) && !operatorMayChange(origin, target))
+        if ((isProgram(target) || dynamic_cast<ZMCoreDatableElement*>(target)) &&
+            !operatorMayChange(origin, target))
             may = false;
     }
     return may;
@@ -376,7 +389,7 @@ void ZMMainWindowCommands::OnWantScreenLayer(ZMCoreScreenElement* screen, int, i
 // --- Programs.
 
 void ZMMainWindowCommands::OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t number,
-                                         QString message)
+                                         QString message, ZMCoreBaseElement* origin)
 {
     // A call queued before a stop arrives when the program's interpreter is gone (stage 11),
     // one queued before the project closed when the program itself is gone.
@@ -384,8 +397,9 @@ void ZMMainWindowCommands::OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t
     if (!thread || thread->StopRequested() || thread->isFinished())
         return;
     ZMCoreBaseElement* element = liveElement(program);
-    if (!dynamic_cast<ZMCoreProgramSTElement*>(element) &&
-        !dynamic_cast<ZMCoreProgramFBDElement*>(element))
+    if (!isProgram(element))
+        return;
+    if (!operatorMayChange(origin, element))
         return;
     logCommand(message);
     OnWantDoProgram(element, number);
@@ -486,6 +500,20 @@ void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Z
         double entered = zm_values::ToNumber(present);
         bool addToJournal = false;
         if (!m_Services.askValue(m_pWindow, entered, addToJournal))
+            return;
+        // The dialog served events while it waited: the project may have closed, and the user
+        // who entered the number may be another than the one who opened the dialog.
+        element = liveElement(screen);
+        if (!element)
+            return;
+        // The number was typed: dropped without a word, it would look taken.
+        if (origin && !liveElement(origin)) {
+            refuseChange(element, tr("The change of \"%1\" was refused: the screen it was entered "
+                                     "on closed meanwhile.")
+                                      .arg(element->GetName()));
+            return;
+        }
+        if (!operatorMayChange(origin, element))
             return;
         v = entered;
         if (!deviceTakes(origin, element, v))

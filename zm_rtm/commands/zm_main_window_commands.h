@@ -14,8 +14,13 @@
 // for a 16-bit Modbus register: zm_outside_write::ValueRefusal); otherwise nothing is stored, no
 // dialog is shown, and the refusal, naming why, is written into the event log as a command record
 // under the operator's name and told to the operator with the same text, once for each target in
-// one gesture of the operator's (a slider's drag passes many values). Requests of the cycle and of
-// timers carry no origin and are not checked.
+// one gesture of the operator's (a slider's drag passes many values). A program the operator calls
+// through an item changes values as the operator's own changes do: it runs only where the user
+// may operate the item's screen, refused as they are otherwise. The number the pass-value dialog
+// takes is judged when it is entered, for the user at the controls then and an element still of
+// the project: the dialog serves events while it waits (a change of user, an exit, a pop-up of
+// the item's group taking the place of the item's screen, which refuses it). Requests of
+// the cycle and of timers carry no origin and are not checked.
 //
 //   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands
 //   commands->ConnectBus();
@@ -137,7 +142,8 @@ public slots:
     void OnCloseScreen(ZMCoreBaseElement* screen, Zm::int32_t number, QString message);
     void OnScreenLayer(ZMCoreBaseElement* screen, Zm::int32_t number, Zm::int32_t layerNumber,
                        Zm::int32_t layerAction, QString message);
-    void OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t number, QString message);
+    void OnCallProgram(ZMCoreBaseElement* program, Zm::int32_t number, QString message,
+                       ZMCoreBaseElement* origin = nullptr);
     void OnShowMessage(Zm::int32_t number, QString message, QString id, Zm::int32_t priority,
                        Zm::bool_t showInProtocol, Zm::bool_t showInMessageBox);
     void OnChangeUser(Zm::int32_t number, QString message);
@@ -164,7 +170,8 @@ private:
     bool passwordSystemDisabled() const;
     // True when the change of target may go on: no origin, or the current user may operate the
     // screen of the live origin item and a value stored into target takes effect
-    // (zm_outside_write::Refusal). A refusal is logged; a stale origin is dropped silently.
+    // (zm_outside_write::Refusal); for a program target (a call), the right alone. A refusal is
+    // logged; a stale origin is dropped silently.
     bool operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBaseElement* target);
     // True when there is no origin or target's device can hold v (zm_outside_write::ValueRefusal:
     // a Modbus item's format); a refusal is logged and told as operatorMayChange's.

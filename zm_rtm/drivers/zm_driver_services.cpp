@@ -13,7 +13,8 @@ DriverServices& GetDriverServices()
 }
 
 void ShowConnectionMessage(const QString& category, const QString& message, const QString& sender,
-                           const QString& connection, StandardError standardError)
+                           const QString& connection, StandardError standardError,
+                           const std::optional<QString>& user)
 {
     // A driver records each fault once when it begins and once when it ends: standard error
     // keeps the same lines, for a station nobody watches.
@@ -28,6 +29,8 @@ void ShowConnectionMessage(const QString& category, const QString& message, cons
     const DriverServices& services = GetDriverServices();
     if (!connection.isEmpty() && services.showConnectionMessage)
         services.showConnectionMessage(category, 0, message, sender, connection);
+    else if (user && services.showOperatorMessage)
+        services.showOperatorMessage(category, 0, message, *user, sender);
     else if (services.showCustomMessage)
         services.showCustomMessage(category, 0, message, sender);
 }

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ZMCoreBaseElement;
 
@@ -97,9 +98,12 @@ enum class StandardError
     ToldByPlugIn,
     TellAsFault,
 };
+// With user, a record without connection names that user instead of the current operator (a
+// command given in another user's time).
 void ShowConnectionMessage(const QString& category, const QString& message, const QString& sender,
                            const QString& connection,
-                           StandardError standardError = StandardError::Tell);
+                           StandardError standardError = StandardError::Tell,
+                           const std::optional<QString>& user = std::nullopt);
 // The senders of the records of an R5 client connecting and going.
 QString ClientConnectedSender();
 QString ClientGoneSender();

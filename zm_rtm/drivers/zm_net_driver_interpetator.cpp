@@ -471,17 +471,20 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString&
         m_RefusedWrites.erase(refused);
     }
     const short flag = tagDirection() != kDirectionInput ? 1 : 0;
-    const zm_rtm::EventLogRecord record = newestRecord();
+    const FirstAttempt attempt = attemptOf(tag, value);
+    const zm_rtm::EventLogRecord& record = attempt.record;
     // The flag asks the server not to log the record: it went out as new before, or it is a
     // command this station logged from another one.
     const bool logged = record.serial <= m_iCarriedRecord ||
                         record.sender == ZMNetR5SrvInterpetator::RemoteCommandSender();
     const zm_r5_client::WriteAnswer answer = m_iZMClientClnt->writeAnswer(
         name.toStdString(), addressOf(tag), value, static_cast<unsigned short>(tagFormat()), flag,
-        operatorName(), record.category, record.message, logged);
+        attempt.user, record.category, record.message, logged);
     noteStation(m_iZMClientClnt->get_failure());
+    if (answer != zm_r5_client::WriteAnswer::None)
+        m_FirstAttempts.erase(tag->GetID());
     if (answer == zm_r5_client::WriteAnswer::Refused) {
-        noteRefusedWrite(tag, name, value);
+        noteRefusedWrite(tag, name, value, QString::fromStdString(attempt.user));
         return true;
     }
     const bool written = answer == zm_r5_client::WriteAnswer::Written;
@@ -493,8 +496,21 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString&
     return written;
 }
 
+const ZMNetDriverInterpetator::FirstAttempt&
+ZMNetDriverInterpetator::attemptOf(ZMCoreBaseElement* tag, double value)
+{
+    const auto* driverTag = dynamic_cast<const ZMCoreDriverTagElement*>(tag);
+    const quint64 givenUp = driverTag ? driverTag->writesGivenUp() : 0;
+    const auto [found, made] = m_FirstAttempts.try_emplace(tag->GetID());
+    FirstAttempt& attempt = found->second;
+    // Another number, or the same given anew after its driver gave the last up, is a new write.
+    if (made || !sameValue(attempt.value, value) || attempt.givenUp != givenUp)
+        attempt = {value, operatorName(), newestRecord(), givenUp};
+    return attempt;
+}
+
 void ZMNetDriverInterpetator::noteRefusedWrite(ZMCoreBaseElement* tag, const QString& name,
-                                               double value)
+                                               double value, const QString& user)
 {
     m_RefusedWrites[tag->GetID()] = value;
     // The server gives no reason on the wire; it recorded one in its own event log.
@@ -506,7 +522,7 @@ void ZMNetDriverInterpetator::noteRefusedWrite(ZMCoreBaseElement* tag, const QSt
                              .arg(value, 0, 'g', 15);
     // A station nobody watches hears of it on standard error too, once, as of a fault.
     zm_rtm::ShowConnectionMessage(QStringLiteral("command"), text, m_sDriverName, QString(),
-                                  zm_rtm::StandardError::TellAsFault);
+                                  zm_rtm::StandardError::TellAsFault, user);
     // The record is about the station itself, which logged the refusal: it does not go to it as
     // a command with the next write.
     const zm_rtm::EventLogRecord newest = newestRecord();

@@ -11,7 +11,11 @@
 // Every write carries the newest record of this station's event log, which the server logs as a
 // command when it is one. A record goes out as new only once: later writes, records made before
 // the run and records that came from another station go with the flag that tells the server not
-// to log them, so a command is logged once at each station and never sent back and forth.
+// to log them, so a command is logged once at each station and never sent back and forth. A write
+// sent again because the station did not answer goes with the record and the operator's name of
+// its first attempt: records made meanwhile (the station's loss, another user's login) neither
+// keep its command from the station's event log nor put the write in another user's name, and
+// its refusal is recorded in the name it went in.
 //
 // The driver's reads of a cycle go out as one list (PrepareReads, before its tags read), with
 // several requests in flight, so that a cycle's period holds thousands of remote tags. A tag then
@@ -66,6 +70,7 @@
 
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/zm_trouble_hold.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 
 #include <QHash>
@@ -126,8 +131,10 @@ private:
     // Whether the tag's own integer type holds value as it came (a whole number beyond 32 bits
     // comes whole); false, with one record until it holds one again, when it would be cut.
     bool holdsWhole(ZMCoreBaseElement* tag, double value);
-    // The station refused to store value into tag: the record and the operator's message.
-    void noteRefusedWrite(ZMCoreBaseElement* tag, const QString& name, double value);
+    // The station refused to store value into tag, written in user's name: the record and the
+    // operator's message.
+    void noteRefusedWrite(ZMCoreBaseElement* tag, const QString& name, double value,
+                          const QString& user);
     // Asks the station what became of the tag's write it stored, once per write stage after the
     // one that wrote; tells the operator when it did not reach the device there.
     void followWrite(ZMCoreBaseElement* tag);
@@ -172,6 +179,19 @@ private:
         bool justWritten = true; // in this write stage
     };
     std::map<long, WatchedWrite> m_WatchedWrites;
+    // By tag id, what the tag's write that the station has not answered yet went out with first
+    // (the operator on duty and the newest record then), so that it goes again with the same;
+    // with the tag's writes given up then, since a write given up is over.
+    struct FirstAttempt
+    {
+        double value = 0.0;
+        std::string user;
+        zm_rtm::EventLogRecord record;
+        quint64 givenUp = 0;
+    };
+    std::map<long, FirstAttempt> m_FirstAttempts;
+    // The tag's write of value as it goes out now: as it went first when it goes again.
+    const FirstAttempt& attemptOf(ZMCoreBaseElement* tag, double value);
 
     // This stage's list and which of its answers are spent (taken, or void after a write).
     std::vector<zm_r5_client::ZM_Read> m_List;

@@ -195,10 +195,18 @@ TEST_F(CommandBusTest, OnlyRequestsInsideAnOperatorsInputOfTheirThreadCarryItsIt
         },
         Qt::DirectConnection);
 
+    QObject::connect(
+        bus, &ZMCoreRTMCommandContainer::onCallProgram, &listener,
+        [&](ZMCoreBaseElement*, Zm::int32_t, QString, ZMCoreBaseElement* origin) {
+            origins << origin;
+        },
+        Qt::DirectConnection);
+
     bus->PassValue(&target, 0, 1, 0, QString(), false);
     {
         const Input outer(&item);
         bus->ChangePosition(&target, 0, 2, QString());
+        bus->CallProgram(&target, 0, QString());
         {
             const Input inner(nullptr);
             bus->PassValue(&target, 0, 3, 0, QString(), false);
@@ -210,7 +218,7 @@ TEST_F(CommandBusTest, OnlyRequestsInsideAnOperatorsInputOfTheirThreadCarryItsIt
     }
     bus->ChangePosition(&target, 0, 6, QString());
     EXPECT_EQ(origins,
-              (QList<ZMCoreBaseElement*>{nullptr, &item, nullptr, &item, nullptr, nullptr}));
+              (QList<ZMCoreBaseElement*>{nullptr, &item, &item, nullptr, &item, nullptr, nullptr}));
     EXPECT_EQ(ZMCoreRTMCommandContainer::OperatorItem(), nullptr);
 }
 

@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -375,6 +376,78 @@ TEST_F(CommandsTest, AnOperatorsChangeIsCarriedOutOnlyOnAScreenTheUserMayOperate
     EXPECT_TRUE(m_lLog.empty());
 }
 
+// While the pass-value dialog waits for the operator, the events it serves may change the user
+// (a screen's or the cycle's change of user) or close the project (an exit command): the value
+// entered is stored only where the user at the controls when it is entered may operate the
+// screen, into an element still of the project, and the records tell what happened.
+TEST_F(CommandsTest, AValueEnteredAfterTheUserChangedOrTheProjectClosedIsJudgedAnew)
+{
+    using Input = ZMCoreRTMCommandContainer::OperatorInput;
+    const QString noRight = QStringLiteral(
+        "The change of \"lreal\" was refused: the user may not operate the screen \"Other\".");
+    const struct
+    {
+        const char* meanwhile;
+        std::function<void()> happen;
+        bool closes;
+        QString told;
+    } rows[] = {
+        // A user who may not operate the screen logged in.
+        {"another user", [this] { m_lOperable.clear(); }, false, noRight},
+        // The screen the value was asked for on went (a pop-up of its group took its place).
+        {"its screen closed",
+         [this] {
+             ChildElements_sp_t& screens = *m_pHarness->Core().GetScreens();
+             for (int i = 0; i < screens.size(); ++i)
+                 if (screens[i]->GetName() == QLatin1String("Other"))
+                     screens.removeAt(i--);
+         },
+         false,
+         QStringLiteral("The change of \"lreal\" was refused: the screen it was entered on "
+                        "closed meanwhile.")},
+        {"the project closed", [this] { m_pHarness.reset(); }, true, QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.meanwhile);
+        m_lLog.clear();
+        // Each row in a project of its own: the one before may have lost a screen or closed.
+        if (&row != rows) {
+            m_pHarness.reset();
+            m_pHarness = std::make_unique<ZMRuntimeCycleHarness>();
+            build();
+            ASSERT_TRUE(m_pHarness->Open());
+            m_pHarness->Core().ExecuteThread(ZMStageInit, nullptr);
+        }
+        ZMCoreBaseElement* target = Find(QStringLiteral("lreal"));
+        ZMCoreScreenElement* other = Screen("Other");
+        m_lOperable = {other->GetID()};
+        CommandServices services = m_Services;
+        services.core = [this] { return m_pHarness ? &m_pHarness->Core() : nullptr; };
+        services.askValue = [&row](QWidget*, double& value, bool& addToJournal) {
+            row.happen();
+            value = 9;
+            addToJournal = true;
+            return true;
+        };
+        delete m_pCommands;
+        m_pCommands = new ZMMainWindowCommands(m_pWindow.get(), services);
+        m_pCommands->ConnectBus();
+        {
+            const Input input(other);
+            Bus()->PassValue(target, 0, 3, 1, QStringLiteral("set"), true);
+        }
+        QStringList told;
+        for (const LogRecord& r : m_lLog)
+            told << r.message;
+        if (row.closes) {
+            EXPECT_EQ(told, QStringList());
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(target)), 0);
+        EXPECT_EQ(told, QStringList{row.told});
+    }
+}
+
 // The operator's number for a Modbus item is judged as its master judges it: what the register
 // cannot hold is refused with the master's reason before it is stored (70000 would be wrapped
 // into the register's 4464, or refused by the master only later), whichever way it was given.
@@ -707,6 +780,44 @@ TEST_F(CommandsTest, AProgramIsCalledOnlyWhileTheCycleRunsAndIsNotStopping)
     Bus()->CallProgram(program, 0, QStringLiteral("run"));
     EXPECT_EQ(m_lRun.size(), 1);
     EXPECT_EQ(m_lLog.size(), 1u);
+}
+
+// A program the operator calls through a screen item changes values as the operator's own
+// changes do: it runs only where the user may operate the item's screen, and a refusal is one
+// command record told to the operator. A call of the cycle's is not checked.
+TEST_F(CommandsTest, AProgramTheOperatorCallsRunsOnlyOnAScreenTheUserMayOperate)
+{
+    using Input = ZMCoreRTMCommandContainer::OperatorInput;
+    ZMCoreBaseElement* program = Find(QStringLiteral("Prog"));
+    ZMCoreScreenElement* other = Screen("Other");
+    m_pThread = std::make_unique<ZMMainThread>();
+    {
+        const Input input(other);
+        Bus()->CallProgram(program, 0, QStringLiteral("run"));
+    }
+    EXPECT_TRUE(m_lRun.isEmpty());
+    const QString refused = QStringLiteral(
+        "The call of the program \"Prog\" was refused: the user may not operate the screen "
+        "\"Other\".");
+    QStringList told;
+    for (const LogRecord& r : m_lLog) {
+        told << r.message;
+        EXPECT_EQ(r.category, QStringLiteral("command"));
+        EXPECT_EQ(r.sender, QStringLiteral("Operator"));
+    }
+    EXPECT_EQ(told, QStringList{refused});
+    EXPECT_EQ(m_lTold, QStringList{refused});
+
+    m_lLog.clear();
+    m_lOperable << other->GetID();
+    {
+        const Input input(other);
+        Bus()->CallProgram(program, 0, QStringLiteral("run"));
+    }
+    Bus()->CallProgram(program, 0, QString());
+    EXPECT_EQ(m_lRun, (QList<ZMCoreBaseElement*>{program, program}));
+    ASSERT_EQ(m_lLog.size(), 1u);
+    EXPECT_EQ(m_lLog[0].message, QStringLiteral("run"));
 }
 
 } // namespace

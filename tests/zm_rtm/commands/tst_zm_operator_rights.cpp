@@ -12,6 +12,7 @@
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/elements/zm_core_variable_element.h"
@@ -159,6 +160,15 @@ protected:
         BindField(b->GetSettings().m_Down, b, "RadioButton on", dtBOOL, radio, above("1.5"));
         ASSERT_TRUE(AddAction(*b->GetSettings().GetEventsContainer(), b, ZMEventID::SwitchOn,
                               ZMEventAction::PassValue, radio, {{ZMEventAction::Value, "2"}}));
+
+        // A switch whose one action calls a program.
+        auto* program = h.Add(h.Add(arm, T::Programs), T::Program_ST);
+        program->SetName(QStringLiteral("Prog"));
+        auto* caller = AddScreenItemOf<ZMSwitchesSettings_Switch1>(screen, 2901, "Caller",
+                                                                   QRectF(200, 20, 110, 40));
+        ASSERT_TRUE(AddAction(*caller->GetSettings().GetEventsContainer(), caller,
+                              ZMEventID::SwitchOn, ZMEventAction::CallProgram,
+                              dynamic_cast<ZMCoreProgramSTElement*>(program)));
 
         auto* bar = AddScreenItemOf<ZMProgressBarSettings_Slider>(screen, 2906, "Slider",
                                                                   QRectF(20, 220, 300, 60));
@@ -401,6 +411,40 @@ TEST_F(OperatorRightsTest, AUserWhoseGroupDoesNotListTheScreenChangesNothingAndI
         EXPECT_EQ(r.sender, QStringLiteral("Operator"));
         EXPECT_TRUE(r.message.contains(QLatin1String("\"Main\""))) << r.message.toStdString();
     }
+}
+
+// A switch that calls a program is the operator's change as one that passes a value: clicked by a
+// user who may not operate its screen it stays off, calls nothing, and the refusal names the
+// program once.
+TEST_F(OperatorRightsTest, ASwitchCallingAProgramStaysOffForAUserWithoutTheRight)
+{
+    m_bRunning = true;
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "with the right" : "without the right");
+        m_lLog.clear();
+        logIn(right ? QList<long>{find("Main")->GetID()} : QList<long>{find("Other")->GetID()});
+        paintAll();
+        auto* caller = shown<ZMSwitch1GraphicsItem>("Caller");
+        ASSERT_NE(caller, nullptr);
+        // Past the start's announcement, as a person's first click is.
+        QElapsedTimer start;
+        start.start();
+        while (start.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        paintAll();
+        click(caller->mapToScene(caller->boundingRect().center()));
+        runQueued();
+        paintAll();
+        EXPECT_EQ(caller->IsDown(), right);
+        QStringList told;
+        for (const LogRecord& r : refusals())
+            told << r.message;
+        EXPECT_EQ(told, right ? QStringList()
+                              : QStringList{QStringLiteral(
+                                    "The call of the program \"Prog\" was refused: the user may "
+                                    "not operate the screen \"Main\".")});
+    }
+    m_bRunning = false;
 }
 
 TEST_F(LinkFedOperatorRightsTest, AChangeOfAVariableFedByALinkIsRefusedNamingTheLink)

@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/zm_users_test_support.h"
 
 #include <gmock/gmock.h>
 
@@ -372,6 +373,83 @@ TEST_F(NetDriverTest, ACommandRecordGoesOutAsNewOnlyOnce)
     // A command another station sent here is never handed on as new.
     logRecord(QStringLiteral("command"), QStringLiteral("Close valve"), QStringLiteral("Клиент"));
     EXPECT_EQ(writeOnce(), "command|Close valve|logged");
+}
+
+// A write the station did not answer goes again as it went first: with the operator on duty and
+// the command record of its first attempt, although the station's own records and another
+// user's login came meanwhile (the command would otherwise never reach the station's event log,
+// and the write would reach it in the new user's name). A value given anew goes with the user
+// and the record of its own time.
+TEST_F(NetDriverTest, AWriteSentAgainGoesWithTheOperatorAndCommandOfItsFirstAttempt)
+{
+    zm_test::UsersFixture users;
+    ZMCoreBaseElement* group = users.AddGroup();
+    ZMCoreUserStandardElement* able = users.AddUser(group, QStringLiteral("able"), QString());
+    able->GetSettings()->setSurname(QStringLiteral("Able"));
+    ZMCoreUserStandardElement* baker = users.AddUser(group, QStringLiteral("baker"), QString());
+    baker->GetSettings()->setSurname(QStringLiteral("Baker"));
+    users.Container()->SetCurrent(able);
+    auto* output = addRegister(11, QStringLiteral("Out"), 1);
+    startRun();
+
+    logRecord(QStringLiteral("command"), QStringLiteral("Open valve"));
+    output->setData(CZMData(dtLREAL, zmdtValue, 8.0), true, false, true);
+    record->writeResults["Out"] = false; // no answer
+    runStage(ZMStageDriversWrite);
+    logRecord(QStringLiteral("malfunction"), QStringLiteral("R5 station not reachable"),
+              QStringLiteral("Remote"));
+    users.Container()->SetCurrent(baker);
+    logRecord(QStringLiteral("operator"), QStringLiteral("The user has logged in"),
+              QStringLiteral("System"));
+    runStage(ZMStageDriversWrite);
+    record->writeResults["Out"] = true;
+    runStage(ZMStageDriversWrite);
+    EXPECT_FALSE(output->dataChanged());
+
+    logRecord(QStringLiteral("command"), QStringLiteral("Close valve"));
+    output->setData(CZMData(dtLREAL, zmdtValue, 3.0), true, false, true);
+    runStage(ZMStageDriversWrite);
+    EXPECT_THAT(record->writes, ElementsAre("Out|11,0|8|2|1|Able|command|Open valve|new",
+                                            "Out|11,0|8|2|1|Able|command|Open valve|new",
+                                            "Out|11,0|8|2|1|Able|command|Open valve|new",
+                                            "Out|11,0|3|2|1|Baker|command|Close valve|new"));
+
+    // Refused when it went again: the refusal is recorded in the name the write went in.
+    std::vector<QString> named;
+    zm_rtm::GetDriverServices().showOperatorMessage =
+        [&named](const QString& category, int, const QString& text, const QString& user,
+                 const QString&) { named.push_back(user + " | " + category + " | " + text); };
+    users.Container()->SetCurrent(able);
+    output->setData(CZMData(dtLREAL, zmdtValue, 5.0), true, false, true);
+    record->writeResults["Out"] = false;
+    runStage(ZMStageDriversWrite);
+    users.Container()->SetCurrent(baker);
+    record->writeResults["Out"] = true;
+    record->writesRefused["Out"] = true;
+    runStage(ZMStageDriversWrite);
+    EXPECT_THAT(named, ElementsAre("Able | command | R5 station 10.1.2.3:40000 refused the write "
+                                   "of \"Out\" (id 11), value 5: it is not written there and not "
+                                   "sent again; that station's event log says why."));
+
+    // Given up while the station was away, the same number given anew is the new user's write.
+    record->writesRefused.clear();
+    record->writes.clear();
+    record->failure = 0.0;
+    record->writeResults["Out"] = false;
+    output->setData(CZMData(dtLREAL, zmdtValue, 6.0), true, false, true);
+    runStage(ZMStageDriversWrite);
+    steadyMs += 60'000;
+    runStage(ZMStageDriversWrite);
+    ASSERT_FALSE(output->dataChanged()) << "the write was not given up";
+    record->failure = 1.0;
+    users.Container()->SetCurrent(able);
+    logRecord(QStringLiteral("command"), QStringLiteral("Open valve again"));
+    // As the operator gives it: forced, the same number too.
+    output->setData(CZMData(dtLREAL, zmdtValue, 6.0), true, true, true);
+    runStage(ZMStageDriversWrite);
+    ASSERT_FALSE(record->writes.empty());
+    EXPECT_EQ(record->writes.back(), "Out|11,0|6|2|1|Able|command|Open valve again|new")
+        << ::testing::PrintToString(record->writes);
 }
 
 TEST_F(NetDriverTest, AClientThatRefusesItsParametersLeavesTheDriverOut)

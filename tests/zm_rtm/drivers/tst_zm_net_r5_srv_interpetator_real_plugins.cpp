@@ -723,6 +723,17 @@ protected:
             aRecords.push_back(category + " | " + message);
         };
         services.newestRecord = [this] { return newest; };
+        // A's records in a given user's name (a refused write, in the name it went in) are A's
+        // too; the others are B's records of its clients.
+        services.showOperatorMessage = [this, clients = services.showOperatorMessage](
+                                           const QString& category, int value,
+                                           const QString& message, const QString& user,
+                                           const QString& sender) {
+            if (sender == stationA->GetName())
+                zm_rtm::GetDriverServices().showCustomMessage(category, value, message, sender);
+            else if (clients)
+                clients(category, value, message, user, sender);
+        };
         services.showConnectionMessage = [this](const QString& category, int,
                                                 const QString& message, const QString& sender,
                                                 const QString&) {

@@ -58,9 +58,10 @@ public:
                                           const QString& text1, const QString& text2,
                                           bool flag2) override
     {
-        return write(name, io, value, format, flag, user, text1, text2, flag2)
-                   ? zm_r5_client::WriteAnswer::Written
-                   : zm_r5_client::WriteAnswer::None;
+        if (!write(name, io, value, format, flag, user, text1, text2, flag2))
+            return zm_r5_client::WriteAnswer::None;
+        return record.writesRefused.count(name) ? zm_r5_client::WriteAnswer::Refused
+                                                : zm_r5_client::WriteAnswer::Written;
     }
     // Lists are taken only when the record says so; each entry is served as a read of the name
     // "id:<id>" would be (a false read result stands for a refusal).

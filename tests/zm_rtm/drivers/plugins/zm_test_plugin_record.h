@@ -22,6 +22,8 @@ struct ZMTestPluginRecord
     std::map<std::string, double> values;     // read values by tag name; absent: value unchanged
     std::map<std::string, bool> readResults;  // by name; absent: true
     std::map<std::string, bool> writeResults; // by name; absent: true
+    // By name: the R5 stand-in's station refuses the writes (after a true write result).
+    std::map<std::string, bool> writesRefused;
     double error = 0.0;
     double failure = 0.0;
     bool createFails = false; // Create returns no object
