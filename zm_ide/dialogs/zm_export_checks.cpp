@@ -23,6 +23,8 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,13 +37,24 @@ QString tr(const char* text)
 }
 
 // The limits of a value-processing part pass when processing or limit checking is off, or when
-// they rise strictly (a limit that is no number fails).
-bool limitsInOrder(const ZMProcessingDataSettings& s)
+// they rise strictly (a limit that is no number fails). Otherwise the first neighbours out of
+// order, as "LW (50) is not below HW (50)"; empty when they pass.
+QString limitsOutOfOrder(const ZMProcessingDataSettings& s)
 {
     if (!s.IsProcessingUsed() || !s.IsBordersUsed())
-        return true;
-    return s.GetLL() < s.GetLA() && s.GetLA() < s.GetLW() && s.GetLW() < s.GetHW() &&
-           s.GetHW() < s.GetHA() && s.GetHA() < s.GetHL();
+        return QString();
+    const std::pair<const char*, double> limits[] = {{"LL", s.GetLL()}, {"LA", s.GetLA()},
+                                                     {"LW", s.GetLW()}, {"HW", s.GetHW()},
+                                                     {"HA", s.GetHA()}, {"HL", s.GetHL()}};
+    for (std::size_t i = 1; i < std::size(limits); ++i) {
+        const auto& [lowName, low] = limits[i - 1];
+        const auto& [highName, high] = limits[i];
+        if (!(low < high))
+            return tr("%1 (%2) is not below %3 (%4)")
+                .arg(QLatin1String(lowName), QString::number(low), QLatin1String(highName),
+                     QString::number(high));
+    }
+    return QString();
 }
 
 // The value-processing part of a data-source tag; null for an element that is no tag.
@@ -495,20 +508,29 @@ void ZMExportChecks::archiveSetting(ZMCoreBaseElement& element)
                   .arg(tag));
 }
 
-// The runtime runs the compiled code only: a program without it is either empty or not built.
+// The runtime runs the compiled code only: a program without it is either empty, not built or
+// refused by its last build, whose first error is told while the project is open (the build log
+// is not stored).
 void ZMExportChecks::program(ZMCoreBaseElement& element)
 {
     auto* p = dynamic_cast<ZMCoreProgramSTElement*>(&element);
     if (!p)
         return;
-    if (const QString code = p->GetSettings().CodeStr(); !code.trimmed().isEmpty())
+    const ZMProgramSTSettings& s = p->GetSettings();
+    if (const QString code = s.CodeStr(); !code.trimmed().isEmpty())
         return programCode(element, code);
-    if (p->GetSettings().m_sText.trimmed().isEmpty())
+    if (s.m_sText.trimmed().isEmpty())
         error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(QuotedPath(element)),
               element);
+    else if (!s.BuildError().isEmpty())
+        error(tr("ERROR: The program \"%1\" did not build: %2. Open it (double-click this line), "
+                 "mend that place and build it again with \"Compile\" (Ctrl+F5).")
+                  .arg(QuotedPath(element), s.BuildError()),
+              element);
     else
-        error(tr("ERROR: The program \"%1\" is not built yet: open it (double-click this line) "
-                 "and build it with \"Compile\" (Ctrl+F5).")
+        error(tr("ERROR: The program \"%1\" is not built yet, or its last build failed: open it "
+                 "(double-click this line) and build it with \"Compile\" (Ctrl+F5); the build "
+                 "log names the first error.")
                   .arg(QuotedPath(element)),
               element);
 }
@@ -557,8 +579,10 @@ void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& paramete
                   .arg(parameter, element.GetName(), text, Zm::WithoutLeadingZeros(text)),
               element);
     else
-        error(tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\".")
-                  .arg(parameter, element.GetName()),
+        error(tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\": \"%3\" is "
+                 "no IPv4 address (four numbers 0 to 255 joined by dots). Mend it on its page "
+                 "(double-click this line).")
+                  .arg(parameter, element.GetName(), text),
               element);
 }
 
@@ -591,9 +615,14 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
             error(line(tr("IP-port 2")), element);
         return;
     }
-    if (const ZMProcessingDataSettings* s = processingOf(element); s && !limitsInOrder(*s))
-        error(tr("ERROR: \"%1\" contains incorrect borders values.").arg(QuotedPath(element)),
-              element);
+    if (const ZMProcessingDataSettings* s = processingOf(element)) {
+        if (const QString fault = limitsOutOfOrder(*s); !fault.isEmpty())
+            error(tr("ERROR: \"%1\" contains incorrect borders values: %2, and the limits rise "
+                     "LL < LA < LW < HW < HA < HL. Mend them on its page (double-click this "
+                     "line).")
+                      .arg(QuotedPath(element), fault),
+                  element);
+    }
 }
 
 void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
