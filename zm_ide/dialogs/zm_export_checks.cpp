@@ -80,6 +80,23 @@ const ZMDictionaryMessageList* messageRows(ZMCoreBaseElement& element)
     return nullptr;
 }
 
+// The first two rows in use (not temporarily disabled) that share a value, as "the rows 2 and 5
+// both have the value 3" (rows counted from 1, as the editor shows them).
+QString sameValues(const ZMDictionaryMessageList& rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).tempDisable)
+            continue;
+        for (int j = i + 1; j < rows.size(); ++j)
+            if (!rows.at(j).tempDisable && rows.at(j).value == rows.at(i).value)
+                return tr("the rows %1 and %2 both have the value %3")
+                    .arg(i + 1)
+                    .arg(j + 1)
+                    .arg(rows.at(i).value);
+    }
+    return QString();
+}
+
 const ZMCoreBaseElement* firstOfKind(const ZMCoreBaseElement* element, ZMElementType kind)
 {
     if (!element)
@@ -564,7 +581,11 @@ void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
         warning(tr("WARNING: The dictionary \"%1\" is empty.").arg(name), element);
     if (auto* d = dynamic_cast<ZMCoreMessageDictionaryElement*>(&element);
         d && element.GetType() == T::Message_Dictionary && !d->GetSettings()->CheckingMatches())
-        error(tr("ERROR: The dictionary file \"%1\" contains the same values.").arg(name), element);
+        error(tr("ERROR: The dictionary file \"%1\" contains the same values: %2, and the runtime "
+                 "could not tell them apart. Give one of them another \"Value\" or tick its "
+                 "\"Disabled\" (double-click this line).")
+                  .arg(name, sameValues(d->GetSettings()->GetMessagesList())),
+              element);
 }
 
 void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& parameter,

@@ -1,12 +1,13 @@
 // The export's lines say why an element fails, as far as the project knows it: the first error
-// of an ST program's last build and the limits that are out of order (the address typed is
-// told beside the other address checks).
+// of an ST program's last build, the limits that are out of order and the dictionary rows that
+// share a value (the address typed is told beside the other address checks).
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/elements/zm_core_generator_elements.h"
+#include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/settings/zm_arm_settings.h"
 #include "tests/core/zm_tree_element_test_support.h"
@@ -18,6 +19,8 @@
 
 #include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,12 @@ protected:
             [&texts](ZMExportMessageCategory, const QString& text) { texts << text; });
         checks.Record(element);
         return texts;
+    }
+
+    // The one line a check gives: the text with its reason in place of %1.
+    static QStringList told(const char* text, const char* reason)
+    {
+        return {QString::fromUtf8(text).arg(QString::fromUtf8(reason))};
     }
 
     ZMARMSettings m_Arm;
@@ -134,13 +143,48 @@ TEST_F(ExportCheckReasonsTest, LimitsOutOfOrderAreNamedWithTheirValues)
         s.setHW(c.limits[3]);
         s.setHA(c.limits[4]);
         s.setHL(c.limits[5]);
-        EXPECT_EQ(lines(*generator),
-                  QStringList(QStringLiteral("ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains "
-                                             "incorrect borders values: %1, and the limits rise "
-                                             "LL < LA < LW < HW < HA < HL. Mend them on its page "
-                                             "(double-click this line).")
-                                  .arg(QLatin1String(c.fault))))
+        EXPECT_EQ(lines(*generator), told("ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect "
+                                          "borders values: %1, and the limits rise LL < LA < LW < "
+                                          "HW < HA < HL. Mend them on its page (double-click this "
+                                          "line).",
+                                          c.fault))
             << c.fault;
+    }
+}
+
+// The rows the runtime could not tell apart are named by their places in the editor's table; a
+// disabled row shares its value with no one.
+TEST_F(ExportCheckReasonsTest, DictionaryRowsSharingAValueAreNamed)
+{
+    const struct
+    {
+        std::vector<std::pair<int, bool>> rows; // value, disabled
+        const char* same;
+    } cases[] = {
+        {{{1, false}, {2, false}, {3, false}, {2, false}},
+         "the rows 2 and 4 both have the value 2"},
+        {{{7, true}, {5, false}, {7, false}, {5, false}}, "the rows 2 and 4 both have the value 5"},
+        {{{7, false}, {7, true}, {-1, false}, {7, false}},
+         "the rows 1 and 4 both have the value 7"},
+    };
+    auto* dictionary =
+        dynamic_cast<ZMCoreMessageDictionaryElement*>(add(nullptr, T::Message_Dictionary, "Pumps"));
+    ASSERT_NE(dictionary, nullptr);
+    for (const auto& c : cases) {
+        ZMDictionaryMessageList rows;
+        for (const auto& [value, disabled] : c.rows) {
+            ZMDictionaryMessageItem row;
+            row.value = value;
+            row.tempDisable = disabled;
+            rows.append(row);
+        }
+        dictionary->GetSettings()->SetMessagesList(rows);
+        EXPECT_EQ(lines(*dictionary), told("ERROR: The dictionary file \"Pumps\" contains the same "
+                                           "values: %1, and the runtime could not tell them apart. "
+                                           "Give one of them another \"Value\" or tick its "
+                                           "\"Disabled\" (double-click this line).",
+                                           c.same))
+            << c.same;
     }
 }
 

@@ -1005,7 +1005,10 @@ TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
     EXPECT_EQ(texts(), (QStringList{
                            "ERROR: The program \"Control\" has wrong code buffer.",
                            "WARNING: The dictionary \"Pumps\" is empty.",
-                           "ERROR: The dictionary file \"Pumps\" contains the same values.",
+                           "ERROR: The dictionary file \"Pumps\" contains the same values: the "
+                           "rows 1 and 2 both have the value 3, and the runtime could not tell "
+                           "them apart. Give one of them another \"Value\" or tick its "
+                           "\"Disabled\" (double-click this line).",
                        }));
     EXPECT_EQ(m_lLines[1].category, Category::Warning);
 }
