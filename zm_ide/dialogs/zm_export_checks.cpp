@@ -518,11 +518,13 @@ void ZMExportChecks::archiveSetting(ZMCoreBaseElement& element)
         warning(tr("WARNING: \"%1\" is marked for archiving, but the workstation's archive is "
                    "switched off.")
                     .arg(tag));
-    else if (m_Arm.ArchiveConnectionString().trimmed().isEmpty() ||
-             m_Arm.ArchiveDatabaseName().trimmed().isEmpty())
+    else if (const bool noConnection = m_Arm.ArchiveConnectionString().trimmed().isEmpty();
+             noConnection || m_Arm.ArchiveDatabaseName().trimmed().isEmpty())
         error(tr("ERROR: \"%1\" is marked for archiving, but the workstation's archive connection "
-                 "is not set.")
-                  .arg(tag));
+                 "is not set: \"%2\" is empty. Fill it in under \"Archive\" in the "
+                 "workstation's editor.")
+                  .arg(tag, noConnection ? tr("The connection string to the database")
+                                         : tr("Database name")));
 }
 
 // The runtime runs the compiled code only: a program without it is either empty, not built or

@@ -1,11 +1,13 @@
 // The export's lines say why an element fails, as far as the project knows it: the first error
-// of an ST program's last build, the limits that are out of order and the dictionary rows that
-// share a value (the address typed is told beside the other address checks).
+// of an ST program's last build, the limits that are out of order, the dictionary rows that share
+// a value and the archive field left empty (the address typed is told beside the other address
+// checks).
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_program_st_element.h"
@@ -185,6 +187,36 @@ TEST_F(ExportCheckReasonsTest, DictionaryRowsSharingAValueAreNamed)
                                            "\"Disabled\" (double-click this line).",
                                            c.same))
             << c.same;
+    }
+}
+
+// A tag marked for archiving needs both fields of the workstation's archive: the line names the
+// one left empty.
+TEST_F(ExportCheckReasonsTest, TheEmptyArchiveFieldIsNamed)
+{
+    const char* connection = "The connection string to the database";
+    const char* database = "Database name";
+    // The two fields as typed, and the one named.
+    const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
+        {{"", "history"}, connection},
+        {{"  ", ""}, connection},
+        {{"QPSQL", " "}, database},
+    };
+    ZMCoreBaseElement* driver = add(nullptr, T::Modbus, "PLC");
+    auto* tag =
+        dynamic_cast<ZMCoreDriverModbusRegisterElement*>(add(driver, T::Modbus_Register, "Level"));
+    ASSERT_NE(tag, nullptr);
+    tag->GetSettings().setToArchive(true);
+    m_Arm.setUseArchive(true);
+    for (const auto& [typed, field] : cases) {
+        m_Arm.setArchiveConnectionString(QString::fromLatin1(typed.first));
+        m_Arm.setArchiveDatabaseName(QString::fromLatin1(typed.second));
+        EXPECT_EQ(lines(*tag), told("ERROR: \"PLC\" -> \"Level\" is marked for archiving, but the "
+                                    "workstation's archive connection is not set: \"%1\" is "
+                                    "empty. Fill it in under \"Archive\" in the workstation's "
+                                    "editor.",
+                                    field))
+            << field;
     }
 }
 
