@@ -246,6 +246,10 @@ void StCompiler::DoParam(const FunctionItem& function, VarList& vars, size_t ind
         VarItem& variable = IsVarInVarsList(vars, tokenName_, tokenPosBeg_, codeName);
         if (variable.type != param->type)
             Abort(QString::fromLatin1(MSG_TYPES_ACTUAL_FORMAL_MUST_BE_IDENTICAL));
+        // The unit writes through the address as through its own variable.
+        if (variable.isConstant)
+            Abort(QString::fromLatin1(MSG_CONSTANT_PASSED_BY_REFERENCE)
+                      .arg(tokenName_, param->name, function.name));
         WriteLn(QString::fromLatin1("MOVA @") + tokenName_ + " #A0");
         variable.used = true;
         Scan();

@@ -108,6 +108,11 @@ inline constexpr char MSG_TOO_MANY_ACTUAL_PARAMETERS[] = "Too many actual parame
 inline constexpr char MSG_NOT_SUPPORTED_BY_INTERPRETER[] = "is not supported by the ST interpreter";
 inline constexpr char MSG_TYPES_ACTUAL_FORMAL_MUST_BE_IDENTICAL[] =
     "Types of actual and formal parameters must be identical";
+// A unit may write its VAR_REF parameter, and so the caller's variable: a constant passed there
+// would change.
+inline constexpr char MSG_CONSTANT_PASSED_BY_REFERENCE[] =
+    "The constant \"%1\" cannot be passed to the VAR_REF parameter \"%2\" of \"%3\", "
+    "which may write it: pass a variable";
 inline constexpr char MSG_AND_FUNCTION_BLOCK[] = "and function_block";
 inline constexpr char MSG_VARIABLE[] = "The variable";
 inline constexpr char MSG_FUNCTION[] = "The function";

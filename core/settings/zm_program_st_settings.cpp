@@ -106,12 +106,14 @@ void ZMProgramSTSettings::SetEditedText(const QString& text, const QList<int>& r
         numbers.append(QString::number(line));
     m_sROIndexes = numbers.join(QLatin1Char(','));
     m_sCode.clear();
+    m_sBuildError.clear();
     m_uFlags = (m_uFlags & ~Zm::uint32_t(FlagCompiled)) | FlagTextOrCompile;
 }
 
-void ZMProgramSTSettings::SetCompiledCode(const QString& code)
+void ZMProgramSTSettings::SetCompiledCode(const QString& code, const QString& buildError)
 {
     m_sCode = code;
+    m_sBuildError = code.isEmpty() ? buildError : QString();
     if (code.isEmpty())
         m_uFlags &= ~Zm::uint32_t(FlagCompiled);
     else

@@ -10,7 +10,8 @@
 // flags NoSTText and NoSTReadOnlyLines, so a runtime project carries execution method, code,
 // flags, run budget and links only. A file saved before the run budget existed lacks its key and
 // loads with the default. The ST editor keeps text, code, flags and read-only lines up to date
-// through the editor operations below; the panel widths live while the project is open only.
+// through the editor operations below; the panel widths and the last build's error live while
+// the project is open only.
 //
 // Ownership: a plain value held by its ST program element; the trees belong to the caller.
 // Thread: the owner's thread (the GUI thread in the development environment).
@@ -60,11 +61,15 @@ public:
     // element name turned into "_", read-only lines "0,2". False, nothing changed, otherwise.
     bool InitNewProgramText(const QString& elementName);
     // After every change of the text: stores it and its read-only lines, empties the code, clears
-    // FlagCompiled and sets FlagTextOrCompile.
+    // FlagCompiled and the build error and sets FlagTextOrCompile.
     void SetEditedText(const QString& text, const QList<int>& readOnlyLines);
     // After a compile: stores the code (empty on failure), FlagCompiled when it is not empty, and
-    // sets FlagTextOrCompile.
-    void SetCompiledCode(const QString& code);
+    // sets FlagTextOrCompile. buildError: the build's first error as its log shows it, empty
+    // after a successful build.
+    void SetCompiledCode(const QString& code, const QString& buildError = QString());
+    // The first error of the last build of the present text; empty when that build succeeded,
+    // none ran since the text changed, or the project was opened since (it is not stored).
+    const QString& BuildError() const { return m_sBuildError; }
     // The read-only line numbers, in stored order; texts that are not numbers are skipped.
     QList<int> ReadOnlyLines() const;
 
@@ -113,7 +118,8 @@ public:
     Zm::uint32_t m_uOutputPanelWidth = 200; // not stored
 
 private:
-    QString m_sLibrary; // never stored: every program has the built-in name
+    QString m_sLibrary;    // never stored: every program has the built-in name
+    QString m_sBuildError; // never stored: the log of a build lives while the project is open
     Zm::uint32_t m_uExecutionMethod;
     Zm::uint32_t m_uRunBudget;
     ZMLinkBase m_Links;

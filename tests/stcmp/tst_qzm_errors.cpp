@@ -135,6 +135,26 @@ const ErrorCase kErrors[] = {
      "Error: Line 5, Column 33: \"BREAK\" outside of loop"},
     {"AssignConstant", P("CONSTANT x : INT := 1;", "x := 5;"),
      "Error: Line 5, Column 3: Left side cannot be assigned to"},
+    // A unit writes its VAR_REF parameter through the caller's address, so a constant passed
+    // there would change: refused at the argument, for a call as a statement or in an expression
+    // and for a constant of a unit.
+    {"ConstantToFunctionBlockReference",
+     Units("FUNCTION_BLOCK Bump VAR_REF a : INT; END_VAR a := a + 1; END_FUNCTION_BLOCK",
+           "CONSTANT k : INT := 5; y : INT;", "y := 1; Bump(y); Bump(k);"),
+     "Error: Line 6, Column 23: The constant \"k\" cannot be passed to the VAR_REF parameter "
+     "\"a\" of \"Bump\", which may write it: pass a variable"},
+    {"ConstantToFunctionReference",
+     Units("FUNCTION Inc : INT VAR_ARG n : INT; END_VAR VAR_REF a : INT; END_VAR\n"
+           "a := a + n; RESULT := a; END_FUNCTION",
+           "CONSTANT k : INT := 5; y : INT;", "y := 2 * Inc(1, k);"),
+     "Error: Line 7, Column 17: The constant \"k\" cannot be passed to the VAR_REF parameter "
+     "\"a\" of \"Inc\", which may write it: pass a variable"},
+    {"UnitConstantToReference",
+     Units("FUNCTION_BLOCK Bump VAR_REF a : INT; END_VAR a := a + 1; END_FUNCTION_BLOCK\n"
+           "FUNCTION_BLOCK Outer VAR CONSTANT c : INT := 1; END_VAR Bump(c); END_FUNCTION_BLOCK",
+           "y : INT;", "y := 1; Outer();"),
+     "Error: Line 2, Column 62: The constant \"c\" cannot be passed to the VAR_REF parameter "
+     "\"a\" of \"Bump\", which may write it: pass a variable"},
     {"LabelSetTwice", P("x : INT;", "START: x := 1; START: x := 2;"),
      "Error: Line 5, Column 21: The label is already defined: \"START\""},
     {"LabelNeverSet", P("x : INT;", "GOTO nowhere;"),

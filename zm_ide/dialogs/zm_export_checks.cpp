@@ -23,6 +23,8 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,13 +37,24 @@ QString tr(const char* text)
 }
 
 // The limits of a value-processing part pass when processing or limit checking is off, or when
-// they rise strictly (a limit that is no number fails).
-bool limitsInOrder(const ZMProcessingDataSettings& s)
+// they rise strictly (a limit that is no number fails). Otherwise the first neighbours out of
+// order, as "LW (50) is not below HW (50)"; empty when they pass.
+QString limitsOutOfOrder(const ZMProcessingDataSettings& s)
 {
     if (!s.IsProcessingUsed() || !s.IsBordersUsed())
-        return true;
-    return s.GetLL() < s.GetLA() && s.GetLA() < s.GetLW() && s.GetLW() < s.GetHW() &&
-           s.GetHW() < s.GetHA() && s.GetHA() < s.GetHL();
+        return QString();
+    const std::pair<const char*, double> limits[] = {{"LL", s.GetLL()}, {"LA", s.GetLA()},
+                                                     {"LW", s.GetLW()}, {"HW", s.GetHW()},
+                                                     {"HA", s.GetHA()}, {"HL", s.GetHL()}};
+    for (std::size_t i = 1; i < std::size(limits); ++i) {
+        const auto& [lowName, low] = limits[i - 1];
+        const auto& [highName, high] = limits[i];
+        if (!(low < high))
+            return tr("%1 (%2) is not below %3 (%4)")
+                .arg(QLatin1String(lowName), QString::number(low), QLatin1String(highName),
+                     QString::number(high));
+    }
+    return QString();
 }
 
 // The value-processing part of a data-source tag; null for an element that is no tag.
@@ -65,6 +78,23 @@ const ZMDictionaryMessageList* messageRows(ZMCoreBaseElement& element)
     if (auto* d = dynamic_cast<ZMCoreMessageDictionaryBorderCrossingElement*>(&element))
         return &d->GetSettings()->GetMessagesList();
     return nullptr;
+}
+
+// The first two rows in use (not temporarily disabled) that share a value, as "the rows 2 and 5
+// both have the value 3" (rows counted from 1, as the editor shows them).
+QString sameValues(const ZMDictionaryMessageList& rows)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).tempDisable)
+            continue;
+        for (int j = i + 1; j < rows.size(); ++j)
+            if (!rows.at(j).tempDisable && rows.at(j).value == rows.at(i).value)
+                return tr("the rows %1 and %2 both have the value %3")
+                    .arg(i + 1)
+                    .arg(j + 1)
+                    .arg(rows.at(i).value);
+    }
+    return QString();
 }
 
 const ZMCoreBaseElement* firstOfKind(const ZMCoreBaseElement* element, ZMElementType kind)
@@ -488,27 +518,38 @@ void ZMExportChecks::archiveSetting(ZMCoreBaseElement& element)
         warning(tr("WARNING: \"%1\" is marked for archiving, but the workstation's archive is "
                    "switched off.")
                     .arg(tag));
-    else if (m_Arm.ArchiveConnectionString().trimmed().isEmpty() ||
-             m_Arm.ArchiveDatabaseName().trimmed().isEmpty())
+    else if (const bool noConnection = m_Arm.ArchiveConnectionString().trimmed().isEmpty();
+             noConnection || m_Arm.ArchiveDatabaseName().trimmed().isEmpty())
         error(tr("ERROR: \"%1\" is marked for archiving, but the workstation's archive connection "
-                 "is not set.")
-                  .arg(tag));
+                 "is not set: \"%2\" is empty. Fill it in under \"Archive\" in the "
+                 "workstation's editor.")
+                  .arg(tag, noConnection ? tr("The connection string to the database")
+                                         : tr("Database name")));
 }
 
-// The runtime runs the compiled code only: a program without it is either empty or not built.
+// The runtime runs the compiled code only: a program without it is either empty, not built or
+// refused by its last build, whose first error is told while the project is open (the build log
+// is not stored).
 void ZMExportChecks::program(ZMCoreBaseElement& element)
 {
     auto* p = dynamic_cast<ZMCoreProgramSTElement*>(&element);
     if (!p)
         return;
-    if (const QString code = p->GetSettings().CodeStr(); !code.trimmed().isEmpty())
+    const ZMProgramSTSettings& s = p->GetSettings();
+    if (const QString code = s.CodeStr(); !code.trimmed().isEmpty())
         return programCode(element, code);
-    if (p->GetSettings().m_sText.trimmed().isEmpty())
+    if (s.m_sText.trimmed().isEmpty())
         error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(QuotedPath(element)),
               element);
+    else if (!s.BuildError().isEmpty())
+        error(tr("ERROR: The program \"%1\" did not build: %2. Open it (double-click this line), "
+                 "mend that place and build it again with \"Compile\" (Ctrl+F5).")
+                  .arg(QuotedPath(element), s.BuildError()),
+              element);
     else
-        error(tr("ERROR: The program \"%1\" is not built yet: open it (double-click this line) "
-                 "and build it with \"Compile\" (Ctrl+F5).")
+        error(tr("ERROR: The program \"%1\" is not built yet, or its last build failed: open it "
+                 "(double-click this line) and build it with \"Compile\" (Ctrl+F5); the build "
+                 "log names the first error.")
                   .arg(QuotedPath(element)),
               element);
 }
@@ -542,7 +583,11 @@ void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
         warning(tr("WARNING: The dictionary \"%1\" is empty.").arg(name), element);
     if (auto* d = dynamic_cast<ZMCoreMessageDictionaryElement*>(&element);
         d && element.GetType() == T::Message_Dictionary && !d->GetSettings()->CheckingMatches())
-        error(tr("ERROR: The dictionary file \"%1\" contains the same values.").arg(name), element);
+        error(tr("ERROR: The dictionary file \"%1\" contains the same values: %2, and the runtime "
+                 "could not tell them apart. Give one of them another \"Value\" or tick its "
+                 "\"Disabled\" (double-click this line).")
+                  .arg(name, sameValues(d->GetSettings()->GetMessagesList())),
+              element);
 }
 
 void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& parameter,
@@ -557,8 +602,10 @@ void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& paramete
                   .arg(parameter, element.GetName(), text, Zm::WithoutLeadingZeros(text)),
               element);
     else
-        error(tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\".")
-                  .arg(parameter, element.GetName()),
+        error(tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\": \"%3\" is "
+                 "no IPv4 address (four numbers 0 to 255 joined by dots). Mend it on its page "
+                 "(double-click this line).")
+                  .arg(parameter, element.GetName(), text),
               element);
 }
 
@@ -591,9 +638,14 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
             error(line(tr("IP-port 2")), element);
         return;
     }
-    if (const ZMProcessingDataSettings* s = processingOf(element); s && !limitsInOrder(*s))
-        error(tr("ERROR: \"%1\" contains incorrect borders values.").arg(QuotedPath(element)),
-              element);
+    if (const ZMProcessingDataSettings* s = processingOf(element)) {
+        if (const QString fault = limitsOutOfOrder(*s); !fault.isEmpty())
+            error(tr("ERROR: \"%1\" contains incorrect borders values: %2, and the limits rise "
+                     "LL < LA < LW < HW < HA < HL. Mend them on its page (double-click this "
+                     "line).")
+                      .arg(QuotedPath(element), fault),
+                  element);
+    }
 }
 
 void ZMExportChecks::r5Values(ZMCoreBaseElement& element)

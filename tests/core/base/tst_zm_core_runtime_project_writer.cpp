@@ -9,12 +9,12 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
-#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_project_settings.h"
+#include "tests/core/zm_tree_element_test_support.h"
 #include "tests/zm_planted_names.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_common/zm_password_verifier.h"
@@ -150,15 +150,7 @@ protected:
     ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const char* name = nullptr,
                            const QString& position = QString())
     {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, position);
-        if (name)
-            element->SetName(QString::fromUtf8(name));
-        if (parent)
-            parent->Add(element);
-        else
-            m_lProject.append(QSharedPointer<ZMCoreBaseElement>(element));
-        return element;
+        return zm_tree_element_test::AddElement(m_lProject, parent, type, name, position);
     }
 
     // A workstation with two screens (one in nested screen groups, marked as the start screen),

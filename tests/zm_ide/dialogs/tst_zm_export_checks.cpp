@@ -11,7 +11,6 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
-#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
@@ -26,6 +25,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "tests/zm_common/zm_password_test_support.h"
+#include "tests/core/zm_tree_element_test_support.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +57,7 @@ protected:
 
     ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const char* name = "x")
     {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-        element->SetName(QString::fromUtf8(name));
-        if (parent)
-            parent->Add(element);
-        else
-            m_lTop.append(QSharedPointer<ZMCoreBaseElement>(element));
-        return element;
+        return zm_tree_element_test::AddElement(m_lTop, parent, type, name);
     }
 
     ZMExportChecks checks()
@@ -311,9 +304,8 @@ TEST_F(ExportChecksTest, GeneratorLimitsMustRiseStrictlyWhileLimitCheckingIsOn)
         }
         ASSERT_EQ(m_lLines.size(), 1) << c.what;
         EXPECT_EQ(m_lLines[0].category, Category::Error);
-        EXPECT_EQ(m_lLines[0].text,
-                  QStringLiteral("ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect borders "
-                                 "values."))
+        EXPECT_TRUE(m_lLines[0].text.startsWith(QStringLiteral(
+            "ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect borders values: ")))
             << c.what;
     }
 }
@@ -379,7 +371,9 @@ TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
     ZMExportChecks check = checks();
     check.Record(*tcp);
     EXPECT_EQ(texts(), QStringList{"ERROR: The \"IP-address 2\" parameter contains an incorrect "
-                                   "value in \"PLC\"."});
+                                   "value in \"PLC\": \"256.0.0.1\" is no IPv4 address (four "
+                                   "numbers 0 to 255 joined by dots). Mend it on its page "
+                                   "(double-click this line)."});
     tcp->GetSettings().setModbusType(1);
     ZMExportChecks other = checks();
     other.Record(*tcp);
@@ -407,38 +401,44 @@ TEST_F(ExportChecksTest, AModbusAddressIsFourDecimalNumbersAndALeadingZeroIsTold
     tcp->GetSettings().setModbusType(0);
     tcp->GetSettings().setIPAddress2(QStringLiteral("10.0.0.2"));
     const QString incorrect = QStringLiteral(
-        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\".");
-    const auto octal = [](const char* typed, const char* meant) {
-        return QStringLiteral(
-                   "ERROR: The \"IP-address 1\" parameter of \"PLC\" is \"%1\": a number "
-                   "with a leading zero is read as octal, and the driver would reach "
-                   "another device. Write it without the leading zeros: %2.")
-            .arg(QLatin1String(typed), QLatin1String(meant));
-    };
+        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\": \"%1\" is "
+        "no IPv4 address (four numbers 0 to 255 joined by dots). Mend it on its page "
+        "(double-click this line).");
+    const QString octal = QStringLiteral(
+        "ERROR: The \"IP-address 1\" parameter of \"PLC\" is \"%1\": a number with a leading zero "
+        "is read as octal, and the driver would reach another device. Write it without the "
+        "leading zeros: %2.");
+    // meant: null for an address that passes, empty for one that is no address, else the
+    // address a leading zero hides.
     const struct
     {
         const char* address;
-        QString told;
+        const char* meant;
     } cases[] = {
-        {"192.168.0.10", {}},
-        {"0.0.0.0", {}},
-        {"255.255.255.255", {}},
-        {"192.168.000.010", octal("192.168.000.010", "192.168.0.10")},
-        {"010.001.000.001", octal("010.001.000.001", "10.1.0.1")},
-        {"08.1.1.1", octal("08.1.1.1", "8.1.1.1")},
-        {"127.1", incorrect},
-        {"0x7f.0.0.1", incorrect},
-        {"192.168.0.256", incorrect},
-        {"192.168.0.0256", incorrect},
-        {" 192.168.0.1", incorrect},
-        {"192.168.0.", incorrect},
-        {"plc.local", incorrect},
+        {"192.168.0.10", nullptr},
+        {"0.0.0.0", nullptr},
+        {"255.255.255.255", nullptr},
+        {"192.168.000.010", "192.168.0.10"},
+        {"010.001.000.001", "10.1.0.1"},
+        {"08.1.1.1", "8.1.1.1"},
+        {"127.1", ""},
+        {"0x7f.0.0.1", ""},
+        {"192.168.0.256", ""},
+        {"192.168.0.0256", ""},
+        {" 192.168.0.1", ""},
+        {"192.168.0.", ""},
+        {"plc.local", ""},
     };
     for (const auto& c : cases) {
-        tcp->GetSettings().setIPAddress1(QString::fromLatin1(c.address));
+        const QString address = QString::fromLatin1(c.address);
+        tcp->GetSettings().setIPAddress1(address);
         ZMExportChecks check = checks();
         check.Record(*tcp);
-        EXPECT_EQ(texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told}) << c.address;
+        QStringList told;
+        if (c.meant)
+            told << (*c.meant ? octal.arg(address, QLatin1String(c.meant))
+                              : incorrect.arg(address));
+        EXPECT_EQ(texts(), told) << c.address;
     }
 }
 
@@ -466,7 +466,9 @@ TEST_F(ExportChecksTest, AnExternalSourcesAddressIsCheckedAsADevicesIs)
                            "and the driver would reach another device. Write it without the "
                            "leading zeros: 192.168.1.20.",
                            "ERROR: The \"External sources: IP-Address (Binding)\" parameter "
-                           "contains an incorrect value in \"PLC\"."}));
+                           "contains an incorrect value in \"PLC\": \"10.0.0.300\" is no IPv4 "
+                           "address (four numbers 0 to 255 joined by dots). Mend it on its page "
+                           "(double-click this line)."}));
     external->setClientIP(QStringLiteral("192.168.1.20"));
     external->setBindingIP(QString());
     ZMExportChecks mended = checks();
@@ -750,9 +752,10 @@ TEST_F(ExportChecksTest, AProgramNotBuiltYetSaysHowToBuildIt)
     program->GetSettings().SetEditedText(QStringLiteral("Program Pump\n\nend_program"), {});
     ZMExportChecks check = checks();
     check.Record(*program);
-    EXPECT_EQ(texts(), QStringList{"ERROR: The program \"Programs\" -> \"Pump\" is not built yet: "
-                                   "open it (double-click this line) and build it with "
-                                   "\"Compile\" (Ctrl+F5)."});
+    EXPECT_EQ(texts(), QStringList{"ERROR: The program \"Programs\" -> \"Pump\" is not built yet, "
+                                   "or its last build failed: open it (double-click this line) "
+                                   "and build it with \"Compile\" (Ctrl+F5); the build log names "
+                                   "the first error."});
     EXPECT_EQ(m_lLines.value(0).placeId, program->GetID());
     program->GetSettings().SetCompiledCode(QStringLiteral("0 RET"));
     ZMExportChecks built = checks();
@@ -1002,7 +1005,10 @@ TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
     EXPECT_EQ(texts(), (QStringList{
                            "ERROR: The program \"Control\" has wrong code buffer.",
                            "WARNING: The dictionary \"Pumps\" is empty.",
-                           "ERROR: The dictionary file \"Pumps\" contains the same values.",
+                           "ERROR: The dictionary file \"Pumps\" contains the same values: the "
+                           "rows 1 and 2 both have the value 3, and the runtime could not tell "
+                           "them apart. Give one of them another \"Value\" or tick its "
+                           "\"Disabled\" (double-click this line).",
                        }));
     EXPECT_EQ(m_lLines[1].category, Category::Warning);
 }

@@ -104,6 +104,18 @@ void readErrorFile(const QString& path, CompileResult& result)
         ParseErrorPosition(file.readAll(), result.errorLine, result.errorColumn);
 }
 
+QString firstError(const QString& resultText, int exitCode)
+{
+    const QStringList lines = resultText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("Error")))
+            return line.trimmed();
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        if (!line->trimmed().isEmpty())
+            return line->trimmed();
+    return QStringLiteral("the compiler ended with the exit code %1").arg(exitCode);
+}
+
 // Starts the compiler and waits for its end; false with the message set when it did not start,
 // did not end in time (it is killed) or crashed.
 bool runCompiler(const CompileRequest& request, const QString& compiler, const QString& in,
@@ -292,10 +304,12 @@ CompileResult Compile(const CompileRequest& request)
         return result;
     }
     result.finished = true;
-    if (result.exitCode == 0)
+    if (result.exitCode == 0) {
         result.code = readText(out, result.message);
-    else
+    } else {
         readErrorFile(out + QStringLiteral(".err"), result);
+        result.buildError = firstError(result.resultText, result.exitCode);
+    }
     return result;
 }
 

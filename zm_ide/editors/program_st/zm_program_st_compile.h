@@ -59,6 +59,9 @@ struct CompileResult
     int exitCode = -1;
     // The compiler's result file, shown in the build log.
     QString resultText;
+    // For an exit code other than 0: the result file's first error line ("Error: Line 3,
+    // Column 5: ..."), else its last line, else the exit code, so a failed build always says why.
+    QString buildError;
     QString code;
     // The source position the error file names (1-based), for an exit code other than 0.
     bool hasErrorPosition = false;

@@ -497,7 +497,7 @@ void ZMProgramSTEditorWidget::OnCompile()
         m_pPanel->ClearBuildLog();
         m_pPanel->SetBuildLogText(result.resultText);
         m_pPanel->BuildLogScrollToEnd();
-        m_pElement->GetSettings().SetCompiledCode(result.code);
+        m_pElement->GetSettings().SetCompiledCode(result.code, result.buildError);
         m_pZMCore->SetModified(true);
     }
     if (!result.message.isEmpty())

@@ -292,6 +292,35 @@ private slots:
         QVERIFY(result.message.endsWith("crashed!"));
     }
 
+    // A failed build keeps why it failed for the export, which has no build log to show: the
+    // error line however many warnings come first, else what the log ends with, else the exit
+    // code.
+    void aFailedBuildSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("warnings first")
+            << QByteArray("printf 'Banner\\nWarning: Line 1, Column 2: w\\n"
+                          "Error: Line 3, Column 4: bad\\n' > \"$2.res\"\nexit 1\n")
+            << "Error: Line 3, Column 4: bad";
+        QTest::newRow("no error line")
+            << QByteArray("printf 'Banner\\nout of memory\\n\\n' > \"$2.res\"\nexit 2\n")
+            << "out of memory";
+        QTest::newRow("empty log")
+            << QByteArray(": > \"$2.res\"\nexit 3\n") << "the compiler ended with the exit code 3";
+    }
+    void aFailedBuildSaysWhy()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, why);
+        QTemporaryDir temp;
+        QTemporaryDir program;
+        fakeCompiler(program, script);
+        const CompileResult result = Compile(request(program.path(), temp.path(), kGoodProgram));
+        QVERIFY(result.finished);
+        QCOMPARE(result.buildError, why);
+    }
+
     void exitCodeZeroWithEmptyCode()
     {
         QTemporaryDir temp;

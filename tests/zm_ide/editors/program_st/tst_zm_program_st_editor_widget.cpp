@@ -18,6 +18,8 @@
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget_item.h"
 #include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
+#include "core/settings/zm_arm_settings.h"
+#include "zm_ide/dialogs/zm_export_checks.h"
 #include "zm_ide/dialogs/zm_program_st_dialogs.h"
 #include "zm_ide/main_window/mainwindow_program_st_commands.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -208,6 +210,40 @@ private slots:
         editor->DoGoTo(1, 1, 0);
         editor->DoGoTo(3, 11, 0);
         QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(), marked);
+    }
+
+    // The export for the runtime tells the first error of a build that failed, with the place to
+    // mend, as the build log showed it; once the text changes, that error no longer stands.
+    void theExportTellsTheErrorOfTheLastBuild()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        editor->SourceEditor()->InsertString(3, "  a := a +;", false);
+        QCoreApplication::processEvents();
+        editor->OnCompile();
+        QVERIFY(m_pProgram->GetSettings().m_sCode.isEmpty());
+        const QStringList log = editor->BottomPanel()->BuildLog()->toPlainText().split('\n');
+        const QStringList errors = log.filter(
+            QRegularExpression("^Error: Line 3, Column 11: The expression was expected "));
+        QVERIFY2(errors.size() == 1, qPrintable(log.join('\n')));
+        const auto exported = [this] {
+            QStringList lines;
+            const ZMARMSettings arm;
+            ZMExportChecks checks(
+                arm, QString(),
+                [&lines](ZMExportMessageCategory, const QString& text) { lines << text; });
+            checks.Record(*m_pProgram);
+            return lines;
+        };
+        const QString program = ZMExportChecks::QuotedPath(*m_pProgram);
+        QCOMPARE(exported(),
+                 QStringList(QString("ERROR: The program \"%1\" did not build: %2. Open it "
+                                     "(double-click this line), mend that place and build it "
+                                     "again with \"Compile\" (Ctrl+F5).")
+                                 .arg(program, errors.first())));
+        editor->SourceEditor()->InsertString(4, "  a := 1;", false);
+        QCoreApplication::processEvents();
+        QVERIFY(exported().value(0).contains("is not built yet"));
     }
 
     void variableRequestsChangeTextAndTree()
