@@ -12,7 +12,7 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
-#include "zm_ide/dialogs/zm_dotted_address.h"
+#include "zm_common/zm_dotted_address.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 
 #include <QCoreApplication>
