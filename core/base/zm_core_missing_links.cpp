@@ -34,7 +34,9 @@ void collectRecords(const ZMCoreIDContainer& registry, const ZMCoreBaseElement& 
                                .arg(element.GetName())
                                .arg(element.GetID())
                                .arg(record.subname)
-                               .arg(record.external_id);
+                               .arg(record.external_id_text.isEmpty()
+                                        ? QString::number(record.external_id)
+                                        : record.external_id_text);
     }
 }
 

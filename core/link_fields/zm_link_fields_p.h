@@ -139,6 +139,9 @@ template <> struct ValueCodec<QString>
 // The link GUID of the far element's own link field, for far ends that are link-end elements.
 // The runtime's build looks up no far end and gives none (zm_link_fields_ide.cpp, _rtm.cpp).
 boost::optional<std::string> farFieldGuid(long externalId);
+// How the warning of a stored link the readers cannot take whole says to mend it: in the
+// development environment by saving or linking again, in the runtime by exporting again.
+QString StoredLinkMend();
 
 // --- The property-sheet row of a typed field, written and taken back.
 

@@ -5,7 +5,12 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_loading_file.h"
 #include "core/link_fields/zm_link_fields_p.h"
+#include "core/settings/zm_settings_field_table.h"
+
+#include <QCoreApplication>
 
 #include <charconv>
 #include <cmath>
@@ -51,13 +56,64 @@ long readId(const ptree& node, const char* key)
     return value;
 }
 
-// An int-sized enumeration stored as its number.
-template <typename Enum> Enum readEnum(const ptree& node, const char* key, Enum fallback)
+// The attributes of a link that each name one of a few values by its number, and those values:
+// the kinds, the two directions a half has (2 and 3 belong to other uses of the type) and the
+// data dimensions.
+struct NumberedChoice
 {
-    int value = static_cast<int>(fallback);
-    if (const auto text = attribute(node, key))
-        parseInt32(*text, value);
-    return static_cast<Enum>(value);
+    const char* key;
+    int lowest, highest;
+};
+constexpr NumberedChoice kKinds{kLinkType, static_cast<int>(ZMLinkType::undefined),
+                                static_cast<int>(ZMLinkType::element_link)};
+constexpr NumberedChoice kDirections{kDirection, tdIN, tdOUT};
+constexpr NumberedChoice kDimensions{kDimension, dtBIT, dtCOLOR};
+
+// A stored link whose attribute the reader cannot take keeps the reader's default, told as a
+// plain row's unreadable value is, so that a hand edit or a damaged copy does not load as if
+// whole: a link of direction 7 carries no value either way.
+void warnUnreadAttribute(const ptree& link, const char* key, const std::string& text, int used)
+{
+    const ptree* element = ZMLoadingFile::CurrentElement();
+    ZMCoreIDEServices::ShowMessage(
+        ZMCoreMessageKind::Warning,
+        QCoreApplication::translate("QObject",
+                                    "%1: the link \"%2\" to id %3 holds \"%4\" as \"%5\", which "
+                                    "cannot be read as its value; %6 is used. %7")
+            .arg(zm_settings::StoredPlace(element ? *element : ptree()),
+                 zm_settings::QuotedStoredText(attributeText(link, kSubname)),
+                 zm_settings::QuotedStoredText(attribute(link, kExternalId).value_or("-1")),
+                 zm_settings::QuotedStoredText(text), QString::fromLatin1(key),
+                 QString::number(used), StoredLinkMend()));
+}
+
+// An int-sized enumeration stored as its number, one of its choice's values.
+template <typename Enum>
+Enum readEnum(const ptree& node, const NumberedChoice& choice, Enum fallback)
+{
+    const auto text = attribute(node, choice.key);
+    if (!text)
+        return fallback;
+    int value = 0;
+    if (parseInt32(*text, value) && value >= choice.lowest && value <= choice.highest)
+        return static_cast<Enum>(value);
+    warnUnreadAttribute(node, choice.key, *text, static_cast<int>(fallback));
+    return fallback;
+}
+
+// A far id the file holds that is no id (past 2^63, no number) keeps its text for what is told.
+QString unreadIdText(const ptree& node, const char* key)
+{
+    long value = 0;
+    const auto text = attribute(node, key);
+    return text && !parseInt64(*text, value) ? zm_settings::QuotedStoredText(*text) : QString();
+}
+
+// The record just appended to field takes the far id's text it was read with.
+void keepFarIdText(ZMLinkBase& field, const LinkRecord& read)
+{
+    if (!read.external_id_text.isEmpty())
+        field.GetLinkRecords().last().external_id_text = read.external_id_text;
 }
 
 } // namespace
@@ -146,9 +202,10 @@ LinkRecord readLinkNode(const ptree& link, const LinkDefaults& defaults, bool re
     LinkRecord record;
     record.self_id = readId(link, kSelfId);
     record.external_id = readId(link, kExternalId);
-    record.link_type = readEnum(link, kLinkType, defaults.type);
-    record.direction = readEnum(link, kDirection, tdOUT);
-    record.dimension = readEnum(link, kDimension, defaults.dimension);
+    record.external_id_text = unreadIdText(link, kExternalId);
+    record.link_type = readEnum(link, kKinds, defaults.type);
+    record.direction = readEnum(link, kDirections, tdOUT);
+    record.dimension = readEnum(link, kDimensions, defaults.dimension);
     record.is_event = false;
     if (const auto text = attribute(link, kIsEvent))
         parseFlag(*text, record.is_event);
@@ -167,8 +224,9 @@ void addLinkChildren(ZMLinkBase& field, const ptree& node, const LinkDefaults& d
         if (child.first != kLinkNode)
             continue;
         const LinkRecord r = readLinkNode(child.second, defaults, readGuid);
-        field.AddLink(r.self_id, r.external_id, r.link_type, r.direction, r.dimension, r.is_event,
-                      r.subname, r.params, r.external_guid, false);
+        if (field.AddLink(r.self_id, r.external_id, r.link_type, r.direction, r.dimension,
+                          r.is_event, r.subname, r.params, r.external_guid, false))
+            keepFarIdText(field, r);
     }
 }
 
@@ -197,6 +255,7 @@ void ZMLinkBase::LoadLink(const ptree& node, const std::string& mode)
         const LinkRecord r = readLinkNode(child.second, {ZMLinkType::undefined, dtDINT}, readGuid);
         LoadLink(r.self_id, r.external_id, r.link_type, r.direction, r.dimension, r.is_event,
                  r.subname, r.params, r.external_guid);
+        keepFarIdText(*this, r);
     }
 }
 
