@@ -46,8 +46,8 @@ boost::optional<std::string> farFieldGuid(long externalId)
 QString StoredLinkMend()
 {
     return QCoreApplication::translate("QObject",
-                                       "Save the project to keep the value used, or link the "
-                                       "elements again in the element's connections.");
+                                       "Save the project to keep the value used, or set it "
+                                       "again in the element's properties.");
 }
 
 } // namespace zm_link_detail

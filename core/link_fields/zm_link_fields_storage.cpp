@@ -56,49 +56,20 @@ long readId(const ptree& node, const char* key)
     return value;
 }
 
-// The attributes of a link that each name one of a few values by its number, and those values:
-// the kinds, the two directions a half has (2 and 3 belong to other uses of the type) and the
-// data dimensions.
-struct NumberedChoice
+// How a warning names the link being read: its subname and its far id as the file holds them.
+QString linkNamed(const ptree& link)
 {
-    const char* key;
-    int lowest, highest;
-};
-constexpr NumberedChoice kKinds{kLinkType, static_cast<int>(ZMLinkType::undefined),
-                                static_cast<int>(ZMLinkType::element_link)};
-constexpr NumberedChoice kDirections{kDirection, tdIN, tdOUT};
-constexpr NumberedChoice kDimensions{kDimension, dtBIT, dtCOLOR};
-
-// A stored link whose attribute the reader cannot take keeps the reader's default, told as a
-// plain row's unreadable value is, so that a hand edit or a damaged copy does not load as if
-// whole: a link of direction 7 carries no value either way.
-void warnUnreadAttribute(const ptree& link, const char* key, const std::string& text, int used)
-{
-    const ptree* element = ZMLoadingFile::CurrentElement();
-    ZMCoreIDEServices::ShowMessage(
-        ZMCoreMessageKind::Warning,
-        QCoreApplication::translate("QObject",
-                                    "%1: the link \"%2\" to id %3 holds \"%4\" as \"%5\", which "
-                                    "cannot be read as its value; %6 is used. %7")
-            .arg(zm_settings::StoredPlace(element ? *element : ptree()),
-                 zm_settings::QuotedStoredText(attributeText(link, kSubname)),
-                 zm_settings::QuotedStoredText(attribute(link, kExternalId).value_or("-1")),
-                 zm_settings::QuotedStoredText(text), QString::fromLatin1(key),
-                 QString::number(used), StoredLinkMend()));
+    return QCoreApplication::translate("QObject", "the link \"%1\" to id %2")
+        .arg(zm_settings::QuotedStoredText(attributeText(link, kSubname)),
+             zm_settings::QuotedStoredText(attribute(link, kExternalId).value_or("-1")));
 }
 
 // An int-sized enumeration stored as its number, one of its choice's values.
 template <typename Enum>
-Enum readEnum(const ptree& node, const NumberedChoice& choice, Enum fallback)
+Enum readEnum(const ptree& link, const NumberedChoice& choice, Enum fallback)
 {
-    const auto text = attribute(node, choice.key);
-    if (!text)
-        return fallback;
-    int value = 0;
-    if (parseInt32(*text, value) && value >= choice.lowest && value <= choice.highest)
-        return static_cast<Enum>(value);
-    warnUnreadAttribute(node, choice.key, *text, static_cast<int>(fallback));
-    return fallback;
+    return static_cast<Enum>(
+        readChoice(link, choice, static_cast<int>(fallback), [&link] { return linkNamed(link); }));
 }
 
 // A far id the file holds that is no id (past 2^63, no number) keeps its text for what is told.
@@ -131,6 +102,28 @@ std::string attributeText(const ptree& node, const char* key)
 void setAttribute(ptree& node, const char* key, const std::string& value)
 {
     node.put(attributePath(key), value);
+}
+
+int readChoice(const ptree& node, const NumberedChoice& choice, int fallback,
+               const std::function<QString()>& what)
+{
+    const auto text = attribute(node, choice.key);
+    if (!text)
+        return fallback;
+    int value = 0;
+    if (parseInt32(*text, value) && value >= 0 && value < 64 && (choice.values >> value & 1) != 0)
+        return value;
+    // A hand edit or a damaged copy does not load as if whole: a link of direction 7 carries no
+    // value either way, an action of 99 does nothing.
+    const ptree* element = ZMLoadingFile::CurrentElement();
+    ZMCoreIDEServices::ShowMessage(
+        ZMCoreMessageKind::Warning,
+        QCoreApplication::translate("QObject", "%1: %2 holds \"%3\" as \"%4\", which cannot be "
+                                               "read as its value; %5 is used. %6")
+            .arg(zm_settings::StoredPlace(element ? *element : ptree()), what(),
+                 zm_settings::QuotedStoredText(*text), QString::fromLatin1(choice.key),
+                 QString::number(fallback), StoredLinkMend()));
+    return fallback;
 }
 
 bool parseInt64(const std::string& text, long& out)

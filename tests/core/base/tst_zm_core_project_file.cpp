@@ -334,8 +334,8 @@ TEST_F(ProjectFileTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
          "7",
          {QStringLiteral("The element \"Copy\" (id 5) in the file \"%1\": the link \"\" to id 4 "
                          "holds \"7\" as \"direction\", which cannot be read as its value; 1 is "
-                         "used. Save the project to keep the value used, or link the elements "
-                         "again in the element's connections.")}},
+                         "used. Save the project to keep the value used, or set it again in the "
+                         "element's properties.")}},
     };
     QStringList warnings;
     ZMCoreIDEServices::instance()->SetMessageHandler(

@@ -222,8 +222,8 @@ TEST_F(LinkStorageTest, AKindDirectionOrDimensionOutsideItsValuesIsToldWithTheVa
                                                "\"/station/p.zm_scada_prj\": the link \"Fill | "
                                                "Color\" to id 40 holds \"%1\" as \"%2\", which "
                                                "cannot be read as its value; %3 is used. Save the "
-                                               "project to keep the value used, or link the "
-                                               "elements again in the element's connections.")
+                                               "project to keep the value used, or set it "
+                                               "again in the element's properties.")
                                     .arg(QLatin1String(c.text), QLatin1String(c.key))
                                     .arg(fallback)});
         }
