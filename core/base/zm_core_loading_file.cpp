@@ -6,7 +6,8 @@ thread_local const ZMLoadingFile* t_pInnermost = nullptr;
 
 } // namespace
 
-ZMLoadingFile::ZMLoadingFile(const QString& path) : m_sPath(path), m_pOuter(t_pInnermost)
+ZMLoadingFile::ZMLoadingFile(const QString& path, const boost::property_tree::ptree* element)
+    : m_sPath(path), m_pElement(element), m_pOuter(t_pInnermost)
 {
     t_pInnermost = this;
 }
@@ -19,4 +20,9 @@ ZMLoadingFile::~ZMLoadingFile()
 QString ZMLoadingFile::Current()
 {
     return t_pInnermost != nullptr ? t_pInnermost->m_sPath : QString();
+}
+
+const boost::property_tree::ptree* ZMLoadingFile::CurrentElement()
+{
+    return t_pInnermost != nullptr ? t_pInnermost->m_pElement : nullptr;
 }

@@ -34,7 +34,7 @@ void collectRecords(const ZMCoreIDContainer& registry, const ZMCoreBaseElement& 
                                .arg(element.GetName())
                                .arg(element.GetID())
                                .arg(record.subname)
-                               .arg(record.external_id);
+                               .arg(FarIdText(record));
     }
 }
 
@@ -55,6 +55,12 @@ void collect(const ZMCoreIDContainer& registry, const ZMCoreBaseElement& element
 }
 
 } // namespace
+
+QString FarIdText(const LinkRecord& record)
+{
+    return record.external_id_text.isEmpty() ? QString::number(record.external_id)
+                                             : record.external_id_text;
+}
 
 void WarnOfLinksToMissingElements(const QString& file, const QString& mend,
                                   std::initializer_list<const ChildElements_sp_t*> lists)

@@ -12,12 +12,17 @@
 // Errors: none; what it finds is one warning through ZMCoreIDEServices.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QString>
 
 #include <initializer_list>
 
 namespace zm_core_links {
+
+// How what is told of a link names its far element's id: the text the file held when it was no
+// id (past 2^63, no number; the record's id is then -1), else the number.
+QString FarIdText(const LinkRecord& record);
 
 // One warning naming file, how many links name an element it does not hold and the first of
 // them (the element, the link's name, the missing id), and what mends them; nothing when every

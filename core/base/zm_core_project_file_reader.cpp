@@ -443,7 +443,7 @@ QSharedPointer<ZMCoreBaseElement> makeElementNode(const ElementHeader& header, l
         make ? make(parent, type, id, header.name, header.subtype, header.position)
              : ZMTreeNodeElementsFactory::GetTreeNodeElement(
                    parent, type, id, header.name, header.subtype, header.position, false));
-    const ZMLoadingFile loading(path);
+    const ZMLoadingFile loading(path, &own);
     element->Load(own, std::string());
     return element;
 }

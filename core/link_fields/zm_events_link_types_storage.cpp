@@ -26,6 +26,23 @@ bool isCategory(const ptree& node, ZMEventNodeType type)
     return intAttribute(node, kEventCategory, 0) == static_cast<int>(type);
 }
 
+// The actions of an event and the roles of its parameters (14 and 15 are none).
+constexpr NumberedChoice kActions{kAction,
+                                  NumberRange(static_cast<int>(ZMEventAction::Undefined),
+                                              static_cast<int>(ZMEventAction::SoundOff)) |
+                                      NumberRange(static_cast<int>(ZMEventAction::PassType),
+                                                  static_cast<int>(ZMEventAction::ChangePosition))};
+
+// How a warning names an event node being read: its kind and its stored title.
+std::function<QString()> eventNamed(const ptree& node, const char* kind)
+{
+    return [&node, kind] {
+        return QCoreApplication::translate("QObject", "the event %1 \"%2\"")
+            .arg(QCoreApplication::translate("QObject", kind),
+                 zm_settings::QuotedStoredText(attributeText(node, kTitle)));
+    };
+}
+
 ZMEvent_sp readParameter(const ptree& node, ZMEventID id, const ParameterReading& reading)
 {
     const std::string title = attributeText(node, kTitle);
@@ -33,13 +50,17 @@ ZMEvent_sp readParameter(const ptree& node, ZMEventID id, const ParameterReading
     bool linkable = false;
     if (const auto text = attribute(node, kLinkable))
         parseFlag(*text, linkable);
+    // Read in the order they are stored, so that what is told comes in that order.
+    const auto named = eventNamed(node, QT_TRANSLATE_NOOP("QObject", "parameter"));
+    const auto direction = static_cast<CZMDirection>(
+        readChoice(node, kDirections, static_cast<int>(reading.direction), named));
+    const auto dimension =
+        static_cast<CZMDataDimension>(readChoice(node, kDimensions, dtDINT, named));
+    const auto action = static_cast<ZMEventAction>(
+        readChoice(node, kActions, static_cast<int>(reading.action), named));
     auto parameter = ZMEvent_sp::create(
         fromUtf8(title), ZMEventNodeType::Parameter, id, fromUtf8(attributeText(node, kValue)),
-        fromUtf8(attributeText(node, kEditor)), linkable,
-        static_cast<CZMDirection>(
-            intAttribute(node, kDirection, static_cast<int>(reading.direction))),
-        static_cast<CZMDataDimension>(intAttribute(node, kDimension, dtDINT)),
-        static_cast<ZMEventAction>(intAttribute(node, kAction, static_cast<int>(reading.action))));
+        fromUtf8(attributeText(node, kEditor)), linkable, direction, dimension, action);
     reading.links(*parameter, node);
     parameter->SetEventSubName(fromUtf8(subname ? *subname : title));
     return parameter;
@@ -102,7 +123,9 @@ void readTriggerChildren(ZMEvent& trigger, const ptree& event, const ParameterRe
         auto node = ZMEvent_sp::create(fromUtf8(attributeText(child.second, kTitle)),
                                        static_cast<ZMEventNodeType>(category), id, value, editor,
                                        false, tdOUT, dtDINT, ZMEventAction::Undefined);
-        node->SetEventAction(static_cast<ZMEventAction>(intAttribute(child.second, kAction, 0)));
+        node->SetEventAction(static_cast<ZMEventAction>(
+            readChoice(child.second, kActions, 0,
+                       eventNamed(child.second, QT_TRANSLATE_NOOP("QObject", "action")))));
         children.append(node);
 
         for (const auto& parameter : child.second) {

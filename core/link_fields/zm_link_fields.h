@@ -13,8 +13,10 @@
 // pointers to elements.
 // Thread: no locks; a field is used by one thread at a time under its owner's protection (in the
 // development environment the GUI thread).
-// Errors: no operation throws. Stored data that cannot be read takes defaults; a far element that
-// is not registered is skipped or its record dropped, as each operation says.
+// Errors: no operation throws. Stored data that cannot be read takes defaults, and a stored kind,
+// direction or dimension that is none of its values is told as it is read (see the storage
+// below); a far element that is not registered is skipped or its record dropped, as each
+// operation says.
 
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_direction.h"
@@ -63,6 +65,10 @@ struct LinkRecord
     CZMDataDimension dimension = dtDINT;
     // Link GUID of the far field that holds the other half, when known.
     QString external_guid;
+    // The far id as a loaded file wrote it when it could not be read as one (external_id is then
+    // -1), quoted as a load warning quotes a text, so that what is told of the link names the id
+    // the file holds; empty otherwise. Never stored: a save writes external_id.
+    QString external_id_text;
     // Copies of the other half, filled by the screen editor when it keeps records for undoing a
     // link change; used to re-create the other half in a screen or a screen item. Never stored:
     // without them (kind undefined) the other half is re-created from this one.
@@ -72,7 +78,8 @@ struct LinkRecord
     QString external_params;
 
     // Equal when the two halves mean the same link: ids, kind, subname, parameters, direction,
-    // dimension and event flag. The GUID and the copies of the other half do not count.
+    // dimension and event flag. The GUID, the far id's text and the copies of the other half do
+    // not count.
     bool operator==(const LinkRecord& other) const;
     bool operator!=(const LinkRecord& other) const { return !(*this == other); }
 };
@@ -163,7 +170,9 @@ public:
     // --- Storage as "link" children of a node (the owner chooses the node). In mode "save guid"
     // the writers add the far field's GUID for far ends that are link-end elements; in mode
     // "restore guid" LoadLink reads it back; other modes leave it out. The runtime looks up no far
-    // end and never writes the far field's GUID.
+    // end and never writes the far field's GUID. The readers take a kind, direction or dimension
+    // that is none of its values (or no number) as the reader's default and say so in a warning
+    // naming the element being loaded, its file, the link, the key, the text and the value used.
     void ToPropertyTree(boost::property_tree::ptree& node, const std::string& mode) const;
     void SaveLink(boost::property_tree::ptree& node, const std::string& mode) const;
     // Replaces the list by every "link" child, duplicates included, in file order.

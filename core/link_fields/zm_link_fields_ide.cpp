@@ -7,6 +7,8 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/link_fields/zm_link_fields_p.h"
 
+#include <QCoreApplication>
+
 bool ZMLinkBase::RemoveLinks()
 {
     if (!ZMCoreIDContainer::isInstance())
@@ -39,6 +41,13 @@ boost::optional<std::string> farFieldGuid(long externalId)
     if (!far)
         return boost::none;
     return toUtf8(far->GetLinks().GetLinkGUID());
+}
+
+QString StoredLinkMend()
+{
+    return QCoreApplication::translate("QObject",
+                                       "Save the project to keep the value used, or set it "
+                                       "again in the element's properties.");
 }
 
 } // namespace zm_link_detail

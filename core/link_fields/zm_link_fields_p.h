@@ -11,6 +11,8 @@
 #include <boost/optional.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zm_link_detail {
@@ -139,6 +141,37 @@ template <> struct ValueCodec<QString>
 // The link GUID of the far element's own link field, for far ends that are link-end elements.
 // The runtime's build looks up no far end and gives none (zm_link_fields_ide.cpp, _rtm.cpp).
 boost::optional<std::string> farFieldGuid(long externalId);
+// How the warning of a stored link or event the readers cannot take whole says to mend it: in
+// the development environment by saving or setting it again, in the runtime by exporting again.
+QString StoredLinkMend();
+
+// An attribute of a stored link or event that names one of a few values by its number: bit n of
+// values says whether n is one of them (every such value is below 64).
+struct NumberedChoice
+{
+    const char* key;
+    std::uint64_t values;
+};
+constexpr std::uint64_t NumberRange(int lowest, int highest)
+{
+    return (highest >= 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (highest + 1)) - 1) &
+           ~((std::uint64_t(1) << lowest) - 1);
+}
+// The kinds of a link, the two directions a link half or an event parameter has (2 and 3 belong
+// to other uses of the type), the data dimensions and the actions of an event (14 and 15 are
+// none).
+inline constexpr NumberedChoice kKinds{kLinkType,
+                                       NumberRange(static_cast<int>(ZMLinkType::undefined),
+                                                   static_cast<int>(ZMLinkType::element_link))};
+inline constexpr NumberedChoice kDirections{kDirection, NumberRange(tdIN, tdOUT)};
+inline constexpr NumberedChoice kDimensions{kDimension, NumberRange(dtBIT, dtCOLOR)};
+
+// The attribute's number when it is one of choice's values. A text that is no number or none of
+// them gives fallback and is told, as a plain row's unreadable value is: the element being loaded
+// and its file, what holds it (what() names it: "the link ..."), the key, the text and the value
+// used; a missing attribute gives fallback without a word.
+int readChoice(const ptree& node, const NumberedChoice& choice, int fallback,
+               const std::function<QString()>& what);
 
 // --- The property-sheet row of a typed field, written and taken back.
 

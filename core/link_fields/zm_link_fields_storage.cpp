@@ -5,7 +5,12 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_loading_file.h"
 #include "core/link_fields/zm_link_fields_p.h"
+#include "core/settings/zm_settings_field_table.h"
+
+#include <QCoreApplication>
 
 #include <charconv>
 #include <cmath>
@@ -51,13 +56,35 @@ long readId(const ptree& node, const char* key)
     return value;
 }
 
-// An int-sized enumeration stored as its number.
-template <typename Enum> Enum readEnum(const ptree& node, const char* key, Enum fallback)
+// How a warning names the link being read: its subname and its far id as the file holds them.
+QString linkNamed(const ptree& link)
 {
-    int value = static_cast<int>(fallback);
-    if (const auto text = attribute(node, key))
-        parseInt32(*text, value);
-    return static_cast<Enum>(value);
+    return QCoreApplication::translate("QObject", "the link \"%1\" to id %2")
+        .arg(zm_settings::QuotedStoredText(attributeText(link, kSubname)),
+             zm_settings::QuotedStoredText(attribute(link, kExternalId).value_or("-1")));
+}
+
+// An int-sized enumeration stored as its number, one of its choice's values.
+template <typename Enum>
+Enum readEnum(const ptree& link, const NumberedChoice& choice, Enum fallback)
+{
+    return static_cast<Enum>(
+        readChoice(link, choice, static_cast<int>(fallback), [&link] { return linkNamed(link); }));
+}
+
+// A far id the file holds that is no id (past 2^63, no number) keeps its text for what is told.
+QString unreadIdText(const ptree& node, const char* key)
+{
+    long value = 0;
+    const auto text = attribute(node, key);
+    return text && !parseInt64(*text, value) ? zm_settings::QuotedStoredText(*text) : QString();
+}
+
+// The record just appended to field takes the far id's text it was read with.
+void keepFarIdText(ZMLinkBase& field, const LinkRecord& read)
+{
+    if (!read.external_id_text.isEmpty())
+        field.GetLinkRecords().last().external_id_text = read.external_id_text;
 }
 
 } // namespace
@@ -75,6 +102,28 @@ std::string attributeText(const ptree& node, const char* key)
 void setAttribute(ptree& node, const char* key, const std::string& value)
 {
     node.put(attributePath(key), value);
+}
+
+int readChoice(const ptree& node, const NumberedChoice& choice, int fallback,
+               const std::function<QString()>& what)
+{
+    const auto text = attribute(node, choice.key);
+    if (!text)
+        return fallback;
+    int value = 0;
+    if (parseInt32(*text, value) && value >= 0 && value < 64 && (choice.values >> value & 1) != 0)
+        return value;
+    // A hand edit or a damaged copy does not load as if whole: a link of direction 7 carries no
+    // value either way, an action of 99 does nothing.
+    const ptree* element = ZMLoadingFile::CurrentElement();
+    ZMCoreIDEServices::ShowMessage(
+        ZMCoreMessageKind::Warning,
+        QCoreApplication::translate("QObject", "%1: %2 holds \"%3\" as \"%4\", which cannot be "
+                                               "read as its value; %5 is used. %6")
+            .arg(zm_settings::StoredPlace(element ? *element : ptree()), what(),
+                 zm_settings::QuotedStoredText(*text), QString::fromLatin1(choice.key),
+                 QString::number(fallback), StoredLinkMend()));
+    return fallback;
 }
 
 bool parseInt64(const std::string& text, long& out)
@@ -146,9 +195,10 @@ LinkRecord readLinkNode(const ptree& link, const LinkDefaults& defaults, bool re
     LinkRecord record;
     record.self_id = readId(link, kSelfId);
     record.external_id = readId(link, kExternalId);
-    record.link_type = readEnum(link, kLinkType, defaults.type);
-    record.direction = readEnum(link, kDirection, tdOUT);
-    record.dimension = readEnum(link, kDimension, defaults.dimension);
+    record.external_id_text = unreadIdText(link, kExternalId);
+    record.link_type = readEnum(link, kKinds, defaults.type);
+    record.direction = readEnum(link, kDirections, tdOUT);
+    record.dimension = readEnum(link, kDimensions, defaults.dimension);
     record.is_event = false;
     if (const auto text = attribute(link, kIsEvent))
         parseFlag(*text, record.is_event);
@@ -167,8 +217,9 @@ void addLinkChildren(ZMLinkBase& field, const ptree& node, const LinkDefaults& d
         if (child.first != kLinkNode)
             continue;
         const LinkRecord r = readLinkNode(child.second, defaults, readGuid);
-        field.AddLink(r.self_id, r.external_id, r.link_type, r.direction, r.dimension, r.is_event,
-                      r.subname, r.params, r.external_guid, false);
+        if (field.AddLink(r.self_id, r.external_id, r.link_type, r.direction, r.dimension,
+                          r.is_event, r.subname, r.params, r.external_guid, false))
+            keepFarIdText(field, r);
     }
 }
 
@@ -197,6 +248,7 @@ void ZMLinkBase::LoadLink(const ptree& node, const std::string& mode)
         const LinkRecord r = readLinkNode(child.second, {ZMLinkType::undefined, dtDINT}, readGuid);
         LoadLink(r.self_id, r.external_id, r.link_type, r.direction, r.dimension, r.is_event,
                  r.subname, r.params, r.external_guid);
+        keepFarIdText(*this, r);
     }
 }
 

@@ -207,15 +207,6 @@ QString whereOf(const ptree& node)
                      .arg(element, file);
 }
 
-// A stored text as a warning quotes it: a text of megabytes in a box would bury the window.
-QString shownText(const std::string& stored)
-{
-    constexpr int kShownCharacters = 64;
-    const QString text = zm_ptree::FromText(stored);
-    const QString shown = Zm::LeftCharacters(text, kShownCharacters);
-    return shown.size() < text.size() ? shown + QStringLiteral("...") : shown;
-}
-
 void warnCut(const FieldRow& row, std::size_t stored, const ptree& node)
 {
     warn(QCoreApplication::translate(
@@ -270,6 +261,15 @@ bool SheetRange(const char* editor, double& lowest, double& highest)
 QString StoredPlace(const ptree& node)
 {
     return whereOf(node);
+}
+
+// A text of megabytes in a box would bury the window.
+QString QuotedStoredText(const std::string& stored)
+{
+    constexpr int kShownCharacters = 64;
+    const QString text = zm_ptree::FromText(stored);
+    const QString shown = Zm::LeftCharacters(text, kShownCharacters);
+    return shown.size() < text.size() ? shown + QStringLiteral("...") : shown;
 }
 
 void WarnOutsideRange(const ptree& node, const char* key, const QString& stored, double lowest,
@@ -941,7 +941,7 @@ void FieldTable::warnUnread(const void* s, const FieldRow& row, const std::strin
              "QObject", "%1: \"%2\" holds \"%3\", which cannot be read as its value; %4 is used. "
                         "Save the project to keep the value used, or set the value in the "
                         "element's properties.")
-             .arg(whereOf(node), QString::fromLatin1(row.Key()), shownText(stored),
+             .arg(whereOf(node), QString::fromLatin1(row.Key()), QuotedStoredText(stored),
                   zm_ptree::FromText(row.Access().write(s))));
 }
 

@@ -151,6 +151,8 @@ namespace zm_settings {
 // with " in the file "..."" while a file is being opened; "A stored setting" for a node that
 // names no element.
 QString StoredPlace(const boost::property_tree::ptree& node);
+// A stored text as a load warning quotes it: its first 64 characters, "..." after a longer one.
+QString QuotedStoredText(const std::string& stored);
 // Warns as a row's load does that key of node held stored, outside lowest to highest, and that
 // used is taken instead: for a number an element reads outside its field table.
 void WarnOutsideRange(const boost::property_tree::ptree& node, const char* key,

@@ -4,6 +4,7 @@
 #include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_missing_links.h"
 #include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
@@ -12,7 +13,7 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
-#include "zm_ide/dialogs/zm_dotted_address.h"
+#include "zm_common/zm_dotted_address.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 
 #include <QCoreApplication>
@@ -699,7 +700,7 @@ void ZMExportChecks::links(ZMCoreBaseElement& element)
         const ZMCoreBaseElement* far = ZMCoreIDContainer::isInstance()
                                            ? ZMCoreIDContainer::instance()->Find(record.external_id)
                                            : nullptr;
-        const QString source = far ? QuotedPath(*far) : QString::number(record.external_id);
+        const QString source = far ? QuotedPath(*far) : zm_core_links::FarIdText(record);
         if (!sources.contains(source))
             sources << source;
         if (!zm_link_roles::Of(&element).takes)

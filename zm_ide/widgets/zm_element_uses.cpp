@@ -4,6 +4,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_missing_links.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -61,8 +62,9 @@ QStringList UsesOutside(const QList<ZMCoreBaseElement*>& gone)
             if (going.contains(record.external_id))
                 continue;
             const ZMCoreBaseElement* far = registry->Find(record.external_id);
-            const QString user = far ? farName(*far, record.subname)
-                                     : tr("the element with the id %1").arg(record.external_id);
+            const QString user =
+                far ? farName(*far, record.subname)
+                    : tr("the element with the id %1").arg(zm_core_links::FarIdText(record));
             const QString line = tr("\"%1\" is linked to %2.").arg(element->GetName(), user);
             if (!lines.contains(line))
                 lines << line;

@@ -11,6 +11,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_missing_links.h"
 #include "core/base/izm_element_properties_widget.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_driver_family.h"
@@ -256,7 +257,7 @@ bool ZMProjectsTreeWidget::replaceSources(ZMCoreBaseElement* receiver, ZMCoreBas
     for (const LinkRecord& record : zm_link_roles::Incoming(receiver)) {
         const ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Find(record.external_id);
         others << QStringLiteral("\"%1\"").arg(far ? far->GetName()
-                                                   : QString::number(record.external_id));
+                                                   : zm_core_links::FarIdText(record));
     }
     if (others.isEmpty())
         return true;

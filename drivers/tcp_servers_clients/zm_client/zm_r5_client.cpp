@@ -6,9 +6,8 @@
 #include "drivers/tcp_servers_clients/zm_r5_config.h"
 #include "drivers/tcp_servers_clients/zm_r5_io_thread.h"
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
+#include "zm_common/zm_dotted_address.h"
 #include "zm_common/zm_file_logger.h"
-
-#include <QHostAddress>
 
 #include <boost/algorithm/string.hpp>
 #include <boost/bind/bind.hpp>
@@ -76,8 +75,7 @@ void Client::Destroy()
 
 bool Client::isValidComPortName(const QString& text)
 {
-    QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol;
+    return Zm::ReadDottedDecimalAddress(text).has_value();
 }
 
 bool Client::Create(std::string params)
@@ -94,14 +92,15 @@ bool Client::Create(std::string params)
     if (!node)
         return false;
 
+    // The station's address as the development environment showed it: 010 is ten, not eight.
     const std::string address = node->get<std::string>("<xmlattr>.client_ip", "");
-    if (!isValidComPortName(QString::fromStdString(address)))
+    const std::optional<quint32> station =
+        Zm::ReadDottedDecimalAddress(QString::fromStdString(address));
+    if (!station)
         return false;
     m_address = address;
-    boost::system::error_code error;
-    m_endpoint.address(boost::asio::ip::make_address_v4(
-        QHostAddress(QString::fromStdString(address)).toString().toStdString(), error));
-    m_endpointValid = !error;
+    m_endpoint.address(boost::asio::ip::address_v4(*station));
+    m_endpointValid = true;
 
     const std::string binding = node->get<std::string>("<xmlattr>.binding_ip", "");
     if (isValidComPortName(QString::fromStdString(binding)))

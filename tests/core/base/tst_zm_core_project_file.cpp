@@ -285,7 +285,9 @@ TEST_F(ProjectFileTest, AStoredValuePastItsBoundWarnsOnceNamingTheFile)
 }
 
 // A link whose far element the file does not hold (a hand edit, a bad copy) carries no value: the
-// open says so, naming the link, where a whole file opens without a word.
+// open says so, naming the link and the far id as the file holds it (one past 2^63 too), where a
+// whole file opens without a word. A direction that is none of a link's is told with the element,
+// the file and the direction used.
 TEST_F(ProjectFileTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
 {
     const QByteArray xml = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -305,31 +307,43 @@ TEST_F(ProjectFileTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
 				<element type="channel">
 					<property name="id" title="" value="5"/>
 					<property name="elementname" title="Copy" value=""/>
-					<link self_id="5" external_id="@FAR@" link_type="1" direction="0" dimension="11" is_event="false" subname="" params=""/>
+					<link self_id="5" external_id="@FAR@" link_type="1" direction="@DIRECTION@" dimension="11" is_event="false" subname="" params=""/>
 				</element>
 			</element>
 		</element>
 	</element>
 </ZM_SCADA>
 )";
+    const auto missing = [](const char* far) {
+        return QStringLiteral("The file \"%1\" holds links to elements it does not hold, which "
+                              "carry no value (1 in all): \"Copy\" (id 5), link \"\" to id ") +
+               QLatin1String(far) +
+               QStringLiteral(". Link them again in the elements' connections, or open another "
+                              "copy of the project.");
+    };
     const struct
     {
         QByteArray far;
+        QByteArray direction;
         QStringList told; // "%1" stands for the path
     } cases[] = {
-        {"4", {}},
-        {"77",
-         {QStringLiteral(
-             "The file \"%1\" holds links to elements it does not hold, which carry "
-             "no value (1 in all): \"Copy\" (id 5), link \"\" to id 77. Link them again in the "
-             "elements' connections, or open another copy of the project.")}},
+        {"4", "0", {}},
+        {"77", "0", {missing("77")}},
+        {"99999999999999999999", "0", {missing("99999999999999999999")}},
+        {"4",
+         "7",
+         {QStringLiteral("The element \"Copy\" (id 5) in the file \"%1\": the link \"\" to id 4 "
+                         "holds \"7\" as \"direction\", which cannot be read as its value; 1 is "
+                         "used. Save the project to keep the value used, or set it again in the "
+                         "element's properties.")}},
     };
     QStringList warnings;
     ZMCoreIDEServices::instance()->SetMessageHandler(
         [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.far.toStdString());
-        const QString file = project(QByteArray(xml).replace("@FAR@", c.far));
+        const QString file =
+            project(QByteArray(xml).replace("@FAR@", c.far).replace("@DIRECTION@", c.direction));
         warnings.clear();
         ZMCoreIDContainer::releaseInstance();
         ZMCore core;

@@ -358,7 +358,9 @@ TEST_F(RuntimeCoreTest, AValueWhereNoDriverOfItsKindStandsOpensWithAWarningAndIs
 }
 
 // A link whose far element the file does not hold carries no value, so the value linked through
-// it would stand still on the screens as if current: the open says so, naming the link.
+// it would stand still on the screens as if current: the open says so, naming the link and the
+// far id as the file holds it (one past 2^63 too). A direction that is none of a link's is told
+// with the element, the file, the direction used and how to mend it.
 TEST_F(RuntimeCoreTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
 {
     const QByteArray whole = fixture("linked_variables.xml");
@@ -376,6 +378,21 @@ TEST_F(RuntimeCoreTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
              "no value (1 in all): \"Level\" (id 3), link \"\" to id 8. Export the project "
              "again in the development environment (F5) and open the new file.")}},
         {"every far end there", QByteArray(whole).replace(dangling, "external_id=\"4\""), {}},
+        {"a far id past 2^63",
+         QByteArray(whole).replace(dangling, "external_id=\"99999999999999999999\""),
+         {QStringLiteral(
+             "The file \"%1\" holds links to elements it does not hold, which carry no value (1 "
+             "in all): \"Level\" (id 3), link \"\" to id 99999999999999999999. Export the "
+             "project again in the development environment (F5) and open the new file.")}},
+        {"a direction of no link",
+         QByteArray(whole)
+             .replace(dangling, "external_id=\"4\"")
+             .replace("external_id=\"4\" link_type=\"1\" direction=\"1\"",
+                      "external_id=\"4\" link_type=\"1\" direction=\"7\""),
+         {QStringLiteral("The element \"Level\" (id 3) in the file \"%1\": the link \"\" to id 4 "
+                         "holds \"7\" as \"direction\", which cannot be read as its value; 1 is "
+                         "used. Export the project again in the development environment (F5) and "
+                         "open the new file.")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -431,6 +431,25 @@ TEST_F(ValueArchiveFaults, ARowRefusedForItsOwnContentIsSetAsideAndToldOnce)
     EXPECT_TRUE(told.text.contains(QStringLiteral("no_devil"))) << m_Notices.Dump();
 }
 
+// The server's address as the workstation page shows it, which takes up to three digits for each
+// number: 127.0.0.010 is the server at 127.0.0.10, where the client library read it as octal
+// (127.0.0.8, where no server listens) and took 127.0.0.08 for no host at all.
+TEST_F(ValueArchiveFaults, TheServersAddressIsReadAsTheDecimalNumbersThePageShows)
+{
+    stopServer();
+    ASSERT_TRUE(s_pServer->Start(QStringLiteral("127.0.0.1,127.0.0.10")));
+    const ZMARMSettings settings =
+        ArchiveSettings(s_pServer->Port(), m_sDatabase, 1, 0, QStringLiteral("127.0.0.010"));
+    m_pArchive = std::make_unique<ZMCoreValueArchive>(settings, faultOptions(m_sSpill));
+    save(0, 0.0);
+    EXPECT_TRUE(waitSettled(1)) << m_Notices.Dump();
+    EXPECT_EQ(m_Notices.States(), std::vector<State>{State::Connected}) << m_Notices.Dump();
+    EXPECT_EQ(storedIds(), std::vector<long>{0});
+    m_pArchive.reset();
+    ASSERT_TRUE(s_pServer->Stop());
+    startServer();
+}
+
 // The writer's COPY is ended while it is halfway through the batch (a trigger of the test's own
 // holds it at one row, the rows before it inserted but not committed), one way per row: once the
 // writer has its connection back, every sample is in the table exactly once, and the outage was

@@ -129,11 +129,11 @@ public:
                       atOnce ? QStringLiteral("immediate") : QStringLiteral("fast"),
                       QStringLiteral("-w"), QStringLiteral("stop")});
     }
-    bool Start()
+    // Listening on 127.0.0.1, or on the loopback addresses given ("127.0.0.1,127.0.0.10").
+    bool Start(const QString& listen = QStringLiteral("127.0.0.1"))
     {
-        const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=127.0.0.1 "
-                                               "-c fsync=off")
-                                    .arg(m_sFolder, m_sPort);
+        const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=%3 -c fsync=off")
+                                    .arg(m_sFolder, m_sPort, listen);
         return pgCtl({QStringLiteral("-l"), m_sFolder + QStringLiteral("/server.log"),
                       QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"),
                       QStringLiteral("-o"), options, QStringLiteral("start")});

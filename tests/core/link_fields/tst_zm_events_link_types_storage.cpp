@@ -3,6 +3,8 @@
 
 #include "core/link_fields/zm_events_link_types.h"
 
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_loading_file.h"
 #include "tests/core/link_fields/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +205,53 @@ TEST_F(EventsStorageTest, DamagedNodesAreSkippedAndUnreadableAttributesTakeDefau
     // Only the events tab's reader replaced the first link by the second, telling its far end.
     EXPECT_EQ(level->m_lRemoveCalls, (QList<LinkEnd::RemoveCall>{{2, "Press | Open Screen | Screen",
                                                                   ZMLinkRemoveCmd::any}}));
+}
+
+// A hand edit or a damaged copy: an action, or a parameter's role, direction or dimension, that
+// is none of its values loads as the reader's default, as a missing one does, and is told in the
+// order stored, naming the element being loaded and its file, the event node, the key, the text
+// and the value used, where an action of 99 loaded as it was and did nothing at a click.
+TEST_F(EventsStorageTest, AnActionDirectionOrDimensionOutsideItsValuesIsToldWithTheValueUsed)
+{
+    const ptree stored =
+        fromXml("<element><property name=\"id\" value=\"2\"/>"
+                "<property name=\"elementname\" title=\"Button\"/>"
+                "<events><event title=\"Press\" event_category=\"1\" event_id=\"1\">"
+                "<event title=\"Open Screen\" event_category=\"2\" event_id=\"1\" action=\"3\">"
+                "<parameter title=\"Screen\" event_category=\"3\" event_id=\"1\" action=\"3\" "
+                "direction=\"1\" dimension=\"13\"/>"
+                "<parameter title=\"Title\" event_category=\"3\" event_id=\"1\" action=\"15\" "
+                "direction=\"2\" dimension=\"14\"/></event>"
+                "<event title=\"Odd\" event_category=\"2\" event_id=\"1\" action=\"99\"/>"
+                "</event></events></element>")
+            .get_child("element");
+    QStringList told;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&told](ZMCoreMessageKind, const QString& text) { told << text; });
+    ZMEventsContainer events(ZMContainerEventsType::Mouse);
+    {
+        const ZMLoadingFile loading(QStringLiteral("/station/p.zm_scada_prj"), &stored);
+        events.Load(stored, "");
+    }
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    EXPECT_EQ(describe(events).substr(0, describe(events).find("T2")),
+              "T1\n"
+              "  2 1 3 'Open Screen' value='0' editor=''\n"
+              "    P 1 3 'Screen' sub='Screen' value='' editor='' plain 1 13 links=\n"
+              "    P 1 0 'Title' sub='Title' value='' editor='' plain 1 6 links=\n"
+              "  2 1 0 'Odd' value='0' editor=''\n");
+    const QString where =
+        QStringLiteral("The element \"Button\" (id 2) in the file \"/station/p.zm_scada_prj\": ");
+    const QString mend = QStringLiteral(
+        ", which cannot be read as its value; %1 is used. Save the project to keep the value "
+        "used, or set it again in the element's properties.");
+    EXPECT_EQ(
+        told,
+        QStringList(
+            {where + "the event parameter \"Title\" holds \"2\" as \"direction\"" + mend.arg(1),
+             where + "the event parameter \"Title\" holds \"14\" as \"dimension\"" + mend.arg(6),
+             where + "the event parameter \"Title\" holds \"15\" as \"action\"" + mend.arg(0),
+             where + "the event action \"Odd\" holds \"99\" as \"action\"" + mend.arg(0)}));
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 
 #include "core/link_fields/zm_link_fields.h"
 
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_loading_file.h"
 #include "tests/core/link_fields/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace zm_test;
@@ -117,6 +120,144 @@ TEST_F(LinkStorageTest, AttributesAreReadWholeAndMissingOrUnreadableOnesTakeDefa
         ASSERT_EQ(field.GetLinkRecords().size(), 1);
         EXPECT_EQ(field.GetLinkRecords().at(0), c.expected);
         EXPECT_TRUE(field.GetLinkRecords().at(0).external_guid.isEmpty());
+    }
+}
+
+// The link fields' three readers of a node's "link" children: LoadLink, FromPropertyTree and a
+// typed field's Load (its kind and dimension defaults its own).
+struct Reader
+{
+    const char* name;
+    std::function<QList<LinkRecord>(const ptree& links)> read;
+};
+
+const Reader kReaders[] = {
+    {"LoadLink",
+     [](const ptree& links) {
+         ZMLinkBase field(ZMLinkBase::multiple);
+         field.LoadLink(links, "");
+         return field.GetLinkRecords();
+     }},
+    {"FromPropertyTree",
+     [](const ptree& links) {
+         ZMLinkBase field(ZMLinkBase::multiple);
+         field.FromPropertyTree(links);
+         return field.GetLinkRecords();
+     }},
+    {"a colour field's Load",
+     [](const ptree& links) {
+         ptree element;
+         ptree& property = element.add_child("property", links);
+         property.put("<xmlattr>.name", "fill");
+         ZMLinkColor field;
+         field.Load(element, "fill", "");
+         return field.GetLinkRecords();
+     }},
+};
+
+// A hand edit or a damaged copy: a kind, direction or dimension that is none of its values (or
+// no number) takes the reader's default, as a missing one does, and is told once, as a plain
+// row's unreadable value is: the element being loaded (its name, id and file), the link (its
+// subname and far id as the file holds them), the key, the text, the value used and how to mend
+// it. A value of the list loads without a word.
+TEST_F(LinkStorageTest, AKindDirectionOrDimensionOutsideItsValuesIsToldWithTheValueUsed)
+{
+    const struct
+    {
+        const char* attributes;
+        const char* key;
+        const char* text; // null: nothing told
+        int stored;       // the number read; -1: the reader's default
+    } cases[] = {
+        {"direction=\"0\"", "direction", nullptr, tdIN},
+        {"direction=\"1\"", "direction", nullptr, tdOUT},
+        {"direction=\"7\"", "direction", "7", -1},
+        {"direction=\"2\"", "direction", "2", -1}, // a variable's, never a link's
+        {"direction=\"-1\"", "direction", "-1", -1},
+        {"direction=\"in\"", "direction", "in", -1},
+        {"link_type=\"3\"", "link_type", nullptr, 3},
+        {"link_type=\"4\"", "link_type", "4", -1},
+        {"link_type=\"99999999999\"", "link_type", "99999999999", -1},
+        {"dimension=\"0\"", "dimension", nullptr, dtBIT},
+        {"dimension=\"13\"", "dimension", nullptr, dtCOLOR},
+        {"dimension=\"14\"", "dimension", "14", -1},
+        {"dimension=\"0x1\"", "dimension", "0x1", -1},
+    };
+    QStringList told;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&told](ZMCoreMessageKind kind, const QString& text) {
+            EXPECT_EQ(kind, ZMCoreMessageKind::Warning);
+            told << text;
+        });
+    const ptree element = fromXml("<element><property name=\"id\" value=\"5\"/>"
+                                  "<property name=\"elementname\" title=\"Tank\"/></element>")
+                              .get_child("element");
+    const ZMLoadingFile loading(QStringLiteral("/station/p.zm_scada_prj"), &element);
+    for (const Reader& reader : kReaders) {
+        // What a missing attribute gives this reader.
+        const LinkRecord defaults = reader.read(fromXml("<n><link/></n>").get_child("n")).at(0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.attributes);
+            told.clear();
+            const QList<LinkRecord> read =
+                reader.read(fromXml(std::string("<n><link self_id=\"5\" external_id=\"40\" ") +
+                                    c.attributes + " subname=\"Fill | Color\"/></n>")
+                                .get_child("n"));
+            ASSERT_EQ(read.size(), 1);
+            const LinkRecord& r = read.at(0);
+            const std::string key = c.key;
+            const int value = key == "direction"   ? int(r.direction)
+                              : key == "link_type" ? int(r.link_type)
+                                                   : int(r.dimension);
+            const int fallback = key == "direction"   ? int(defaults.direction)
+                                 : key == "link_type" ? int(defaults.link_type)
+                                                      : int(defaults.dimension);
+            EXPECT_EQ(value, c.stored >= 0 ? c.stored : fallback);
+            if (!c.text) {
+                EXPECT_EQ(told, QStringList());
+                continue;
+            }
+            EXPECT_EQ(told, QStringList{
+                                QStringLiteral("The element \"Tank\" (id 5) in the file "
+                                               "\"/station/p.zm_scada_prj\": the link \"Fill | "
+                                               "Color\" to id 40 holds \"%1\" as \"%2\", which "
+                                               "cannot be read as its value; %3 is used. Save the "
+                                               "project to keep the value used, or set it "
+                                               "again in the element's properties.")
+                                    .arg(QLatin1String(c.text), QLatin1String(c.key))
+                                    .arg(fallback)});
+        }
+    }
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+}
+
+// A far id past 2^63 or no number is no id: the record's is -1, and what is told of the link
+// names the id as the file holds it (its first 64 characters), whichever reader took it.
+TEST_F(LinkStorageTest, AFarIdThatIsNoIdKeepsItsTextForWhatIsTold)
+{
+    const std::string huge = "99999999999999999999";
+    const std::string endless(100, '7');
+    const struct
+    {
+        std::string stored;
+        QString text;
+    } cases[] = {
+        {"40", QString()},
+        {"-9000000000", QString()},
+        {huge, QString::fromStdString(huge)},
+        {"far", QStringLiteral("far")},
+        {endless, QString(64, '7') + QStringLiteral("...")},
+    };
+    for (const Reader& reader : kReaders) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + c.stored);
+            const QList<LinkRecord> read =
+                reader.read(fromXml("<n><link self_id=\"5\" external_id=\"" + c.stored + "\"/></n>")
+                                .get_child("n"));
+            ASSERT_EQ(read.size(), 1);
+            EXPECT_EQ(read.at(0).external_id_text, c.text);
+            EXPECT_EQ(read.at(0).external_id == -1, !c.text.isEmpty());
+        }
     }
 }
 

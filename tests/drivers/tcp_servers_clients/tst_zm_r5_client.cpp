@@ -365,6 +365,45 @@ TEST_F(R5ClientTest, ParametersAreChecked)
               std::string::npos);
 }
 
+// The station's address as the development environment shows it, which takes up to three digits
+// for each number: leading zeros are decimal, where the socket layer reads 010 as eight and
+// takes 08 for no number. So 127.0.0.010 reaches the station at 127.0.0.10 and 127.0.0.08 the
+// one at 127.0.0.8. A form the editors never write (a short one, hexadecimal, a sign, a number
+// past 255) names no station, where the socket layer would reach one.
+TEST_F(R5ClientTest, AStationAddressIsReadAsTheDecimalNumbersTheEditorsShow)
+{
+    auto* create = m_library.symbol<ZMR5ClientCreate*>("Create");
+    const unsigned short port = r5test::freePort();
+    r5test::RawListener at8(port, "127.0.0.8");
+    r5test::RawListener at10(port, "127.0.0.10");
+    const struct
+    {
+        const char* stored;
+        r5test::RawListener* reached; // null: no station address
+    } cases[] = {
+        {"127.0.0.10", &at10},    {"127.0.0.010", &at10},    {"127.000.000.010", &at10},
+        {" 127.0.0.010 ", &at10}, {"127.0.0.08", &at8},      {"127.0.0.8", &at8},
+        {"127.8", nullptr},       {"127.0.0.0x8", nullptr},  {"127.0.0.+8", nullptr},
+        {"127.0.0.264", nullptr}, {"127.0.0.0264", nullptr}, {"127.0.0.", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::string text = parameters(port);
+        text.replace(text.find("127.0.0.1"), 9, c.stored);
+        zm_r5_client::IZMClient* client =
+            create(m_folder.path().toStdString(), "lib_client.so.log", "INFO");
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->Create(text), c.reached != nullptr);
+        if (c.reached) {
+            EXPECT_TRUE(client->Start());
+            r5test::RawListener* other = c.reached == &at8 ? &at10 : &at8;
+            EXPECT_GE(c.reached->accept(5000).fd(), 0);
+            EXPECT_LT(other->accept(0).fd(), 0);
+        }
+        client->Destroy();
+    }
+}
+
 TEST_F(R5ClientTest, CreateAfterStartIsRefused)
 {
     connect();

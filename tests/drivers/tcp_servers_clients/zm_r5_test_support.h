@@ -234,15 +234,15 @@ private:
     int m_fd = -1;
 };
 
-// A listening socket on 127.0.0.1 that plays the server for the client tests. Its port is one of
-// freePort's, outside the range the system hands out to outgoing connections: once the listener
-// goes, a test that takes the port over (as a server that waited for it does) does not find it
-// held by another test's client.
+// A listening socket on 127.0.0.1 (or another loopback address) that plays the server for the
+// client tests. Its port is one of freePort's, outside the range the system hands out to outgoing
+// connections: once the listener goes, a test that takes the port over (as a server that waited
+// for it does) does not find it held by another test's client.
 class RawListener
 {
 public:
     RawListener() : RawListener(freePort()) {}
-    explicit RawListener(unsigned short port)
+    explicit RawListener(unsigned short port, const char* loopback = "127.0.0.1")
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         const int one = 1;
@@ -250,7 +250,7 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::inet_pton(AF_INET, loopback, &address.sin_addr);
         ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         ::listen(m_fd, 16);
         socklen_t size = sizeof address;

@@ -6,6 +6,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_missing_links.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -149,7 +150,7 @@ QStringList SourceNames(const ZMLinkBase& links)
         const ZMCoreBaseElement* far = ZMCoreIDContainer::isInstance()
                                            ? ZMCoreIDContainer::instance()->Find(record.external_id)
                                            : nullptr;
-        const QString name = far ? far->GetName() : QString::number(record.external_id);
+        const QString name = far ? far->GetName() : zm_core_links::FarIdText(record);
         if (!names.contains(name))
             names.append(name);
     }

@@ -6,9 +6,8 @@
 #include "drivers/modbus/modbus_common/zm_modbus_config.h"
 #include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
+#include "zm_common/zm_dotted_address.h"
 #include "zm_common/zm_file_logger.h"
-
-#include <QHostAddress>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -44,12 +43,6 @@ std::optional<double> numberAttribute(const ptree& attributes, const char* key)
     if (number.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-bool isValidIPv4(const QString& text)
-{
-    QHostAddress address;
-    return address.setAddress(text) && address.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
 // "_<address>_(<k>)" with "." and blanks as "_", k counting the address's earlier log files.
@@ -117,11 +110,14 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
     const ptree attributes = found->get_child("<xmlattr>", ptree());
     const auto address1 = attributes.get_optional<std::string>("IPAddress1");
     const auto address2 = attributes.get_optional<std::string>("IPAddress2");
-    if (!address1 || !address2 || !isValidIPv4(QString::fromStdString(*address1)) ||
-        !isValidIPv4(QString::fromStdString(*address2)))
+    if (!address1 || !address2)
         return false;
-    m_params.ipAddress1 = QString::fromStdString(*address1);
-    m_params.ipAddress2 = QString::fromStdString(*address2);
+    // The devices' addresses as the development environment showed them: the socket would read
+    // 010 as eight and refuse 08, so each connects to the address's plain decimal form.
+    m_params.ipAddress1 = Zm::DottedDecimalAddressText(QString::fromStdString(*address1));
+    m_params.ipAddress2 = Zm::DottedDecimalAddressText(QString::fromStdString(*address2));
+    if (m_params.ipAddress1.isEmpty() || m_params.ipAddress2.isEmpty())
+        return false;
     m_logFile1 = logFileName(m_logDir, *address1);
     m_logFile2 = logFileName(m_logDir, *address2);
     logBoth(zm_file_logger::INFO, "Start session");

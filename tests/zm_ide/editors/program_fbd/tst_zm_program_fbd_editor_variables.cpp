@@ -10,6 +10,9 @@
 #include "tests/zm_ide/editors/program_fbd/zm_program_fbd_tab_test_support.h"
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/link_fields/zm_link_fields.h"
+#include "tests/zm_singleton_reset.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
@@ -18,6 +21,8 @@
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
+
+#include <boost/property_tree/ptree.hpp>
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -706,6 +711,22 @@ TEST(ProgramVariableSources, TheRowTextNamesTheSources)
     EXPECT_EQ(SourcesText({"Level", "Pump", "7"}),
               "from \"Level\", \"Pump\", \"7\": a value has one source, delete the others with "
               "\"Delete connections\"");
+}
+
+// A source the project does not hold is named by its id as the file holds it: one past 2^63 by
+// its digits, not as -1, so that the engineer finds the link to mend; each source once.
+TEST(ProgramVariableSources, ASourceTheProjectDoesNotHoldIsNamedByItsStoredId)
+{
+    ZMSingletonReset<ZMCoreIDContainer> registry;
+    boost::property_tree::ptree node;
+    for (const char* far : {"99999999999999999999", "77", "99999999999999999999"}) {
+        boost::property_tree::ptree& link = node.add_child(ZMLinkBase::kNodeKey, {});
+        link.put("<xmlattr>.external_id", far);
+        link.put("<xmlattr>.direction", "0");
+    }
+    ZMLinkBase links(ZMLinkBase::multiple);
+    links.LoadLink(node, "");
+    EXPECT_EQ(zm_program_links::SourceNames(links), QStringList({"99999999999999999999", "77"}));
 }
 
 } // namespace

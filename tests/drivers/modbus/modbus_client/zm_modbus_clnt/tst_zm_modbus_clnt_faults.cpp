@@ -176,6 +176,48 @@ TEST_F(ModbusClntFaultTest, EachWayOfAnsweringWronglyGivesNoValueAndSaysNoData)
     }
 }
 
+// A device's address as the development environment shows it, which takes up to three digits for
+// each number: leading zeros are decimal, where the socket would read 010 as eight and take 08
+// for no number. So 127.0.0.010 polls the device at 127.0.0.10 and 127.0.0.08 the one at
+// 127.0.0.8, each known by its register. A form the editors never write (a short one,
+// hexadecimal, a number past 255) configures nothing, where the socket would reach a device.
+TEST_F(ModbusClntFaultTest, ADeviceAddressIsReadAsTheDecimalNumbersTheEditorsShow)
+{
+    ZMModbusFaultServer at8(Mode::Good, "127.0.0.8");
+    ZMModbusFaultServer at10(Mode::Good, "127.0.0.10", at8.port());
+    at8.setRegister(0, 8);
+    at10.setRegister(0, 10);
+    const struct
+    {
+        const char* stored;
+        std::optional<double> polled; // the register of the device reached; none: refused
+    } cases[] = {
+        {"127.0.0.10", 10.0},         {"127.0.0.010", 10.0},
+        {"127.000.000.010", 10.0},    {"127.0.0.08", 8.0},
+        {"127.0.0.8", 8.0},           {"127.8", std::nullopt},
+        {"0x7f.0.0.8", std::nullopt}, {"127.0.0.0264", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::string connection = Connection(at8.port(), deadPort(), "0.05");
+        const std::string first = "IPAddress1=\"127.0.0.1\"";
+        connection.replace(connection.find(first), first.size(),
+                           "IPAddress1=\"" + std::string(c.stored) + "\"");
+        callback = std::make_unique<RecordingCallback>();
+        client = library.create(folder.path().toStdString());
+        client->setCallback(callback.get());
+        const bool configured =
+            client->addConnection(Configuration(connection, Unit("HoldingRegisters", 0)));
+        EXPECT_EQ(configured, c.polled.has_value());
+        if (configured) {
+            ASSERT_TRUE(client->start());
+            EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0).has_value(); }));
+            EXPECT_EQ(read(3, 0, 0), c.polled);
+        }
+        release();
+    }
+}
+
 // A one-register answer of function 3 to request (its transaction and unit id) holding value.
 std::vector<std::uint8_t> ReadAnswer(const std::vector<std::uint8_t>& request, std::uint16_t value)
 {

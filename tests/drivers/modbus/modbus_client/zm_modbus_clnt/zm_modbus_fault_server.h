@@ -44,14 +44,18 @@ public:
         int address;
     };
 
-    explicit ZMModbusFaultServer(Mode mode = Mode::Good) : m_mode(mode)
+    // Listens on 127.0.0.1, or on another loopback address and a given port.
+    explicit ZMModbusFaultServer(Mode mode = Mode::Good, const char* loopback = "127.0.0.1",
+                                 int port = 0)
+        : m_mode(mode)
     {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         const int yes = 1;
         setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        inet_pton(AF_INET, loopback, &address.sin_addr);
         if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             listen(m_listener, 8) != 0)
             throw std::runtime_error("fault server cannot listen");
