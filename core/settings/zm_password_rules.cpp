@@ -1,5 +1,6 @@
 #include "core/settings/zm_password_rules.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -33,6 +34,16 @@ bool readFlag(const QString& text, bool& flag)
 }
 
 } // namespace
+
+QString ZMPasswordRules::Text() const
+{
+    QString text =
+        QCoreApplication::translate("ZMPasswordRules", "at least %1 characters").arg(minimumLength);
+    if (complexity)
+        text += QCoreApplication::translate(
+            "ZMPasswordRules", ", with a digit, an upper-case and a lower-case letter");
+    return text;
+}
 
 bool ZMPasswordRules::Allows(const QString& password) const
 {

@@ -31,6 +31,9 @@ struct ZMPasswordRules
     bool Covers(const ZMPasswordRules& other) const;
     // Whether every password is allowed.
     bool AllowEvery() const { return minimumLength <= 0 && !complexity; }
+    // What the rules ask for, as a refusal names them: "at least 8 characters, with a digit, an
+    // upper-case and a lower-case letter".
+    QString Text() const;
 
     bool operator==(const ZMPasswordRules& other) const
     {

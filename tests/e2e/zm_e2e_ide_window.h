@@ -418,17 +418,28 @@ protected:
 
     // Presses F5 in the main window and reads the export dialog once the export has ended, then
     // closes it with its button.
-    ExportSeen pressF5(const char* shot)
+    // Calls act with the export dialog once its export has ended; the dialog runs its own loop,
+    // so the timer returned asks for it meanwhile.
+    QTimer* whenExportEnds(std::function<void(ZMExportToRTMDialog*)> act)
     {
-        ExportSeen seen;
         auto* timer = new QTimer(m_pWindow.get());
         timer->setInterval(10);
-        connect(timer, &QTimer::timeout, timer, [timer, &seen, shot]() {
+        connect(timer, &QTimer::timeout, timer, [timer, act]() {
             auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
             if (!dialog || dialog->IsRunning())
                 return;
             timer->stop();
             timer->deleteLater();
+            act(dialog);
+        });
+        timer->start();
+        return timer;
+    }
+
+    ExportSeen pressF5(const char* shot)
+    {
+        ExportSeen seen;
+        QTimer* timer = whenExportEnds([&seen, shot](ZMExportToRTMDialog* dialog) {
             auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
             auto* errors = dialog->findChild<QToolButton*>(QStringLiteral("tbErrors"));
             auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("pbOK"));
@@ -447,7 +458,6 @@ protected:
             seen.errorsAlone = listed(list);
             QTest::mouseClick(ok, Qt::LeftButton);
         });
-        timer->start();
         m_pWindow->activateWindow();
         if (!QTest::qWaitForWindowActive(m_pWindow.get()))
             qWarning() << "the main window is not the active one: F5 may not reach it";

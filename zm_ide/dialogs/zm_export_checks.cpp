@@ -387,15 +387,6 @@ void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
 
 namespace {
 
-// "at least 8 characters, with a digit, an upper-case and a lower-case letter"
-QString rulesText(const ZMPasswordRules& rules)
-{
-    QString text = tr("at least %1 characters").arg(rules.minimumLength);
-    if (rules.complexity)
-        text += tr(", with a digit, an upper-case and a lower-case letter");
-    return text;
-}
-
 // Why a stored password is not known to meet today's rules.
 QString passwordFault(const ZMPasswordOrigin& origin, const ZMPasswordRules& today)
 {
@@ -403,13 +394,13 @@ QString passwordFault(const ZMPasswordOrigin& origin, const ZMPasswordRules& tod
         return tr("the password rules its password was set under are not known (it was set "
                   "in an earlier version or outside the user's page), so it may not meet "
                   "today's (%1)")
-            .arg(rulesText(today));
+            .arg(today.Text());
     if (!origin.met)
         return tr("its password did not meet the rules in force when it was set (%1); today's "
                   "are %2")
-            .arg(rulesText(origin.rules), rulesText(today));
+            .arg(origin.rules.Text(), today.Text());
     return tr("its password was set under weaker rules (%1) than today's (%2)")
-        .arg(rulesText(origin.rules), rulesText(today));
+        .arg(origin.rules.Text(), today.Text());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/settings/zm_project_settings.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/project_services/zm_detached_start.h"
 #include "zm_ide/project_services/zm_runtime_target.h"
@@ -113,6 +114,11 @@ Zm::bool_t MainWindow::DoProjectSaveForRTM(WaitCursor& guard)
                                        : nullptr) {
         m_pMainTabViewWidget->OnWantEditElement(place, nullptr);
         place->ShowProperties({});
+        // The line says what to do there next (build a program with Ctrl+F5, type a field):
+        // the keys go to the page it opened, not back to where F5 was pressed.
+        if (ZMEditorHolderWidget* holder = m_pMainTabViewWidget->HolderOf(place))
+            if (QWidget* editor = holder->GetEditor())
+                editor->setFocus(Qt::OtherFocusReason);
     }
     return true;
 }

@@ -36,12 +36,9 @@ QString ZMRTMResetPasswordDialog::Refusal(const QString& password)
     const ZMPasswordRules rules = workstationRules();
     if (rules.Allows(password))
         return QString();
-    QString wanted = tr("at least %1 characters").arg(rules.minimumLength);
-    if (rules.complexity)
-        wanted += tr(", with a digit, an upper-case and a lower-case letter");
     return tr("The new password was not set: the workstation's password rules ask for %1. "
               "Type a password that meets them in both fields.")
-        .arg(wanted);
+        .arg(rules.Text());
 }
 
 ZMRTMResetPasswordDialog::ZMRTMResetPasswordDialog(QWidget* parent) : ZMRTMLoginFormDialog(parent)

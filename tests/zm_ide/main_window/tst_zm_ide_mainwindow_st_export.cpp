@@ -13,7 +13,9 @@
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "core/elements/zm_core_program_st_element.h"
 
+#include <QListView>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 namespace {
 
@@ -133,6 +135,57 @@ private slots:
              {line("input", "Level"), line("output", "Mode"), line("output", "Steps")})
             QVERIFY2(seen.errorsAlone.contains(expected), qPrintable(seen.shown.join('\n')));
         QVERIFY2(!seen.errorsButton.contains(QStringLiteral("(0)")), qPrintable(seen.errorsButton));
+    }
+
+    // The line of a program that is not built says "double-click this line and build it with
+    // Compile (Ctrl+F5)": done as said, the program's text has the keys, so Ctrl+F5 builds it
+    // where the keys once stayed in the pane the F5 was pressed in and did nothing.
+    void aLineDoubleClickedLeadsToATextThatCtrlF5Builds()
+    {
+        ZMCoreBaseElement* program =
+            addThroughTheMenu(zm_e2e::firstOfType(core()->GetCoreElements(), T::Programs),
+                              {QStringLiteral("Program ST")});
+        auto* st = dynamic_cast<ZMCoreProgramSTElement*>(program);
+        QVERIFY(st);
+        QProgramSTEditorCtrl* text = openProgram(program);
+        QVERIFY(text);
+        typeLines(text, {QStringLiteral("VAR X : INT; END_VAR"), QStringLiteral("X := X + 1;")});
+        QVERIFY(st->GetSettings().CodeStr().isEmpty());
+        // Another page is opened meanwhile, by a double-click on its row: the program's tab stays
+        // open behind it and the keys are in the project tree.
+        openPage(zm_e2e::firstOfType(core()->GetCoreElements(), T::Screen));
+        QTRY_VERIFY_WITH_TIMEOUT(!text->isVisible(), kBoundMs);
+        QTreeView* tree = m_pWindow->findChild<QTreeView*>();
+        QVERIFY(tree);
+        bool opened = false;
+        whenExportEnds([&opened](ZMExportToRTMDialog* dialog) {
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
+            for (int row = 0; list && row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if (!index.data().toString().contains(QStringLiteral("is not built yet")))
+                    continue;
+                list->scrollTo(index);
+                const QPoint at = list->visualRect(index).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                opened = true;
+                return;
+            }
+            dialog->reject();
+        });
+        QTest::keyClick(tree, Qt::Key_F5);
+        QVERIFY2(opened, "no line said the program is not built");
+        QTRY_VERIFY_WITH_TIMEOUT(m_pWindow->TabView()->HolderOf(program), kBoundMs);
+        // A key goes to the focused widget, or to the window when none has the focus.
+        activate();
+        QWidget* keys = QApplication::focusWidget();
+        if (!keys)
+            keys = m_pWindow.get();
+        QTest::keyClick(keys, Qt::Key_F5, Qt::ControlModifier);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !st->GetSettings().CodeStr().isEmpty(),
+            qPrintable(QStringLiteral("Ctrl+F5 went to %1").arg(keys->metaObject()->className())),
+            kBoundMs);
     }
 };
 

@@ -256,12 +256,36 @@ void ZMUserEditorWidgetBase::showPasswordState()
     };
     auto* field = Control<QLineEdit>("lePassword");
     const bool set = m_pSettings->HasPassword();
+    const ZMARMSettings* rules = policy();
+    // A password the rules refuse is kept, as the page keeps every field, but is no "set"
+    // password: the export refuses the user, so the field names the rules to meet at once.
+    const ZMPasswordRules today = rules ? rules->PasswordRules() : ZMPasswordRules();
+    if (set && rules && !rules->DisablePasswordSystem() && !m_pSettings->PasswordMeets(today)) {
+        const bool missed = m_pSettings->PasswordOrigin().known;
+        field->setPlaceholderText(
+            (missed ? tr_("Password set, but it misses the rules (%1): type another")
+                    : tr_("Password set, but not known to meet the rules (%1): type it again"))
+                .arg(today.Text()));
+        field->setToolTip(tr_("The workstation's password rules ask for %1, and the password set "
+                              "is not known to meet them: \"Save for EM\" refuses this user "
+                              "until a password that meets them is typed here. The rules are on "
+                              "the workstation's page.")
+                              .arg(today.Text()));
+        return;
+    }
     field->setPlaceholderText(set ? tr_("Password set: type a new one to change it")
                                   : tr_("No password: type one"));
     field->setToolTip(set ? tr_("A password is set. Typing a new one replaces it; leaving the "
                                 "field empty keeps it.")
                           : tr_("No password is set: nobody can log in as this user while the "
                                 "password system is on."));
+}
+
+const ZMARMSettings* ZMUserEditorWidgetBase::policy() const
+{
+    if (auto* arm = dynamic_cast<ZMCoreARMElement*>(ZMCoreConfigContainer::instance()->m_pARM))
+        return &arm->GetSettings();
+    return ZMCoreARMElement::SettingsOf(GetElement());
 }
 
 bool ZMUserEditorWidgetBase::passwordAllowed(const ZMARMSettings& policy) const
@@ -278,13 +302,11 @@ void ZMUserEditorWidgetBase::OnUpdateTimer()
 {
     if (m_Layout.unavailableNeedsSibling)
         showAvailability();
-    const ZMARMSettings* policy = nullptr;
-    if (auto* arm = dynamic_cast<ZMCoreARMElement*>(ZMCoreConfigContainer::instance()->m_pARM))
-        policy = &arm->GetSettings();
-    if (!policy)
-        policy = ZMCoreARMElement::SettingsOf(GetElement());
+    const ZMARMSettings* policy = this->policy();
     if (!policy || policy->DisablePasswordSystem())
         return;
+    // Rules changed on the workstation's page are named without a new edit.
+    showPasswordState();
     const bool dark = zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 0;
     const QString normal = dark ? QStringLiteral("QLabel { color: white; } ")
                                 : QStringLiteral("QLabel { color: black; } ");
@@ -343,10 +365,7 @@ void ZMUserEditorWidgetBase::on_lePassword_editingFinished()
     const QString typed = field->text();
     if (typed.isEmpty())
         return;
-    const ZMARMSettings* policy = ZMCoreARMElement::SettingsOf(GetElement());
-    if (auto* arm = dynamic_cast<ZMCoreARMElement*>(ZMCoreConfigContainer::instance()->m_pARM))
-        policy = &arm->GetSettings();
-    if (policy)
+    if (const ZMARMSettings* policy = this->policy())
         m_pSettings->setPassword(typed, policy->PasswordRules());
     else
         m_pSettings->setPassword(typed);

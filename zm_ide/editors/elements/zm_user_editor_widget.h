@@ -88,6 +88,8 @@ private:
     void storeFlag(bool (ZMUserSettingsBase::*get)() const, void (ZMUserSettingsBase::*set)(bool),
                    bool on);
     bool passwordAllowed(const class ZMARMSettings& policy) const;
+    // The workstation settings whose rules judge this user's password; null when none is found.
+    const class ZMARMSettings* policy() const;
     // The "Temporarily unavailable" box as the runtime's login takes the account.
     void showAvailability();
     // The password field's placeholder and tooltip after the account's present state.

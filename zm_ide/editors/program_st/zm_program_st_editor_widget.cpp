@@ -10,6 +10,7 @@
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 #include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 
@@ -123,6 +124,8 @@ void ZMProgramSTEditorWidget::buildCenter(QWidget* center)
     auto* vertical = new QSplitter(Qt::Vertical, center);
     centerLayout->addWidget(vertical);
     m_pEditor = new ZMSTEditorWidget(vertical);
+    // Whoever gives the page the keys gives them to the text, where its shortcuts hold.
+    setFocusProxy(m_pEditor->GetEditor());
     m_pMessages = new QWidget(vertical);
     auto* messages = new QVBoxLayout(m_pMessages);
     messages->setContentsMargins(0, 0, 0, 0);

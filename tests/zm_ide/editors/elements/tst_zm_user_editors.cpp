@@ -201,6 +201,50 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(red(caption), 400);
     }
 
+    // A password the workstation's rules refuse is still set, and the caption turns red; the
+    // empty field then says which rules it misses, where it once said "Password set" as of a
+    // good one, until one that meets them is typed. Rules tightened later are named too.
+    void aRefusedPasswordSaysWhichRulesItMisses()
+    {
+        const QString both("at least 4 characters, with a digit, an upper-case and a lower-case "
+                           "letter");
+        const struct
+        {
+            bool complex;
+            const char* typed;
+            QString named;
+        } rows[] = {{false, "pw1", "at least 4 characters"},
+                    {false, "  pw  ", "at least 4 characters"}, // blanks do not count
+                    {true, "pass1", both}};
+        for (const auto& row : rows) {
+            Project project;
+            ZMARMSettings& policy = project.arm()->GetSettings();
+            policy.setMinimumPasswordLength(4);
+            policy.setPasswordComplexity(row.complex);
+            auto editor = zm_editors_test::open<ZMUserStandardEditorWidget>(standardUser(project),
+                                                                            project.core());
+            auto* field = editor->Control<QLineEdit>("lePassword");
+            QTest::keyClicks(field, row.typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY(field->text().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(red(editor->Control<QLabel>("lbPassword")), 400);
+            const QString shown = field->placeholderText();
+            QVERIFY2(shown.contains(row.named) && !shown.startsWith("Password set:"),
+                     qPrintable(QStringLiteral("\"%1\": %2").arg(row.typed, shown)));
+            QVERIFY2(field->toolTip().contains(row.named), qPrintable(field->toolTip()));
+            QVERIFY(field->toolTip().contains("Save for EM"));
+            // One that meets them: the field says so again.
+            QTest::keyClicks(field, "Pump-5tation");
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(field->placeholderText(),
+                     QStringLiteral("Password set: type a new one to change it"));
+            // Rules tightened after it was set name themselves, without a new edit.
+            policy.setMinimumPasswordLength(20);
+            QTRY_VERIFY_WITH_TIMEOUT(field->placeholderText().contains("at least 20 characters"),
+                                     400);
+        }
+    }
+
     void requiredFieldsAndASwitchedOffPolicy()
     {
         Project project;
