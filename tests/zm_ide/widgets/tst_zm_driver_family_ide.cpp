@@ -252,9 +252,12 @@ private slots:
                                 errors << text;
                         });
                     checks.Record(*element);
-                    const QString refused = QStringLiteral("ERROR: \"%1\" contains incorrect "
-                                                           "borders values.")
-                                                .arg(ZMExportChecks::QuotedPath(*element));
+                    const QString refused =
+                        QStringLiteral("ERROR: \"%1\" contains incorrect borders values: HA (5) "
+                                       "is not below HL (0), and the limits rise LL < LA < LW < "
+                                       "HW < HA < HL. Mend them on its page (double-click this "
+                                       "line).")
+                            .arg(ZMExportChecks::QuotedPath(*element));
                     QVERIFY2(errors == (rising ? QStringList() : QStringList{refused}),
                              qPrintable(QString::fromLatin1(kind->typeName) + QLatin1String(": ") +
                                         errors.join(QLatin1String(" / "))));
