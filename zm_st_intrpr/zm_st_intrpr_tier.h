@@ -377,6 +377,13 @@ enum TierHandler : Zm::uint16_t
     // first's value (`k * k + n`), in the fused pairs' order (TierSlotsPairHandler).
     kTierSlotsPairFirst,
     kTierSlotsPairLast = kTierSlotsPairFirst + 3 * kTierFusedSecondCount * 2 * 2 - 1,
+    // kTierStoreSlot of A0 where the call before it left A0 the whole number in y.slot, the
+    // callee's slot its every return reads A0 from (FuseTierReturnedStores).
+    kTierStoreReturned,
+    // kTierRefLoadPush, a kTierRefLoad into A0 and a comparison of the two (NE to LE) with its
+    // conditional jump, as one (FuseTierReferenceCompares): `IF a > b` of two references.
+    kTierRefCompareFirst,
+    kTierRefCompareLast = kTierRefCompareFirst + 6 - 1,
     kTierHandlerCount
 };
 

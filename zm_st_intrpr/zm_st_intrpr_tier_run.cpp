@@ -219,7 +219,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         // Integer steps with their comparison and jump (zm_st_intrpr_tier_run_ints.h)
         ZM_ST_TIER_TESTED_ALL(ZM_ST_TIER_TESTED_LABEL)
         ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHOICE_LABEL)
-        ZM_ST_TIER_SLOTS_PAIRS_ALL(ZM_ST_TIER_SLOTS_PAIR_LABEL)};
+        ZM_ST_TIER_SLOTS_PAIRS_ALL(ZM_ST_TIER_SLOTS_PAIR_LABEL) &&storeReturned,
+        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_REF_COMPARE_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
