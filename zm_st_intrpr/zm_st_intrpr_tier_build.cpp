@@ -420,6 +420,8 @@ void CZM_STInterpretator_Code::BuildTier()
     TypeTierGeneral(*tier);
     HandTierValueArguments(*tier);
     FuseTierChoices(*tier);
+    FuseTierReturnedStores(*tier, unitOf);
+    FuseTierReferenceCompares(*tier);
     ThreadTierJumpsBack(*tier);
     LayTierInOrder(*tier);
     tier_ = std::move(tier);

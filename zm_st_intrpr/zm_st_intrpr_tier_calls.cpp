@@ -220,6 +220,175 @@ void FuseTierReturns(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
     }
 }
 
+namespace {
+
+// Where a function's returns read its value from: the slot and its type, kNoSlot where they
+// differ or one returns anything else (A0 as it stands, a real, a value of the general move).
+struct TierReturned
+{
+    static constexpr Zm::int32_t kNone = -2;
+    static constexpr Zm::int32_t kNoSlot = -1;
+    Zm::int32_t slot = kNone;
+    Zm::uint8_t type = 0;
+
+    void Take(Zm::int32_t at, Zm::uint8_t of)
+    {
+        if (slot == kNone)
+            *this = {at, of};
+        else if (slot != at || type != of)
+            slot = kNoSlot;
+    }
+};
+
+// A return whose operation in a function's own code always ends the call.
+bool ReturnsInAFunction(int entry)
+{
+    return entry == kTierRet || entry == kTierMoveReturn || entry == kTierReturnSlot ||
+           entry == kTierReturnReal || entry == kTierCopyReturn || entry == kTierStoreReturn ||
+           entry == kTierCopyReturnReal;
+}
+
+// The operations a label, a jump or a way other than an operation's way on leads into, by index
+// or by the pointers the jumps were threaded through (past labels, which then run no more): the
+// leading operation TierLeadingInto finds among those that run is not their only way in.
+std::vector<bool> TierJumpedInto(const Tier& tier)
+{
+    std::vector<bool> jumped(tier.ops.size(), false);
+    const TierOp* const ops = tier.ops.data();
+    const auto mark = [&](const TierOp* op) {
+        if (op)
+            jumped[static_cast<std::size_t>(op - ops)] = true;
+    };
+    for (const TierOp& t : tier.ops) {
+        if (t.entry == kTierLabel) {
+            mark(t.nextOp);
+            if (t.next > 0 && t.next < static_cast<Zm::int32_t>(tier.ops.size()))
+                jumped[static_cast<std::size_t>(t.next)] = true;
+        }
+        for (const TierOp* way : {t.targetOp, t.startNextOp, t.startTargetOp, t.rotateNextOp,
+                                  t.calleeEntryOp, t.edgeOp})
+            mark(way);
+        if (t.function) {
+            mark(t.function->bodyOp);
+            mark(t.function->entryOp);
+        }
+    }
+    for (const TierCaseEntry& entry : tier.caseEntries)
+        mark(entry.toOp);
+    return jumped;
+}
+
+bool IsTierCallEntry(int entry)
+{
+    return entry == kTierCall || (entry >= kTierCallHanded && entry <= kTierCallStackedQuiet) ||
+           entry == kTierCallReferences || entry == kTierCallReferencesQuiet;
+}
+
+} // namespace
+
+void FuseTierReturnedStores(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
+{
+    const std::vector<bool> runs = TierOpsThatRun(tier);
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier, &runs);
+    const std::vector<bool> jumped = TierJumpedInto(tier);
+    std::vector<TierReturned> returned(tier.functions.size());
+    for (std::size_t k = 1; k < unitOf.size(); ++k) {
+        const TierOp& t = tier.ops[k];
+        Zm::int32_t slot = TierReturned::kNoSlot;
+        Zm::uint8_t type = 0;
+        switch (t.entry) {
+        case kTierReturnSlot:
+            if (t.reg == 0) {
+                slot = t.x.slot;
+                type = t.x.type;
+            }
+            break;
+        case kTierCopyReturn:
+            slot = t.to;
+            type = t.x.type;
+            break;
+        case kTierStoreReturn:
+            slot = t.to;
+            type = t.toType;
+            break;
+        case kTierRet:
+        case kTierMoveReturn:
+        case kTierReturnReal:
+        case kTierCopyReturnReal:
+            break;
+        default:
+            continue;
+        }
+        // A return behind another in a function, its only way in, is never reached.
+        const Zm::int32_t before = leadingInto[k];
+        if (!runs[k] || unitOf[k] == kMainUnit ||
+            (before > 0 && !jumped[k] && static_cast<std::size_t>(before) < unitOf.size() &&
+             unitOf[static_cast<std::size_t>(before)] >= 0 &&
+             ReturnsInAFunction(tier.ops[static_cast<std::size_t>(before)].entry)))
+            continue;
+        // An operation of several units counts for every function.
+        for (std::size_t f = 0; f < returned.size(); ++f)
+            if (unitOf[k] == kSharedUnit || unitOf[k] == static_cast<Zm::int32_t>(f))
+                returned[f].Take(slot, type);
+    }
+    const TierOp* const ops = tier.ops.data();
+    for (std::size_t k = 1; k < unitOf.size(); ++k) {
+        const TierOp& call = tier.ops[k];
+        if (!runs[k] || !IsTierCallEntry(call.entry) || call.pushReturn || !call.returnOp ||
+            !call.function)
+            continue;
+        const auto at = static_cast<std::size_t>(call.returnOp - ops);
+        TierOp& store = tier.ops[at];
+        const TierReturned& value =
+            returned[static_cast<std::size_t>(call.function - tier.functions.data())];
+        if (store.entry != kTierStoreSlot || store.x.reg != 0 || jumped[at] ||
+            leadingInto[at] != static_cast<Zm::int32_t>(k) || value.slot < 0 ||
+            value.type != store.toType || !Var::IsIntegral(value.type))
+            continue;
+        store.entry = kTierStoreReturned;
+        store.y.kind = kSrcSlot;
+        store.y.slot = call.frameAt + value.slot;
+        store.y.type = value.type;
+    }
+}
+
+void FuseTierReferenceCompares(Tier& tier)
+{
+    const std::vector<bool> runs = TierOpsThatRun(tier);
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier, &runs);
+    const std::vector<bool> jumped = TierJumpedInto(tier);
+    const TierOp* const ops = tier.ops.data();
+    const auto onlyInto = [&](const TierOp& t) {
+        const auto next = static_cast<std::size_t>(t.nextOp - ops);
+        return t.nextOp != ops && !jumped[next] &&
+               leadingInto[next] == static_cast<Zm::int32_t>(&t - ops);
+    };
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& t = tier.ops[k];
+        if (!runs[k] || t.entry != kTierRefLoadPush || t.reg != 0 || !onlyInto(t))
+            continue;
+        const TierOp& read = *t.nextOp;
+        if (read.entry != kTierRefLoad || read.reg != 0 || !onlyInto(read))
+            continue;
+        const TierOp& compare = *read.nextOp;
+        if (compare.entry < kTierComparePopFirst || compare.entry > kTierComparePopLast ||
+            compare.y.kind != kSrcRegister || compare.y.reg != 0)
+            continue;
+        t.entry = static_cast<Zm::uint16_t>(kTierRefCompareFirst +
+                                            (compare.entry - kTierComparePopFirst));
+        t.y = read.x;
+        t.count = static_cast<Zm::uint8_t>(t.count + read.count + compare.count);
+        t.next = compare.next;
+        t.nextOp = compare.nextOp;
+        t.target = compare.target;
+        t.targetOp = compare.targetOp;
+        t.branch = compare.branch;
+        t.back = compare.back;
+        t.edgeOp = compare.edgeOp;
+        t.targetJumps = compare.targetJumps;
+    }
+}
+
 void FuseTierReferences(Tier& tier)
 {
     const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);

@@ -93,6 +93,17 @@ bool RealChainWritesA0(const TierOp& t);
 // ends a call. The steps of real expressions laid behind the code are neither.
 void FuseTierReturns(Tier& tier, const std::vector<Zm::int32_t>& unitOf);
 
+// A store of A0 into an integer variable as a call's way on, the call its only way in, where
+// every return of the callee reads A0 from one slot of that variable's type: the store takes
+// the whole number from that slot of the callee's frame, which the return leaves as it is.
+void FuseTierReturnedStores(Tier& tier, const std::vector<Zm::int32_t>& unitOf);
+
+// A read through a reference pushed, a read through another into A0 behind it and the
+// comparison of the stack's top with A0 and its conditional jump behind that, each the only way
+// into the next: the three as one operation, which hands over at the first before it changes
+// anything.
+void FuseTierReferenceCompares(Tier& tier);
+
 // The pairs of a reference operation and the one behind it whose only way in it is, as the
 // compiler writes them around a call (FuseTierReferences): each runs as one operation, which
 // hands over at the first before it changes anything.

@@ -84,6 +84,24 @@ refLoadPush : {
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_ON();
 }
+// A read through a reference pushed and one into A0 compared, as the three operations would: the
+// value stack as it was, A0 and the flag the comparison's BOOL. A reference that names nothing
+// hands over at the first read, which the execution form then runs again.
+#define ZM_ST_TIER_REF_READ(at, type)                                                              \
+    (IsTierReal(type) ? ConvertedValue(DoubleOfSlot(slots[at]), static_cast<char>(type))           \
+                      : static_cast<double>(slots[at]))
+#define ZM_ST_TIER_REF_COMPARE_RUN(name, op)                                                       \
+    refCompare_##name : {                                                                          \
+        const Zm::int64_t at = base[t->x.slot];                                                    \
+        const Zm::int64_t bt = base[t->y.slot];                                                    \
+        if (at == kTierNoReference || bt == kTierNoReference)                                      \
+            goto handOver;                                                                         \
+        const bool holds = ZM_ST_TIER_REF_READ(at, t->x.type) op ZM_ST_TIER_REF_READ(bt, t->y.type); \
+        ZM_ST_TIER_COMPARED(holds)                                                                 \
+    }
+    ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_REF_COMPARE_RUN)
+#undef ZM_ST_TIER_REF_COMPARE_RUN
+#undef ZM_ST_TIER_REF_READ
 refStore : {
     const Zm::int64_t at = base[t->x.slot];
     if (at == kTierNoReference)
@@ -108,6 +126,14 @@ dropStep:
     goto forStepUpOne;
 pushRegister:
     PushValue(registers_[t->x.reg], registerTypes_[t->x.reg]);
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+// A call's value stored into a variable of its type: the whole number its return read into A0,
+// read again from the callee's slot rather than converted back from A0's double, which is on
+// the way of a value carried from call to call (`r := Mix(r, -1, 3)`).
+storeReturned:
+    base[t->to] = base[t->y.slot];
+    dirty[t->to] = 1;
     ZM_ST_COUNT_INSTRUCTION();
     ZM_ST_ON();
 call:

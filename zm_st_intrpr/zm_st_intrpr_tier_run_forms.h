@@ -50,6 +50,15 @@
 
 // The comparisons of the stack's top and a register, NE to LE, each as F(name, the operator).
 #define ZM_ST_TIER_COMPARE_POP_ALL(F) F(ne, !=) F(eq, ==) F(gt, >) F(ge, >=) F(lt, <) F(le, <=)
+#define ZM_ST_TIER_REF_COMPARE_LABEL(name, op) &&refCompare_##name,
+// A comparison's BOOL into A0 and the flag, with its conditional jump: the end of the compare
+// handlers, in the run's function.
+#define ZM_ST_TIER_COMPARED(holds)                                                                 \
+    registers_[0] = TierBool(holds);                                                               \
+    registerTypes_[0] = static_cast<char>(kTypBool);                                               \
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                            \
+    flag_ = holds;                                                                                 \
+    ZM_ST_BRANCH(holds == (t->branch == kBranchIfTrue));
 
 // The integer handlers in TierIntegerHandler's order, each as F(code, xSlot, ySlot).
 #define ZM_ST_TIER_INTEGER_CODE(F, code)                                                           \

@@ -55,11 +55,7 @@ popWhole:
 #define ZM_ST_TIER_COMPARE_SLOT_RUN(name, op)                                                      \
     compareSlot_##name : {                                                                         \
         const bool holds = registers_[t->x.reg] op static_cast<double>(base[t->y.slot]);           \
-        registers_[0] = TierBool(holds);                                                         \
-        registerTypes_[0] = static_cast<char>(kTypBool);                                           \
-        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        flag_ = holds;                                                                             \
-        ZM_ST_BRANCH(holds == (t->branch == kBranchIfTrue));                                       \
+        ZM_ST_TIER_COMPARED(holds)                                                                 \
     }
     ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_SLOT_RUN)
 #undef ZM_ST_TIER_COMPARE_SLOT_RUN

@@ -204,11 +204,7 @@ storeLiteral:
     {                                                                                              \
         const bool holds = stack_.back().value op registers_[t->y.reg];                            \
         stack_.pop_back();                                                                         \
-        registers_[0] = TierBool(holds);                                                         \
-        registerTypes_[0] = static_cast<char>(kTypBool);                                           \
-        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        flag_ = holds;                                                                             \
-        ZM_ST_BRANCH(holds == (t->branch == kBranchIfTrue));                                       \
+        ZM_ST_TIER_COMPARED(holds)                                                                 \
     }
     ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_RUN)
 #undef ZM_ST_TIER_COMPARE_POP_RUN

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <random>
@@ -92,6 +93,14 @@ QByteArray OldCompiledOrFail(const QByteArray& source)
     const QByteArray code = zm_st_test::CompiledWithZeroDivisors(source);
     EXPECT_FALSE(code.isEmpty()) << source.constData();
     return ExposeVariables(code);
+}
+
+// The source compiled, then run alike with each of the inputs as its input n.
+void ExpectCompiledAlike(const QByteArray& source, std::initializer_list<double> inputs)
+{
+    const QByteArray code = CompiledOrFail(source);
+    for (double input : inputs)
+        ExpectAlike(code, {{"N", input}});
 }
 
 TEST(StInterpreterDecoded, GoldenProgramsRunAlike)
@@ -1207,6 +1216,58 @@ TEST(StInterpreterDecoded, WholeLiteralsHandedToCallsRunAlike)
         ExpectAlike(Program("n VI DINT 0 r VO DINT 4", body, function), {{"N", 6}});
 }
 
+// A call's value stored into a variable of the function's type, which the store reads from the
+// callee's slot its returns read it from: carried from call to call through values that wrap, of
+// each whole type and BOOL, from RESULT set on both ways of an IF, into a function's own
+// variable in a recursion, and beside stores into a variable of another type. Written by hand:
+// functions whose returns read their value from different places (two variables, A0 as an
+// operator left it, an early return), whose stores must keep the value that return gave.
+TEST(StInterpreterDecoded, ValuesOfCallsStoredRunAlike)
+{
+    const QByteArray sources[] = {
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR\n"
+        "RESULT := a * b + c; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "r := n; FOR i := 1 TO 30 DO r := Mix(r, -3, i * 2147483); END_FOR; END_PROGRAM\n",
+        "FUNCTION ToS : SINT VAR_ARG a : DINT; END_VAR\n"
+        "IF a > 0 THEN RESULT := a * 7; ELSE RESULT := a - 100; END_IF; END_FUNCTION\n"
+        "FUNCTION ToU : UDINT VAR_ARG a : UDINT; END_VAR RESULT := a * 3 + 1; END_FUNCTION\n"
+        "FUNCTION ToW : UINT VAR_ARG a : DINT; END_VAR\n"
+        "IF a MOD 2 = 0 THEN RESULT := a; ELSE RESULT := a * 1000; END_IF; END_FUNCTION\n"
+        "FUNCTION ToB : BOOL VAR_ARG a : DINT; END_VAR RESULT := a > 3; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT s : SINT; u : UDINT; w : UINT; b : BOOL; d : DINT; k : INT; END_VAR\n"
+        "VAR i : DINT; END_VAR u := n; FOR i := 1 TO 20 DO s := ToS(n + i); u := ToU(u);\n"
+        "w := ToW(n * i); b := ToB(n - i); d := ToS(n * i); k := ToW(n + i); END_FOR; "
+        "END_PROGRAM\n",
+        "FUNCTION Fib : DINT VAR_ARG n : DINT; END_VAR\n"
+        "IF n < 2 THEN RESULT := n; ELSE RESULT := Fib(n - 1) + Fib(n - 2); END_IF;\n"
+        "END_FUNCTION\n"
+        "FUNCTION Down : INT VAR_ARG d : DINT; END_VAR VAR k : INT; END_VAR\n"
+        "IF d > 0 THEN k := Down(d - 1); RESULT := k + 1; ELSE RESULT := 32767; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; k : INT; END_VAR\n"
+        "r := Fib(n MOD 12); k := Down(n MOD 5); END_PROGRAM\n",
+    };
+    for (const QByteArray& source : sources)
+        ExpectCompiledAlike(source, {0.0, 1.0, 7.0, -5.0, 300.0, 2147483000.0});
+    const QByteArray arguments = "BODY: MOV $POP #A0 MOV #A0 @b MOV $POP #A0 MOV #A0 @a ";
+    const QByteArray functions[] = {
+        "F: a VA DINT 0 b VA DINT 0 " + arguments +
+            "MOV @a #A0 GT @b #A0 TST #A0 JMPF L1 MOV @b #A0 RET L1: MOV @a #A0 RET",
+        "F: a VA DINT 0 b VA DINT 0 " + arguments +
+            "MOV @a #A0 GT @b #A0 TST #A0 JMPF L1 MOV @a #A0 RET L1: MOV @a #A0 ADD @b #A0 RET",
+        "F: a VA DINT 0 b VA DINT 0 " + arguments + "MOV @a #A0 RET",
+    };
+    const QByteArray body =
+        "MOV @n #A0 MOV #A0 $PUSH MOV 5 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r MOV @r #A0 "
+        "MOV #A0 $PUSH MOV @n #A0 MOV #A0 $PUSH CAL F MOV #A0 @s";
+    for (const QByteArray& function : functions)
+        for (double input : {0.0, 4.0, 6.0, 300.0, -200.0})
+            ExpectAlike(Program("n VI DINT 0 r VO DINT 0 s VO SINT 0", body, function),
+                        {{"N", input}});
+}
+
 // FOR loops whose step finds the bound in R0, where nothing in the body changes R0 or the value
 // stack and nothing but the check at the loop's start leads into it, beside loops whose body does
 // change them (a CASE's selector, an inner loop's bound, a call into a function with a loop of its
@@ -1417,6 +1478,49 @@ TEST(StInterpreterDecoded, ReferencesRunAlike)
         TestHost host;
         ExpectStoppedAlike(program, 1000, reference.Execute(&host));
     }
+}
+
+// Two references compared in an IF, as `Order` of a sorting network compares them: each
+// comparison on each type a reference holds, with values below, at and above each other, the
+// same variable twice and reals that round; written by hand, comparisons through a
+// reference that names nothing, first or second, which the execution form then reports.
+TEST(StInterpreterDecoded, ReferencesComparedRunAlike)
+{
+    const char* const comparisons[] = {"<>", "=", ">", ">=", "<", "<="};
+    const char* const types[] = {"DINT", "INT", "UDINT", "SINT", "LREAL", "REAL", "BOOL"};
+    for (const char* type : types) {
+        for (const char* comparison : comparisons) {
+            const QByteArray source =
+                QByteArray("FUNCTION Order : DINT VAR_REF a : ") + type + "; b : " + type +
+                "; END_VAR VAR t : " + type + "; END_VAR\nIF a " + comparison +
+                " b THEN t := a; a := b; b := t; RESULT := 1; ELSE RESULT := 2; END_IF;\n"
+                "END_FUNCTION\nPROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+                "VAR_OUTPUT r : DINT; x : " +
+                type + "; y : " + type + "; z : " + type + "; END_VAR VAR q : LREAL; END_VAR\n" +
+                (QByteArray(type) == "BOOL" ? "x := n > 0; y := n > 1; z := n > 2;\n"
+                 : QByteArray(type).endsWith("REAL")
+                     ? "x := n; y := 1.0 / 3.0 * n; z := SQRT(n + 0.5) * 0.3;\n"
+                     : "x := n; y := 2 - n; z := n * 7 / 3;\n") +
+                "r := Order(x, y) * 100 + Order(y, z) * 10 + Order(x, x) + Order(z, x) * 1000;\n"
+                "END_PROGRAM\n";
+            ExpectCompiledAlike(source, {-1.0, 0.0, 1.0, 2.0, 300.0});
+        }
+    }
+    const QByteArray compared =
+        "MOV ^p #A0 MOV #A0 $PUSH MOV ^q #A0 GT $POP #A0 TST #A0 JMPF L1 MOV 1 #A0 RET "
+        "L1: MOV 2 #A0 RET";
+    const QByteArray functions[] = {
+        "F: p VR DINT 0 q VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @q MOV $POP #A0 MOVA #A0 @p " +
+            compared,
+        "F: p VR DINT 0 q VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV $POP #A0 " + compared,
+        "F: p VR DINT 0 q VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @q MOV $POP #A0 " + compared,
+    };
+    const QByteArray body = "MOVA @a #A0 MOV #A0 $PUSH MOVA @b #A0 MOV #A0 $PUSH CAL F "
+                            "MOV #A0 @r";
+    for (const QByteArray& function : functions)
+        for (double input : {-1.0, 0.0, 4.0})
+            ExpectAlike(Program("a VI DINT 0 b V DINT 0 r VO DINT 0", body, function),
+                        {{"A", input}});
 }
 
 TEST(StInterpreterDecoded, OperatorsOfReferencesAndLiteralsRunAlike)
