@@ -181,7 +181,7 @@ bool ZMPPKPConfigDialog::validateIPAddress(QLineEdit* field, QVBoxLayout* layout
                                       "формата: 192.168.0.1");
         if (Zm::HasLeadingZeroNumber(field->text()))
             text += QLatin1Char('\n') +
-                    tr("The driver reads a number that begins with 0 as octal and would poll "
+                    tr("Other programs read a number that begins with 0 as octal and would poll "
                        "another address: write %1.")
                         .arg(Zm::WithoutLeadingZeros(field->text()));
         showError(field, layout, text);

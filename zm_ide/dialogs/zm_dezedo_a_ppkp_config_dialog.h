@@ -9,7 +9,7 @@
 // editor (SetPlacementStep).
 //
 // A 200 ms timer re-checks the input: both addresses must be dotted quads whose numbers have no
-// leading zero (the driver would read 010 as octal 8 and poll another address), the name must
+// leading zero (other programs read 010 as octal 8 and would poll another address), the name must
 // not be a panel's already, and at least one loop must be checked; OK stays disabled until they
 // hold, and a failed check shows a red label under its field.
 //

@@ -589,8 +589,8 @@ void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& paramete
         return;
     if (Zm::HasLeadingZeroNumber(text))
         error(tr("ERROR: The \"%1\" parameter of \"%2\" is \"%3\": a number with a leading zero "
-                 "is read as octal, and the driver would reach another device. Write it without "
-                 "the leading zeros: %4.")
+                 "is octal to other programs, which would reach another device by it. Write it "
+                 "without the leading zeros: %4.")
                   .arg(parameter, element.GetName(), text, Zm::WithoutLeadingZeros(text)),
               element);
     else

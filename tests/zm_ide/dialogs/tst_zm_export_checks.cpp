@@ -406,8 +406,8 @@ TEST_F(ExportChecksTest, AModbusAddressIsFourDecimalNumbersAndALeadingZeroIsTold
         "(double-click this line).");
     const QString octal = QStringLiteral(
         "ERROR: The \"IP-address 1\" parameter of \"PLC\" is \"%1\": a number with a leading zero "
-        "is read as octal, and the driver would reach another device. Write it without the "
-        "leading zeros: %2.");
+        "is octal to other programs, which would reach another device by it. Write it without "
+        "the leading zeros: %2.");
     // meant: null for an address that passes, empty for one that is no address, else the
     // address a leading zero hides.
     const struct
@@ -462,9 +462,9 @@ TEST_F(ExportChecksTest, AnExternalSourcesAddressIsCheckedAsADevicesIs)
     on.Record(*tcp);
     EXPECT_EQ(texts(),
               QStringList({"ERROR: The \"External sources: IP-Address\" parameter of \"PLC\" is "
-                           "\"192.168.001.020\": a number with a leading zero is read as octal, "
-                           "and the driver would reach another device. Write it without the "
-                           "leading zeros: 192.168.1.20.",
+                           "\"192.168.001.020\": a number with a leading zero is octal to "
+                           "other programs, which would reach another device by it. Write it "
+                           "without the leading zeros: 192.168.1.20.",
                            "ERROR: The \"External sources: IP-Address (Binding)\" parameter "
                            "contains an incorrect value in \"PLC\": \"10.0.0.300\" is no IPv4 "
                            "address (four numbers 0 to 255 joined by dots). Mend it on its page "
