@@ -525,7 +525,9 @@ void ZMARMEditorTabGeneralWidget::setValidators()
         QStringLiteral("%1*(?:%2(?:%1+%2)*)?%1*").arg(QStringLiteral("[ \\t,;]"), fourOctets())));
     QLabel* archive = f.lbPort;
     zm_drops::RefusePortsPastTheRange(f.lePort, [archive] { return archive->text(); });
-    f.leServer->setValidator(validator(fourOctets()));
+    QLabel* server = f.lbServer;
+    zm_drops::RefuseUnreadableAddresses(
+        f.leServer, [server] { return server->text(); }, zm_drops::AddressForm::Address);
 }
 
 void ZMARMEditorTabGeneralWidget::BlockSignals(bool block)

@@ -1,7 +1,8 @@
 // The workstation's editor over a real project: the lists store their values, the server port
-// keeps the stored port for a text that is no port, the password-policy controls follow the
-// switch, a number a box cannot hold is told and not stored, a value edit only marks the project
-// modified while a rename goes to the tab, and what was edited is in the project file.
+// keeps the stored port for a text that is no port, the archive's server line an address, the
+// password-policy controls follow the switch, a number a box cannot hold is told and not stored,
+// a value edit only marks the project modified while a rename goes to the tab, and what was
+// edited is in the project file.
 
 #include "zm_ide/editors/elements/zm_arm_editor_widget.h"
 
@@ -38,6 +39,17 @@ class ARMEditorWidgetTest : public QObject
         if (!widget)
             qFatal("The editor has no child named %s", name);
         return widget;
+    }
+
+    // Types over the line's whole text, as the user does, and ends the edit with Return; every
+    // key stays on the way.
+    static void retype(QMainWindow& window, QLineEdit* line, const char* typed)
+    {
+        line->selectAll();
+        window.statusBar()->clearMessage();
+        QTest::keyClicks(line, typed);
+        QCOMPARE(line->text(), QString(typed));
+        QTest::keyClick(line, Qt::Key_Return);
     }
 
 private slots:
@@ -160,11 +172,7 @@ private slots:
             {"0123", "0123 is not a port: it takes no leading zero"},
         };
         for (const auto& r : refused) {
-            port->selectAll();
-            window.statusBar()->clearMessage();
-            QTest::keyClicks(port, r.typed);
-            QCOMPARE(port->text(), QString(r.typed));
-            QTest::keyClick(port, Qt::Key_Return);
+            retype(window, port, r.typed);
             QCOMPARE(port->text(), QString("6553"));
             QCOMPARE(stored(), QString("6553"));
             QCOMPARE(window.statusBar()->currentMessage(),
@@ -190,6 +198,45 @@ private slots:
         QCOMPARE(stored(), QString("6555"));
         QCoreApplication::processEvents();
         QCOMPARE(window.statusBar()->currentMessage(), QString());
+    }
+
+    // The archive's server line keeps every key; an edit that ends on a text that is no address
+    // takes the stored address back and the status bar says why, as the port line beside it does,
+    // where a dropped key once left 30.1.2.3 of 300.1.2.3x, stored so.
+    void theArchiveServerTakesOnlyAnAddress()
+    {
+        Project project;
+        ZMARMSettings& s = project.arm()->GetSettings();
+        s.setUseArchive(true);
+        s.setArchiveServer("10.0.0.5");
+        QMainWindow window;
+        window.setCentralWidget(
+            zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core()).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* server = child<QLineEdit>(&window, "leServer");
+        server->setFocus();
+        const struct
+        {
+            const char* typed;
+            const char* stored;
+            bool refused;
+        } edits[] = {{"300.1.2.3x", "10.0.0.5", true},
+                     {"10.0.0", "10.0.0.5", true},
+                     {"10.0.0.9:5432", "10.0.0.5", true},
+                     {"192.168.1.20", "192.168.1.20", false}};
+        for (const auto& e : edits) {
+            retype(window, server, e.typed);
+            QCOMPARE(server->text(), QString(e.stored));
+            QCOMPARE(s.ArchiveServer(), QString(e.stored));
+            QCOMPARE(window.statusBar()->currentMessage(),
+                     e.refused
+                         ? QString("\"Server\": %1 is not an address: it takes four numbers 0 "
+                                   "to 255 joined by dots, as 192.168.1.10; the value stays "
+                                   "10.0.0.5.")
+                               .arg(e.typed)
+                         : QString());
+        }
     }
 
     void theBindingAddressIsStoredWhileTyped()
