@@ -125,6 +125,8 @@ public:
     {
         if (text != text.trimmed())
             return false;
+        if (form == AddressForm::AddressAloneOrWithPort)
+            return Reads(text, AddressForm::Address) || Reads(text, AddressForm::AddressAndPort);
         if (form == AddressForm::Address)
             return Zm::ReadDottedDecimalAddress(text).has_value();
         const int colon = text.lastIndexOf(QLatin1Char(':'));
@@ -138,6 +140,13 @@ public:
             return QObject::tr("%1 is not an address: it takes four numbers 0 to 255 joined by "
                                "dots, as 192.168.1.10")
                 .arg(typed);
+        if (form == AddressForm::AddressAloneOrWithPort)
+            return QObject::tr("%1 is not an address: it takes four numbers 0 to 255 joined by "
+                               "dots, as 192.168.1.10, alone or with a colon and a port %2 to %3 "
+                               "after it")
+                .arg(typed)
+                .arg(kLowestPort)
+                .arg(kHighestPort);
         return QObject::tr("%1 is not an address and port: it takes four numbers 0 to 255 joined "
                            "by dots, a colon and a port %2 to %3, as 192.168.1.10:9090")
             .arg(typed)

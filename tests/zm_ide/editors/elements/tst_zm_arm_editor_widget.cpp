@@ -200,43 +200,63 @@ private slots:
         QCOMPARE(window.statusBar()->currentMessage(), QString());
     }
 
-    // The archive's server line keeps every key; an edit that ends on a text that is no address
-    // takes the stored address back and the status bar says why, as the port line beside it does,
-    // where a dropped key once left 30.1.2.3 of 300.1.2.3x, stored so.
-    void theArchiveServerTakesOnlyAnAddress()
+    // The archive's server line and the server's binding line keep every key; an edit that ends
+    // on a text that is no address takes the stored address back and the status bar says why, as
+    // the port lines beside them do, where a dropped key once left 30.1.2.3 of 300.1.2.3x, stored
+    // so. The binding may add the server's port.
+    void anAddressLineTakesOnlyAnAddress_data()
     {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("told");
+        const QString server = QStringLiteral(
+            "\"Server\": %1 is not an address: it takes four numbers 0 to 255 joined by dots, as "
+            "192.168.1.10; the value stays 10.0.0.5.");
+        const QString binding = QStringLiteral(
+            "\"IP-Address (Binding)\": %1 is not an address: it takes four numbers 0 to 255 joined "
+            "by dots, as 192.168.1.10, alone or with a colon and a port 0 to 65535 after it; the "
+            "value stays 10.0.0.5:9100.");
+        for (const char* typed : {"300.1.2.3x", "10.0.0", "10.0.0.9:5432"})
+            QTest::addRow("server, %s", typed)
+                << "leServer" << typed << "10.0.0.5" << server.arg(typed);
+        QTest::newRow("server that reads") << "leServer"
+                                           << "192.168.1.20"
+                                           << "192.168.1.20" << QString();
+        for (const char* typed : {"300.1.2.3x", "10.0.0:9100", "10.0.0.9:70000", "10.0.0.9:"})
+            QTest::addRow("binding, %s", typed)
+                << "leBindingIP" << typed << "10.0.0.5:9100" << binding.arg(typed);
+        QTest::newRow("binding alone") << "leBindingIP"
+                                       << "10.0.0.9"
+                                       << "10.0.0.9" << QString();
+        QTest::newRow("binding with the server's port") << "leBindingIP"
+                                                        << "10.0.0.9:9100"
+                                                        << "10.0.0.9:9100" << QString();
+    }
+    void anAddressLineTakesOnlyAnAddress()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
         Project project;
         ZMARMSettings& s = project.arm()->GetSettings();
         s.setUseArchive(true);
         s.setArchiveServer("10.0.0.5");
+        s.setUseServer(true);
+        s.setServerPort(9100);
+        s.setServerBindingIP("10.0.0.5:9100");
         QMainWindow window;
         window.setCentralWidget(
             zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core()).release());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* server = child<QLineEdit>(&window, "leServer");
-        server->setFocus();
-        const struct
-        {
-            const char* typed;
-            const char* stored;
-            bool refused;
-        } edits[] = {{"300.1.2.3x", "10.0.0.5", true},
-                     {"10.0.0", "10.0.0.5", true},
-                     {"10.0.0.9:5432", "10.0.0.5", true},
-                     {"192.168.1.20", "192.168.1.20", false}};
-        for (const auto& e : edits) {
-            retype(window, server, e.typed);
-            QCOMPARE(server->text(), QString(e.stored));
-            QCOMPARE(s.ArchiveServer(), QString(e.stored));
-            QCOMPARE(window.statusBar()->currentMessage(),
-                     e.refused
-                         ? QString("\"Server\": %1 is not an address: it takes four numbers 0 "
-                                   "to 255 joined by dots, as 192.168.1.10; the value stays "
-                                   "10.0.0.5.")
-                               .arg(e.typed)
-                         : QString());
-        }
+        auto* edit = child<QLineEdit>(&window, line.toLatin1().constData());
+        edit->setFocus();
+        retype(window, edit, typed.toLatin1().constData());
+        QCOMPARE(edit->text(), stored);
+        QCOMPARE(line == "leServer" ? s.ArchiveServer() : s.ServerBindingIP(), stored);
+        QCOMPARE(window.statusBar()->currentMessage(), told);
     }
 
     void theBindingAddressIsStoredWhileTyped()
