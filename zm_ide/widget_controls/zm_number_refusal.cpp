@@ -1,6 +1,7 @@
 #include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include "kit/zm_spin_boxes.h"
+#include "zm_common/zm_dotted_address.h"
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
 
 #include <QEvent>
@@ -108,6 +109,55 @@ public:
     }
 };
 
+// An address with its port where the form asks for one. Every key stays, as a port's do.
+class AddressTexts : public QValidator
+{
+public:
+    AddressTexts(QLineEdit* line, AddressForm form) : QValidator(line), m_eForm(form) {}
+
+    State validate(QString& text, int&) const override
+    {
+        return text.isEmpty() || Reads(text, m_eForm) ? Acceptable : Intermediate;
+    }
+
+    // Blanks are refused: the driver would read the address without them, the line shows them.
+    static bool Reads(const QString& text, AddressForm form)
+    {
+        if (text != text.trimmed())
+            return false;
+        if (form == AddressForm::AddressAloneOrWithPort)
+            return Reads(text, AddressForm::Address) || Reads(text, AddressForm::AddressAndPort);
+        if (form == AddressForm::Address)
+            return Zm::ReadDottedDecimalAddress(text).has_value();
+        const int colon = text.lastIndexOf(QLatin1Char(':'));
+        return colon > 0 && Zm::ReadDottedDecimalAddress(text.left(colon)).has_value() &&
+               PortNumbers::IsPort(text.mid(colon + 1));
+    }
+
+    static QString Refusal(const QString& typed, AddressForm form)
+    {
+        if (form == AddressForm::Address)
+            return QObject::tr("%1 is not an address: it takes four numbers 0 to 255 joined by "
+                               "dots, as 192.168.1.10")
+                .arg(typed);
+        if (form == AddressForm::AddressAloneOrWithPort)
+            return QObject::tr("%1 is not an address: it takes four numbers 0 to 255 joined by "
+                               "dots, as 192.168.1.10, alone or with a colon and a port %2 to %3 "
+                               "after it")
+                .arg(typed)
+                .arg(kLowestPort)
+                .arg(kHighestPort);
+        return QObject::tr("%1 is not an address and port: it takes four numbers 0 to 255 joined "
+                           "by dots, a colon and a port %2 to %3, as 192.168.1.10:9090")
+            .arg(typed)
+            .arg(kLowestPort)
+            .arg(kHighestPort);
+    }
+
+private:
+    AddressForm m_eForm;
+};
+
 // When an edit the user typed ends (Return, the focus leaving) on a text refusal() gives a reason
 // for, the line takes back the text it had when the edit began, which its keys may have changed
 // on the way, and the status bar says why. A text the program set (a number past the range read
@@ -204,6 +254,16 @@ void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title, Em
         if ((typed.isEmpty() && empty == EmptyPort::Stored) || PortNumbers::IsPort(typed))
             return QString();
         return PortNumbers::Refusal(typed);
+    });
+}
+
+void RefuseUnreadableAddresses(QLineEdit* line, std::function<QString()> title, AddressForm form)
+{
+    line->setValidator(new AddressTexts(line, form));
+    RefuseTypedText(line, std::move(title), [form](const QString& typed) {
+        return typed.isEmpty() || AddressTexts::Reads(typed, form)
+                   ? QString()
+                   : AddressTexts::Refusal(typed, form);
     });
 }
 

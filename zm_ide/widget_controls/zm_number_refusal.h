@@ -58,4 +58,17 @@ enum class EmptyPort
 void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title,
                              EmptyPort empty = EmptyPort::Stored);
 
+// From now on line takes a device's address as it is typed: four decimal numbers 0 to 255 joined
+// by dots (zm_dotted_address.h), with a colon and a port after it where the form asks for one
+// or allows it (its validator is replaced). Every key and paste stays; an edit that ends on a text
+// that is no such address is refused as RefuseTypedText does. An emptied line stands: it leaves the
+// address unset.
+enum class AddressForm
+{
+    Address,
+    AddressAndPort,
+    AddressAloneOrWithPort
+};
+void RefuseUnreadableAddresses(QLineEdit* line, std::function<QString()> title, AddressForm form);
+
 } // namespace zm_drops

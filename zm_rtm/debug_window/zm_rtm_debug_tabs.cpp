@@ -302,18 +302,10 @@ void ZMRTMDebugDriversWidget::on_tbManualControl_toggled(bool on)
 
 void ZMRTMDebugDriversWidget::on_tbSend_clicked()
 {
-    Zm::double_t value = 0;
-    QString reason;
-    const bool readable = m_pValue->ReadValue(value, reason);
     ZMCoreBaseElement* element = selectedElement();
     auto* datable = dynamic_cast<IZMCoreDatableElement*>(element);
     if (!datable || !manualControlOf(element))
         return;
-    // A value the editor cannot read, or one beyond its dimension, never reaches the device.
-    if (!readable) {
-        m_pRefusal->setText(tr("Not sent: %1").arg(reason));
-        return;
-    }
     // The test value stands in for the device's reading, and a tag that only writes reads none:
     // it would be stored and never used.
     if (element->GetDirection() == tdOUT) {
@@ -327,6 +319,15 @@ void ZMRTMDebugDriversWidget::on_tbSend_clicked()
     datable->getTestData(test);
     if (!isNumericDimension(test.dimension) || test.type != zmdtValue) {
         m_pRefusal->setText(tr("Not sent: the element takes no number."));
+        return;
+    }
+    // The text is read as the element holds it (the dimension chosen here only picks the editor),
+    // and one it cannot hold never reaches the device.
+    Zm::double_t value = 0;
+    QString reason;
+    if (!m_pValue->ReadValueAs(test.dimension, QStringLiteral("\"%1\"").arg(element->GetName()),
+                               value, reason)) {
+        m_pRefusal->setText(tr("Not sent: %1").arg(reason));
         return;
     }
     CZMData range(test.dimension, zmdtValue, value);

@@ -118,8 +118,12 @@ void ZMRTMLoginDialog::failed(const QString& unavailableLogin)
                "development environment and exporting the project. You have %2 attempts left")
                 .arg(unavailableLogin, QString::number(left)));
     }
-    if (left > 0)
+    if (left > 0) {
+        // The refused password is of no further use; emptied, the next attempt starts afresh.
+        m_Form.lePassword->clear();
+        m_Form.lePassword->setFocus();
         return;
+    }
 
     SetSucceeded(false);
     close();

@@ -206,41 +206,63 @@ void ZMRTMDebugValueControl::UpdateWidget(CZMDataCoding coding, CZMDataDimension
     setUpdatesEnabled(true);
 }
 
-bool ZMRTMDebugValueControl::readInteger(const QLineEdit* editor, Zm::double_t& value,
-                                         QString& reason) const
+namespace {
+
+QString dimensionName(CZMDataDimension dimension)
 {
-    const QString text = editor->text().trimmed();
-    if (text.isEmpty()) {
-        value = 0;
+    return QString::fromStdString(GetDimensionStr(zmdtValue, dimension));
+}
+
+QString codingName(CZMDataCoding coding)
+{
+    return coding == zmdcHex ? QStringLiteral("HEX") : QStringLiteral("BIN");
+}
+
+} // namespace
+
+bool ZMRTMDebugValueControl::readInteger(const QString& text, CZMDataCoding coding,
+                                         CZMDataDimension held, const QString& holder,
+                                         Zm::double_t& value, QString& reason) const
+{
+    bool ok = false;
+    if (coding == zmdcDec) {
+        // A whole number may come with a point and zeros ("200.0"): the real editor asks for one.
+        static const QRegularExpression pointZeros(QStringLiteral("^([-+]?[0-9]+)\\.0*$"));
+        const QRegularExpressionMatch whole = pointZeros.match(text);
+        const QString digits = whole.hasMatch() ? whole.captured(1) : text;
+        // Read wider than any dimension, so a number beyond it is seen, not wrapped.
+        // A negative number for an unsigned dimension is beyond its range, not unreadable.
+        const bool negative = digits.startsWith(QLatin1Char('-'));
+        const long double number = negative ? static_cast<long double>(digits.toLongLong(&ok))
+                                            : static_cast<long double>(digits.toULongLong(&ok));
+        if (!ok) {
+            bool isNumber = false;
+            text.toDouble(&isNumber);
+            reason = isNumber ? tr("\"%1\" is not a whole number (%2 holds %3 values).")
+                                    .arg(text, holder, dimensionName(held))
+                              : tr("\"%1\" is not a number.").arg(text);
+            return false;
+        }
+        if (!inRange(number, held)) {
+            reason = tr("%1 is beyond the range of %2.").arg(text, dimensionName(held));
+            return false;
+        }
+        value = static_cast<Zm::double_t>(number);
         return true;
     }
-    const CZMDataDimension dimension = isNumericDimension(m_eDimension) ? m_eDimension : dtUINT;
-    const bool isSigned = getVisibleEditor(dimension) == IntEditor;
-    bool ok = false;
-    if (m_eCoding == zmdcDec) {
-        // Read wider than any dimension, so a number beyond it is seen, not wrapped.
-        const long double number = isSigned ? static_cast<long double>(text.toLongLong(&ok))
-                                            : static_cast<long double>(text.toULongLong(&ok));
-        if (!ok) {
-            reason = tr("\"%1\" is not a whole number.").arg(text);
-            return false;
-        }
-        if (!inRange(number, dimension)) {
-            reason = tr("%1 is beyond the range of %2.")
-                         .arg(text, QString::fromStdString(GetDimensionStr(zmdtValue, dimension)));
-            return false;
-        }
-    } else {
-        const unsigned long long bits = text.toULongLong(&ok, m_eCoding == zmdcHex ? 16 : 2);
-        const int width = widthOf(dimension);
-        if (!ok || (width < 64 && (bits >> width) != 0)) {
-            reason = tr("\"%1\" does not fit %2.")
-                         .arg(text, QString::fromStdString(GetDimensionStr(zmdtValue, dimension)));
-            return false;
-        }
+    const unsigned long long bits = text.toULongLong(&ok, coding == zmdcHex ? 16 : 2);
+    if (!ok) {
+        reason =
+            tr("\"%1\" is not a number in the window's %2 coding.").arg(text, codingName(coding));
+        return false;
     }
-    CZMData data(dimension, zmdtValue, 0.0);
-    if (!data.init_from_string(text.toStdString(), zmdtValue, dimension, m_eCoding)) {
+    const int width = widthOf(held);
+    if (width < 64 && (bits >> width) != 0) {
+        reason = tr("\"%1\" does not fit %2.").arg(text, dimensionName(held));
+        return false;
+    }
+    CZMData data(held, zmdtValue, 0.0);
+    if (!data.init_from_string(text.toStdString(), zmdtValue, held, coding)) {
         reason = tr("\"%1\" is not a number.").arg(text);
         return false;
     }
@@ -249,6 +271,12 @@ bool ZMRTMDebugValueControl::readInteger(const QLineEdit* editor, Zm::double_t& 
 }
 
 bool ZMRTMDebugValueControl::ReadValue(Zm::double_t& value, QString& reason) const
+{
+    return ReadValueAs(m_eDimension, tr("the editor"), value, reason);
+}
+
+bool ZMRTMDebugValueControl::ReadValueAs(CZMDataDimension held, const QString& holder,
+                                         Zm::double_t& value, QString& reason) const
 {
     QWidget* visible = nullptr;
     for (QWidget* editor : m_lEditors)
@@ -269,10 +297,15 @@ bool ZMRTMDebugValueControl::ReadValue(Zm::double_t& value, QString& reason) con
                                                                         : 1;
         return true;
     }
+    const auto* editor = static_cast<const QLineEdit*>(visible);
+    const QString text = editor->text().trimmed();
+    if (text.isEmpty()) {
+        value = 0;
+        return true;
+    }
     if (visible == m_pDouble) {
-        const QString text = m_pDouble->text().trimmed();
         const QString upper = text.toUpper();
-        if (upper.contains(QLatin1String("FALSE")) || text.isEmpty()) {
+        if (upper.contains(QLatin1String("FALSE"))) {
             value = 0;
             return true;
         }
@@ -280,23 +313,29 @@ bool ZMRTMDebugValueControl::ReadValue(Zm::double_t& value, QString& reason) con
             value = 1;
             return true;
         }
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        if (!ok) {
-            reason = tr("\"%1\" is not a number.").arg(text);
-            return false;
-        }
-        // A REAL holds a float, so its text is rounded and clamped to one; an LREAL takes the
-        // double as typed (rounding it to float sent another value than the operator wrote).
-        if (m_eDimension == dtLREAL) {
-            value = number;
-            return true;
-        }
-        const double limit = std::numeric_limits<float>::max();
-        value = static_cast<float>(std::fmax(-limit, std::fmin(limit, number)));
+    }
+    // The real editor is typed in decimal whatever the window's coding.
+    const CZMDataCoding coding = visible == m_pDouble ? zmdcDec : m_eCoding;
+    if (held != dtREAL && held != dtLREAL)
+        return readInteger(text, coding, isNumericDimension(held) ? held : dtUINT, holder, value,
+                           reason);
+    if (coding != zmdcDec)
+        return readInteger(text, coding, dtULINT, holder, value, reason);
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok) {
+        reason = tr("\"%1\" is not a number.").arg(text);
+        return false;
+    }
+    // A REAL holds a float, so its text is rounded and clamped to one; an LREAL takes the
+    // double as typed (rounding it to float sent another value than the operator wrote).
+    if (held == dtLREAL) {
+        value = number;
         return true;
     }
-    return readInteger(static_cast<const QLineEdit*>(visible), value, reason);
+    const double limit = std::numeric_limits<float>::max();
+    value = static_cast<float>(std::fmax(-limit, std::fmin(limit, number)));
+    return true;
 }
 
 Zm::double_t ZMRTMDebugValueControl::GetValue() const

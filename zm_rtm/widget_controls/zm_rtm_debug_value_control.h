@@ -37,6 +37,10 @@ public:
     Zm::double_t GetValue() const;
     // The typed value, or false and why it is refused (unreadable, beyond the dimension).
     bool ReadValue(Zm::double_t& value, QString& reason) const;
+    // The typed value read as `holder` (named in a refusal) holds it, in dimension `held`,
+    // whichever editor shows: the editor follows a setting, the value goes to the holder.
+    bool ReadValueAs(CZMDataDimension held, const QString& holder, Zm::double_t& value,
+                     QString& reason) const;
     CZMDataDimension GetDimension() const { return m_eDimension; }
     static EditorKind getVisibleEditor(CZMDataDimension dimension);
     void SetMinimumHeight(int height);
@@ -52,7 +56,8 @@ public:
 private:
     void reencode(QLineEdit* editor, CZMDataCoding coding, CZMDataDimension dimension);
     void setIntegerValidators(CZMDataCoding coding);
-    bool readInteger(const QLineEdit* editor, Zm::double_t& value, QString& reason) const;
+    bool readInteger(const QString& text, CZMDataCoding coding, CZMDataDimension held,
+                     const QString& holder, Zm::double_t& value, QString& reason) const;
 
     QComboBox* m_pBool;
     QLineEdit* m_pBit;

@@ -1,8 +1,8 @@
 // The debug window over a real runtime project core: the refresh runs only while the project
-// runs, manual control and Send reach the tag and are released on every close path, values
-// beyond a dimension are refused, so is a test value for a tag that only writes (it reads nothing
-// the value could stand in for), the manual-control button shows whether it is on, and the stored
-// settings are read back with their defaults.
+// runs, manual control and Send reach the tag and are released on every close path, a typed text
+// is read as the selected tag holds it, values beyond a dimension are refused, so is a test value
+// for a tag that only writes (it reads nothing the value could stand in for), the manual-control
+// button shows whether it is on, and the stored settings are read back with their defaults.
 
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 
@@ -281,11 +281,17 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("sent");
         QTest::addColumn<QString>("why");
-        for (const char* typed : {"1e3", "0x1F", "-5", "12,5", "12.5"})
+        for (const char* typed : {"1e3", "12.5"})
+            QTest::newRow(typed)
+                << typed << 3.0
+                << QString("Not sent: \"%1\" is not a whole number (\"Level\" holds UINT values).")
+                       .arg(typed);
+        for (const char* typed : {"0x1F", "12,5"})
             QTest::newRow(typed) << typed << 3.0
-                                 << QString("Not sent: \"%1\" is not a whole number.").arg(typed);
-        QTest::newRow("70000") << "70000" << 3.0
-                               << QString("Not sent: 70000 is beyond the range of UINT.");
+                                 << QString("Not sent: \"%1\" is not a number.").arg(typed);
+        for (const char* typed : {"-5", "70000"})
+            QTest::newRow(typed) << typed << 3.0
+                                 << QString("Not sent: %1 is beyond the range of UINT.").arg(typed);
         QTest::newRow("1000") << "1000" << 1000.0 << QString();
     }
     void aTextTypedIsSentAsItReadsOrRefusedWithTheReason()
@@ -308,6 +314,79 @@ private slots:
         drivers->on_tbSend_clicked();
         QCOMPARE(testValueOf(*project.tag), sent);
         QCOMPARE(drivers->RefusalText(), why);
+    }
+
+    // The editor shown follows the dimension chosen in the tab, but what is typed is read as the
+    // selected tag holds it: 12.5 typed under UINT for an LREAL tag is 12.5, where it was refused
+    // as no whole number; 12.5 typed under LREAL for an INT tag is refused, where it was sent as
+    // 12. A refusal the window's number coding decides names that coding.
+    void aTextIsReadAsTheSelectedTagHoldsIt_data()
+    {
+        const QString notWhole =
+            QStringLiteral("Not sent: \"12.5\" is not a whole number (\"Level\" holds %1 values).");
+        QTest::addColumn<int>("held");  // the tag's dimension
+        QTest::addColumn<int>("shown"); // the dimension chosen in the tab
+        QTest::addColumn<QString>("coding");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("sent");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("LREAL tag, UINT shown") << int(dtLREAL) << int(dtUINT) << "tbDEC"
+                                               << "12.5" << 12.5 << QString();
+        QTest::newRow("REAL tag, INT shown") << int(dtREAL) << int(dtINT) << "tbDEC"
+                                             << "-0.5" << -0.5 << QString();
+        QTest::newRow("LREAL tag, REAL shown") << int(dtLREAL) << int(dtREAL) << "tbDEC"
+                                               << "0.1" << 0.1 << QString();
+        QTest::newRow("REAL tag, LREAL shown") << int(dtREAL) << int(dtLREAL) << "tbDEC"
+                                               << "0.1" << double(0.1f) << QString();
+        QTest::newRow("INT tag, LREAL shown") << int(dtINT) << int(dtLREAL) << "tbDEC"
+                                              << "12.5" << 3.0 << notWhole.arg("INT");
+        QTest::newRow("USINT tag, LREAL shown") << int(dtUSINT) << int(dtLREAL) << "tbDEC"
+                                                << "200.0" << 200.0 << QString();
+        QTest::newRow("UINT tag, INT shown")
+            << int(dtUINT) << int(dtINT) << "tbDEC"
+            << "-1" << 3.0 << QStringLiteral("Not sent: -1 is beyond the range of UINT.");
+        QTest::newRow("LREAL tag, UINT shown in HEX")
+            << int(dtLREAL) << int(dtUINT) << "tbHEX"
+            << "12.5" << 3.0
+            << QStringLiteral("Not sent: \"12.5\" is not a number in the window's HEX coding.");
+    }
+    void aTextIsReadAsTheSelectedTagHoldsIt()
+    {
+        QFETCH(int, held);
+        QFETCH(int, shown);
+        QFETCH(QString, coding);
+        QFETCH(QString, typed);
+        QFETCH(double, sent);
+        QFETCH(QString, why);
+        Project project;
+        project.tag->setData(CZMData(static_cast<CZMDataDimension>(held), zmdtValue, 3), false,
+                             true, true);
+        ZMRTMDebugDialog dialog(nullptr);
+        dialog.SetCore(&project.core);
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        select(dialog, 0);
+        dialog.OnUpdateTimer();
+        QTest::mouseClick(button(dialog, qPrintable(coding)), Qt::LeftButton);
+        auto* dimension = dialog.findChild<QComboBox*>(QStringLiteral("cbDimension"));
+        QTest::keyClick(dimension, Qt::Key_Home);
+        for (int i = 0; i < shown; ++i)
+            QTest::keyClick(dimension, Qt::Key_Down);
+        QCOMPARE(dimension->currentIndex(), shown);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* each :
+             dialog.findChild<ZMRTMDebugValueControl*>()->findChildren<QLineEdit*>())
+            if (each->isVisible())
+                editor = each;
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, typed);
+        QTest::mouseClick(button(dialog, "tbSend"), Qt::LeftButton);
+        QCOMPARE(testValueOf(*project.tag), sent);
+        QCOMPARE(dialog.driversTab()->RefusalText(), why);
     }
 
     // Under manual control the test value stands in for the device's reading: a tag that only

@@ -283,6 +283,35 @@ private slots:
         QCOMPARE(destroyed.count(), 0);
     }
 
+    // A refused password is emptied from its field, ready to be typed again, and the refusal is
+    // told; the login stays as typed. A refusal kept the wrong password for the next Return.
+    void aRefusedPasswordIsEmptiedAndTold_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("opening a project") << int(ZMRTMLoginDialog::OpenProject);
+        QTest::newRow("confirming the current user") << int(ZMRTMLoginDialog::ConfirmCurrentUser);
+        QTest::newRow("choosing a new user") << int(ZMRTMLoginDialog::ChangeUser);
+    }
+    void aRefusedPasswordIsEmptiedAndTold()
+    {
+        QFETCH(int, mode);
+        ZMUsersContainer::instance()->SetCurrent(m_pOperator);
+        ZMRTMLoginDialog dialog(mode, QString());
+        showReady(dialog);
+        enter(dialog, "op", "wrong");
+        auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("lePassword"));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(password->text(), QString());
+        QVERIFY(password->hasFocus());
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("leLogin"))->text(), "op");
+        QCOMPARE(m_pRecorder->criticalTexts, QStringList{kAttemptsLeft.arg(2)});
+        // The right password typed into the emptied field is taken.
+        waitOut();
+        QTest::keyClicks(password, "secret");
+        QTest::keyClick(password, Qt::Key_Return);
+        QVERIFY(dialog.IsAccepted());
+    }
+
     // A default user nobody set up has neither login nor password; empty fields do not log in
     // as that user.
     void blankAccountIsNoOneToLogInAs()

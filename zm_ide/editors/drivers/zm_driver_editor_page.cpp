@@ -20,45 +20,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QRegExpValidator>
 #include <QTimer>
 #include <QToolButton>
 
 #include <cstring>
 #include <utility>
-
-namespace zm_driver_pages {
-
-namespace {
-const char kOctet[] = "(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])";
-const char kPort[] = "(?:0|[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|"
-                     "655[0-2][0-9]|6553[0-5])";
-
-QString address()
-{
-    const QString octet = QLatin1String(kOctet);
-    return octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") + octet +
-           QStringLiteral("\\.") + octet;
-}
-
-QRegExpValidator* validator(const QString& pattern, QObject* parent)
-{
-    return new QRegExpValidator(QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp), parent);
-}
-} // namespace
-
-QString BindingPattern()
-{
-    return QStringLiteral("^") + address() + QStringLiteral(":") + QLatin1String(kPort) +
-           QStringLiteral("$");
-}
-
-QString AddressPattern()
-{
-    return QStringLiteral("^") + address() + QStringLiteral("$");
-}
-
-} // namespace zm_driver_pages
 
 ZMDriverEditorPage::ZMDriverEditorPage(ZMCoreBaseElement* element, QWidget* parent)
     : ZMAbstractEditor(element, parent)
@@ -84,9 +50,9 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
     ZM_ASSERT(m_pNameEdit && m_pCommentEdit && m_pCommentButton);
 
     if (m_pExternalGroup) {
-        using namespace zm_driver_pages;
-        m_pBindingIP->setValidator(validator(BindingPattern(), this));
-        m_pClientIP->setValidator(validator(AddressPattern(), this));
+        RefuseUnreadableAddresses(m_pBindingIP, "lbBindingIPAddress",
+                                  zm_drops::AddressForm::AddressAndPort);
+        RefuseUnreadableAddresses(m_pClientIP, "lbClientIPAddress", zm_drops::AddressForm::Address);
         auto* portLabel = findChild<QLabel*>(QStringLiteral("lbClientPort"));
         zm_drops::RefusePortsPastTheRange(
             m_pClientPort, [portLabel] { return portLabel ? portLabel->text() : QString(); },
@@ -104,6 +70,14 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
             &ZMDriverEditorPage::on_tbOpenCommentDialog_clicked);
     for (QWidget* widget : formWidgets)
         addFormWidget(widget);
+}
+
+void ZMDriverEditorPage::RefuseUnreadableAddresses(QLineEdit* line, const char* label,
+                                                   zm_drops::AddressForm form)
+{
+    auto* title = findChild<QLabel*>(QLatin1String(label));
+    zm_drops::RefuseUnreadableAddresses(
+        line, [title] { return title ? title->text() : QString(); }, form);
 }
 
 void ZMDriverEditorPage::addFormWidget(QWidget* widget)

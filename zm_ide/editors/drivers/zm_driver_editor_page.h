@@ -36,6 +36,9 @@ class QGroupBox;
 class QLineEdit;
 class QToolButton;
 class ZMExternalDataSettings;
+namespace zm_drops {
+enum class AddressForm;
+}
 
 class ZMDriverEditorPage : public ZMAbstractEditor
 {
@@ -85,6 +88,9 @@ protected:
     // validators, styles the comment button, installs the focus rule and connects the common
     // handlers and Return. Call once the form is built.
     void SetUpFrame(const QList<QWidget*>& formWidgets, const FrameOptions& options);
+    // The line refuses, and tells, a text that is no address of the form (zm_number_refusal.h),
+    // naming the field by the label of that object name.
+    void RefuseUnreadableAddresses(QLineEdit* line, const char* label, zm_drops::AddressForm form);
 
     // The page's controls of those object names, in that order; a name the processing form
     // shares with the page's own form means the page's own control.
@@ -144,12 +150,3 @@ private:
     FrameOptions m_Options;
     std::unique_ptr<zm_driver_pages::FieldBinder> m_pBinder;
 };
-
-namespace zm_driver_pages {
-
-// The validator patterns of the external-source edits: an address with ":port" (0 to 65535, no
-// leading zero), an address. The port line takes its ports as zm_number_refusal.h says.
-QString BindingPattern();
-QString AddressPattern();
-
-} // namespace zm_driver_pages

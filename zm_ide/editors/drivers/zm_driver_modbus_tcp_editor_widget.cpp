@@ -5,6 +5,7 @@
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_forms.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -12,7 +13,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <utility>
 
 using namespace zm_driver_forms;
 
@@ -76,6 +80,10 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
     using Settings = ZMDriverModbusTCPSettings;
     BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
                std::move(bindings));
+    for (const auto& [line, label] :
+         {std::pair{"leIPAddress1", "lbIPAddress1"}, std::pair{"leIPAddress2", "lbIPAddress2"}})
+        RefuseUnreadableAddresses(findChild<QLineEdit*>(QLatin1String(line)), label,
+                                  zm_drops::AddressForm::Address);
     using Page = ZMDriverModbusTCPEditorWidget;
     auto* network = findChild<QGroupBox*>(QStringLiteral("gbNetwork"));
     connect(network, &QGroupBox::toggled, this, &Page::on_gbNetwork_toggled);

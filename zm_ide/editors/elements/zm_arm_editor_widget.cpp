@@ -107,9 +107,6 @@ static_assert(std::size(kSizes) + 1 == ZMARMSettings::kArchiveSizeChoices,
               "the stored index spans the list and its \"Not control\"");
 
 const QString kOctet = QStringLiteral("(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
-const QString kPort =
-    QStringLiteral("(?:0|[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|"
-                   "655[0-2][0-9]|6553[0-5])");
 
 QString fourOctets()
 {
@@ -516,7 +513,11 @@ void ZMARMEditorTabGeneralWidget::setValidators()
         return new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")), this);
     };
-    f.leBindingIP->setValidator(validator(fourOctets() + QStringLiteral(":") + kPort));
+    // Any port is typed and kept; one other than the server's own is not stored (its fault line).
+    QLabel* binding = f.lbBindingIPAddress;
+    zm_drops::RefuseUnreadableAddresses(
+        f.leBindingIP, [binding] { return binding->text(); },
+        zm_drops::AddressForm::AddressAloneOrWithPort);
     QLabel* listen = f.lbListenPort;
     zm_drops::RefusePortsPastTheRange(
         f.leListenPort, [listen] { return listen->text(); }, zm_drops::EmptyPort::Kept);
@@ -525,7 +526,9 @@ void ZMARMEditorTabGeneralWidget::setValidators()
         QStringLiteral("%1*(?:%2(?:%1+%2)*)?%1*").arg(QStringLiteral("[ \\t,;]"), fourOctets())));
     QLabel* archive = f.lbPort;
     zm_drops::RefusePortsPastTheRange(f.lePort, [archive] { return archive->text(); });
-    f.leServer->setValidator(validator(fourOctets()));
+    QLabel* server = f.lbServer;
+    zm_drops::RefuseUnreadableAddresses(
+        f.leServer, [server] { return server->text(); }, zm_drops::AddressForm::Address);
 }
 
 void ZMARMEditorTabGeneralWidget::BlockSignals(bool block)

@@ -452,6 +452,93 @@ private slots:
         QCOMPARE(text.toDouble(), stored);
     }
 
+    // An address line keeps every key, and an edit that ends on a text that is no address (a
+    // number past 255, a letter, three numbers, a port past the range) takes the address back and
+    // says why, as the port line beside it does. The line once dropped such keys without a word
+    // ("300" became "30", another device) or took the text for the export to refuse much later.
+    void anAddressAFieldCannotReadIsToldAndNotStored_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("start"); // stored before the page opens; empty: the default
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("told");
+        const QString address = QStringLiteral(
+            "is not an address: it takes four numbers 0 to 255 joined by dots, as 192.168.1.10");
+        const QString bound = QStringLiteral(
+            "is not an address and port: it takes four numbers 0 to 255 joined by dots, a colon "
+            "and a port 0 to 65535, as 192.168.1.10:9090");
+        const auto told = [](const char* field, const char* typed, const QString& why,
+                             const char* kept) {
+            return QStringLiteral("\"%1\": %2 %3; the value stays %4.")
+                .arg(field, typed, why, kept);
+        };
+        const auto row = [](const char* page, const char* name, const char* control,
+                            const char* key, const char* start, const char* typed,
+                            const char* stored, const QString& told) {
+            QTest::addRow("%s, %s", page, name)
+                << page << control << key << start << typed << stored << told;
+        };
+        const char* local = "127.0.0.1";
+        row("Modbus TCP", "address 1, past 255 and a letter", "leIPAddress1", "ip_address1", "",
+            "300.1.2.3x", local, told("IP-address 1", "300.1.2.3x", address, local));
+        row("Modbus TCP", "address 2, three numbers", "leIPAddress2", "ip_address2", "", "10.0.1",
+            local, told("IP-address 2", "10.0.1", address, local));
+        row("Modbus TCP", "address 2, a blank", "leIPAddress2", "ip_address2", "", "10.0.0.1 ",
+            local, told("IP-address 2", "10.0.0.1 ", address, local));
+        row("Modbus TCP", "address 1 that reads", "leIPAddress1", "ip_address1", "", "10.0.0.7",
+            "10.0.0.7", "");
+        row("RW driver", "client address, past 255", "leClientIPAddress", "cl_ip", "", "10.0.0.256",
+            local, told("IP-Address", "10.0.0.256", address, local));
+        row("RW driver", "client address that reads", "leClientIPAddress", "cl_ip", "",
+            "192.168.1.20", "192.168.1.20", "");
+        row("RW driver", "binding, a port past its range", "leBindingIP", "b_ip", "10.0.0.1:502",
+            "10.0.0.1:70000", "10.0.0.1:502",
+            told("IP-Address (Binding)", "10.0.0.1:70000", bound, "10.0.0.1:502"));
+        row("RW driver", "binding without a port", "leBindingIP", "b_ip", "10.0.0.1:502",
+            "10.0.0.1", "10.0.0.1:502",
+            told("IP-Address (Binding)", "10.0.0.1", bound, "10.0.0.1:502"));
+        row("RW driver", "binding that reads", "leBindingIP", "b_ip", "10.0.0.1:502",
+            "10.0.0.2:9091", "10.0.0.2:9091", "");
+    }
+    void anAddressAFieldCannotReadIsToldAndNotStored()
+    {
+        QFETCH(QString, page);
+        const PageKind& pageKind = pageKindNamed(page);
+        auto project = projectWithDictionaries();
+        ZMCoreBaseElement* edited = pageKind.make(*project);
+        QFETCH(QString, key);
+        const QByteArray field = key.toLatin1();
+        QFETCH(QString, start);
+        if (!start.isEmpty())
+            QVERIFY(pageKind.store(edited, field.constData(), start));
+        TabView tabs;
+        QMainWindow window;
+        window.setCentralWidget(pageKind.open(*project, edited, tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QFETCH(QString, control);
+        auto* line = window.findChild<QLineEdit*>(control);
+        QVERIFY(line);
+        enableAsTheUser(line);
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QFETCH(QString, typed);
+        QTest::keyClicks(line, typed);
+        QCOMPARE(line->text(), typed);
+        QTest::keyClick(line, Qt::Key_Return);
+
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        QString text;
+        QVERIFY(pageKind.read(edited, field.constData(), &text));
+        QCOMPARE(text, stored);
+        QCOMPARE(window.statusBar()->currentMessage(), told);
+        QCOMPARE(line->text(), stored);
+    }
+
     // A page opened on a stored number shows every digit it holds, and an arrow step starts from
     // it, not from the number rounded to the box's decimals.
     void aStoredNumberIsShownWithEveryDigitItHolds_data()

@@ -1,7 +1,8 @@
 // The workstation's editor over a real project: the lists store their values, the server port
-// keeps the stored port for a text that is no port, the password-policy controls follow the
-// switch, a number a box cannot hold is told and not stored, a value edit only marks the project
-// modified while a rename goes to the tab, and what was edited is in the project file.
+// keeps the stored port for a text that is no port, the archive's server line an address, the
+// password-policy controls follow the switch, a number a box cannot hold is told and not stored,
+// a value edit only marks the project modified while a rename goes to the tab, and what was
+// edited is in the project file.
 
 #include "zm_ide/editors/elements/zm_arm_editor_widget.h"
 
@@ -38,6 +39,17 @@ class ARMEditorWidgetTest : public QObject
         if (!widget)
             qFatal("The editor has no child named %s", name);
         return widget;
+    }
+
+    // Types over the line's whole text, as the user does, and ends the edit with Return; every
+    // key stays on the way.
+    static void retype(QMainWindow& window, QLineEdit* line, const char* typed)
+    {
+        line->selectAll();
+        window.statusBar()->clearMessage();
+        QTest::keyClicks(line, typed);
+        QCOMPARE(line->text(), QString(typed));
+        QTest::keyClick(line, Qt::Key_Return);
     }
 
 private slots:
@@ -160,11 +172,7 @@ private slots:
             {"0123", "0123 is not a port: it takes no leading zero"},
         };
         for (const auto& r : refused) {
-            port->selectAll();
-            window.statusBar()->clearMessage();
-            QTest::keyClicks(port, r.typed);
-            QCOMPARE(port->text(), QString(r.typed));
-            QTest::keyClick(port, Qt::Key_Return);
+            retype(window, port, r.typed);
             QCOMPARE(port->text(), QString("6553"));
             QCOMPARE(stored(), QString("6553"));
             QCOMPARE(window.statusBar()->currentMessage(),
@@ -190,6 +198,65 @@ private slots:
         QCOMPARE(stored(), QString("6555"));
         QCoreApplication::processEvents();
         QCOMPARE(window.statusBar()->currentMessage(), QString());
+    }
+
+    // The archive's server line and the server's binding line keep every key; an edit that ends
+    // on a text that is no address takes the stored address back and the status bar says why, as
+    // the port lines beside them do, where a dropped key once left 30.1.2.3 of 300.1.2.3x, stored
+    // so. The binding may add the server's port.
+    void anAddressLineTakesOnlyAnAddress_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("told");
+        const QString server = QStringLiteral(
+            "\"Server\": %1 is not an address: it takes four numbers 0 to 255 joined by dots, as "
+            "192.168.1.10; the value stays 10.0.0.5.");
+        const QString binding = QStringLiteral(
+            "\"IP-Address (Binding)\": %1 is not an address: it takes four numbers 0 to 255 joined "
+            "by dots, as 192.168.1.10, alone or with a colon and a port 0 to 65535 after it; the "
+            "value stays 10.0.0.5:9100.");
+        for (const char* typed : {"300.1.2.3x", "10.0.0", "10.0.0.9:5432"})
+            QTest::addRow("server, %s", typed)
+                << "leServer" << typed << "10.0.0.5" << server.arg(typed);
+        QTest::newRow("server that reads") << "leServer"
+                                           << "192.168.1.20"
+                                           << "192.168.1.20" << QString();
+        for (const char* typed : {"300.1.2.3x", "10.0.0:9100", "10.0.0.9:70000", "10.0.0.9:"})
+            QTest::addRow("binding, %s", typed)
+                << "leBindingIP" << typed << "10.0.0.5:9100" << binding.arg(typed);
+        QTest::newRow("binding alone") << "leBindingIP"
+                                       << "10.0.0.9"
+                                       << "10.0.0.9" << QString();
+        QTest::newRow("binding with the server's port") << "leBindingIP"
+                                                        << "10.0.0.9:9100"
+                                                        << "10.0.0.9:9100" << QString();
+    }
+    void anAddressLineTakesOnlyAnAddress()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        Project project;
+        ZMARMSettings& s = project.arm()->GetSettings();
+        s.setUseArchive(true);
+        s.setArchiveServer("10.0.0.5");
+        s.setUseServer(true);
+        s.setServerPort(9100);
+        s.setServerBindingIP("10.0.0.5:9100");
+        QMainWindow window;
+        window.setCentralWidget(
+            zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core()).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* edit = child<QLineEdit>(&window, line.toLatin1().constData());
+        edit->setFocus();
+        retype(window, edit, typed.toLatin1().constData());
+        QCOMPARE(edit->text(), stored);
+        QCOMPARE(line == "leServer" ? s.ArchiveServer() : s.ServerBindingIP(), stored);
+        QCOMPARE(window.statusBar()->currentMessage(), told);
     }
 
     void theBindingAddressIsStoredWhileTyped()
