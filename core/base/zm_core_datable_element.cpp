@@ -52,6 +52,9 @@ bool ZMValueSlots::storeLocked(const CZMData& data, bool markChanged, bool force
 bool ZMValueSlots::set(const CZMData& data, bool markChanged, bool force, bool valueSlot)
 {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
+    // Whoever stores gives the value, even one equal to the initial value.
+    if (valueSlot)
+        m_bInitialOnly.store(false);
     return storeLocked(data, markChanged, force, valueSlot);
 }
 
@@ -96,6 +99,7 @@ double ZMValueSlots::valueNumber()
 bool ZMValueSlots::storeDifferentNumber(double number)
 {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
+    m_bInitialOnly.store(false);
     if (number == zm_values::ToNumber(m_Value)) // a NaN always differs
         return false;
     CZMData next(m_Value);
@@ -106,6 +110,7 @@ bool ZMValueSlots::storeDifferentNumber(double number)
 bool ZMValueSlots::storeReading(double reading, double& previous, double& stored)
 {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
+    m_bInitialOnly.store(false);
     previous = m_Value.to_double();
     CZMData next(m_Value.dimension, zmdtValue, 0.0);
     next.init_from_double(reading);
@@ -122,6 +127,7 @@ void ZMValueSlots::getValueAsIs(CZMData& data)
 void ZMValueSlots::setValueAsIs(const CZMData& data)
 {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
+    m_bInitialOnly.store(false);
     m_Value = data;
 }
 

@@ -70,6 +70,10 @@ public:
     virtual bool valueNeverDelivered() const = 0;
     // When the value last turned unreliable (ZMCoreDateTimeKeeper::ClockMs); 0 while reliable.
     virtual qint64 valueUnreliableSince() const = 0;
+    // The value slot holds the initial value of a variable without sources and nobody has stored
+    // into it since the run started: no operator, program or device gave it, so no driver sends
+    // it to a device.
+    virtual bool valueInitialOnly() const = 0;
 
 protected:
     ~IZMCoreDatableElement() = default;
@@ -90,6 +94,8 @@ public:
     void restartTrust(bool unreliable);
     bool neverDelivered() const { return m_bUnreliable.load() && !m_bDelivered.load(); }
     qint64 unreliableSince() const { return m_bUnreliable.load() ? m_iUnreliableSince.load() : 0; }
+    bool initialOnly() const { return m_bInitialOnly.load(); }
+    void markInitialOnly() { m_bInitialOnly.store(true); }
     void getTest(CZMData& data);
     void setTest(const CZMData& data);
     double valueNumber();
@@ -114,6 +120,8 @@ private:
     // Reliable once since the run started; the time of the last turn to unreliable.
     std::atomic<bool> m_bDelivered{false};
     std::atomic<qint64> m_iUnreliableSince{0};
+    // Set by a variable's start, cleared by every store into the value slot.
+    std::atomic<bool> m_bInitialOnly{false};
     CZMData m_Value;
     CZMData m_TestValue;
     CZMData m_OutputValue;
@@ -150,6 +158,9 @@ public:
     void restartValueTrust(bool unreliable) override { m_Slots.restartTrust(unreliable); }
     bool valueNeverDelivered() const override { return m_Slots.neverDelivered(); }
     qint64 valueUnreliableSince() const override { return m_Slots.unreliableSince(); }
+    bool valueInitialOnly() const override { return m_Slots.initialOnly(); }
+    // A variable's start: the value slot holds only the initial value (valueInitialOnly).
+    void markValueInitialOnly() { m_Slots.markInitialOnly(); }
 
     // The value slot, read and replaced as it is: no comparison, the test slot and the changed
     // flag untouched. The flag arguments are not used.

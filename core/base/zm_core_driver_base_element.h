@@ -180,6 +180,7 @@ public:
     void restartValueTrust(bool unreliable) override { m_Slots.restartTrust(unreliable); }
     bool valueNeverDelivered() const override { return m_Slots.neverDelivered(); }
     qint64 valueUnreliableSince() const override { return m_Slots.unreliableSince(); }
+    bool valueInitialOnly() const override { return m_Slots.initialOnly(); }
 
 protected:
     // The value lock and the value slot for a stage handler that sets them up together.

@@ -20,11 +20,14 @@ ZMCoreSystemMessageVariableElement::MessageLog& messageLog()
 }
 
 // The initial value straight into the value slot: no comparison, the changed flag and the test
-// slot untouched.
-void setInitialValue(ZMCoreDatableElement& element, const QString& text, CZMDataDimension dimension)
+// slot untouched. Without sources nobody has given the value yet; with them, their trust tells.
+void setInitialValue(ZMCoreDatableElement& element, const QString& text, CZMDataDimension dimension,
+                     const ZMLinkBase& links)
 {
     CZMData value = zm_values::InitialValue(text, dimension);
     element.setOldData(value, true);
+    if (!zm_values::HasIncomingValueLinks(links))
+        element.markValueInitialOnly();
 }
 
 } // namespace
@@ -34,7 +37,8 @@ void setInitialValue(ZMCoreDatableElement& element, const QString& text, CZMData
 void ZMCoreVariableElement::OnThreadInit(ZMMainThread*, int, int)
 {
     m_IncomingLinks.Restart(m_Settings.GetLinks(), *this);
-    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
+    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension(),
+                    m_Settings.GetLinks());
 }
 
 void ZMCoreVariableElement::OnThreadRead(ZMMainThread*)
@@ -124,7 +128,8 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
 template <class Settings> void ZMCoreProgramVariableElement<Settings>::DoThreadInit(ZMMainThread*)
 {
     m_IncomingLinks.Restart(this->m_Settings.GetLinks(), *this);
-    setInitialValue(*this, this->m_Settings.InitialValue(), this->m_Settings.Dimension());
+    setInitialValue(*this, this->m_Settings.InitialValue(), this->m_Settings.Dimension(),
+                    this->m_Settings.GetLinks());
 }
 
 template <class Settings> void ZMCoreProgramVariableElement<Settings>::DoThreadRead(ZMMainThread*)
@@ -140,7 +145,8 @@ template void ZMCoreProgramFBDElement_Variable::DoThreadRead(ZMMainThread*);
 void ZMCoreScreenElement_Variable::DoThreadInit(ZMMainThread*)
 {
     m_IncomingLinks.Restart(m_Settings.GetLinks(), *this);
-    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
+    setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension(),
+                    m_Settings.GetLinks());
 }
 
 void ZMCoreScreenElement_Variable::DoThreadRead(ZMMainThread*)

@@ -372,6 +372,11 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
             continue;
         found = true;
         unreliable = unreliable || farData->valueUnreliable();
+        // A variable's initial value that nobody gave is no value for a device whose own value
+        // the tag reads: sent, it would overwrite that value each time the project opens or the
+        // device comes back. An output's device holds only what the project sends it.
+        if (!valueSlot && farData->valueInitialOnly())
+            continue;
         const double farValue = slotOf(*farData, true).to_double();
         const CZMData own = slotOf(data, true);
         const CZMData next = valueLike(own, farValue);

@@ -206,13 +206,14 @@ TEST_F(FireAlarmCommandModbusTest, ACommandToARegisterFedByALinkIsRefusedNamingT
     auto* mode = addRoot(
         new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 40, QStringLiteral("Mode")));
     mode->GetSettings().setDimension(dtLINT);
-    mode->GetSettings().setInitialValue(QStringLiteral("5"));
     reg->GetSettings().GetLinks().LoadLink(kRegisterId, 40, ZMLinkType::property, tdIN, dtLINT,
                                            false, QString(), QString(), QString());
     mode->GetSettings().GetLinks().LoadLink(40, kRegisterId, ZMLinkType::property, tdOUT, dtLINT,
                                             false, QString(), QString(), QString());
     stopped = false;
     startRun();
+    // The operator sets the mode; the link takes it to the panel.
+    mode->setData(CZMData(dtLINT, zmdtValue, 5), true, false, true);
     ASSERT_TRUE(cycleUntil([&] { return slave.holding(kRegisterAddress) == 5; }));
     ZMKdrnCommandDialog* w = turnOn();
     for (int i = 0; i < 5; ++i)

@@ -1,0 +1,161 @@
+// Project variables that feed read-and-write registers of a Modbus TCP driver over the real
+// plug-in, against a libmodbus slave on 127.0.0.1 that holds values of its own (a REAL pair, a
+// UINT register and a coil). A variable holding the initial value nobody gave sends nothing: not
+// when the run starts, not when the device comes back after an outage. Once the operator gives a
+// variable a value, it goes out.
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
+#include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
+
+#include <memory>
+#include <vector>
+
+using namespace zm_test;
+
+namespace {
+
+class LinkedVariablesTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        slave = std::make_unique<ZMModbusTestSlave>();
+        presetDevice();
+        driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                 slave->port(), slave->port()));
+        addFeed(10, "HOLDING REGISTERS", 0, 2, dtREAL);
+        addFeed(11, "HOLDING REGISTERS", 5, 0, dtUINT);
+        addFeed(12, "COILS", 3, 0, dtBOOL);
+    }
+    void TearDown() override
+    {
+        runStage(ZMStageStop);
+        DriverTest::TearDown();
+        plugins.CloseAll();
+    }
+
+    // A read-and-write register fed by a variable of its own (id + 100, initial value "0").
+    void addFeed(long id, const char* type, int address, int format, CZMDataDimension dimension)
+    {
+        auto* reg = addTag<ZMCoreDriverModbusRegisterElement>(
+            driver, ZMElementType::Modbus_Register, id, QStringLiteral("R%1").arg(id), 2, format);
+        reg->GetSettings().setRegisterType(QString::fromLatin1(type));
+        reg->GetSettings().setRegisterAddress(address);
+        const long variableId = id + 100;
+        auto* variable = addRoot(new ZMCoreVariableElement(
+            nullptr, ZMElementType::Channel, variableId, QStringLiteral("V%1").arg(variableId)));
+        variable->GetSettings().setDimension(dimension);
+        reg->GetSettings().GetLinks().LoadLink(id, variableId, ZMLinkType::property, tdIN,
+                                               dimension, false, QString(), QString(), QString());
+        variable->GetSettings().GetLinks().LoadLink(variableId, id, ZMLinkType::property, tdOUT,
+                                                    dimension, false, QString(), QString(),
+                                                    QString());
+        registers.push_back(reg);
+        variables.push_back(variable);
+    }
+    // 12.5 as a float pair, high word first; 7 in a UINT register; a coil that is on.
+    void presetDevice()
+    {
+        slave->setHoldings(0, {0x4148, 0x0000});
+        slave->setHolding(5, 7);
+        slave->setCoil(3, true);
+    }
+    bool cycleUntil(const std::function<bool()>& condition)
+    {
+        return ZMModbusTestSlave::waitFor([&] {
+            cycle();
+            return condition();
+        });
+    }
+    bool registersHoldTheDeviceValues()
+    {
+        for (long id : {10, 11, 12})
+            if (unreliable(id))
+                return false;
+        return valueOf(registers[0]) == 12.5 && valueOf(registers[1]) == 7.0 &&
+               valueOf(registers[2]) == 1.0;
+    }
+    // Cycles until the device has been asked for its values five more times, time enough for a
+    // write that the cycles queued to reach it.
+    void keepPolling()
+    {
+        const std::size_t before = slave->requests().size();
+        EXPECT_TRUE(cycleUntil([&] { return slave->requests().size() >= before + 5 * 3; }));
+    }
+    // The write requests the device got, for the failure message.
+    std::vector<ZMModbusTestSlave::Request> writes()
+    {
+        std::vector<ZMModbusTestSlave::Request> found;
+        for (const auto& request : slave->requests())
+            if (request.function == 5 || request.function == 6 || request.function == 15 ||
+                request.function == 16)
+                found.push_back(request);
+        return found;
+    }
+    // The device goes off, as a device that is switched off: its port closes.
+    int switchDeviceOff()
+    {
+        const int port = slave->port();
+        slave.reset();
+        return port;
+    }
+    // It comes back on the same port with the values it held, and the tags read them again.
+    void switchDeviceOn(int port)
+    {
+        slave = std::make_unique<ZMModbusTestSlave>(port);
+        presetDevice();
+        ASSERT_TRUE(cycleUntil([&] { return registersHoldTheDeviceValues(); }));
+        keepPolling();
+    }
+    void expectDeviceUntouched(const char* when)
+    {
+        EXPECT_EQ(writes(), std::vector<ZMModbusTestSlave::Request>()) << when;
+        EXPECT_EQ(slave->holding(0), 0x4148) << when;
+        EXPECT_EQ(slave->holding(1), 0x0000) << when;
+        EXPECT_EQ(slave->holding(5), 7) << when;
+        EXPECT_TRUE(slave->coil(3)) << when;
+    }
+
+    ProgramPlugins plugins;
+    std::unique_ptr<ZMModbusTestSlave> slave;
+    ZMCoreDriverModbusTCPElement* driver = nullptr;
+    std::vector<ZMCoreDriverModbusRegisterElement*> registers;
+    std::vector<ZMCoreVariableElement*> variables;
+};
+
+TEST_F(LinkedVariablesTest, AnInitialValueNobodyGaveNeverOverwritesTheDevice)
+{
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return registersHoldTheDeviceValues(); }));
+    keepPolling();
+    expectDeviceUntouched("after the start");
+
+    // The device is off for a while and comes back.
+    const int port = switchDeviceOff();
+    ASSERT_TRUE(cycleUntil([&] { return unreliable(10) && unreliable(11) && unreliable(12); }));
+    switchDeviceOn(port);
+    expectDeviceUntouched("after the device came back");
+
+    // A value the operator gives goes out, even one equal to the initial value.
+    variables[1]->setData(CZMData(dtUINT, zmdtValue, 0), true, false, true);
+    variables[2]->setData(CZMData(dtBOOL, zmdtValue, 0), true, false, true);
+    EXPECT_TRUE(cycleUntil([&] { return slave->holding(5) == 0 && !slave->coil(3); }));
+    EXPECT_EQ(slave->holding(0), 0x4148) << "the REAL variable was not given a value";
+}
+
+TEST_F(LinkedVariablesTest, ADeviceOffAtTheStartKeepsItsValuesWhenItComesBack)
+{
+    const int port = switchDeviceOff();
+    startRun();
+    for (int i = 0; i < 10; ++i)
+        cycle();
+    switchDeviceOn(port);
+    expectDeviceUntouched("after the device came on");
+}
+
+} // namespace
