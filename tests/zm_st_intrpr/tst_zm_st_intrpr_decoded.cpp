@@ -820,11 +820,8 @@ TEST(StInterpreterDecoded, WaysOntoAJumpBackRunAlike)
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
         "FOR i := 1 TO 30 DO r := r + F(i + n); END_FOR; END_PROGRAM\n",
     };
-    for (const QByteArray& source : sources) {
-        const QByteArray code = CompiledOrFail(source);
-        for (double input : {0.0, 1.0, 2.0, 5.0, -3.0, 12.0})
-            ExpectAlike(code, {{"N", input}});
-    }
+    for (const QByteArray& source : sources)
+        ExpectCompiledAlike(source, {0.0, 1.0, 2.0, 5.0, -3.0, 12.0});
 }
 
 // Pairs whose first step is ADD, SUB or MUL of two variables and whose second takes its value
@@ -1087,11 +1084,8 @@ TEST(StInterpreterDecoded, FramesWithHandedNumbersAndLiteralsRunAlike)
         "r := Level() * 0.5; r := r + Decay(n + 4, n * 0.5) * 1.25 - 3.5;\n"
         "r := r + Level() + n * 0.75 - 1.0 / (r + 8.0); END_PROGRAM\n",
     };
-    for (const QByteArray& source : sources) {
-        const QByteArray code = CompiledOrFail(source);
-        for (double input : {0.0, 1.0, 3.0, 40.0, 2.5})
-            ExpectAlike(code, {{"N", input}});
-    }
+    for (const QByteArray& source : sources)
+        ExpectCompiledAlike(source, {0.0, 1.0, 3.0, 40.0, 2.5});
 }
 
 // Calls of functions of DINT arguments in their common shapes: every argument handed over as a
@@ -1139,11 +1133,8 @@ TEST(StInterpreterDecoded, CommonCallsRunAlike)
         "Sum(l, n);\n"
         "END_PROGRAM\n",
     };
-    for (const QByteArray& source : sources) {
-        const QByteArray code = CompiledOrFail(source);
-        for (double input : {0.0, 1.0, 2.0, 2.7, -3.5, 300.0})
-            ExpectAlike(code, {{"N", input}});
-    }
+    for (const QByteArray& source : sources)
+        ExpectCompiledAlike(source, {0.0, 1.0, 2.0, 2.7, -3.5, 300.0});
     // Written by hand: a function whose body reads A0 first, called with numbers handed over,
     // with literals on the stack (a fraction, one beyond DINT, NaN's neighbour infinity), and
     // with one value too few on the stack.
@@ -1291,11 +1282,8 @@ TEST(StInterpreterDecoded, LoopsKeepingTheirBoundRunAlike)
         "FOR i := 1 TO n + 4 DO r := r + i; IF r > 20 THEN r := r - 7; END_IF; END_FOR;\n"
         "END_PROGRAM\n",
     };
-    for (const QByteArray& source : sources) {
-        const QByteArray code = CompiledOrFail(source);
-        for (double input : {0.0, 2.0, 3.0, -3.5})
-            ExpectAlike(code, {{"N", input}});
-    }
+    for (const QByteArray& source : sources)
+        ExpectCompiledAlike(source, {0.0, 2.0, 3.0, -3.5});
     // The compiler's FOR loop of a DINT counter by 1, written out around bodies of its own; where
     // entered, a jump past the check at its start leads into the body when c holds.
     const auto loop = [](const QByteArray& bound, const QByteArray& body, bool entered) {
