@@ -97,16 +97,28 @@ bool watchedDescriptor(int fd)
     return watched(target);
 }
 
+template <typename F> F next(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
 // With ZM_KILL_COUNTS set, the counts so far replace that file's line at each call, so that a
-// program the test ends with SIGKILL tells them too.
+// program the test ends with SIGKILL tells them too. The line is written beside the file and
+// renamed over it: a kill in the middle of a truncate-and-write left the file empty, and the
+// counts of the calls before it were lost.
 void tellCounts()
 {
+    static const auto realRename = next<int (*)(const char*, const char*)>("rename");
+    static std::atomic<long> told{0};
     const char* path = std::getenv("ZM_KILL_COUNTS");
-    if (!path)
+    if (!path || !realRename)
         return;
-    if (FILE* file = std::fopen(path, "w")) {
+    const std::string beside = std::string(path) + '.' + std::to_string(::getpid()) + '.' +
+                               std::to_string(told.fetch_add(1));
+    if (FILE* file = std::fopen(beside.c_str(), "w")) {
         std::fprintf(file, "counts: %s\n", zm_kill_point::Counts().c_str());
-        std::fclose(file);
+        if (std::fclose(file) == 0)
+            realRename(beside.c_str(), path);
     }
 }
 
@@ -117,11 +129,6 @@ void reached(Kind kind)
     if (setting().kind == kind && setting().at == count)
         ::kill(::getpid(), SIGKILL);
     tellCounts();
-}
-
-template <typename F> F next(const char* name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
 
 // With ZM_KILL_KEEP set, every version a rename puts in place under a watched name is copied
