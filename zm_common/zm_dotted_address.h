@@ -88,4 +88,32 @@ inline QString DottedDecimalAddressText(const QString& text)
         .arg(*address & 0xFF);
 }
 
+// The entries of a list of addresses as a server takes it: separated by runs of blanks, tabs,
+// commas or semicolons, empty entries none.
+inline QStringList AddressListEntries(const QString& text)
+{
+    QStringList entries;
+    QString entry;
+    for (QChar c : text + QLatin1Char(' ')) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(',') ||
+            c == QLatin1Char(';')) {
+            if (!entry.isEmpty())
+                entries << entry;
+            entry.clear();
+        } else {
+            entry += c;
+        }
+    }
+    return entries;
+}
+
+// The host a connection reaches for a stored server text: a dotted address in its plain decimal
+// form, since the client libraries read a number with leading zeros as octal (127.0.0.010 as
+// 127.0.0.8) and 08 as none; anything else (a host name, a socket folder) as it is.
+inline QString ConnectionHostText(const QString& text)
+{
+    const QString decimal = DottedDecimalAddressText(text);
+    return decimal.isEmpty() ? text : decimal;
+}
+
 } // namespace Zm

@@ -298,11 +298,8 @@ void ZMValueArchiveReader::Configure(QSqlDatabase& db, const ZMARMSettings& sett
                                         : QStringLiteral("postgres"));
     db.setUserName(settings.ArchiveUserName());
     db.setPassword(settings.ArchivePassword());
-    // The server's address as the workstation page shows it: the client library reads a number
-    // with leading zeros as octal (127.0.0.010 as 127.0.0.8) and 08 as none, so a dotted address
-    // goes in its plain decimal form; anything else (a host name, a socket folder) as it is.
-    const QString decimal = Zm::DottedDecimalAddressText(settings.ArchiveServer());
-    db.setHostName(decimal.isEmpty() ? settings.ArchiveServer() : decimal);
+    // The server's address as the workstation page shows it.
+    db.setHostName(Zm::ConnectionHostText(settings.ArchiveServer()));
     bool ok = false;
     const int port = settings.ArchivePort().toInt(&ok, 10);
     if (ok)

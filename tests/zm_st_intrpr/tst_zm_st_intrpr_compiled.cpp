@@ -8,6 +8,8 @@
 #include <QDir>
 
 #include <cmath>
+#include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct ProgramCase
     // the build fails with an error message that contains this text.
     QByteArray error;
     std::vector<std::pair<const char*, double>> outputs;
+    // Not 0: the run stops with this code, in every form and in the plug-in alike.
+    Zm::uint32_t stops = 0;
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os)
@@ -65,7 +69,7 @@ TEST_P(CompiledProgram, RunsRightOrIsRefused)
     const std::vector<RunOutcome> outcomes = RunInEachForm(code);
     const char* forms[] = {"word by word", "execution form", "register tier"};
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        EXPECT_EQ(outcomes[i].code, 0u) << forms[i];
+        EXPECT_EQ(outcomes[i].code, c.stops) << forms[i];
         for (const auto& [name, value] : c.outputs)
             EXPECT_TRUE(SameValue(outcomes[i].outputs.value(QString(name).toUpper()).value, value))
                 << name << " in the " << forms[i];
@@ -74,7 +78,7 @@ TEST_P(CompiledProgram, RunsRightOrIsRefused)
     Interpreter plugin;
     ASSERT_EQ(plugin.Load(code), 0u);
     TestHost host;
-    EXPECT_EQ(plugin->Execute(&host), 0u) << "the plug-in";
+    EXPECT_EQ(plugin->Execute(&host), c.stops) << "the plug-in";
     for (const auto& [name, value] : c.outputs)
         EXPECT_TRUE(SameValue(host.Value(name), value)) << name << " in the plug-in";
 }
@@ -543,6 +547,64 @@ const ProgramCase kNegationCases[] = {
       {"big", 0}}},
 };
 INSTANTIATE_TEST_SUITE_P(Negation, CompiledProgram, ::testing::ValuesIn(kNegationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A real divisor equal to 0.0 stops the run with a division by zero, whichever sign the zero
+// has (-0.0 equals 0.0) and however the division is reached: a variable, its negative, a step
+// fused with the operators around it, a function's parameter; the compiler refuses a
+// literal zero of either sign. A negative zero divided keeps its sign.
+constexpr Zm::uint32_t kDivisionByZero = 15;
+const char* const kZeros[] = {"0.0", "-0.0"};
+
+QByteArray ZeroDivisor(const char* zero, const QByteArray& declarations, const QByteArray& body)
+{
+    return "FUNCTION Quotient : LREAL VAR_ARG x : LREAL; y : LREAL; END_VAR RESULT := x / y;"
+           " END_FUNCTION\n" +
+           Program("a : REAL := 1.0; l : LREAL := 3.0; z : REAL := " + QByteArray(zero) +
+                       "; zl : LREAL := " + QByteArray(zero) + "; r : REAL; rl : LREAL; d : DINT;" +
+                       declarations,
+                   body);
+}
+
+std::vector<ProgramCase> ZeroDivisorCases()
+{
+    static std::deque<std::string> names; // the cases point to their names
+    auto named = [](const std::string& name) { return names.emplace_back(name).c_str(); };
+    struct Row
+    {
+        const char* name;
+        const char* body;
+    } rows[] = {
+        {"RealByVariable", "r := a / z;"},
+        {"LRealByVariable", "rl := l / zl;"},
+        {"ByNegatedVariable", "rl := l / -zl;"},
+        {"ByBracketedNegative", "r := a / (-(z));"},
+        {"ByZeroOfAProduct", "rl := l / (zl * 2.0);"},
+        {"FusedWithTheOperatorsAround", "rl := (l + 1.0) * 2.0 / zl - 4.0;"},
+        {"FirstOfAChain", "r := a / z + a;"},
+        {"OfAWholeNumber", "d := 7; rl := d / z;"},
+        {"InAFunction", "rl := Quotient(l, zl);"},
+        {"InAFunctionOfLiterals", "rl := Quotient(1.0, z);"},
+    };
+    std::vector<ProgramCase> cases;
+    for (const char* zero : kZeros) {
+        const std::string sign = zero[0] == '-' ? "Negative" : "Positive";
+        for (const Row& row : rows)
+            cases.push_back(
+                {named(row.name + sign), ZeroDivisor(zero, "", row.body), "", {}, kDivisionByZero});
+        cases.push_back({named("LiteralRefused" + sign),
+                         ZeroDivisor(zero, "", "r := a / " + QByteArray(zero) + ";"),
+                         "Division by zero",
+                         {}});
+    }
+    cases.push_back({"NegativeZeroDividedKeepsItsSign",
+                     ZeroDivisor("-0.0", "q : REAL; ql : LREAL; m : LREAL;",
+                                 "q := z / 2.0; ql := zl / l; m := zl * -1.0 / -l;"),
+                     "",
+                     {{"q", -0.0}, {"ql", -0.0}, {"m", -0.0}}});
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(ZeroDivisor, CompiledProgram, ::testing::ValuesIn(ZeroDivisorCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Nesting is bounded with a message well before the compiler's stack could run out.

@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
-#include <QRegularExpression>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -366,8 +365,7 @@ void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
                      "192.168.1.10:%3: the server would not start. Correct it %2.")
                       .arg(binding, page)
                       .arg(m_Arm.ServerPort()));
-    const QStringList allowed = m_Arm.ServerAllowedIPs().split(
-        QRegularExpression(QStringLiteral("[ \t,;]+")), Qt::SkipEmptyParts);
+    const QStringList allowed = Zm::AddressListEntries(m_Arm.ServerAllowedIPs());
     if (allowed.isEmpty())
         say(false, tr("WARNING: The R5 server of \"%1\" serves every address: R5 checks no "
                       "password and no user, so any machine that reaches port %2 can read and "

@@ -123,6 +123,8 @@ public:
     // Blanks are refused: the driver would read the address without them, the line shows them.
     static bool Reads(const QString& text, AddressForm form)
     {
+        if (form == AddressForm::AddressList)
+            return UnreadEntry(text).isNull();
         if (text != text.trimmed())
             return false;
         if (form == AddressForm::AddressAloneOrWithPort)
@@ -134,8 +136,28 @@ public:
                PortNumbers::IsPort(text.mid(colon + 1));
     }
 
+    // The first entry of a list that the server would not read; null when there is none.
+    static QString UnreadEntry(const QString& text)
+    {
+        for (const QString& entry : Zm::AddressListEntries(text))
+            if (!Zm::IsDottedDecimalAddress(entry))
+                return entry;
+        return QString();
+    }
+
     static QString Refusal(const QString& typed, AddressForm form)
     {
+        if (form == AddressForm::AddressList) {
+            const QString entry = UnreadEntry(typed);
+            if (Zm::HasLeadingZeroNumber(entry))
+                return QObject::tr("%1 has a number with a leading zero, which the server does "
+                                   "not read: write it %2")
+                    .arg(entry, Zm::WithoutLeadingZeros(entry));
+            return QObject::tr("%1 is not an address: the list takes addresses of four numbers "
+                               "0 to 255 joined by dots, as 192.168.1.10, separated by blanks, "
+                               "commas or semicolons")
+                .arg(entry);
+        }
         if (form == AddressForm::Address)
             return QObject::tr("%1 is not an address: it takes four numbers 0 to 255 joined by "
                                "dots, as 192.168.1.10")

@@ -63,11 +63,15 @@ void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title,
 // or allows it (its validator is replaced). Every key and paste stays; an edit that ends on a text
 // that is no such address is refused as RefuseTypedText does. An emptied line stands: it leaves the
 // address unset.
+// A list (AddressList) holds such addresses separated by blanks, commas or semicolons, each
+// without leading zeros: the server that takes the list refuses them, and the refusal names the
+// entry that is no address.
 enum class AddressForm
 {
     Address,
     AddressAndPort,
-    AddressAloneOrWithPort
+    AddressAloneOrWithPort,
+    AddressList
 };
 void RefuseUnreadableAddresses(QLineEdit* line, std::function<QString()> title, AddressForm form);
 

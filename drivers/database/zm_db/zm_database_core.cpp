@@ -2,6 +2,7 @@
 
 #include "drivers/database/zm_db/zm_database_read_thread.h"
 #include "drivers/database/zm_db/zm_database_write_thread.h"
+#include "zm_common/zm_dotted_address.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -58,7 +59,11 @@ bool ZMDatabaseCore::init(std::string parameters)
         settings.dbName = params.get<std::string>("<xmlattr>.db_name");
         settings.login = params.get<std::string>("<xmlattr>.login");
         settings.password = params.get<std::string>("<xmlattr>.password");
-        settings.server = params.get<std::string>("<xmlattr>.server");
+        // Reached as the editor's field shows it (010.0.0.1 is 10.0.0.1), and so named in
+        // every fault told about the connection.
+        settings.server = Zm::ConnectionHostText(
+                              QString::fromStdString(params.get<std::string>("<xmlattr>.server")))
+                              .toStdString();
         settings.port =
             params.get<int>("<xmlattr>.port", zmdatabase::ConnectionSettings::kDefaultPort);
         for (const auto& child : params.get_child("SQLQueries")) {

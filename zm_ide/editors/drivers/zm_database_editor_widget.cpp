@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_database_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_dotted_address.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/widget_controls/zm_number_refusal.h"
@@ -185,7 +186,8 @@ void ZMDatabaseEditorWidget::connectTest()
     m_Database.setDatabaseName(field("leDBName")->text());
     m_Database.setUserName(field("leUsername")->text());
     m_Database.setPassword(field("lePassword")->text());
-    m_Database.setHostName(field("leServer")->text());
+    // The server the plug-in reaches by the same text.
+    m_Database.setHostName(Zm::ConnectionHostText(field("leServer")->text()));
     m_Database.setPort(field("lePort")->text().toInt());
     // The test waits in the window's own thread: a server that takes the connection and never
     // answers must not hold the whole program.

@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -105,14 +104,6 @@ const char* const kSizes[] = {
     "1TB",          "2Tb",          "4TB",           "TEST 32MB",   "TEST 64MB"};
 static_assert(std::size(kSizes) + 1 == ZMARMSettings::kArchiveSizeChoices,
               "the stored index spans the list and its \"Not control\"");
-
-const QString kOctet = QStringLiteral("(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
-
-QString fourOctets()
-{
-    return kOctet + QStringLiteral("\\.") + kOctet + QStringLiteral("\\.") + kOctet +
-           QStringLiteral("\\.") + kOctet;
-}
 
 template <class W> W* named(W* widget, const char* name)
 {
@@ -509,10 +500,6 @@ void ZMARMEditorTabGeneralWidget::fillLists()
 void ZMARMEditorTabGeneralWidget::setValidators()
 {
     Form& f = *m_pUi;
-    auto validator = [this](const QString& pattern) {
-        return new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")), this);
-    };
     // Any port is typed and kept; one other than the server's own is not stored (its fault line).
     QLabel* binding = f.lbBindingIPAddress;
     zm_drops::RefuseUnreadableAddresses(
@@ -521,9 +508,11 @@ void ZMARMEditorTabGeneralWidget::setValidators()
     QLabel* listen = f.lbListenPort;
     zm_drops::RefusePortsPastTheRange(
         f.leListenPort, [listen] { return listen->text(); }, zm_drops::EmptyPort::Kept);
-    // Addresses separated as the server splits them: blanks, commas or semicolons.
-    f.leAllowedIPs->setValidator(validator(
-        QStringLiteral("%1*(?:%2(?:%1+%2)*)?%1*").arg(QStringLiteral("[ \\t,;]"), fourOctets())));
+    // Every key stays (a dropped letter or separator once stored another list than the one
+    // typed); a list the server would refuse is taken back with the entry that is no address.
+    QLabel* allowed = f.lbAllowedIPs;
+    zm_drops::RefuseUnreadableAddresses(
+        f.leAllowedIPs, [allowed] { return allowed->text(); }, zm_drops::AddressForm::AddressList);
     QLabel* archive = f.lbPort;
     zm_drops::RefusePortsPastTheRange(f.lePort, [archive] { return archive->text(); });
     QLabel* server = f.lbServer;

@@ -87,6 +87,21 @@ TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
     EXPECT_TRUE(database.waitForValue("first", 7.75));
 }
 
+// A dotted address reads as the editor's field shows it: leading zeros are decimal, where the
+// client library would take 0127 for octal 87 and reach another machine.
+TEST_F(ZMDatabasePostgres, AServerAddressWithLeadingZerosIsReachedInDecimal)
+{
+    for (const char* server : {"127.000.000.001", "0127.0.0.001"}) {
+        Connection connection = m_connection;
+        connection.server = server;
+        Database database;
+        ASSERT_TRUE(database->init(parameters(connection, {{"answer", "SELECT 42", "0"}})));
+        ASSERT_TRUE(database->start());
+        EXPECT_TRUE(database.waitForValue("answer", 42.0)) << server << "\n"
+                                                           << database.events.all();
+    }
+}
+
 // Another station's archive keeps an outage as a row without a number: read back, that row is
 // no value, however the cell holds it, and the tag is told unreliable once, not served as 0.
 TEST_F(ZMDatabasePostgres, ACellHoldingNoNumberIsNoValueToldOnce)

@@ -319,6 +319,18 @@ private slots:
         QVERIFY(!QSqlDatabase::contains("default_conn"));
     }
 
+    // The field shows 0127.000.000.001 as the decimal 127.0.0.1, and the test reaches that
+    // server, where the client library would read the leading zeros as octal (87.0.0.1).
+    void aServerAddressWithLeadingZerosIsReachedInDecimal()
+    {
+        m_pDatabase->GetSettings().setServer("0127.000.000.001");
+        auto page = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(page.get(), true);
+        const QString log = protocolOf(page.get());
+        QVERIFY2(log.startsWith("Database is connected "), qPrintable(log));
+        clickConnect(page.get(), false);
+    }
+
     void aRefusedLoginIsReportedWithoutThePassword()
     {
         const QString wrong = "Wrong-Secret-42";

@@ -52,6 +52,22 @@ class ARMEditorWidgetTest : public QObject
         QTest::keyClick(line, Qt::Key_Return);
     }
 
+    // The workstation page in a main window, the server on with stored as its allow-list, and
+    // the list's line with the focus; null when the window did not come up.
+    static QLineEdit* openAllowList(QMainWindow& window, Project& project, const char* stored)
+    {
+        project.arm()->GetSettings().setUseServer(true);
+        project.arm()->GetSettings().setServerAllowedIPs(QString::fromLatin1(stored));
+        window.setCentralWidget(
+            zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core()).release());
+        window.show();
+        if (!QTest::qWaitForWindowActive(&window))
+            return nullptr;
+        auto* allowed = child<QLineEdit>(&window, "leAllowedIPs");
+        allowed->setFocus();
+        return allowed;
+    }
+
 private slots:
     void theListsStoreTheirValues_data()
     {
@@ -312,7 +328,7 @@ private slots:
     }
 
     // The server's allow-list has its field on the page: shown from the settings, stored as
-    // typed, kept in the project file, and its validator takes addresses and separators only.
+    // typed, kept in the project file; every key stays while the edit goes on.
     void theAllowListIsEditedOnTheServerPage()
     {
         Project project;
@@ -327,22 +343,97 @@ private slots:
             QCOMPARE(project.arm()->GetSettings().ServerAllowedIPs(),
                      QString("10.0.0.1, 10.0.0.2;192.168.1.20"));
             QVERIFY(project.core()->IsModified());
-            // A host name cannot be typed: the server takes addresses only.
-            QTest::keyClicks(allowed, " host");
-            QCOMPARE(allowed->text(), QString("10.0.0.1, 10.0.0.2;192.168.1.20 "));
+            // No key is dropped on the way: the end of the edit judges the list as a whole.
             int at = 0;
-            for (QString text : {QString("1.2.3.4 5.6.7.8"), QString(""), QString("1.2.3.4,")}) {
+            for (QString text : {QString("1.2.3.4 5.6.7.8"), QString(""), QString("1.2.3.4,"),
+                                 QString("1.2.3.256"), QString("host")}) {
                 QVERIFY2(allowed->validator()->validate(text, at) != QValidator::Invalid,
                          qPrintable(text));
             }
-            QString text = "1.2.3.256";
-            QCOMPARE(allowed->validator()->validate(text, at), QValidator::Invalid);
             allowed->clear();
             QCOMPARE(project.arm()->GetSettings().ServerAllowedIPs(), QString());
             QTest::keyClicks(allowed, "127.0.0.2");
         }
         QVERIFY(project.reopen());
         QCOMPARE(project.arm()->GetSettings().ServerAllowedIPs(), QString("127.0.0.2"));
+    }
+
+    // What the user types into the allow-list stays as typed, a letter, a digit past 255 or a
+    // separator taken away with Backspace included (the line once dropped such keys, so that it
+    // stored another list than the one typed, or none of a name); an edit that ends on a list
+    // the server would refuse takes back the list it had and the status bar names the entry.
+    void theAllowListKeepsWhatIsTypedAndNamesTheEntryItRefuses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("told");
+        const QString notAddress = QStringLiteral(
+            "\"Allowed clients\": %1 is not an address: the list takes addresses of four numbers "
+            "0 to 255 joined by dots, as 192.168.1.10, separated by blanks, commas or semicolons; "
+            "the value stays 10.0.0.1.");
+        QTest::newRow("a station's name") << "10.0.0.1 host"
+                                          << "10.0.0.1" << notAddress.arg("host");
+        QTest::newRow("a number past 255") << "10.0.0.256, 10.0.0.2"
+                                           << "10.0.0.1" << notAddress.arg("10.0.0.256");
+        QTest::newRow("three numbers") << "10.0.0;10.0.0.2"
+                                       << "10.0.0.1" << notAddress.arg("10.0.0");
+        QTest::newRow("a port") << "10.0.0.2:9100"
+                                << "10.0.0.1" << notAddress.arg("10.0.0.2:9100");
+        QTest::newRow("a leading zero")
+            << "10.0.0.1, 010.0.0.2"
+            << "10.0.0.1"
+            << QString("\"Allowed clients\": 010.0.0.2 has a number with a leading zero, which "
+                       "the server does not read: write it 10.0.0.2; the value stays 10.0.0.1.");
+        QTest::newRow("a list that reads")
+            << "10.0.0.1, 10.0.0.2;192.168.1.20  10.0.0.3"
+            << "10.0.0.1, 10.0.0.2;192.168.1.20  10.0.0.3" << QString();
+        QTest::newRow("separators alone") << " ;, "
+                                          << " ;, " << QString();
+    }
+    void theAllowListKeepsWhatIsTypedAndNamesTheEntryItRefuses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, told);
+        Project project;
+        ZMARMSettings& s = project.arm()->GetSettings();
+        QMainWindow window;
+        QLineEdit* allowed = openAllowList(window, project, "10.0.0.1");
+        QVERIFY(allowed);
+        retype(window, allowed, typed.toLatin1().constData());
+        QCOMPARE(allowed->text(), stored);
+        QCOMPARE(s.ServerAllowedIPs(), stored);
+        QCOMPARE(window.statusBar()->currentMessage(), told);
+    }
+
+    // Keys that change a list in its middle, and a paste, stay as they are given.
+    void theAllowListTakesEditsInTheMiddleAndPastes()
+    {
+        Project project;
+        ZMARMSettings& s = project.arm()->GetSettings();
+        QMainWindow window;
+        QLineEdit* allowed = openAllowList(window, project, "10.0.0.1 10.0.0.2");
+        QVERIFY(allowed);
+        // The blank between the two addresses goes, and a semicolon takes its place.
+        allowed->setCursorPosition(9);
+        QTest::keyClick(allowed, Qt::Key_Backspace);
+        QCOMPARE(allowed->text(), QString("10.0.0.110.0.0.2"));
+        QTest::keyClicks(allowed, ";");
+        QCOMPARE(allowed->text(), QString("10.0.0.1;10.0.0.2"));
+        QTest::keyClick(allowed, Qt::Key_Return);
+        QCOMPARE(s.ServerAllowedIPs(), QString("10.0.0.1;10.0.0.2"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        // A pasted list shows whole; the one entry that is no address is named.
+        QGuiApplication::clipboard()->setText("10.0.0.3,,plc-7");
+        allowed->selectAll();
+        QTest::keyClick(allowed, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(allowed->text(), QString("10.0.0.3,,plc-7"));
+        QTest::keyClick(allowed, Qt::Key_Return);
+        QCOMPARE(allowed->text(), QString("10.0.0.1;10.0.0.2"));
+        QCOMPARE(s.ServerAllowedIPs(), QString("10.0.0.1;10.0.0.2"));
+        QVERIFY2(window.statusBar()->currentMessage().startsWith(
+                     "\"Allowed clients\": plc-7 is not an address"),
+                 qPrintable(window.statusBar()->currentMessage()));
     }
 
     void thePolicyControlsFollowTheSwitch()
