@@ -82,10 +82,17 @@ MainWindow::~MainWindow()
 void MainWindow::installCoreServices()
 {
     // The project core loads plug-ins from the program folder and reports unreadable data files
-    // to the operator.
+    // to the operator. The box does not wait: the project opens without the file all the same,
+    // and a station started with "/run" that nobody watches must go on to run it (standard error
+    // has the text already).
     ZMCoreLibraryLoader::SetProgramDirPath(zm_rtm::Settings::instance()->GetProgramDirPath());
-    ZMCoreProgramFiles::SetErrorReporter(
-        [](const QString& text) { zm_rtm::ShowCritical(nullptr, QObject::tr("Error"), text); });
+    ZMCoreProgramFiles::SetErrorReporter([](const QString& text) {
+        zm_rtm::MessageBoxRequest request;
+        request.icon = QMessageBox::Critical;
+        request.title = QObject::tr("Error");
+        request.text = text;
+        zm_rtm::ShowMessageBoxWithoutWaiting(request);
+    });
     zm_rtm::InstallDictionariesReceiver();
     zm_rtm::InstallUsersReceiver();
     // The shared dialogs keep their rectangles in the runtime's store; help is the runtime's.

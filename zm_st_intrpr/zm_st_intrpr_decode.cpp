@@ -419,12 +419,13 @@ void CZM_STInterpretator_Code::FuseCalls()
     for (Function& function : functions_) {
         Zm::int32_t k = function.body;
         // Only MOV $POP #A0 MOV #A0 @v, nothing fused behind it: a reference argument goes by
-        // MOVA and ends the run of stores.
+        // MOVA and ends the run of stores, and so does a value stored into a reference, which
+        // the call must not take as the place its reference names.
         while (k > 0 && ops_[k].handler == kLoadPop && ops_[k].count == 2 && ops_[k].store >= 0 &&
                !ops_[k].push && ops_[k].branch == kNoBranch) {
             const Token& token = *slots_[ops_[k].store].token;
             const Var* var = function.prototype->find(token.text, token.hash);
-            if (!var)
+            if (!var || var->kind == kKindVR)
                 break;
             function.arguments.push_back(var->index);
             k = ops_[k].next;

@@ -34,6 +34,13 @@ char Upper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The digits' 64 bits with their sign, wrapping as the digits do: negated in unsigned arithmetic,
+// as a product with -1 overflows for the lowest number.
+Zm::int64_t SignedWhole(Zm::uint64_t n, double sign)
+{
+    return static_cast<Zm::int64_t>(sign < 0 ? Zm::uint64_t(0) - n : n);
+}
+
 } // namespace
 
 const Label* CZM_Labels::lookup(const std::string& name) const
@@ -232,7 +239,7 @@ Zm::uint32_t CZM_STInterpretator_Base::ReadNumber(Token& token)
     Zm::uint64_t n = 0;
     for (char c : token.text)
         n = n * 10 + static_cast<Zm::uint64_t>(c - '0');
-    const Zm::int64_t value = static_cast<Zm::int64_t>(n) * static_cast<Zm::int64_t>(sign);
+    const Zm::int64_t value = SignedWhole(n, sign);
     token.literal = static_cast<double>(value);
     token.literalType = IntegerLiteralType(value);
     return Finish(token);
@@ -274,7 +281,7 @@ Zm::uint32_t CZM_STInterpretator_Base::ReadBased(Token& token, double sign)
             return EndOfText(token);
     }
     token.code = kTokNumber;
-    const Zm::int64_t value = static_cast<Zm::int64_t>(n) * static_cast<Zm::int64_t>(sign);
+    const Zm::int64_t value = SignedWhole(n, sign);
     token.literal = static_cast<double>(value);
     token.literalType = IntegerLiteralType(value);
     return Finish(token);
