@@ -267,6 +267,7 @@ void MainWindow::setMainDockPanels()
     connect(tree, &Tree::onDeleteLink, tab, &Tab::OnDeleteLink);
     connect(tree, &Tree::onElementNameChanged, sheet, &Sheet::OnResetName);
     connect(tree, &Tree::onElementNameChanged, tab, &Tab::OnElementNameChanged);
+    connect(tab, &Tab::onElementNameChanged, sheet, &Sheet::OnResetName);
     connect(tree, &Tree::onWantEditElement, tab, &Tab::OnWantEditElement);
     connect(tree, &Tree::onWantDropElement, this, &MainWindow::OnWantDropElement);
     connect(tree, &Tree::onDeleteLink, this, &MainWindow::OnWantDeleteLink);

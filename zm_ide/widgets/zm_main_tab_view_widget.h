@@ -104,6 +104,8 @@ signals:
     void onWantExecuteCommand(QVariant command);
     void onSetFBDRecalcIndexesMode(Zm::bool_t on);
     void onSetFBDDebugMode(Zm::bool_t on);
+    // An element renamed here (a variable in its dialog), not through the project tree.
+    void onElementNameChanged(ZMCoreBaseElement* element);
 
 public slots:
     void OnNewFileClicked();

@@ -109,8 +109,12 @@ void ZMMainTabViewWidget::DoOpenVariableDialog(ZMCoreBaseElement* pElement)
             QMessageBox::Ok);
         return;
     }
+    const bool renamed = answer.name != variable->GetName();
     if (!applyAnswer(variable, answer))
         return;
+    // The tree's own rename tells the sheet and the tabs; this one happens beside it.
+    if (renamed)
+        emit onElementNameChanged(variable);
     ZMCoreChangeContainer::instance()->AboutChanged();
     ZMCoreChangeContainer::instance()->Changed(QVariant());
     if (m_pCore)

@@ -52,6 +52,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -72,6 +73,9 @@ namespace {
 
 using zm_ide_test::childRow;
 using zm_ide_test::rowAt;
+
+// The fixture's variable Pump in the project tree.
+const QStringList kPumpRow{"Objects", "Pump station", "Variables", "Pump"};
 
 // Every row of the property sheet, groups and their properties, as "title=value".
 QStringList sheetRows(ZMElementPropertiesWidget* sheet)
@@ -539,8 +543,7 @@ private slots:
         ZMProjectsTreeWidget* tree = open(*window, m_sProject);
         QVERIFY(tree);
         ZMTreeView* view = tree->TreeView();
-        const QModelIndex pump =
-            rowAt(view->model(), {"Objects", "Pump station", "Variables", "Pump"});
+        const QModelIndex pump = rowAt(view->model(), kPumpRow);
         view->selectionModel()->select(pump, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
         ZMElementPropertiesWidget* sheet = window->Properties();
@@ -566,6 +569,49 @@ private slots:
         QVERIFY(window->Core()->IsModified());
         window->Ui()->actionSave->trigger();
         QVERIFY(zm_ide_test::projectXml(m_sProject).contains("spare pump"));
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A variable renamed in its dialog (a double-click on its row) is named so in the tree, on
+    // the property sheet that shows it and in the saved file.
+    void aVariableRenamedInItsDialogIsRenamedOnTheSheet()
+    {
+        auto window = makeWindow();
+        ZMElementPropertiesWidget* sheet = window->Properties();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        ZMTreeView* view = tree->TreeView();
+        view->scrollTo(rowAt(view->model(), kPumpRow));
+        const QPoint at = view->visualRect(rowAt(view->model(), kPumpRow)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(sheet->CaptionText(), QString("Pump"));
+
+        bool typed = false;
+        QTimer dialogWatch;
+        dialogWatch.setInterval(5);
+        connect(&dialogWatch, &QTimer::timeout, this, [&]() {
+            QWidget* dialog = QApplication::activeModalWidget();
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("leName") : nullptr;
+            auto* ok = dialog ? dialog->findChild<QPushButton*>("pbOK") : nullptr;
+            if (!name || !ok)
+                return;
+            dialogWatch.stop();
+            name->selectAll();
+            QTest::keyClicks(name, "Feed pump");
+            typed = true;
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        dialogWatch.start();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(typed);
+        dialogWatch.stop();
+
+        // The tree is built anew after the dialog: its rows are looked up again.
+        QVERIFY(
+            rowAt(view->model(), {"Objects", "Pump station", "Variables", "Feed pump"}).isValid());
+        QCOMPARE(sheet->CaptionText(), QString("Feed pump"));
+        window->Ui()->actionSave->trigger();
+        QVERIFY(zm_ide_test::projectXml(m_sProject).contains("title=\"Feed pump\""));
         QVERIFY(window->DoExit(false));
     }
 
