@@ -26,6 +26,8 @@ void registerArgumentTypes()
 // input, the worker never does.
 thread_local ZMCoreBaseElement* t_pOperatorItem = nullptr;
 thread_local Zm::uint64_t t_iOperatorGesture = 0;
+// The innermost item whose events run on each thread.
+thread_local ZMCoreBaseElement* t_pSourceItem = nullptr;
 
 } // namespace
 
@@ -37,17 +39,21 @@ void ZMCoreRTMCommandContainer::instanceCreated()
 }
 
 ZMCoreRTMCommandContainer::OperatorInput::OperatorInput(ZMCoreBaseElement* item,
-                                                        Zm::uint64_t gesture)
-    : m_pPrevious(t_pOperatorItem), m_iPrevious(t_iOperatorGesture)
+                                                        Zm::uint64_t gesture,
+                                                        ZMCoreBaseElement* source)
+    : m_pPrevious(t_pOperatorItem), m_iPrevious(t_iOperatorGesture),
+      m_pPreviousSource(t_pSourceItem)
 {
     t_pOperatorItem = item;
     t_iOperatorGesture = gesture;
+    t_pSourceItem = source ? source : item;
 }
 
 ZMCoreRTMCommandContainer::OperatorInput::~OperatorInput()
 {
     t_pOperatorItem = m_pPrevious;
     t_iOperatorGesture = m_iPrevious;
+    t_pSourceItem = m_pPreviousSource;
 }
 
 ZMCoreBaseElement* ZMCoreRTMCommandContainer::OperatorItem()
@@ -70,7 +76,12 @@ void ZMCoreRTMCommandContainer::PassValue(ZMCoreBaseElement* screen, int number,
                                           const int& type, const QString& message,
                                           bool showInProtocol)
 {
-    emit onPassValue(screen, number, v, type, message, showInProtocol, t_pOperatorItem);
+    // Whatever raised the request, the value the operator is asked for is the operator's.
+    constexpr int kAskTheOperator = 1;
+    ZMCoreBaseElement* origin = t_pOperatorItem;
+    if (!origin && type == kAskTheOperator)
+        origin = t_pSourceItem;
+    emit onPassValue(screen, number, v, type, message, showInProtocol, origin);
 }
 
 void ZMCoreRTMCommandContainer::OpenScreen(ZMCoreBaseElement* screen, int number,

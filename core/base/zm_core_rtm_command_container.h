@@ -13,7 +13,9 @@
 // A value passed, a position changed or a program called while an OperatorInput lives on the
 // calling thread is the operator's: its signal carries, last, the screen item the operator acted
 // on (origin), so that the listener can check the operator's right on that item's screen. Every
-// other request (the cycle, a timer, a state announced without the operator) carries a null origin.
+// other request (the cycle, a timer, a state announced without the operator) carries a null origin,
+// but for a value the operator is asked for (pass type 1): the operator types it, so it is the
+// operator's on the screen item whose events asked (OperatorInput's source), whatever raised them.
 // An input may belong to a gesture, one press of the operator's that makes several changes (a
 // slider's drag), so that the listener can answer the gesture once (OperatorGesture).
 //
@@ -41,12 +43,14 @@ class ZMCoreRTMCommandContainer : public QObject, public ZMLazySingleton<ZMCoreR
 
 public:
     // While it lives, the value, position and program requests made on this thread carry item as
-    // their origin (null: not the operator's), as part of gesture (0: an input of its own). Scopes
-    // nest; each restores the one it replaced.
+    // their origin (null: not the operator's), as part of gesture (0: an input of its own), and
+    // come from the events of the screen item of element source (null: item's), whether the
+    // operator acted or not. Scopes nest; each restores the one it replaced.
     class OperatorInput
     {
     public:
-        explicit OperatorInput(ZMCoreBaseElement* item, Zm::uint64_t gesture = 0);
+        explicit OperatorInput(ZMCoreBaseElement* item, Zm::uint64_t gesture = 0,
+                               ZMCoreBaseElement* source = nullptr);
         ~OperatorInput();
         OperatorInput(const OperatorInput&) = delete;
         OperatorInput& operator=(const OperatorInput&) = delete;
@@ -54,6 +58,7 @@ public:
     private:
         ZMCoreBaseElement* m_pPrevious;
         Zm::uint64_t m_iPrevious;
+        ZMCoreBaseElement* m_pPreviousSource;
     };
     // The item of the innermost OperatorInput of this thread, or null.
     static ZMCoreBaseElement* OperatorItem();

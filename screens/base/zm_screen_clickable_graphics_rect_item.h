@@ -301,7 +301,8 @@ private:
         ZMEventsContainer* events = runningEvents();
         if (!events)
             return false;
-        ZMScreenRuntimeItemServices::RunEvent(*events, {trigger, button, value, origin, gesture});
+        ZMScreenRuntimeItemServices::RunEvent(
+            *events, {trigger, button, value, origin, gesture, getHolder()});
         return true;
     }
 };

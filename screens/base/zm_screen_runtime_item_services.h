@@ -43,6 +43,9 @@ struct ZMScreenItemEvent
     // The operator's press this input belongs to when one press makes several changes (a
     // slider's drag: ZMCoreRTMCommandContainer::NewOperatorGesture); 0 for an input of its own.
     Zm::uint64_t gesture = 0;
+    // The element of the item whose events run, whether the operator acted or not; null: origin.
+    // A value an action asks the operator for is the operator's on that item's screen.
+    ZMCoreBaseElement* source = nullptr;
 };
 
 class ZMScreenRuntimeItemServices

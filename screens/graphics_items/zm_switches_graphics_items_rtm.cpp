@@ -684,7 +684,8 @@ void ZMTimerGraphicsItem::expire()
         return;
     }
     if (ZMEventsContainer* events = GetEventsContainer())
-        ZMScreenRuntimeItemServices::RunEvent(*events, {ZMEventID::Timeout, Qt::NoButton, {}});
+        ZMScreenRuntimeItemServices::RunEvent(
+            *events, {ZMEventID::Timeout, Qt::NoButton, {}, nullptr, 0, getHolder()});
 }
 
 namespace {

@@ -288,6 +288,12 @@ bool ZMMainWindowCommands::refuseChange(const ZMCoreBaseElement* target, const Q
             m_lRefusedTargets.end())
             return false;
         m_lRefusedTargets.push_back(target);
+    } else if (!ZMCoreRTMCommandContainer::OperatorItem()) {
+        const auto told = std::make_pair(target, text);
+        if (std::find(m_lCycleAskRefusals.begin(), m_lCycleAskRefusals.end(), told) !=
+            m_lCycleAskRefusals.end())
+            return false;
+        m_lCycleAskRefusals.push_back(told);
     }
     const int priority =
         ZMCoreCategoriesContainer::instance()->GetPriority(QLatin1String(kCommandCategory));
@@ -295,6 +301,14 @@ bool ZMMainWindowCommands::refuseChange(const ZMCoreBaseElement* target, const Q
     if (m_Services.tellOperator)
         m_Services.tellOperator(text);
     return false;
+}
+
+void ZMMainWindowCommands::cycleAskTaken(const ZMCoreBaseElement* target)
+{
+    m_lCycleAskRefusals.erase(
+        std::remove_if(m_lCycleAskRefusals.begin(), m_lCycleAskRefusals.end(),
+                       [target](const auto& told) { return told.first == target; }),
+        m_lCycleAskRefusals.end());
 }
 
 bool ZMMainWindowCommands::passwordSystemDisabled() const
@@ -525,6 +539,8 @@ void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Z
     } else if (!deviceTakes(origin, element, v)) {
         return;
     }
+    if (!ZMCoreRTMCommandContainer::OperatorItem())
+        cycleAskTaken(element);
     StoreNumber(element, v);
     logCommand(message);
 }

@@ -45,6 +45,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -179,8 +180,11 @@ private:
     // operatorMayChange for each live element of targets that holds a value, as one gesture of
     // the operator's on origin: true when none is refused.
     bool operatorMayChangeAll(ZMCoreBaseElement* origin, const QList<long>& targets);
-    // Logs and tells text, once per target in the operator's gesture; false.
+    // Logs and tells text, once per target in the operator's gesture, and for a value the cycle
+    // asked the operator for (no operator input under way) once per target and text until that
+    // target takes such a value (cycleAskTaken); false.
     bool refuseChange(const ZMCoreBaseElement* target, const QString& text);
+    void cycleAskTaken(const ZMCoreBaseElement* target);
     void exitNow();
 
     QWidget* m_pWindow;
@@ -190,4 +194,6 @@ private:
     // The gesture last refused, and the targets whose refusal it has told (compared only).
     Zm::uint64_t m_iRefusedGesture = 0;
     std::vector<const ZMCoreBaseElement*> m_lRefusedTargets;
+    // The refusals told of values the cycle asked for: a timer asks at every period.
+    std::vector<std::pair<const ZMCoreBaseElement*, QString>> m_lCycleAskRefusals;
 };

@@ -380,6 +380,12 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
         const double farValue = slotOf(*farData, true).to_double();
         const CZMData own = slotOf(data, true);
         const CZMData next = valueLike(own, farValue);
+        // What the slot holds at a start was sent in another run, or never (the default), and the
+        // device may have been changed by someone else meanwhile: the first value given in this
+        // run goes out even when equal to it.
+        const bool firstGiven = !farData->valueInitialOnly() && !m_GivenInRun.contains(tag);
+        if (firstGiven)
+            m_GivenInRun.insert(tag);
         if (const std::optional<Zm::uint64_t> assigned = calledAssignments(far)) {
             // A program run on call marks what it computed; that value goes out even when equal,
             // to every tag it feeds. The changed flag goes to the first tag that looks; each of
@@ -397,7 +403,9 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
                 continue;
             }
         }
-        if (farValue != own.to_double())
+        if (firstGiven)
+            data.setData(next, true, true, valueSlot);
+        else if (farValue != own.to_double())
             data.setData(next, true, false, valueSlot);
     }
     // An output's value is what its links gave it, as a variable's (zm_values::PullIncomingLinks);

@@ -39,6 +39,10 @@
 // write stage of a tag that is only written tells the driver element whether the device answers
 // (ZMCoreDriverBaseElement::SetDeviceAnswers), as no read of such a tag does.
 //
+// The first value an incoming link gives a tag in a run (not a variable's initial value nobody
+// gave) goes out even when it equals the slot: that holds what an earlier run sent, or the default,
+// and the device may have been changed meanwhile. After it, a write on change goes on a change.
+//
 // An unreliable value is never written: while the value to write (an output's, or the output
 // slot of a tag that also reads, pulled from an unreliable source) is unreliable, the write is
 // held with its change pending, and once the value is reliable the newest one goes out once. A
@@ -202,6 +206,9 @@ private:
     // Per tag and the id of a variable of a program on call that feeds it, the count of the
     // runs' assignments the tag took (ZMCoreProgramVariableElement::CalledAssignments).
     QHash<QPair<const ZMCoreBaseElement*, long>, Zm::uint64_t> m_CalledAssignmentsSeen;
+    // The tags a source has given a value in this run (one that is not just a variable's
+    // initial value): until then the tag's slot holds no value sent in this run.
+    QSet<const ZMCoreBaseElement*> m_GivenInRun;
     // Per tag whose write was ever held, the records of its holds.
     QHash<const ZMCoreBaseElement*, ZMTroubleHold> m_WriteHolds;
     // Per tag, the device's answer read last and the look before the one that first saw it, and

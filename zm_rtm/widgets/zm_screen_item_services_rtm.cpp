@@ -18,7 +18,8 @@ namespace {
 // those of an outer input that is still being handled (a modal box opened by an action).
 bool runItemEvent(ZMEventsContainer& events, const ZMScreenItemEvent& raised)
 {
-    const ZMCoreRTMCommandContainer::OperatorInput input(raised.origin, raised.gesture);
+    const ZMCoreRTMCommandContainer::OperatorInput input(raised.origin, raised.gesture,
+                                                         raised.source);
     const auto mouse = [&raised](QEvent::Type type) {
         auto event = std::make_unique<QGraphicsSceneMouseEvent>(type);
         event->setButton(raised.button);

@@ -74,6 +74,13 @@ protected:
                                    const QString& sender) {
             m_lLog.push_back({category, message, sender});
         };
+        // The operator answers a pass-value dialog with 42.
+        services.askValue = [this](QWidget*, double& value, bool& addToJournal) {
+            ++m_iAsked;
+            value = 42;
+            addToJournal = false;
+            return true;
+        };
         m_pCommands = new ZMMainWindowCommands(m_pWindow.get(), services);
         m_pCommands->ConnectBus();
         ZMScreenItemServices::SetRunningQuery([this] { return m_bRunning; });
@@ -169,6 +176,16 @@ protected:
         ASSERT_TRUE(AddAction(*caller->GetSettings().GetEventsContainer(), caller,
                               ZMEventID::SwitchOn, ZMEventAction::CallProgram,
                               dynamic_cast<ZMCoreProgramSTElement*>(program)));
+
+        if (m_bAsker) {
+            // A timer whose period asks the operator for the value of "asked".
+            ZMCoreVariableElement* asked = variable("asked");
+            auto* timer =
+                AddScreenItemOf<ZMTimerSettings>(screen, 600, "Asker", QRectF(400, 20, 50, 50));
+            ASSERT_TRUE(AddAction(*timer->GetSettings().GetEventsContainer(), timer,
+                                  ZMEventID::Timeout, ZMEventAction::PassValue, asked,
+                                  {{ZMEventAction::PassType, "1"}}));
+        }
 
         auto* bar = AddScreenItemOf<ZMProgressBarSettings_Slider>(screen, 2906, "Slider",
                                                                   QRectF(20, 220, 300, 60));
@@ -347,6 +364,20 @@ protected:
     int m_iShownWhileDragged = -1;
     // The four variables take the value of a fifth, "feed" (0), through links.
     bool m_bFed = false;
+    // The screen has the timer "Asker".
+    bool m_bAsker = false;
+    // How often a pass-value dialog asked the operator.
+    int m_iAsked = 0;
+};
+
+class CycleAskedOperatorRightsTest : public OperatorRightsTest
+{
+protected:
+    void SetUp() override
+    {
+        m_bAsker = true;
+        OperatorRightsTest::SetUp();
+    }
 };
 
 class LinkFedOperatorRightsTest : public OperatorRightsTest
@@ -479,6 +510,42 @@ TEST_F(LinkFedOperatorRightsTest, AChangeOfAVariableFedByALinkIsRefusedNamingThe
         EXPECT_EQ(r.category, QStringLiteral("command"));
         EXPECT_EQ(r.sender, QStringLiteral("Operator"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A value the operator types into a dialog is the operator's change, also when the cycle (here a
+// timer's period) opened the dialog and not a click: a user who may not operate the screen of the
+// item that asks is not asked, the variable keeps its value and the refusal is a command record,
+// one for the periods that ask again until the value is taken.
+TEST_F(CycleAskedOperatorRightsTest, AValueTheCycleAsksTheOperatorForAnswersToTheOperatorsRight)
+{
+    m_bRunning = true;
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "with the right" : "without the right");
+        m_lLog.clear();
+        m_iAsked = 0;
+        logIn(right ? QList<long>{find("Main")->GetID()} : QList<long>{find("Other")->GetID()});
+        auto* timer = shown<ZMTimerGraphicsItem>("Asker");
+        ASSERT_NE(timer, nullptr);
+        timer->expire();
+        timer->expire();
+        runQueued();
+        EXPECT_EQ(value("asked"), right ? 42 : 0);
+        EXPECT_EQ(m_iAsked, right ? 2 : 0);
+        QStringList told;
+        for (const LogRecord& r : refusals()) {
+            told << r.message;
+            EXPECT_EQ(r.category, QStringLiteral("command"));
+        }
+        EXPECT_EQ(told.join(QStringLiteral(" | ")).toStdString(),
+                  right ? std::string()
+                        : std::string("The change of \"asked\" was refused: the user may not "
+                                      "operate the screen \"Main\"."));
+    }
+    m_bRunning = false;
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // plug-in, against a libmodbus slave on 127.0.0.1 that holds values of its own (a REAL pair, a
 // UINT register and a coil). A variable holding the initial value nobody gave sends nothing: not
 // when the run starts, not when the device comes back after an outage. Once the operator gives a
-// variable a value, it goes out.
+// variable a value, it goes out, also in a new run when it equals what the last run sent: the
+// device may have been changed by someone else meanwhile.
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_variable_element.h"
@@ -11,6 +12,7 @@
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 #include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,11 +41,14 @@ protected:
         plugins.CloseAll();
     }
 
-    // A read-and-write register fed by a variable of its own (id + 100, initial value "0").
-    void addFeed(long id, const char* type, int address, int format, CZMDataDimension dimension)
+    // A register fed by a variable of its own (id + 100, initial value "0"), read and written
+    // unless direction says otherwise.
+    void addFeed(long id, const char* type, int address, int format, CZMDataDimension dimension,
+                 int direction = 2)
     {
         auto* reg = addTag<ZMCoreDriverModbusRegisterElement>(
-            driver, ZMElementType::Modbus_Register, id, QStringLiteral("R%1").arg(id), 2, format);
+            driver, ZMElementType::Modbus_Register, id, QStringLiteral("R%1").arg(id), direction,
+            format);
         reg->GetSettings().setRegisterType(QString::fromLatin1(type));
         reg->GetSettings().setRegisterAddress(address);
         const long variableId = id + 100;
@@ -146,6 +151,64 @@ TEST_F(LinkedVariablesTest, AnInitialValueNobodyGaveNeverOverwritesTheDevice)
     variables[2]->setData(CZMData(dtBOOL, zmdtValue, 0), true, false, true);
     EXPECT_TRUE(cycleUntil([&] { return slave->holding(5) == 0 && !slave->coil(3); }));
     EXPECT_EQ(slave->holding(0), 0x4148) << "the REAL variable was not given a value";
+}
+
+// The operator's value, stored into the variable as a command stores it.
+void give(ZMCoreVariableElement* variable, CZMDataDimension dimension, double value)
+{
+    CZMData data(dimension, zmdtValue, 0.0);
+    data.init_from_double(value);
+    variable->setData(data, true, true, true);
+}
+
+TEST_F(LinkedVariablesTest, AValueGivenAgainInANewRunReachesTheDeviceChangedMeanwhile)
+{
+    // An output register that only writes (holding 6), beside the UINT register and the coil
+    // that also read. The output is given its default value, which its slot holds from every
+    // start though nothing sent it in that run.
+    addFeed(13, "HOLDING REGISTERS", 6, 0, dtUINT, 1);
+    slave->setHolding(6, 3);
+    struct Row
+    {
+        const char* what;
+        std::size_t index;
+        CZMDataDimension dimension;
+        double value;
+        std::function<void(ZMModbusTestSlave&)> changeByOthers;
+        std::function<double(ZMModbusTestSlave&)> device;
+    };
+    const std::vector<Row> rows = {
+        {"read-and-write register", 1, dtUINT, 5, [](ZMModbusTestSlave& s) { s.setHolding(5, 7); },
+         [](ZMModbusTestSlave& s) { return double(s.holding(5)); }},
+        {"read-and-write coil", 2, dtBOOL, 0, [](ZMModbusTestSlave& s) { s.setCoil(3, true); },
+         [](ZMModbusTestSlave& s) { return s.coil(3) ? 1.0 : 0.0; }},
+        {"output register", 3, dtUINT, 0, [](ZMModbusTestSlave& s) { s.setHolding(6, 9); },
+         [](ZMModbusTestSlave& s) { return double(s.holding(6)); }},
+    };
+    const auto allGiven = [&] {
+        for (const Row& row : rows)
+            if (row.device(*slave) != row.value)
+                return false;
+        return true;
+    };
+
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return registersHoldTheDeviceValues(); }));
+    for (const Row& row : rows)
+        give(variables[row.index], row.dimension, row.value);
+    ASSERT_TRUE(cycleUntil(allGiven)) << "the first run's writes";
+    runStage(ZMStageStop);
+
+    // While the station stands, someone else changes the device.
+    for (const Row& row : rows)
+        row.changeByOthers(*slave);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(registers[1]) == 7.0 && valueOf(registers[2]); }));
+    for (const Row& row : rows)
+        give(variables[row.index], row.dimension, row.value);
+    cycleUntil(allGiven);
+    for (const Row& row : rows)
+        EXPECT_EQ(row.device(*slave), row.value) << row.what;
 }
 
 TEST_F(LinkedVariablesTest, ADeviceOffAtTheStartKeepsItsValuesWhenItComesBack)
