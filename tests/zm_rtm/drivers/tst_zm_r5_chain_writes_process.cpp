@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -153,6 +154,7 @@ protected:
 enum class Device
 {
     Takes,   // the device takes the write
+    Slow,    // the device takes the write, half a second over each answer
     Refuses, // the device answers the write with an exception
     Silent   // the device stops answering just before the write, before A notices
 };
@@ -182,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ChainWriteOutcomes,
     ::testing::Values(
         EndOfChain{"Taken", Target::Output, Device::Takes, 77.0, ""},
+        EndOfChain{"TakenBySlowDevice", Target::Output, Device::Slow, 77.0, ""},
         EndOfChain{"RefusedByTheDevice", Target::Output, Device::Refuses, 77.0,
                    "passed on to R5 station 127.0.0.1:%A: its device has not taken it"},
         EndOfChain{"DeviceSilent", Target::Output, Device::Silent, 77.0,
@@ -222,6 +225,8 @@ TEST_P(ChainWriteOutcomes, WhatTheWriterIsToldIsWhatBecameOfTheValueAtTheEndOfTh
         m_pDevice->refuse(kWriteRegisters, kChainRegister);
     } else if (row.device == Device::Silent) {
         m_pDevice->setSilent(true);
+    } else if (row.device == Device::Slow) {
+        m_pDevice->setAnswerTime(std::chrono::milliseconds(500));
     }
     ASSERT_TRUE(m_pAtC->write(wantedId(line), row.value));
     QElapsedTimer clock;
