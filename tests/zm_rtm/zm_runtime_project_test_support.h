@@ -77,4 +77,13 @@ template <typename Element> void LinkIn(Element* to, const ZMCoreBaseElement* fr
                                          dtLREAL, false, QString(), QString(), QString(), true);
 }
 
+// Both halves of the link, as the development environment makes them: `to`'s incoming one and
+// `from`'s outgoing one, by which a write stored into `from` from outside follows `to`.
+template <typename To, typename From> void LinkBothHalves(To* to, From* from)
+{
+    LinkIn(to, from);
+    from->GetSettings().GetLinks().AddLink(from->GetID(), to->GetID(), ZMLinkType::property, tdOUT,
+                                           dtLREAL, false, QString(), QString(), QString(), true);
+}
+
 } // namespace zm_test

@@ -18,6 +18,8 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <mutex>
+#include <set>
 
 using boost::property_tree::ptree;
 
@@ -70,6 +72,27 @@ bool sameValue(double a, double b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+// The ids of the tags whose write the other station stored and has not told the outcome of yet,
+// of every R5 driver of the process (ids are unique in a project).
+std::mutex& awaitingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::set<long>& awaitingIds()
+{
+    static std::set<long> ids;
+    return ids;
+}
+void setAwaiting(long id, bool awaits)
+{
+    std::lock_guard<std::mutex> lock(awaitingLock());
+    if (awaits)
+        awaitingIds().insert(id);
+    else
+        awaitingIds().erase(id);
+}
+
 // The highest element id the R5 client takes in its "DataUnits".
 constexpr long kMaxClientId = 65535;
 
@@ -92,8 +115,22 @@ template <typename Visit> void forEachBelow(ZMCoreBaseElement* driver, const Vis
 
 ZMNetDriverInterpetator::~ZMNetDriverInterpetator()
 {
+    forgetWatchedWrites();
     if (m_iZMClientClnt)
         m_iZMClientClnt->Destroy();
+}
+
+bool ZMNetDriverInterpetator::WriteAwaitsFarDevice(long id)
+{
+    std::lock_guard<std::mutex> lock(awaitingLock());
+    return awaitingIds().count(id) > 0;
+}
+
+void ZMNetDriverInterpetator::forgetWatchedWrites()
+{
+    for (const auto& watched : m_WatchedWrites)
+        setAwaiting(watched.first, false);
+    m_WatchedWrites.clear();
 }
 
 std::string ZMNetDriverInterpetator::Configuration(ZMCoreBaseElement* element)
@@ -181,6 +218,8 @@ void ZMNetDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
 {
     ZM_ASSERT(m_iZMClientClnt);
     m_List.clear();
+    // A write the run did not hear the end of is told nothing more.
+    forgetWatchedWrites();
     m_iZMClientClnt->Stop();
 }
 
@@ -291,11 +330,15 @@ void ZMNetDriverInterpetator::followWrite(ZMCoreBaseElement* tag)
     case zm_r5_client::WriteOutcome::Pending:
         return;
     case zm_r5_client::WriteOutcome::NotTold:
-        // Asked again while the station is away; one that is there and does not tell never will.
-        if (m_iZMClientClnt->get_failure())
+        // Asked again while the station is away; one that is there and does not tell never will:
+        // its answer of the write is all there is to know.
+        if (m_iZMClientClnt->get_failure()) {
+            setAwaiting(watched->first, false);
             m_WatchedWrites.erase(watched);
+        }
         return;
     case zm_r5_client::WriteOutcome::Taken:
+        setAwaiting(watched->first, false);
         m_WatchedWrites.erase(watched);
         return;
     case zm_r5_client::WriteOutcome::NotTaken:
@@ -308,6 +351,13 @@ void ZMNetDriverInterpetator::followWrite(ZMCoreBaseElement* tag)
             .arg(tag->GetID())
             .arg(watched->second.value, 0, 'g', 15)
             .arg(zm_r5_server::CleanClientText(QString::fromStdString(why)));
+    // Whoever stored the write here from outside learns it as the write's end, with that
+    // station's reason.
+    if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
+        driverTag->noteWriteGivenUp(
+            QStringLiteral("passed on to R5 station %1: %2")
+                .arg(m_sStation, zm_r5_server::CleanClientText(QString::fromStdString(why))));
+    setAwaiting(watched->first, false);
     m_WatchedWrites.erase(watched);
     logEvent(QStringLiteral("malfunction"), text);
     // The record is this station's own news of that station: it goes to it as no command.
@@ -491,8 +541,10 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString&
     if (written && record.serial > m_iCarriedRecord)
         m_iCarriedRecord = record.serial;
     // Stored there is not yet at the device: the station is asked until it tells.
-    if (written)
+    if (written) {
         m_WatchedWrites[tag->GetID()] = {name, value, true};
+        setAwaiting(tag->GetID(), true);
+    }
     return written;
 }
 
@@ -513,7 +565,17 @@ void ZMNetDriverInterpetator::noteRefusedWrite(ZMCoreBaseElement* tag, const QSt
                                                double value, const QString& user)
 {
     m_RefusedWrites[tag->GetID()] = value;
-    // The server gives no reason on the wire; it recorded one in its own event log.
+    // Whoever stored the write here from outside learns that it ends here. The server gives no
+    // reason on the wire; it recorded one in its own event log.
+    if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
+        driverTag->noteWriteGivenUp(
+            QStringLiteral("passed on to R5 station %1, which refused it; that station's event "
+                           "log says why")
+                .arg(m_sStation));
+    if (const auto watched = m_WatchedWrites.find(tag->GetID()); watched != m_WatchedWrites.end()) {
+        setAwaiting(watched->first, false);
+        m_WatchedWrites.erase(watched);
+    }
     const QString text = QStringLiteral("R5 station %1 refused the write of \"%2\" (id %3), value "
                                         "%4: it is not written there and not sent again; that "
                                         "station's event log says why.")

@@ -41,7 +41,12 @@
 // replaced by another value first), which makes one "malfunction" record naming the station,
 // the tag, the value and the station's reason, told to the operator the same
 // (DriverServices::tellOperator). A station that does not tell (an older one answers the question
-// as a read) is asked once; one that is not reachable is asked again once it is.
+// as a read) is asked once; one that is not reachable is asked again once it is. Until the
+// station tells, the write is not done for whoever stored it here from outside either
+// (WriteAwaitsFarDevice, which this station's R5 server asks), and a write that did not reach the
+// device there, or that the station refused, is noted on the tag as given up with the reason
+// ("passed on to R5 station ..."): a write given on along a chain of stations is answered with
+// what became of it at the device at the chain's end, never as taken before it was.
 //
 // A write the serving station refused ("Ошибка записи": it cannot take effect there) is settled,
 // not pending: sent again it would be refused again, and the server drops the connection after
@@ -106,6 +111,10 @@ public:
     // The client's "Parameters" document for the driver element (which must have external-data
     // settings), one "dataUnit" per direct child.
     static std::string Configuration(ZMCoreBaseElement* driver);
+    // Whether the last write of the tag of id went to the other station, which stored it and has
+    // not told yet whether its device took it (any thread). Until it tells, the write is not
+    // done: this station's R5 server tells a write stored here from outside as pending.
+    static bool WriteAwaitsFarDevice(long id);
 
 protected:
     bool acceptsTag(ZMCoreBaseElement* tag) const override;
@@ -138,6 +147,8 @@ private:
     // Asks the station what became of the tag's write it stored, once per write stage after the
     // one that wrote; tells the operator when it did not reach the device there.
     void followWrite(ZMCoreBaseElement* tag);
+    // The writes watched dropped, none awaiting its device any more.
+    void forgetWatchedWrites();
     // connection: the station's own records name it, a tag's record is the driver's.
     void logEvent(const QString& category, const QString& text,
                   const QString& connection = QString()) const;

@@ -11,6 +11,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/drivers/zm_net_driver_interpetator.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -682,7 +683,9 @@ void ZMNetR5SrvInterpetator::settle(StoredWrite& write, ZMCoreBaseElement& eleme
         return;
     }
     if (!data.dataChanged()) {
-        write.state = State::Taken;
+        // Sent on to another station that has not told yet whether its device took it.
+        if (!ZMNetDriverInterpetator::WriteAwaitsFarDevice(write.id))
+            write.state = State::Taken;
         return;
     }
     if (tag->writeRefused()) {
@@ -714,7 +717,7 @@ void ZMNetR5SrvInterpetator::settleFed(StoredWrite& write,
             write.why = through + tag->lastGiveUp();
             return;
         }
-        if (!data->dataChanged()) {
+        if (!data->dataChanged() && !ZMNetDriverInterpetator::WriteAwaitsFarDevice(fed.id)) {
             if (++fed.quietEnds < kQuietEndsSent)
                 sent = false;
             continue;

@@ -33,12 +33,13 @@
 //            other element; a store that does not happen is answered as a failed write;
 //   outcome  each stored write is kept by client address and element (bounded) until the next:
 //            pending while a driver tag's value waits for its device, taken once the write
-//            stage sent it (at once for an element without a device, unless the element's links
-//            feed output tags of drivers: then once each of them has sent its change, or not
-//            taken, through the first of them that gives it up or whose device refuses it, named
-//            with the tag; the links are read from the element's outgoing halves, each matched
-//            by the tag's incoming one), not taken once its driver
-//            gave it up (ZMCoreDriverTagElement::writesGivenUp, with its reason), its device
+//            stage sent it and, for a tag of another station, that station told that its device
+//            took it (ZMNetDriverInterpetator::WriteAwaitsFarDevice) (at once for an element
+//            without a device, unless the element's links feed output tags of drivers: then once
+//            each of them has sent its change, or not taken, through the first of them that gives
+//            it up or whose device refuses it, named with the tag; the links are read from the
+//            element's outgoing halves, each matched by the tag's incoming one), not taken once its
+//            driver gave it up (ZMCoreDriverTagElement::writesGivenUp, with its reason), its device
 //            refuses it (writeRefused) or another value replaced it; CycleEnded settles them
 //            (worker thread), and writeOutcome tells the client that asks (network thread);
 //   records  connections and disconnections, and commands the other station's operator gave,

@@ -446,6 +446,24 @@ public:
                                 false);
     }
 
+    // Asks until the station tells what became of the observer's last write of id (it took it,
+    // or it will not reach the device there, with why); Pending or NotTold after waitMs.
+    zm_r5_client::WriteOutcome waitForOutcome(long id, std::string* why, int waitMs = kR5WaitMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        zm_r5_client::WriteOutcome told = zm_r5_client::WriteOutcome::NotTold;
+        while (clock.elapsed() < waitMs) {
+            why->clear();
+            told = m_pClient->writeOutcome({id, 0}, "Observer", *why);
+            if (told == zm_r5_client::WriteOutcome::Taken ||
+                told == zm_r5_client::WriteOutcome::NotTaken)
+                break;
+            QTest::qWait(50);
+        }
+        return told;
+    }
+
 private:
     zm_r5_client::IZMClient* m_pClient = nullptr;
 };
