@@ -46,7 +46,8 @@
 //            user as the record's user, sender RemoteCommandSender, so that no station hands it
 //            on): the client's address, the user it claims, the element and the value stored,
 //            the first write of a client to an element in a minute at once and the writes after
-//            it summed up in one record once the minute has passed (ZMR5WriteRecords). A
+//            it summed up in one record once the client paused or the minute has passed
+//            (ZMR5WriteRecords). A
 //            refused write is recorded as refused, naming why (the element's reason first, then
 //            what its device or type cannot hold), once per address, element and reason in a
 //            run: a station whose output tag points at a value this one does not take retries
@@ -58,7 +59,8 @@
 //            address it makes room for) are recorded within ZMR5ConnectionRecords' bounds per
 //            address and minute, first writes and refused ones within bounds of their own, the rest
 //            counted into one record per minute (written, with the minute's sums, when the minute
-//            has passed and a client comes, goes, reads or writes, or at Stop); the event log may
+//            has passed and a client comes, goes, reads or writes, or a cycle begins, or at
+//            Stop); the event log may
 //            leave them out too (it is full of the station's own), which counts alike. All these
 //            records are outside clients' (zm_rtm::IsOutsideClientRecord): the event log gives them
 //            a bounded share and never drops one of the station's own for them.

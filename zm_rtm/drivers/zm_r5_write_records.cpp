@@ -34,6 +34,7 @@ bool ZMR5WriteRecords::Stored(const Write& write, Clock::time_point now, const Q
         }
         repeats.last = write.value;
         repeats.lastAt = at;
+        repeats.lastNow = now;
         return false;
     }
     std::optional<ZMR5ConnectionRecords::LeftOut> unused;
@@ -60,10 +61,11 @@ std::vector<ZMR5WriteRecords::Record> ZMR5WriteRecords::EndMinute(Clock::time_po
                                                                   bool ending)
 {
     std::vector<Record> records;
-    if (!m_Start || (!ending && now - *m_Start < ZMR5ConnectionRecords::kMinute))
+    if (!m_Start)
         return records;
-    for (const auto& [key, repeats] : m_Repeats) {
-        if (repeats.count == 0)
+    const bool over = ending || now - *m_Start >= ZMR5ConnectionRecords::kMinute;
+    for (auto& [key, repeats] : m_Repeats) {
+        if (repeats.count == 0 || (!over && now - repeats.lastNow < kQuiet))
             continue;
         records.push_back(
             {repeats.from + QStringLiteral(" set %1 more times from %2 to %3, first "
@@ -72,7 +74,11 @@ std::vector<ZMR5WriteRecords::Record> ZMR5WriteRecords::EndMinute(Clock::time_po
                                 .arg(timeText(repeats.firstAt), timeText(repeats.lastAt),
                                      valueText(repeats.first), valueText(repeats.last)),
              repeats.user});
+        // Later writes of the minute are summed anew; the first of the minute stays recorded.
+        repeats.count = 0;
     }
+    if (!over)
+        return records;
     // The bounds' minute began with this one's: it ends with it.
     if (const auto leftOut = m_Bounds.EndMinute(now, true))
         records.push_back({m_Bounds.Text(*leftOut), std::nullopt});

@@ -323,4 +323,28 @@ TEST_F(OperatorShift, AWritePendingAtAKillIsNotSentByTheNextRun)
         << zm_test::eventLogRecords(m_Project).right(1500).toStdString();
 }
 
+// Commands the device took are in the event log once they are done, not held back for a minute:
+// a kill a few seconds after the operator's last command leaves them in the log of the next run.
+TEST_F(OperatorShift, CommandsTheDeviceTookAreInTheEventLogAfterAKill)
+{
+    for (const double value : {3.0, 4.0, 5.0}) {
+        ASSERT_TRUE(m_pObserver->write(kSetId, value));
+        const auto expected = static_cast<std::uint16_t>(value);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), expected, 30000);
+    }
+    const QString first = QStringLiteral("\"Set\" (id %1) set to 3.").arg(kSetId);
+    const QString last = QStringLiteral("\"Set\" (id %1) set 2 more times").arg(kSetId);
+    ASSERT_TRUE(zm_test::eventLogRecords(m_Project).contains(first)) << Output();
+    // The operator stops for a few seconds, then the station is killed.
+    QTest::qWait(5000);
+    m_pStation->kill();
+    ASSERT_TRUE(m_pStation->waitForFinished(10000));
+    m_pObserver.reset();
+    ASSERT_NO_FATAL_FAILURE(StartStation());
+    const QString records = zm_test::eventLogRecords(m_Project);
+    EXPECT_TRUE(records.contains(first)) << records.toStdString();
+    EXPECT_TRUE(records.contains(last) && records.contains(QStringLiteral("last to 5.")))
+        << records.toStdString();
+}
+
 } // namespace
