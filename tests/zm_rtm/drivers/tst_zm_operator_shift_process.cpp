@@ -3,16 +3,19 @@
 // plug-in, as a second station's operator works it. The station has two Modbus TCP drivers on the
 // one device, one with the direct byte and word order and one with the words of its 32-bit values
 // the other way round, each with a float and a 32-bit integer register read and written, and a
-// 16-bit register read and written, a 16-bit register read only and a variable linked from it.
+// 16-bit register read and written, a 16-bit register read only and a variable linked from it,
+// and a 16-bit register read with limits told through a border-crossing dictionary.
 // What holds through the shift: a value the operator types reaches the device's registers in the
 // driver's order exactly and is served back (whole, as the R5 channel carries it); a value a
 // register cannot hold is refused, the device keeps what it had and the event log says why; a
 // device that goes away takes its values out of what the station serves within the driver's
 // bound, the variable fed from it too, and they come back with it; a station killed with a write
 // its device never took does not send that write again once it is started anew, and its event
-// log keeps what it had.
+// log keeps what it had, the commands the device took included; an alarm is judged only on what
+// the device gives.
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_message_dictionary_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/zm_station_process_test_fixture.h"
 
@@ -40,6 +43,8 @@ constexpr long kSetId = 1104;    // "PLC", holding register 30, 16-bit, read and
 constexpr long kCopyId = 1105;   // variable linked from "Level"
 constexpr long kFlowWId = 1201;  // "PLC words swapped", holding registers 40 and 41, float
 constexpr long kCountWId = 1202; // "PLC words swapped", holding registers 50 and 51, 32-bit
+constexpr long kTankId = 1106;   // "PLC", holding register 60, read, with limits
+constexpr int kTankRegister = 60;
 constexpr int kLevelRegister = 3;
 constexpr int kSetRegister = 30;
 constexpr std::uint16_t kLevel = 42;
@@ -71,7 +76,8 @@ const std::vector<Driver>& Drivers()
          {{"Flow", kFlowId, 10, 2, 2},
           {"Count", kCountId, 20, 1, 2},
           {"Level", kLevelId, kLevelRegister, 0, 0},
-          {"Set", kSetId, kSetRegister, 0, 2}}},
+          {"Set", kSetId, kSetRegister, 0, 2},
+          {"Tank", kTankId, kTankRegister, 0, 0}}},
         {"PLC words swapped",
          1,
          {{"Flow swapped", kFlowWId, 40, 2, 2}, {"Count swapped", kCountWId, 50, 1, 2}}},
@@ -87,6 +93,21 @@ bool WriteShiftProject(const QString& path, quint16 port, int devicePort)
                              QString::number(kAlive));
     ZMCoreBaseElement* protocols =
         tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols);
+    ZMCoreBaseElement* dictionaries = tree.Add(workstation.arm, T::Message_Dictionaries);
+    tree.Add(dictionaries, T::Message_System_Dictionary, QStringLiteral("System"));
+    auto* limits = dynamic_cast<ZMCoreMessageDictionaryBorderCrossingElement*>(tree.Add(
+        dictionaries, T::Message_Dictionary_Border_Crossings, QStringLiteral("Tank limits")));
+    auto row = [](int value, const char* category, const char* message) {
+        ZMDictionaryMessageItem item;
+        item.value = value;
+        item.category = QLatin1String(category);
+        item.message = QLatin1String(message);
+        item.sound = QStringLiteral("none");
+        return item;
+    };
+    limits->GetSettings()->SetMessagesList({row(0, "normal", "Tank ### normal"),
+                                            row(1, "warning", "Tank ### high"),
+                                            row(3, "alarm", "Tank ### alarm")});
     ZMCoreBaseElement* level = nullptr;
     for (const Driver& d : Drivers()) {
         auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
@@ -103,6 +124,17 @@ bool WriteShiftProject(const QString& path, quint16 port, int devicePort)
             element->GetSettings().setFormat(r.format);
             if (r.id == kLevelId)
                 level = element;
+            if (r.id == kTankId) {
+                ZMDriverModbusRegisterSettings& t = element->GetSettings();
+                t.setBordersUsed(true);
+                t.setBordersMessageLog(limits->GetID());
+                t.setHW(50);
+                t.setHA(80);
+                t.setHL(1000);
+                t.setLW(-1);
+                t.setLA(-2);
+                t.setLL(-3);
+            }
         }
     }
     zm_test::LinkIn(
@@ -138,6 +170,7 @@ protected:
         ASSERT_TRUE(WriteShiftProject(m_Project, m_Port, m_DevicePort));
         m_pDevice = std::make_unique<ZMModbusTestSlave>(m_DevicePort);
         m_pDevice->setHolding(kLevelRegister, kLevel);
+        m_pDevice->setHolding(kTankRegister, 20);
         StartStation();
     }
 
@@ -345,6 +378,46 @@ TEST_F(OperatorShift, CommandsTheDeviceTookAreInTheEventLogAfterAKill)
     EXPECT_TRUE(records.contains(first)) << records.toStdString();
     EXPECT_TRUE(records.contains(last) && records.contains(QStringLiteral("last to 5.")))
         << records.toStdString();
+}
+
+// A limit judged only on what the device gives: an alarm raised before the device went is not
+// told over (nor told normal) while the device is away or when it comes back in the same band, and
+// is told normal once the device gives a normal value.
+TEST_F(OperatorShift, AnAlarmIsJudgedOnlyOnWhatTheDeviceGives)
+{
+    auto records = [this] { return zm_test::eventLogRecords(m_Project); };
+    const QString normal = QStringLiteral("normal: Tank 20 normal\n");
+    const QString alarm = QStringLiteral("alarm: Tank 85 alarm\n");
+    double last = 0.0;
+    ASSERT_TRUE(m_pObserver->waitFor(kTankId, 20, &last)) << last;
+    m_pDevice->setHolding(kTankRegister, 85);
+    ASSERT_TRUE(m_pObserver->waitFor(kTankId, 85, &last)) << last;
+    ASSERT_TRUE(zm_test::waitForEventLog(m_Project, QStringLiteral("Tank 85 alarm")))
+        << records().toStdString();
+    m_pDevice->stop();
+    ASSERT_TRUE(m_pObserver->waitForRefusal(kTankId));
+    QTest::qWait(3000);
+    const QString lost = records();
+    EXPECT_EQ(lost.count(alarm), 1) << lost.toStdString();
+    EXPECT_EQ(lost.count(normal), 1) << lost.toStdString();
+    EXPECT_FALSE(lost.contains(QStringLiteral("Tank 0 "))) << lost.toStdString();
+
+    m_pDevice.reset();
+    m_pDevice = std::make_unique<ZMModbusTestSlave>(m_DevicePort);
+    m_pDevice->setHolding(kLevelRegister, kLevel);
+    m_pDevice->setHolding(kTankRegister, 86);
+    ASSERT_TRUE(m_pObserver->waitFor(kTankId, 86, &last)) << last;
+    QTest::qWait(1500);
+    const QString back = records();
+    EXPECT_EQ(back.count(QStringLiteral("Tank ")), 2) << back.toStdString();
+
+    m_pDevice->setHolding(kTankRegister, 20);
+    ASSERT_TRUE(m_pObserver->waitFor(kTankId, 20, &last)) << last;
+    QElapsedTimer clock;
+    clock.start();
+    while (records().count(normal) < 2 && clock.elapsed() < zm_test::kR5WaitMs)
+        QTest::qWait(50);
+    EXPECT_EQ(records().count(normal), 2) << records().toStdString();
 }
 
 } // namespace
