@@ -41,6 +41,7 @@ bool ZMR5WriteRecords::Stored(const Write& write, Clock::time_point now, const Q
     if (!m_Bounds.Admit(write.address, now, unused))
         return false;
     Repeats first;
+    first.address = write.address;
     first.from = write.from;
     first.user = write.user;
     m_Repeats.emplace(key, std::move(first));
@@ -65,8 +66,15 @@ std::vector<ZMR5WriteRecords::Record> ZMR5WriteRecords::EndMinute(Clock::time_po
         return records;
     const bool over = ending || now - *m_Start >= ZMR5ConnectionRecords::kMinute;
     for (auto& [key, repeats] : m_Repeats) {
-        if (repeats.count == 0 || (!over && now - repeats.lastNow < kQuiet))
+        if (repeats.count == 0)
             continue;
+        if (!over) {
+            // A pause's sum takes a place of the minute's bounds; without one it waits.
+            std::optional<ZMR5ConnectionRecords::LeftOut> unused;
+            if (now - repeats.lastNow < kQuiet || !m_Bounds.HasRoom(repeats.address) ||
+                !m_Bounds.Admit(repeats.address, now, unused))
+                continue;
+        }
         records.push_back(
             {repeats.from + QStringLiteral(" set %1 more times from %2 to %3, first "
                                            "to %4, last to %5.")

@@ -7,9 +7,10 @@
 // are summed up in one record (how many, the first and the last value and when) once the client
 // has not written the element for kQuiet, or once the minute has passed. A sum held back for the
 // whole minute was lost with a killed station: the operator's last commands, taken by the device,
-// were in no log. First writes and the other records of clients' writes (refused ones) go in
-// within the bounds of ZMR5ConnectionRecords::kWrites, per address and for all addresses; the
-// rest are counted, and one record says how many the minute left out.
+// were in no log. First writes, the sums told at a pause and the other records of clients' writes
+// (refused ones) go in within the bounds of ZMR5ConnectionRecords::kWrites, per address and for
+// all addresses; the rest are counted, and one record says how many the minute left out, and a
+// sum without room at its pause waits for the minute's end.
 //
 // Sums and the minute's end are told at the first look after them (a write, a read, a client
 // coming or going, the server's cycle) or at once when the server stops. Both clocks come from the
@@ -71,6 +72,7 @@ private:
     // The writes after the first of one client to one element in the minute.
     struct Repeats
     {
+        std::string address;
         QString from;
         QString user;
         int count = 0;

@@ -1058,6 +1058,37 @@ TEST_F(ConnectionFloodTest, TheSumOfAClientThatPausesIsToldAtThePause)
     EXPECT_EQ(again.captured(1) + again.captured(2) + again.captured(3), QStringLiteral("166"));
 }
 
+// The sums told at a pause share the bounds of the first writes: a client that writes many
+// elements and pauses again and again cannot fill the log with them; a sum without room waits
+// for the minute's end.
+TEST_F(ConnectionFloodTest, SumsToldAtAPauseAreBoundedWithTheFirstWrites)
+{
+    for (long id = 100; id < 120; ++id)
+        variable<ZMCoreVariableElement>(id, dtLINT, 0.0);
+    for (int value : {1, 2}) {
+        for (long id = 100; id < 120; ++id)
+            server->onServerWrite("10.0.0.1", "a", id, value, true);
+    }
+    ASSERT_EQ(records.size(), 20u);
+    now += ZMR5WriteRecords::kQuiet;
+    server->CycleBegan();
+    // Thirty a minute for the address: ten of the twenty sums now.
+    ASSERT_EQ(records.size(), 30u);
+    for (int i = 0; i < 5; ++i) {
+        for (long id = 100; id < 120; ++id)
+            server->onServerWrite("10.0.0.1", "a", id, 3 + i, true);
+        now += ZMR5WriteRecords::kQuiet;
+        server->CycleBegan();
+    }
+    EXPECT_EQ(records.size(), 30u);
+    now += std::chrono::minutes(1);
+    server->CycleBegan();
+    // Every element's sum at the minute's end, and no record left out.
+    ASSERT_EQ(records.size(), 50u);
+    for (std::size_t i = 20; i < records.size(); ++i)
+        EXPECT_TRUE(records[i].message.contains(QStringLiteral(" more times from "))) << i;
+}
+
 TEST_F(ConnectionFloodTest, FirstWritesAndRefusalsAreBoundedPerAddressAndMinuteTheRestCounted)
 {
     for (long id = 100; id < 140; ++id)
