@@ -328,6 +328,10 @@ ZMNetR5SrvInterpetator::ZMNetR5SrvInterpetator(const ZMARMSettings& settings, vo
 void ZMNetR5SrvInterpetator::CycleBegan()
 {
     m_CycleBeganAt = m_Clock();
+    // The station looks on its own: a sum of writes is told soon after its client paused, also
+    // where no client comes, reads or writes after it, so that a kill does not take it along.
+    std::lock_guard<std::mutex> lock(m_RecordsLock);
+    endMinutes(false);
 }
 
 void ZMNetR5SrvInterpetator::CycleEnded()

@@ -42,27 +42,28 @@
 //            driver gave it up (ZMCoreDriverTagElement::writesGivenUp, with its reason), its device
 //            refuses it (writeRefused) or another value replaced it; CycleEnded settles them
 //            (worker thread), and writeOutcome tells the client that asks (network thread);
-//   records  connections and disconnections, and commands the other station's operator gave,
-//            go into the event log; so do the writes a client makes ("command", the claimed
-//            user as the record's user, sender RemoteCommandSender, so that no station hands it
-//            on): the client's address, the user it claims, the element and the value stored,
-//            the first write of a client to an element in a minute at once and the writes after
-//            it summed up in one record once the minute has passed (ZMR5WriteRecords). A
+//   records  connections and disconnections, and commands the other station's operator gave, go
+//            into the event log; so do the writes a client makes ("command", the claimed user as
+//            the record's user, sender RemoteCommandSender, so that no station hands it on): the
+//            client's address, the user it claims, the element and the value stored, the first
+//            write of a client to an element in a minute at once and the writes after it summed up
+//            in one record once the client paused or the minute has passed (ZMR5WriteRecords). A
 //            refused write is recorded as refused, naming why (the element's reason first, then
-//            what its device or type cannot hold), once per address, element and reason in a
-//            run: a station whose output tag points at a value this one does not take retries
-//            it every cycle, and the writer's own record of each refusal points at this one. R5
-//            proves neither the sender nor the user: the address is the one fact. A claimed name
-//            and a command's text go into records cleaned (zm_r5_client_text.h). Connections,
+//            what its device or type cannot hold), once per address, element and reason in a run: a
+//            station whose output tag points at a value this one does not take retries it every
+//            cycle, and the writer's own record of each refusal points at this one. R5 proves
+//            neither the sender nor the user: the address is the one fact. A claimed name and a
+//            command's text go into records cleaned (zm_r5_client_text.h). Connections,
 //            disconnections, clients the allow-list turns away and a connection given up to make
 //            room for another address (sender zm_rtm::ClientsSender; the server tells that once per
 //            address it makes room for) are recorded within ZMR5ConnectionRecords' bounds per
 //            address and minute, first writes and refused ones within bounds of their own, the rest
 //            counted into one record per minute (written, with the minute's sums, when the minute
-//            has passed and a client comes, goes, reads or writes, or at Stop); the event log may
-//            leave them out too (it is full of the station's own), which counts alike. All these
-//            records are outside clients' (zm_rtm::IsOutsideClientRecord): the event log gives them
-//            a bounded share and never drops one of the station's own for them.
+//            has passed and a client comes, goes, reads or writes, or a cycle begins, or at Stop);
+//            the event log may leave them out too (it is full of the station's own), which counts
+//            alike. All these records are outside clients' (zm_rtm::IsOutsideClientRecord): the
+//            event log gives them a bounded share and never drops one of the station's own for
+//            them.
 //   port     a port that does not open (another program holds it) is told once: a
 //            "malfunction" record (sender "R5 server"), a status-bar notice ("R5 server, port
 //            N") and standard error; the server tries it again every second, and once it opens

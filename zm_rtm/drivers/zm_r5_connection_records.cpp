@@ -33,6 +33,13 @@ bool ZMR5ConnectionRecords::Admit(const std::string& address, Clock::time_point 
     return true;
 }
 
+bool ZMR5ConnectionRecords::HasRoom(const std::string& address) const
+{
+    const auto kept = m_Kept.find(address);
+    const int ofAddress = kept == m_Kept.end() ? 0 : kept->second;
+    return ofAddress < m_Bounds.perAddress && m_iKept < m_Bounds.perMinute;
+}
+
 void ZMR5ConnectionRecords::NoteRefused(const std::string& address)
 {
     leaveOut(address);

@@ -54,6 +54,8 @@ public:
     // Whether a record of address may go into the log at now. A minute that ended before now
     // and left records out gives them in ended first.
     bool Admit(const std::string& address, Clock::time_point now, std::optional<LeftOut>& ended);
+    // Whether Admit would let a record of address through now, counting nothing.
+    bool HasRoom(const std::string& address) const;
     // A record Admit let through that the log still did not take: counted as left out.
     void NoteRefused(const std::string& address);
     // What the minute left out, once it has passed by now (or at once when ending); the minute

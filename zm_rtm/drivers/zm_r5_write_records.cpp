@@ -34,12 +34,14 @@ bool ZMR5WriteRecords::Stored(const Write& write, Clock::time_point now, const Q
         }
         repeats.last = write.value;
         repeats.lastAt = at;
+        repeats.lastNow = now;
         return false;
     }
     std::optional<ZMR5ConnectionRecords::LeftOut> unused;
     if (!m_Bounds.Admit(write.address, now, unused))
         return false;
     Repeats first;
+    first.address = write.address;
     first.from = write.from;
     first.user = write.user;
     m_Repeats.emplace(key, std::move(first));
@@ -60,11 +62,19 @@ std::vector<ZMR5WriteRecords::Record> ZMR5WriteRecords::EndMinute(Clock::time_po
                                                                   bool ending)
 {
     std::vector<Record> records;
-    if (!m_Start || (!ending && now - *m_Start < ZMR5ConnectionRecords::kMinute))
+    if (!m_Start)
         return records;
-    for (const auto& [key, repeats] : m_Repeats) {
+    const bool over = ending || now - *m_Start >= ZMR5ConnectionRecords::kMinute;
+    for (auto& [key, repeats] : m_Repeats) {
         if (repeats.count == 0)
             continue;
+        if (!over) {
+            // A pause's sum takes a place of the minute's bounds; without one it waits.
+            std::optional<ZMR5ConnectionRecords::LeftOut> unused;
+            if (now - repeats.lastNow < kQuiet || !m_Bounds.HasRoom(repeats.address) ||
+                !m_Bounds.Admit(repeats.address, now, unused))
+                continue;
+        }
         records.push_back(
             {repeats.from + QStringLiteral(" set %1 more times from %2 to %3, first "
                                            "to %4, last to %5.")
@@ -72,7 +82,11 @@ std::vector<ZMR5WriteRecords::Record> ZMR5WriteRecords::EndMinute(Clock::time_po
                                 .arg(timeText(repeats.firstAt), timeText(repeats.lastAt),
                                      valueText(repeats.first), valueText(repeats.last)),
              repeats.user});
+        // Later writes of the minute are summed anew; the first of the minute stays recorded.
+        repeats.count = 0;
     }
+    if (!over)
+        return records;
     // The bounds' minute began with this one's: it ends with it.
     if (const auto leftOut = m_Bounds.EndMinute(now, true))
         records.push_back({m_Bounds.Text(*leftOut), std::nullopt});

@@ -4,14 +4,18 @@
 // every stored write was one record: 10,000 writes to one variable over one connection filled
 // the log within a second. So within each minute the first stored write of one client (its
 // address and the user it claims) to one element is recorded at once, and the writes after it
-// are summed up in one record (how many, the first and the last value and when) once the minute
-// has passed. First writes and the other records of clients' writes (refused ones) go in within
-// the bounds of ZMR5ConnectionRecords::kWrites, per address and for all addresses; the rest are
-// counted, and one record says how many the minute left out.
+// are summed up in one record (how many, the first and the last value and when) once the client
+// has not written the element for kQuiet, or once the minute has passed. A sum held back for the
+// whole minute was lost with a killed station: the operator's last commands, taken by the device,
+// were in no log. First writes, the sums told at a pause and the other records of clients' writes
+// (refused ones) go in within the bounds of ZMR5ConnectionRecords::kWrites, per address and for
+// all addresses; the rest are counted, and one record says how many the minute left out, and a
+// sum without room at its pause waits for the minute's end.
 //
-// The minute ends at the first look after it (a write, a read, a client coming or going) or at
-// once when the server stops. Both clocks come from the caller (a steady one for the minute, the
-// wall clock for the times in the texts), so a test steps them.
+// Sums and the minute's end are told at the first look after them (a write, a read, a client
+// coming or going, the server's cycle) or at once when the server stops. Both clocks come from the
+// caller (a steady one for the minute, the wall clock for the times in the texts), so a test steps
+// them.
 // Ownership: a value. Thread: the caller serialises all calls. Errors: none.
 
 #include "zm_rtm/drivers/zm_r5_connection_records.h"
@@ -58,14 +62,17 @@ public:
     bool Admit(const std::string& address, Clock::time_point now, std::vector<Record>& ended);
     // A stored value as the records write it.
     static QString ValueText(double value);
-    // The minute's records once it has passed by now (or at once when ending): the sums, then
-    // the count of what it left out.
+    // How long a client's writes to an element pause before their sum is told.
+    static constexpr std::chrono::seconds kQuiet{2};
+    // The sums of the writes that have paused for kQuiet by now, and once the minute has passed
+    // (or at once when ending) every sum, then the count of what it left out.
     std::vector<Record> EndMinute(Clock::time_point now, bool ending = false);
 
 private:
     // The writes after the first of one client to one element in the minute.
     struct Repeats
     {
+        std::string address;
         QString from;
         QString user;
         int count = 0;
@@ -73,6 +80,7 @@ private:
         double last = 0.0;
         QDateTime firstAt;
         QDateTime lastAt;
+        Clock::time_point lastNow; // of the last write summed
     };
 
     std::optional<Clock::time_point> m_Start;

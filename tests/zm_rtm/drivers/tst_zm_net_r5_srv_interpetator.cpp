@@ -979,8 +979,9 @@ TEST_F(ConnectionFloodTest, ClaimedNamesAndCommandTextsAreRecordedCleaned)
 namespace {
 
 // A client may write as often as it likes: the first write of a client to an element in a minute
-// is recorded at once, the rest summed up in one record when the minute has passed (or the server
-// stops), and first writes and refusals are bounded per address and minute like connections.
+// is recorded at once, the rest summed up in one record when the client pauses or the minute has
+// passed (or the server stops), and first writes and refusals are bounded per address and minute
+// like connections.
 const QRegularExpression kSum(
     QStringLiteral("^R5 write from 127\\.0\\.0\\.1, claimed user \"observer\": \"Setpoint\" \\(id "
                    "10\\) set (\\d+) more times from \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d to "
@@ -991,15 +992,15 @@ const QString kFirst = QStringLiteral(
 TEST_F(ConnectionFloodTest, RepeatedWritesOfOneClientToOneElementAreSummedUpInOneRecord)
 {
     variable<ZMCoreVariableElement>(10, dtLINT, 0.0)->SetName(QStringLiteral("Setpoint"));
-    for (int i = 0; i < 10000; ++i)
+    // A client that never pauses: 10,000 writes over the minute, read back all the while.
+    double value = 0.0;
+    for (int i = 0; i < 10000; ++i) {
         server->onServerWrite("127.0.0.1", "observer", 10, i + 0.7, true);
+        server->SaveDataOnServer(10, value, "127.0.0.1", 0);
+        now += std::chrono::milliseconds(6);
+    }
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].message, kFirst.arg(0));
-    double value = 0.0;
-    now += std::chrono::seconds(59);
-    server->SaveDataOnServer(10, value, "127.0.0.1", 0);
-    EXPECT_EQ(records.size(), 1u);
-    now += std::chrono::seconds(1);
     server->SaveDataOnServer(10, value, "127.0.0.1", 0);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].category, QStringLiteral("command"));
@@ -1021,6 +1022,71 @@ TEST_F(ConnectionFloodTest, RepeatedWritesOfOneClientToOneElementAreSummedUpInOn
     const QRegularExpressionMatch last = kSum.match(records[3].message);
     ASSERT_TRUE(last.hasMatch()) << records[3].message.toStdString();
     EXPECT_EQ(last.captured(1) + last.captured(2) + last.captured(3), QStringLiteral("26-7"));
+}
+
+// The sum of a client that pauses is told at the pause, at the station's own cycle where no client
+// looks after it: a station killed before the minute ends keeps the operator's last commands.
+TEST_F(ConnectionFloodTest, TheSumOfAClientThatPausesIsToldAtThePause)
+{
+    variable<ZMCoreVariableElement>(10, dtLINT, 0.0)->SetName(QStringLiteral("Setpoint"));
+    for (int i : {3, 4, 5}) {
+        server->onServerWrite("127.0.0.1", "observer", 10, i, true);
+        now += std::chrono::milliseconds(100);
+    }
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message, kFirst.arg(3));
+    now += ZMR5WriteRecords::kQuiet - std::chrono::milliseconds(101);
+    server->CycleBegan();
+    EXPECT_EQ(records.size(), 1u);
+    now += std::chrono::milliseconds(1);
+    server->CycleBegan();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].category, QStringLiteral("command"));
+    EXPECT_EQ(records[1].user, QStringLiteral("observer"));
+    const QRegularExpressionMatch sum = kSum.match(records[1].message);
+    ASSERT_TRUE(sum.hasMatch()) << records[1].message.toStdString();
+    EXPECT_EQ(sum.captured(1) + sum.captured(2) + sum.captured(3), QStringLiteral("245"));
+    // Writes after the pause, in the same minute, are summed anew without a first record.
+    server->onServerWrite("127.0.0.1", "observer", 10, 6, true);
+    EXPECT_EQ(records.size(), 2u);
+    now += ZMR5WriteRecords::kQuiet;
+    double value = 0.0;
+    server->SaveDataOnServer(10, value, "127.0.0.1", 0);
+    ASSERT_EQ(records.size(), 3u);
+    const QRegularExpressionMatch again = kSum.match(records[2].message);
+    ASSERT_TRUE(again.hasMatch()) << records[2].message.toStdString();
+    EXPECT_EQ(again.captured(1) + again.captured(2) + again.captured(3), QStringLiteral("166"));
+}
+
+// The sums told at a pause share the bounds of the first writes: a client that writes many
+// elements and pauses again and again cannot fill the log with them; a sum without room waits
+// for the minute's end.
+TEST_F(ConnectionFloodTest, SumsToldAtAPauseAreBoundedWithTheFirstWrites)
+{
+    for (long id = 100; id < 120; ++id)
+        variable<ZMCoreVariableElement>(id, dtLINT, 0.0);
+    for (int value : {1, 2}) {
+        for (long id = 100; id < 120; ++id)
+            server->onServerWrite("10.0.0.1", "a", id, value, true);
+    }
+    ASSERT_EQ(records.size(), 20u);
+    now += ZMR5WriteRecords::kQuiet;
+    server->CycleBegan();
+    // Thirty a minute for the address: ten of the twenty sums now.
+    ASSERT_EQ(records.size(), 30u);
+    for (int i = 0; i < 5; ++i) {
+        for (long id = 100; id < 120; ++id)
+            server->onServerWrite("10.0.0.1", "a", id, 3 + i, true);
+        now += ZMR5WriteRecords::kQuiet;
+        server->CycleBegan();
+    }
+    EXPECT_EQ(records.size(), 30u);
+    now += std::chrono::minutes(1);
+    server->CycleBegan();
+    // Every element's sum at the minute's end, and no record left out.
+    ASSERT_EQ(records.size(), 50u);
+    for (std::size_t i = 20; i < records.size(); ++i)
+        EXPECT_TRUE(records[i].message.contains(QStringLiteral(" more times from "))) << i;
 }
 
 TEST_F(ConnectionFloodTest, FirstWritesAndRefusalsAreBoundedPerAddressAndMinuteTheRestCounted)
