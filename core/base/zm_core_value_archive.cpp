@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTimer>
 #include <QVariant>
 #include <QtDebug>
@@ -242,6 +243,14 @@ QString ZMCoreValueArchive::SpillFileName(const QString& projectFile)
     return SpillPlaceOf(projectFile).file;
 }
 
+QString ZMCoreValueArchive::StationOf(const QString& projectFile)
+{
+    if (projectFile.isEmpty())
+        return QString();
+    return QSysInfo::machineHostName() + QLatin1Char(':') +
+           QFileInfo(projectFile).absoluteFilePath();
+}
+
 ZMValueArchiveStatus ZMCoreValueArchive::Status() const
 {
     std::lock_guard<std::mutex> lock(m_StatusMutex);
@@ -355,7 +364,7 @@ void ZMCoreValueArchive::configure(QSqlDatabase& db, bool withDatabaseName) cons
 
 ZMValueArchiveReader ZMCoreValueArchive::Reader() const
 {
-    return ZMValueArchiveReader(m_Settings, m_Options.connectTimeoutSeconds);
+    return ZMValueArchiveReader(m_Settings, m_Options.connectTimeoutSeconds, m_Options.station);
 }
 
 std::vector<ZMArchiveSample> ZMCoreValueArchive::Unwritten(const std::vector<long>& ids,
