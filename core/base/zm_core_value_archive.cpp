@@ -247,8 +247,11 @@ QString ZMCoreValueArchive::StationOf(const QString& projectFile)
 {
     if (projectFile.isEmpty())
         return QString();
+    // One project reached by another path (a link, a relative one) is the same station.
+    const QFileInfo project(projectFile);
+    const QString canonical = project.canonicalFilePath();
     return QSysInfo::machineHostName() + QLatin1Char(':') +
-           QFileInfo(projectFile).absoluteFilePath();
+           (canonical.isEmpty() ? project.absoluteFilePath() : canonical);
 }
 
 ZMValueArchiveStatus ZMCoreValueArchive::Status() const
