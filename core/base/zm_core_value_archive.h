@@ -30,10 +30,11 @@
 // the spill file beside the project, or in the user's own folder when the project's folder may
 // not be written (SpillPlaceOf; ZMValueArchiveSpill, bounded by the workstation's disk budget),
 // and writes that file first, oldest first, once the database takes samples again; a file left
-// by an earlier run is sent the same way. A spill file that cannot be written (a full disk) is
-// tried again after a pause while the queue keeps the samples, and what it holds already is still
-// sent. Only a spent budget, or a full queue without a spill file that takes samples, drops the
-// oldest samples.
+// by an earlier run is sent the same way, but for what the table holds of its head already (the
+// last batch of a run killed after the server took it and before the file marked it stored). A
+// spill file that cannot be written (a full disk) is tried again after a pause while the queue
+// keeps the samples, and what it holds already is still sent. Only a spent budget, or a full
+// queue without a spill file that takes samples, drops the oldest samples.
 //
 // Where a run's values end, each tag whose newest sample holds a number gets one without (NaN):
 // at a stop of the cycle and at the close (EndValues), and for a run that ended without either
@@ -286,6 +287,9 @@ private:
     void ensureStationColumn(QSqlDatabase& db);
     // The station the rows name (UTF-8); null while the table has no column for it.
     QByteArray rowsStation() const;
+    // Marks stored what the table holds of the head of an earlier run's spill file, a batch at a
+    // time; true while a whole batch was held, so that the next one is looked at too.
+    bool skipStoredOfEarlierRun(QSqlDatabase& db);
     void writeNext(QSqlDatabase& db);
     Outcome writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
     Outcome writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
@@ -386,8 +390,11 @@ private:
     std::set<QString> m_ToldSetAside;              // kinds told since the archive was made
     std::set<QString> m_ToldIndexFailures;         // why the index could not be made, since then
     std::set<QString> m_ToldStationColumnFailures; // why the station column could not be added
-    bool m_bStationColumn =
-        false; // the table names each row's station (and Options.station is set)
+    // The table names each row's station (and Options.station is set).
+    bool m_bStationColumn = false;
+    // The spill file was left by an earlier run: what the table holds of its head is not sent
+    // again.
+    bool m_bEarlierSpill = false;
     std::chrono::steady_clock::time_point m_NextAttempt;
     // When an idle writer next asks the server whether its session answers; put off by every
     // batch written, so that no ask is made while batches flow.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -388,6 +389,52 @@ bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, const QByteArray& 
     return insertAll(db, {sample}, station, bound, doubt, error);
 }
 
+// Which of samples (at most a batch) the table holds already as rows of station, by its index:
+// the ordinals (from 1) of those found, in order, or false when the server did not tell. A row
+// with the sample's tag, time and value counts.
+const char kStoredOfStation[] =
+    "SELECT s.n FROM unnest($1::int[], $2::bigint[], $3::float8[]) WITH ORDINALITY AS s(id, ms, "
+    "v, n) WHERE EXISTS (SELECT 1 FROM archive a WHERE a.elem_id = s.id AND a.time_tz = "
+    "timestamptz 'epoch' + s.ms * interval '1 millisecond' AND a.current_value IS NOT DISTINCT "
+    "FROM s.v AND a.station = $4) ORDER BY s.n";
+
+bool storedOf(PGconn* session, const std::vector<ZMArchiveSample>& samples,
+              const QByteArray& station, const Bound& bound, std::vector<long long>& found,
+              QSqlError& error)
+{
+    QByteArray ids("{");
+    QByteArray times("{");
+    QByteArray values("{");
+    for (const ZMArchiveSample& sample : samples) {
+        const char* comma = ids.size() > 1 ? "," : "";
+        ids += comma + QByteArray::number(qlonglong(sample.id));
+        times += comma + QByteArray::number(qlonglong(sample.timeMs));
+        values += comma + (std::isnan(sample.value) ? QByteArray("NaN")
+                           : std::isinf(sample.value)
+                               ? QByteArray(sample.value > 0 ? "Infinity" : "-Infinity")
+                               : QByteArray::number(sample.value, 'g', 17));
+    }
+    ids += '}';
+    times += '}';
+    values += '}';
+    const char* texts[] = {ids.constData(), times.constData(), values.constData(),
+                           station.constData()};
+    PGresult* result = nullptr;
+    {
+        const Exchange exchange(bound, session);
+        result = PQexecParams(session, kStoredOfStation, 4, nullptr, texts, nullptr, nullptr, 0);
+    }
+    const bool told = PQresultStatus(result) == PGRES_TUPLES_OK;
+    if (told) {
+        for (int row = 0; row < PQntuples(result); ++row)
+            found.push_back(std::strtoll(PQgetvalue(result, row, 0), nullptr, 10));
+    } else {
+        error = errorOf(session, result);
+    }
+    PQclear(result);
+    return told;
+}
+
 // The same sample: the spill file gives back what went in.
 bool sameSample(const ZMArchiveSample& a, const ZMArchiveSample& b)
 {
@@ -652,8 +699,57 @@ void ZMCoreValueArchive::ensureIndex(QSqlDatabase& db)
 
 // --- Batches.
 
+bool ZMCoreValueArchive::skipStoredOfEarlierRun(QSqlDatabase& db)
+{
+    // A run killed after the server took its last batch from the file, and before the file
+    // marked it stored, left that batch at the file's head; batches go whole and in order, so
+    // what the table holds of the file is its first samples. Without the station's name in the
+    // rows, another station's rows could pass for them: the file is sent whole then.
+    if (!m_bTableChecked) {
+        ensureTable(db);
+        m_bTableChecked = true;
+    }
+    PGconn* session = sessionOf(db);
+    const QByteArray station = rowsStation();
+    if (station.isNull() || !session) {
+        m_bEarlierSpill = false;
+        return false;
+    }
+    std::vector<ZMArchiveSample> head;
+    m_pSpill->Read(kBatchSamples, head);
+    std::vector<long long> found;
+    QSqlError error;
+    if (!storedOf(session, head, station, Bound{*m_pWatch, exchangeBound()}, found, error)) {
+        // A server that answered does not say it next time either; a lost connection is told by
+        // the batch that follows, and the file is looked at again on the next one.
+        if (!error.nativeErrorCode().isEmpty() && !error.nativeErrorCode().startsWith("08"))
+            m_bEarlierSpill = false;
+        return false;
+    }
+    std::size_t stored = 0;
+    while (stored < found.size() && found[stored] == (long long)(stored) + 1)
+        ++stored;
+    // A file sent again whole (its header did not check) is skipped a batch at a time, up to the
+    // first sample the table lacks.
+    m_bEarlierSpill = stored > 0 && stored == head.size();
+    if (stored == 0)
+        return false;
+    m_pSpill->Consume(stored);
+    m_iWritten += stored;
+    {
+        std::lock_guard<std::mutex> lock(m_WritingMutex);
+        trimSpilledLocked();
+    }
+    std::lock_guard<std::mutex> lock(m_StatusMutex);
+    m_Status.spilled = m_pSpill->Pending();
+    return m_bEarlierSpill;
+}
+
 void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
 {
+    while (m_bEarlierSpill && m_pSpill && m_pSpill->Usable() && m_pSpill->Pending() > 0 &&
+           !m_Queue.Stopped() && skipStoredOfEarlierRun(db)) {
+    }
     // The spill file holds the oldest samples: it goes first, and the queue only tops up a
     // batch that takes the file's last samples.
     std::vector<ZMArchiveSample> batch;
@@ -929,6 +1025,7 @@ void ZMCoreValueArchive::openSpill()
     if (m_Options.spillFile.isEmpty() || budget == 0)
         return;
     m_pSpill = std::make_unique<ZMValueArchiveSpill>(m_Options.spillFile, budget);
+    m_bEarlierSpill = m_pSpill->Usable() && m_pSpill->Pending() > 0;
     {
         std::lock_guard<std::mutex> lock(m_StatusMutex);
         m_Status.spilled = m_pSpill->Pending();

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_value_archive_reader.h"
+#include "core/base/zm_core_value_archive_spill.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/core/base/zm_closed_port_test_support.h"
@@ -1181,6 +1182,74 @@ TEST_F(ValueArchivePostgres, StationsSharingATableReadOnlyTheirOwnRowsOfATag)
         EXPECT_EQ(peer().Number(QStringLiteral(
                       "SELECT count(*) FROM archive WHERE station = 'plant-a:/plant/pumps.rtm'")),
                   4);
+    }
+}
+
+// A run killed after the server had taken its last batch from the spill file, before it marked
+// those samples stored there, and a file sent again whole (its header did not check) after all of
+// it but its last samples had been stored: the next start sends the file's other samples, and
+// every sample is in the table once. A row of another station that holds the same sample is no
+// row of this one.
+TEST_F(ValueArchivePostgres, ASpillFileWhoseFirstSamplesTheTableHoldsSendsEachSampleOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int samples; // in the file
+        int stored;  // of them in the table before the start
+    };
+    const Case cases[] = {{"the last batch of a killed run", 10, 4},
+                          {"a file sent again whole", 4100, 4098}};
+    const QString own = QStringLiteral("plant-a:/plant/pumps.rtm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sDatabase = FreshDatabaseName();
+        m_pPeer.reset();
+        {
+            Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+            ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
+        }
+        ASSERT_TRUE(peer().Run(QStringLiteral(
+            "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, elem_id INT, "
+            "elem_name VARCHAR(100), current_value double precision, station TEXT)")));
+        // Sample i: its time t0 + 10 i ms, its value i, the third one without a number.
+        const qint64 t0 = QDateTime::currentMSecsSinceEpoch() - 600000;
+        std::vector<ZMArchiveSample> samples;
+        for (int i = 0; i < c.samples; ++i)
+            samples.push_back(
+                {3, QStringLiteral("Level"), i == 2 ? qQNaN() : double(i), t0 + i * 10});
+        const QString spillFile = m_Exports.filePath(QStringLiteral("pumps.zmspill"));
+        {
+            ZMValueArchiveSpill spill(spillFile, 64u * 1024u * 1024u);
+            Zm::uint64_t dropped = 0;
+            ASSERT_TRUE(spill.Append(samples, dropped)) << spill.Error().toStdString();
+        }
+        const auto insert = [&](int from, int to, const QString& station) {
+            return peer().Run(
+                QStringLiteral("INSERT INTO archive SELECT now(), timestamptz 'epoch' + (%1 + 10 * "
+                               "g) * interval '1 millisecond', 3, 'Level', CASE WHEN g = 2 THEN "
+                               "'NaN'::float8 ELSE g END, '%2' FROM generate_series(%3, %4) g")
+                    .arg(t0)
+                    .arg(station)
+                    .arg(from)
+                    .arg(to - 1));
+        };
+        ASSERT_TRUE(insert(0, c.stored, own));
+        ASSERT_TRUE(insert(5, 6, QStringLiteral("plant-b:/plant/pumps.rtm")));
+
+        ZMCoreValueArchive::Options options = testOptions(m_Exports.path());
+        options.spillFile = spillFile;
+        options.station = own;
+        m_pArchive =
+            std::make_unique<ZMCoreValueArchive>(ArchiveSettings(m_sPort, m_sDatabase), options);
+        ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(spillFile); }))
+            << ZMCoreValueArchive::Describe(m_pArchive->Status()).toStdString();
+        const QString ofOwn = QStringLiteral(" FROM archive WHERE station = '%1'").arg(own);
+        EXPECT_EQ(peer().Number(QStringLiteral("SELECT count(*)") + ofOwn), c.samples);
+        EXPECT_EQ(peer().Number(QStringLiteral("SELECT count(DISTINCT time_tz)") + ofOwn),
+                  c.samples);
+        EXPECT_EQ(rowCount(), c.samples + 1);
+        m_pArchive.reset();
     }
 }
 
