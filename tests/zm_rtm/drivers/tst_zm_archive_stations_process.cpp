@@ -4,7 +4,7 @@
 // is killed during the outage and started again after it. Each station's rows hold every level
 // it read once, and a trend of each station (its archive's reader) draws its own rows only: the
 // row without a number that the killed station's next start writes breaks its own line, never
-// the other station's, which ran through.
+// the other station's, which ran through; a damage found in its run file is told in its event log.
 
 #include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_core_value_archive_reader.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -130,10 +131,25 @@ TEST_F(ArchiveStations, AStationKilledInAnOutageBreaksOnlyItsOwnLineAndEachKeeps
     // The second station dies in the outage; the first reads one more level meanwhile.
     second->kill();
     ASSERT_TRUE(second->waitForFinished(kBoundMs));
+    // Its run file is found damaged at the end, past the line of its level.
+    {
+        QFile run(ZMCoreValueArchive::RunFileName(ZMCoreValueArchive::SpillFileName(b)));
+        ASSERT_TRUE(run.open(QIODevice::Append)) << run.fileName().toStdString();
+        run.write("x9\tcut");
+    }
     device.setHolding(kLevelRegister, 12);
     ASSERT_TRUE(m_Server.Start());
     ASSERT_EQ(start(b)->state(), QProcess::Running);
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(a, 12) && holds(b, 12); }, kBoundMs))
+        << output();
+    // The operator of the killed station is told of the damage, where to find it and what it
+    // costs; the level's end is still where the station died.
+    const QString damage =
+        QStringLiteral(
+            "malfunction: 1 lines of the run file \"%1\" do not read whole (from line 3)")
+            .arg(ZMCoreValueArchive::RunFileName(ZMCoreValueArchive::SpillFileName(b)));
+    EXPECT_TRUE(zm_archive_test::WaitFor(
+        [&] { return zm_test::eventLogRecords(b).contains(damage); }, kBoundMs))
         << output();
 
     // Each level once per station, the killed one's end between its last level and the next.
