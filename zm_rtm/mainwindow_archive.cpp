@@ -56,6 +56,7 @@ void MainWindow::prepareArchiveFor(const QString& projectFile)
     ZMCoreValueArchive::Options options = ZMCoreValueArchive::DefaultOptions();
     const ZMCoreValueArchive::SpillPlace place = ZMCoreValueArchive::SpillPlaceOf(projectFile);
     options.spillFile = place.file;
+    options.station = ZMCoreValueArchive::StationOf(projectFile);
     ZMCoreValueArchive::SetDefaultOptions(options);
     m_lPendingArchiveNotices.clear();
     // A station nobody watches is told on standard error; the event log, which does not exist

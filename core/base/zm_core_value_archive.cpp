@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
 #include <QTimer>
 #include <QVariant>
 #include <QtDebug>
@@ -242,6 +243,17 @@ QString ZMCoreValueArchive::SpillFileName(const QString& projectFile)
     return SpillPlaceOf(projectFile).file;
 }
 
+QString ZMCoreValueArchive::StationOf(const QString& projectFile)
+{
+    if (projectFile.isEmpty())
+        return QString();
+    // One project reached by another path (a link, a relative one) is the same station.
+    const QFileInfo project(projectFile);
+    const QString canonical = project.canonicalFilePath();
+    return QSysInfo::machineHostName() + QLatin1Char(':') +
+           (canonical.isEmpty() ? project.absoluteFilePath() : canonical);
+}
+
 ZMValueArchiveStatus ZMCoreValueArchive::Status() const
 {
     std::lock_guard<std::mutex> lock(m_StatusMutex);
@@ -355,7 +367,7 @@ void ZMCoreValueArchive::configure(QSqlDatabase& db, bool withDatabaseName) cons
 
 ZMValueArchiveReader ZMCoreValueArchive::Reader() const
 {
-    return ZMValueArchiveReader(m_Settings, m_Options.connectTimeoutSeconds);
+    return ZMValueArchiveReader(m_Settings, m_Options.connectTimeoutSeconds, m_Options.station);
 }
 
 std::vector<ZMArchiveSample> ZMCoreValueArchive::Unwritten(const std::vector<long>& ids,

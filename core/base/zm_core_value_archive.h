@@ -4,8 +4,12 @@
 // through Qt SQL, with cleaning by age and export of the whole table into a CSV file once it has
 // grown past a size limit. The table is made with an index on (elem_id, time_tz), by which a
 // trend reads a tag's history; a table of an earlier version gets it at the first connection that
-// finds it missing (told once; the samples wait while it is made). The workstation settings
-// container owns one while a project with the archive switched on is open.
+// finds it missing (told once; the samples wait while it is made). Each row names its station
+// (StationOf), as the stations of a plant may write one table with the same tag ids: a station's
+// trend reads its own rows and those of an earlier version, which name none; a table whose owner
+// does not let the station add that column is written without it (told once), and read whole.
+// The workstation settings container owns one while a project with the archive switched on is
+// open.
 //
 // The cycle never waits on the database: SaveToArchive only puts the sample into a bounded queue.
 // A writer thread of the archive's own keeps one connection ("arhive") open and writes the queued
@@ -26,10 +30,11 @@
 // the spill file beside the project, or in the user's own folder when the project's folder may
 // not be written (SpillPlaceOf; ZMValueArchiveSpill, bounded by the workstation's disk budget),
 // and writes that file first, oldest first, once the database takes samples again; a file left
-// by an earlier run is sent the same way. A spill file that cannot be written (a full disk) is
-// tried again after a pause while the queue keeps the samples, and what it holds already is still
-// sent. Only a spent budget, or a full queue without a spill file that takes samples, drops the
-// oldest samples.
+// by an earlier run is sent the same way, but for what the table holds of its head already (the
+// last batch of a run killed after the server took it and before the file marked it stored). A
+// spill file that cannot be written (a full disk) is tried again after a pause while the queue
+// keeps the samples, and what it holds already is still sent. Only a spent budget, or a full
+// queue without a spill file that takes samples, drops the oldest samples.
 //
 // Where a run's values end, each tag whose newest sample holds a number gets one without (NaN):
 // at a stop of the cycle and at the close (EndValues), and for a run that ended without either
@@ -74,6 +79,7 @@
 #include "core/base/zm_core_value_archive_queue.h"
 #include "core/settings/zm_arm_settings.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -164,6 +170,10 @@ public:
         // While the database is away, the longest a sample waits in memory before it goes to
         // the spill file: what a kill or a power cut can lose of an outage.
         int spillWithinMs = 1000;
+        // The station's name in the table's column "station" (StationOf its project): a plant's
+        // stations may archive into one table with the same tag ids, and each station's trend
+        // reads its own rows only. Empty: the rows name no station and reads take every row.
+        QString station;
     };
     using Observer = std::function<void(const ZMValueArchiveNotice&)>;
 
@@ -191,6 +201,10 @@ public:
     static SpillPlace SpillPlaceOf(const QString& projectFile);
     // The file of SpillPlaceOf.
     static QString SpillFileName(const QString& projectFile);
+    // The station of a project file, as the table's rows name it: the machine's host name and the
+    // project's absolute path, which stay across the station's runs and tell apart two stations
+    // of one plant, also two runs of copies of one project on one machine.
+    static QString StationOf(const QString& projectFile);
     // The state in words, for the event log and the status bar ("queueing 120 samples: ...").
     static QString Describe(const ZMValueArchiveStatus& status);
 
@@ -270,6 +284,12 @@ private:
     bool idleSessionAnswers(QSqlDatabase& db);
     void ensureTable(QSqlDatabase& db);
     void ensureIndex(QSqlDatabase& db);
+    void ensureStationColumn(QSqlDatabase& db);
+    // The station the rows name (UTF-8); null while the table has no column for it.
+    QByteArray rowsStation() const;
+    // Marks stored what the table holds of the head of an earlier run's spill file, a batch at a
+    // time; true while a whole batch was held, so that the next one is looked at too.
+    bool skipStoredOfEarlierRun(QSqlDatabase& db);
     void writeNext(QSqlDatabase& db);
     Outcome writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
     Outcome writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
@@ -366,9 +386,15 @@ private:
     std::chrono::steady_clock::time_point m_NextTimedSpill; // while the database is away
     Zm::uint64_t m_iDropsTold = 0; // dropped samples whose count a notice of the end gave
     Zm::uint64_t m_iSeenQueueDrops = 0;
-    std::set<QString> m_ToldRefusals;      // kinds told since the samples were last written
-    std::set<QString> m_ToldSetAside;      // kinds told since the archive was made
-    std::set<QString> m_ToldIndexFailures; // why the index could not be made, since then
+    std::set<QString> m_ToldRefusals;              // kinds told since the samples were last written
+    std::set<QString> m_ToldSetAside;              // kinds told since the archive was made
+    std::set<QString> m_ToldIndexFailures;         // why the index could not be made, since then
+    std::set<QString> m_ToldStationColumnFailures; // why the station column could not be added
+    // The table names each row's station (and Options.station is set).
+    bool m_bStationColumn = false;
+    // The spill file was left by an earlier run: what the table holds of its head is not sent
+    // again.
+    bool m_bEarlierSpill = false;
     std::chrono::steady_clock::time_point m_NextAttempt;
     // When an idle writer next asks the server whether its session answers; put off by every
     // batch written, so that no ask is made while batches flow.

@@ -14,7 +14,6 @@
 #include "zm_common/zm_guarded_file.h"
 
 #include <QByteArray>
-#include <QDebug>
 #include <QFileInfo>
 
 #include <cmath>
@@ -83,10 +82,12 @@ void ZMCoreValueArchive::endKilledRun()
         ::close(fd);
     const QList<QByteArray> lines = QByteArray::fromStdString(contents).split('\n');
     if (!read || lines.value(0) != kRunFileHeader) {
-        qWarning().noquote() << QStringLiteral("The value archive: the run file \"%1\" cannot be "
-                                               "read (%2); the rows of the run before may read as "
-                                               "if its last values held on.")
-                                    .arg(path, QString::fromStdString(why));
+        // Told to the operator as well as on standard error: the history before this start may
+        // draw a value through the time the station was down.
+        tell(tr("the run file \"%1\" cannot be read (%2); the rows of the run before may read as "
+                "if its last values held on. The file is written anew by this run")
+                 .arg(path, read ? tr("it is not a run file") : QString::fromStdString(why)),
+             true);
         return;
     }
     const Zm::int64_t stamp =
@@ -110,14 +111,13 @@ void ZMCoreValueArchive::endKilledRun()
     // The tags of lines that do not read get no end of the killed run: their rows would read as
     // if their last values held on through the time the station was down.
     if (unread > 0)
-        qWarning().noquote()
-            << QStringLiteral("The value archive: %1 lines of the run file \"%2\" do not read "
-                              "whole (from line %3); the tags they named may read as if their last "
-                              "values held on after the run before this one was killed. The file "
-                              "is written anew by this run.")
-                   .arg(unread)
-                   .arg(path)
-                   .arg(firstUnread);
+        tell(tr("%1 lines of the run file \"%2\" do not read whole (from line %3); the tags they "
+                "named may read as if their last values held on after the run before this one was "
+                "killed. The file is written anew by this run")
+                 .arg(unread)
+                 .arg(path)
+                 .arg(firstUnread),
+             true);
     m_iKilledRunEndMs = stamp;
     m_iAliveMs = stamp;
     m_bKilledRunEndsDue = true;
@@ -153,10 +153,10 @@ bool ZMCoreValueArchive::writeRunFile()
                                  std::size_t(text.size()), 0600, why))
         return true;
     if (!m_bRunFileFailureTold)
-        qWarning().noquote() << QStringLiteral("The value archive: the run file cannot be written "
-                                               "(%1); after a kill, the rows of this run may read "
-                                               "as if its last values held on.")
-                                    .arg(QString::fromStdString(why));
+        tell(tr("the run file \"%1\" cannot be written (%2); after a kill, the rows of this run "
+                "may read as if its last values held on")
+                 .arg(RunFileName(m_Options.spillFile), QString::fromStdString(why)),
+             true);
     m_bRunFileFailureTold = true;
     return false;
 }

@@ -28,10 +28,17 @@ namespace {
 const char kSelectTag[] =
     "SELECT floor(extract(epoch FROM time_tz) * 1000)::bigint, current_value FROM archive WHERE "
     "elem_id = $1 AND time_tz >= $2 AND time_tz <= $3 ORDER BY time_tz DESC LIMIT $4";
+// The same of one station: its own rows and those of an earlier version, which name none.
+const char kSelectTagOfStation[] =
+    "SELECT floor(extract(epoch FROM time_tz) * 1000)::bigint, current_value FROM archive WHERE "
+    "elem_id = $1 AND time_tz >= $2 AND time_tz <= $3 AND (station = $5 OR station IS NULL) "
+    "ORDER BY time_tz DESC LIMIT $4";
 // The statement's name in the session that prepared it.
 const char kStatement[] = "zm_archive_read";
 // The server's code of a missing table: the writer makes the table with the first sample.
 const char kNoTable[] = "42P01";
+// The server's code of a missing column: a table without "station".
+const char kNoColumn[] = "42703";
 
 // The client library's session under Qt's driver: the reads go through it straight, as the
 // driver would send each as the text of an EXECUTE and hand each value over as a variant.
@@ -77,11 +84,23 @@ private:
     ZMValueArchiveWatch& m_Watch;
 };
 
-// Prepares the read of one tag; false when the read ends here (rows.error says why, and is empty
-// when there is simply no table yet).
-bool prepareRead(PGconn* session, ZMArchiveRows& rows)
+// Prepares the read of one tag, of one station while byStation; a table without the column
+// "station" is read whole and byStation is cleared. False when the read ends here (rows.error
+// says why, and is empty when there is simply no table yet).
+bool prepareRead(PGconn* session, bool& byStation, ZMArchiveRows& rows)
 {
-    PGresult* result = PQprepare(session, kStatement, kSelectTag, 4, nullptr);
+    PGresult* result = nullptr;
+    if (byStation) {
+        result = PQprepare(session, kStatement, kSelectTagOfStation, 5, nullptr);
+        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && state && qstrcmp(state, kNoColumn) == 0) {
+            PQclear(result);
+            result = nullptr;
+            byStation = false;
+        }
+    }
+    if (!result)
+        result = PQprepare(session, kStatement, kSelectTag, 4, nullptr);
     const bool prepared = PQresultStatus(result) == PGRES_COMMAND_OK;
     if (!prepared)
         rows.error = failureOf(session, result);
@@ -98,13 +117,16 @@ QByteArray timeText(qint64 ms)
 // The newest limit rows of id in [from, to], oldest first, appended to rows by the prepared
 // statement; false when the read ends here (rows.error says why, and is empty when there is simply
 // no table yet).
+// station: the fifth value of a statement of one station; null for the other.
 bool readTag(PGconn* session, long id, const QByteArray& from, const QByteArray& to, int limit,
-             ZMArchiveRows& rows)
+             const QByteArray& station, ZMArchiveRows& rows)
 {
     const QByteArray tag = QByteArray::number(qlonglong(id));
     const QByteArray most = QByteArray::number(limit);
-    const char* values[] = {tag.constData(), from.constData(), to.constData(), most.constData()};
-    PGresult* result = PQexecPrepared(session, kStatement, 4, values, nullptr, nullptr, 0);
+    const char* values[] = {tag.constData(), from.constData(), to.constData(), most.constData(),
+                            station.constData()};
+    PGresult* result =
+        PQexecPrepared(session, kStatement, station.isNull() ? 4 : 5, values, nullptr, nullptr, 0);
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         rows.error = failureOf(session, result);
         PQclear(result);
@@ -134,6 +156,7 @@ struct Request
 {
     const ZMARMSettings& settings;
     int connectTimeoutSeconds;
+    const QString& station;
     const std::vector<long>& ids;
     qint64 fromMs;
     qint64 toMs;
@@ -150,7 +173,8 @@ QString sessionKey(const Request& request)
                        s.ArchiveDatabaseName(),
                        s.ArchiveUserName(),
                        s.ArchivePassword(),
-                       QString::number(request.connectTimeoutSeconds)}
+                       QString::number(request.connectTimeoutSeconds),
+                       request.station}
         .join(QChar(0));
 }
 
@@ -168,6 +192,7 @@ struct Session
     PGconn* pg = nullptr; // the driver's, while db is open
     ZMValueArchiveWatch watch;
     bool prepared = false;
+    bool byStation = false; // the statement reads the rows of one station
 };
 
 // The session a thread keeps between its reads: opening a connection cost more than a trend's
@@ -259,12 +284,14 @@ ZMArchiveRows readOn(KeptSession& kept, const Request& request)
     // Prepared once per session for all its reads: each prepare is a round trip of its own.
     if (!session.prepared) {
         const BoundedExchange exchange(session.watch, session.db, bound);
-        session.prepared = prepareRead(session.pg, rows);
+        session.byStation = !request.station.isEmpty();
+        session.prepared = prepareRead(session.pg, session.byStation, rows);
     }
+    const QByteArray station = session.byStation ? request.station.toUtf8() : QByteArray();
     bool whole = session.prepared;
     for (std::size_t i = 0; whole && i < request.ids.size(); ++i) {
         const BoundedExchange exchange(session.watch, session.db, bound);
-        whole = readTag(session.pg, request.ids[i], from, to, request.limit, rows);
+        whole = readTag(session.pg, request.ids[i], from, to, request.limit, station, rows);
     }
     kept.cut = session.watch.Cut();
     if (kept.cut) {
@@ -285,8 +312,9 @@ ZMArchiveRows readOn(KeptSession& kept, const Request& request)
 
 } // namespace
 
-ZMValueArchiveReader::ZMValueArchiveReader(const ZMARMSettings& settings, int connectTimeoutSeconds)
-    : m_Settings(settings), m_iConnectTimeoutSeconds(connectTimeoutSeconds)
+ZMValueArchiveReader::ZMValueArchiveReader(const ZMARMSettings& settings, int connectTimeoutSeconds,
+                                           const QString& station)
+    : m_Settings(settings), m_iConnectTimeoutSeconds(connectTimeoutSeconds), m_sStation(station)
 {
 }
 
@@ -317,7 +345,8 @@ ZMArchiveRows ZMValueArchiveReader::Read(const std::vector<long>& ids, qint64 fr
     if (ids.empty() || limit <= 0 || toMs < fromMs)
         return rows;
     KeptSession& kept = keptSession();
-    const Request request{m_Settings, m_iConnectTimeoutSeconds, ids, fromMs, toMs, limit};
+    const Request request{m_Settings, m_iConnectTimeoutSeconds, m_sStation, ids, fromMs, toMs,
+                          limit};
     // A kept session may have died since its last read (the server restarted, a connection
     // ended by the server): a read that fails so on it is made once more on a new one.
     const bool reused = kept.Usable(request);

@@ -32,10 +32,14 @@ struct ZMArchiveRows
 class ZMValueArchiveReader
 {
 public:
-    ZMValueArchiveReader(const ZMARMSettings& settings, int connectTimeoutSeconds);
+    // station: the station whose rows are read (ZMCoreValueArchive::StationOf); rows that name no
+    // station (an earlier version's) are read by every station. Empty: every station's rows.
+    ZMValueArchiveReader(const ZMARMSettings& settings, int connectTimeoutSeconds,
+                         const QString& station = QString());
 
     // The rows of the tags ids archived from fromMs to toMs (both included), oldest first; of
-    // each tag at most its newest limit rows.
+    // each tag at most its newest limit rows. On a table without the column "station" (its owner
+    // did not let the station add it) every station's rows.
     ZMArchiveRows Read(const std::vector<long>& ids, qint64 fromMs, qint64 toMs, int limit) const;
 
     // Points db at the archive server of settings: at the archive database when asked, else at
@@ -48,4 +52,5 @@ public:
 private:
     ZMARMSettings m_Settings;
     int m_iConnectTimeoutSeconds;
+    QString m_sStation;
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -31,7 +32,15 @@ const QString kWriterConnection = QStringLiteral("arhive");
 const QString kConfigurationKind = QStringLiteral("configuration");
 
 const char kCreateTable[] = "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, "
-                            "elem_id INT, elem_name VARCHAR(100), current_value double precision)";
+                            "elem_id INT, elem_name VARCHAR(100), current_value double precision, "
+                            "station TEXT)";
+// The stations of a plant may write one table with the same tag ids (a station's project made as
+// a copy of another's keeps every id): each row names its station, so that each station's trend
+// reads its own rows. A table of an earlier version gets the column; its rows name no station.
+const char kFindStationColumn[] =
+    "SELECT count(*) FROM information_schema.columns WHERE table_schema = 'public' AND "
+    "table_name = 'archive' AND column_name = 'station'";
+const char kAddStationColumn[] = "ALTER TABLE archive ADD COLUMN IF NOT EXISTS station TEXT";
 // A trend reads the newest rows of one tag in a span of time: without this index each read scans
 // the whole table, however few rows it takes.
 const char kIndexName[] = "archive_elem_id_time_tz";
@@ -136,6 +145,8 @@ QString kindOf(const QSqlError& error)
 
 const char kCopyRows[] = "COPY archive (record_time, time_tz, elem_id, elem_name, current_value) "
                          "FROM STDIN (FORMAT binary)";
+const char kCopyRowsOfStation[] = "COPY archive (record_time, time_tz, elem_id, elem_name, "
+                                  "current_value, station) FROM STDIN (FORMAT binary)";
 constexpr char kCopySignature[] = "PGCOPY\n\377\r\n";
 constexpr Zm::int16_t kCopyFields = 5;
 // The server counts a time stamp in microseconds from 2000-01-01 00:00 UTC.
@@ -183,14 +194,18 @@ void putId(QByteArray& out, long id)
     putBigEndian<Zm::int32_t>(out, Zm::int32_t(id));
 }
 
+void putText(QByteArray& out, const QByteArray& utf8)
+{
+    putBigEndian<Zm::int32_t>(out, Zm::int32_t(utf8.size()));
+    out.append(utf8);
+}
+
 void putName(QByteArray& out, const QString& name)
 {
     // A name without text is stored as NULL, as the statements stored it.
     if (name.isNull())
         return putBigEndian<Zm::int32_t>(out, -1);
-    const QByteArray utf8 = name.toUtf8();
-    putBigEndian<Zm::int32_t>(out, Zm::int32_t(utf8.size()));
-    out.append(utf8);
+    putText(out, name.toUtf8());
 }
 
 void putValue(QByteArray& out, double value)
@@ -205,7 +220,8 @@ void putValue(QByteArray& out, double value)
     putBigEndian<Zm::uint64_t>(out, bits);
 }
 
-QByteArray copyData(const std::vector<ZMArchiveSample>& batch)
+// station: the rows' station in UTF-8; null: the rows go without the column.
+QByteArray copyData(const std::vector<ZMArchiveSample>& batch, const QByteArray& station)
 {
     QByteArray out;
     out.reserve(int(batch.size()) * 64 + 32);
@@ -214,12 +230,14 @@ QByteArray copyData(const std::vector<ZMArchiveSample>& batch)
     putBigEndian<Zm::int32_t>(out, 0);                       // no header extension
     const Zm::int64_t recordedMs = QDateTime::currentMSecsSinceEpoch();
     for (const ZMArchiveSample& sample : batch) {
-        putBigEndian<Zm::int16_t>(out, kCopyFields);
+        putBigEndian<Zm::int16_t>(out, Zm::int16_t(kCopyFields + (station.isNull() ? 0 : 1)));
         putTime(out, recordedMs);
         putTime(out, sample.timeMs);
         putId(out, sample.id);
         putName(out, ZMCoreValueArchive::CutElementName(sample.name));
         putValue(out, sample.value);
+        if (!station.isNull())
+            putText(out, station);
     }
     putBigEndian<Zm::int16_t>(out, -1); // the end of the data
     return out;
@@ -266,13 +284,13 @@ bool finishCopy(PGconn* session, bool sent, QSqlError& error)
 }
 
 // One COPY of the batch inside the transaction that is open: all of its rows or none.
-bool copyBatch(PGconn* session, const std::vector<ZMArchiveSample>& batch, const Bound& bound,
-               QSqlError& error)
+bool copyBatch(PGconn* session, const std::vector<ZMArchiveSample>& batch,
+               const QByteArray& station, const Bound& bound, QSqlError& error)
 {
     PGresult* started = nullptr;
     {
         const Exchange exchange(bound, session);
-        started = PQexec(session, kCopyRows);
+        started = PQexec(session, station.isNull() ? kCopyRows : kCopyRowsOfStation);
     }
     if (PQresultStatus(started) != PGRES_COPY_IN) {
         // A command that did not start leaves nothing to finish.
@@ -281,7 +299,7 @@ bool copyBatch(PGconn* session, const std::vector<ZMArchiveSample>& batch, const
         return false;
     }
     PQclear(started);
-    const QByteArray data = copyData(batch);
+    const QByteArray data = copyData(batch, station);
     const Exchange exchange(bound, session);
     const bool sent = PQputCopyData(session, data.constData(), data.size()) == 1 &&
                       PQputCopyEnd(session, nullptr) == 1;
@@ -345,14 +363,15 @@ bool commit(PGconn* session, const Bound& bound, const QString& transaction, Dou
 // The batch in one transaction: a batch that fails, however far it got, leaves no row behind,
 // so that it is written again whole without a row twice; one whose commit went unanswered is in
 // doubt.
-bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, const Bound& bound,
-               Doubt& doubt, QSqlError& error)
+bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch,
+               const QByteArray& station, const Bound& bound, Doubt& doubt, QSqlError& error)
 {
     PGconn* session = nullptr;
     QString transaction;
     if (!hasSession(db, session, error))
         return false;
-    if (begin(session, bound, transaction, error) && copyBatch(session, batch, bound, error) &&
+    if (begin(session, bound, transaction, error) &&
+        copyBatch(session, batch, station, bound, error) &&
         commit(session, bound, transaction, doubt, error))
         return true;
     // A session that is gone ends the transaction on the server's side by itself.
@@ -364,10 +383,56 @@ bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, cons
 // One sample as a transaction of its own: what the server says of its row alone. A row goes the
 // same way as in its batch, so that a name the server cannot hold (a zero character) is refused
 // for its content, as in the batch, and set aside.
-bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, const Bound& bound, Doubt& doubt,
-             QSqlError& error)
+bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, const QByteArray& station,
+             const Bound& bound, Doubt& doubt, QSqlError& error)
 {
-    return insertAll(db, {sample}, bound, doubt, error);
+    return insertAll(db, {sample}, station, bound, doubt, error);
+}
+
+// Which of samples (at most a batch) the table holds already as rows of station, by its index:
+// the ordinals (from 1) of those found, in order, or false when the server did not tell. A row
+// with the sample's tag, time and value counts.
+const char kStoredOfStation[] =
+    "SELECT s.n FROM unnest($1::int[], $2::bigint[], $3::float8[]) WITH ORDINALITY AS s(id, ms, "
+    "v, n) WHERE EXISTS (SELECT 1 FROM archive a WHERE a.elem_id = s.id AND a.time_tz = "
+    "timestamptz 'epoch' + s.ms * interval '1 millisecond' AND a.current_value IS NOT DISTINCT "
+    "FROM s.v AND a.station = $4) ORDER BY s.n";
+
+bool storedOf(PGconn* session, const std::vector<ZMArchiveSample>& samples,
+              const QByteArray& station, const Bound& bound, std::vector<long long>& found,
+              QSqlError& error)
+{
+    QByteArray ids("{");
+    QByteArray times("{");
+    QByteArray values("{");
+    for (const ZMArchiveSample& sample : samples) {
+        const char* comma = ids.size() > 1 ? "," : "";
+        ids += comma + QByteArray::number(qlonglong(sample.id));
+        times += comma + QByteArray::number(qlonglong(sample.timeMs));
+        values += comma + (std::isnan(sample.value) ? QByteArray("NaN")
+                           : std::isinf(sample.value)
+                               ? QByteArray(sample.value > 0 ? "Infinity" : "-Infinity")
+                               : QByteArray::number(sample.value, 'g', 17));
+    }
+    ids += '}';
+    times += '}';
+    values += '}';
+    const char* texts[] = {ids.constData(), times.constData(), values.constData(),
+                           station.constData()};
+    PGresult* result = nullptr;
+    {
+        const Exchange exchange(bound, session);
+        result = PQexecParams(session, kStoredOfStation, 4, nullptr, texts, nullptr, nullptr, 0);
+    }
+    const bool told = PQresultStatus(result) == PGRES_TUPLES_OK;
+    if (told) {
+        for (int row = 0; row < PQntuples(result); ++row)
+            found.push_back(std::strtoll(PQgetvalue(result, row, 0), nullptr, 10));
+    } else {
+        error = errorOf(session, result);
+    }
+    PQclear(result);
+    return told;
 }
 
 // The same sample: the spill file gives back what went in.
@@ -534,12 +599,63 @@ void ZMCoreValueArchive::ensureTable(QSqlDatabase& db)
         while (!found && tables.next())
             found = tables.value(0).toString() == QLatin1String("archive");
     }
-    if (found)
-        return ensureIndex(db);
-    const Exchange exchange(bound, db);
-    QSqlQuery create(db);
-    if (create.exec(QString::fromLatin1(kCreateTable)))
-        create.exec(QString::fromLatin1(kCreateIndex));
+    if (found) {
+        ensureIndex(db);
+    } else {
+        const Exchange exchange(bound, db);
+        QSqlQuery create(db);
+        if (create.exec(QString::fromLatin1(kCreateTable)))
+            create.exec(QString::fromLatin1(kCreateIndex));
+    }
+    // Also after a create that failed: another station may have made the table meanwhile.
+    ensureStationColumn(db);
+}
+
+void ZMCoreValueArchive::ensureStationColumn(QSqlDatabase& db)
+{
+    m_bStationColumn = false;
+    if (m_Options.station.isEmpty())
+        return;
+    const Bound bound{*m_pWatch, exchangeBound()};
+    const auto present = [&] {
+        const Exchange exchange(bound, db);
+        QSqlQuery find(db);
+        return find.exec(QString::fromLatin1(kFindStationColumn)) && find.next() &&
+               find.value(0).toInt() == 1;
+    };
+    if (present()) {
+        m_bStationColumn = true;
+        return;
+    }
+    // The column is added in a moment, once the table is free: a station whose export reads
+    // the table holds it up, and the samples do not wait for that (the next connection tries
+    // again).
+    QSqlQuery add(db);
+    {
+        const Exchange exchange(bound, db);
+        if (add.exec(QStringLiteral("BEGIN")) &&
+            add.exec(QStringLiteral("SET LOCAL lock_timeout = '1s'")) &&
+            add.exec(QString::fromLatin1(kAddStationColumn)))
+            add.exec(QStringLiteral("COMMIT"));
+        else
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    }
+    m_bStationColumn = present();
+    // Only what the server said is told: a connection that broke meanwhile is told as such.
+    const QString code = add.lastError().nativeErrorCode();
+    if (m_bStationColumn || code.isEmpty() || code.startsWith(QLatin1String("08")) ||
+        m_pWatch->Cut() || !m_ToldStationColumnFailures.insert(code).second)
+        return;
+    tell(tr("the archive table has no column \"station\", and it cannot be added (%1): the rows "
+            "name no station, so a trend also draws the rows of other stations that write this "
+            "table with the same tag ids; the table's owner can add it with %2")
+             .arg(oneLine(add.lastError()), QString::fromLatin1(kAddStationColumn)),
+         true);
+}
+
+QByteArray ZMCoreValueArchive::rowsStation() const
+{
+    return m_bStationColumn ? m_Options.station.toUtf8() : QByteArray();
 }
 
 void ZMCoreValueArchive::ensureIndex(QSqlDatabase& db)
@@ -583,8 +699,57 @@ void ZMCoreValueArchive::ensureIndex(QSqlDatabase& db)
 
 // --- Batches.
 
+bool ZMCoreValueArchive::skipStoredOfEarlierRun(QSqlDatabase& db)
+{
+    // A run killed after the server took its last batch from the file, and before the file
+    // marked it stored, left that batch at the file's head; batches go whole and in order, so
+    // what the table holds of the file is its first samples. Without the station's name in the
+    // rows, another station's rows could pass for them: the file is sent whole then.
+    if (!m_bTableChecked) {
+        ensureTable(db);
+        m_bTableChecked = true;
+    }
+    PGconn* session = sessionOf(db);
+    const QByteArray station = rowsStation();
+    if (station.isNull() || !session) {
+        m_bEarlierSpill = false;
+        return false;
+    }
+    std::vector<ZMArchiveSample> head;
+    m_pSpill->Read(kBatchSamples, head);
+    std::vector<long long> found;
+    QSqlError error;
+    if (!storedOf(session, head, station, Bound{*m_pWatch, exchangeBound()}, found, error)) {
+        // A server that answered does not say it next time either; a lost connection is told by
+        // the batch that follows, and the file is looked at again on the next one.
+        if (!error.nativeErrorCode().isEmpty() && !error.nativeErrorCode().startsWith("08"))
+            m_bEarlierSpill = false;
+        return false;
+    }
+    std::size_t stored = 0;
+    while (stored < found.size() && found[stored] == (long long)(stored) + 1)
+        ++stored;
+    // A file sent again whole (its header did not check) is skipped a batch at a time, up to the
+    // first sample the table lacks.
+    m_bEarlierSpill = stored > 0 && stored == head.size();
+    if (stored == 0)
+        return false;
+    m_pSpill->Consume(stored);
+    m_iWritten += stored;
+    {
+        std::lock_guard<std::mutex> lock(m_WritingMutex);
+        trimSpilledLocked();
+    }
+    std::lock_guard<std::mutex> lock(m_StatusMutex);
+    m_Status.spilled = m_pSpill->Pending();
+    return m_bEarlierSpill;
+}
+
 void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
 {
+    while (m_bEarlierSpill && m_pSpill && m_pSpill->Usable() && m_pSpill->Pending() > 0 &&
+           !m_Queue.Stopped() && skipStoredOfEarlierRun(db)) {
+    }
     // The spill file holds the oldest samples: it goes first, and the queue only tops up a
     // batch that takes the file's last samples.
     std::vector<ZMArchiveSample> batch;
@@ -649,7 +814,7 @@ ZMCoreValueArchive::writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSamp
         m_bTableChecked = true;
     }
     const Bound bound{*m_pWatch, exchangeBound()};
-    if (insertAll(db, batch, bound, outcome.doubt, outcome.error)) {
+    if (insertAll(db, batch, rowsStation(), bound, outcome.doubt, outcome.error)) {
         outcome.done = outcome.written = batch.size();
         return outcome;
     }
@@ -677,7 +842,7 @@ ZMCoreValueArchive::writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveS
     for (; end < batch.size(); ++end) {
         QSqlError error;
         Doubt doubt;
-        if (copyOne(db, batch[end], bound, doubt, error)) {
+        if (copyOne(db, batch[end], rowsStation(), bound, doubt, error)) {
             ++outcome.written;
             continue;
         }
@@ -860,6 +1025,7 @@ void ZMCoreValueArchive::openSpill()
     if (m_Options.spillFile.isEmpty() || budget == 0)
         return;
     m_pSpill = std::make_unique<ZMValueArchiveSpill>(m_Options.spillFile, budget);
+    m_bEarlierSpill = m_pSpill->Usable() && m_pSpill->Pending() > 0;
     {
         std::lock_guard<std::mutex> lock(m_StatusMutex);
         m_Status.spilled = m_pSpill->Pending();

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_value_archive_reader.h"
+#include "core/base/zm_core_value_archive_spill.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/core/base/zm_closed_port_test_support.h"
@@ -186,6 +187,7 @@ TEST_F(ValueArchivePostgres, TheDatabaseIsMadeAtOpeningAndTheTableWithTheFirstSa
         {"elem_id", "integer", ""},
         {"elem_name", "character varying", "100"},
         {"current_value", "double precision", ""},
+        {"station", "text", ""},
     };
     ASSERT_EQ(columns.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -1095,6 +1097,205 @@ TEST_F(ValueArchivePostgres, AnIndexThatCannotBeMadeIsToldWithTheServersReason)
     EXPECT_EQ(peer().Number(
                   QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = 'archive'")),
               0);
+}
+
+// Two stations of one plant archive into one table, the second's project a copy of the first's,
+// so their tags have the same ids. Each station's trend reads its own rows only: the row without a
+// number that the second station's stop leaves does not break the first's line, nor do its values
+// join it. Rows of an earlier version, which name no station, are read by every station.
+TEST_F(ValueArchivePostgres, StationsSharingATableReadOnlyTheirOwnRowsOfATag)
+{
+    struct Case
+    {
+        const char* what;
+        bool earlierTable; // the table and one row of an earlier version are there before
+    };
+    const Case cases[] = {{"the table the first station makes", false},
+                          {"a table of an earlier version", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sDatabase = FreshDatabaseName();
+        m_pPeer.reset();
+        const qint64 t0 = QDateTime::currentMSecsSinceEpoch() - 60000;
+        if (c.earlierTable) {
+            Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+            ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
+            ASSERT_TRUE(peer().Run(QStringLiteral(
+                "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, elem_id INT, "
+                "elem_name VARCHAR(100), current_value double precision)")));
+            ASSERT_TRUE(peer().Run(
+                QStringLiteral(
+                    "INSERT INTO archive VALUES (now(), to_timestamp(%1), 17, 'Level', 7)")
+                    .arg(double(t0 - 1000) / 1000.0, 0, 'f', 3)));
+        }
+        // A process holds one archive: the stations take their turns, each closing before the
+        // next opens, and their trends read afterwards.
+        const auto station = [&](const char* name,
+                                 const std::function<void(ZMCoreValueArchive&)>& feed,
+                                 Zm::uint64_t samples) {
+            ZMCoreValueArchive::Options options = testOptions(m_Exports.path());
+            options.station = QString::fromLatin1(name);
+            ZMCoreValueArchive archive(ArchiveSettings(m_sPort, m_sDatabase), options);
+            feed(archive);
+            EXPECT_TRUE(WaitFor([&] { return archive.WrittenSamples() >= samples; }))
+                << name << ": " << ZMCoreValueArchive::Describe(archive.Status()).toStdString();
+            return archive.Reader();
+        };
+        const QString level = QStringLiteral("Level");
+        const ZMValueArchiveReader a = station(
+            "plant-a:/plant/pumps.rtm",
+            [&](ZMCoreValueArchive& archive) {
+                archive.SaveToArchive(17, level, 0.0, 1.0, t0);
+                archive.SaveToArchive(17, level, 1.0, 2.0, t0 + 1000);
+                archive.SaveToArchive(17, level, 2.0, 3.0, t0 + 2000);
+            },
+            3);
+        const ZMValueArchiveReader b = station(
+            "plant-b:/plant/pumps.rtm",
+            [&](ZMCoreValueArchive& archive) {
+                archive.SaveToArchive(17, level, 0.0, 50.0, t0 + 500);
+                // The second station stops: its level is not current from then on.
+                archive.EndValues(QDateTime::fromMSecsSinceEpoch(t0 + 1500, Qt::UTC));
+            },
+            2);
+
+        const auto read = [&](const ZMValueArchiveReader& reader) {
+            const ZMArchiveRows rows = reader.Read({17}, t0 - 5000, t0 + 5000, 100);
+            EXPECT_EQ(rows.error.toStdString(), "");
+            std::vector<std::pair<qint64, double>> found;
+            for (const ZMArchiveSample& row : rows.rows)
+                found.emplace_back(row.timeMs - t0, std::isnan(row.value) ? -1.0 : row.value);
+            return found;
+        };
+        using Rows = std::vector<std::pair<qint64, double>>;
+        Rows ownOfA{{0, 1.0}, {1000, 2.0}, {2000, 3.0}};
+        Rows ownOfB{{500, 50.0}, {1500, -1.0}}; // -1: the row without a number
+        if (c.earlierTable) {
+            ownOfA.insert(ownOfA.begin(), {-1000, 7.0});
+            ownOfB.insert(ownOfB.begin(), {-1000, 7.0});
+        }
+        EXPECT_EQ(read(a), ownOfA);
+        EXPECT_EQ(read(b), ownOfB);
+        // Every sample is stored once, each under the station that took it: the first station's
+        // three and the end its close wrote (a minute later, outside the span read).
+        EXPECT_EQ(rowCount(), c.earlierTable ? 7 : 6);
+        EXPECT_EQ(peer().Number(QStringLiteral(
+                      "SELECT count(*) FROM archive WHERE station = 'plant-a:/plant/pumps.rtm'")),
+                  4);
+    }
+}
+
+// A run killed after the server had taken its last batch from the spill file, before it marked
+// those samples stored there, and a file sent again whole (its header did not check) after all of
+// it but its last samples had been stored: the next start sends the file's other samples, and
+// every sample is in the table once. A row of another station that holds the same sample is no
+// row of this one.
+TEST_F(ValueArchivePostgres, ASpillFileWhoseFirstSamplesTheTableHoldsSendsEachSampleOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int samples; // in the file
+        int stored;  // of them in the table before the start
+    };
+    const Case cases[] = {{"the last batch of a killed run", 10, 4},
+                          {"a file sent again whole", 4100, 4098}};
+    const QString own = QStringLiteral("plant-a:/plant/pumps.rtm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sDatabase = FreshDatabaseName();
+        m_pPeer.reset();
+        {
+            Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+            ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
+        }
+        ASSERT_TRUE(peer().Run(QStringLiteral(
+            "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, elem_id INT, "
+            "elem_name VARCHAR(100), current_value double precision, station TEXT)")));
+        // Sample i: its time t0 + 10 i ms, its value i, the third one without a number.
+        const qint64 t0 = QDateTime::currentMSecsSinceEpoch() - 600000;
+        std::vector<ZMArchiveSample> samples;
+        for (int i = 0; i < c.samples; ++i)
+            samples.push_back(
+                {3, QStringLiteral("Level"), i == 2 ? qQNaN() : double(i), t0 + i * 10});
+        const QString spillFile = m_Exports.filePath(QStringLiteral("pumps.zmspill"));
+        {
+            ZMValueArchiveSpill spill(spillFile, 64u * 1024u * 1024u);
+            Zm::uint64_t dropped = 0;
+            ASSERT_TRUE(spill.Append(samples, dropped)) << spill.Error().toStdString();
+        }
+        const auto insert = [&](int from, int to, const QString& station) {
+            return peer().Run(
+                QStringLiteral("INSERT INTO archive SELECT now(), timestamptz 'epoch' + (%1 + 10 * "
+                               "g) * interval '1 millisecond', 3, 'Level', CASE WHEN g = 2 THEN "
+                               "'NaN'::float8 ELSE g END, '%2' FROM generate_series(%3, %4) g")
+                    .arg(t0)
+                    .arg(station)
+                    .arg(from)
+                    .arg(to - 1));
+        };
+        ASSERT_TRUE(insert(0, c.stored, own));
+        ASSERT_TRUE(insert(5, 6, QStringLiteral("plant-b:/plant/pumps.rtm")));
+
+        ZMCoreValueArchive::Options options = testOptions(m_Exports.path());
+        options.spillFile = spillFile;
+        options.station = own;
+        m_pArchive =
+            std::make_unique<ZMCoreValueArchive>(ArchiveSettings(m_sPort, m_sDatabase), options);
+        ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(spillFile); }))
+            << ZMCoreValueArchive::Describe(m_pArchive->Status()).toStdString();
+        const QString ofOwn = QStringLiteral(" FROM archive WHERE station = '%1'").arg(own);
+        EXPECT_EQ(peer().Number(QStringLiteral("SELECT count(*)") + ofOwn), c.samples);
+        EXPECT_EQ(peer().Number(QStringLiteral("SELECT count(DISTINCT time_tz)") + ofOwn),
+                  c.samples);
+        EXPECT_EQ(rowCount(), c.samples + 1);
+        m_pArchive.reset();
+    }
+}
+
+// A role that may write the table but does not own it cannot add the column that names the
+// station: the samples are written all the same, and the operator is told why and how to mend it.
+TEST_F(ValueArchivePostgres, AStationColumnThatCannotBeAddedIsToldWithTheStatementToMendIt)
+{
+    const QString role = QStringLiteral("writer_") + m_sDatabase;
+    {
+        Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+        ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
+        ASSERT_TRUE(server.Run(QStringLiteral("CREATE ROLE ") + role +
+                               QStringLiteral(" LOGIN PASSWORD '") +
+                               QString::fromLatin1(kPassword) + QLatin1Char('\'')));
+    }
+    ASSERT_TRUE(peer().Run(
+        QStringLiteral("CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, "
+                       "elem_id INT, elem_name VARCHAR(100), current_value double precision)")));
+    ASSERT_TRUE(peer().Run(QStringLiteral("CREATE INDEX ON archive (elem_id, time_tz)")));
+    ASSERT_TRUE(peer().Run(QStringLiteral("GRANT SELECT, INSERT ON archive TO ") + role));
+    NoticeRecorder notices;
+    MessageRecorder log;
+    ZMARMSettings settings = ArchiveSettings(m_sPort, m_sDatabase);
+    settings.setArchiveUserName(role);
+    ZMCoreValueArchive::Options options = testOptions(m_Exports.path());
+    options.station = QStringLiteral("plant-a:/plant/pumps.rtm");
+    m_pArchive = std::make_unique<ZMCoreValueArchive>(settings, options);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_pArchive->SaveToArchive(5, QStringLiteral("Pump"), 0.0, 4.0, now - 1000);
+    m_pArchive->SaveToArchive(5, QStringLiteral("Pump"), 4.0, 5.0, now);
+    ASSERT_TRUE(waitWritten(2)) << ZMCoreValueArchive::Describe(m_pArchive->Status()).toStdString();
+    EXPECT_EQ(rowCount(), 2);
+    // Its trend still draws what it wrote.
+    EXPECT_EQ(m_pArchive->Reader().Read({5}, now - 5000, now, 100).rows.size(), 2u);
+
+    int told = 0;
+    for (const ZMValueArchiveNotice& notice : notices.All()) {
+        if (!notice.text.contains(QStringLiteral("ADD COLUMN")))
+            continue;
+        ++told;
+        EXPECT_TRUE(notice.malfunction);
+        EXPECT_TRUE(notice.text.contains(QStringLiteral("must be owner")))
+            << notice.text.toStdString();
+    }
+    EXPECT_EQ(told, 1) << notices.Dump();
+    EXPECT_TRUE(log.Contains(QStringLiteral("ADD COLUMN"))) << log.Lines().join('\n').toStdString();
 }
 
 // A trend reads the archive before the writer made its table: nothing to draw, and no error; a

@@ -1,5 +1,6 @@
-// The run file a killed run left, read at the next start: lines that do not read whole are told,
-// as the tags they named get no end of that run.
+// The run file a killed run left, read at the next start: lines that do not read whole, and a file
+// that does not read at all, are told to the operator (the event log) and on standard error, as
+// the tags they named get no end of that run.
 
 #include "core/base/zm_core_value_archive.h"
 
@@ -27,6 +28,8 @@ TEST(ValueArchiveRunFile, LinesOfAKilledRunsFileThatDoNotReadWholeAreTold)
         {"whole", "zm_archive_run 1\n7\tPump\n9\tValve%201\n", nullptr},
         {"a line changed and the last one cut", "zm_archive_run 1\n7\tPump\nx7\tLevel\n9\tVal",
          "2 lines of the run file \"%1\" do not read whole (from line 3)"},
+        {"a header of another file", "zm_archive_run 9\n7\tPump\n",
+         "the run file \"%1\" cannot be read"},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -42,14 +45,20 @@ TEST(ValueArchiveRunFile, LinesOfAKilledRunsFileThatDoNotReadWholeAreTold)
             file.write(c.contents);
         }
         MessageRecorder messages;
+        NoticeRecorder notices;
         {
             ZMCoreValueArchive archive(ArchiveSettings(PortWithoutServer(), QStringLiteral("gone")),
                                        options);
         }
-        if (c.told)
-            EXPECT_TRUE(messages.Contains(QString::fromLatin1(c.told).arg(runFile)))
+        if (c.told) {
+            const QString told = QString::fromLatin1(c.told).arg(runFile);
+            EXPECT_TRUE(messages.Contains(told))
                 << c.what << ": " << messages.Lines().join('\n').toStdString();
-        else
+            int malfunctions = 0;
+            for (const ZMValueArchiveNotice& notice : notices.All())
+                malfunctions += notice.malfunction && notice.text.contains(told) ? 1 : 0;
+            EXPECT_EQ(malfunctions, 1) << c.what << ": " << notices.Dump();
+        } else
             EXPECT_FALSE(messages.Contains(QStringLiteral("do not read whole")))
                 << c.what << ": " << messages.Lines().join('\n').toStdString();
     }

@@ -1,7 +1,8 @@
 // The value archive on the tables a station may find, against the private PostgreSQL server of
 // the zm_db_pg fixture: the one it makes itself, and the table spread over parts by tag that the
-// manual gives a plant of many stations. On each, every sample is stored once, a trend reads a
-// tag's rows back by its index, and the size limit exports every row and empties the table.
+// manual gives a plant of many stations. On each, every sample is stored once under its station, a
+// trend reads a tag's rows back by its index, and the size limit exports every row and empties the
+// table.
 
 #include "core/base/zm_core_value_archive.h"
 
@@ -99,6 +100,7 @@ TEST(ValueArchiveTable, EveryTableAStationMayFindIsWrittenReadByTagAndExportedAt
         options.reconnectDelayMs = 100;
         options.connectTimeoutSeconds = 2;
         options.exportFolder = exports.path();
+        options.station = QStringLiteral("control-room:/plant/pumps.rtm");
         const ZMARMSettings settings = ArchiveSettings(port, database, 0, kSmallestLimit);
         auto station = std::make_unique<ZMCoreValueArchive>(settings, options);
         const Zm::int64_t startMs = QDateTime::currentMSecsSinceEpoch() - 60000;
@@ -124,7 +126,11 @@ TEST(ValueArchiveTable, EveryTableAStationMayFindIsWrittenReadByTagAndExportedAt
                     plan.count(QStringLiteral("Scan")) == 1)
             << plan.toStdString();
 
-        const ZMValueArchiveReader reader(settings, 2);
+        // The station's rows, as its trend reads them.
+        EXPECT_EQ(peer.Number(QStringLiteral("SELECT count(*) FROM archive WHERE station = "
+                                             "'control-room:/plant/pumps.rtm'")),
+                  qlonglong(samples));
+        const ZMValueArchiveReader reader = station->Reader();
         const long lastTag = kTags - 1;
         const ZMArchiveRows read =
             reader.Read({0, lastTag}, startMs, startMs + kSamplesPerTag * 1000, 100);
