@@ -2,7 +2,8 @@
 // meets its faults: a write the device refuses stays pending on the tag and reaches the event
 // log once, and a lost connection is logged once, all with the driver's name as sender. A value
 // its register's format cannot hold is refused, never wrapped: the register keeps its value and
-// the log hears of it once.
+// the log hears of it once. A command its device never took is given up in the name of the
+// operator who gave it.
 
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
@@ -10,6 +11,8 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
+#include "tests/zm_rtm/zm_users_test_support.h"
+#include "zm_rtm/commands/zm_main_window_commands.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -31,7 +34,15 @@ struct EventRecord
     QString category;
     QString message;
     QString sender;
+    QString user;
 };
+
+// The user of a record the event log names no one for: the operator on duty.
+QString operatorOnDuty()
+{
+    return ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO()
+                                          : QString();
+}
 
 class ModbusTCPOperatorLogTest : public DriverTest
 {
@@ -45,7 +56,13 @@ protected:
         zm_rtm::GetDriverServices().showCustomMessage =
             [this](const QString& category, int, const QString& message, const QString& sender) {
                 std::lock_guard<std::mutex> lock(eventsMutex);
-                events.push_back({category, message, sender});
+                events.push_back({category, message, sender, operatorOnDuty()});
+            };
+        zm_rtm::GetDriverServices().showOperatorMessage =
+            [this](const QString& category, int, const QString& message, const QString& user,
+                   const QString& sender) {
+                std::lock_guard<std::mutex> lock(eventsMutex);
+                events.push_back({category, message, sender, user});
             };
         library = dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
         ASSERT_NE(library, nullptr) << dlerror();
@@ -226,6 +243,34 @@ TEST_F(ModbusTCPOperatorLogTest, LostConnectionIsLoggedOnceWithTheDriversName)
     const std::vector<EventRecord> told = eventsWith("malfunction", QStringLiteral("connection 1"));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].message, lost);
+    EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));
+}
+
+// A command its device never took is given up in the name of the operator who gave it, as the
+// command's own record names them, not of the one on duty by then.
+TEST_F(ModbusTCPOperatorLogTest, AWriteGivenUpNamesTheOperatorWhoGaveIt)
+{
+    UsersFixture users;
+    ZMCoreUsersDefaultGroupElement* group = users.AddDefaultGroup();
+    ZMCoreUserDefaultElement* giver = users.AddBlankDefaultUser(group);
+    giver->GetSettings()->setSurname(QStringLiteral("Petrov"));
+    ZMCoreUserDefaultElement* relief = users.AddBlankDefaultUser(group);
+    relief->GetSettings()->setSurname(QStringLiteral("Sidorov"));
+    users.Container()->SetCurrent(giver);
+
+    driver->GetSettings().setTimeOut(6); // 1000 ms
+    driver->GetSettings().setNumberOfRetries(0);
+    auto* setPoint = addRegister(11, 20, 1);
+    startRun();
+    slave1.stop();
+    slave2.stop();
+    ZMMainWindowCommands::StoreNumber(setPoint, 9);
+    cycle();
+    users.Container()->SetCurrent(relief);
+    ASSERT_TRUE(cycleUntil([&] { return !setPoint->dataChanged(); }, milliseconds(20000)));
+    const std::vector<EventRecord> told = eventsWith("malfunction", "is not written");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].user.toStdString(), "Petrov") << told[0].message.toStdString();
     EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));
 }
 
