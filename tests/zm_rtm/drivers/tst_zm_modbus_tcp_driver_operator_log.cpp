@@ -8,6 +8,7 @@
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
@@ -247,7 +248,8 @@ TEST_F(ModbusTCPOperatorLogTest, LostConnectionIsLoggedOnceWithTheDriversName)
 }
 
 // A command its device never took is given up in the name of the operator who gave it, as the
-// command's own record names them, not of the one on duty by then.
+// command's own record names them, not of the one on duty by then: given to the register itself
+// or to a variable whose link carries it to the register.
 TEST_F(ModbusTCPOperatorLogTest, AWriteGivenUpNamesTheOperatorWhoGaveIt)
 {
     UsersFixture users;
@@ -261,17 +263,33 @@ TEST_F(ModbusTCPOperatorLogTest, AWriteGivenUpNamesTheOperatorWhoGaveIt)
     driver->GetSettings().setTimeOut(6); // 1000 ms
     driver->GetSettings().setNumberOfRetries(0);
     auto* setPoint = addRegister(11, 20, 1);
+    auto* linked = addRegister(12, 21, 1);
+    auto* mode = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 40, QStringLiteral("Mode")));
+    mode->GetSettings().setDimension(dtLINT);
+    linked->GetSettings().GetLinks().LoadLink(12, 40, ZMLinkType::property, tdIN, dtLINT, false,
+                                              QString(), QString(), QString());
+    mode->GetSettings().GetLinks().LoadLink(40, 12, ZMLinkType::property, tdOUT, dtLINT, false,
+                                            QString(), QString(), QString());
     startRun();
     slave1.stop();
     slave2.stop();
     ZMMainWindowCommands::StoreNumber(setPoint, 9);
+    ZMMainWindowCommands::StoreNumber(mode, 5);
     cycle();
     users.Container()->SetCurrent(relief);
-    ASSERT_TRUE(cycleUntil([&] { return !setPoint->dataChanged(); }, milliseconds(20000)));
-    const std::vector<EventRecord> told = eventsWith("malfunction", "is not written");
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].user.toStdString(), "Petrov") << told[0].message.toStdString();
-    EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));
+    ASSERT_TRUE(cycleUntil([&] { return !setPoint->dataChanged() && !linked->dataChanged(); },
+                           milliseconds(20000)));
+    for (const char* tag : {"\"R11\"", "\"R12\""}) {
+        SCOPED_TRACE(tag);
+        const std::vector<EventRecord> told =
+            eventsWith("malfunction", QLatin1String(tag) + QStringLiteral(" (id"));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].message.contains(QStringLiteral("is not written")))
+            << told[0].message.toStdString();
+        EXPECT_EQ(told[0].user.toStdString(), "Petrov") << told[0].message.toStdString();
+        EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));
+    }
 }
 
 } // namespace
