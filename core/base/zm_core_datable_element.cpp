@@ -41,6 +41,7 @@ bool ZMValueSlots::storeLocked(const CZMData& data, bool markChanged, bool force
     if (!force && ZMCoreDatableElement::IsSameData(target, data))
         return false;
     target = data;
+    (valueSlot ? m_sValueGivenBy : m_sOutputGivenBy).clear();
     // The test slot follows what readers of the element see, which a store into the output slot
     // does not change.
     m_TestValue = m_Value;
@@ -129,6 +130,19 @@ void ZMValueSlots::setValueAsIs(const CZMData& data)
     std::unique_lock<std::shared_mutex> lock(m_Lock);
     m_bInitialOnly.store(false);
     m_Value = data;
+    m_sValueGivenBy.clear();
+}
+
+QString ZMValueSlots::givenBy(bool valueSlot)
+{
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
+    return valueSlot ? m_sValueGivenBy : m_sOutputGivenBy;
+}
+
+void ZMValueSlots::setGivenBy(bool valueSlot, const QString& user)
+{
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
+    (valueSlot ? m_sValueGivenBy : m_sOutputGivenBy) = user;
 }
 
 void ZMCoreDatableElement::OnThreadInit(ZMMainThread*, int, int)

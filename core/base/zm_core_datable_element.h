@@ -75,6 +75,13 @@ public:
     // it to a device.
     virtual bool valueInitialOnly() const = 0;
 
+    // --- Who gave the value a slot holds (value slot: valueSlot true), so that what becomes of
+    // its write is told in their name: the user an operator's command or another station's
+    // write named. Every store into the slot forgets it; empty when nobody was named (a device,
+    // a program, a default).
+    virtual QString givenBy(bool valueSlot) = 0;
+    virtual void setGivenBy(bool valueSlot, const QString& user) = 0;
+
 protected:
     ~IZMCoreDatableElement() = default;
 };
@@ -105,6 +112,8 @@ public:
     // flag untouched.
     void getValueAsIs(CZMData& data);
     void setValueAsIs(const CZMData& data);
+    QString givenBy(bool valueSlot);
+    void setGivenBy(bool valueSlot, const QString& user);
 
     // For a stage handler that sets the lock and the value slot up together.
     std::shared_mutex& lock() { return m_Lock; }
@@ -125,6 +134,9 @@ private:
     CZMData m_Value;
     CZMData m_TestValue;
     CZMData m_OutputValue;
+    // Who gave the value and the output slot's values (IZMCoreDatableElement::givenBy).
+    QString m_sValueGivenBy;
+    QString m_sOutputGivenBy;
 };
 
 class ZMCoreDatableElement : public ZMCoreBaseElement, public IZMCoreDatableElement
@@ -159,6 +171,11 @@ public:
     bool valueNeverDelivered() const override { return m_Slots.neverDelivered(); }
     qint64 valueUnreliableSince() const override { return m_Slots.unreliableSince(); }
     bool valueInitialOnly() const override { return m_Slots.initialOnly(); }
+    QString givenBy(bool valueSlot) override { return m_Slots.givenBy(valueSlot); }
+    void setGivenBy(bool valueSlot, const QString& user) override
+    {
+        m_Slots.setGivenBy(valueSlot, user);
+    }
     // A variable's start: the value slot holds only the initial value (valueInitialOnly).
     void markValueInitialOnly() { m_Slots.markInitialOnly(); }
 

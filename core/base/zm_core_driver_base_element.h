@@ -181,6 +181,11 @@ public:
     bool valueNeverDelivered() const override { return m_Slots.neverDelivered(); }
     qint64 valueUnreliableSince() const override { return m_Slots.unreliableSince(); }
     bool valueInitialOnly() const override { return m_Slots.initialOnly(); }
+    QString givenBy(bool valueSlot) override { return m_Slots.givenBy(valueSlot); }
+    void setGivenBy(bool valueSlot, const QString& user) override
+    {
+        m_Slots.setGivenBy(valueSlot, user);
+    }
 
 protected:
     // The value lock and the value slot for a stage handler that sets them up together.

@@ -157,10 +157,12 @@ IZMCoreDatableElement* FindValueElement(const ZMCoreIDContainer::Reading& readin
 
 namespace {
 
-// One incoming link: the far number, when it differs from own's, stored converted into own.
+// One incoming link: the far number, when it differs from own's, stored converted into own, in
+// the name of whoever gave it to the far end.
 void pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
 {
-    own.storeDifferentNumber(far.valueNumber());
+    if (own.storeDifferentNumber(far.valueNumber()))
+        own.setGivenBy(true, far.givenBy(true));
 }
 
 bool isIncomingValue(const LinkRecord& record)

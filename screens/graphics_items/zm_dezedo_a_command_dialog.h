@@ -16,12 +16,13 @@
 // The form is the same in both programs. Only the runtime gives the command buttons their work:
 // a command goes on only when the current operator may operate the screen of the item the window
 // was opened from; it stores its code into the element of the window's element id (as a rule the
-// device's driver register), and its event-log record, under the operator's name with the device
-// name as sender, says what became of it: sent once the driver's write stage took the value to the
-// panel, failed when the write did not happen within the delivery time (the pending value is then
-// withdrawn, so it does not go out later), refused without the right or when the cycle would
-// overwrite it (zm_outside_write::Refusal: a register fed by a link sends the link's value), not
-// sent without a target.
+// device's driver register), and its event-log record, in the name of the operator who gave it
+// (whoever is on duty by the time its outcome is known) with the device name as sender, says what
+// became of it: sent once the driver's write stage took the value to the panel, failed when the
+// write did not happen within the delivery time (the pending value is then withdrawn, so it does
+// not go out later), refused without the right or when the cycle would overwrite it
+// (zm_outside_write::Refusal: a register fed by a link sends the link's value), not sent without
+// a target.
 // The window shows the same outcome in its status line. In the development environment the
 // command buttons do nothing.
 //
@@ -50,9 +51,12 @@ struct ZMFireAlarmCommandServices
     // Whether the current operator may operate the items of the screen with this element id (-1
     // for an item on no screen). Without it every command is refused.
     std::function<bool(long screenId)> mayOperateScreen;
-    // One event-log record under the current operator's name. Without it nothing is recorded.
+    // The operator on duty: a command given now goes in their name. Without it, nobody's.
+    std::function<QString()> operatorOnDuty;
+    // One event-log record in user's name (the operator who gave the command, whoever is on duty
+    // when its outcome is known). Without it nothing is recorded.
     std::function<void(const QString& category, int value, const QString& message,
-                       const QString& sender)>
+                       const QString& user, const QString& sender)>
         writeLog;
 };
 
@@ -99,7 +103,8 @@ public:
     long Origin() const { return m_lOrigin; }
 
     // Stores one command code into the element of the window's element id, for the driver's write
-    // stage; false when no value-holding element is registered under that id.
+    // stage, given by the operator on duty; false when no value-holding element is registered
+    // under that id.
     bool SetSpecialData(long code);
 
     QString Kind() const { return m_sKind; }

@@ -63,11 +63,18 @@ QString formatRefusal(long id, double code)
     return zm_outside_write::ValueRefusal(*element, code);
 }
 
-void writeLog(const QString& message, const QString& sender)
+QString operatorOnDuty()
+{
+    const auto& onDuty = ZMKdrnCommandDialog::Services().operatorOnDuty;
+    return onDuty ? onDuty() : QString();
+}
+
+// A record in the name of user, the operator who gave the command.
+void writeLog(const QString& message, const QString& sender, const QString& user)
 {
     const auto& log = ZMKdrnCommandDialog::Services().writeLog;
     if (log)
-        log(QLatin1String(kCommandCategory), 0, message, sender);
+        log(QLatin1String(kCommandCategory), 0, message, user, sender);
 }
 
 // The code of switching annunciator output n (1 to 4) on (a = 1) or off (a = 2), when the kind
@@ -99,7 +106,7 @@ void withdraw(IZMCoreDatableElement& data, long code, bool valueSlot)
 // Watches the element's changed mark: the driver's write stage clears it once the value reached
 // the device; still set when the delivery time is over, the write did not happen.
 void watchDelivery(long id, long code, bool valueSlot, QPointer<ZMKdrnCommandDialog> window,
-                   const QString& message, const QString& sender)
+                   const QString& message, const QString& sender, const QString& user)
 {
     auto* timer = new QTimer;
     const QDeadlineTimer deadline(ZMKdrnCommandDialog::DeliveryTimeout());
@@ -110,7 +117,7 @@ void watchDelivery(long id, long code, bool valueSlot, QPointer<ZMKdrnCommandDia
         timer->stop();
         timer->deleteLater();
         if (data && !data->dataChanged()) {
-            writeLog(message, sender);
+            writeLog(message, sender, user);
             if (window)
                 window->ShowOutcome(ZMKdrnCommandDialog::Outcome::Sent,
                                     ZMKdrnCommandDialog::tr("Sent to the panel."));
@@ -120,7 +127,7 @@ void watchDelivery(long id, long code, bool valueSlot, QPointer<ZMKdrnCommandDia
             withdraw(*data, code, valueSlot);
         writeLog(ZMKdrnCommandDialog::tr("%1: failed, the command did not reach the panel.")
                      .arg(message),
-                 sender);
+                 sender, user);
         if (window)
             window->ShowOutcome(ZMKdrnCommandDialog::Outcome::Failed,
                                 ZMKdrnCommandDialog::tr("Failed: the command did not reach the "
@@ -179,7 +186,10 @@ bool ZMKdrnCommandDialog::SetSpecialData(long code)
     CZMData value;
     data->getData(value, true);
     zm_values::StoreNumber(value, static_cast<double>(code));
-    data->setData(value, true, true, ZMOutsideStoreIntoValueSlot(elementOf(m_lId)));
+    const bool valueSlot = ZMOutsideStoreIntoValueSlot(elementOf(m_lId));
+    data->setData(value, true, true, valueSlot);
+    // What becomes of it (a driver that gives the write up) is told in the giver's name too.
+    data->setGivenBy(valueSlot, operatorOnDuty());
     return true;
 }
 
@@ -187,6 +197,8 @@ void ZMKdrnCommandDialog::runCommand(long code, const QString& message)
 {
     ZMCoreBaseElement* origin = m_lOrigin ? elementOf(m_lOrigin) : nullptr;
     ZMCoreBaseElement* target = datableOf(m_lId) ? elementOf(m_lId) : nullptr;
+    // Its outcome, known later, is recorded in the name of the operator who gave it.
+    const QString user = operatorOnDuty();
     using Why = zm_outside_write::OperatorRefusal::Why;
     zm_outside_write::OperatorRefusal refusal;
     if (origin)
@@ -195,7 +207,7 @@ void ZMKdrnCommandDialog::runCommand(long code, const QString& message)
     if (!origin || refusal.why == Why::NoRight) {
         writeLog(tr("%1: refused, the user has no right to operate the screen \"%2\".")
                      .arg(message, refusal.screen),
-                 m_sName);
+                 m_sName, user);
         ShowOutcome(Outcome::Refused, tr("No right: the user may not operate this screen; "
                                          "nothing was sent."));
         return;
@@ -206,23 +218,24 @@ void ZMKdrnCommandDialog::runCommand(long code, const QString& message)
                             ? refusal.reason
                             : formatRefusal(m_lId, static_cast<double>(code));
     if (!why.isEmpty()) {
-        writeLog(tr("%1: refused, %2.").arg(message, why), m_sName);
+        writeLog(tr("%1: refused, %2.").arg(message, why), m_sName, user);
         ShowOutcome(Outcome::Refused, tr("Refused: %1; nothing was sent.").arg(why));
         return;
     }
     if (!SetSpecialData(code)) {
-        writeLog(tr("%1: not sent, no element takes the device's commands.").arg(message), m_sName);
+        writeLog(tr("%1: not sent, no element takes the device's commands.").arg(message), m_sName,
+                 user);
         ShowOutcome(Outcome::NoTarget, tr("Not sent: no element takes the device's commands."));
         return;
     }
     target = elementOf(m_lId);
     if (!goesToDevice(target)) {
-        writeLog(message, m_sName);
+        writeLog(message, m_sName, user);
         ShowOutcome(Outcome::Sent, tr("Stored."));
         return;
     }
     ShowOutcome(Outcome::Sending, tr("Sending…"));
-    watchDelivery(m_lId, code, ZMOutsideStoreIntoValueSlot(target), this, message, m_sName);
+    watchDelivery(m_lId, code, ZMOutsideStoreIntoValueSlot(target), this, message, m_sName, user);
 }
 
 void ZMKdrnCommandDialog::onStartClicked()

@@ -5,6 +5,8 @@
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_driver_family.h"
 
+#include <QCoreApplication>
+
 namespace zm_link_roles {
 
 namespace {
@@ -94,6 +96,16 @@ bool HoldsValue(ZMCoreBaseElement* element)
         return false;
     const Kind kind = kindOf(element->GetType());
     return kind == Kind::Variable || (kind == Kind::Tag && Of(element).takes);
+}
+
+QString OnlyGivesRefusal(ZMCoreBaseElement* receiver, const QString& value, const QString& mend)
+{
+    if (!receiver || Of(receiver).takes)
+        return QString();
+    return QCoreApplication::translate("ZMLinkRoles",
+                                       "\"%1\" only gives values (the runtime makes them), so %2 "
+                                       "would never reach it: %3")
+        .arg(receiver->GetName(), value, mend);
 }
 
 } // namespace zm_link_roles

@@ -8,7 +8,8 @@
 // end holds the half with tdIN. Elements that hold no value (screens, programs) are counted as
 // ends that give and take, so links to them are left as they are.
 //
-// Used by the project tree's drops (which end becomes the source) and by the export's checks
+// Used by the project tree's drops (which end becomes the source), by the drops that would make
+// an element that only gives the receiving end (refused, saying why), and by the export's checks
 // (links that can never carry a value, inputs with more than one source).
 //
 // Thread: GUI thread (the element registry is read without its lock).
@@ -17,6 +18,7 @@
 #include "core/link_fields/zm_link_fields.h"
 
 #include <QList>
+#include <QString>
 
 class ZMCoreBaseElement;
 
@@ -45,5 +47,9 @@ QList<LinkRecord> Incoming(ZMCoreBaseElement* element);
 
 // Whether the element holds a value of its own, so that a second source would fight the first.
 bool HoldsValue(ZMCoreBaseElement* element);
+
+// Why a link that would bring receiver value (as the engineer reads it: "the value of "c"") can
+// never carry it, with mend, where to drop instead; empty when receiver takes values.
+QString OnlyGivesRefusal(ZMCoreBaseElement* receiver, const QString& value, const QString& mend);
 
 } // namespace zm_link_roles

@@ -72,3 +72,9 @@ bool ZMElementEventsTreeView::takesScreen(IZMElementPropertiesModelItem* row) co
         return false;
     }
 }
+
+bool ZMElementEventsTreeView::givesToFarEnd(IZMElementPropertiesModelItem* row) const
+{
+    // As the sheet links it: a parameter that takes its value is fed by the element.
+    return eventRow(row)->GetDirection() != tdIN;
+}

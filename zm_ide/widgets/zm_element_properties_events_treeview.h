@@ -39,4 +39,5 @@ protected:
     void emitDeleteLink(IZMElementPropertiesModelItem* row) override;
     void emitBeginDragLink(IZMElementPropertiesModelItem* row, const QString& subName) override;
     bool takesScreen(IZMElementPropertiesModelItem* row) const override;
+    bool givesToFarEnd(IZMElementPropertiesModelItem* row) const override;
 };

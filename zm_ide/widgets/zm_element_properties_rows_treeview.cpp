@@ -3,6 +3,7 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/dialogs/zm_link_roles.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -472,6 +473,10 @@ QString ZMElementRowsTreeView::rowRefusal(const QDropEvent* event,
                     "Screen\" or \"Screen Layer\" action on the Events tab.");
     if (!row || !row->IsLinkable())
         return text("Drop it on a row with a link strip: this row takes no link.");
+    if (!screen && givesToFarEnd(row))
+        return zm_link_roles::OnlyGivesRefusal(
+            m_DragRecord.ResolveElement(), text("the value this action passes"),
+            text("drop a variable or an output tag here, which takes it."));
     return QString();
 }
 

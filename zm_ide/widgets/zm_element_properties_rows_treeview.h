@@ -6,9 +6,10 @@
 // every name cell (tool tip of the links, a left-button drag on a linkable row to drag its link
 // away), judges and carries out drops of project variables, driver tags and screens onto rows
 // for drag events the sheet forwards (a screen only onto the row that names a screen action's
-// screen; a refusal, or a drop that linked nothing, says why in the main window's status bar),
-// keeps expansion, selection and scroll position across a reset of
-// its model, and keeps the width of the name column in the settings store.
+// screen; onto a row that passes its value, only an element that takes values; a refusal, or a
+// drop that linked nothing, says why in the main window's status bar), keeps expansion,
+// selection and scroll position across a reset of its model, and keeps the width of the name
+// column in the settings store.
 //
 // Each view is this class with its rows and the few points in which the tabs differ (a table of
 // flags given at construction). Link work is only reported, by the views' signals; the sheet
@@ -112,6 +113,9 @@ protected:
 
     // Whether row takes a screen dragged from the tree (the target of a screen action).
     virtual bool takesScreen(IZMElementPropertiesModelItem*) const { return false; }
+    // Whether row gives its value to the element linked to it (an action that passes a value),
+    // which that element must be able to take.
+    virtual bool givesToFarEnd(IZMElementPropertiesModelItem*) const { return false; }
     // Whether Tab or Shift+Tab opens the editor of the value at index; the rows without an
     // editor, or whose editor changes the value as it opens, are passed over.
     virtual bool tabStop(const QModelIndex& index) const

@@ -3,7 +3,8 @@
 // dropped on, at both ends, the value flowing from the end that gives it to the end that takes
 // it. A row dragged out of the property sheet (a property, item or event parameter of a screen
 // or screen item) is linked by the sheet, which records the step on the undo stack of the screen
-// that shows the row's element.
+// that shows the row's element; an action's row that passes its value is refused, saying why, on
+// an element that only gives values (an input tag, a generator), which would never take it.
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
@@ -168,8 +169,17 @@ bool ZMProjectsTreeWidget::enableDragMoveEvent(QDropEvent* event, const QPoint& 
                          "or screen.")
                           .arg(name));
     }
-    if (sheetOf(m_DragRecord))
-        return take();
+    if (sheetOf(m_DragRecord)) {
+        // An action's row that passes its value (the sheet links it so) needs an end that takes.
+        const bool passes = m_sDragFormat == QLatin1String(zm_mime::kScreenElementEvent) &&
+                            m_DragRecord.Direction != tdIN;
+        const QString why = passes
+                                ? zm_link_roles::OnlyGivesRefusal(
+                                      target, tr("the value the dragged action passes"),
+                                      tr("drop it on a variable or an output tag, which takes it."))
+                                : QString();
+        return why.isEmpty() ? take() : refuse(why);
+    }
     ZMCoreBaseElement* dragged = m_DragRecord.ResolveElement();
     const std::optional<Ends> ends = endsOf(dragged, target);
     if (ends && takesFrom(ends->receiver, ends->giver))

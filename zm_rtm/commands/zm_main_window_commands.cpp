@@ -486,7 +486,12 @@ void ZMMainWindowCommands::StoreNumber(ZMCoreBaseElement* element, double number
     zm_values::StoreNumber(value, number);
     // A tag read and written keeps what is to be sent in its output slot; its value slot is
     // what the device gave.
-    datable->setData(value, true, true, ZMOutsideStoreIntoValueSlot(element));
+    const bool valueSlot = ZMOutsideStoreIntoValueSlot(element);
+    datable->setData(value, true, true, valueSlot);
+    // What becomes of the write is told in the name of the operator who gave it, as the
+    // command's own record is, whoever is on duty by then.
+    if (ZMUsersContainer::isInstance())
+        datable->setGivenBy(valueSlot, ZMUsersContainer::instance()->GetCurrentFIO());
 }
 
 void ZMMainWindowCommands::OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t, Zm::double_t v,

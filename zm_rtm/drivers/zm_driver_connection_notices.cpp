@@ -62,13 +62,16 @@ void InstallConnectionNotices()
             (*before)(category, value, message, sender);
         NoteDriverRecord(category, message, sender);
     };
-    services.showConnectionMessage = [before](const QString& category, int value,
-                                              const QString& message, const QString& sender,
-                                              const QString& connection) {
-        if (*before)
-            (*before)(category, value, message, sender);
-        NoteDriverRecord(category, message, sender, connection);
-    };
+    services.showConnectionMessage =
+        [before](const QString& category, int value, const QString& message, const QString& sender,
+                 const QString& connection, const std::optional<QString>& user) {
+            const auto& named = GetDriverServices().showOperatorMessage;
+            if (user && named)
+                named(category, value, message, *user, sender);
+            else if (*before)
+                (*before)(category, value, message, sender);
+            NoteDriverRecord(category, message, sender, connection);
+        };
 }
 
 void WatchDriverConnections(const QStringList& drivers)

@@ -28,7 +28,7 @@ void ShowConnectionMessage(const QString& category, const QString& message, cons
     }
     const DriverServices& services = GetDriverServices();
     if (!connection.isEmpty() && services.showConnectionMessage)
-        services.showConnectionMessage(category, 0, message, sender, connection);
+        services.showConnectionMessage(category, 0, message, sender, connection, user);
     else if (user && services.showOperatorMessage)
         services.showOperatorMessage(category, 0, message, *user, sender);
     else if (services.showCustomMessage)

@@ -75,9 +75,10 @@ struct DriverServices
     std::function<bool(const QString& message, const QString& sender)> showClientConnectionRecord;
     // A record about one connection of a driver (a device's link, port or station): as
     // showCustomMessage, with the connection named as the operator reads it ("connection 1",
-    // "port /dev/ttyS0"). The plug-ins' threads.
+    // "port /dev/ttyS0"), and with user as showOperatorMessage. The plug-ins' threads.
     std::function<void(const QString& category, int value, const QString& message,
-                       const QString& sender, const QString& connection)>
+                       const QString& sender, const QString& connection,
+                       const std::optional<QString>& user)>
         showConnectionMessage;
     // Tells the operator text as a refused change is told (status bar, or the strip in full
     // screen, for a while). The worker thread.
@@ -98,8 +99,8 @@ enum class StandardError
     ToldByPlugIn,
     TellAsFault,
 };
-// With user, a record without connection names that user instead of the current operator (a
-// command given in another user's time).
+// With user, the record names that user instead of the current operator (a command given in
+// another user's time).
 void ShowConnectionMessage(const QString& category, const QString& message, const QString& sender,
                            const QString& connection,
                            StandardError standardError = StandardError::Tell,

@@ -546,18 +546,22 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
 void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string clientName, long id,
                                            double value, bool stored)
 {
-    const auto& show = zm_rtm::GetDriverServices().showOperatorMessage;
-    if (!show)
-        return;
     const QString user = zm_r5_server::CleanClaimedName(clientName);
     QString from;
     {
         IZMCoreDatableElement* data = nullptr;
         const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-        const ZMCoreBaseElement* element = valueElement(reading, id, data);
+        ZMCoreBaseElement* element = valueElement(reading, id, data);
         from = QStringLiteral("R5 write from %1, claimed user \"%2\": %3")
                    .arg(QString::fromStdString(remoteIp), user, elementText(element, id));
+        // What becomes of the write (a device that never takes it) is told in the name of the
+        // user its station claimed, as its own record is.
+        if (stored && element)
+            data->setGivenBy(ZMOutsideStoreIntoValueSlot(element), user);
     }
+    const auto& show = zm_rtm::GetDriverServices().showOperatorMessage;
+    if (!show)
+        return;
     if (stored) {
         // What the element now holds: an integer kind's cut of the value.
         const double number = storedNumber(id, value);

@@ -400,13 +400,18 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
             m_CalledAssignmentsSeen.insert(key, *assigned);
             if (changed) {
                 data.setData(next, true, true, valueSlot);
+                data.setGivenBy(valueSlot, farData->givenBy(true));
                 continue;
             }
         }
+        bool stored = false;
         if (firstGiven)
-            data.setData(next, true, true, valueSlot);
+            stored = data.setData(next, true, true, valueSlot);
         else if (farValue != own.to_double())
-            data.setData(next, true, false, valueSlot);
+            stored = data.setData(next, true, false, valueSlot);
+        // The value goes on in the name of whoever gave it to the far end.
+        if (stored)
+            data.setGivenBy(valueSlot, farData->givenBy(true));
     }
     // An output's value is what its links gave it, as a variable's (zm_values::PullIncomingLinks);
     // a tag that reads keeps the reliability of its own reads.
@@ -510,7 +515,7 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     const bool answering = refusedByDevice || !overdue || deviceAnswering();
     markRefused(tag, refusedByDevice || (overdue && answering));
     if (!answering)
-        dropWrite(driver, tag, *data, tagName, number);
+        dropWrite(driver, tag, *data, direction != kDirectionInOut, tagName, number);
 }
 
 void ZMValuePathDriverInterpetator::markRefused(ZMCoreBaseElement* tag, bool refused)
@@ -535,13 +540,16 @@ bool ZMValuePathDriverInterpetator::writeOverdue(ZMCoreBaseElement* tag, double 
 }
 
 void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
-                                              IZMCoreDatableElement& data, const QString& tagName,
-                                              double value)
+                                              IZMCoreDatableElement& data, bool valueSlot,
+                                              const QString& tagName, double value)
 {
     const qint64 waited = SteadyMs() - m_PendingWrites.value(tag).since;
     m_PendingWrites.remove(tag);
     m_DroppedWrites.insert(tag);
     data.setDataChanged(false);
+    // Told in the name of who gave the value, as their command's own record is, not of whoever
+    // is on duty by now.
+    const QString givenBy = data.givenBy(valueSlot);
     if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
         driverTag->noteWriteGivenUp(
             QStringLiteral("its device did not take it in %1 ms and does not answer").arg(waited));
@@ -554,7 +562,8 @@ void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreB
             .arg(tag->GetID())
             .arg(value)
             .arg(waited),
-        driver ? driver->GetName() : QString(), droppedWriteConnection(tagName));
+        driver ? driver->GetName() : QString(), droppedWriteConnection(tagName),
+        zm_rtm::StandardError::Tell, givenBy.isEmpty() ? std::nullopt : std::optional(givenBy));
 }
 
 QString ZMValuePathDriverInterpetator::droppedWriteConnection(const QString& tagName)

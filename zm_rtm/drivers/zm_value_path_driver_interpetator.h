@@ -29,14 +29,14 @@
 //
 // A write made on change that its device has not taken within freshnessBoundMs, while the plug-in
 // says the device does not answer (deviceAnswering), is given up: its change is cleared and the
-// event log says it is not written and why ("malfunction", sender the driver's name, connection
-// "write of "Pump"", so that the operator's notice lasts until the "normal" record told once the
-// device answers again). Nobody asks for it any more, so it never reaches the device later; a
-// device that answers (one that refuses a write too) keeps the write pending as before, marked
-// refused (ZMCoreDriverTagElement::writeRefused) as soon as the plug-in holds the device's
-// exception answer to it (deviceWriteRefused), else once that bound has passed, until the device
-// takes it or another value is asked for. Each
-// write stage of a tag that is only written tells the driver element whether the device answers
+// event log says it is not written and why ("malfunction", sender the driver's name, user who gave
+// the value when someone was named, connection "write of "Pump"", so that the operator's notice
+// lasts until the "normal" record told once the device answers again). Nobody asks for it any more,
+// so it never reaches the device later; a device that answers (one that refuses a write too) keeps
+// the write pending as before, marked refused (ZMCoreDriverTagElement::writeRefused) as soon as the
+// plug-in holds the device's exception answer to it (deviceWriteRefused), else once that bound has
+// passed, until the device takes it or another value is asked for. Each write stage of a tag that
+// is only written tells the driver element whether the device answers
 // (ZMCoreDriverBaseElement::SetDeviceAnswers), as no read of such a tag does.
 //
 // The first value an incoming link gives a tag in a run (not a variable's initial value nobody
@@ -190,9 +190,10 @@ private:
     // Marks whether the tag's pending write is refused (ZMCoreDriverTagElement::writeRefused).
     static void markRefused(ZMCoreBaseElement* tag, bool refused);
     // Gives the pending write up: the change is cleared and the event log told, sender the
-    // driver's name.
+    // driver's name, in the name of who gave the value of the slot written (valueSlot: the value
+    // slot) when someone was named.
     void dropWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
-                   const QString& tagName, double value);
+                   bool valueSlot, const QString& tagName, double value);
     // Once the device of a tag whose write was given up answers again, tells so ("normal"), which
     // ends the operator's notice of the write.
     void endDroppedWriteNotice(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,

@@ -13,10 +13,15 @@ void InstallFireAlarmCommandServices()
         return ZMUsersContainer::isInstance() &&
                ZMUsersContainer::instance()->GetOperateScreenRoot(screenId);
     };
+    services.operatorOnDuty = [] {
+        return ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO()
+                                              : QString();
+    };
     services.writeLog = [](const QString& category, int value, const QString& message,
-                           const QString& sender) {
+                           const QString& user, const QString& sender) {
         if (ZMProtocolSystem::isInstance())
-            ZMProtocolSystem::instance()->ShowCustomMessage(category, value, message, sender);
+            ZMProtocolSystem::instance()->ShowCustomMessageWhithOperator(category, value, message,
+                                                                         user, sender);
     };
     ZMKdrnCommandDialog::SetServices(std::move(services));
 }

@@ -67,7 +67,7 @@ protected:
             return may;
         };
         services.writeLog = [this](const QString& category, int value, const QString& message,
-                                   const QString& sender) {
+                                   const QString&, const QString& sender) {
             records.push_back({category, value, message, sender});
         };
         ZMKdrnCommandDialog::SetServices(services);

@@ -2,8 +2,9 @@
 // them: a row pressed in the tree shows in the sheet at the release, so a press that starts a
 // drag leaves the sheet on the screen element the drag is meant for; a screen dragged from the
 // tree onto the element's "Open Screen" > "Screen" row links the two; every drop that links
-// nothing says why in the status bar; and the export warns about an "Open Screen" action that
-// has no screen until one is dropped there.
+// nothing says why in the status bar, as does an action's value offered to an element that only
+// gives values; and the export warns about an "Open Screen" action that has no screen until one
+// is dropped there.
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
@@ -13,6 +14,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "core/settings/zm_arm_settings.h"
@@ -52,6 +54,7 @@ namespace {
 
 const QStringList kScreenRow{"Pressing the Mouse", "Open Screen", "Screen"};
 const QStringList kTitleRow{"Pressing the Mouse", "Open Screen", "Title"};
+const QStringList kPassedRow{"Pressing the Mouse", "Pass Value", "Connection"};
 
 // Counts the focus frames drawn with it.
 class FrameCounter : public QProxyStyle
@@ -114,9 +117,9 @@ private:
         ZMElementEventsTreeView* view = m_pSheet->EventsView();
         return view->viewport()->mapTo(m_pSheet, view->visualRect(sheetRow(path)).center());
     }
-    // The item's sheet on its events tab, with an "Open Screen" action under "Pressing the
-    // Mouse" added through the event's menu as the engineer adds it.
-    void showItemWithOpenScreen()
+    // The item's sheet on its events tab, with the action under "Pressing the Mouse" added
+    // through the event's menu as the engineer adds it, once its row (path) shows.
+    void showItemWith(const QString& action, const QStringList& path)
     {
         m_pItem->ShowProperties(m_pItem->PropertiesFlags());
         m_pSheet->Tabs()->setCurrentIndex(2);
@@ -126,16 +129,47 @@ private:
         view->OnCustomContextMenu(view->visualRect(press).center());
         QAction* entry = nullptr;
         for (QMenu* menu : view->findChildren<QMenu*>()) {
-            for (QAction* action : menu->actions()) {
-                if (action->text() == QLatin1String("Open Screen") && !action->menu())
-                    entry = action;
+            for (QAction* candidate : menu->actions()) {
+                if (candidate->text() == action && !candidate->menu())
+                    entry = candidate;
             }
         }
         QVERIFY(entry);
         entry->trigger();
         for (QMenu* menu : view->findChildren<QMenu*>())
             menu->close();
-        QTRY_VERIFY_WITH_TIMEOUT(sheetRow(kScreenRow).isValid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sheetRow(path).isValid(), 10000);
+    }
+    void showItemWithOpenScreen() { showItemWith(QStringLiteral("Open Screen"), kScreenRow); }
+    // Beside the fixture's variables, a Modbus driver's input register In and output register
+    // Out, shown in the tree.
+    void addRegisters()
+    {
+        const auto add = [](ZMCoreBaseElement* parent, ZMElementType type, const QString& name) {
+            ZMCoreBaseElement* added =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+            added->SetName(name);
+            parent->Add(added);
+            return added;
+        };
+        ZMCoreBaseElement* drivers =
+            add(element(QStringLiteral("Pump station")), ZMElementType::Sources_Destinations,
+                QStringLiteral("Drivers"));
+        ZMCoreBaseElement* plc = add(drivers, ZMElementType::Modbus, QStringLiteral("Plc"));
+        for (const auto& [name, direction] : {std::pair{"In", 0}, std::pair{"Out", 1}}) {
+            auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+                add(plc, ZMElementType::Modbus_Register, QLatin1String(name)));
+            reg->GetSettings().setDirection(direction);
+        }
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+    }
+    static int linkCount(ZMCoreBaseElement* element)
+    {
+        return dynamic_cast<IZMCoreElementLinksInterface*>(element)
+            ->GetLinks()
+            .GetLinkRecords()
+            .size();
     }
     // What the window system hands the sheet while the tree's drag moves over point and is let
     // go there; whether the drop was taken.
@@ -332,6 +366,63 @@ private slots:
         QCOMPARE(m_pWindow->statusBar()->currentMessage(), why);
         QCOMPARE(m_pSheet->EventsView()->DropRefusal(), why);
         QCOMPARE(screenRowLinks(), before);
+    }
+
+    // An action that passes a value gives it to the element linked to its "Connection" row:
+    // an element that only gives values (an input tag) never takes it, so the link is refused
+    // both ways the engineer makes it, the tag dropped on the row and the row dragged onto the
+    // tag in the tree, and the status bar says why; an output tag takes it and is linked.
+    void anActionPassesItsValueOnlyToAnElementThatTakesIt_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("input tag") << "In" << false;
+        QTest::newRow("output tag") << "Out" << true;
+    }
+
+    void anActionPassesItsValueOnlyToAnElementThatTakesIt()
+    {
+        QFETCH(QString, tag);
+        QFETCH(bool, linked);
+        addRegisters();
+        showItemWith(QStringLiteral("Pass Value"), kPassedRow);
+        QStatusBar* bar = m_pWindow->statusBar();
+        const QString onRow = QStringLiteral("\"%1\" only gives values (the runtime makes them), "
+                                             "so the value this action passes would never reach "
+                                             "it: drop a variable or an output tag here, which "
+                                             "takes it.")
+                                  .arg(tag);
+        bar->clearMessage();
+        QCOMPARE(dropOnSheet(tag, kPassedRow), linked);
+        QCOMPARE(linkCount(element(tag)), linked ? 1 : 0);
+        QCOMPARE(bar->currentMessage(), linked ? QString() : onRow);
+        if (linked)
+            return;
+
+        // The row dragged out of the sheet, as the sheet starts its drag, let go over the tag.
+        ZMElementEventsModelItem* row = m_pSheet->EventsModel()->GetRow(sheetRow(kPassedRow));
+        QVERIFY(row);
+        const ZMMimeData record(m_pSheet, row, long(m_pItem->GetParentID()), long(m_pItem->GetID()),
+                                row->GetSubName(), ZMLinkType::event_link, row->GetDirection(),
+                                row->GetDimension(), QString(), row->GetEventAction(), nullptr);
+        QMimeData data;
+        data.setData(zm_mime::kScreenElementEvent, record.ToBytes());
+        const QPoint at =
+            m_pTree->mapFromGlobal(m_pTree->TreeView()->viewport()->mapToGlobal(pointOf(tag)));
+        bar->clearMessage();
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pTree, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pTree, &move);
+        QVERIFY(!move.isAccepted());
+        QCOMPARE(bar->currentMessage(),
+                 QStringLiteral("\"%1\" only gives values (the runtime makes them), so the value "
+                                "the dragged action passes would never reach it: drop it on a "
+                                "variable or an output tag, which takes it.")
+                     .arg(tag));
+        QCOMPARE(linkCount(element(tag)), 0);
+        QVERIFY(row->GetLink()->GetLinkRecords().isEmpty());
     }
 
     // A screen's sheet shown by a click on its editor's free space, while the tree still has

@@ -3,8 +3,9 @@
 // right on the item's screen and the event log records the outcome under the operator's name.
 // A command reaches the slave's register through the driver's write stage and is recorded as
 // sent; without the right nothing is written; with the slave gone the command is recorded failed
-// and withdrawn; to a register fed by a link (whose value the write stage would send in the
-// command's place) the command is refused, naming the link, and nothing of it is written.
+// and withdrawn; either outcome is recorded in the name of the operator who gave the command,
+// whoever is on duty by then; to a register fed by a link (whose value the write stage would send
+// in the command's place) the command is refused, naming the link, and nothing of it is written.
 
 #include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
 
@@ -197,6 +198,30 @@ TEST_F(FireAlarmCommandModbusTest, ACommandAfterThePanelStopsMidRunIsRecordedFai
         EXPECT_EQ(valueOf(status), 7.0); // nothing listens, so nothing is up
         EXPECT_NE(current.holding(kRegisterAddress), 22145);
         stopRun();
+    }
+}
+
+// The operator on duty changes while a command is on its way: what became of it is recorded in
+// the name of the one who gave it, and so is the value the driver holds for the panel.
+TEST_F(FireAlarmCommandModbusTest, ACommandsOutcomeIsRecordedInTheNameOfWhoGaveIt)
+{
+    for (const bool panelAnswers : {true, false}) {
+        SCOPED_TRACE(panelAnswers);
+        users->Container()->SetCurrent(op);
+        if (!panelAnswers)
+            slave.stop();
+        ZMKdrnCommandDialog* w = turnOn();
+        EXPECT_EQ(reg->givenBy(ZMOutsideStoreIntoValueSlot(reg)).toStdString(), "Petrov");
+        users->Container()->SetCurrent(visitor);
+        ASSERT_TRUE(settled(w));
+        EXPECT_EQ(w->LastOutcome(), panelAnswers ? ZMKdrnCommandDialog::Outcome::Sent
+                                                 : ZMKdrnCommandDialog::Outcome::Failed);
+        const ZMProtocolMessageItem record = lastRecord();
+        EXPECT_EQ(record.getMessage(), panelAnswers
+                                           ? QStringLiteral("Команда Пуск")
+                                           : QStringLiteral("Команда Пуск: failed, the command "
+                                                            "did not reach the panel."));
+        EXPECT_EQ(record.getUser().toStdString(), "Petrov");
     }
 }
 

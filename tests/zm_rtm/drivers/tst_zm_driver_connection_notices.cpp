@@ -2,8 +2,9 @@
 // services' hooks open one notice per connection (or for the driver as a whole), told once
 // whatever follows, and that connection's "normal" closes it, whatever the driver's other
 // connections do; records of senders that are no watched driver, and records after the run's
-// end, leave the status bar alone; the event log's hook still hears every record first; and
-// faults told from many plug-in threads at once leave exactly the open ones.
+// end, leave the status bar alone; the event log's hook still hears every record first, in the
+// name of the user the record names when it names one; and faults told from many plug-in
+// threads at once leave exactly the open ones.
 
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 
@@ -256,6 +257,30 @@ private slots:
         QCOMPARE(logged,
                  QStringList({"malfunction|" + lost + by + "0", "malfunction|" + lost + by + "0",
                               "normal|write taken" + by + "1", "normal|" + back + by + "1"}));
+    }
+
+    // A connection's record that names who gave the value (a write given up) is logged in that
+    // user's name, not the operator's on duty, and keys its notice as any other.
+    void aConnectionsRecordInAUsersNameIsLoggedInThatName()
+    {
+        QStringList logged;
+        zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
+        services.showCustomMessage = [&logged](const QString&, int, const QString& message,
+                                               const QString&) { logged << "on duty|" + message; };
+        services.showOperatorMessage = [&logged](const QString&, int, const QString& message,
+                                                 const QString& user, const QString& sender) {
+            logged << user + "|" + message + "|" + sender;
+        };
+        zm_rtm::InstallConnectionNotices();
+        const QString write = QStringLiteral("write of \"Pump\"");
+        zm_rtm::ShowConnectionMessage(QStringLiteral("malfunction"), QStringLiteral("not written"),
+                                      kDriver, write, zm_rtm::StandardError::ToldByPlugIn,
+                                      QStringLiteral("Petrov"));
+        QCOMPARE(ZMRuntimeHealth::instance().Notices(),
+                 (Notices{{kDriver + ", " + write, QStringLiteral("not written")}}));
+        zm_rtm::ShowConnectionMessage(QStringLiteral("normal"), QStringLiteral("answers"), kDriver,
+                                      write, zm_rtm::StandardError::ToldByPlugIn);
+        QCOMPARE(logged, QStringList({"Petrov|not written|" + kDriver, "on duty|answers"}));
     }
 
     // How the interpreters read a record's connection: the first shape that matches, with its

@@ -2,14 +2,18 @@
 // meets its faults: a write the device refuses stays pending on the tag and reaches the event
 // log once, and a lost connection is logged once, all with the driver's name as sender. A value
 // its register's format cannot hold is refused, never wrapped: the register keeps its value and
-// the log hears of it once.
+// the log hears of it once. A command its device never took is given up in the name of the
+// operator who gave it.
 
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
+#include "tests/zm_rtm/zm_users_test_support.h"
+#include "zm_rtm/commands/zm_main_window_commands.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -31,7 +35,15 @@ struct EventRecord
     QString category;
     QString message;
     QString sender;
+    QString user;
 };
+
+// The user of a record the event log names no one for: the operator on duty.
+QString operatorOnDuty()
+{
+    return ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO()
+                                          : QString();
+}
 
 class ModbusTCPOperatorLogTest : public DriverTest
 {
@@ -45,7 +57,13 @@ protected:
         zm_rtm::GetDriverServices().showCustomMessage =
             [this](const QString& category, int, const QString& message, const QString& sender) {
                 std::lock_guard<std::mutex> lock(eventsMutex);
-                events.push_back({category, message, sender});
+                events.push_back({category, message, sender, operatorOnDuty()});
+            };
+        zm_rtm::GetDriverServices().showOperatorMessage =
+            [this](const QString& category, int, const QString& message, const QString& user,
+                   const QString& sender) {
+                std::lock_guard<std::mutex> lock(eventsMutex);
+                events.push_back({category, message, sender, user});
             };
         library = dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
         ASSERT_NE(library, nullptr) << dlerror();
@@ -227,6 +245,51 @@ TEST_F(ModbusTCPOperatorLogTest, LostConnectionIsLoggedOnceWithTheDriversName)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].message, lost);
     EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));
+}
+
+// A command its device never took is given up in the name of the operator who gave it, as the
+// command's own record names them, not of the one on duty by then: given to the register itself
+// or to a variable whose link carries it to the register.
+TEST_F(ModbusTCPOperatorLogTest, AWriteGivenUpNamesTheOperatorWhoGaveIt)
+{
+    UsersFixture users;
+    ZMCoreUsersDefaultGroupElement* group = users.AddDefaultGroup();
+    ZMCoreUserDefaultElement* giver = users.AddBlankDefaultUser(group);
+    giver->GetSettings()->setSurname(QStringLiteral("Petrov"));
+    ZMCoreUserDefaultElement* relief = users.AddBlankDefaultUser(group);
+    relief->GetSettings()->setSurname(QStringLiteral("Sidorov"));
+    users.Container()->SetCurrent(giver);
+
+    driver->GetSettings().setTimeOut(6); // 1000 ms
+    driver->GetSettings().setNumberOfRetries(0);
+    auto* setPoint = addRegister(11, 20, 1);
+    auto* linked = addRegister(12, 21, 1);
+    auto* mode = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 40, QStringLiteral("Mode")));
+    mode->GetSettings().setDimension(dtLINT);
+    linked->GetSettings().GetLinks().LoadLink(12, 40, ZMLinkType::property, tdIN, dtLINT, false,
+                                              QString(), QString(), QString());
+    mode->GetSettings().GetLinks().LoadLink(40, 12, ZMLinkType::property, tdOUT, dtLINT, false,
+                                            QString(), QString(), QString());
+    startRun();
+    slave1.stop();
+    slave2.stop();
+    ZMMainWindowCommands::StoreNumber(setPoint, 9);
+    ZMMainWindowCommands::StoreNumber(mode, 5);
+    cycle();
+    users.Container()->SetCurrent(relief);
+    ASSERT_TRUE(cycleUntil([&] { return !setPoint->dataChanged() && !linked->dataChanged(); },
+                           milliseconds(20000)));
+    for (const char* tag : {"\"R11\"", "\"R12\""}) {
+        SCOPED_TRACE(tag);
+        const std::vector<EventRecord> told =
+            eventsWith("malfunction", QLatin1String(tag) + QStringLiteral(" (id"));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].message.contains(QStringLiteral("is not written")))
+            << told[0].message.toStdString();
+        EXPECT_EQ(told[0].user.toStdString(), "Petrov") << told[0].message.toStdString();
+        EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));
+    }
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 // plug-ins: this station's server interpreter over the server plug-in, a Modbus TCP driver over
 // its real plug-in polling a libmodbus device, and the driver cycle run here. A write answered as
 // written takes effect: it is stored, served back and carried on through the links to the
-// device. A write the cycle would overwrite (an output or a variable fed by a link, an input tag,
-// a system variable) is refused: the client gets the protocol's refusal, the device never sees
-// the value, and the event log records the write as refused, naming why. Station A, an R5 driver
-// over the real client plug-in in the same process, is told of the refusal once, drops the
-// write rather than sending it again, and reads this station well throughout.
+// device, or, when the device never takes it, is given up in the name of the user the writing
+// station claimed. A write the cycle would overwrite (an output or a variable fed by a link, an
+// input tag, a system variable) is refused: the client gets the protocol's refusal, the device
+// never sees the value, and the event log records the write as refused, naming why. Station A,
+// an R5 driver over the real client plug-in in the same process, is told of the refusal once,
+// drops the write rather than sending it again, and reads this station well throughout.
 //
 //   Origin (variable, 485) --link--> Source (variable) --link--> SetOut (output, holding 20)
 //   Setpoint (variable, 11)   Out (output, holding 21)   Level (input, holding 3 = 300)
@@ -387,6 +388,55 @@ TEST_F(R5ServerWritesTest, AWriteIsAnsweredWrittenOnlyWhenItTakesEffect)
     EXPECT_FALSE(deviceGot(kSetOutRegister, 1234));
 }
 
+// The device answers a write within about 2 s, else it does not answer.
+class R5GivenUpWriteTest : public R5ServerWritesTest
+{
+protected:
+    void build() override
+    {
+        R5ServerWritesTest::build();
+        driver->GetSettings().setTimeOut(6); // 1000 ms
+        driver->GetSettings().setNumberOfRetries(0);
+    }
+};
+
+// A write answered as written whose device then never takes it is given up in the name of the
+// user the writing station claimed, as the write's own record names them.
+TEST_F(R5GivenUpWriteTest, AWriteGivenUpNamesTheUserItsStationClaimed)
+{
+    // The device answers: a write to it is taken.
+    ASSERT_TRUE(settlesAt({{kLevel, 300}}, {}));
+    ASSERT_TRUE(write(kOut, 77));
+    ASSERT_TRUE(settlesAt({{kOut, 77}}, {{kOutRegister, 77}}));
+    ASSERT_TRUE(write(kOut, 78));
+    device.stop();
+    spare.stop();
+    const auto givenUp = [&] {
+        std::lock_guard<std::mutex> lock(recordsLock);
+        std::vector<Record> found;
+        for (const Record& r : records)
+            if (r.category == QLatin1String("malfunction") &&
+                r.message.contains(QLatin1String("is not written")))
+                found.push_back(r);
+        return found;
+    };
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            cycle();
+            return !givenUp().empty();
+        },
+        kSettle));
+    for (int i = 0; i < 5; ++i)
+        cycle();
+    const std::vector<Record> told = givenUp();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].message.contains(QLatin1String("\"Out\" (id 1030), value 78")))
+        << told[0].message.toStdString();
+    EXPECT_EQ(told[0].user.toStdString(), kUser);
+    EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));
+    EXPECT_FALSE(deviceGot(kOutRegister, 78));
+}
+
 // The other kinds the rule knows, outside the cycle (what a write may do there follows from the
 // model alone): every tag kind and variable kind is fed by its incoming value link, and only by
 // one whose far end is there and holds a value.
@@ -636,7 +686,7 @@ protected:
                 pair.formatAtA));
         zm_rtm::GetDriverServices().showConnectionMessage =
             [this](const QString& category, int, const QString& message, const QString& sender,
-                   const QString&) {
+                   const QString&, const std::optional<QString>&) {
                 if (sender == stationA->GetName())
                     aRecords.push_back(category + " | " + message);
             };
@@ -736,7 +786,7 @@ protected:
         };
         services.showConnectionMessage = [this](const QString& category, int,
                                                 const QString& message, const QString& sender,
-                                                const QString&) {
+                                                const QString&, const std::optional<QString>&) {
             if (sender == stationA->GetName())
                 aRecords.push_back(category + " | " + message);
         };

@@ -13,6 +13,7 @@
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_common/zm_converters_helper.h"
+#include "zm_ide/dialogs/zm_link_roles.h"
 #include "zm_ide/editor_base/zm_program_variable_links.h"
 #include "zm_ide/editor_base/izm_property_sheet_rows.h"
 #include "zm_ide/editor_base/zm_variables_panel_view.h"
@@ -376,7 +377,25 @@ Zm::bool_t ZMProgramVariablesWidgetItem<Settings>::enableDragEnterEvent(const QM
         return false;
     m_Record = *record;
     m_bRecord = true;
+    const QString wrongWay = wrongWayRefusal();
+    if (!wrongWay.isEmpty()) {
+        showOnStatusLine(scene(), wrongWay);
+        return false;
+    }
     return true;
+}
+
+template <class Settings> QString ZMProgramVariablesWidgetItem<Settings>::wrongWayRefusal() const
+{
+    const zm_program_links::LinkHalves halves =
+        zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
+    // A property-sheet row takes values through its converter.
+    if (!halves.valid || halves.far != tdIN || m_Record.Widget)
+        return QString();
+    return zm_link_roles::OnlyGivesRefusal(
+        m_Record.ResolveElement(),
+        translated("the value of the output \"%1\"").arg(m_pHolder->GetName()),
+        translated("drop it on an input variable of the program, which takes its value."));
 }
 
 template <class Settings>
@@ -427,7 +446,7 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     const zm_program_links::LinkHalves halves =
         zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
     QString note;
-    if (!halves.valid || !dimensionsAllowLink(data, note))
+    if (!halves.valid || !wrongWayRefusal().isEmpty() || !dimensionsAllowLink(data, note))
         return false;
     const CZMDirection own = halves.own;
     const CZMDirection far = halves.far;

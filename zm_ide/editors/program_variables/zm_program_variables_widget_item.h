@@ -19,8 +19,10 @@
 // links it takes from at both ends, then links the dropped element; a source dropped again links
 // nothing. A value element of another dimension links with a note on the status line and in the
 // link's tool tip when the value converts as a number, and is refused with a message when it
-// cannot (a text or a colour against anything else). A disabled row (the FBD tab while it
-// debugs) starts no drag and takes no drop.
+// cannot (a text or a colour against anything else). An element that only gives values (an
+// input tag, a generator, a system variable) is refused on an output row, which would make it
+// take the program's value, saying why on the status line as the drag enters the row. A disabled
+// row (the FBD tab while it debugs) starts no drag and takes no drop.
 //
 // Built once for the ST and the FBD variable settings (explicit instantiations).
 //
@@ -107,8 +109,8 @@ public:
     QString ConversionNotes(CZMDirection direction) const;
 
     // The drop check: an enabled row, a drag of this process (source set) offering one of the
-    // accepted formats, whose first format carries a 608-byte record of another element. Keeps
-    // the record.
+    // accepted formats, whose first format carries a 608-byte record of another element that
+    // can take the value where the row gives it. Keeps the record.
     Zm::bool_t enableDragEnterEvent(const QMimeData* data, bool fromThisProcess);
     // Makes the link of the kept record (the drop's work); false when nothing was linked.
     bool LinkKeptRecord(const QMimeData* data);
@@ -130,6 +132,9 @@ private:
     // numbers of another dimension link with note set for the status line, a text or a colour
     // against anything else is refused with a message.
     bool dimensionsAllowLink(const QMimeData* data, QString& note);
+    // Why the kept record's element cannot be the receiving end the row makes it (it only gives
+    // values), shown on the status line; empty when it can.
+    QString wrongWayRefusal() const;
     // Whether the variable may take its value from the far end farId (called farName): a far end
     // it takes from already, no; with other sources, only when the engineer agrees to replace
     // them, which removes them at both ends.

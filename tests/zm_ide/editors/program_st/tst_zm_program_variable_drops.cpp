@@ -2,7 +2,8 @@
 // panels, with the drag data the tree's drag carries and the drop events the panel's scene
 // receives from its view: a drop on an input row makes the variable feed the program, a drop on
 // an output row makes the program feed the variable, a value of another dimension links with a
-// note on the status line and in the link's tool tip, a text is refused with a message. The
+// note on the status line and in the link's tool tip, a text is refused with a message, and so is
+// an element that only gives values dropped on an output row, saying why on the status line. The
 // linked project is written as a runtime project for the runtime's cycle test
 // (tst_zm_program_links_cycle), which runs it.
 
@@ -12,6 +13,7 @@
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_ide/editors/program_st/zm_program_tab_test_support.h"
@@ -268,6 +270,61 @@ private slots:
         QVERIFY2(m_lMessages[0].contains("\"c\" (INT) and \"Label\" (STRING) are not linked"),
                  qPrintable(m_lMessages[0]));
         QCOMPARE(m_pWindow->statusBar()->currentMessage(), m_lMessages[0]);
+    }
+
+    // An element that only gives values cannot take what an output row gives: the drop is
+    // refused as it enters the row, the status line says why, and neither end is linked. Where
+    // the element gives (an input row) or takes (an output tag), the drop links as before.
+    void anElementThatOnlyGivesIsRefusedOnAnOutputRow_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<bool>("onOutput");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("input tag on the output") << "In" << true << false;
+        QTest::newRow("generator on the output") << "Sine" << true << false;
+        QTest::newRow("input tag on the input") << "In" << false << true;
+        QTest::newRow("output tag on the output") << "Out" << true << true;
+    }
+
+    void anElementThatOnlyGivesIsRefusedOnAnOutputRow()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(bool, onOutput);
+        QFETCH(bool, linked);
+        ZMCoreBaseElement* station =
+            childOf(m_pCore->GetCoreElements().first().get(), ZMElementType::ARM);
+        ZMCoreBaseElement* drivers = added(station, ZMElementType::Sources_Destinations);
+        ZMCoreBaseElement* plc = added(drivers, ZMElementType::Modbus);
+        QMap<QString, ZMCoreBaseElement*> elements;
+        for (const auto& [name, direction] : {std::pair{"In", 0}, std::pair{"Out", 1}}) {
+            auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+                added(plc, ZMElementType::Modbus_Register));
+            reg->SetName(QLatin1String(name));
+            reg->GetSettings().setDirection(direction);
+            elements.insert(reg->GetName(), reg);
+        }
+        ZMCoreBaseElement* generators =
+            added(added(drivers, ZMElementType::Generator_Source), ZMElementType::Group_Generators);
+        elements.insert(QStringLiteral("Sine"), added(generators, ZMElementType::Generator1));
+        elements.value(QStringLiteral("Sine"))->SetName(QStringLiteral("Sine"));
+        ZMCoreBaseElement* element = elements.value(dragged);
+        ZMProgramSTEditorVariablesWidget* panel =
+            onOutput ? m_pEditor->OutputPanel() : m_pEditor->InputPanel();
+        const QString row = onOutput ? QStringLiteral("c") : QStringLiteral("a");
+        m_pWindow->statusBar()->clearMessage();
+        QCOMPARE(dragFromTree(element, panel, row), linked);
+        QCOMPARE(linksOf(element).size(), linked ? 1 : 0);
+        QCOMPARE(linksOf(rowOf(panel, row)->getHolder()).size(), linked ? 1 : 0);
+        const QString status = m_pWindow->statusBar()->currentMessage();
+        if (linked) {
+            QVERIFY2(!status.contains("only gives"), qPrintable(status));
+            return;
+        }
+        QCOMPARE(status, QStringLiteral("\"%1\" only gives values (the runtime makes them), so "
+                                        "the value of the output \"c\" would never reach it: drop "
+                                        "it on an input variable of the program, which takes its "
+                                        "value.")
+                             .arg(dragged));
     }
 };
 
