@@ -32,9 +32,25 @@ bool hasNoScalar(CZMDataDimension d)
     return d == dtSTRING || d == dtCOLOR;
 }
 
+// The fewest significant digits that read back as number in its width: the six decimals of the
+// shared text form showed 1e-07 as 0.000000, which OK then recorded.
+QString realText(double number, bool single)
+{
+    QString text;
+    for (int digits = 6; digits <= 17; ++digits) {
+        text = QString::number(number, 'g', digits);
+        const double back = text.toDouble();
+        if (single ? float(back) == float(number) : back == number)
+            break;
+    }
+    return text;
+}
+
 // The text of a number in a dimension and coding.
 QString valueText(double number, CZMDataDimension dimension, CZMDataCoding coding)
 {
+    if (dimension == dtREAL || dimension == dtLREAL)
+        return realText(number, dimension == dtREAL);
     CZMData value(hasNoScalar(dimension) ? dtUSINT : dimension, zmdtValue, 0);
     if (!hasNoScalar(dimension))
         value.init_from_double(number);
