@@ -3,6 +3,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/editor_base/zm_value_validators.h"
 #include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
+#include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_entries.h"
 #include "fbd/model/qzm_fs_fbds.h"
@@ -35,6 +36,10 @@ bool hasNoScalar(CZMDataDimension d)
 // The text of a number in a dimension and coding.
 QString valueText(double number, CZMDataDimension dimension, CZMDataCoding coding)
 {
+    // The fewest digits that read back as the number: the six decimals of the shared text form
+    // showed 1e-07 as 0.000000, which OK then recorded.
+    if (dimension == dtREAL || dimension == dtLREAL)
+        return FloatingText(number, dimension == dtREAL);
     CZMData value(hasNoScalar(dimension) ? dtUSINT : dimension, zmdtValue, 0);
     if (!hasNoScalar(dimension))
         value.init_from_double(number);

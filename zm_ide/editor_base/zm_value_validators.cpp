@@ -90,8 +90,12 @@ QValidator::State ZMDoubleValidator::validate(QString& text, int& position) cons
     return kept(QRegExpValidator::validate(text, position));
 }
 
+// A whole number stays intermediate while typed (it may still grow a point), but every reader of
+// a real field takes it as that number: it is not told as refused.
 void ZMDoubleValidator::fixup(QString& text) const
 {
+    if (rule("-?[0-9]+").exactMatch(text))
+        return;
     tell(this, text, zm_value_validators::Takes(this));
 }
 

@@ -31,7 +31,8 @@ public:
 };
 
 // An optional minus, digits, then one point and digits, an exponent, or both: "-12.5", "1e3",
-// "2.5E-4", "-1e+2".
+// "2.5E-4", "-1e+2". A whole number ("5") stays intermediate but is not told as refused: the
+// readers of a real field take it as that number.
 class ZMDoubleValidator : public QRegExpValidator
 {
     Q_OBJECT

@@ -35,10 +35,8 @@ protected:
     {
         store().clear();
         Simulation::SetUp();
-        // Parameters 0 X (INT), 1 Y (USINT), 2 Z (UDINT), 3 P (BOOL), 4 Q (INT).
-        addBlock("CNT", 2, 1,
-                 {typed("X", tdIN, dtINT), typed("Y", tdIN, dtUSINT), typed("Z", tdIN, dtUDINT)},
-                 {typed("P", tdOUT, dtBOOL), typed("Q", tdOUT, dtINT)}, kCountingClass);
+        addBlock("CNT", 2, 1, inputs(), {typed("P", tdOUT, dtBOOL), typed("Q", tdOUT, dtINT)},
+                 kCountingClass);
         addBreakpointOnAnd();
         open();
         breakpoint = host->GetBreakpointsList()->Get(0);
@@ -46,6 +44,11 @@ protected:
         ASSERT_TRUE(breakpoint->GetBreakpointTarget());
     }
 
+    // Parameters 0 X (INT), 1 Y (USINT), 2 Z (UDINT), then the outputs 3 P (BOOL), 4 Q (INT).
+    virtual std::vector<Zm::CZMEntrySettings> inputs() const
+    {
+        return {typed("X", tdIN, dtINT), typed("Y", tdIN, dtUSINT), typed("Z", tdIN, dtUDINT)};
+    }
     std::unique_ptr<ZMBreakpointSettingsDialog> dialog(const char* condition, int main = 1)
     {
         Zm::CZMBreakpointSettings record;
@@ -79,6 +82,32 @@ TEST_F(BreakpointDialog, TheStoredConditionIsShown)
     EXPECT_FALSE(valueField(d.get())->isHidden());
     EXPECT_TRUE(box(d.get(), "cbBoolValue")->isHidden());
     EXPECT_EQ(box(d.get(), "cbBoolValue")->count(), 2);
+}
+
+// Parameters 0 R (REAL), 1 L (LREAL), then the outputs.
+class RealBreakpointDialog : public BreakpointDialog
+{
+protected:
+    std::vector<Zm::CZMEntrySettings> inputs() const override
+    {
+        return {typed("R", tdIN, dtREAL), typed("L", tdIN, dtLREAL)};
+    }
+};
+
+// A real compared with shows in the digits that read back as it, so that OK on the dialog left
+// as it opened keeps the condition: six decimals once showed 1e-07 as 0.000000, and OK recorded
+// 0 as a change.
+TEST_F(RealBreakpointDialog, OKOnARealConditionLeftAsShownKeepsItsValue)
+{
+    // A REAL is recorded as the 64-bit number its 32 bits hold.
+    for (const char* condition :
+         {"0|2|1.0000000116860974e-07|", "0|2|0.5|", "1|2|1e-07|", "1|2|0.1234567891|"}) {
+        SCOPED_TRACE(condition);
+        auto d = dialog(condition);
+        ok(d.get());
+        EXPECT_EQ(d->GetSettings().condition, condition)
+            << valueField(d.get())->text().toStdString();
+    }
 }
 
 TEST_F(BreakpointDialog, SwitchingTheCodingRewritesTheValue)

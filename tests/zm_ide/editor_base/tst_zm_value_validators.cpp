@@ -149,6 +149,30 @@ private slots:
                  QStringLiteral("\"%1\" is not taken: the field takes %2.").arg(typed, takes));
     }
 
+    // A whole number is a real every reader of a real field takes (the pin's constant, the
+    // variable's initial value): the edit that ends on it is not told as refused. The status bar
+    // once said ""5" is not taken" over a constant then stored as 5.
+    void aWholeNumberInARealFieldIsNotToldAsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("positive") << "5";
+        QTest::newRow("negative") << "-12";
+    }
+    void aWholeNumberInARealFieldIsNotToldAsRefused()
+    {
+        QFETCH(QString, typed);
+        QMainWindow window;
+        auto* line = new QLineEdit(&window);
+        window.setCentralWidget(line);
+        line->setValidator(new ZMDoubleValidator(line));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClicks(line, typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(line->text(), typed);
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+    }
+
     void anIntegerOutsideThirtyTwoBitsIsNeverAcceptable()
     {
         ZMIntValidator v;

@@ -4,6 +4,7 @@
 #include "zm_ide/editor_base/zm_value_validators.h"
 #include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
 #include "fbd/model/qzm_fs_entries.h"
+#include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include "zm_common/zm_assert.h"
@@ -192,9 +193,13 @@ void ZMEntryConstantDialog::InitValue(bool init)
     UpdateValidators();
 }
 
+// A real shows in the fewest digits that read back as it: the six decimals of the shared text
+// form showed 1e-07 as 0.000000, which Set then stored.
 void ZMEntryConstantDialog::showScalarText(const CZMData& value, CZMDataCoding coding)
 {
-    const QString text = QString::fromStdString(value.toString(coding, true, false));
+    const QString text = isFloat(value.dimension)
+                             ? FloatingText(value.to_double(), value.dimension == dtREAL)
+                             : QString::fromStdString(value.toString(coding, true, false));
     if (value.dimension == dtBOOL) {
         const QSignalBlocker blocker(ui->cbValueTrueFalse);
         ui->cbValueTrueFalse->setCurrentIndex(text == QLatin1String("true") ? 1 : 0);

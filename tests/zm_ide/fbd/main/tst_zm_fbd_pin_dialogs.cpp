@@ -168,6 +168,34 @@ TEST_F(PinDialogs, ARealTypedWithAnExponentIsStoredAsTyped)
     }
 }
 
+// A real constant shows in the digits that read back as it, so that Set on the dialog left as
+// it opened stores the constant again: six decimals once showed 1e-07 as 0.000000, and Set
+// stored 0.
+TEST_F(PinDialogs, SetOnARealConstantLeftAsShownKeepsIt)
+{
+    struct Case
+    {
+        CZMDataDimension dimension;
+        double value;
+    };
+    const Case cases[] = {{dtLREAL, 1e-7},         {dtLREAL, 0.1234567891},
+                          {dtLREAL, 1234567.891},  {dtLREAL, -2.5e300},
+                          {dtREAL, double(1e-7f)}, {dtREAL, double(3.14159274f)}};
+    std::vector<Zm::CZMEntrySettings> pins;
+    for (const Case& c : cases)
+        pins.push_back(constantPin(c.dimension, c.value));
+    openWith(pins);
+    for (long i = 0; i < long(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].value);
+        auto dialog = constantDialog(i);
+        QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+        CZMData value;
+        ASSERT_TRUE(input(i)->GetConstant(value));
+        EXPECT_EQ(value.to_double(), cases[i].value)
+            << dialog->form().leValue->text().toStdString();
+    }
+}
+
 TEST_F(PinDialogs, SetStoresTheTypedValueAndReportsTheOldOne)
 {
     openWith({constantPin(dtINT, 5), constantPin(dtINT, 9)});
