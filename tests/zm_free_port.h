@@ -105,4 +105,29 @@ inline unsigned short FreeLoopbackPort()
     return 0;
 }
 
+// A port on 127.0.0.1 where nothing listens, for a client pointed at a server that is not there.
+// The port stays bound for the life of the process by a socket that never listens, so every
+// connection to it is refused: a port found free and closed again could meanwhile be taken by
+// the server of a test running beside this one, or be the one the kernel gives the client's own
+// connection, which then reaches itself. 0 when no socket can be bound.
+inline unsigned short ClosedLoopbackPort()
+{
+    static const unsigned short port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return static_cast<unsigned short>(0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::close(fd);
+            return static_cast<unsigned short>(0);
+        }
+        return ntohs(address.sin_port); // the socket stays open with the process
+    }();
+    return port;
+}
+
 } // namespace zm_test

@@ -5,12 +5,17 @@
 // interpreter's three forms and must end with the values, or the failure, the evaluator gives.
 // The seed is fixed, so a failure repeats; ZM_ST_DIFFERENTIAL_PROGRAMS and
 // ZM_ST_DIFFERENTIAL_SEED choose another count or seed (bench_zm_st_differential runs many more).
+// ZM_ST_DIFFERENTIAL_SHARD="k/n" checks only every n-th program from the k-th on, so that n runs
+// side by side check a seed's programs between them; every run makes all of them, so the
+// programs a shard checks are those the whole run would.
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
 #include "tests/zm_st_intrpr/zm_st_program_evaluator_test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #ifndef ZM_ST_DIFFERENTIAL_PROGRAMS
 #define ZM_ST_DIFFERENTIAL_PROGRAMS 3000
@@ -30,6 +35,20 @@ int Setting(const char* name, int fallback)
 {
     const char* text = std::getenv(name);
     return text && *text ? std::atoi(text) : fallback;
+}
+
+// The shard of ZM_ST_DIFFERENTIAL_SHARD as a first program (from 0) and a step; all programs
+// when it is unset or not of the form "k/n" with 1 <= k <= n.
+std::pair<int, int> Shard()
+{
+    const char* text = std::getenv("ZM_ST_DIFFERENTIAL_SHARD");
+    int shard = 0;
+    int shards = 0;
+    char end = 0;
+    if (!text || std::sscanf(text, "%d/%d%c", &shard, &shards, &end) != 2 || shard < 1 ||
+        shard > shards)
+        return {0, 1};
+    return {shard - 1, shards};
 }
 
 bool Same(double a, double b)
@@ -68,13 +87,18 @@ TEST(StDifferential, CompiledProgramsComputeWhatTheirOperatorsDefine)
 {
     const int count = Setting("ZM_ST_DIFFERENTIAL_PROGRAMS", ZM_ST_DIFFERENTIAL_PROGRAMS);
     const auto seed = static_cast<std::uint32_t>(Setting("ZM_ST_DIFFERENTIAL_SEED", 20261228));
+    const auto [first, step] = Shard();
     Generator generator(seed);
     // One folder for all builds: the compiler writes its files anew each time.
     QTemporaryDir folder;
+    int checked = 0;
     int failures = 0;
     int failedRuns = 0;
     for (int n = 0; n < count && failures < 5; ++n) {
         const StProgram program = generator.Make();
+        if (n % step != first)
+            continue;
+        ++checked;
         const QByteArray source = SourceOf(program);
         const zm_st_test::CompileResult built = zm_st_test::CompileIn(folder.path(), source, {});
         if (built.exitCode != 0) {
@@ -93,8 +117,8 @@ TEST(StDifferential, CompiledProgramsComputeWhatTheirOperatorsDefine)
         }
     }
     // Most programs run to their end, so that their values are compared.
-    EXPECT_LT(failedRuns, count / 4);
-    std::printf("%d programs, %d of them stopped by a division by zero\n", count, failedRuns);
+    EXPECT_LT(failedRuns, checked / 4);
+    std::printf("%d programs, %d of them stopped by a division by zero\n", checked, failedRuns);
 }
 
 } // namespace

@@ -458,6 +458,29 @@ public:
         if (!waitFor([this] { return hasLineOpen(); }, std::chrono::milliseconds(30000)))
             throw std::runtime_error("pymodbus slave did not open " + m_path);
     }
+    // Returns once the slave answers a read of its first device sent on the line's other end
+    // (masterEnd, not open elsewhere meanwhile). Holding the line open is not serving it yet: a
+    // Python process that a loaded machine lets run late answers its first requests after the
+    // master's time-out, which a test of a device that answers from the start does not mean.
+    // One request with a long time-out, so that no second answer is left on the line.
+    void waitUntilServing(const std::string& masterEnd) const
+    {
+        modbus_t* probe = modbus_new_rtu(masterEnd.c_str(), 9600, 'N', 8, 1);
+        if (!probe || modbus_connect(probe) != 0) {
+            modbus_free(probe);
+            throw std::runtime_error("cannot open " + masterEnd + " to ask the pymodbus slave");
+        }
+        modbus_set_slave(probe, m_devices.begin()->first);
+        modbus_set_response_timeout(probe, 10, 0);
+        std::uint16_t value = 0;
+        bool answered = false;
+        for (int attempt = 0; attempt < 3 && !answered; ++attempt)
+            answered = modbus_read_registers(probe, 0, 1, &value) == 1;
+        modbus_close(probe);
+        modbus_free(probe);
+        if (!answered)
+            throw std::runtime_error("pymodbus slave does not answer on " + m_path);
+    }
     // SIGKILL: the process ends at once, without closing anything itself.
     void kill()
     {

@@ -7,6 +7,7 @@
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_fault_server.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_free_port.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,6 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 namespace {
-
-// A port of 127.0.0.1 where nothing listens.
-int deadPort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 class ModbusClntFaultTest : public ::testing::Test
 {
@@ -73,8 +60,8 @@ protected:
         client = library.create(folder.path().toStdString());
         client->setCallback(callback.get());
         const std::string extra = "number_retries=\"" + std::to_string(retries) + "\"";
-        ASSERT_TRUE(client->addConnection(
-            Configuration(Connection(port1, deadPort(), pollCycle, extra, timeout), units)));
+        ASSERT_TRUE(client->addConnection(Configuration(
+            Connection(port1, zm_test::ClosedLoopbackPort(), pollCycle, extra, timeout), units)));
         ASSERT_TRUE(client->start());
         status(); // the first question counts every connection as down anyway
     }
@@ -149,14 +136,19 @@ TEST_F(ModbusClntFaultTest, EachWayOfAnsweringWronglyGivesNoValueAndSaysNoData)
         ZMModbusFaultServer server(c.mode);
         fill(server);
         server.refuse(3, 0);
-        // Answers come late, so the time before the first one can be looked at.
-        server.setDelay(milliseconds(150));
+        // Answers wait, so the time before the first one can be looked at.
+        server.holdAnswers(true);
         start(server.port(), "0.05", kUnits, "1000");
+        const std::string lost =
+            "malfunction: Modbus TCP connection 1 (127.0.0.1:" + std::to_string(server.port()) +
+            ") has no data: ";
         // Connected, and no data before the first answer, whatever the answer will be.
         ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return !server.requests().empty(); }));
         EXPECT_EQ(status(), (std::pair<double, double>{7.0, 1.0}));
+        server.holdAnswers(false);
+        // Without data once its answer bound has passed or its first wrong answer is in.
         if (c.error == 7.0)
-            std::this_thread::sleep_for(milliseconds(1300));
+            ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return callback->count(lost + c.why); }));
         else
             ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(1, 6, 0) == 1.0; }));
         EXPECT_EQ(read(0, 5, 0), c.coil);
@@ -167,9 +159,6 @@ TEST_F(ModbusClntFaultTest, EachWayOfAnsweringWronglyGivesNoValueAndSaysNoData)
         EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
             return status() == std::pair<double, double>{c.error, c.failure};
         }));
-        const std::string lost =
-            "malfunction: Modbus TCP connection 1 (127.0.0.1:" + std::to_string(server.port()) +
-            ") has no data: ";
         EXPECT_EQ(callback->countStarting(lost), *c.why ? 1 : 0);
         EXPECT_EQ(callback->count(lost + c.why), *c.why ? 1 : 0);
         release();
@@ -199,7 +188,7 @@ TEST_F(ModbusClntFaultTest, ADeviceAddressIsReadAsTheDecimalNumbersTheEditorsSho
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        std::string connection = Connection(at8.port(), deadPort(), "0.05");
+        std::string connection = Connection(at8.port(), zm_test::ClosedLoopbackPort(), "0.05");
         const std::string first = "IPAddress1=\"127.0.0.1\"";
         connection.replace(connection.find(first), first.size(),
                            "IPAddress1=\"" + std::string(c.stored) + "\"");
@@ -494,8 +483,9 @@ TEST_F(ModbusClntFaultTest, ValuesFlowWithinAPollCycleOfTheReconnection)
     // The runtime's ten seconds shortened; still far above the poll cycle and the time-out.
     constexpr int kReconnectMs = 1500;
     library.setIntervals(kReconnectMs, ModbusClntLibrary::kRuntimeIntervalMs);
-    auto slave = std::make_unique<ZMModbusTestSlave>();
-    const int port = slave->port();
+    // The device comes back on its port: one no other test hands out meanwhile.
+    const int port = zm_test::FreeLoopbackPort();
+    auto slave = std::make_unique<ZMModbusTestSlave>(port);
     slave->setHolding(0, 1);
     start(port, "0.1", Unit("HoldingRegisters", 0), "200");
     ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 1.0; }));
@@ -532,8 +522,8 @@ TEST_F(ModbusClntFaultTest, ValuesFlowWithinAPollCycleOfTheReconnection)
 TEST_F(ModbusClntFaultTest, AConnectionWithNothingToReadTellsItsRecoveryAfterTheHold)
 {
     library.setIntervals(500, ModbusClntLibrary::kRuntimeIntervalMs);
-    auto slave = std::make_unique<ZMModbusTestSlave>();
-    const int port = slave->port();
+    const int port = zm_test::FreeLoopbackPort();
+    auto slave = std::make_unique<ZMModbusTestSlave>(port);
     start(port, "0.1", Unit("HoldingRegisters", 10, 0, 1));
     ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave->connectionCount() > 0; }));
     slave->stop();
@@ -619,18 +609,25 @@ TEST_F(ModbusClntFaultTest,
 
 TEST_F(ModbusClntFaultTest, PollCycleZeroAsksOnlyAfterEachAnswer)
 {
+    constexpr auto kAnswerTime = milliseconds(20);
     ZMModbusFaultServer server(Mode::Good);
-    server.setDelay(milliseconds(20));
+    server.setDelay(kAnswerTime);
     server.setRegister(0, 1);
     start(server.port(), "0", Unit("HoldingRegisters", 0) + Unit("Coils", 5), "1000");
     ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 1.0; }));
     const std::size_t before = server.requests().size();
-    std::this_thread::sleep_for(milliseconds(1000));
-    const std::size_t asked = server.requests().size() - before;
-    // Answers take 20 ms: about 50 requests in a second, none sent before its predecessor's
-    // answer, and values arrive.
-    EXPECT_GE(asked, 20u);
-    EXPECT_LE(asked, 55u);
+    constexpr std::size_t kAsked = 40;
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] { return server.requests().size() >= before + kAsked; }, milliseconds(20000)));
+    const auto requests = server.requests();
+    std::vector<steady_clock::duration> gaps;
+    for (std::size_t i = before + 1; i < before + kAsked; ++i)
+        gaps.push_back(requests[i].when - requests[i - 1].when);
+    std::sort(gaps.begin(), gaps.end());
+    // None sent before its predecessor's answer, and each as soon as that answer is in: about
+    // 50 requests a second. The middle gap, as a loaded machine delays one now and then.
+    EXPECT_GE(gaps.front(), kAnswerTime);
+    EXPECT_LT(gaps[gaps.size() / 2], milliseconds(50));
     EXPECT_EQ(server.overlapping(), 0);
     server.setRegister(0, 2);
     EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 2.0; }));
@@ -730,7 +727,8 @@ TEST_F(ModbusClntFaultTest, ValuesOfAHungDeviceAreUnreliableAsSoonAsTheStatusSay
     client->setCallback(callback.get());
     // Three retries of 200 ms: 800 ms before the request is given up.
     ASSERT_TRUE(client->addConnection(
-        Configuration(Connection(proxy.port(), deadPort(), "0.05", "number_retries=\"3\"", "200"),
+        Configuration(Connection(proxy.port(), zm_test::ClosedLoopbackPort(), "0.05",
+                                 "number_retries=\"3\"", "200"),
                       Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 10, 2))));
     ASSERT_TRUE(client->start());
     status();
@@ -759,6 +757,8 @@ TEST_F(ModbusClntFaultTest, ValuesOfAHungDeviceAreUnreliableAsSoonAsTheStatusSay
     const std::string lost =
         "malfunction: Modbus TCP connection 1 (127.0.0.1:" + std::to_string(proxy.port()) +
         ") has no data: no answer within 200 ms";
+    // Told right after the status turned, from the connection's thread.
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return callback->count(lost) > 0; }));
     EXPECT_EQ(callback->count(lost), 1);
     release();
 }

@@ -5,7 +5,8 @@
 // another unit id, with an exception for one function and address, or late. In its good mode it
 // answers reads from one register table and one bit table (shared by all Modbus tables) and
 // echoes writes, or puts on the connection what a test's shaper makes of each request. It logs
-// every request and counts requests that arrived while an earlier one was still unanswered.
+// every request with the time it was taken in and counts requests that arrived while an earlier
+// one was still unanswered.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -42,6 +43,7 @@ public:
     {
         int function;
         int address;
+        std::chrono::steady_clock::time_point when; // taken in
     };
 
     // Listens on 127.0.0.1, or on another loopback address and a given port.
@@ -101,6 +103,9 @@ public:
     }
     // Every answer is sent this late.
     void setDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
+    // While held, a request is logged and its answer waits until the hold ends: a test looks at
+    // the client before the first answer however late a loaded machine lets it look.
+    void holdAnswers(bool hold) { m_holding = hold; }
 
     // What the server puts on the connection for one request: bytes, each after its pause.
     struct Emission
@@ -204,7 +209,7 @@ private:
         const int function = frame[7];
         const int address = word(frame, 8);
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_requests.push_back({function, address});
+        m_requests.push_back({function, address, std::chrono::steady_clock::now()});
         if (m_mode == Mode::Exception && m_refused.count({function, address}))
             return {static_cast<std::uint8_t>(function | 0x80), 2};
         if (function >= 5) // writes: echoed (the multiple ones by address and count)
@@ -237,6 +242,8 @@ private:
             std::lock_guard<std::mutex> lock(m_mutex);
             wrongNow = m_wrongNow && m_wrongNow();
         }
+        while (m_holding && !m_stopping)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (m_delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
         std::vector<std::uint8_t> out;
@@ -279,6 +286,7 @@ private:
     std::vector<std::vector<std::uint8_t>> m_buffers;
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_delayMs{0};
+    std::atomic<bool> m_holding{false};
     std::atomic<int> m_overlapping{0};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_accepted{0};

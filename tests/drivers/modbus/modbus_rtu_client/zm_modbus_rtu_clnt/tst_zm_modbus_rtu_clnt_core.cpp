@@ -398,6 +398,7 @@ TEST_F(ModbusRtuTest, FaultModesTable)
             if (c.fault != Fault::SevenSilent)
                 devices[7] = kSlaveValues;
             slave = std::make_unique<PymodbusRtuSlave>(line.slave(), devices);
+            slave->waitUntilServing(port);
         }
         // With no slave at all there is no slow answer to wait for.
         const std::string shortTimeout =
@@ -459,7 +460,7 @@ TEST_F(ModbusRtuTest, FaultModesTable)
                 EXPECT_TRUE(messages.empty()) << "device " << device;
                 continue;
             }
-            ASSERT_EQ(messages.size(), 1u) << "device " << device;
+            ASSERT_THAT(messages, ::testing::SizeIs(1u)) << "device " << device;
             EXPECT_EQ(messages[0].category, "malfunction");
             const std::string begins = c.portGone ? "Port " + port + " is lost ("
                                                   : "Device " + std::to_string(device) +
@@ -478,6 +479,7 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
     PtyPair line(programDir);
     const std::string port = line.master();
     PymodbusRtuSlave slave(line.slave(), {{3, kSlaveValues}, {7, kSlaveValues}});
+    slave.waitUntilServing(port);
     IZMModbusRTUClnt* three =
         make(Configuration(port, "Not used", 3, Unit("HoldingRegisters", 0), kPymodbusTimeout));
     IZMModbusRTUClnt* seven =
@@ -514,6 +516,12 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
                         milliseconds(8000)));
     ASSERT_TRUE(waitForValue(three, io(3, 0, 3, port), 100.0, 0));
     ASSERT_TRUE(waitForValue(seven, io(3, 0, 7, port), 100.0, 0));
+    // A trouble of the device begun while the slave started again ends once the device has
+    // answered for the hold, after its first values are in.
+    for (const MessageRecorder* recorder : {&heardThree, &heardSeven})
+        ASSERT_TRUE(waitFor([&] {
+            return recorder->count("normal") == recorder->count("malfunction");
+        })) << ::testing::PrintToString(recorder->records());
 
     for (const auto& [recorder, device] :
          {std::make_pair(&heardThree, 3), std::make_pair(&heardSeven, 7)}) {
@@ -540,7 +548,7 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
         for (const auto& m : messages)
             (m.text.rfind("Port ", 0) == 0 ? ofPort : ofDevice).push_back(m);
         ASSERT_GE(ofDevice.size(), 2u) << subject;
-        ASSERT_EQ(ofDevice.size() % 2, 0u) << subject;
+        ASSERT_EQ(ofDevice.size() % 2, 0u) << subject << ::testing::PrintToString(messages);
         for (std::size_t i = 0; i < ofDevice.size(); i += 2) {
             EXPECT_EQ(ofDevice[i].category, "malfunction") << subject;
             EXPECT_THAT(ofDevice[i].text, noReply);
