@@ -14,6 +14,7 @@
 #include "tests/core/zm_core_test_support.h"
 #include "tests/zm_planted_names.h"
 
+#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -460,6 +461,47 @@ TEST_F(ReaderTest, AnUnknownPropertyNameIsToldOnceWithItsElementFileAndKey)
             releaseCoreSingletons();
         }
     }
+}
+
+// Every project file among the tests' fixtures, whole or damaged, holds only names its kinds
+// read: opening one tells none as unknown, whatever else it tells.
+TEST_F(ReaderTest, NoFixtureHoldsANameItsKindDoesNotRead)
+{
+    const std::vector<Reader::Section> where{
+        {nullptr, "root"},        {"screens", "screens"},          {"variables", "variables"},
+        {"sys_variables", "sys"}, {"programs", "programs"},        {"drivers", "drivers"},
+        {"users", "users"},       {"dictionaries", "dictionaries"}};
+    QStringList told;
+    const auto keep = [&told](ZMCoreMessageKind, const QString& text) {
+        if (text.contains(QStringLiteral("is no property an element of its kind reads")))
+            told << text;
+    };
+    int opened = 0;
+    QDirIterator it(QStringLiteral(ZM_TEST_DATA_DIR), {QStringLiteral("*.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray xml = readFile(it.next());
+        if (!xml.contains("<ZM_SCADA"))
+            continue;
+        const QString path = file(xml);
+        ZMCoreIDEServices::instance()->SetMessageHandler(keep);
+        try {
+            Reader reader(path);
+            reader.TellUnknownProperties(QStringLiteral("Mend it."));
+            reader.CheckElements(where, 20, {});
+            for (const Reader::Section& section : where) {
+                ChildElements_sp_t built;
+                reader.BuildElements(section, built, [] {});
+            }
+            ++opened;
+        } catch (const std::exception&) {
+            // A fixture damaged on purpose.
+        }
+        ZMCoreIDEServices::instance()->SetMessageHandler({});
+        releaseCoreSingletons();
+    }
+    EXPECT_GT(opened, 15);
+    EXPECT_EQ(told.join('\n').toStdString(), std::string());
 }
 
 // The runtime's file holds no filters: a tag keeps the filter copy it was exported with, also
