@@ -20,6 +20,8 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_project_file_reader.cpp
     # the file a load reads, for what the load reports
     base/zm_core_loading_file.cpp
+    # the stored properties a load does not know
+    base/zm_core_unknown_properties.cpp
     # the links a load finds without their far element
     base/zm_core_missing_links.cpp
     base/zm_core_project_file_streamed.cpp

@@ -423,6 +423,9 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
         ZMIDCountContainer::instance()->SetCurrentID(check.nextId);
         m_uLoadingLast = Zm::uint32_t(1 + check.count);
         beginProgress(2 + check.count);
+        reader.TellUnknownProperties(
+            trCore("Set the value again in the element's properties and save the project. %1.")
+                .arg(whatToOpenInstead(path)));
         reader.BuildElements(sections.front(), m_lCoreElements, [this] { stepProgress(); });
         zm_core_links::WarnOfLinksToMissingElements(
             path,

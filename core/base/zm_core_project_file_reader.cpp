@@ -19,6 +19,7 @@
 #include "core/base/zm_core_project_file_reader_p.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
+#include "core/base/zm_core_unknown_properties.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_guarded_file.h"
@@ -434,7 +435,8 @@ using ElementMaker = ZMProjectFileReader::ElementMaker;
 
 QSharedPointer<ZMCoreBaseElement> makeElementNode(const ElementHeader& header, long id,
                                                   ZMCoreBaseElement* parent, const ptree& own,
-                                                  const QString& path, const ElementMaker& make)
+                                                  const QString& path, const ElementMaker& make,
+                                                  ZMUnknownProperties* unknown)
 {
     if (ZMCoreIDContainer::instance()->Contains(id))
         fail(duplicateIdText(path, id));
@@ -445,18 +447,20 @@ QSharedPointer<ZMCoreBaseElement> makeElementNode(const ElementHeader& header, l
                    parent, type, id, header.name, header.subtype, header.position, false));
     const ZMLoadingFile loading(path, &own);
     element->Load(own, std::string());
+    if (unknown)
+        unknown->Check(*element, own);
     return element;
 }
 
 template <class Nodes>
-QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
-                                              ZMCoreBaseElement* parent, const FreshIds& fresh,
-                                              const QString& path, const ElementMaker& make)
+QSharedPointer<ZMCoreBaseElement>
+loadElement(const typename Nodes::Node& node, ZMCoreBaseElement* parent, const FreshIds& fresh,
+            const QString& path, const ElementMaker& make, ZMUnknownProperties* unknown)
 {
     const ElementHeader header = readHeader<Nodes>(node, parent != nullptr);
     const long id = header.hasId ? header.id : fresh.at(&node);
     decltype(auto) own = Nodes::ownTree(node);
-    return makeElementNode(header, id, parent, own, path, make);
+    return makeElementNode(header, id, parent, own, path, make, unknown);
 }
 
 // Step 2 below an element: each child exists, is loaded and added to parent before its own
@@ -464,14 +468,14 @@ QSharedPointer<ZMCoreBaseElement> loadElement(const typename Nodes::Node& node,
 template <class Nodes>
 void buildChildren(const typename Nodes::Node& node, ZMCoreBaseElement& parent,
                    const FreshIds& fresh, const QString& path, const std::function<void()>& step,
-                   const ElementMaker& make)
+                   const ElementMaker& make, ZMUnknownProperties* unknown)
 {
     Nodes::forEachChild(node, kElement, [&](const typename Nodes::Node& child) {
         step();
         QSharedPointer<ZMCoreBaseElement> element =
-            loadElement<Nodes>(child, &parent, fresh, path, make);
+            loadElement<Nodes>(child, &parent, fresh, path, make, unknown);
         parent.Add(element);
-        buildChildren<Nodes>(child, *element, fresh, path, step, make);
+        buildChildren<Nodes>(child, *element, fresh, path, step, make, unknown);
     });
 }
 
@@ -491,6 +495,8 @@ struct ZMProjectFileReader::Document
     const XmlNode* root = nullptr;
     FreshIds fresh;
     bool checked = false;
+    // Null until the opener asks for them to be told.
+    std::unique_ptr<ZMUnknownProperties> unknown;
 
     const XmlNode* holder(const Section& section) const
     {
@@ -811,6 +817,13 @@ ZMProjectFileReader::CheckElements(const std::vector<Section>& sections, long st
     return check.finish(storedIdCount, d.fresh);
 }
 
+void ZMProjectFileReader::TellUnknownProperties(const QString& mend,
+                                                std::function<bool(ZMElementType)> leftUnread)
+{
+    m_pDocument->unknown = std::make_unique<ZMUnknownProperties>(mend);
+    m_pDocument->unknown->LeaveUnread(std::move(leftUnread));
+}
+
 void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp_t& topLevel,
                                         const std::function<void()>& step, const ElementMaker& make)
 {
@@ -818,9 +831,9 @@ void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp
     ZM_ASSERT(d.checked);
     if (d.survey) {
         if (const zm_core_detail::ElementHolder* holder = d.streamedHolder(section))
-            zm_core_detail::BuildStreamedSection(*d.survey, *d.file, *holder,
-                                                 section.node == nullptr,
-                                                 {d.fresh, d.path, make, step, topLevel});
+            zm_core_detail::BuildStreamedSection(
+                *d.survey, *d.file, *holder, section.node == nullptr,
+                {d.fresh, d.path, make, step, topLevel, d.unknown.get()});
         return;
     }
     const XmlNode* holder = d.holder(section);
@@ -829,9 +842,9 @@ void ZMProjectFileReader::BuildElements(const Section& section, ChildElements_sp
     DomNodes::forEachChild(*holder, kElement, [&](const XmlNode& node) {
         step();
         QSharedPointer<ZMCoreBaseElement> element =
-            loadElement<DomNodes>(node, nullptr, d.fresh, d.path, make);
+            loadElement<DomNodes>(node, nullptr, d.fresh, d.path, make, d.unknown.get());
         topLevel.append(element);
-        buildChildren<DomNodes>(node, *element, d.fresh, d.path, step, make);
+        buildChildren<DomNodes>(node, *element, d.fresh, d.path, step, make, d.unknown.get());
     });
 }
 
@@ -847,7 +860,7 @@ void ZMProjectFileReader::AddChildElements(const ptree& node, ZMCoreBaseElement*
     FreshIds fresh;
     ZMIDCountContainer* counter = ZMIDCountContainer::instance();
     counter->SetCurrentID(check.finish(counter->GetCurrentID(), fresh).nextId);
-    buildChildren<TreeNodes>(node, *parent, fresh, path, step, {});
+    buildChildren<TreeNodes>(node, *parent, fresh, path, step, {}, nullptr);
 }
 
 namespace zm_core_detail {
@@ -875,9 +888,10 @@ ElementHeader ReadElementHeader(const ptree& own, bool nested)
 QSharedPointer<ZMCoreBaseElement> MakeElement(const ElementHeader& header, long id,
                                               ZMCoreBaseElement* parent, const ptree& own,
                                               const QString& path,
-                                              const ZMProjectFileReader::ElementMaker& make)
+                                              const ZMProjectFileReader::ElementMaker& make,
+                                              ZMUnknownProperties* unknown)
 {
-    return makeElementNode(header, id, parent, own, path, make);
+    return makeElementNode(header, id, parent, own, path, make, unknown);
 }
 
 } // namespace zm_core_detail

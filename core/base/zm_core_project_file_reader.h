@@ -130,6 +130,13 @@ public:
         ZMCoreBaseElement* parent, ZMElementType type, long id, const QString& name, int subtype,
         const QString& position)>;
 
+    // From now on BuildElements tells each stored property name that an element's kind does
+    // not read, once per kind, with mend saying where to mend it (zm_core_unknown_properties.h).
+    // leftUnread, when given, names the kinds that make builds as plain folders, whose stored
+    // properties this program leaves unread on purpose: not told.
+    void TellUnknownProperties(const QString& mend,
+                               std::function<bool(ZMElementType)> leftUnread = {});
+
     // Step 2 for one section checked before: appends each top-level element to topLevel once it
     // is loaded, before its children are built. step is called once before each element; make,
     // when given, makes the elements. It throws only when an id became taken after the check (an

@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+class ZMUnknownProperties;
+
 namespace zm_core_detail {
 
 inline constexpr char kRoot[] = "ZM_SCADA";
@@ -81,7 +83,8 @@ using FreshIds = std::unordered_map<const void*, long>;
 QSharedPointer<ZMCoreBaseElement> MakeElement(const ElementHeader& header, long id,
                                               ZMCoreBaseElement* parent, const zm_ptree::ptree& own,
                                               const QString& path,
-                                              const ZMProjectFileReader::ElementMaker& make);
+                                              const ZMProjectFileReader::ElementMaker& make,
+                                              ZMUnknownProperties* unknown);
 
 // --- Reading as a stream
 
@@ -131,6 +134,7 @@ struct SectionBuild
     const ZMProjectFileReader::ElementMaker& make;
     const std::function<void()>& step;
     ChildElements_sp_t& topLevel;
+    ZMUnknownProperties* unknown;
 };
 
 // The second pass over one surveyed holder (atRoot: the root's own element children): each

@@ -364,7 +364,7 @@ private:
             changed();
         const long id = header.hasId ? header.id : m_Build.fresh.at(&record);
         QSharedPointer<ZMCoreBaseElement> element =
-            MakeElement(header, id, frame.parent, own, m_Build.path, m_Build.make);
+            MakeElement(header, id, frame.parent, own, m_Build.path, m_Build.make, m_Build.unknown);
         frame.element = element.data();
         if (frame.parent)
             frame.parent->Add(element);

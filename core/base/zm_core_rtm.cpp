@@ -84,6 +84,13 @@ QString suffix(int number)
     return QStringLiteral(" Error %1.").arg(number);
 }
 
+// Where the operator gets a whole file.
+QString exportAgain()
+{
+    return trCore("Export the project again in the development environment (F5) and open the "
+                  "new file");
+}
+
 QString damaged(const QString& fileName)
 {
     return trCore("The file \"%1\" is damaged or not in the correct format.").arg(fileName);
@@ -92,19 +99,26 @@ QString damaged(const QString& fileName)
 // The runtime's element for a kind: the factory's class, except for the FBD diagram's notes
 // (header, comment, bookmark, breakpoint), which mean nothing at run time and stay plain folders
 // of their kind.
-ZMCoreBaseElement* makeElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                               const QString& name, int subtype, const QString& position)
+bool isPlainFolder(ZMElementType type)
 {
     switch (type) {
     case ZMElementType::Header:
     case ZMElementType::Comment:
     case ZMElementType::Bookmark:
     case ZMElementType::Breakpoint:
-        return new ZMCoreGroupElement(parent, type, id, name, subtype, position);
+        return true;
     default:
-        return ZMTreeNodeElementsFactory::GetTreeNodeElement(parent, type, id, name, subtype,
-                                                             position, false);
+        return false;
     }
+}
+
+ZMCoreBaseElement* makeElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                               const QString& name, int subtype, const QString& position)
+{
+    if (isPlainFolder(type))
+        return new ZMCoreGroupElement(parent, type, id, name, subtype, position);
+    return ZMTreeNodeElementsFactory::GetTreeNodeElement(parent, type, id, name, subtype, position,
+                                                         false);
 }
 
 const ptree* nonEmptyChild(const ptree& node, const char* name)
@@ -248,6 +262,8 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
         ZMIDCountContainer::instance()->SetCurrentID(check.nextId);
         LoadARM(*arm, parent);
 
+        // What the notes would hold is left unread on purpose.
+        reader.TellUnknownProperties(exportAgain() + QLatin1Char('.'), isPlainFolder);
         const auto build = [&](SectionIndex index, ChildElements_sp_t& list) {
             list.clear();
             reader.BuildElements(
@@ -290,9 +306,7 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
         }
 
         zm_core_links::WarnOfLinksToMissingElements(
-            fileName,
-            trCore("Export the project again in the development environment (F5) and open the "
-                   "new file."),
+            fileName, exportAgain() + QLatin1Char('.'),
             {&m_lScreens, &m_lVariables, &m_lSysVariables, &m_lPrograms, &m_lDrivers});
         ZMCoreArmSettingsContainer::getInstance()->LoadLibraries();
         LoadDriverLibraries(fileName);
@@ -313,9 +327,7 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
     } catch (const ZMDamagedProjectFile& error) {
         // However the file is damaged, the operator learns how to get a whole one.
         ZMClose();
-        failWith(std::logic_error(error.With(
-            trCore("Export the project again in the development environment (F5) and open the "
-                   "new file"))));
+        failWith(std::logic_error(error.With(exportAgain())));
         emit signalOnLoading(-1, 0);
         return false;
     } catch (const std::exception& error) {

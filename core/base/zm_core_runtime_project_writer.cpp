@@ -31,9 +31,6 @@ using Kinds = std::initializer_list<ZMElementType>;
 constexpr char kRoot[] = "ZM_SCADA";
 constexpr char kPath[] = "path";
 constexpr char kPasswordVerifierKey[] = "password_verifier";
-constexpr char kPasswordHashKey[] = "password_hash";
-constexpr char kPasswordSaltKey[] = "password_salt";
-constexpr char kPasswordIterationsKey[] = "password_iterations";
 
 // The save flags of a section's listed elements and of the parts inside a program record.
 constexpr Zm::int32_t kTopLevelSaveFlags = 7;
@@ -99,9 +96,10 @@ void appendPasswordDigest(ptree& record)
         return; // the random source failed: no digest, so no login matches
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray hash = QByteArray::fromBase64(parts.at(3).toLatin1());
-    AppendProperty(record, kPasswordHashKey, std::string(), hash.toHex().toStdString());
-    AppendProperty(record, kPasswordSaltKey, std::string(), salt.toHex().toStdString());
-    AppendProperty(record, kPasswordIterationsKey, std::string(), Text(parts.at(1)));
+    const auto& [hashKey, saltKey, iterationsKey] = kRuntimeUserDigestKeys;
+    AppendProperty(record, hashKey, std::string(), hash.toHex().toStdString());
+    AppendProperty(record, saltKey, std::string(), salt.toHex().toStdString());
+    AppendProperty(record, iterationsKey, std::string(), Text(parts.at(1)));
 }
 
 using zm_core_detail::XmlFileWriter;
@@ -232,7 +230,7 @@ private:
         element.GetSaveFlags() = flags;
         element.Save(node, std::string());
         element.GetSaveFlags() = saved;
-        if (isOneOf(element.GetType(), {ZMElementType::Standard_User, ZMElementType::Default_User}))
+        if (ZMRuntimeRecordHoldsDigest(element.GetType()))
             appendPasswordDigest(node);
         if (m_Visitor)
             m_Visitor(element, node);
@@ -321,6 +319,11 @@ ZMRuntimeProjectSource ZMRuntimeProjectSource::FromTop(const ChildElements_sp_t&
         }
     }
     return source;
+}
+
+bool ZMRuntimeRecordHoldsDigest(ZMElementType type)
+{
+    return isOneOf(type, {ZMElementType::Standard_User, ZMElementType::Default_User});
 }
 
 ZMRuntimeProjectWriter::ZMRuntimeProjectWriter(const QString& path)

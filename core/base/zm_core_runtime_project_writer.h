@@ -60,6 +60,11 @@ enum class ZMRuntimeSection
 };
 inline constexpr int kRuntimeSectionCount = 9;
 
+// The properties a record holds besides the element's own Save: a user's password digest.
+inline constexpr const char* kRuntimeUserDigestKeys[] = {"password_hash", "password_salt",
+                                                         "password_iterations"};
+bool ZMRuntimeRecordHoldsDigest(ZMElementType type);
+
 // What the sections are written from: the project's workstation (the users, dictionaries,
 // screens, variables, system variables and programs below it) and its drivers (the children of
 // the data-source categories, filters left out, in tree order). Either may be missing.

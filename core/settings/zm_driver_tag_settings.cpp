@@ -1,5 +1,6 @@
 #include "core/settings/zm_driver_tag_settings.h"
 
+#include "core/base/zm_core_unknown_properties.h"
 #include "core/settings/zm_filter_settings.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "core/settings/zm_tag_field_bounds.h"
@@ -48,6 +49,9 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
 
 void ZMDriverTagSettings::prepareSave()
 {
+    // The runtime's file holds no filters: its tags keep the copy they were exported with.
+    if (ZMKeysOnlySave::Active())
+        return;
     CopyFilterOf(static_cast<long>(m_iFilterIndex), m_sFilterParams, m_iFilterUsage);
     // The text itself is written as the user typed it.
     if (m_sDefaultValue.trimmed().isEmpty())

@@ -75,7 +75,8 @@ protected:
     // What a Save does first: the filter copy is refreshed from the filter element registered
     // under the filter id (ZMCoreIDContainer), or becomes empty text and usage 0 when the id is
     // negative, names no registered element or names an element that is no filter; a default
-    // value of blanks only becomes "0", since the runtime needs a number to start from.
+    // value of blanks only becomes "0", since the runtime needs a number to start from. Nothing
+    // in a ZMKeysOnlySave.
     void prepareSave();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_loading_file.h"
+#include "core/base/zm_core_unknown_properties.h"
 #include "zm_common/zm_protected_password.h"
 #include "zm_common/zm_text_characters.h"
 
@@ -167,6 +168,11 @@ const KeyRangeKind* keyRangeKind(const char* key)
     return nullptr;
 }
 
+QString namedWithId(const QString& name, const QString& id)
+{
+    return QCoreApplication::translate("QObject", "\"%1\" (id %2)").arg(name, id);
+}
+
 // How the warning names the element whose node is read: its name and id when the node has them.
 QString elementOf(const ptree& node)
 {
@@ -186,14 +192,13 @@ QString elementOf(const ptree& node)
     }
     if (id.isEmpty())
         return name.isEmpty() ? QString() : QStringLiteral("\"%1\"").arg(name);
-    return QCoreApplication::translate("QObject", "\"%1\" (id %2)").arg(name, id);
+    return namedWithId(name, id);
 }
 
-// "The element ..." naming the element of node, or "A stored setting", with the file being
+// "The element ..." naming element (may be empty), or "A stored setting", with the file being
 // loaded when there is one.
-QString whereOf(const ptree& node)
+QString whereOf(const QString& element)
 {
-    const QString element = elementOf(node);
     const QString file = ZMLoadingFile::Current();
     if (file.isEmpty()) {
         return element.isEmpty()
@@ -205,6 +210,11 @@ QString whereOf(const ptree& node)
                      .arg(file)
                : QCoreApplication::translate("QObject", "The element %1 in the file \"%2\"")
                      .arg(element, file);
+}
+
+QString whereOf(const ptree& node)
+{
+    return whereOf(elementOf(node));
 }
 
 void warnCut(const FieldRow& row, std::size_t stored, const ptree& node)
@@ -261,6 +271,11 @@ bool SheetRange(const char* editor, double& lowest, double& highest)
 QString StoredPlace(const ptree& node)
 {
     return whereOf(node);
+}
+
+QString StoredPlace(const QString& elementName, long id)
+{
+    return whereOf(namedWithId(elementName, QString::number(id)));
 }
 
 // A text of megabytes in a box would bury the window.
@@ -341,6 +356,9 @@ std::string ProtectedPasswordText(const QString& clear, const QString& unreadabl
     // Saving on a station without the key must not lose a password it could not read.
     if (!unreadable.isEmpty() && clear.isEmpty())
         return zm_ptree::Text(unreadable);
+    // A save that shows only the keys neither needs the key file nor may create it.
+    if (ZMKeysOnlySave::Active())
+        return std::string();
     QString warning;
     const QString stored = ZMProtectedPassword::Protect(clear, &warning);
     warn(warning);

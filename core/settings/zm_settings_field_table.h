@@ -151,6 +151,8 @@ namespace zm_settings {
 // with " in the file "..."" while a file is being opened; "A stored setting" for a node that
 // names no element.
 QString StoredPlace(const boost::property_tree::ptree& node);
+// The same for an element known by its name and id rather than by its stored node.
+QString StoredPlace(const QString& elementName, long id);
 // A stored text as a load warning quotes it: its first 64 characters, "..." after a longer one.
 QString QuotedStoredText(const std::string& stored);
 // Warns as a row's load does that key of node held stored, outside lowest to highest, and that

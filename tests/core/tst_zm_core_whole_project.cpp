@@ -428,3 +428,106 @@ TEST_F(WholeProjectTest, EveryNonGraphicKindSavesOpensAndSavesToTheSameXml)
             << GetElementTypeName(kind);
     EXPECT_EQ(withoutPerSaveValues(a).toStdString(), withoutPerSaveValues(b).toStdString());
 }
+
+namespace {
+
+// One element record of a project file's text and the last of its own properties.
+struct Record
+{
+    QString name, id, key;
+    int keyAt = 0; // where the key's text starts
+};
+
+// The records in file order: an element's own properties come before its child records.
+QList<Record> records(const QByteArray& xml)
+{
+    static const QRegularExpression own(QStringLiteral(
+        "<property name=\"([^\"]*)\"(?: title=\"([^\"]*)\")?(?: value=\"([^\"]*)\")?"));
+    const QString text = QString::fromUtf8(xml);
+    QList<Record> found;
+    for (int at = text.indexOf(QLatin1String("<element ")); at >= 0;
+         at = text.indexOf(QLatin1String("<element "), at + 1)) {
+        const int opened = text.indexOf(QLatin1Char('>'), at);
+        int end = text.indexOf(QLatin1String("<element "), opened);
+        const int closed = text.indexOf(QLatin1String("</element>"), opened);
+        if (end < 0 || (closed >= 0 && closed < end))
+            end = closed;
+        Record record;
+        for (auto it = own.globalMatch(text.mid(opened, end - opened)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString key = m.captured(1);
+            if (key == QLatin1String("id"))
+                record.id = m.captured(3);
+            else if (key == QLatin1String("elementname"))
+                record.name = m.captured(2);
+            else if (key != QLatin1String("subtype") && key != QLatin1String("position")) {
+                record.key = key;
+                record.keyAt = opened + m.capturedStart(1);
+            }
+        }
+        if (!record.key.isEmpty())
+            found << record;
+    }
+    return found;
+}
+
+// The warnings about names no element of their kind reads that an open of path gives.
+QStringList unknownNamesOnOpening(const QString& path)
+{
+    QStringList told;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&told](ZMCoreMessageKind, const QString& text) {
+            if (text.contains(QStringLiteral("is no property an element of its kind reads")))
+                told << text;
+        });
+    {
+        ZMCore core;
+        EXPECT_TRUE(core.ZMOpen(path, false, nullptr)) << core.GetLastSError().toStdString();
+    }
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    zm_test::releaseCoreSingletons();
+    return told;
+}
+
+} // namespace
+
+// Every element record of a project holding every non-graphic kind, with a byte of the name of
+// its last own property changed in turn: the open tells that one name, with the element's name
+// and id, the file and where to mend it. The file as saved opens without a word of it.
+TEST_F(WholeProjectTest, AChangedByteInAPropertyNameOfAnyKindIsToldWithItsElement)
+{
+    const QString saved = m_Dir.filePath(QStringLiteral("saved.zm_scada_prj"));
+    {
+        ZMCore core;
+        buildEveryKind(core);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, saved, false))
+            << core.GetLastSError().toStdString();
+    }
+    zm_test::releaseCoreSingletons();
+    EXPECT_EQ(unknownNamesOnOpening(saved), QStringList());
+
+    const QByteArray xml = QByteArray::fromBase64(zm_test::readFile(saved));
+    const QList<Record> all = records(xml);
+    ASSERT_GT(all.size(), 40);
+    const QString damaged = m_Dir.filePath(QStringLiteral("damaged.zm_scada_prj"));
+    for (const Record& record : all) {
+        QString text = QString::fromUtf8(xml);
+        // The case of its first letter: no name of the file differs from another in case only.
+        const QChar first = text[record.keyAt];
+        text[record.keyAt] = first.isUpper() ? first.toLower() : first.toUpper();
+        const QString key = text.mid(record.keyAt, record.key.size());
+        SCOPED_TRACE(
+            (record.name + QLatin1Char(' ') + record.id + QLatin1Char(' ') + key).toStdString());
+        zm_test::writeProject(damaged, text.toUtf8());
+        const QStringList told = unknownNamesOnOpening(damaged);
+        ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+        for (const QString& named :
+             {QStringLiteral("The element \"%1\" (id %2) in the file \"%3\": \"%4\" is no property")
+                  .arg(record.name, record.id, damaged, key),
+              QStringLiteral("Set the value again in the element's properties and save the "
+                             "project.")})
+            EXPECT_TRUE(told.front().contains(named)) << told.front().toStdString();
+    }
+}

@@ -3,7 +3,8 @@
 // the chosen one; the empty project's export is refused until its administrator has a password
 // (no project starts with a known one) and then passes without a warning; every example the start
 // page lists is there, opens without a warning about the values it holds and exports without an
-// error or a warning of its own making; every template and example is readable by every user.
+// error or a warning of its own making, and a copy with a byte changed in a stored name of a
+// screen item tells that name; every template and example is readable by every user.
 // The examples and templates hold no path into the folder they were written in: written into a
 // program folder that is then renamed and copied elsewhere, every picture they show is found from
 // the copy.
@@ -326,6 +327,48 @@ private slots:
             window->Core()->SetModified(false);
             QVERIFY(window->DoExit(false));
         }
+    }
+
+    // A byte changed in a stored name of a screen item of an example: the open tells that name
+    // with the item's name and id, the file and where to mend it, and the project opens.
+    void aChangedByteInAScreenItemsStoredNameIsToldOnOpening()
+    {
+        QFile example(
+            QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj"));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QByteArray xml = QByteArray::fromBase64(example.readAll());
+        const int item = xml.indexOf("<property name=\"elementname\" title=\"LevelTrend\"");
+        const QByteArray key = "<property name=\"transparency\"";
+        const int property = item < 0 ? -1 : xml.indexOf(key, item);
+        QVERIFY(property > 0);
+        xml.replace(property, key.size(), "<property name=\"transparencz\"");
+        const QString copy = m_pDir->filePath(QStringLiteral("pump_station.zm_scada_prj"));
+        QFile out(copy);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(xml.toBase64());
+        out.close();
+        auto window = makeWindow();
+        WaitCursor guard;
+        loadWarnings().clear();
+        const std::shared_ptr<zm_ide_test::BoxSeen> box =
+            zm_ide_test::answerNextBox(QMessageBox::Ok);
+        shownHandler() = qInstallMessageHandler(keepLoadWarning);
+        const bool opened = window->DoProjectOpen(copy, guard, false);
+        qInstallMessageHandler(shownHandler());
+        QVERIFY2(opened, qPrintable(copy));
+        // Told on standard error and in the box the engineer answers.
+        QCOMPARE(loadWarnings().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(box->shown, 20000);
+        QCOMPARE(box->text, loadWarnings().first());
+        const QString told = loadWarnings().first();
+        for (const QString& named :
+             {QStringLiteral("The element \"LevelTrend\" (id "),
+              QStringLiteral(" in the file \"%1\": \"transparencz\" is no property").arg(copy),
+              QStringLiteral(
+                  "Set the value again in the element's properties and save the project.")})
+            QVERIFY2(told.contains(named), qPrintable(told));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
     }
 
     // The build writes the examples and templates into its program folder; the programs are

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -28,6 +29,8 @@ constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
 // How long a runtime may take to start or to end on a machine busy with other tests.
 constexpr int kWaitMs = 90000;
 constexpr char kStarted[] = "The project is started";
+// What the runtime says of a stored property name no element of its kind reads.
+constexpr char kUnknownName[] = "is no property an element of its kind reads";
 
 QGuiApplication& application()
 {
@@ -188,6 +191,8 @@ TEST_P(RuntimeStoredNumbers, IsBoundedWithWordsNamingItOrLoadsAsStoredAndTheStat
     ASSERT_TRUE(writeProject(c));
     runUntilStopped();
     const QString output = QString::fromUtf8(m_Output);
+    // The example's names are all the runtime's own.
+    EXPECT_FALSE(output.contains(kUnknownName)) << m_Output.constData();
     const QString key = QStringLiteral("\"%1\" holds ").arg(QLatin1String(c.key));
     if (!c.used) {
         EXPECT_FALSE(output.contains(key)) << m_Output.constData();
@@ -235,6 +240,71 @@ TEST_F(RuntimeStoredNumbersBase, AClipFramePastTheLargestScreensPixelsIsToldAndT
     ASSERT_TRUE(writeDocument(xml));
     runUntilStopped();
     EXPECT_TRUE(m_Output.contains("a picture of 40000 x 40000 pixels")) << m_Output.constData();
+    EXPECT_FALSE(m_Output.contains(kUnknownName)) << m_Output.constData();
 }
+
+struct Renamed
+{
+    const char* element; // named so in the example
+    const char* key;     // one of its stored properties
+    const char* damaged; // the name with a byte changed
+};
+
+void PrintTo(const Renamed& c, std::ostream* os)
+{
+    *os << c.element << ": " << c.key << " as " << c.damaged;
+}
+
+class RuntimeDamagedNames : public RuntimeStoredNumbersBase,
+                            public ::testing::WithParamInterface<Renamed>
+{
+};
+
+// A byte changed in a stored property name of a screen item, a variable, a driver's settings or
+// a tag: the runtime tells on standard error which element (name and id) of which file holds
+// which name it does not read and where to get a whole file, and runs the station.
+TEST_P(RuntimeDamagedNames, AreToldOnStandardErrorAndTheStationRuns)
+{
+    const Renamed& c = GetParam();
+    QString error;
+    ASSERT_TRUE(zm_examples::WritePumpStation(m_sProject, &error)) << error.toStdString();
+    QByteArray xml = document();
+    const QByteArray port = QByteArray::number(zm_test::FreeLoopbackPort());
+    xml.replace("value=\"" + QByteArray::number(zm_examples::kSimulatorPort) + "\"",
+                "value=\"" + port + "\"");
+    const int element =
+        xml.indexOf("<property name=\"elementname\" title=\"" + QByteArray(c.element) + "\"");
+    // The record's id, the property before its name.
+    const int id = xml.lastIndexOf("<property name=\"id\" ", element);
+    const QByteArray head = "<property name=\"" + QByteArray(c.key) + "\"";
+    const int property = element < 0 ? -1 : xml.indexOf(head, element);
+    ASSERT_GT(property, 0) << "the example has no " << c.key << " of " << c.element;
+    ASSERT_GT(id, 0);
+    const int idAt = xml.indexOf("value=\"", id) + int(std::strlen("value=\""));
+    const QByteArray idText = xml.mid(idAt, xml.indexOf('"', idAt) - idAt);
+    xml.replace(property, head.size(), "<property name=\"" + QByteArray(c.damaged) + "\"");
+    ASSERT_TRUE(writeDocument(xml));
+    runUntilStopped();
+    const QString output = QString::fromUtf8(m_Output);
+    const QString told = QStringLiteral("The element \"%1\" (id %2) in the file \"%3\": \"%4\" %5")
+                             .arg(QLatin1String(c.element), QLatin1String(idText), m_sProject,
+                                  QLatin1String(c.damaged), QLatin1String(kUnknownName));
+    EXPECT_TRUE(output.contains(told))
+        << "standard error does not say " << told.toStdString() << ":\n"
+        << m_Output.constData();
+    EXPECT_TRUE(output.contains(QStringLiteral(
+        "Export the project again in the development environment (F5) and open the new file.")))
+        << m_Output.constData();
+    EXPECT_EQ(output.count(QLatin1String(kUnknownName)), 1) << m_Output.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RuntimeDamagedNames,
+                         ::testing::Values(Renamed{"LevelTrend", "transparency", "transparencz"},
+                                           Renamed{"Level", "dimension", "dimensiom"},
+                                           Renamed{"Pump controller", "ip_address1", "ip_adress1"},
+                                           Renamed{"Level register", "address", "adderss"}),
+                         [](const ::testing::TestParamInfo<Renamed>& info) {
+                             return std::string(info.param.key) + "_" + std::to_string(info.index);
+                         });
 
 } // namespace

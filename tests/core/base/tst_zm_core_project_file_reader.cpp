@@ -9,10 +9,12 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/settings/zm_project_settings.h"
 #include "tests/core/zm_core_test_support.h"
 #include "tests/zm_planted_names.h"
 
+#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -320,6 +322,213 @@ TEST_F(ReaderTest, RuntimeSectionsBuildTheirOwnElementsAndLeaveTheSettingsTree)
               QStringList({"group_channels 7 'Каналы'", " channel 8 'Переменные'",
                            "channel 21 'Pressure'"}));
     EXPECT_EQ(ZMCoreIDContainer::instance()->Get(21), variables.at(1).data());
+}
+
+// A stored property name that no element of its kind writes (a byte changed in the file, or a
+// key of a later version) is told once per kind and name, naming the element, its id, the file,
+// the key, its value and where to mend it; the element loads all the rest and the file opens.
+// Names every element of the kind writes are taken silently, and so are the kinds the program
+// leaves unread on purpose and a file whose opener asks for nothing to be told.
+TEST_F(ReaderTest, AnUnknownPropertyNameIsToldOnceWithItsElementFileAndKey)
+{
+    const auto node = [](const char* type, const char* id, const char* name,
+                         const QByteArray& properties, const QByteArray& inside = {}) {
+        return "<element type=\"" + QByteArray(type) + "\"><property name=\"id\" value=\"" +
+               QByteArray(id) + "\"/><property name=\"elementname\" title=\"" + name +
+               "\" value=\"\"/>" + properties + inside + "</element>";
+    };
+    const auto property = [](const char* key, const char* value) {
+        return "<property name=\"" + QByteArray(key) + "\" value=\"" + value + "\"/>";
+    };
+    const QByteArray variable =
+        property("dimension", "10") + property("init_v", "1.5") + property("direction", "1");
+    const QByteArray driver = property("ip_address1", "10.1.2.3") + property("port1", "1502");
+    const QByteArray tag = property("address", "40001") + property("filter_usage", "1");
+    const auto flipped = [](QByteArray properties, const char* key, const char* damaged) {
+        return properties.replace("\"" + QByteArray(key) + "\"", "\"" + QByteArray(damaged) + "\"");
+    };
+    const QByteArray later = variable + property("scan_group", "3");
+    struct Told
+    {
+        const char* element;
+        const char* id;
+        const char* key;
+        const char* value;
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray variables;
+        QByteArray drivers;
+        bool tell;
+        bool leaveVariablesUnread;
+        std::vector<Told> told;
+    };
+    const Case cases[] = {
+        {"every name known",
+         node("channel", "10", "Flow", variable) + node("channel", "11", "Level", variable),
+         node("modbus", "12", "PLC", driver, node("modbus_register", "13", "Speed", tag)),
+         true,
+         false,
+         {}},
+        {"a changed byte in a variable",
+         node("channel", "10", "Flow", flipped(variable, "dimension", "dimenison")),
+         {},
+         true,
+         false,
+         {{"Flow", "10", "dimenison", "10"}}},
+        {"a changed byte in a driver's settings and in its tag",
+         {},
+         node("modbus", "12", "PLC", flipped(driver, "port1", "porT1"),
+              node("modbus_register", "13", "Speed", flipped(tag, "address", "addrses"))),
+         true,
+         false,
+         {{"PLC", "12", "porT1", "1502"}, {"Speed", "13", "addrses", "40001"}}},
+        {"the same name in two elements of a kind",
+         node("channel", "10", "Flow", flipped(variable, "init_v", "inti_v")) +
+             node("channel", "11", "Level", flipped(variable, "init_v", "inti_v")),
+         {},
+         true,
+         false,
+         {{"Flow", "10", "inti_v", "1.5"}}},
+        {"a later key, then a changed byte",
+         node("channel", "10", "Flow", later) +
+             node("channel", "11", "Level", flipped(variable, "init_v", "inti_v")),
+         {},
+         true,
+         false,
+         {{"Flow", "10", "scan_group", "3"}, {"Level", "11", "inti_v", "1.5"}}},
+        {"a kind left unread",
+         node("channel", "10", "Flow", flipped(variable, "init_v", "inti_v")),
+         {},
+         true,
+         true,
+         {}},
+        {"nothing asked to be told",
+         node("channel", "10", "Flow", flipped(variable, "init_v", "inti_v")),
+         {},
+         false,
+         false,
+         {}},
+    };
+    const std::vector<Reader::Section> where{{"variables", "variables damaged"},
+                                             {"drivers", "drivers damaged"}};
+    for (const Case& c : cases) {
+        for (const bool streamed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (streamed ? " as a stream" : " in memory"));
+            QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA><variables>" +
+                             c.variables + "</variables><drivers>" + c.drivers +
+                             "</drivers></ZM_SCADA>";
+            if (!streamed)
+                xml.replace("</ZM_SCADA>", "<!-- --></ZM_SCADA>");
+            const QString path = file(xml);
+            QStringList warnings;
+            ZMCoreIDEServices::instance()->SetMessageHandler(
+                [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
+            ChildElements_sp_t variables, drivers;
+            {
+                Reader reader(path);
+                ASSERT_EQ(reader.ReadsAsStream(), streamed);
+                if (c.tell)
+                    reader.TellUnknownProperties(
+                        QStringLiteral("Mend it."), [&c](ZMElementType type) {
+                            return c.leaveVariablesUnread && type == ZMElementType::Channel;
+                        });
+                reader.CheckElements(where, 20, {});
+                reader.BuildElements(where[0], variables, [] {});
+                reader.BuildElements(where[1], drivers, [] {});
+            }
+            ZMCoreIDEServices::instance()->SetMessageHandler({});
+            QStringList expected;
+            for (const Told& t : c.told)
+                expected << QStringLiteral(
+                                "The element \"%1\" (id %2) in the file \"%3\": \"%4\" is no "
+                                "property an element of its kind reads (a byte of the name "
+                                "changed, or a later version wrote it); its value \"%5\" is not "
+                                "loaded, and a save leaves it out. Mend it. Other elements of "
+                                "the kind that hold it are not named again.")
+                                .arg(t.element, t.id, path, t.key, t.value);
+            EXPECT_EQ(warnings.join('\n').toStdString(), expected.join('\n').toStdString());
+            // The rest of each variable is loaded: what it saves holds its stored direction.
+            for (const auto& element : std::as_const(variables)) {
+                ptree saved;
+                element->Save(saved, std::string());
+                EXPECT_TRUE(storedChildren(saved).contains("direction=1"))
+                    << storedChildren(saved).join(' ').toStdString();
+            }
+            variables.clear();
+            drivers.clear();
+            releaseCoreSingletons();
+        }
+    }
+}
+
+// Every project file among the tests' fixtures, whole or damaged, holds only names its kinds
+// read: opening one tells none as unknown, whatever else it tells.
+TEST_F(ReaderTest, NoFixtureHoldsANameItsKindDoesNotRead)
+{
+    const std::vector<Reader::Section> where{
+        {nullptr, "root"},        {"screens", "screens"},          {"variables", "variables"},
+        {"sys_variables", "sys"}, {"programs", "programs"},        {"drivers", "drivers"},
+        {"users", "users"},       {"dictionaries", "dictionaries"}};
+    QStringList told;
+    const auto keep = [&told](ZMCoreMessageKind, const QString& text) {
+        if (text.contains(QStringLiteral("is no property an element of its kind reads")))
+            told << text;
+    };
+    int opened = 0;
+    QDirIterator it(QStringLiteral(ZM_TEST_DATA_DIR), {QStringLiteral("*.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray xml = readFile(it.next());
+        if (!xml.contains("<ZM_SCADA"))
+            continue;
+        const QString path = file(xml);
+        ZMCoreIDEServices::instance()->SetMessageHandler(keep);
+        try {
+            Reader reader(path);
+            reader.TellUnknownProperties(QStringLiteral("Mend it."));
+            reader.CheckElements(where, 20, {});
+            for (const Reader::Section& section : where) {
+                ChildElements_sp_t built;
+                reader.BuildElements(section, built, [] {});
+            }
+            ++opened;
+        } catch (const std::exception&) {
+            // A fixture damaged on purpose.
+        }
+        ZMCoreIDEServices::instance()->SetMessageHandler({});
+        releaseCoreSingletons();
+    }
+    EXPECT_GT(opened, 15);
+    EXPECT_EQ(told.join('\n').toStdString(), std::string());
+}
+
+// The runtime's file holds no filters: a tag keeps the filter copy it was exported with, also
+// when its kind's keys are learnt from its own Save as it loads.
+TEST_F(ReaderTest, ATagKeepsItsStoredFilterCopyWhileItsKeysAreChecked)
+{
+    const QString path = file(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA><drivers><element type=\"modbus\">"
+        "<property name=\"id\" value=\"12\"/><element type=\"modbus_register\"><property "
+        "name=\"id\" value=\"13\"/><property name=\"filter_index\" value=\"300\"/><property "
+        "name=\"filter_params\" value=\"4;10;1;0,5;1;1=2\"/><property name=\"filter_usage\" "
+        "value=\"1\"/><property name=\"default_value\" value=\"\"/></element></element>"
+        "</drivers></ZM_SCADA>");
+    const std::vector<Reader::Section> where{{"drivers", "drivers damaged"}};
+    ChildElements_sp_t drivers;
+    Reader reader(path);
+    reader.TellUnknownProperties(QStringLiteral("Mend it."));
+    reader.CheckElements(where, 20, {});
+    reader.BuildElements(where[0], drivers, [] {});
+    ASSERT_EQ(drivers.size(), 1);
+    ASSERT_EQ(drivers.front()->GetChildren().size(), 1);
+    auto* tag = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+        drivers.front()->GetChildren().front().data());
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->GetSettings().FilterParams(), QStringLiteral("4;10;1;0,5;1;1=2"));
+    EXPECT_EQ(tag->GetSettings().FilterUsage(), 1);
+    EXPECT_EQ(tag->GetSettings().DefaultValue(), QString());
 }
 
 TEST_F(ReaderTest, ElementsWithoutAReadableIdGetFreshIdsAfterTheScan)

@@ -1,0 +1,94 @@
+#include "core/base/zm_core_unknown_properties.h"
+
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_property_tree.h"
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/settings/zm_settings_field_table.h"
+
+#include <QCoreApplication>
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace {
+
+using zm_ptree::ptree;
+
+// What the file reader itself reads of every element node.
+const char* const kHeaderKeys[] = {"id", "elementname", "subtype", "position"};
+
+thread_local bool t_keysOnly = false;
+
+void tell(ZMCoreBaseElement& element, const std::string& name, const ptree& property,
+          const QString& mend)
+{
+    const auto value = zm_ptree::Attribute(property, zm_ptree::kValue);
+    const QString stored =
+        value ? QStringLiteral(" \"%1\"").arg(zm_settings::QuotedStoredText(*value)) : QString();
+    ZMCoreIDEServices::ShowMessage(
+        ZMCoreMessageKind::Warning,
+        QCoreApplication::translate(
+            "QObject",
+            "%1: \"%2\" is no property an element of its kind reads (a byte of the name changed, "
+            "or a later version wrote it); its value%3 is not loaded, and a save leaves it out. "
+            "%4 Other elements of the kind that hold it are not named again.")
+            .arg(zm_settings::StoredPlace(element.GetName(), element.GetID()),
+                 zm_ptree::FromText(name), stored, mend));
+}
+
+} // namespace
+
+ZMUnknownProperties::ZMUnknownProperties(QString mend) : m_sMend(std::move(mend)) {}
+
+void ZMUnknownProperties::LeaveUnread(std::function<bool(ZMElementType)> unread)
+{
+    m_fUnread = std::move(unread);
+}
+
+void ZMUnknownProperties::Check(ZMCoreBaseElement& element, const ptree& node)
+{
+    if (m_fUnread && m_fUnread(element.GetType()))
+        return;
+    const Kind kind{static_cast<int>(element.GetType()), element.GetSubtype()};
+    std::set<std::string>& known = m_Known[kind];
+    if (known.empty()) {
+        known.insert(std::begin(kHeaderKeys), std::end(kHeaderKeys));
+        if (ZMRuntimeRecordHoldsDigest(element.GetType()))
+            known.insert(std::begin(kRuntimeUserDigestKeys), std::end(kRuntimeUserDigestKeys));
+    }
+    bool asked = false;
+    zm_ptree::ForEachProperty(node, [&](const std::string& name, const ptree& property) {
+        if (known.count(name) != 0)
+            return;
+        if (!asked) {
+            // What the element writes is what it reads: a name it writes is known for its kind.
+            asked = true;
+            ptree written;
+            {
+                const ZMKeysOnlySave keysOnly;
+                element.Save(written, std::string());
+            }
+            zm_ptree::ForEachProperty(
+                written, [&known](const std::string& key, const ptree&) { known.insert(key); });
+            if (known.count(name) != 0)
+                return;
+        }
+        if (m_Told.insert({kind, name}).second)
+            tell(element, name, property, m_sMend);
+    });
+}
+
+ZMKeysOnlySave::ZMKeysOnlySave() : m_bOuter(t_keysOnly)
+{
+    t_keysOnly = true;
+}
+
+ZMKeysOnlySave::~ZMKeysOnlySave()
+{
+    t_keysOnly = m_bOuter;
+}
+
+bool ZMKeysOnlySave::Active()
+{
+    return t_keysOnly;
+}
