@@ -18,10 +18,10 @@ inline constexpr Zm::int32_t kMainUnit = kTierMainUnit;
 inline constexpr Zm::int32_t kSharedUnit = -4;
 
 // For each operation, the one whose way on leads into it as the only way in: 0 for none, -1 for
-// more than one or one that may jump. Jumps go to labels, which are operations of their own, so
-// that an operation behind a label has the label as its way in. Where runs is given, only the
-// operations it names are taken (a pair fused into one leaves its second behind, which no longer
-// runs but still names its way on).
+// more than one or one that may jump. A jump's target, a CASE's branch, a function's entry and
+// the other ways an operation names besides its way on (by index or by pointer) are ways in of
+// their own. Where runs is given, only the operations it names are taken (a pair fused into one
+// leaves its second behind, which no longer runs but still names its way on).
 std::vector<Zm::int32_t> TierLeadingInto(const Tier& tier, const std::vector<bool>* runs = nullptr);
 
 // The operations a run can reach, found by the indices they name before they are linked: from

@@ -6,11 +6,13 @@
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -1351,7 +1353,10 @@ TEST(StInterpreterDecoded, RandomCallsRunAlike)
 // passes and calls, with the same machine and the same variables, in the main body and inside a
 // function, at a FOR loop's step, at a plain jump back and at a call. Each budget from 0 up to a
 // few passes past the program's start stops it at a different instruction.
-void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint32_t expected)
+// Each run of the program in each form at the budget: the decoded form and the tier end as the
+// word-by-word run does, and with expected where it is given.
+void ExpectRunsAlikeAt(const QByteArray& program, Zm::uint32_t budget,
+                       std::optional<Zm::uint32_t> expected)
 {
     Observed reference(Form::kWordByWord);
     Observed decoded(Form::kDecoded);
@@ -1363,8 +1368,11 @@ void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint
     }
     TestHost hosts[3];
     for (int run = 0; run < 2; ++run) {
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(forms[i]->Execute(&hosts[i]), expected)
+        const Zm::uint32_t code = reference.Execute(&hosts[0]);
+        EXPECT_EQ(code, expected.value_or(code))
+            << program.constData() << " budget " << budget << " form 0";
+        for (int i = 1; i < 3; ++i)
+            EXPECT_EQ(forms[i]->Execute(&hosts[i]), code)
                 << program.constData() << " budget " << budget << " form " << i;
         for (int i = 1; i < 3; ++i) {
             SCOPED_TRACE(testing::Message() << "budget " << budget << " form " << i);
@@ -1373,6 +1381,11 @@ void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint
             ExpectSameHost(hosts[i], hosts[0], program);
         }
     }
+}
+
+void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint32_t expected)
+{
+    ExpectRunsAlikeAt(program, budget, expected);
 }
 
 // Helpers that update their caller's variables through references, which the tier runs itself:
@@ -2421,3 +2434,81 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 }
 
 } // namespace
+
+namespace {
+
+// Whether word is an instruction's name rather than an operand (before is the word ahead of it).
+bool IsInstructionName(const QByteArray& word, const QByteArray& before)
+{
+    if (word.isEmpty() || before == "JMP" || before == "JMPF" || before == "JMPT" ||
+        before == "CAL" || before == "EXEC")
+        return false;
+    return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// The code with a jump over one to three instructions into each of its main body's instructions
+// but the first, on the flag as it stands, either way, run in each form alike.
+void ExpectJumpsInAlike(const QByteArray& code)
+{
+    const int mainAt = code.indexOf("MAIN: ");
+    ASSERT_GT(mainAt, 0) << code.constData();
+    const QList<QByteArray> words = code.mid(mainAt + 6).simplified().split(' ');
+    std::vector<int> instructions;
+    for (int i = 0; i < words.size(); ++i)
+        if (IsInstructionName(words[i], i > 0 ? words[i - 1] : QByteArray()))
+            instructions.push_back(i);
+    for (std::size_t to = 1; to < instructions.size(); ++to)
+        for (std::size_t over = 1; over <= 3 && over <= to; ++over)
+            for (const char* jump : {"JMPT JUMPED", "JMPF JUMPED"}) {
+                QList<QByteArray> changed = words;
+                changed.insert(instructions[to], "JUMPED:");
+                changed.insert(instructions[to - over], jump);
+                ExpectRunsAlikeAt(code.left(mainAt + 6) + changed.join(' '), 400, std::nullopt);
+            }
+}
+
+} // namespace
+
+// Calls whose arguments the tier hands straight into the callee's slots, each with a way in
+// that jumps over one to three instructions before each of the main body's instructions (on the
+// flag as it stands there, both ways): the pushes, the references and the call then run from
+// where the jump lands, with values missing or left on the stack, as code that is not the
+// compiler's may do. Each form must run them alike, failures included.
+TEST(StInterpreterDecoded, WaysIntoCallsArgumentsRunAlike)
+{
+    const char* const sources[] = {
+        // A block of two values and two references, a comparison's BOOL among the values.
+        "FUNCTION_BLOCK Db VAR_ARG in : BOOL; limit : DINT; END_VAR\n"
+        "VAR_REF state : BOOL; count : DINT; END_VAR\n"
+        "IF in <> state THEN count := count + 1; IF count >= limit THEN state := in; count := 0;\n"
+        "END_IF; ELSE count := 0; END_IF; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; s : BOOL; c : DINT; END_VAR\n"
+        "FOR i := 1 TO 6 DO Db(i MOD 7 < 4, 2, s, c); Db(i > 3, i, s, c);\n"
+        "IF s THEN r := r + c + 1; END_IF; END_FOR; END_PROGRAM\n",
+        // Whole values handed, one of them an integer step's value.
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR\n"
+        "RESULT := a * b + c; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "r := 1; FOR i := 1 TO 4 DO r := Mix(r, i - 1, 3) MOD 1000; END_FOR; END_PROGRAM\n",
+        // Real values before two references.
+        "FUNCTION_BLOCK Lag VAR_ARG u : LREAL; k : LREAL; END_VAR VAR_REF y : LREAL; n : DINT;\n"
+        "END_VAR y := y + (u - y) * k; n := n + 1; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; y : LREAL; n : DINT; END_VAR\n"
+        "FOR i := 1 TO 4 DO Lag((i MOD 10) * 0.5, 0.125, y, n); r := r + y; END_FOR;\n"
+        "END_PROGRAM\n",
+        // References alone.
+        "FUNCTION Order : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; z : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "x := 9; y := 4; z := 7; FOR i := 1 TO 2 DO Order(x, y); Order(y, z); Order(x, y);\n"
+        "x := x + 5; END_FOR; END_PROGRAM\n",
+        // Values of narrower types beside a reference, some converted by their stores.
+        "FUNCTION_BLOCK Cnt VAR_ARG d : DINT; u : UINT; s : SINT; END_VAR VAR_REF total : DINT;\n"
+        "END_VAR total := total + d + u + s; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_OUTPUT t : DINT; END_VAR VAR i : DINT; u : UINT; END_VAR\n"
+        "u := 7; FOR i := 1 TO 3 DO Cnt(i * 2, u, -3, t); Cnt(5, 300, i, t); END_FOR;\n"
+        "END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectJumpsInAlike(CompiledOrFail(source));
+}
