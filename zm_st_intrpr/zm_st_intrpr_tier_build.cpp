@@ -460,6 +460,7 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierReferenceCompares(*tier);
     ThreadTierJumpsBack(*tier);
     LayTierInOrder(*tier);
+    InlineTierLeafCalls(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();
 }

@@ -372,6 +372,20 @@ enum TierHandler : Zm::uint16_t
     // conditional jump, as one (FuseTierReferenceCompares): `IF a > b` of two references.
     kTierRefCompareFirst,
     kTierRefCompareLast = kTierRefCompareFirst + 6 - 1,
+    // A call of its arguments handed (kTierCallHanded, kTierCallReferences and their quiet forms)
+    // into a copy of its leaf function's body laid for it alone (InlineTierLeafCalls): no frame
+    // record, the copy's operations behind targetOp; and the returns of such a copy, back to the
+    // call's way on (the copy's returnOp, frameAt, after and pushReturn are the call's).
+    kTierInlineCall,
+    kTierInlineCallQuiet,
+    kTierInlineCallReferences,
+    kTierInlineCallReferencesQuiet,
+    kTierInlineRet,
+    kTierInlineReturnSlot,
+    kTierInlineCopyReturn,
+    kTierInlineStoreReturn,
+    kTierInlineReturnReal,
+    kTierInlineCopyReturnReal,
     kTierHandlerCount
 };
 

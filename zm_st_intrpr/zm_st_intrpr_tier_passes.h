@@ -180,6 +180,14 @@ bool WritesA0Ahead(const TierOp* t);
 // tier holds of the frame in use names itself, and a reference passed on names a variable of its
 // type that it was bound to. Only into a frame without marks, as the other handed calls.
 void FuseTierReferenceCalls(Tier& tier);
+// Each call of its arguments all handed into the callee's slots, into a function of a few
+// operations that calls none and makes no reference (zm_st_intrpr_tier_inline.cpp), runs a copy
+// of the body laid for it alone: the call sets the callee's frame up as before but keeps no
+// record of it, and the copy's returns go back to the call's way on. A hand-over inside the copy
+// first makes the record the call would have made, so that the execution form finds the call it
+// would have been in; a call that would nest too deep or finds no room runs as before. Run last,
+// on the operations as laid out.
+void InlineTierLeafCalls(Tier& tier);
 
 // Calls into a function of DINT arguments and a frame without marks take the handlers of their
 // common shapes: all arguments handed over as whole numbers, or all on the value stack. Where

@@ -2433,6 +2433,94 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
                        0, 0);
 }
 
+// Functions that call none, laid into their callers by the tier: values wrapping through them,
+// several returns, locals that start again at every call, references to one variable twice, a
+// block's state kept through references, a loop and a division inside the body (a hand-over
+// there finds the call it is in), EXIT inside one, calls from a function and pushed into an
+// expression, reals, and a leaf called at the depth bound. Each also stopped by its budget on
+// the way through the bodies.
+TEST(StInterpreterDecoded, LeafCallsLaidIntoTheirCallersRunAlike)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray source;
+        std::initializer_list<double> inputs;
+    };
+    const double bound = static_cast<double>(zm_st_interpretator::kCallDepthBound);
+    const Case cases[] = {
+        {"values",
+         "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR RESULT := a * b + c;\n"
+         "END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+         "VAR i : DINT; k : INT := 7; END_VAR\n"
+         "r := n; FOR i := 1 TO 40 DO r := Mix(r, -3, k) + Mix(i, i, 2147483000); END_FOR;\n"
+         "END_PROGRAM\n",
+         {0, 5, -2}},
+        {"returns and locals",
+         "FUNCTION Pick : SINT VAR_ARG a : DINT; END_VAR VAR t : DINT := 5; END_VAR\n"
+         "t := t + a; IF a > 10 THEN RESULT := t; ELSIF a < 0 THEN RESULT := a; ELSE\n"
+         "RESULT := t * 2; END_IF; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; "
+         "END_VAR\n"
+         "FOR i := -3 TO 20 DO r := r + Pick(i + n) * 3; END_FOR; END_PROGRAM\n",
+         {0, 100, -50}},
+        {"references",
+         "FUNCTION Swap : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+         "t := a; a := b; b := t + 1; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; y : DINT; END_VAR\n"
+         "x := n; y := 2; Swap(x, y); Swap(x, x); END_PROGRAM\n",
+         {0, 9}},
+        {"block",
+         "FUNCTION_BLOCK Count VAR_ARG in : BOOL; END_VAR VAR_REF state : BOOL; c : DINT; END_VAR\n"
+         "IF in AND NOT state THEN c := c + 1; END_IF; state := in; END_FUNCTION_BLOCK\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+         "VAR s : BOOL; i : DINT; END_VAR\n"
+         "FOR i := 1 TO 30 DO Count((i + n) MOD 3 = 0, s, c); END_FOR; END_PROGRAM\n",
+         {0, 1}},
+        {"loop and division",
+         "FUNCTION Sum : DINT VAR_ARG a : DINT; d : DINT; END_VAR VAR j : DINT; s : DINT; END_VAR\n"
+         "FOR j := 1 TO a DO s := s + 100 / d; END_FOR; RESULT := s; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+         "r := Sum(5, n); r := r + Sum(3, n - 1); END_PROGRAM\n",
+         {-1, 0, 1}},
+        {"EXIT",
+         "FUNCTION Stop : DINT VAR_ARG a : DINT; END_VAR IF a < 0 THEN EXIT; END_IF;\n"
+         "RESULT := a * 2; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+         "r := Stop(n); r := r + Stop(n - 1); END_PROGRAM\n",
+         {-1, 0, 1}},
+        {"from a function, pushed, reals",
+         "FUNCTION Half : LREAL VAR_ARG x : LREAL; END_VAR RESULT := x * 0.5; END_FUNCTION\n"
+         "FUNCTION Outer : LREAL VAR_ARG v : DINT; END_VAR VAR w : LREAL; END_VAR\n"
+         "w := v; RESULT := Half(w) + Half(w + 1.0) * 3.0; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+         "r := Outer(n) + Half(3.0); END_PROGRAM\n",
+         {0, 7}},
+        {"at the depth bound",
+         "FUNCTION Leaf : DINT VAR_ARG a : DINT; END_VAR RESULT := a + 1; END_FUNCTION\n"
+         "FUNCTION Down : DINT VAR_ARG n : DINT; END_VAR\n"
+         "IF n > 0 THEN RESULT := Down(n - 1) + 1; ELSE RESULT := Leaf(n); END_IF; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR r := Down(n);\n"
+         "END_PROGRAM\n",
+         {bound - 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray code = CompiledOrFail(c.source);
+        for (double input : c.inputs)
+            ExpectAlike(code, {{"N", input}});
+    }
+    // Stopped on the way: at a call, inside a body's loop, between calls.
+    const QByteArray endless = CompiledOrFail(
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR j : DINT; k : DINT := 3;\n"
+        "END_VAR FOR j := 1 TO b DO k := k * a + j; END_FOR; RESULT := k; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT r : DINT; END_VAR WHILE 1 = 1 DO r := Mix(r, 3) - Mix(2, r MOD 4);\n"
+        "END_WHILE; END_PROGRAM\n");
+    for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 20u, 501u})
+        ExpectStoppedAlike(endless, budget, zm_st_interpretator::kResultRunBudgetSpent);
+}
+
 } // namespace
 
 namespace {
