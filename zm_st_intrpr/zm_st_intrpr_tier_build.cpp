@@ -461,6 +461,7 @@ void CZM_STInterpretator_Code::BuildTier()
     ThreadTierJumpsBack(*tier);
     LayTierInOrder(*tier);
     InlineTierLeafCalls(*tier);
+    QuietTierStores(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();
 }

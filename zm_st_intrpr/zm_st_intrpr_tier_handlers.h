@@ -386,6 +386,13 @@ enum TierHandler : Zm::uint16_t
     kTierInlineStoreReturn,
     kTierInlineReturnReal,
     kTierInlineCopyReturnReal,
+    // An integer step stored and a fused pair of the second's x the first's value stored, with
+    // A0 left as it was where the operations behind write it before anything reads it
+    // (QuietTierStores): one for each of their store handlers, in their order.
+    kTierIntegerQuietFirst,
+    kTierIntegerQuietLast = kTierIntegerQuietFirst + kWholeCodes * 4 - 1,
+    kTierChainedXQuietFirst,
+    kTierChainedXQuietLast = kTierChainedXQuietFirst + kTierFusedPairs * 2 - 1,
     kTierHandlerCount
 };
 

@@ -168,8 +168,9 @@ inline constexpr bool IsTierSlotsPairStore(int entry)
 
 // Whether the operations from t on write A0 and its type before anything reads A0 or the run can
 // be handed over, whichever way they go: steps into temporaries that cannot fail go on to the
-// next, then a step, pair, copy or load that writes A0 first and cannot fail itself.
-bool WritesA0Ahead(const TierOp* t);
+// next, then a step, pair, comparison, copy or load that writes A0 first and cannot fail itself.
+// laidOut: the operations as they will run, whose labels and jumps ahead it follows too.
+bool WritesA0Ahead(const TierOp* t, bool laidOut = false);
 
 // A call into a function whose body starts by binding references, each pushed just before the
 // call as a MOVA of a variable of the frame in use or of a reference passed on, of the bound
@@ -188,6 +189,11 @@ void FuseTierReferenceCalls(Tier& tier);
 // would have been in; a call that would nest too deep or finds no room runs as before. Run last,
 // on the operations as laid out.
 void InlineTierLeafCalls(Tier& tier);
+// An integer step or a fused pair of the second's x the first's value, stored, whose A0 the
+// operations where it goes on write before anything reads it (WritesA0Ahead: behind it, or at
+// its jump's target ahead) takes the handler of its store that leaves A0 alone. Run on the
+// operations as they will run.
+void QuietTierStores(Tier& tier);
 
 // Calls into a function of DINT arguments and a frame without marks take the handlers of their
 // common shapes: all arguments handed over as whole numbers, or all on the value stack. Where

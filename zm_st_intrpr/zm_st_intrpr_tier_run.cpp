@@ -101,6 +101,10 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     &&compareTest_##name##_pop, &&compareTest_##name##_slot, &&compareTest_##name##_register,
 #define ZM_ST_TIER_REAL_PAIR_LABEL(first, compute, chain, second)                                  \
     &&realPair_##first##_##chain##_temp, &&realPair_##first##_##chain##_store,
+#define ZM_ST_TIER_INTEGER_QUIET_LABEL(code, xSlot, ySlot)                                         \
+    &&integer_##code##_##xSlot##_##ySlot##_quiet,
+#define ZM_ST_TIER_CHAINED_X_QUIET_LABEL(first, second, ySlot)                                     \
+    &&chainedX_##first##_##second##_##ySlot##_quiet,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
@@ -153,7 +157,10 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         // Leaf calls laid into their callers (zm_st_intrpr_tier_run_inline.h)
         &&inlineCall, &&inlineCallQuiet, &&inlineCallReferences, &&inlineCallReferencesQuiet,
         &&inlineRet, &&inlineReturnSlot, &&inlineCopyReturn, &&inlineStoreReturn,
-        &&inlineReturnReal, &&inlineCopyReturnReal};
+        &&inlineReturnReal, &&inlineCopyReturnReal,
+        // Stores that leave A0 as it was (zm_st_intrpr_tier_run_quiet.h)
+        ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_QUIET_LABEL)
+        ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHAINED_X_QUIET_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -162,6 +169,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     const TierCaseEntry* caseEntry = nullptr;
     // A whole selector's distance from a CASE table's low end (an integer step's case end).
     Zm::int64_t caseAbove = 0;
+#undef ZM_ST_TIER_CHAINED_X_QUIET_LABEL
+#undef ZM_ST_TIER_INTEGER_QUIET_LABEL
 #undef ZM_ST_TIER_CARRIED_Y_LABEL
 #undef ZM_ST_TIER_CHAINED_Y_LABEL
 #undef ZM_ST_TIER_CHAINED_X_LABEL
@@ -813,6 +822,7 @@ copyFloatQuiet : {
 // The general operations typed by their operands, behind the others, so that the others' code
 // keeps its places.
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_general.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_quiet.h"
 binaryPopReal : {
     // binaryPopAdd where either operand is a real: on the doubles into an LREAL, as
     // operators::Arithmetic computes it.

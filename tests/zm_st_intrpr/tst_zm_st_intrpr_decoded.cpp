@@ -2600,3 +2600,60 @@ TEST(StInterpreterDecoded, WaysIntoCallsArgumentsRunAlike)
     for (const char* source : sources)
         ExpectJumpsInAlike(CompiledOrFail(source));
 }
+
+// Integer steps and pairs stored one behind another, which the tier stores without writing A0
+// where the one behind writes it first: behind them a division by a variable that the input
+// makes zero (the hand-over finds A0 as the last store left it), the end of the program, a FOR
+// step, an IF, a function's return, a call's argument, whole comparisons and the jumps out of
+// branches; narrow types that wrap among them. Then with a way in before each instruction, and
+// stopped by its budget between them.
+TEST(StInterpreterDecoded, StoresLeavingA0RunAlike)
+{
+    const char* const sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; lo : UINT; hi : UINT; w : UINT; s : SINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 40 DO lo := (i + n) AND 255; hi := ((i + n) SHR 3) AND 255;\n"
+        "w := (hi SHL 8) OR lo; s := (w SHR 1) + 100; r := r + (w SHR 4) + (w AND 15); END_FOR;\n"
+        "lo := n AND 255; hi := (n SHR 2) AND 255; r := r + 1000 / n; w := (hi SHL 9) OR lo;\n"
+        "END_PROGRAM\n",
+        "FUNCTION F : DINT VAR_ARG a : DINT; END_VAR VAR t : USINT; END_VAR\n"
+        "t := (a SHL 3) OR 7; RESULT := (a SHR 1) XOR t; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; k : INT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "i := 0; WHILE i < 30 DO i := i + 1; k := (i * n) AND 32767; r := r + F(k + i);\n"
+        "IF (k SHL 1) > 40 THEN r := r - k; END_IF; k := (k SHR 2) XOR 21845; END_WHILE;\n"
+        "END_PROGRAM\n",
+        // Behind the stores: whole comparisons (one dividing by the input), a comparison of a
+        // variable, and the jumps out of a CASE's and an IF's branches to what comes behind.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; k : DINT; s : DINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 60 DO k := k + 1; IF (k * k + n) MOD 97 = 0 THEN r := r + 3; END_IF;\n"
+        "CASE s OF 0: k := k + 2; IF k >= 9 THEN s := 1; k := 0; END_IF;\n"
+        "1: r := r + i MOD 7; IF r MOD 2 = 0 THEN s := 2; ELSE s := 3; END_IF;\n"
+        "2: r := r - 1; IF i MOD n = 0 THEN s := 4; ELSIF r < 0 THEN s := 0; END_IF;\n"
+        "3: r := r + 2; s := 4; 4: r := r MOD 1000; s := 0; END_CASE;\n"
+        "IF r > 50 THEN k := k * 3; ELSE k := k - 1; END_IF; r := r + k MOD 5; END_FOR;\n"
+        "END_PROGRAM\n",
+    };
+    for (const char* source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : {0.0, 1.0, -3.0, 70000.0})
+            ExpectAlike(code, {{"N", input}});
+    }
+    const QByteArray code = CompiledOrFail(
+        "PROGRAM P VAR_OUTPUT r : DINT; lo : UINT; hi : UINT; w : UINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 3 DO lo := i AND 255; hi := (i SHR 3) AND 255; w := (hi SHL 8) OR lo;\n"
+        "r := r + (w SHR 4) + (w AND 15); END_FOR; END_PROGRAM\n");
+    ExpectJumpsInAlike(code);
+    // A store with the jump back of a loop: the run stopped at the loop's edge finds A0 as the
+    // store left it.
+    const QByteArray loops =
+        CompiledOrFail("PROGRAM P VAR_OUTPUT r : DINT; x : UINT; END_VAR VAR i : DINT; END_VAR\n"
+                       "WHILE 1 = 1 DO x := (i SHL 2) OR 3; i := i + 1; END_WHILE; END_PROGRAM\n");
+    for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 5u, 8u}) {
+        ExpectRunsAlikeAt(code, budget, std::nullopt);
+        ExpectStoppedAlike(loops, budget, zm_st_interpretator::kResultRunBudgetSpent);
+    }
+}
