@@ -247,6 +247,42 @@ std::vector<Zm::int32_t> TierLeadingInto(const Tier& tier, const std::vector<boo
         Zm::int32_t& into = leadingInto[t.next];
         into = into == 0 && t.branch == kNoBranch ? k : -1;
     }
+    // The execution form has no operations of its labels: without these, a jump's target would
+    // have the operation before it as its only way in, and a call's arguments could be taken as
+    // pushed where a jump lands among them. The ways are read by index and by the pointers the
+    // jumps were threaded through.
+    const TierOp* const ops = tier.ops.data();
+    const auto into = [&](Zm::int32_t at) {
+        if (at > 0 && at < size)
+            leadingInto[at] = -1;
+    };
+    const auto intoOp = [&](const TierOp* op) {
+        if (op && op > ops && op < ops + size)
+            leadingInto[op - ops] = -1;
+    };
+    for (Zm::int32_t k = 1; k < size; ++k) {
+        const TierOp& t = tier.ops[k];
+        if (t.entry == kTierHandOver || (runs && !(*runs)[k]))
+            continue;
+        if (t.branch != kNoBranch && t.entry != kTierCall && !t.function) {
+            into(t.target);
+            intoOp(t.targetOp);
+        }
+        for (const Zm::int32_t at : {t.startNext, t.startTarget, t.rotateNext})
+            into(at);
+        for (const TierOp* op : {t.startNextOp, t.startTargetOp, t.rotateNextOp, t.calleeEntryOp})
+            intoOp(op);
+    }
+    for (const TierCaseEntry& entry : tier.caseEntries) {
+        into(entry.to);
+        intoOp(entry.toOp);
+    }
+    for (const TierFunction& f : tier.functions) {
+        into(f.entry);
+        into(f.body);
+        intoOp(f.entryOp);
+        intoOp(f.bodyOp);
+    }
     return leadingInto;
 }
 
@@ -424,6 +460,8 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierReferenceCompares(*tier);
     ThreadTierJumpsBack(*tier);
     LayTierInOrder(*tier);
+    InlineTierLeafCalls(*tier);
+    QuietTierStores(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();
 }

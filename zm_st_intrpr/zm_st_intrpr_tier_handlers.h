@@ -372,6 +372,27 @@ enum TierHandler : Zm::uint16_t
     // conditional jump, as one (FuseTierReferenceCompares): `IF a > b` of two references.
     kTierRefCompareFirst,
     kTierRefCompareLast = kTierRefCompareFirst + 6 - 1,
+    // A call of its arguments handed (kTierCallHanded, kTierCallReferences and their quiet forms)
+    // into a copy of its leaf function's body laid for it alone (InlineTierLeafCalls): no frame
+    // record, the copy's operations behind targetOp; and the returns of such a copy, back to the
+    // call's way on (the copy's returnOp, frameAt, after and pushReturn are the call's).
+    kTierInlineCall,
+    kTierInlineCallQuiet,
+    kTierInlineCallReferences,
+    kTierInlineCallReferencesQuiet,
+    kTierInlineRet,
+    kTierInlineReturnSlot,
+    kTierInlineCopyReturn,
+    kTierInlineStoreReturn,
+    kTierInlineReturnReal,
+    kTierInlineCopyReturnReal,
+    // An integer step stored and a fused pair of the second's x the first's value stored, with
+    // A0 left as it was where the operations behind write it before anything reads it
+    // (QuietTierStores): one for each of their store handlers, in their order.
+    kTierIntegerQuietFirst,
+    kTierIntegerQuietLast = kTierIntegerQuietFirst + kWholeCodes * 4 - 1,
+    kTierChainedXQuietFirst,
+    kTierChainedXQuietLast = kTierChainedXQuietFirst + kTierFusedPairs * 2 - 1,
     kTierHandlerCount
 };
 

@@ -322,6 +322,26 @@ bool IntegerStepCanFail(const TierOp& t)
                      codeIndex == WholeCodeIndex(kOpDivU) || codeIndex == WholeCodeIndex(kOpModU));
 }
 
+bool IsTierWholeCompare(int entry)
+{
+    return entry >= kTierWholeCompareFirst && entry <= kTierWholeLogicLast;
+}
+
+// Of a whole comparison (or its logic step): whether it writes A0 and cannot fail, which a
+// division or remainder by a slot may.
+bool WholeCompareWritesA0(int entry)
+{
+    const bool logic = entry >= kTierWholeLogicFirst;
+    const int form = logic ? (entry - kTierWholeLogicFirst) / 2
+                           : (entry - kTierWholeCompareFirst) / kTierWholeCompareEnds;
+    const int code = kOpAdd + form / 2;
+    const bool ySlot = form % 2 == 0;
+    if (ySlot && (code == kOpDiv || code == kOpMod))
+        return false;
+    return logic ||
+           (entry - kTierWholeCompareFirst) % kTierWholeCompareEnds != kTierWholeCompareTemp;
+}
+
 } // namespace
 
 bool IsIntegerStep(const TierOp& t)
@@ -335,10 +355,27 @@ bool IsTierCarried(int entry)
            (entry >= kTierCarriedYFirst && entry <= kTierCarriedYLast);
 }
 
-bool WritesA0Ahead(const TierOp* t)
+bool WritesA0Ahead(const TierOp* t, bool laidOut)
 {
     constexpr int kLookAhead = 4;
-    for (int i = 0; i < kLookAhead; ++i) {
+    for (int i = 0; i < kLookAhead && t; ++i) {
+        // A label leads on, and a jump ahead to its target, with no effect on A0 or the budget;
+        // only once no pass threads the jumps again.
+        if (laidOut && t->entry == kTierLabel) {
+            t = t->nextOp;
+            continue;
+        }
+        if (laidOut && t->entry == kTierJump) {
+            if (t->branch != kBranchAlways || t->back)
+                return false;
+            t = t->targetOp;
+            continue;
+        }
+        if (IsTierWholeCompare(t->entry))
+            return WholeCompareWritesA0(t->entry);
+        if (t->entry >= kTierCompareTestFirst && t->entry <= kTierCompareTestLast &&
+            (t->entry - kTierCompareTestFirst) % 3 == 1)
+            return true; // a whole variable compared with a literal, into A0
         if (t->entry == kTierCopySlot || t->entry == kTierCopyReturn || t->entry == kTierLoadSlot ||
             t->entry == kTierLoadReal || t->entry == kTierCopyReal || t->entry == kTierCopyFloat ||
             t->entry == kTierCopyReturnReal || t->entry == kTierStoreLiteral ||
@@ -375,6 +412,26 @@ bool WritesA0Ahead(const TierOp* t)
         t = t->nextOp;
     }
     return false;
+}
+
+void QuietTierStores(Tier& tier)
+{
+    for (TierOp& t : tier.ops) {
+        // Where the store goes on: the operation behind, or a jump's target ahead (a jump back
+        // may hand the run over at the loop's edge, before anything writes A0).
+        const TierOp* const on = t.branch == kNoBranch                  ? t.nextOp
+                                 : t.branch == kBranchAlways && !t.back ? t.targetOp
+                                                                        : nullptr;
+        if (!on || !WritesA0Ahead(on, true))
+            continue;
+        if (IsIntegerStep(t) && (t.entry - kTierIntegerFirst) % kTierIntegerEnds == kTierEndStore)
+            t.entry = static_cast<Zm::uint16_t>(kTierIntegerQuietFirst +
+                                                (t.entry - kTierIntegerFirst) / kTierIntegerEnds);
+        else if (t.entry >= kTierChainedXFirst && t.entry <= kTierChainedXLast &&
+                 IsTierFusedStore(t.entry))
+            t.entry = static_cast<Zm::uint16_t>(kTierChainedXQuietFirst +
+                                                (t.entry - kTierChainedXFirst) / 2);
+    }
 }
 
 } // namespace code

@@ -18,10 +18,10 @@ inline constexpr Zm::int32_t kMainUnit = kTierMainUnit;
 inline constexpr Zm::int32_t kSharedUnit = -4;
 
 // For each operation, the one whose way on leads into it as the only way in: 0 for none, -1 for
-// more than one or one that may jump. Jumps go to labels, which are operations of their own, so
-// that an operation behind a label has the label as its way in. Where runs is given, only the
-// operations it names are taken (a pair fused into one leaves its second behind, which no longer
-// runs but still names its way on).
+// more than one or one that may jump. A jump's target, a CASE's branch, a function's entry and
+// the other ways an operation names besides its way on (by index or by pointer) are ways in of
+// their own. Where runs is given, only the operations it names are taken (a pair fused into one
+// leaves its second behind, which no longer runs but still names its way on).
 std::vector<Zm::int32_t> TierLeadingInto(const Tier& tier, const std::vector<bool>* runs = nullptr);
 
 // The operations a run can reach, found by the indices they name before they are linked: from
@@ -168,8 +168,9 @@ inline constexpr bool IsTierSlotsPairStore(int entry)
 
 // Whether the operations from t on write A0 and its type before anything reads A0 or the run can
 // be handed over, whichever way they go: steps into temporaries that cannot fail go on to the
-// next, then a step, pair, copy or load that writes A0 first and cannot fail itself.
-bool WritesA0Ahead(const TierOp* t);
+// next, then a step, pair, comparison, copy or load that writes A0 first and cannot fail itself.
+// laidOut: the operations as they will run, whose labels and jumps ahead it follows too.
+bool WritesA0Ahead(const TierOp* t, bool laidOut = false);
 
 // A call into a function whose body starts by binding references, each pushed just before the
 // call as a MOVA of a variable of the frame in use or of a reference passed on, of the bound
@@ -180,6 +181,19 @@ bool WritesA0Ahead(const TierOp* t);
 // tier holds of the frame in use names itself, and a reference passed on names a variable of its
 // type that it was bound to. Only into a frame without marks, as the other handed calls.
 void FuseTierReferenceCalls(Tier& tier);
+// Each call of its arguments all handed into the callee's slots, into a function of a few
+// operations that calls none and makes no reference (zm_st_intrpr_tier_inline.cpp), runs a copy
+// of the body laid for it alone: the call sets the callee's frame up as before but keeps no
+// record of it, and the copy's returns go back to the call's way on. A hand-over inside the copy
+// first makes the record the call would have made, so that the execution form finds the call it
+// would have been in; a call that would nest too deep or finds no room runs as before. Run last,
+// on the operations as laid out.
+void InlineTierLeafCalls(Tier& tier);
+// An integer step or a fused pair of the second's x the first's value, stored, whose A0 the
+// operations where it goes on write before anything reads it (WritesA0Ahead: behind it, or at
+// its jump's target ahead) takes the handler of its store that leaves A0 alone. Run on the
+// operations as they will run.
+void QuietTierStores(Tier& tier);
 
 // Calls into a function of DINT arguments and a frame without marks take the handlers of their
 // common shapes: all arguments handed over as whole numbers, or all on the value stack. Where

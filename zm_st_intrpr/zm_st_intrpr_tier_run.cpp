@@ -47,6 +47,7 @@ ZM_ST_INLINE bool TierFetch(const TierSource& source, const Zm::int64_t* base,
 } // namespace
 
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_forms.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_returns.h"
 
 // The entries of a CASE's jump table that have a way of their own.
 #define ZM_ST_CASE_WAYS(F)                                                                         \
@@ -100,6 +101,10 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     &&compareTest_##name##_pop, &&compareTest_##name##_slot, &&compareTest_##name##_register,
 #define ZM_ST_TIER_REAL_PAIR_LABEL(first, compute, chain, second)                                  \
     &&realPair_##first##_##chain##_temp, &&realPair_##first##_##chain##_store,
+#define ZM_ST_TIER_INTEGER_QUIET_LABEL(code, xSlot, ySlot)                                         \
+    &&integer_##code##_##xSlot##_##ySlot##_quiet,
+#define ZM_ST_TIER_CHAINED_X_QUIET_LABEL(first, second, ySlot)                                     \
+    &&chainedX_##first##_##second##_##ySlot##_quiet,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
@@ -148,7 +153,14 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_TESTED_ALL(ZM_ST_TIER_TESTED_LABEL)
         ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHOICE_LABEL)
         ZM_ST_TIER_SLOTS_PAIRS_ALL(ZM_ST_TIER_SLOTS_PAIR_LABEL) &&storeReturned,
-        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_REF_COMPARE_LABEL)};
+        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_REF_COMPARE_LABEL)
+        // Leaf calls laid into their callers (zm_st_intrpr_tier_run_inline.h)
+        &&inlineCall, &&inlineCallQuiet, &&inlineCallReferences, &&inlineCallReferencesQuiet,
+        &&inlineRet, &&inlineReturnSlot, &&inlineCopyReturn, &&inlineStoreReturn,
+        &&inlineReturnReal, &&inlineCopyReturnReal,
+        // Stores that leave A0 as it was (zm_st_intrpr_tier_run_quiet.h)
+        ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_QUIET_LABEL)
+        ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHAINED_X_QUIET_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -157,6 +169,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     const TierCaseEntry* caseEntry = nullptr;
     // A whole selector's distance from a CASE table's low end (an integer step's case end).
     Zm::int64_t caseAbove = 0;
+#undef ZM_ST_TIER_CHAINED_X_QUIET_LABEL
+#undef ZM_ST_TIER_INTEGER_QUIET_LABEL
 #undef ZM_ST_TIER_CARRIED_Y_LABEL
 #undef ZM_ST_TIER_CHAINED_Y_LABEL
 #undef ZM_ST_TIER_CHAINED_X_LABEL
@@ -217,6 +231,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     // The run's budget, given back at the hand-over. An operation that would take a pass with
     // none left hands over where the execution form takes up the same instruction.
     Zm::uint32_t budgetLeft = budgetLeft_;
+    // The call whose copy of its leaf's body runs, without a frame record (InlineTierLeafCalls).
+    const TierOp* inlined = nullptr;
 #define ZM_ST_TAKE_PASS()                                                                          \
     do {                                                                                           \
         if (NoPassLeft(budgetLeft))                                                                \
@@ -353,6 +369,7 @@ back : {
 }
 // The handlers by family, each file included where its labels stand in the run's function.
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_calls.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_inline.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_typed.h"
 operation : {
     TypedValue a{0.0, 0};
@@ -379,24 +396,10 @@ copySlot:
     ZM_ST_BRANCH(t->branch == kBranchAlways);
 // The value of a function stored into the variable its return then reads into A0 (a jump
 // between them or not): the return's effects made here, then the return itself.
-copyReturn : {
-    const Zm::int64_t copied = base[t->x.slot];
-    base[t->to] = copied;
-    dirty[t->to] = 1;
-    registers_[0] = static_cast<double>(copied);
-    registerTypes_[0] = static_cast<char>(t->x.type);
-    ZM_ST_COUNT_INSTRUCTIONS(t->count + 2);
-    goto back;
-}
-storeReturn : {
-    const Zm::int64_t stored = TierConverted(t->toType, registers_[0], registerTypes_[0], false);
-    base[t->to] = stored;
-    dirty[t->to] = 1;
-    registers_[0] = static_cast<double>(stored);
-    registerTypes_[0] = static_cast<char>(t->toType);
-    ZM_ST_COUNT_INSTRUCTIONS(t->count + 2);
-    goto back;
-}
+copyReturn:
+    ZM_ST_TIER_COPY_RETURN(static_cast<double>, t->x.type, back)
+storeReturn:
+    ZM_ST_TIER_STORE_RETURN(back)
 loadSlotCall:
     // A variable pushed as an argument of the call ahead, into its slot of the callee's frame;
     // A0 is left to the call (or to a hand-over before it).
@@ -819,6 +822,7 @@ copyFloatQuiet : {
 // The general operations typed by their operands, behind the others, so that the others' code
 // keeps its places.
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_general.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_quiet.h"
 binaryPopReal : {
     // binaryPopAdd where either operand is a real: on the doubles into an LREAL, as
     // operators::Arithmetic computes it.
@@ -834,6 +838,15 @@ binaryPopReal : {
     goto follow;
 }
 handOver:
+    // Inside a copy of a leaf's body, the frame record its call would have made comes first.
+    if (ZM_ST_RARE(inlined != nullptr)) {
+        top->call = inlined;
+        top->returnOp = inlined->returnOp;
+        top->callerBase = base - inlined->frameAt;
+        top->callerDirty = dirty - inlined->frameAt;
+        top->serial = nextSerial_ - 1;
+        ++top;
+    }
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.
     if (t->pendingBefore > 0) {
@@ -854,6 +867,8 @@ handOver:
     tier.offset = static_cast<std::size_t>(base - slots);
     TierHandOver();
     return kStepOn;
+#undef ZM_ST_TIER_STORE_RETURN
+#undef ZM_ST_TIER_COPY_RETURN
 #undef ZM_ST_TIER_UNSIGNED_RUN
 #undef ZM_ST_TIER_UNSIGNED_RESULT
 #undef ZM_ST_TIER_UNSIGNED_NAME

@@ -258,16 +258,20 @@ grow : {
     dirty = written + baseAt;
     switch (t->entry) {
     case kTierCallHanded:
+    case kTierInlineCall:
         goto callHandedRoom;
     case kTierCallHandedQuiet:
+    case kTierInlineCallQuiet:
         goto callHandedQuietRoom;
     case kTierCallStacked:
         goto callStackedRoom;
     case kTierCallStackedQuiet:
         goto callStackedQuietRoom;
     case kTierCallReferences:
+    case kTierInlineCallReferences:
         goto callReferencesRoom;
     case kTierCallReferencesQuiet:
+    case kTierInlineCallReferencesQuiet:
         goto callReferencesQuietRoom;
     default:
         goto callWithRoom;

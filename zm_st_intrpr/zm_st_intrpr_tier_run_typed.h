@@ -49,15 +49,8 @@ returnReal:
     }
     ZM_ST_COUNT_INSTRUCTION();
     goto back;
-copyReturnReal : {
-    const Zm::int64_t copied = base[t->x.slot];
-    base[t->to] = copied;
-    dirty[t->to] = 1;
-    registers_[0] = DoubleOfSlot(copied);
-    registerTypes_[0] = static_cast<char>(kTypLReal);
-    ZM_ST_COUNT_INSTRUCTIONS(t->count + 2);
-    goto back;
-}
+copyReturnReal:
+    ZM_ST_TIER_COPY_RETURN(DoubleOfSlot, kTypLReal, back)
 popReal:
     if (stack_.empty())
         goto handOver;

@@ -6,11 +6,13 @@
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -1351,7 +1353,10 @@ TEST(StInterpreterDecoded, RandomCallsRunAlike)
 // passes and calls, with the same machine and the same variables, in the main body and inside a
 // function, at a FOR loop's step, at a plain jump back and at a call. Each budget from 0 up to a
 // few passes past the program's start stops it at a different instruction.
-void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint32_t expected)
+// Each run of the program in each form at the budget: the decoded form and the tier end as the
+// word-by-word run does, and with expected where it is given.
+void ExpectRunsAlikeAt(const QByteArray& program, Zm::uint32_t budget,
+                       std::optional<Zm::uint32_t> expected)
 {
     Observed reference(Form::kWordByWord);
     Observed decoded(Form::kDecoded);
@@ -1363,8 +1368,11 @@ void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint
     }
     TestHost hosts[3];
     for (int run = 0; run < 2; ++run) {
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(forms[i]->Execute(&hosts[i]), expected)
+        const Zm::uint32_t code = reference.Execute(&hosts[0]);
+        EXPECT_EQ(code, expected.value_or(code))
+            << program.constData() << " budget " << budget << " form 0";
+        for (int i = 1; i < 3; ++i)
+            EXPECT_EQ(forms[i]->Execute(&hosts[i]), code)
                 << program.constData() << " budget " << budget << " form " << i;
         for (int i = 1; i < 3; ++i) {
             SCOPED_TRACE(testing::Message() << "budget " << budget << " form " << i);
@@ -1373,6 +1381,11 @@ void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint
             ExpectSameHost(hosts[i], hosts[0], program);
         }
     }
+}
+
+void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint32_t expected)
+{
+    ExpectRunsAlikeAt(program, budget, expected);
 }
 
 // Helpers that update their caller's variables through references, which the tier runs itself:
@@ -2420,4 +2433,227 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
                        0, 0);
 }
 
+// Functions that call none, laid into their callers by the tier: values wrapping through them,
+// several returns, locals that start again at every call, references to one variable twice, a
+// block's state kept through references, a loop and a division inside the body (a hand-over
+// there finds the call it is in), EXIT inside one, calls from a function and pushed into an
+// expression, reals, and a leaf called at the depth bound. Each also stopped by its budget on
+// the way through the bodies.
+TEST(StInterpreterDecoded, LeafCallsLaidIntoTheirCallersRunAlike)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray source;
+        std::initializer_list<double> inputs;
+    };
+    const double bound = static_cast<double>(zm_st_interpretator::kCallDepthBound);
+    const Case cases[] = {
+        {"values",
+         "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR RESULT := a * b + c;\n"
+         "END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+         "VAR i : DINT; k : INT := 7; END_VAR\n"
+         "r := n; FOR i := 1 TO 40 DO r := Mix(r, -3, k) + Mix(i, i, 2147483000); END_FOR;\n"
+         "END_PROGRAM\n",
+         {0, 5, -2}},
+        {"returns and locals",
+         "FUNCTION Pick : SINT VAR_ARG a : DINT; END_VAR VAR t : DINT := 5; END_VAR\n"
+         "t := t + a; IF a > 10 THEN RESULT := t; ELSIF a < 0 THEN RESULT := a; ELSE\n"
+         "RESULT := t * 2; END_IF; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; "
+         "END_VAR\n"
+         "FOR i := -3 TO 20 DO r := r + Pick(i + n) * 3; END_FOR; END_PROGRAM\n",
+         {0, 100, -50}},
+        {"references",
+         "FUNCTION Swap : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+         "t := a; a := b; b := t + 1; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT x : DINT; y : DINT; END_VAR\n"
+         "x := n; y := 2; Swap(x, y); Swap(x, x); END_PROGRAM\n",
+         {0, 9}},
+        {"block",
+         "FUNCTION_BLOCK Count VAR_ARG in : BOOL; END_VAR VAR_REF state : BOOL; c : DINT; END_VAR\n"
+         "IF in AND NOT state THEN c := c + 1; END_IF; state := in; END_FUNCTION_BLOCK\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+         "VAR s : BOOL; i : DINT; END_VAR\n"
+         "FOR i := 1 TO 30 DO Count((i + n) MOD 3 = 0, s, c); END_FOR; END_PROGRAM\n",
+         {0, 1}},
+        {"loop and division",
+         "FUNCTION Sum : DINT VAR_ARG a : DINT; d : DINT; END_VAR VAR j : DINT; s : DINT; END_VAR\n"
+         "FOR j := 1 TO a DO s := s + 100 / d; END_FOR; RESULT := s; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+         "r := Sum(5, n); r := r + Sum(3, n - 1); END_PROGRAM\n",
+         {-1, 0, 1}},
+        {"EXIT",
+         "FUNCTION Stop : DINT VAR_ARG a : DINT; END_VAR IF a < 0 THEN EXIT; END_IF;\n"
+         "RESULT := a * 2; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+         "r := Stop(n); r := r + Stop(n - 1); END_PROGRAM\n",
+         {-1, 0, 1}},
+        {"from a function, pushed, reals",
+         "FUNCTION Half : LREAL VAR_ARG x : LREAL; END_VAR RESULT := x * 0.5; END_FUNCTION\n"
+         "FUNCTION Outer : LREAL VAR_ARG v : DINT; END_VAR VAR w : LREAL; END_VAR\n"
+         "w := v; RESULT := Half(w) + Half(w + 1.0) * 3.0; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+         "r := Outer(n) + Half(3.0); END_PROGRAM\n",
+         {0, 7}},
+        {"at the depth bound",
+         "FUNCTION Leaf : DINT VAR_ARG a : DINT; END_VAR RESULT := a + 1; END_FUNCTION\n"
+         "FUNCTION Down : DINT VAR_ARG n : DINT; END_VAR\n"
+         "IF n > 0 THEN RESULT := Down(n - 1) + 1; ELSE RESULT := Leaf(n); END_IF; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR r := Down(n);\n"
+         "END_PROGRAM\n",
+         {bound - 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray code = CompiledOrFail(c.source);
+        for (double input : c.inputs)
+            ExpectAlike(code, {{"N", input}});
+    }
+    // Stopped on the way: at a call, inside a body's loop, between calls.
+    const QByteArray endless = CompiledOrFail(
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR j : DINT; k : DINT := 3;\n"
+        "END_VAR FOR j := 1 TO b DO k := k * a + j; END_FOR; RESULT := k; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT r : DINT; END_VAR WHILE 1 = 1 DO r := Mix(r, 3) - Mix(2, r MOD 4);\n"
+        "END_WHILE; END_PROGRAM\n");
+    for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 20u, 501u})
+        ExpectStoppedAlike(endless, budget, zm_st_interpretator::kResultRunBudgetSpent);
+}
+
 } // namespace
+
+namespace {
+
+// Whether word is an instruction's name rather than an operand (before is the word ahead of it).
+bool IsInstructionName(const QByteArray& word, const QByteArray& before)
+{
+    if (word.isEmpty() || before == "JMP" || before == "JMPF" || before == "JMPT" ||
+        before == "CAL" || before == "EXEC")
+        return false;
+    return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// The code with a jump over one to three instructions into each of its main body's instructions
+// but the first, on the flag as it stands, either way, run in each form alike.
+void ExpectJumpsInAlike(const QByteArray& code)
+{
+    const int mainAt = code.indexOf("MAIN: ");
+    ASSERT_GT(mainAt, 0) << code.constData();
+    const QList<QByteArray> words = code.mid(mainAt + 6).simplified().split(' ');
+    std::vector<int> instructions;
+    for (int i = 0; i < words.size(); ++i)
+        if (IsInstructionName(words[i], i > 0 ? words[i - 1] : QByteArray()))
+            instructions.push_back(i);
+    for (std::size_t to = 1; to < instructions.size(); ++to)
+        for (std::size_t over = 1; over <= 3 && over <= to; ++over)
+            for (const char* jump : {"JMPT JUMPED", "JMPF JUMPED"}) {
+                QList<QByteArray> changed = words;
+                changed.insert(instructions[to], "JUMPED:");
+                changed.insert(instructions[to - over], jump);
+                ExpectRunsAlikeAt(code.left(mainAt + 6) + changed.join(' '), 400, std::nullopt);
+            }
+}
+
+} // namespace
+
+// Calls whose arguments the tier hands straight into the callee's slots, each with a way in
+// that jumps over one to three instructions before each of the main body's instructions (on the
+// flag as it stands there, both ways): the pushes, the references and the call then run from
+// where the jump lands, with values missing or left on the stack, as code that is not the
+// compiler's may do. Each form must run them alike, failures included.
+TEST(StInterpreterDecoded, WaysIntoCallsArgumentsRunAlike)
+{
+    const char* const sources[] = {
+        // A block of two values and two references, a comparison's BOOL among the values.
+        "FUNCTION_BLOCK Db VAR_ARG in : BOOL; limit : DINT; END_VAR\n"
+        "VAR_REF state : BOOL; count : DINT; END_VAR\n"
+        "IF in <> state THEN count := count + 1; IF count >= limit THEN state := in; count := 0;\n"
+        "END_IF; ELSE count := 0; END_IF; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; s : BOOL; c : DINT; END_VAR\n"
+        "FOR i := 1 TO 6 DO Db(i MOD 7 < 4, 2, s, c); Db(i > 3, i, s, c);\n"
+        "IF s THEN r := r + c + 1; END_IF; END_FOR; END_PROGRAM\n",
+        // Whole values handed, one of them an integer step's value.
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR\n"
+        "RESULT := a * b + c; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "r := 1; FOR i := 1 TO 4 DO r := Mix(r, i - 1, 3) MOD 1000; END_FOR; END_PROGRAM\n",
+        // Real values before two references.
+        "FUNCTION_BLOCK Lag VAR_ARG u : LREAL; k : LREAL; END_VAR VAR_REF y : LREAL; n : DINT;\n"
+        "END_VAR y := y + (u - y) * k; n := n + 1; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; y : LREAL; n : DINT; END_VAR\n"
+        "FOR i := 1 TO 4 DO Lag((i MOD 10) * 0.5, 0.125, y, n); r := r + y; END_FOR;\n"
+        "END_PROGRAM\n",
+        // References alone.
+        "FUNCTION Order : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; z : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "x := 9; y := 4; z := 7; FOR i := 1 TO 2 DO Order(x, y); Order(y, z); Order(x, y);\n"
+        "x := x + 5; END_FOR; END_PROGRAM\n",
+        // Values of narrower types beside a reference, some converted by their stores.
+        "FUNCTION_BLOCK Cnt VAR_ARG d : DINT; u : UINT; s : SINT; END_VAR VAR_REF total : DINT;\n"
+        "END_VAR total := total + d + u + s; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_OUTPUT t : DINT; END_VAR VAR i : DINT; u : UINT; END_VAR\n"
+        "u := 7; FOR i := 1 TO 3 DO Cnt(i * 2, u, -3, t); Cnt(5, 300, i, t); END_FOR;\n"
+        "END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectJumpsInAlike(CompiledOrFail(source));
+}
+
+// Integer steps and pairs stored one behind another, which the tier stores without writing A0
+// where the one behind writes it first: behind them a division by a variable that the input
+// makes zero (the hand-over finds A0 as the last store left it), the end of the program, a FOR
+// step, an IF, a function's return, a call's argument, whole comparisons and the jumps out of
+// branches; narrow types that wrap among them. Then with a way in before each instruction, and
+// stopped by its budget between them.
+TEST(StInterpreterDecoded, StoresLeavingA0RunAlike)
+{
+    const char* const sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; lo : UINT; hi : UINT; w : UINT; s : SINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 40 DO lo := (i + n) AND 255; hi := ((i + n) SHR 3) AND 255;\n"
+        "w := (hi SHL 8) OR lo; s := (w SHR 1) + 100; r := r + (w SHR 4) + (w AND 15); END_FOR;\n"
+        "lo := n AND 255; hi := (n SHR 2) AND 255; r := r + 1000 / n; w := (hi SHL 9) OR lo;\n"
+        "END_PROGRAM\n",
+        "FUNCTION F : DINT VAR_ARG a : DINT; END_VAR VAR t : USINT; END_VAR\n"
+        "t := (a SHL 3) OR 7; RESULT := (a SHR 1) XOR t; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; k : INT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "i := 0; WHILE i < 30 DO i := i + 1; k := (i * n) AND 32767; r := r + F(k + i);\n"
+        "IF (k SHL 1) > 40 THEN r := r - k; END_IF; k := (k SHR 2) XOR 21845; END_WHILE;\n"
+        "END_PROGRAM\n",
+        // Behind the stores: whole comparisons (one dividing by the input), a comparison of a
+        // variable, and the jumps out of a CASE's and an IF's branches to what comes behind.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; k : DINT; s : DINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 60 DO k := k + 1; IF (k * k + n) MOD 97 = 0 THEN r := r + 3; END_IF;\n"
+        "CASE s OF 0: k := k + 2; IF k >= 9 THEN s := 1; k := 0; END_IF;\n"
+        "1: r := r + i MOD 7; IF r MOD 2 = 0 THEN s := 2; ELSE s := 3; END_IF;\n"
+        "2: r := r - 1; IF i MOD n = 0 THEN s := 4; ELSIF r < 0 THEN s := 0; END_IF;\n"
+        "3: r := r + 2; s := 4; 4: r := r MOD 1000; s := 0; END_CASE;\n"
+        "IF r > 50 THEN k := k * 3; ELSE k := k - 1; END_IF; r := r + k MOD 5; END_FOR;\n"
+        "END_PROGRAM\n",
+    };
+    for (const char* source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : {0.0, 1.0, -3.0, 70000.0})
+            ExpectAlike(code, {{"N", input}});
+    }
+    const QByteArray code = CompiledOrFail(
+        "PROGRAM P VAR_OUTPUT r : DINT; lo : UINT; hi : UINT; w : UINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 3 DO lo := i AND 255; hi := (i SHR 3) AND 255; w := (hi SHL 8) OR lo;\n"
+        "r := r + (w SHR 4) + (w AND 15); END_FOR; END_PROGRAM\n");
+    ExpectJumpsInAlike(code);
+    // A store with the jump back of a loop: the run stopped at the loop's edge finds A0 as the
+    // store left it.
+    const QByteArray loops =
+        CompiledOrFail("PROGRAM P VAR_OUTPUT r : DINT; x : UINT; END_VAR VAR i : DINT; END_VAR\n"
+                       "WHILE 1 = 1 DO x := (i SHL 2) OR 3; i := i + 1; END_WHILE; END_PROGRAM\n");
+    for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 5u, 8u}) {
+        ExpectRunsAlikeAt(code, budget, std::nullopt);
+        ExpectStoppedAlike(loops, budget, zm_st_interpretator::kResultRunBudgetSpent);
+    }
+}
