@@ -48,7 +48,7 @@ void tellKind(ZMCoreBaseElement& element, const std::string& kind, const QString
             "are not loaded, and a save stores it as a folder of the kind \"%3\". %4 Other "
             "elements of the kind are not named again.")
             .arg(zm_settings::StoredPlace(element.GetName(), element.GetID()),
-                 zm_ptree::FromText(kind),
+                 zm_settings::QuotedStoredText(kind),
                  QString::fromStdString(GetElementTypeName(ZMElementType::Undefined)), mend));
 }
 

@@ -511,6 +511,10 @@ TEST_F(ReaderTest, AnUnknownKindIsToldOnceWithItsElementFileAndKind)
          true,
          {{"Flow", "10", "chanmel"}, {"Later", "12", "channel_v9"}},
          3},
+        {"a kind name too long to show whole",
+         node(QByteArray(100, 'k').constData(), "10", "Flow"),
+         true,
+         {{"Flow", "10", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk..."}}},
         {"the kind stored for an undefined element", node("undefined", "10", "Flow"), true, {}},
         {"nothing asked to be told", node("chanmel", "10", "Flow", settings), false, {}},
     };
