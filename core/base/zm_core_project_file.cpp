@@ -425,6 +425,10 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
         beginProgress(2 + check.count);
         reader.TellUnknownProperties(
             trCore("Set the value again in the element's properties and save the project. %1.")
+                .arg(whatToOpenInstead(path)),
+            {},
+            trCore("Before the project is saved, mend the kind's name in the file or open the "
+                   "project in the version that wrote it. %1.")
                 .arg(whatToOpenInstead(path)));
         reader.BuildElements(sections.front(), m_lCoreElements, [this] { stepProgress(); });
         zm_core_links::WarnOfLinksToMissingElements(

@@ -448,7 +448,7 @@ QSharedPointer<ZMCoreBaseElement> makeElementNode(const ElementHeader& header, l
     const ZMLoadingFile loading(path, &own);
     element->Load(own, std::string());
     if (unknown)
-        unknown->Check(*element, own);
+        unknown->Check(*element, own, header.typeName);
     return element;
 }
 
@@ -818,9 +818,12 @@ ZMProjectFileReader::CheckElements(const std::vector<Section>& sections, long st
 }
 
 void ZMProjectFileReader::TellUnknownProperties(const QString& mend,
-                                                std::function<bool(ZMElementType)> leftUnread)
+                                                std::function<bool(ZMElementType)> leftUnread,
+                                                const QString& kindMend)
 {
     m_pDocument->unknown = std::make_unique<ZMUnknownProperties>(mend);
+    if (!kindMend.isEmpty())
+        m_pDocument->unknown->SetKindMend(kindMend);
     m_pDocument->unknown->LeaveUnread(std::move(leftUnread));
 }
 

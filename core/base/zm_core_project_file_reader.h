@@ -133,9 +133,12 @@ public:
     // From now on BuildElements tells each stored property name that an element's kind does
     // not read, once per kind, with mend saying where to mend it (zm_core_unknown_properties.h).
     // leftUnread, when given, names the kinds that make builds as plain folders, whose stored
-    // properties this program leaves unread on purpose: not told.
+    // properties this program leaves unread on purpose: not told. An element whose stored kind
+    // names no kind of this program is told too, once per kind name, with kindMend (mend when
+    // empty).
     void TellUnknownProperties(const QString& mend,
-                               std::function<bool(ZMElementType)> leftUnread = {});
+                               std::function<bool(ZMElementType)> leftUnread = {},
+                               const QString& kindMend = {});
 
     // Step 2 for one section checked before: appends each top-level element to topLevel once it
     // is loaded, before its children are built. step is called once before each element; make,

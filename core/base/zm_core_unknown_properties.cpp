@@ -36,17 +36,49 @@ void tell(ZMCoreBaseElement& element, const std::string& name, const ptree& prop
                  zm_ptree::FromText(name), stored, mend));
 }
 
+void tellKind(ZMCoreBaseElement& element, const std::string& kind, const QString& mend)
+{
+    ZMCoreIDEServices::ShowMessage(
+        ZMCoreMessageKind::Warning,
+        QCoreApplication::translate(
+            "QObject",
+            "%1: \"%2\" is no kind of element this program knows (a byte of the name changed, "
+            "or a later version wrote it); the element is opened as a plain folder that keeps "
+            "its name, comment, description and the elements below it, the settings of its kind "
+            "are not loaded, and a save stores it as a folder of the kind \"%3\". %4 Other "
+            "elements of the kind are not named again.")
+            .arg(zm_settings::StoredPlace(element.GetName(), element.GetID()),
+                 zm_settings::QuotedStoredText(kind),
+                 QString::fromStdString(GetElementTypeName(ZMElementType::Undefined)), mend));
+}
+
 } // namespace
 
-ZMUnknownProperties::ZMUnknownProperties(QString mend) : m_sMend(std::move(mend)) {}
+ZMUnknownProperties::ZMUnknownProperties(QString mend)
+    : m_sMend(std::move(mend)), m_sKindMend(m_sMend)
+{
+}
+
+void ZMUnknownProperties::SetKindMend(QString mend)
+{
+    m_sKindMend = std::move(mend);
+}
 
 void ZMUnknownProperties::LeaveUnread(std::function<bool(ZMElementType)> unread)
 {
     m_fUnread = std::move(unread);
 }
 
-void ZMUnknownProperties::Check(ZMCoreBaseElement& element, const ptree& node)
+void ZMUnknownProperties::Check(ZMCoreBaseElement& element, const ptree& node,
+                                const std::string& storedKind)
 {
+    // The kind this program itself stores for an undefined element is no damage.
+    if (element.GetType() == ZMElementType::Undefined &&
+        storedKind != GetElementTypeName(ZMElementType::Undefined)) {
+        if (m_ToldKinds.insert(storedKind).second)
+            tellKind(element, storedKind, m_sKindMend);
+        return;
+    }
     if (m_fUnread && m_fUnread(element.GetType()))
         return;
     const Kind kind{static_cast<int>(element.GetType()), element.GetSubtype()};

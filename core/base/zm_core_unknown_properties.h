@@ -12,6 +12,10 @@
 // (id, elementname, subtype, position) and what the runtime export adds besides an element's
 // Save are known too. That Save runs as a ZMKeysOnlySave: it changes nothing of the element.
 //
+// An element whose stored kind names no kind of this program opens as a plain folder that keeps
+// the elements below it: its own settings are not read at all. So its kind name is told in place
+// of its properties, once per kind name, and the file opens as before.
+//
 // Ownership: one per file being read, owned by its reader; it keeps no element.
 // Thread: the reading thread.
 // Errors: none; what it finds is told through ZMCoreIDEServices::ShowMessage (standard error
@@ -38,20 +42,27 @@ public:
     // marks (ZMLoadingFile).
     explicit ZMUnknownProperties(QString mend);
 
+    // The sentence that says where to mend an unknown kind; the property's mend until set.
+    void SetKindMend(QString mend);
+
     // Kinds this program makes as plain folders, whose stored properties it leaves unread on
     // purpose: not told.
     void LeaveUnread(std::function<bool(ZMElementType)> unread);
 
-    // Tells the names of node's properties that element, just loaded from node, does not write.
-    void Check(ZMCoreBaseElement& element, const boost::property_tree::ptree& node);
+    // Tells the names of node's properties that element, just loaded from node, does not write;
+    // or, when storedKind (node's kind text) names no kind of this program, that kind.
+    void Check(ZMCoreBaseElement& element, const boost::property_tree::ptree& node,
+               const std::string& storedKind);
 
 private:
     using Kind = std::pair<int, int>; // element type and subtype
 
     QString m_sMend;
+    QString m_sKindMend;
     std::function<bool(ZMElementType)> m_fUnread;
     std::map<Kind, std::set<std::string>> m_Known;
     std::set<std::pair<Kind, std::string>> m_Told;
+    std::set<std::string> m_ToldKinds;
 };
 
 // Marks the saves made on this thread, while it lives, as saves that only show which keys an

@@ -202,9 +202,25 @@ TEST_F(ProjectFileTest, ReopenedTreeKeepsIdsNamesSubtypesPositionsAndTexts)
 
 TEST_F(ProjectFileTest, LoadingTakesNamesFromTitlesAndDefaultsWhatIsMissing)
 {
+    QStringList unknownKinds;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&unknownKinds](ZMCoreMessageKind, const QString& text) {
+            if (text.contains(QStringLiteral("is no kind of element this program knows")))
+                unknownKinds << text;
+        });
     ZMCore core;
     ASSERT_TRUE(core.ZMOpen(project(fixture("loading_rules.xml")), false, nullptr))
         << core.GetLastSError().toStdString();
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    // The kind of a later version opens as a plain folder, and the user is told where to mend it.
+    ASSERT_EQ(unknownKinds.size(), 1);
+    EXPECT_TRUE(unknownKinds[0].startsWith(QStringLiteral("The element \"Future\" (id 50)")));
+    EXPECT_TRUE(unknownKinds[0].contains(
+        QStringLiteral("\"kind_of_a_newer_version\" is no kind of element this program knows")));
+    EXPECT_TRUE(unknownKinds[0].contains(
+        QStringLiteral("Before the project is saved, mend the kind's name in the file or open "
+                       "the project in the version that wrote it. ")))
+        << unknownKinds[0].toStdString();
     // The unreadable id and the missing one become the next ids of the counter.
     EXPECT_EQ(describe(core.GetCoreElements()),
               QStringList({"objects 1 'Каналы' -1 '' '' ''", " channels 2 'Переменные' 4 '' '' ''",

@@ -463,8 +463,112 @@ TEST_F(ReaderTest, AnUnknownPropertyNameIsToldOnceWithItsElementFileAndKey)
     }
 }
 
+// An element whose stored kind names no kind of this program (a byte changed in the name, or a
+// kind of a later version) opens as a plain folder that keeps the elements below it: told once
+// per kind name, naming the element, its id, the file, the kind and where to mend it, whether it
+// holds settings of its own or none. The kind this program itself stores for an undefined
+// element is taken silently, and so is a file whose opener asks for nothing to be told.
+TEST_F(ReaderTest, AnUnknownKindIsToldOnceWithItsElementFileAndKind)
+{
+    const auto node = [](const char* type, const char* id, const char* name,
+                         const QByteArray& inside = {}) {
+        return "<element type=\"" + QByteArray(type) + "\"><property name=\"id\" value=\"" +
+               QByteArray(id) + "\"/><property name=\"elementname\" title=\"" + name +
+               "\" value=\"\"/>" + inside + "</element>";
+    };
+    const QByteArray settings = "<property name=\"dimension\" value=\"10\"/><property "
+                                "name=\"init_v\" value=\"1.5\"/>";
+    struct Told
+    {
+        const char* element;
+        const char* id;
+        const char* kind;
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray variables;
+        bool tell;
+        std::vector<Told> told;
+        int topLevel = 1;
+        int nested = 0;
+    };
+    const Case cases[] = {
+        {"every kind known", node("channel", "10", "Flow", settings), true, {}},
+        {"a changed byte in a kind with settings",
+         node("chanmel", "10", "Flow", settings),
+         true,
+         {{"Flow", "10", "chanmel"}}},
+        {"a changed byte in a kind without settings",
+         node("group_channelz", "10", "Tanks", node("channel", "11", "Level", settings)),
+         true,
+         {{"Tanks", "10", "group_channelz"}},
+         1,
+         1},
+        {"two elements of one unknown kind, then another",
+         node("chanmel", "10", "Flow", settings) + node("chanmel", "11", "Level") +
+             node("channel_v9", "12", "Later"),
+         true,
+         {{"Flow", "10", "chanmel"}, {"Later", "12", "channel_v9"}},
+         3},
+        {"a kind name too long to show whole",
+         node(QByteArray(100, 'k').constData(), "10", "Flow"),
+         true,
+         {{"Flow", "10", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk..."}}},
+        {"the kind stored for an undefined element", node("undefined", "10", "Flow"), true, {}},
+        {"nothing asked to be told", node("chanmel", "10", "Flow", settings), false, {}},
+    };
+    const std::vector<Reader::Section> where{{"variables", "variables damaged"}};
+    for (const Case& c : cases) {
+        for (const bool streamed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (streamed ? " as a stream" : " in memory"));
+            QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA><variables>" +
+                             c.variables + "</variables></ZM_SCADA>";
+            if (!streamed)
+                xml.replace("</ZM_SCADA>", "<!-- --></ZM_SCADA>");
+            const QString path = file(xml);
+            QStringList warnings;
+            ZMCoreIDEServices::instance()->SetMessageHandler(
+                [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
+            ChildElements_sp_t variables;
+            {
+                Reader reader(path);
+                ASSERT_EQ(reader.ReadsAsStream(), streamed);
+                if (c.tell)
+                    reader.TellUnknownProperties(QStringLiteral("Mend it."), {},
+                                                 QStringLiteral("Mend the kind."));
+                reader.CheckElements(where, 20, {});
+                reader.BuildElements(where[0], variables, [] {});
+            }
+            ZMCoreIDEServices::instance()->SetMessageHandler({});
+            QStringList expected;
+            for (const Told& t : c.told)
+                expected << QStringLiteral(
+                                "The element \"%1\" (id %2) in the file \"%3\": \"%4\" is no "
+                                "kind of element this program knows (a byte of the name "
+                                "changed, or a later version wrote it); the element is opened "
+                                "as a plain folder that keeps its name, comment, description "
+                                "and the elements below it, the settings of its kind are not "
+                                "loaded, and a save stores it as a folder of the kind "
+                                "\"undefined\". Mend the kind. Other elements of the kind are "
+                                "not named again.")
+                                .arg(t.element, t.id, path, t.kind);
+            EXPECT_EQ(warnings.join('\n').toStdString(), expected.join('\n').toStdString());
+            // The file opens whole: every element and those below it are there.
+            ASSERT_EQ(variables.size(), c.topLevel);
+            ASSERT_EQ(variables.front()->ChildrenCount(), c.nested);
+            if (c.nested > 0) {
+                EXPECT_EQ(variables.front()->Get(0)->GetType(), ZMElementType::Channel);
+            }
+            variables.clear();
+            releaseCoreSingletons();
+        }
+    }
+}
+
 // Every project file among the tests' fixtures, whole or damaged, holds only names its kinds
-// read: opening one tells none as unknown, whatever else it tells.
+// read, and only kinds this program knows but in the two that hold an unknown kind on purpose:
+// opening one tells none as unknown, whatever else it tells.
 TEST_F(ReaderTest, NoFixtureHoldsANameItsKindDoesNotRead)
 {
     const std::vector<Reader::Section> where{
@@ -472,15 +576,20 @@ TEST_F(ReaderTest, NoFixtureHoldsANameItsKindDoesNotRead)
         {"sys_variables", "sys"}, {"programs", "programs"},        {"drivers", "drivers"},
         {"users", "users"},       {"dictionaries", "dictionaries"}};
     QStringList told;
-    const auto keep = [&told](ZMCoreMessageKind, const QString& text) {
+    QStringList unknownKinds;
+    QString fixtureName;
+    const auto keep = [&](ZMCoreMessageKind, const QString& text) {
         if (text.contains(QStringLiteral("is no property an element of its kind reads")))
             told << text;
+        if (text.contains(QStringLiteral("is no kind of element this program knows")))
+            unknownKinds << fixtureName;
     };
     int opened = 0;
     QDirIterator it(QStringLiteral(ZM_TEST_DATA_DIR), {QStringLiteral("*.xml")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QByteArray xml = readFile(it.next());
+        fixtureName = it.fileName();
         if (!xml.contains("<ZM_SCADA"))
             continue;
         const QString path = file(xml);
@@ -502,6 +611,8 @@ TEST_F(ReaderTest, NoFixtureHoldsANameItsKindDoesNotRead)
     }
     EXPECT_GT(opened, 15);
     EXPECT_EQ(told.join('\n').toStdString(), std::string());
+    unknownKinds.sort();
+    EXPECT_EQ(unknownKinds, QStringList({"loading_rules.xml", "odd_records.xml"}));
 }
 
 // The runtime's file holds no filters: a tag keeps the filter copy it was exported with, also

@@ -237,8 +237,23 @@ TEST_F(RuntimeCoreTest, ARecordWithoutTypeNamesItsSectionsNumber)
 
 TEST_F(RuntimeCoreTest, RecordsAreTakenAsTheyComeAndNestedOldGroupNamesAreRenamed)
 {
+    QStringList unknownKinds;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&unknownKinds](ZMCoreMessageKind, const QString& text) {
+            if (text.contains(QStringLiteral("is no kind of element this program knows")))
+                unknownKinds << text;
+        });
     const QString path = write(fixture("odd_records.xml"));
-    ASSERT_TRUE(m_Core.ZMOpen(path, false, nullptr)) << m_Core.GetLastSError().toStdString();
+    const bool opened = m_Core.ZMOpen(path, false, nullptr);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    ASSERT_TRUE(opened) << m_Core.GetLastSError().toStdString();
+    // The unknown kind opens as a plain folder, and the station's log says where to mend it.
+    ASSERT_EQ(unknownKinds.size(), 1);
+    EXPECT_TRUE(unknownKinds[0].startsWith(
+        QStringLiteral("The element \"\" (id 32) in the file \"%1\": \"no_such_kind\"").arg(path)))
+        << unknownKinds[0].toStdString();
+    EXPECT_TRUE(unknownKinds[0].contains(
+        QStringLiteral("Export the project again in the development environment (F5)")));
 
     const ChildElements_sp_t& screens = *m_Core.GetScreens();
     ASSERT_EQ(screens.size(), 2);
