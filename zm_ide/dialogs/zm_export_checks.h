@@ -135,6 +135,8 @@ private:
     void danglingLinks(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved);
     // A block of a built-in class a stored diagram may hold that computes nothing.
     void idleBlock(ZMCoreBaseElement& element);
+    // A built-in block whose constant inputs fail it in every run (a divisor of 0 ...).
+    void constantInputs(ZMCoreBaseElement& element);
     // A register of an FBD program that names no variable of its program.
     void registerVariable(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);
