@@ -44,9 +44,20 @@ const ConstantFault kFaults[] = {
     {617, 2, 3, Fault::Above},     // <>F: INP, MIN, MAX (an empty range is accepted)
 };
 
-// The value an input holds in every run: its constant, or the 0 an unlinked input is reset to;
-// none for an input linked to a block or a register.
-std::optional<double> fixedValue(const ZMCoreProgramFBD_Element_FBD& block, int input)
+// The register a pin links to: the index-th register of the program, as the runtime counts them.
+const ZMCoreProgramFBD_Element_Register* registerAt(const ZMCoreBaseElement& program, long index)
+{
+    for (const auto& child : program.GetChildren())
+        if (const auto* reg = dynamic_cast<const ZMCoreProgramFBD_Element_Register*>(child.get()))
+            if (index-- == 0)
+                return reg;
+    return nullptr;
+}
+
+// The value an input holds in every run: its constant, the 0 an unlinked input is reset to, or
+// the value of a constant register it reads; none for an input a block or a variable feeds.
+std::optional<double> fixedValue(const ZMCoreProgramFBD_Element_FBD& block,
+                                 const ZMCoreBaseElement& program, int input)
 {
     Zm::CZMEntrySettings pin;
     if (!block.GetEntryInSettings(input, pin))
@@ -55,13 +66,20 @@ std::optional<double> fixedValue(const ZMCoreProgramFBD_Element_FBD& block, int 
         return pin.value.to_double();
     if (pin.EntryLinkType == CZMLinkType::NoLink)
         return 0.0;
+    if (pin.EntryLinkType == CZMLinkType::RegisterIn) {
+        const ZMCoreProgramFBD_Element_Register* reg = registerAt(program, pin.index_0);
+        if (reg && !reg->m_Settings.isOff() &&
+            reg->m_Settings.RegisterLinkType == CZMLinkType::Constant)
+            return reg->m_Settings.RegisterConstant.to_double();
+    }
     return std::nullopt;
 }
 
 // Why the block fails in every run, or null when some run may pass.
-const char* failure(const ZMCoreProgramFBD_Element_FBD& block, const ConstantFault& row)
+const char* failure(const ZMCoreProgramFBD_Element_FBD& block, const ZMCoreBaseElement& program,
+                    const ConstantFault& row)
 {
-    const std::optional<double> first = fixedValue(block, row.first);
+    const std::optional<double> first = fixedValue(block, program, row.first);
     if (!first)
         return nullptr;
     switch (row.fault) {
@@ -78,7 +96,7 @@ const char* failure(const ZMCoreProgramFBD_Element_FBD& block, const ConstantFau
                             : nullptr;
     case Fault::NotBelow:
     case Fault::Above: {
-        const std::optional<double> second = fixedValue(block, row.second);
+        const std::optional<double> second = fixedValue(block, program, row.second);
         if (!second)
             return nullptr;
         if (row.fault == Fault::Above)
@@ -109,13 +127,13 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
     block->GetFBDSettings(record);
     if (record.lib_name != "Embedded" || record.isOff())
         return;
-    const std::optional<double> disabled = fixedValue(*block, 0);
+    const std::optional<double> disabled = fixedValue(*block, *program, 0);
     if (!disabled || *disabled != 0.0)
         return;
     for (const ConstantFault& row : kFaults) {
         if (row.classId != record.class_id)
             continue;
-        const char* why = failure(*block, row);
+        const char* why = failure(*block, *program, row);
         if (!why)
             continue;
         error(

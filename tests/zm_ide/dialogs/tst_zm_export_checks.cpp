@@ -952,6 +952,53 @@ TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
     }
 }
 
+// A divisor read from a constant register holds that constant in every run; a switched-off
+// register or one a variable feeds may hold anything. Registers count among the program's
+// registers only, as the runtime counts them.
+TEST_F(ExportChecksTest, ADivisorFromAConstantRegisterOfZeroIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    add(program, T::Program_FBD_Variable, "Level");
+    const auto reg = [&](CZMLinkType link, bool off) {
+        auto* r = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(add(program, T::Register));
+        r->m_Settings.title = "Level";
+        r->m_Settings.RegisterLinkType = link;
+        r->m_Settings.RegisterConstant = CZMData(dtINT, zmdtValue, 0);
+        r->m_Settings.SetOff(off);
+    };
+    reg(CZMLinkType::Constant, false);
+    reg(CZMLinkType::Constant, true);
+    reg(CZMLinkType::RWDriver, false);
+    const struct
+    {
+        long index;
+        bool refused;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = 205;
+        record.lib_name = "Embedded";
+        record.title = "A/B";
+        block->UpdateFBDSettings(record);
+        block->SetEntryInSettings(Zm::CZMEntrySettings("EN", tdIN, 0));
+        block->SetEntryInSettings(Zm::CZMEntrySettings("A", tdIN, 0));
+        Zm::CZMEntrySettings divisor("B", tdIN, 0);
+        divisor.EntryLinkType = CZMLinkType::RegisterIn;
+        divisor.index_0 = Zm::int32_t(c.index);
+        block->SetEntryInSettings(divisor);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        EXPECT_EQ(m_lLines.size(), c.refused ? 1 : 0) << texts().join('|').toStdString();
+        if (c.refused && !m_lLines.isEmpty()) {
+            EXPECT_TRUE(m_lLines[0].text.contains("divides by the constant 0"));
+        }
+    }
+}
+
 // A register pasted from another program names a variable its new program does not have: the
 // runtime would fail the program in every run, so the export refuses it and leads to the program.
 TEST_F(ExportChecksTest, AnFBDRegisterThatNamesNoVariableOfItsProgramIsAnError)
