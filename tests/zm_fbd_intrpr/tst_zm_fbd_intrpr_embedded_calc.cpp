@@ -156,6 +156,41 @@ TEST_F(FbdInterpreterEmbeddedCalc, TableOfOneBlockDiagrams)
     }
 }
 
+// The inputs the export judges as fixed: a constant pin holds its value and an unlinked one the 0
+// it is reset to (whatever value it stored), in every run. A divisor so fixed at 0 fails each run
+// and writes nothing; a constant other than 0 divides.
+TEST_F(FbdInterpreterEmbeddedCalc, AFixedDivisorOfZeroFailsEveryRun)
+{
+    const struct
+    {
+        CZMLinkType link;
+        double stored;
+        double q; // NaN: every run fails
+    } cases[] = {
+        {LT::Constant, 0, kFails},
+        {LT::NoLink, 5, kFails},
+        {LT::Constant, 4, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.link) << " " << c.stored);
+        m_Host = OneBlockHost();
+        m_pInterpreter->Destroy();
+        m_pInterpreter = new zm_fbd_intrpr::ZMFBDInterpretator();
+        Build({205, 3, 1, {8, 0}, 0, {}});
+        m_Host.inputs[2] = Pin(tdIN, c.link, 0, 0, c.stored);
+        ASSERT_EQ(m_pInterpreter->InitInterpretator(&m_Host), kResultOk);
+        for (int run = 0; run < 3; ++run) {
+            if (std::isnan(c.q)) {
+                EXPECT_EQ(m_pInterpreter->Execute(&m_Host), kResultBlockFailed);
+                EXPECT_EQ(m_Host.variables["q"].to_double(), -1);
+            } else {
+                EXPECT_EQ(m_pInterpreter->Execute(&m_Host), kResultOk);
+                EXPECT_EQ(m_Host.variables["q"].to_double(), c.q);
+            }
+        }
+    }
+}
+
 TEST_F(FbdInterpreterEmbeddedCalc, ADisabledBlockKeepsItsOutput)
 {
     Build({205, 3, 1, {8, 2}, 0, {}});

@@ -482,6 +482,7 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element, const boost::property_tr
         return program(element);
     case T::FBD:
         fireAlarmBlock(element);
+        constantInputs(element);
         return idleBlock(element);
     case T::Screen_Graphics_Item:
         sliderReach(element);

@@ -3,16 +3,16 @@
 // What the export for the runtime checks while it writes the runtime project file: the users
 // against the workstation's login rules, empty user groups and dictionaries, dictionaries whose
 // rows the runtime could not tell apart, the system dictionary file, the start screen, whether
-// anybody can log in and start the project at the runtime, ST
-// programs without code, the order of the value limits of tags, registers, generators and
-// databases, the Modbus drivers' addresses and ports, the workstation's archive connection once a
-// tag is marked for archiving, the controller output of a fire-alarm annunciator block (1 to 4),
-// the target of every screen element's action that acts on an element (an "Open Screen"
-// action's screen, a "Pass Value" action's variable ...), a slider the operator could not set (a
-// linked value and no "Change Position" action with a target), every link whose far element is
-// not in the project, built-in blocks of a class that
-// computes nothing (a warning: the program runs, the block not), and what R5 can carry: the ids of
-// the elements read from another station (up to 65535) and the fraction of REAL and LREAL values
+// anybody can log in and start the project at the runtime, ST programs without code, the order of
+// the value limits of tags, registers, generators and databases, the Modbus drivers' addresses and
+// ports, the workstation's archive connection once a tag is marked for archiving, the controller
+// output of a fire-alarm annunciator block (1 to 4), the target of every screen element's action
+// that acts on an element (an "Open Screen" action's screen, a "Pass Value" action's variable ...),
+// a slider the operator could not set (a linked value and no "Change Position" action with a
+// target), every link whose far element is not in the project, built-in blocks of a class that
+// computes nothing (a warning: the program runs, the block not), built-in blocks whose constant
+// inputs fail them in every run (a divisor of 0, an inverted range), and what R5 can carry: the ids
+// of the elements read from another station (up to 65535) and the fraction of REAL and LREAL values
 // read or served over it (lost). Links are checked as the runtime moves values along them: a link
 // whose receiving end cannot take a value (a generator, an input tag, a status or system variable)
 // never carries one, and an element that holds a value takes it from one source; projects saved by
@@ -135,6 +135,8 @@ private:
     void danglingLinks(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved);
     // A block of a built-in class a stored diagram may hold that computes nothing.
     void idleBlock(ZMCoreBaseElement& element);
+    // A built-in block whose constant inputs fail it in every run (a divisor of 0 ...).
+    void constantInputs(ZMCoreBaseElement& element);
     // A register of an FBD program that names no variable of its program.
     void registerVariable(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);

@@ -861,6 +861,144 @@ TEST_F(ExportChecksTest, BlocksThatComputeNothingAreNamedWithTheirProgram)
     }
 }
 
+// A built-in block whose constant inputs make it fail in every run (a divisor of 0, the root of a
+// negative number, a range whose minimum is not below its maximum) fails its program in every
+// run: an error leading to the program. An unlinked input holds 0 in every run; a linked input
+// may hold anything, and a block switched off or disabled by a constant runs in no cycle.
+TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    const auto refusal = [](const char* name, Zm::uint32_t classId, const char* why) {
+        return QStringLiteral("ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> "
+                              "\"Lights\" %3, so it fails the program in every run. Open the "
+                              "program (double-click this line) and change the block's constant "
+                              "inputs.")
+            .arg(QString::fromLatin1(name))
+            .arg(classId)
+            .arg(QString::fromLatin1(why));
+    };
+    constexpr double kLinked = std::numeric_limits<double>::quiet_NaN(); // linked to a block
+    constexpr double kOpen = std::numeric_limits<double>::infinity();    // not linked
+    const char* const divides = "divides by the constant 0";
+    const char* const range = "has a minimum that is not below its maximum";
+    const struct
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        std::vector<double> inputs; // data inputs 1, 2, ...
+        bool disabled;              // input 0 a constant TRUE
+        QString error;              // empty: passes
+    } cases[] = {
+        {"A/B", 205, {7, 0}, false, refusal("A/B", 205, divides)},
+        {"A/B", 205, {kLinked, 0}, false, refusal("A/B", 205, divides)},
+        {"A/B", 205, {7, kOpen}, false, refusal("A/B", 205, divides)},
+        {"A/B", 205, {7, 2}, false, {}},
+        {"A/B", 205, {7, kLinked}, false, {}},
+        {"A/B", 205, {7, 0}, true, {}},
+        {"A%B", 206, {7, 0}, false, refusal("A%B", 206, divides)},
+        {"1/A", 211, {0}, false, refusal("1/A", 211, divides)},
+        {"sqrt",
+         214,
+         {-4},
+         false,
+         refusal("sqrt", 214, "takes the square root of a negative constant")},
+        {"sqrt", 214, {0}, false, {}},
+        {"LN", 402, {0}, false, refusal("LN", 402, "takes the logarithm of the constant 0")},
+        {"T%", 406, {50, kLinked, 50}, false, refusal("T%", 406, range)},
+        {"T%", 406, {80, kLinked, 20}, false, refusal("T%", 406, range)},
+        {"T%", 406, {20, kLinked, 80}, false, {}},
+        {"T%", 406, {kLinked, kLinked, 80}, false, {}},
+        {"LIMIT", 609, {10, kLinked, 10}, false, refusal("LIMIT", 609, range)},
+        {"LIMIT", 609, {10, kLinked, 0}, false, {}},
+        {"<>F", 612, {kLinked, 3, 3}, false, refusal("<>F", 612, range)},
+        {"<>F", 617, {kLinked, 3, 3}, false, {}},
+        {"<>F",
+         617,
+         {kLinked, 4, 3},
+         false,
+         refusal("<>F", 617, "has a minimum above its maximum")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.title << " " << c.classId << " " << c.disabled);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = c.classId;
+        record.lib_name = "Embedded";
+        record.title = c.title;
+        block->UpdateFBDSettings(record);
+        const auto pin = [&](double value) {
+            Zm::CZMEntrySettings entry("X", tdIN, 0);
+            entry.value = CZMData(dtLREAL, zmdtValue, 0.0);
+            if (std::isnan(value)) {
+                entry.EntryLinkType = CZMLinkType::FBDOut;
+            } else if (!std::isinf(value)) {
+                entry.EntryLinkType = CZMLinkType::Constant;
+                entry.value = CZMData(dtLREAL, zmdtValue, value);
+            }
+            block->SetEntryInSettings(entry);
+        };
+        pin(c.disabled ? 1.0 : kOpen);
+        for (double value : c.inputs)
+            pin(value);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        EXPECT_EQ(texts(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        if (!c.error.isEmpty() && !m_lLines.isEmpty()) {
+            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        }
+    }
+}
+
+// A divisor read from a constant register holds that constant in every run; a switched-off
+// register or one a variable feeds may hold anything. Registers count among the program's
+// registers only, as the runtime counts them.
+TEST_F(ExportChecksTest, ADivisorFromAConstantRegisterOfZeroIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    add(program, T::Program_FBD_Variable, "Level");
+    const auto reg = [&](CZMLinkType link, bool off) {
+        auto* r = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(add(program, T::Register));
+        r->m_Settings.title = "Level";
+        r->m_Settings.RegisterLinkType = link;
+        r->m_Settings.RegisterConstant = CZMData(dtINT, zmdtValue, 0);
+        r->m_Settings.SetOff(off);
+    };
+    reg(CZMLinkType::Constant, false);
+    reg(CZMLinkType::Constant, true);
+    reg(CZMLinkType::RWDriver, false);
+    const struct
+    {
+        long index;
+        bool refused;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = 205;
+        record.lib_name = "Embedded";
+        record.title = "A/B";
+        block->UpdateFBDSettings(record);
+        block->SetEntryInSettings(Zm::CZMEntrySettings("EN", tdIN, 0));
+        block->SetEntryInSettings(Zm::CZMEntrySettings("A", tdIN, 0));
+        Zm::CZMEntrySettings divisor("B", tdIN, 0);
+        divisor.EntryLinkType = CZMLinkType::RegisterIn;
+        divisor.index_0 = Zm::int32_t(c.index);
+        block->SetEntryInSettings(divisor);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        EXPECT_EQ(m_lLines.size(), c.refused ? 1 : 0) << texts().join('|').toStdString();
+        if (c.refused && !m_lLines.isEmpty()) {
+            EXPECT_TRUE(m_lLines[0].text.contains("divides by the constant 0"));
+        }
+    }
+}
+
 // A register pasted from another program names a variable its new program does not have: the
 // runtime would fail the program in every run, so the export refuses it and leads to the program.
 TEST_F(ExportChecksTest, AnFBDRegisterThatNamesNoVariableOfItsProgramIsAnError)
