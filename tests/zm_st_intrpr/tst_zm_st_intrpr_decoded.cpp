@@ -2635,6 +2635,16 @@ TEST(StInterpreterDecoded, StoresLeavingA0RunAlike)
         "3: r := r + 2; s := 4; 4: r := r MOD 1000; s := 0; END_CASE;\n"
         "IF r > 50 THEN k := k * 3; ELSE k := k - 1; END_IF; r := r + k MOD 5; END_FOR;\n"
         "END_PROGRAM\n",
+        // Pairs of each stored form (the second's y the first's value, its value carried on, a
+        // first of two variables, the plain pair) before a step that writes A0, before the
+        // loop's jump back and last, where A0 stays as they leave it.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; k : DINT; a : DINT; b : DINT; c : INT; END_VAR VAR i : DINT; "
+        "END_VAR\n"
+        "FOR i := 1 TO 30 DO r := r + i MOD 7; k := n - (i AND 7); a := (i MOD 5) + (k AND 3);\n"
+        "b := (k * i) - n; c := ((i SHL 2) + n) * 3 - (a AND 15); r := r - (b SHR 2) + a;\n"
+        "IF r MOD 3 = 0 THEN k := k * k + n; END_IF; a := (b SHR 1) XOR (i * 3); END_FOR;\n"
+        "r := r + n MOD 7; k := k * i - n / 3; b := b - (a MOD 9); END_PROGRAM\n",
     };
     for (const char* source : sources) {
         const QByteArray code = CompiledOrFail(source);
@@ -2647,13 +2657,21 @@ TEST(StInterpreterDecoded, StoresLeavingA0RunAlike)
         "FOR i := 1 TO 3 DO lo := i AND 255; hi := (i SHR 3) AND 255; w := (hi SHL 8) OR lo;\n"
         "r := r + (w SHR 4) + (w AND 15); END_FOR; END_PROGRAM\n");
     ExpectJumpsInAlike(code);
+    ExpectJumpsInAlike(CompiledOrFail(
+        "PROGRAM P VAR_OUTPUT r : DINT; k : DINT; b : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 3 DO r := r + i MOD 7; b := (k * i) - 2; k := k * k + i; END_FOR;\n"
+        "r := r - (i AND 7); END_PROGRAM\n"));
     // A store with the jump back of a loop: the run stopped at the loop's edge finds A0 as the
     // store left it.
     const QByteArray loops =
         CompiledOrFail("PROGRAM P VAR_OUTPUT r : DINT; x : UINT; END_VAR VAR i : DINT; END_VAR\n"
                        "WHILE 1 = 1 DO x := (i SHL 2) OR 3; i := i + 1; END_WHILE; END_PROGRAM\n");
+    const QByteArray pairLoops = CompiledOrFail(
+        "PROGRAM P VAR_OUTPUT r : DINT; k : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "WHILE 1 = 1 DO i := i + 1; k := k * i - r; r := r + i MOD 7; END_WHILE; END_PROGRAM\n");
     for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 5u, 8u}) {
         ExpectRunsAlikeAt(code, budget, std::nullopt);
         ExpectStoppedAlike(loops, budget, zm_st_interpretator::kResultRunBudgetSpent);
+        ExpectStoppedAlike(pairLoops, budget, zm_st_interpretator::kResultRunBudgetSpent);
     }
 }
