@@ -155,6 +155,28 @@ protected:
     }
     qlonglong rowCount() { return peer().Number(QStringLiteral("SELECT count(*) FROM archive")); }
 
+    // A role that may read and write an archive table of an earlier version (five columns, with
+    // or without the trends' index) but does not own it, so it may not change the table.
+    QString writerOfATableItDoesNotOwn(bool indexed)
+    {
+        const QString role = QStringLiteral("writer_") + m_sDatabase;
+        {
+            Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+            EXPECT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
+            EXPECT_TRUE(server.Run(QStringLiteral("CREATE ROLE ") + role +
+                                   QStringLiteral(" LOGIN PASSWORD '") +
+                                   QString::fromLatin1(kPassword) + QLatin1Char('\'')));
+        }
+        EXPECT_TRUE(peer().Run(QStringLiteral(
+            "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, "
+            "elem_id INT, elem_name VARCHAR(100), current_value double precision)")));
+        if (indexed) {
+            EXPECT_TRUE(peer().Run(QStringLiteral("CREATE INDEX ON archive (elem_id, time_tz)")));
+        }
+        EXPECT_TRUE(peer().Run(QStringLiteral("GRANT SELECT, INSERT ON archive TO ") + role));
+        return role;
+    }
+
     QString m_sPort;
     QString m_sDatabase;
     QTemporaryDir m_Exports;
@@ -1058,18 +1080,8 @@ TEST_F(ValueArchivePostgres, TheTableHasAnIndexForTheTrendAndAnOlderTableGetsItO
 // log.
 TEST_F(ValueArchivePostgres, AnIndexThatCannotBeMadeIsToldWithTheServersReason)
 {
-    const QString role = QStringLiteral("writer_") + m_sDatabase;
-    {
-        Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
-        ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
-        ASSERT_TRUE(server.Run(QStringLiteral("CREATE ROLE ") + role +
-                               QStringLiteral(" LOGIN PASSWORD '") +
-                               QString::fromLatin1(kPassword) + QLatin1Char('\'')));
-    }
-    ASSERT_TRUE(peer().Run(
-        QStringLiteral("CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, "
-                       "elem_id INT, elem_name VARCHAR(100), current_value double precision)")));
-    ASSERT_TRUE(peer().Run(QStringLiteral("GRANT SELECT, INSERT ON archive TO ") + role));
+    const QString role = writerOfATableItDoesNotOwn(false);
+    ASSERT_FALSE(HasFailure());
     NoticeRecorder notices;
     MessageRecorder log;
     ZMARMSettings settings = ArchiveSettings(m_sPort, m_sDatabase);
@@ -1257,19 +1269,8 @@ TEST_F(ValueArchivePostgres, ASpillFileWhoseFirstSamplesTheTableHoldsSendsEachSa
 // station: the samples are written all the same, and the operator is told why and how to mend it.
 TEST_F(ValueArchivePostgres, AStationColumnThatCannotBeAddedIsToldWithTheStatementToMendIt)
 {
-    const QString role = QStringLiteral("writer_") + m_sDatabase;
-    {
-        Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
-        ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
-        ASSERT_TRUE(server.Run(QStringLiteral("CREATE ROLE ") + role +
-                               QStringLiteral(" LOGIN PASSWORD '") +
-                               QString::fromLatin1(kPassword) + QLatin1Char('\'')));
-    }
-    ASSERT_TRUE(peer().Run(
-        QStringLiteral("CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, "
-                       "elem_id INT, elem_name VARCHAR(100), current_value double precision)")));
-    ASSERT_TRUE(peer().Run(QStringLiteral("CREATE INDEX ON archive (elem_id, time_tz)")));
-    ASSERT_TRUE(peer().Run(QStringLiteral("GRANT SELECT, INSERT ON archive TO ") + role));
+    const QString role = writerOfATableItDoesNotOwn(true);
+    ASSERT_FALSE(HasFailure());
     NoticeRecorder notices;
     MessageRecorder log;
     ZMARMSettings settings = ArchiveSettings(m_sPort, m_sDatabase);
