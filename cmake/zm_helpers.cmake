@@ -40,8 +40,12 @@ if(ZM_SANITIZE)
     # build shrinks by about half again, and the sanitizers still read file and line from it.
     add_compile_options(${ZM_SANITIZER_FLAGS} -Og -gz)
     add_link_options(${ZM_SANITIZER_FLAGS} -gz ${ZM_SANITIZER_LINKER})
+    # intercept_tls_get_addr=0: the leak check at a program's exit, run by CTest, took the
+    # dynamic TLS entry of a plug-in module that had no block yet for a block and crashed in its
+    # tracer after every case had passed (first seen in the operator-shift test, which loads the
+    # R5 and Modbus plug-ins); without its look into dynamic TLS blocks the check runs to its end.
     set(asan_options detect_leaks=1 detect_stack_use_after_return=1 strict_string_checks=1
-        check_initialization_order=1
+        check_initialization_order=1 intercept_tls_get_addr=0
         suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp)
     list(JOIN asan_options ":" asan_options)
     set(ZM_SANITIZER_TEST_ENVIRONMENT

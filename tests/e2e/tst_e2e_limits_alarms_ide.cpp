@@ -41,6 +41,7 @@
 #include <QScrollArea>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -108,6 +109,15 @@ private:
         if (!QTest::qWaitFor([combo] { return combo->isVisible() && combo->isEnabled(); }, 5000))
             return false;
         scrollTo(combo);
+        // The hide of the list picked from before reaches the window system late on a loaded
+        // machine, and a list opened before it is closed with it. A hand clicks after it.
+        if (!QTest::qWaitFor(
+                [] {
+                    const QWindow* focus = QGuiApplication::focusWindow();
+                    return !focus || focus->isVisible();
+                },
+                5000))
+            return false;
         QTest::mouseClick(combo, Qt::LeftButton);
         QAbstractItemView* list = combo->view();
         if (!QTest::qWaitFor([list] { return list->isVisible(); }, 5000))

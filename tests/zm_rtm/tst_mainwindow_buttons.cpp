@@ -793,16 +793,18 @@ private slots:
         QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kValveButton));
         m_pDevice->setSilent(true);
         QTRY_VERIFY_WITH_TIMEOUT(valveShownUnreliable(), kBoundMs);
-        const std::size_t before = m_pDevice->requests().size();
         click(middleOf(kValveButton));
         QTRY_VERIFY_WITH_TIMEOUT(!valvePending(), kBoundMs);
+        // The write may have gone out to the silent device, which takes nothing it does not
+        // answer; once given up it is never sent again.
+        const std::size_t answering = m_pDevice->requests().size();
         m_pDevice->setSilent(false);
         QTRY_VERIFY_WITH_TIMEOUT(!valveShownUnreliable(), kBoundMs);
         letDevicePoll(5);
         paintView();
         QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kValveButton));
         QCOMPARE(int(m_pDevice->holding(kValve)), 0);
-        QVERIFY(writesTo(kValve, before).empty());
+        QCOMPARE(listed(writesTo(kValve, answering)), listed({}));
     }
 
     void aClickTheDeviceTakesIsShownWithNothingElseToRepaint_data() { addFlippedRows(); }
