@@ -191,6 +191,55 @@ TEST_F(FbdInterpreterEmbeddedCalc, AFixedDivisorOfZeroFailsEveryRun)
     }
 }
 
+// The parameters a block refuses with code 88 (or an infinite result with 16) fail every run when
+// a constant holds them, and the block writes nothing; the sound constant beside each passes. The
+// export judges the same constants.
+TEST_F(FbdInterpreterEmbeddedCalc, BadConstantParametersFailEveryRun)
+{
+    const struct
+    {
+        Zm::uint32_t classId;
+        int pinsIn;
+        int pinsOut;
+        std::vector<double> values; // data inputs from registers
+        int pin;                    // the input that holds the constant
+        double constant;
+        double q; // NaN: every run fails
+    } cases[] = {
+        {1101, 5, 1, {10, 15, 2, 0}, 4, 3, kFails}, // LRATE: REG above 2
+        {1101, 5, 1, {10, 15, 2, 0}, 4, 2, 12},
+        {1108, 4, 1, {5, 10, 0}, 3, -1, kFails}, // RDEL: PT below 0
+        {1108, 4, 1, {5, 10, 0}, 3, 0, 5},
+        {1109, 4, 1, {0, 8, 0}, 3, 1, kFails}, // SMTH: PK not above 1
+        {1109, 4, 1, {0, 8, 0}, 3, 4, 2},
+        {1110, 4, 2, {3, 1, 0}, 3, 0, kFails}, // RDIF: T not above 0
+        {1110, 4, 2, {3, 1, 0}, 3, -2, kFails},
+        {1110, 4, 2, {0, 1, 0}, 3, 1, 0},
+        {401, 2, 1, {0}, 1, 710, kFails}, // EXP: an infinite result
+        {401, 2, 1, {0}, 1, 0, 1},
+        {207, 3, 1, {0, 0}, 2, -1, kFails}, // A**B: 0 to a negative power
+        {207, 3, 1, {2, 0}, 2, 3, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "class " << c.classId << " " << c.constant);
+        m_Host = OneBlockHost();
+        m_pInterpreter->Destroy();
+        m_pInterpreter = new zm_fbd_intrpr::ZMFBDInterpretator();
+        Build({c.classId, c.pinsIn, c.pinsOut, c.values, 0, {}});
+        m_Host.inputs[std::size_t(c.pin)] = Pin(tdIN, LT::Constant, 0, 0, c.constant);
+        ASSERT_EQ(m_pInterpreter->InitInterpretator(&m_Host), kResultOk);
+        for (int run = 0; run < 3; ++run) {
+            if (std::isnan(c.q)) {
+                EXPECT_EQ(m_pInterpreter->Execute(&m_Host), kResultBlockFailed);
+                EXPECT_EQ(m_Host.variables["q"].to_double(), -1);
+            } else {
+                EXPECT_EQ(m_pInterpreter->Execute(&m_Host), kResultOk);
+                EXPECT_EQ(m_Host.variables["q"].to_double(), c.q);
+            }
+        }
+    }
+}
+
 TEST_F(FbdInterpreterEmbeddedCalc, ADisabledBlockKeepsItsOutput)
 {
     Build({205, 3, 1, {8, 2}, 0, {}});

@@ -5,43 +5,85 @@
 
 #include <QCoreApplication>
 
+#include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
 
-// What the inputs of a built-in block must not hold. The runtime fails the block, and with it
-// the program, whenever they do; held by constants, they do so in every run.
-enum class Fault
+// What the inputs of a built-in block must not hold: the runtime fails the block, and with it
+// the program, whenever they do; held by constants, they do so in every run. fails takes the
+// values of the row's inputs in the row's order and tests them as the block does.
+struct Fault
 {
-    Zero,      // the input is 0: a division by zero
-    LogOfZero, // the input is 0: an infinite logarithm
-    Negative,  // the input is below 0: no square root
-    NotBelow,  // the minimum (first) is not below the maximum (second)
-    Above,     // the minimum (first) is above the maximum (second)
+    bool (*fails)(const double* v);
+    const char* why;
 };
+
+const Fault kDivisionByZero{[](const double* v) { return v[0] == 0.0; },
+                            QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "divides by the constant 0")};
+const Fault kLogarithmOfZero{
+    [](const double* v) { return v[0] == 0.0; },
+    QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "takes the logarithm of the constant 0")};
+const Fault kRootOfNegative{
+    [](const double* v) { return v[0] < 0.0; },
+    QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "takes the square root of a negative constant")};
+// The minimum first, the maximum second.
+const Fault kMinimumNotBelow{
+    [](const double* v) { return v[0] >= v[1]; },
+    QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "has a minimum that is not below its maximum")};
+const Fault kMinimumAbove{
+    [](const double* v) { return v[0] > v[1]; },
+    QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "has a minimum above its maximum")};
+const Fault kModeAbove2{[](const double* v) { return v[0] > 2.0; },
+                        QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "has a mode REG above 2")};
+const Fault kNegativeDelay{[](const double* v) { return v[0] < 0.0; },
+                           QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "has a negative delay PT")};
+const Fault kFactorNotAbove1{
+    [](const double* v) { return v[0] <= 1.0; },
+    QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "has a factor PK that is not above 1")};
+const Fault kTimeNotAbove0{
+    [](const double* v) { return v[0] <= 0.0; },
+    QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "has a time constant T that is not above 0")};
+const char* const kInfinite =
+    QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "computes an infinite result from its constants");
+const Fault kInfiniteExponent{[](const double* v) { return std::isinf(std::exp(v[0])); },
+                              kInfinite};
+const Fault kInfinitePower{[](const double* v) { return std::isinf(std::pow(v[0], v[1])); },
+                           kInfinite};
+// K2, K1, ADD, INP, evaluated as the block does.
+const Fault kInfinitePolynomial{
+    [](const double* v) { return std::isinf(((v[3] * v[3]) * v[0] + v[3] * v[1]) + v[2]); },
+    kInfinite};
 
 struct ConstantFault
 {
     Zm::uint32_t classId;
-    int first;  // data input (1: the one after the disable input)
-    int second; // the maximum of a range fault, else 0
-    Fault fault;
+    std::array<int, 4> inputs; // data inputs (1: the one after the disable input), 0 ends them
+    const Fault* fault;
 };
 
 const ConstantFault kFaults[] = {
-    {205, 2, 0, Fault::Zero},      // A/B
-    {206, 2, 0, Fault::Zero},      // A%B
-    {211, 1, 0, Fault::Zero},      // 1/A
-    {214, 1, 0, Fault::Negative},  // sqrt(A)
-    {402, 1, 0, Fault::LogOfZero}, // LN
-    {403, 1, 0, Fault::LogOfZero}, // LOG
-    {406, 1, 3, Fault::NotBelow},  // T%: MIN, INP, MAX
-    {407, 1, 3, Fault::NotBelow},  // F%: MIN, IN%, MAX
-    {609, 3, 1, Fault::NotBelow},  // LIMIT: MAX, INP, MIN
-    {610, 3, 1, Fault::NotBelow},  // NLIM
-    {611, 3, 1, Fault::NotBelow},  // CLIM
-    {612, 3, 2, Fault::NotBelow},  // <>F: INP, MAX, MIN
-    {617, 2, 3, Fault::Above},     // <>F: INP, MIN, MAX (an empty range is accepted)
+    {205, {2}, &kDivisionByZero},              // A/B
+    {206, {2}, &kDivisionByZero},              // A%B
+    {207, {1, 2}, &kInfinitePower},            // A**B
+    {211, {1}, &kDivisionByZero},              // 1/A
+    {214, {1}, &kRootOfNegative},              // sqrt(A)
+    {401, {1}, &kInfiniteExponent},            // EXP
+    {402, {1}, &kLogarithmOfZero},             // LN
+    {403, {1}, &kLogarithmOfZero},             // LOG
+    {404, {1, 2, 3, 4}, &kInfinitePolynomial}, // POL
+    {406, {1, 3}, &kMinimumNotBelow},          // T%: MIN, INP, MAX
+    {407, {1, 3}, &kMinimumNotBelow},          // F%: MIN, IN%, MAX
+    {609, {3, 1}, &kMinimumNotBelow},          // LIMIT: MAX, INP, MIN
+    {610, {3, 1}, &kMinimumNotBelow},          // NLIM
+    {611, {3, 1}, &kMinimumNotBelow},          // CLIM
+    {612, {3, 2}, &kMinimumNotBelow},          // <>F: INP, MAX, MIN
+    {617, {2, 3}, &kMinimumAbove},             // <>F: INP, MIN, MAX (an empty range is accepted)
+    {1101, {4}, &kModeAbove2},                 // LRATE: IQ, INP, LIM, REG
+    {1108, {3}, &kNegativeDelay},              // RDEL: INP, C, PT
+    {1109, {3}, &kFactorNotAbove1},            // SMTH: IQ, INP, PK
+    {1110, {3}, &kTimeNotAbove0},              // RDIF: INP, K, T
 };
 
 // The register a pin links to: the index-th register of the program, as the runtime counts them.
@@ -79,36 +121,14 @@ std::optional<double> fixedValue(const ZMCoreProgramFBD_Element_FBD& block,
 const char* failure(const ZMCoreProgramFBD_Element_FBD& block, const ZMCoreBaseElement& program,
                     const ConstantFault& row)
 {
-    const std::optional<double> first = fixedValue(block, program, row.first);
-    if (!first)
-        return nullptr;
-    switch (row.fault) {
-    case Fault::Zero:
-        return *first == 0.0 ? QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "divides by the constant 0")
-                             : nullptr;
-    case Fault::LogOfZero:
-        return *first == 0.0 ? QT_TRANSLATE_NOOP("ZMExportToRTMDialog",
-                                                 "takes the logarithm of the constant 0")
-                             : nullptr;
-    case Fault::Negative:
-        return *first < 0.0 ? QT_TRANSLATE_NOOP("ZMExportToRTMDialog",
-                                                "takes the square root of a negative constant")
-                            : nullptr;
-    case Fault::NotBelow:
-    case Fault::Above: {
-        const std::optional<double> second = fixedValue(block, program, row.second);
-        if (!second)
+    double values[std::tuple_size_v<decltype(row.inputs)>] = {};
+    for (std::size_t i = 0; i < row.inputs.size() && row.inputs[i] != 0; ++i) {
+        const std::optional<double> value = fixedValue(block, program, row.inputs[i]);
+        if (!value)
             return nullptr;
-        if (row.fault == Fault::Above)
-            return *first > *second
-                       ? QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "has a minimum above its maximum")
-                       : nullptr;
-        return *first >= *second ? QT_TRANSLATE_NOOP("ZMExportToRTMDialog",
-                                                     "has a minimum that is not below its maximum")
-                                 : nullptr;
+        values[i] = *value;
     }
-    }
-    return nullptr;
+    return row.fault->fails(values) ? row.fault->why : nullptr;
 }
 
 } // namespace

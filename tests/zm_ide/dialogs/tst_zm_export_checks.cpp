@@ -862,9 +862,10 @@ TEST_F(ExportChecksTest, BlocksThatComputeNothingAreNamedWithTheirProgram)
 }
 
 // A built-in block whose constant inputs make it fail in every run (a divisor of 0, the root of a
-// negative number, a range whose minimum is not below its maximum) fails its program in every
-// run: an error leading to the program. An unlinked input holds 0 in every run; a linked input
-// may hold anything, and a block switched off or disabled by a constant runs in no cycle.
+// negative number, a range whose minimum is not below its maximum, a filter's mode, delay, factor
+// or time out of place, an infinite result) fails its program in every run: an error leading to
+// the program. An unlinked input holds 0 in every run; a linked input may hold anything, and a
+// block switched off or disabled by a constant runs in no cycle.
 TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
@@ -882,6 +883,11 @@ TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
     constexpr double kOpen = std::numeric_limits<double>::infinity();    // not linked
     const char* const divides = "divides by the constant 0";
     const char* const range = "has a minimum that is not below its maximum";
+    const char* const mode = "has a mode REG above 2";
+    const char* const delay = "has a negative delay PT";
+    const char* const factor = "has a factor PK that is not above 1";
+    const char* const time = "has a time constant T that is not above 0";
+    const char* const infinite = "computes an infinite result from its constants";
     const struct
     {
         const char* title;
@@ -918,6 +924,26 @@ TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
          {kLinked, 4, 3},
          false,
          refusal("<>F", 617, "has a minimum above its maximum")},
+        {"LRATE", 1101, {kLinked, kLinked, kLinked, 3}, false, refusal("LRATE", 1101, mode)},
+        {"LRATE", 1101, {kLinked, kLinked, kLinked, 2}, false, {}},
+        {"RDEL", 1108, {kLinked, kLinked, -1}, false, refusal("RDEL", 1108, delay)},
+        {"RDEL", 1108, {kLinked, kLinked, 0}, false, {}},
+        {"SMTH", 1109, {kLinked, kLinked, 1}, false, refusal("SMTH", 1109, factor)},
+        {"SMTH", 1109, {kLinked, kLinked, kOpen}, false, refusal("SMTH", 1109, factor)},
+        {"SMTH", 1109, {kLinked, kLinked, 1.5}, false, {}},
+        {"SMTH", 1109, {kLinked, kLinked, kLinked}, false, {}},
+        {"RDIF", 1110, {kLinked, kLinked, 0}, false, refusal("RDIF", 1110, time)},
+        {"RDIF", 1110, {kLinked, kLinked, -2}, false, refusal("RDIF", 1110, time)},
+        {"RDIF", 1110, {kLinked, kLinked, 0.5}, false, {}},
+        {"RDIF", 1110, {kLinked, kLinked, 0}, true, {}},
+        {"EXP", 401, {710}, false, refusal("EXP", 401, infinite)},
+        {"EXP", 401, {709}, false, {}},
+        {"A**B", 207, {0, -1}, false, refusal("A**B", 207, infinite)},
+        {"A**B", 207, {10, 400}, false, refusal("A**B", 207, infinite)},
+        {"A**B", 207, {kLinked, -1}, false, {}},
+        {"A**B", 207, {kOpen, kOpen}, false, {}},
+        {"POL", 404, {1e300, 0, 0, 1e10}, false, refusal("POL", 404, infinite)},
+        {"POL", 404, {1e300, 0, 0, kLinked}, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.title << " " << c.classId << " " << c.disabled);

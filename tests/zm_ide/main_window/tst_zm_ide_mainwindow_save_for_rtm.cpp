@@ -1,13 +1,13 @@
 // The real main window's "Save for EM" (F5) and "Start EM" (F6), headless: the export dialog runs
 // its stages and writes the runtime project file beside the project, which the runtime's project
 // core opens, also for a station without screens; a project whose screens have no start screen,
-// or one nobody can log in to, is refused and leaves the last good file as it was; a click on a
-// filter hides or shows its category; the
-// superuser and unusable workstation names are refused; the start hands a stand-in runtime the
-// quoted path on its command line and the path in a hand-over file of mode 0600; a runtime that
-// cannot be started is reported. Beside a real runtime: an export over the file it uses asks
-// first, and a runtime refused at its start is collected once it ends, even when the development
-// environment adopts the processes it starts.
+// or one nobody can log in to, or one with an FBD block that fails every run on its constants,
+// is refused and leaves the last good file as it was; a click on a filter hides or shows its
+// category; the superuser and unusable workstation names are refused; the start hands a
+// stand-in runtime the quoted path on its command line and the path in a hand-over file of mode
+// 0600; a runtime that cannot be started is reported. Beside a real runtime: an export over the
+// file it uses asks first, and a runtime refused at its start is collected once it ends, even when
+// the development environment adopts the processes it starts.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -15,6 +15,7 @@
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
@@ -52,6 +53,8 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include <csignal>
@@ -783,6 +786,73 @@ private slots:
         QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
         QVERIFY(QFile::exists(m_sRuntimeFile));
         QVERIFY(!zm_ide_test::projectXml(m_sRuntimeFile).contains("type=\"screen\""));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // An FBD program whose smoothing block holds the factor 1 as a constant fails in every run:
+    // F5 refuses it with the block named and writes nothing; with the factor 4 it is exported.
+    void aBlockThatFailsEveryRunOnItsConstantsIsRefusedWithItsName()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        ZMCoreBaseElement* arm = firstOfType(window->Core()->GetCoreElements(), ZMElementType::ARM);
+        QVERIFY(arm);
+        const auto add = [](ZMCoreBaseElement* parent, ZMElementType type, const char* name) {
+            ZMCoreBaseElement* element =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+            element->SetName(QLatin1String(name));
+            parent->Add(element);
+            return element;
+        };
+        ZMCoreBaseElement* program = add(add(arm, ZMElementType::Programs, "Programs"),
+                                         ZMElementType::Program_FBD, "Smoothing");
+        auto* block =
+            dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, ZMElementType::FBD, "SMTH"));
+        QVERIFY(block);
+        Zm::CZMFBDSettings record;
+        record.title = "SMTH";
+        record.class_id = 1109;
+        record.lib_name = "Embedded";
+        record.in_count = 4;
+        record.out_count = 1;
+        block->UpdateFBDSettings(record);
+        const auto pin = [&](const char* title, CZMDirection side, double factor) {
+            Zm::CZMEntrySettings entry(title, zmdtValue, side, dtLREAL, CZMLinkType::NoLink, 0, -1,
+                                       -1, CZMRecordType::Entry);
+            if (!std::isnan(factor)) {
+                entry.EntryLinkType = CZMLinkType::Constant;
+                entry.value = CZMData(dtLREAL, zmdtValue, factor);
+            }
+            return entry;
+        };
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        for (const char* title : {"", "IQ", "INP"})
+            block->SetEntryInSettings(pin(title, tdIN, none));
+        block->SetEntryInSettings(pin("PK", tdIN, 1));
+        block->SetEntryOutSettings(pin("Q", tdOUT, none));
+
+        auto refused = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, 20000);
+        const int error = refused->lines.indexOf(QRegularExpression(
+            "ERROR: The block \"SMTH\" \\(class 1109\\) in the program \".*\"Smoothing\" has a "
+            "factor PK that is not above 1, so it fails the program in every run\\..*"));
+        QVERIFY2(error >= 0, qPrintable(refused->lines.join('\n')));
+        QCOMPARE(refused->categories.at(error), ZMExportMessageCategory::Error);
+        QCOMPARE(refused->lines.last(), QString("The export failed with an error - FAIL."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+
+        Zm::CZMEntrySettings factor;
+        QVERIFY(block->GetEntryInSettings(3, factor));
+        factor.value = CZMData(dtLREAL, zmdtValue, 4.0);
+        QVERIFY(block->UpdateEntryInSettings(3, factor));
+        auto passed = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(passed->shown, 20000);
+        QVERIFY2(!passed->categories.contains(ZMExportMessageCategory::Error),
+                 qPrintable(passed->lines.join('\n')));
+        QCOMPARE(passed->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::exists(m_sRuntimeFile));
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }
