@@ -1,6 +1,7 @@
 #include "fbd/model/qzm_fs_entries.h"
 
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_floating_text.h"
 #include "fbd/model/qzm_fs_element_views.h"
 #include "fbd/model/qzm_fs_entries_list.h"
 #include "fbd/model/qzm_fs_registers.h"
@@ -332,7 +333,11 @@ std::string CZMEntry::GetEntryDataAsStr(CZMDataCoding coding, bool shortArrays) 
     std::shared_lock lock(m_Lock);
     if (m_Record.value.type == zmdtDimension)
         return GetDimensionStr(zmdtDimension, m_Record.value.dimension);
-    return (_IsConstant() ? m_Record.value : m_Data).toString(coding, shortArrays, false);
+    const CZMData& value = _IsConstant() ? m_Record.value : m_Data;
+    // A real reads as the constant editor wrote it: 1.5, not 1.500000, and 1e-07, not 0.000000.
+    if (value.type == zmdtValue && (value.dimension == dtREAL || value.dimension == dtLREAL))
+        return FloatingText(value.to_double(), value.dimension == dtREAL).toStdString();
+    return value.toString(coding, shortArrays, false);
 }
 
 // --- Debug.

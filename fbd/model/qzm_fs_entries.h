@@ -159,7 +159,8 @@ public:
     Zm::int64_t GetVisibleCounterOfLinks() const;
     Zm::int64_t GetPicturedCounterOfLinks() const;
     // A type-only pin its dimension's name; a constant its constant; any other pin its current
-    // value as it is (not refreshed).
+    // value as it is (not refreshed). A real in the fewest digits that read back as it
+    // (FloatingText), whatever the coding.
     std::string GetEntryDataAsStr(CZMDataCoding coding, bool shortArrays) const override;
 
     // --- States.

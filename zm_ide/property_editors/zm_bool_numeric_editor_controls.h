@@ -23,6 +23,7 @@
 // number reads as 0 before clamping.
 
 #include "zm_common/qzm_data.h"
+#include "zm_common/zm_floating_text.h"
 
 #include <QWidget>
 
@@ -30,10 +31,6 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
-
-// value in the general form with the fewest significant digits (six at least) that read back as
-// it, in double or, with single, in single precision: what was typed is what the text holds.
-QString FloatingText(double value, bool single = false);
 
 class ZMBoolEditorControl : public QWidget
 {

@@ -56,6 +56,9 @@ public:
     // The connector rectangles of the last shape computation.
     const QList<QRectF>& InConnectors() const { return m_InConnectorRects; }
     const QList<QRectF>& OutConnectors() const { return m_OutConnectorRects; }
+    // The text beside constant input index after the last shape computation; empty for an
+    // input that holds no constant.
+    QString ConstantText(long index) const { return m_ConstantTexts.value(int(index)).first; }
     // The tool tip of the block's pin.
     QString PinToolTip(CZMDirection side, long index) const;
 

@@ -6,6 +6,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramlinkitem.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_common/zm_floating_text.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneDragDropEvent>
@@ -70,7 +71,7 @@ TEST_F(DiagramItems, BlockPinsStandOnePinStepApartAndConstantsWidenTheirConnecto
     EXPECT_DOUBLE_EQ(in[0].width(), 15);
     // The constant's connector is widened to the left by its text.
     const double cw = QFontMetricsF(zm_fbd_look::FontOf(zm_fbd_look::Font::Block))
-                          .horizontalAdvance(QStringLiteral("42.000000"));
+                          .horizontalAdvance(QStringLiteral("42"));
     EXPECT_NEAR(in[1].width(), 15 + cw, 0.01);
     EXPECT_NEAR(in[1].x(), body.x() - 22.5 - cw, 0.01);
     EXPECT_DOUBLE_EQ(add->OutConnectors()[0].x(), body.right() + 7.5);
@@ -242,6 +243,41 @@ TEST_F(DiagramItems, PinToolTipsNameEveryDimension)
         const QString tip = block(2)->PinToolTip(tdIN, i++);
         EXPECT_TRUE(tip.contains(c.shown)) << c.shown << "\n" << tip.toStdString();
     }
+}
+
+// A constant reads on the diagram as its editor wrote it: the fewest digits that read back as
+// the value in its width, not six decimals (a negative zero reads back as 0), and its connector
+// is as wide as that text.
+TEST_F(DiagramItems, AConstantShowsTheShortestDigitsThatReadBack)
+{
+    buildFixture();
+    open();
+    ZMDiagramFBDItem* add = block(0);
+    CZMEntry* pin = host->GetFBDsList()->Get(0)->GetEntry(tdIN, 1);
+    ASSERT_TRUE(pin && pin->IsConstant());
+    const struct
+    {
+        CZMDataDimension dimension;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {dtLREAL, 0.1, "0.1"}, {dtLREAL, 1e-7, "1e-07"}, {dtLREAL, 1e20, "1e+20"},
+        {dtLREAL, -0.0, "0"},  {dtLREAL, 3, "3"},        {dtLREAL, 1234567.89, "1234567.89"},
+        {dtREAL, 0.1, "0.1"},  {dtREAL, 1e-7, "1e-07"},  {dtINT, 3, "3"},
+    };
+    const QFontMetricsF metrics(zm_fbd_look::FontOf(zm_fbd_look::Font::Block));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dimension << " " << c.value);
+        pin->SetConstant(CZMData(c.dimension, zmdtValue, c.value), true);
+        add->shape();
+        EXPECT_EQ(add->ConstantText(1).toStdString(), c.shown);
+        if (c.dimension == dtREAL || c.dimension == dtLREAL) {
+            EXPECT_EQ(add->ConstantText(1), FloatingText(c.value, c.dimension == dtREAL));
+        }
+        EXPECT_NEAR(add->InConnectors()[1].width(),
+                    15 + metrics.horizontalAdvance(QLatin1String(c.shown)), 0.01);
+    }
+    EXPECT_TRUE(add->ConstantText(2).isEmpty());
 }
 
 TEST_F(DiagramItems, DraggedVariablesAreTakenOnlyOnAFittingPinOfThisProgram)
