@@ -48,6 +48,9 @@ QMimeData* TreeDragData(QWidget* source, ZMCoreBaseElement* element)
                       QString(), ZMEventAction(0), nullptr);
     record.Element = element;
     record.SourceWidget = source;
+    // The FBD diagram binds an input variable to input pins and an output one to output pins.
+    if (element->GetType() == ZMElementType::Program_FBD_Variable)
+        record.VariableDirection = std::int32_t(links->GetDirection());
     auto* data = new QMimeData;
     data->setData(QLatin1String(format), record.ToBytes());
     return data;

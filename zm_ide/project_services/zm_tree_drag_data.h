@@ -3,7 +3,8 @@
 // The drag data of an element dragged out of the project tree: its 608-byte record
 // (core/base/zm_mime_data.h) under the drag format of its kind. Screens, screen and program
 // variables, channels, system variables and every data-source tag are dragged; the other kinds
-// are not. A screen carries its own direction, every other kind both directions.
+// are not. A screen carries its own direction, every other kind both directions; an FBD program
+// variable also its own direction as the variable's (VariableDirection).
 //
 // Thread: GUI thread (the record names the source widget). Errors: none; a kind that is not
 // dragged has no format and no data.

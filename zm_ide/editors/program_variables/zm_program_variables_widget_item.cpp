@@ -335,6 +335,9 @@ template <class Settings> QByteArray ZMProgramVariablesWidgetItem<Settings>::Dra
                       m_pHolder->GetName(), ZMLinkType::undefined, tdBOTH,
                       m_pHolder->GetSettings().Dimension(), QString(), ZMEventAction(0), nullptr);
     record.Element = m_pHolder;
+    // The FBD diagram binds an input variable to input pins and an output one to output pins.
+    if (QLatin1String(m_pDragFormat) == QLatin1String(zm_mime::kProgramFbdVariable))
+        record.VariableDirection = std::int32_t(m_pHolder->GetSettings().Direction());
     return record.ToBytes();
 }
 

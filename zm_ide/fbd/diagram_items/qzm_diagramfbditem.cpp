@@ -2,6 +2,7 @@
 
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "fbd/model/qzm_fs_fbds.h"
 
 #include "zm_common/zm_assert.h"
@@ -50,6 +51,13 @@ struct DraggedVariable
     QString name;
     Zm::int32_t direction = -1;
 };
+
+// A pin takes a dropped variable unless a link to another block holds it.
+bool pinTakesVariable(CZMEntry* pin)
+{
+    const CZMLinkType link = pin ? pin->GetEntryLinkType() : CZMLinkType::NoLink;
+    return pin && link != CZMLinkType::FBDIn && link != CZMLinkType::FBDOut;
+}
 
 DraggedVariable readRecord(const QByteArray& record)
 {
@@ -561,41 +569,89 @@ QVariant ZMDiagramFBDItem::itemChange(GraphicsItemChange change, const QVariant&
     return QGraphicsItem::itemChange(change, value);
 }
 
+// A drag that passes over the block is judged at every move, so the cursor shows where the
+// variable can be let go, and the status bar says why anywhere else.
+QString ZMDiagramFBDItem::dropRefusal(const QPointF& p) const
+{
+    if (m_DragRecord.size() != kDragRecordSize)
+        return QString();
+    const DraggedVariable v = readRecord(m_DragRecord);
+    if (recalcMode())
+        return tr("The variable \"%1\" is not bound while the order of recalculation is edited: "
+                  "leave that mode first.")
+            .arg(v.name);
+    IZMDiagramHost* diagram = host();
+    if (!diagram || v.owner != diagram->GetElementID())
+        return tr("The variable \"%1\" belongs to another program: bind it on the diagram of "
+                  "that program.")
+            .arg(v.name);
+    if (v.direction != tdIN && v.direction != tdOUT)
+        return tr("The variable \"%1\" is neither an input nor an output of the program: only "
+                  "those are bound to pins.")
+            .arg(v.name);
+    const auto [side, index] = connectorAt(p);
+    if (side < 0)
+        return tr("Let the variable \"%1\" go over a pin of the block to bind it.").arg(v.name);
+    if (side != v.direction)
+        return (v.direction == tdIN
+                    ? tr("The input variable \"%1\" is bound to an input pin, not to an output.")
+                    : tr("The output variable \"%1\" is bound to an output pin, not to an input."))
+            .arg(v.name);
+    if (!pinTakesVariable(m_pFBD->GetEntry(CZMDirection(side), index)))
+        return tr("The pin is linked to another block: delete that link to bind the variable "
+                  "\"%1\" to it.")
+            .arg(v.name);
+    return QString();
+}
+
+// Whether the drag may be let go at the event's place; the reason in the status bar if not.
+bool ZMDiagramFBDItem::judgeDrag(QGraphicsSceneDragDropEvent* event)
+{
+    const QString why = dropRefusal(event->pos());
+    if (m_DragRecord.size() == kDragRecordSize && why.isEmpty()) {
+        zm_drops::ClearRefusal(event->widget());
+        event->accept();
+        return true;
+    }
+    zm_drops::ShowRefusal(event->widget(), why);
+    event->ignore();
+    return false;
+}
+
 void ZMDiagramFBDItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
 {
+    m_DragRecord.clear();
     const QMimeData* data = event->mimeData();
-    if (recalcMode() || !data || !data->hasFormat(kVariableFormat) || data->formats().isEmpty()) {
+    if (!data || !data->hasFormat(kVariableFormat) || data->formats().isEmpty()) {
         event->ignore();
         return;
     }
     m_DragFormat = data->formats().first();
     const QByteArray record = data->data(m_DragFormat);
-    if (record.size() != kDragRecordSize) {
-        event->ignore();
-        return;
-    }
-    m_DragRecord = record;
-    const DraggedVariable v = readRecord(record);
-    IZMDiagramHost* host = IZMDiagramHost::Of(m_pFBD->GetDiagram());
-    const auto [side, index] = connectorAt(event->pos());
-    const bool fits = (v.direction == 0 && side == tdIN) || (v.direction == 1 && side == tdOUT);
-    if (host && v.owner == host->GetElementID() && fits)
-        event->accept();
-    else
-        event->ignore();
+    if (record.size() == kDragRecordSize)
+        m_DragRecord = record;
+    judgeDrag(event);
+}
+
+void ZMDiagramFBDItem::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    judgeDrag(event);
 }
 
 void ZMDiagramFBDItem::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (recalcMode() || m_DragRecord.size() != kDragRecordSize || !GetView()) {
-        event->ignore();
+    if (!GetView() || !judgeDrag(event))
         return;
-    }
     const DraggedVariable v = readRecord(m_DragRecord);
     const auto [side, index] = connectorAt(event->pos());
-    if (side < 0 || (v.direction != 0 && v.direction != 1) || side != v.direction)
-        return;
     ZM_ASSERT(m_pFBD->GetFBDIndex() >= 0);
+    // The binding redraws the diagram: this item is gone when it returns, the pin is not.
+    CZMEntry* pin = m_pFBD->GetEntry(CZMDirection(side), index);
     GetView()->entryFBDDragClick(this, mapToScene(GetCLinkPoint(CZMDirection(side), index)),
                                  CZMDirection(side), m_pFBD->GetFBDIndex(), index, v.name);
+    // A pin left without its register was refused by the diagram, which said why: the drag did
+    // not end in a drop taken.
+    const CZMLinkType link = pin ? pin->GetEntryLinkType() : CZMLinkType::NoLink;
+    if (link != CZMLinkType::RegisterIn && link != CZMLinkType::RegisterOut)
+        event->ignore();
 }

@@ -65,6 +65,7 @@ public:
 protected:
     void dragEnterEvent(QGraphicsSceneDragDropEvent* event) override;
     void dragLeaveEvent(QGraphicsSceneDragDropEvent*) override {}
+    void dragMoveEvent(QGraphicsSceneDragDropEvent* event) override;
     void dropEvent(QGraphicsSceneDragDropEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -85,6 +86,10 @@ private:
     IZMDiagramHost* host() const override;
     // The connector holding p: (side, index), inputs first; side -1 for none.
     std::pair<int, long> connectorAt(const QPointF& p) const;
+    // Why the dragged variable cannot be bound at p (item coordinates); empty when it can, or
+    // when the drag carries no variable record at all.
+    QString dropRefusal(const QPointF& p) const;
+    bool judgeDrag(QGraphicsSceneDragDropEvent* event);
     void paintBody(QPainter* painter, bool triangle);
     void paintRecalcIndexes(QPainter* painter);
     QString blockToolTip() const;

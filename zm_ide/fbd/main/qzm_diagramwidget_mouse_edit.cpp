@@ -216,8 +216,16 @@ void ZMDiagramWidget::bindVariable(CZMFBD* block, CZMEntry* pin, CZMDirection si
     Zm::CZMFBDSettings b;
     block->GetFBDSettings(b);
     Zm::int32_t column = 0, row = 0;
-    if (!zm_diagram_edit::RegisterCell(m_Layout, side, b.index_x, b.index_y, column, row))
+    if (!zm_diagram_edit::RegisterCell(m_Layout, side, b.index_x, b.index_y, column, row)) {
+        zm_drops::ShowRefusal(
+            this, (side == tdIN ? tr("The variable \"%1\" is not bound: its register needs a free "
+                                     "cell in the column left of the block. Make room there first.")
+                                : tr("The variable \"%1\" is not bound: its register needs a free "
+                                     "cell in the column right of the block. Make room there "
+                                     "first."))
+                      .arg(name));
         return;
+    }
     RecordDiagramChange(tr("Bind variable"));
     UnselectAll(false);
     vars.Bind(pin, side, column, row, name, m_pDiagram->GetVariableDimension(side, name),

@@ -5,7 +5,8 @@
 // mouse's edits (links, moves, drops) refused while the simulation runs or holds, each refusal
 // told with its reason, and a link that ends only on a pin the view shows, not on one under the
 // debugging panel; in a main window, the status bar's word on a drag without Ctrl from a pin and
-// on a placed block that computes nothing.
+// on a placed block that computes nothing; beside the project tree, a variable dragged from it
+// onto a pin, bound when the pin's side is the variable's and refused with the reason otherwise.
 
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
@@ -652,6 +653,91 @@ INSTANTIATE_TEST_SUITE_P(RunningOrHeld, FBDTabPinsWhileSimulated, ::testing::Boo
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "HeldAtABreakpoint" : "Simulating";
                          });
+
+// The same tab and tree while the diagram is edited.
+class FBDTabTreeDrops : public FBDTabPinsWhileSimulated
+{
+protected:
+    ZMCoreProgramFBDElement_Variable* variable(ZMCoreBaseElement* owner, const char* name,
+                                               CZMDirection direction)
+    {
+        auto* v =
+            addNew<ZMCoreProgramFBDElement_Variable>(owner, ZMElementType::Program_FBD_Variable);
+        v->SetName(QLatin1String(name));
+        v->GetSettings().setVariableName(QLatin1String(name));
+        v->GetSettings().setDirection(direction);
+        v->GetSettings().setDimension(dtBOOL);
+        return v;
+    }
+};
+
+// A variable dragged from the project tree onto a pin binds it through a new register when its
+// direction is the pin's side: an output variable on an output pin as an input one on an input
+// pin. Where it cannot be bound, the drop is not taken and the status bar says why: a variable
+// of another program, one of the other direction, a pin a link from another block holds.
+TEST_P(FBDTabTreeDrops, AVariableFromTheTreeBindsAPinOfItsSideOrIsRefusedWithTheReason)
+{
+    variable(program, "Alarm", tdOUT);
+    ZMCoreBaseElement* other =
+        addNew<ZMCoreProgramFBDElement>(skeleton.programs, ZMElementType::Program_FBD);
+    other->SetName(QStringLiteral("Other"));
+    variable(other, "Elsewhere", tdIN);
+    ASSERT_NO_FATAL_FAILURE(openInWindow());
+    tree->TreeView()->expandAll();
+    // The AND's output linked to the counter's second input.
+    ASSERT_NO_FATAL_FAILURE(selectBlock(0));
+    ctrlDrag(pinPoint(0, tdOUT, 0), pinPoint(1, tdIN, 1));
+    ASSERT_EQ(counterInput()->GetEntryLinkType(), CZMLinkType::FBDOut);
+    widget()->UnselectAll(false);
+
+    const struct
+    {
+        const char* name;
+        long block;
+        CZMDirection side;
+        long pin;
+        const char* told; // empty: bound
+    } cases[] = {
+        {"Alarm", 1, tdIN, 0,
+         "The output variable \"Alarm\" is bound to an output pin, not to an input."},
+        {"Level", 1, tdOUT, 0,
+         "The input variable \"Level\" is bound to an input pin, not to an output."},
+        {"Elsewhere", 1, tdIN, 0,
+         "The variable \"Elsewhere\" belongs to another program: bind it on the diagram of that "
+         "program."},
+        {"Level", 1, tdIN, 1,
+         "The pin is linked to another block: delete that link to bind the variable \"Level\" "
+         "to it."},
+        {"Alarm", 1, tdOUT, 0, ""},
+        {"Level", 1, tdIN, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " on block " << c.block << " pin " << c.pin);
+        window->statusBar()->clearMessage();
+        CZMEntry* pin = blocks()->Get(c.block)->GetEntry(c.side, c.pin);
+        const CZMLinkType before = pin->GetEntryLinkType();
+        const long registers = diagram()->GetRegistersList()->GetCount();
+        const bool taken =
+            dragFromTreeOnto(QLatin1String(c.name), pinPoint(c.block, c.side, c.pin));
+        EXPECT_EQ(taken, !*c.told);
+        EXPECT_EQ(statusText().toStdString(), std::string(c.told));
+        if (*c.told) {
+            EXPECT_EQ(pin->GetEntryLinkType(), before);
+            EXPECT_EQ(diagram()->GetRegistersList()->GetCount(), registers);
+            continue;
+        }
+        EXPECT_EQ(pin->GetEntryLinkType(),
+                  c.side == tdIN ? CZMLinkType::RegisterIn : CZMLinkType::RegisterOut);
+        ASSERT_EQ(diagram()->GetRegistersList()->GetCount(), registers + 1);
+        Zm::CZMRegisterSettings made;
+        diagram()->GetRegistersList()->Get(registers)->GetRegisterSettings(made);
+        EXPECT_EQ(made.title, c.name);
+        EXPECT_EQ(made.direction, c.side);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editing, FBDTabTreeDrops, ::testing::Values(false),
+                         [](const ::testing::TestParamInfo<bool>&) { return "Diagram"; });
 
 // The engineer's case: in the debugging mode the panel lies under the diagram, over the
 // counter's input; a Ctrl-drag from the AND's output released there over the panel joins

@@ -2,8 +2,9 @@
 // from the panels through the variable dialog, the names the tab refuses, a rename and a change
 // of a variable reaching the diagram's register, deletions with their registers and links, the
 // template requests, the panels locked while the tab debugs, showing a variable's panel, the
-// panels' captions and named Add buttons, and an input of a project file that takes its value
-// from two sources: its row names both, in red, and "Delete connections" deletes the extra one.
+// panels' captions and named Add buttons, the variable's direction on a row's drag, and an
+// input of a project file that takes its value from two sources: its row names both, in red, and
+// "Delete connections" deletes the extra one.
 
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
@@ -11,6 +12,7 @@
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_mime_data.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "tests/zm_singleton_reset.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
@@ -329,6 +331,27 @@ TEST_F(ProgramFBDVariables, DeletingAsksAndTakesRegistersAndLinks)
     EXPECT_TRUE(core.IsModified());
     // The far end keeps no half of a link to a variable that is gone.
     EXPECT_TRUE(alarm->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+}
+
+// A row's drag tells the diagram the variable's direction, which binds an input variable to
+// input pins only and an output variable to output pins only.
+TEST_F(ProgramFBDVariables, ARowsDragCarriesTheVariablesDirection)
+{
+    const struct
+    {
+        ZMProgramFBDEditorVariablesWidget* panel;
+        Variable* variable;
+        CZMDirection direction;
+    } cases[] = {{input, speed, tdIN}, {output, alarm, tdOUT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable->GetName().toStdString());
+        ASSERT_FALSE(c.panel->Rows().isEmpty());
+        const std::optional<ZMMimeData> record =
+            ZMMimeData::FromBytes(c.panel->Rows().value(0)->DragRecord());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->Id, c.variable->GetID());
+        EXPECT_EQ(record->VariableDirection, c.direction);
+    }
 }
 
 TEST_F(ProgramFBDVariables, LinksGoAtBothEndsFromTheMenu)
