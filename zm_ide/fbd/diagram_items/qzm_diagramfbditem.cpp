@@ -3,6 +3,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
+#include "core/base/zm_mime_data.h"
 #include "fbd/model/qzm_fs_fbds.h"
 
 #include "zm_common/zm_assert.h"
@@ -18,6 +19,7 @@
 #include <QPainterPath>
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 using namespace zm_fbd_look;
@@ -51,6 +53,28 @@ struct DraggedVariable
     QString name;
     Zm::int32_t direction = -1;
 };
+
+// Why a dragged element that is no variable of an FBD program binds no pin: a project, system,
+// screen or ST variable or a driver tag is linked to a program variable, which is bound in turn.
+// Empty for any other drag.
+QString foreignVariableRefusal(const QMimeData* data)
+{
+    if (!data)
+        return QString();
+    for (const char* format : {zm_mime::kProgramVariable, zm_mime::kDriverTag,
+                               zm_mime::kScreenVariable, zm_mime::kProgramStVariable}) {
+        if (!data->hasFormat(QLatin1String(format)))
+            continue;
+        const std::optional<ZMMimeData> record =
+            ZMMimeData::FromBytes(data->data(QLatin1String(format)));
+        if (!record)
+            return QString();
+        return tr("\"%1\" is no variable of this program: only the program's own variables bind "
+                  "to a block's pins. Link \"%1\" to one of them and drop that one.")
+            .arg(record->NameText());
+    }
+    return QString();
+}
 
 // A pin takes a dropped variable unless a link to another block holds it.
 bool pinTakesVariable(CZMEntry* pin)
@@ -623,6 +647,7 @@ void ZMDiagramFBDItem::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
     m_DragRecord.clear();
     const QMimeData* data = event->mimeData();
     if (!data || !data->hasFormat(kVariableFormat) || data->formats().isEmpty()) {
+        zm_drops::ShowRefusal(event->widget(), foreignVariableRefusal(data));
         event->ignore();
         return;
     }

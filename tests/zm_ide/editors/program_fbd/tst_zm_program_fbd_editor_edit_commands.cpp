@@ -13,6 +13,7 @@
 #include "tests/zm_ide/editors/program_fbd/zm_program_fbd_tab_test_support.h"
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
@@ -674,7 +675,8 @@ protected:
 // A variable dragged from the project tree onto a pin binds it through a new register when its
 // direction is the pin's side: an output variable on an output pin as an input one on an input
 // pin. Where it cannot be bound, the drop is not taken and the status bar says why: a variable
-// of another program, one of the other direction, a pin a link from another block holds.
+// of another program, one of the other direction, a project variable, a pin a link from another
+// block holds.
 TEST_P(FBDTabTreeDrops, AVariableFromTheTreeBindsAPinOfItsSideOrIsRefusedWithTheReason)
 {
     variable(program, "Alarm", tdOUT);
@@ -682,6 +684,8 @@ TEST_P(FBDTabTreeDrops, AVariableFromTheTreeBindsAPinOfItsSideOrIsRefusedWithThe
         addNew<ZMCoreProgramFBDElement>(skeleton.programs, ZMElementType::Program_FBD);
     other->SetName(QStringLiteral("Other"));
     variable(other, "Elsewhere", tdIN);
+    addNew<ZMCoreVariableElement>(skeleton.variables, ZMElementType::Channel)
+        ->SetName(QStringLiteral("Pressure"));
     ASSERT_NO_FATAL_FAILURE(openInWindow());
     tree->TreeView()->expandAll();
     // The AND's output linked to the counter's second input.
@@ -708,6 +712,9 @@ TEST_P(FBDTabTreeDrops, AVariableFromTheTreeBindsAPinOfItsSideOrIsRefusedWithThe
         {"Level", 1, tdIN, 1,
          "The pin is linked to another block: delete that link to bind the variable \"Level\" "
          "to it."},
+        {"Pressure", 1, tdIN, 0,
+         "\"Pressure\" is no variable of this program: only the program's own variables bind to "
+         "a block's pins. Link \"Pressure\" to one of them and drop that one."},
         {"Alarm", 1, tdOUT, 0, ""},
         {"Level", 1, tdIN, 0, ""},
     };
