@@ -241,25 +241,6 @@ TEST_F(ProjectFileTest, LoadingTakesNamesFromTitlesAndDefaultsWhatIsMissing)
 
 namespace {
 
-// Every key and value of an element node as "path = value" lines in document order, the element
-// nodes below it left out (they are elements of their own). The blanks between child nodes are
-// the file's layout.
-std::string keysOf(const ptree& node, const std::string& prefix = std::string())
-{
-    std::string lines;
-    int index = 0;
-    for (const auto& child : node) {
-        if (child.first == "element")
-            continue;
-        const std::string key = prefix + "/" + child.first + "#" + std::to_string(index++);
-        const std::string& data = child.second.data();
-        const bool layout =
-            !child.second.empty() && data.find_first_not_of(" \t\r\n") == std::string::npos;
-        lines += key + " = " + (layout ? std::string() : data) + "\n" + keysOf(child.second, key);
-    }
-    return lines;
-}
-
 // The ids of the element nodes directly below node, in order.
 QList<long> childIds(const ptree& node)
 {
