@@ -45,8 +45,7 @@ void dropLayout(ptree& node)
         dropLayout(child.second);
     }
     const std::string& data = node.data();
-    if (hasChildElements &&
-        data.find_first_not_of(" \t\r\n") == std::string::npos)
+    if (hasChildElements && data.find_first_not_of(" \t\r\n") == std::string::npos)
         node.data().clear();
 }
 
@@ -79,8 +78,7 @@ ptree ZMCoreUnknownKindElement::StoredNode() const
     refresh(node, "position", kValue, Text(GetElementPosition()),
             sameText(Text(GetElementPosition())));
     refresh(node, "comment", kValue, Text(GetComment()), sameText(Text(GetComment())));
-    refresh(node, "description", kValue, Text(GetDescription()),
-            sameText(Text(GetDescription())));
+    refresh(node, "description", kValue, Text(GetDescription()), sameText(Text(GetDescription())));
     return node;
 }
 
