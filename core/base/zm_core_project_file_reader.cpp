@@ -444,8 +444,7 @@ QSharedPointer<ZMCoreBaseElement> makeElementNode(const ElementHeader& header, l
     const ZMElementType type = GetElementTypeByName(header.typeName);
     // The development environment keeps an element of a kind it does not know as it was read,
     // so that a save gives it back whole; the runtime's maker decides for itself.
-    const bool keptAsRead = !make && type == ZMElementType::Undefined &&
-                            header.typeName != GetElementTypeName(ZMElementType::Undefined);
+    const bool keptAsRead = !make && IsUnknownElementTypeName(header.typeName);
     QSharedPointer<ZMCoreBaseElement> element(
         make         ? make(parent, type, id, header.name, header.subtype, header.position)
         : keptAsRead ? new ZMCoreUnknownKindElement(parent, id, header.name, header.subtype,

@@ -83,8 +83,7 @@ void ZMUnknownProperties::Check(ZMCoreBaseElement& element, const ptree& node,
                                 const std::string& storedKind)
 {
     // The kind this program itself stores for an undefined element is no damage.
-    if (element.GetType() == ZMElementType::Undefined &&
-        storedKind != GetElementTypeName(ZMElementType::Undefined)) {
+    if (IsUnknownElementTypeName(storedKind)) {
         if (m_ToldKinds.insert(storedKind).second)
             tellKind(element, storedKind, m_sKindMend);
         return;
