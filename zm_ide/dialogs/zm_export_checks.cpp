@@ -295,8 +295,8 @@ void ZMExportChecks::UnknownKinds(const ZMCoreBaseElement* workstation,
             error(tr("ERROR: \"%1\" is of the kind \"%2\", which this program does not know (a "
                      "later version wrote it, or a byte of the kind's name changed), so the "
                      "runtime could not run it. Export the project in the version that wrote "
-                     "it, mend the kind's name in the project file, or delete the element "
-                     "(double-click this line).")
+                     "it, or mend the kind's name in the project file (double-click this line to "
+                     "find the element).")
                       .arg(QuotedPath(e), zm_settings::QuotedStoredText(*kind)),
                   e);
         for (const auto& child : e.GetChildren())

@@ -626,8 +626,8 @@ TEST_F(ExportChecksTest, AnElementOfAKindThisProgramDoesNotKnowIsAnErrorWhereThe
         return QStringLiteral("ERROR: \"%1\" is of the kind \"%2\", which this program does not "
                               "know (a later version wrote it, or a byte of the kind's name "
                               "changed), so the runtime could not run it. Export the project in "
-                              "the version that wrote it, mend the kind's name in the project "
-                              "file, or delete the element (double-click this line).")
+                              "the version that wrote it, or mend the kind's name in the "
+                              "project file (double-click this line to find the element).")
             .arg(QLatin1String(path), QLatin1String(kind));
     };
     ZMCoreBaseElement* objects = add(nullptr, T::Objects, "Objects");

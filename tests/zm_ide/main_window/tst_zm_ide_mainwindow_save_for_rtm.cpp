@@ -809,8 +809,8 @@ private slots:
             "ERROR: \"Objects\" -> \"Pump station\" -> \"Variables\" -> \"Meter\" is of the kind "
             "\"flow_meter_v9\", which this program does not know (a later version wrote it, or a "
             "byte of the kind's name changed), so the runtime could not run it. Export the "
-            "project in the version that wrote it, mend the kind's name in the project file, or "
-            "delete the element (double-click this line).");
+            "project in the version that wrote it, or mend the kind's name in the project file "
+            "(double-click this line to find the element).");
         auto seen = exportProject(*window, line);
         QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
         const int error = seen->lines.indexOf(line);
