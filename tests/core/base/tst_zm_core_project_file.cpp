@@ -304,8 +304,17 @@ TEST_F(ProjectFileTest, AnElementOfAKindThisProgramDoesNotKnowIsSavedAsItWasRead
 </ZM_SCADA>
 )";
     const ptree read = fromXml(xml.toStdString());
+    QStringList warnings;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
     ZMCore core;
-    ASSERT_TRUE(core.ZMOpen(project(xml), false, nullptr)) << core.GetLastSError().toStdString();
+    const bool opened = core.ZMOpen(project(xml), false, nullptr);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    ASSERT_TRUE(opened) << core.GetLastSError().toStdString();
+    // Each unknown kind is told; the links to and from the element are whole.
+    ASSERT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("\"pump_v9\" is no kind")));
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("\"valve_v9\" is no kind")));
     ZMCoreBaseElement* pump = ZMCoreIDContainer::instance()->Get(20);
     ASSERT_TRUE(pump);
     EXPECT_EQ(pump->GetType(), ZMElementType::Undefined);
