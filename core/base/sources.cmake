@@ -22,6 +22,8 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_loading_file.cpp
     # the stored properties a load does not know
     base/zm_core_unknown_properties.cpp
+    # an element of a stored kind this program does not know, kept as it was read
+    base/zm_core_unknown_kind_element.cpp
     # the links a load finds without their far element
     base/zm_core_missing_links.cpp
     base/zm_core_project_file_streamed.cpp

@@ -220,6 +220,11 @@ ZMElementType GetElementTypeByName(const std::string& name)
     return it == right.end() ? ZMElementType::Undefined : it->second;
 }
 
+bool IsUnknownElementTypeName(const std::string& name)
+{
+    return !name.empty() && GetElementTypeBimap().right.count(name) == 0;
+}
+
 QString GetElementDisplayName(ZMElementType type)
 {
     // Translated once: the interface language at the first call names every new element.

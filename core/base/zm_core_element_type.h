@@ -118,6 +118,10 @@ inline constexpr int kLastElementType = 85;
 std::string GetElementTypeName(ZMElementType type);
 // The kind stored under a type name (exact, case-sensitive); Undefined for any other name.
 ZMElementType GetElementTypeByName(const std::string& name);
+// Whether a stored type name names no kind of this program (a later version's kind, or a name
+// with a changed byte): neither a name of the table nor empty. The table's own "undefined" is
+// known: this program stores it itself.
+bool IsUnknownElementTypeName(const std::string& name);
 
 // The kind's display name, translated once (context "QObject") on the first call and kept, so a
 // later change of the interface language does not rename new elements; empty outside the table.

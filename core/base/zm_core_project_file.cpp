@@ -19,6 +19,7 @@
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
+#include "core/base/zm_core_unknown_kind_element.h"
 #include "core/base/zm_core_xml_file_writer_p.h"
 #include "zm_common/zm_guarded_file.h"
 #include "zm_common/zm_protected_password.h"
@@ -175,9 +176,14 @@ private:
 namespace {
 
 // An element's own node: the type attribute, the four properties of the project file and what
-// the element itself saves.
+// the element itself saves; for an element of a kind this program does not know, its node as it
+// was read.
 void fillElementNode(ptree& node, ZMCoreBaseElement& element)
 {
+    if (const auto* unknown = dynamic_cast<const ZMCoreUnknownKindElement*>(&element)) {
+        node = unknown->StoredNode();
+        return;
+    }
     AppendAttribute(node, kType, GetElementTypeName(element.GetType()));
     AppendProperty(node, kIdKey, std::string(), NumberText(element.GetID()));
     AppendProperty(node, kNameKey, Text(element.GetName()), std::string());
@@ -427,8 +433,8 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
             trCore("Set the value again in the element's properties and save the project. %1.")
                 .arg(whatToOpenInstead(path)),
             {},
-            trCore("Before the project is saved, mend the kind's name in the file or open the "
-                   "project in the version that wrote it. %1.")
+            trCore("Mend the kind's name in the file where a byte of it changed, or edit and "
+                   "export the element in the version that wrote it. %1.")
                 .arg(whatToOpenInstead(path)));
         reader.BuildElements(sections.front(), m_lCoreElements, [this] { stepProgress(); });
         zm_core_links::WarnOfLinksToMissingElements(

@@ -19,6 +19,7 @@
 #include "core/base/zm_core_project_file_reader_p.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
+#include "core/base/zm_core_unknown_kind_element.h"
 #include "core/base/zm_core_unknown_properties.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "zm_common/zm_assert.h"
@@ -441,10 +442,15 @@ QSharedPointer<ZMCoreBaseElement> makeElementNode(const ElementHeader& header, l
     if (ZMCoreIDContainer::instance()->Contains(id))
         fail(duplicateIdText(path, id));
     const ZMElementType type = GetElementTypeByName(header.typeName);
+    // The development environment keeps an element of a kind it does not know as it was read,
+    // so that a save gives it back whole; the runtime's maker decides for itself.
+    const bool keptAsRead = !make && IsUnknownElementTypeName(header.typeName);
     QSharedPointer<ZMCoreBaseElement> element(
-        make ? make(parent, type, id, header.name, header.subtype, header.position)
-             : ZMTreeNodeElementsFactory::GetTreeNodeElement(
-                   parent, type, id, header.name, header.subtype, header.position, false));
+        make         ? make(parent, type, id, header.name, header.subtype, header.position)
+        : keptAsRead ? new ZMCoreUnknownKindElement(parent, id, header.name, header.subtype,
+                                                    header.position, header.typeName, own)
+                     : ZMTreeNodeElementsFactory::GetTreeNodeElement(
+                           parent, type, id, header.name, header.subtype, header.position, false));
     const ZMLoadingFile loading(path, &own);
     element->Load(own, std::string());
     if (unknown)

@@ -4,6 +4,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_runtime_project_writer.h"
+#include "core/base/zm_core_unknown_kind_element.h"
 #include "core/settings/zm_settings_field_table.h"
 
 #include <QCoreApplication>
@@ -38,18 +39,27 @@ void tell(ZMCoreBaseElement& element, const std::string& name, const ptree& prop
 
 void tellKind(ZMCoreBaseElement& element, const std::string& kind, const QString& mend)
 {
+    // The development environment keeps such an element as it was read; the runtime opens it
+    // as a plain folder.
+    const QString what =
+        ZMUnknownStoredKind(element)
+            ? QCoreApplication::translate(
+                  "QObject", "the element is kept as it was read, with its settings and the "
+                             "elements below it, and a save writes it back unchanged, but its "
+                             "settings cannot be edited here and the project cannot be exported "
+                             "for the runtime while it holds the element")
+            : QCoreApplication::translate(
+                  "QObject", "the element is opened as a plain folder that keeps the elements "
+                             "below it, and the settings of its kind are not loaded");
     ZMCoreIDEServices::ShowMessage(
         ZMCoreMessageKind::Warning,
         QCoreApplication::translate(
             "QObject",
             "%1: \"%2\" is no kind of element this program knows (a byte of the name changed, "
-            "or a later version wrote it); the element is opened as a plain folder that keeps "
-            "its name, comment, description and the elements below it, the settings of its kind "
-            "are not loaded, and a save stores it as a folder of the kind \"%3\". %4 Other "
-            "elements of the kind are not named again.")
+            "or a later version wrote it); %3. %4 Other elements of the kind are not named "
+            "again.")
             .arg(zm_settings::StoredPlace(element.GetName(), element.GetID()),
-                 zm_settings::QuotedStoredText(kind),
-                 QString::fromStdString(GetElementTypeName(ZMElementType::Undefined)), mend));
+                 zm_settings::QuotedStoredText(kind), what, mend));
 }
 
 } // namespace
@@ -73,8 +83,7 @@ void ZMUnknownProperties::Check(ZMCoreBaseElement& element, const ptree& node,
                                 const std::string& storedKind)
 {
     // The kind this program itself stores for an undefined element is no damage.
-    if (element.GetType() == ZMElementType::Undefined &&
-        storedKind != GetElementTypeName(ZMElementType::Undefined)) {
+    if (IsUnknownElementTypeName(storedKind)) {
         if (m_ToldKinds.insert(storedKind).second)
             tellKind(element, storedKind, m_sKindMend);
         return;

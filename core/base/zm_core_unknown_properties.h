@@ -12,9 +12,10 @@
 // (id, elementname, subtype, position) and what the runtime export adds besides an element's
 // Save are known too. That Save runs as a ZMKeysOnlySave: it changes nothing of the element.
 //
-// An element whose stored kind names no kind of this program opens as a plain folder that keeps
-// the elements below it: its own settings are not read at all. So its kind name is told in place
-// of its properties, once per kind name, and the file opens as before.
+// An element whose stored kind names no kind of this program is kept as it was read
+// (zm_core_unknown_kind_element.h), or opens as a plain folder where the opener makes its own
+// elements (the runtime): its own settings are not read at all. So its kind name is told in
+// place of its properties, once per kind name, and the file opens as before.
 //
 // Ownership: one per file being read, owned by its reader; it keeps no element.
 // Thread: the reading thread.

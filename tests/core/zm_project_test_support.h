@@ -42,24 +42,9 @@ inline ptree readProjectFile(const QString& file)
 // The element node with id in a project document; fails the test when there is none.
 inline ptree storedElement(const ptree& document, long id)
 {
-    ptree found;
-    bool seen = false;
-    std::function<void(const ptree&)> find = [&](const ptree& node) {
-        for (const auto& child : node) {
-            if (child.first != "element")
-                continue;
-            const auto header = child.second.find("property");
-            if (header != child.second.not_found() &&
-                header->second.get<long>("<xmlattr>.value", -1) == id) {
-                found = child.second;
-                seen = true;
-            }
-            find(child.second);
-        }
-    };
-    find(document.get_child("ZM_SCADA"));
-    EXPECT_TRUE(seen) << "no element " << id;
-    return found;
+    const ptree* found = findElement(document.get_child("ZM_SCADA"), id);
+    EXPECT_TRUE(found) << "no element " << id;
+    return found ? *found : ptree();
 }
 
 // The stored children of the element with id in a project file after its header (the type

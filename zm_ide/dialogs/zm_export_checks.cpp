@@ -5,6 +5,7 @@
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_missing_links.h"
+#include "core/base/zm_core_unknown_kind_element.h"
 #include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
@@ -13,6 +14,7 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_dotted_address.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 
@@ -23,6 +25,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -269,6 +272,38 @@ void ZMExportChecks::StartScreen(const ZMCoreBaseElement* workstation)
         error(line, *workstation);
     else
         error(line);
+}
+
+void ZMExportChecks::UnknownKinds(const ZMCoreBaseElement* workstation,
+                                  const QList<ZMCoreBaseElement*>& drivers)
+{
+    // What the export reads from: the workstation and the folders its data sources stand in.
+    QList<const ZMCoreBaseElement*> roots;
+    if (workstation)
+        roots << workstation;
+    for (const ZMCoreBaseElement* driver : drivers) {
+        const ZMCoreBaseElement* top = driver;
+        while (top->GetParent())
+            top = top->GetParent();
+        if (!roots.contains(top))
+            roots << top;
+    }
+    const std::function<void(const ZMCoreBaseElement&)> walk = [&](const ZMCoreBaseElement& e) {
+        // The runtime would open such an element as an empty folder: whatever it stands for (a
+        // variable, a driver, a screen item of a later version) would not run, with no word.
+        if (const std::string* kind = ZMUnknownStoredKind(e))
+            error(tr("ERROR: \"%1\" is of the kind \"%2\", which this program does not know (a "
+                     "later version wrote it, or a byte of the kind's name changed), so the "
+                     "runtime could not run it. Export the project in the version that wrote "
+                     "it, or mend the kind's name in the project file (double-click this line to "
+                     "find the element).")
+                      .arg(QuotedPath(e), zm_settings::QuotedStoredText(*kind)),
+                  e);
+        for (const auto& child : e.GetChildren())
+            walk(*child);
+    };
+    for (const ZMCoreBaseElement* root : std::as_const(roots))
+        walk(*root);
 }
 
 void ZMExportChecks::sharedLogins(const QList<ZMCoreBaseElement*>& users)

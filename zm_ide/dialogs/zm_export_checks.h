@@ -9,14 +9,15 @@
 // output of a fire-alarm annunciator block (1 to 4), the target of every screen element's action
 // that acts on an element (an "Open Screen" action's screen, a "Pass Value" action's variable ...),
 // a slider the operator could not set (a linked value and no "Change Position" action with a
-// target), every link whose far element is not in the project, built-in blocks of a class that
-// computes nothing (a warning: the program runs, the block not), built-in blocks whose constant
-// inputs fail them in every run (a divisor of 0, an inverted range), and what R5 can carry: the ids
-// of the elements read from another station (up to 65535) and the fraction of REAL and LREAL values
-// read or served over it (lost). Links are checked as the runtime moves values along them: a link
-// whose receiving end cannot take a value (a generator, an input tag, a status or system variable)
-// never carries one, and an element that holds a value takes it from one source; projects saved by
-// earlier versions are reported, not mended behind the engineer's back.
+// target), every link whose far element is not in the project, elements of a stored kind this
+// program does not know (kept as read from a later version's project), built-in blocks of a class
+// that computes nothing (a warning: the program runs, the block not), built-in blocks whose
+// constant inputs fail them in every run (a divisor of 0, an inverted range), and what R5 can
+// carry: the ids of the elements read from another station (up to 65535) and the fraction of REAL
+// and LREAL values read or served over it (lost). Links are checked as the runtime moves values
+// along them: a link whose receiving end cannot take a value (a generator, an input tag, a status
+// or system variable) never carries one, and an element that holds a value takes it from one
+// source; projects saved by earlier versions are reported, not mended behind the engineer's back.
 //
 // A check never stops the export: it hands its line to the sink, and an error line fails the
 // stage that is running (the file is then not written). The project keeps no password in clear,
@@ -28,6 +29,7 @@
 // Thread: the caller's (GUI thread).
 // Errors: reported through the sink; nothing is thrown.
 
+#include <QList>
 #include <QString>
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -85,6 +87,11 @@ public:
     // address or an allow-list entry the server cannot read, since it would then not start.
     // The lines lead to the workstation, whose page holds both fields.
     void ServerAccess(const ZMCoreBaseElement* workstation);
+    // At the start of the workstation stage: every element below the workstation and in the
+    // folders of the drivers whose stored kind this program does not know, an error each, since
+    // the runtime could not run it.
+    void UnknownKinds(const ZMCoreBaseElement* workstation,
+                      const QList<ZMCoreBaseElement*>& drivers);
     // Every element that gets a record, by its kind: users and groups, dictionaries, ST programs,
     // value-processing elements of the drivers and the Modbus drivers; other kinds pass.
     void Record(ZMCoreBaseElement& element);

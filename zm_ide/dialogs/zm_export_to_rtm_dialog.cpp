@@ -404,9 +404,10 @@ void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
     ZMRuntimeProjectSource source;
     source.arm = std::get<5>(m_Request);
     source.drivers = std::get<8>(m_Request);
-    if (stage == ZMExportThreadStage::Arm)
+    if (stage == ZMExportThreadStage::Arm) {
+        m_pChecks->UnknownKinds(source.arm, source.drivers);
         m_pChecks->ServerAccess(source.arm);
-    else if (stage == ZMExportThreadStage::Users) {
+    } else if (stage == ZMExportThreadStage::Users) {
         m_pChecks->BeginUsers();
         m_pChecks->UsersCanRun(source.arm);
     } else if (stage == ZMExportThreadStage::Dictionaries)

@@ -83,10 +83,17 @@ TEST(ElementTypeTable, StoredSpellingsAreKept)
     }
 }
 
+// A name of no kind reads as undefined, and is one this program does not know; the table's own
+// "undefined" (which this program stores) and no name at all are not.
 TEST(ElementTypeTable, UnknownTypeNamesAreUndefined)
 {
-    for (const char* name : {"Objects", "", "objects ", "screen_graphics_items", "dezedo_a_2"})
+    for (const char* name : {"Objects", "objects ", "screen_graphics_items", "dezedo_a_2"}) {
         EXPECT_EQ(GetElementTypeByName(name), ZMElementType::Undefined) << name;
+        EXPECT_TRUE(IsUnknownElementTypeName(name)) << name;
+    }
+    EXPECT_EQ(GetElementTypeByName(""), ZMElementType::Undefined);
+    for (const char* name : {"", "undefined", "objects", "screen_graphics_item"})
+        EXPECT_FALSE(IsUnknownElementTypeName(name)) << name;
 }
 
 // --- Default names

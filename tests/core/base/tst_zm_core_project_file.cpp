@@ -212,14 +212,14 @@ TEST_F(ProjectFileTest, LoadingTakesNamesFromTitlesAndDefaultsWhatIsMissing)
     ASSERT_TRUE(core.ZMOpen(project(fixture("loading_rules.xml")), false, nullptr))
         << core.GetLastSError().toStdString();
     ZMCoreIDEServices::instance()->SetMessageHandler({});
-    // The kind of a later version opens as a plain folder, and the user is told where to mend it.
+    // The kind of a later version is kept as it was read, and the user is told where to mend it.
     ASSERT_EQ(unknownKinds.size(), 1);
     EXPECT_TRUE(unknownKinds[0].startsWith(QStringLiteral("The element \"Future\" (id 50)")));
     EXPECT_TRUE(unknownKinds[0].contains(
         QStringLiteral("\"kind_of_a_newer_version\" is no kind of element this program knows")));
     EXPECT_TRUE(unknownKinds[0].contains(
-        QStringLiteral("Before the project is saved, mend the kind's name in the file or open "
-                       "the project in the version that wrote it. ")))
+        QStringLiteral("Mend the kind's name in the file where a byte of it changed, or edit and "
+                       "export the element in the version that wrote it. ")))
         << unknownKinds[0].toStdString();
     // The unreadable id and the missing one become the next ids of the counter.
     EXPECT_EQ(describe(core.GetCoreElements()),
@@ -228,11 +228,141 @@ TEST_F(ProjectFileTest, LoadingTakesNamesFromTitlesAndDefaultsWhatIsMissing)
                            "   channel 51 'No id' -1 '' '' ''"}));
     EXPECT_EQ(ZMIDCountContainer::instance()->GetCurrentID(), 52);
 
-    // A kind the table does not know is written back as "undefined".
+    // A kind the table does not know is written back under its own name, with the id it opened
+    // with in place of the unreadable one.
     ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("again.zm_scada_prj"), false));
     const QByteArray again = decoded(path("again.zm_scada_prj"));
-    EXPECT_TRUE(again.contains("<element type=\"undefined\">"));
-    EXPECT_FALSE(again.contains("kind_of_a_newer_version"));
+    EXPECT_TRUE(again.contains("<element type=\"kind_of_a_newer_version\">"));
+    EXPECT_FALSE(again.contains("undefined"));
+    EXPECT_EQ(storedChildren(storedElement(readProjectFile(path("again.zm_scada_prj")), 50)),
+              QStringList({"<xmlattr>", "id=50", "elementname=?", "position=p", "comment=?",
+                           "description=kept", "element"}));
+}
+
+namespace {
+
+// The ids of the element nodes directly below node, in order.
+QList<long> childIds(const ptree& node)
+{
+    QList<long> ids;
+    for (const auto& child : node) {
+        if (child.first == "element")
+            ids << child.second.get_child("property").get<long>("<xmlattr>.value", -1);
+    }
+    return ids;
+}
+
+} // namespace
+
+// An element of a kind this program does not know (written by a later version, or a kind whose
+// name lost a byte) is kept as it was read: a project opened, edited elsewhere and saved holds it
+// key by key as the file did, in its place among its siblings, with the elements below it and the
+// links to and from it; an edit of its comment takes effect. Saved again, the file is the same.
+TEST_F(ProjectFileTest, AnElementOfAKindThisProgramDoesNotKnowIsSavedAsItWasRead)
+{
+    const QByteArray xml = R"(<?xml version="1.0" encoding="utf-8"?>
+<ZM_SCADA ide_version="9.4.1">
+	<project_settings><property name="id_count" value="30"/></project_settings>
+	<element type="objects">
+		<property name="id" title="" value="1"/>
+		<element type="arm">
+			<property name="id" title="" value="2"/>
+			<element type="channels">
+				<property name="id" title="" value="3"/>
+				<element type="channel">
+					<property name="id" title="" value="10"/>
+					<property name="elementname" title="Flow" value=""/>
+					<link self_id="10" external_id="20" link_type="1" direction="0" dimension="10" is_event="false" subname="Speed" params=""/>
+				</element>
+				<element type="pump_v9" variant="twin">
+					<property name="id" title="" value="20"/>
+					<property name="elementname" title="Pump &amp; &lt;1&gt;" value="shown"/>
+					<property name="subtype" title="" value="3"/>
+					<property name="position" title="" value="hall"/>
+					<property name="comment" title="Comment" value="old"/>
+					<property name="speed" title="Speed" value="12.5"/>
+					<property name="speed" value="13"/>
+					<events><event id="1" action="2">run</event></events>
+					<link self_id="20" external_id="10" link_type="1" direction="1" dimension="10" is_event="false" subname="Speed" params="1;2"/>
+					<element type="channel">
+						<property name="id" title="" value="21"/>
+						<property name="elementname" title="Inside" value=""/>
+					</element>
+					<element type="valve_v9">
+						<property name="id" title="" value="22"/>
+						<property name="elementname" title="Valve" value=""/>
+						<property name="stroke" value="3"/>
+					</element>
+				</element>
+				<element type="channel">
+					<property name="id" title="" value="11"/>
+					<property name="elementname" title="Level" value=""/>
+				</element>
+			</element>
+		</element>
+	</element>
+</ZM_SCADA>
+)";
+    const ptree read = fromXml(xml.toStdString());
+    QStringList warnings;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
+    ZMCore core;
+    const bool opened = core.ZMOpen(project(xml), false, nullptr);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    ASSERT_TRUE(opened) << core.GetLastSError().toStdString();
+    // Each unknown kind is told; the links to and from the element are whole.
+    ASSERT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("\"pump_v9\" is no kind")));
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("\"valve_v9\" is no kind")));
+    ZMCoreBaseElement* pump = ZMCoreIDContainer::instance()->Get(20);
+    ASSERT_TRUE(pump);
+    EXPECT_EQ(pump->GetType(), ZMElementType::Undefined);
+    EXPECT_EQ(pump->GetName(), QStringLiteral("Pump & <1>"));
+
+    // Edits elsewhere in the tree, and one of the element's own comment.
+    ZMCoreBaseElement* channels = ZMCoreIDContainer::instance()->Get(3);
+    ZMCoreIDContainer::instance()->Get(11)->SetName(QStringLiteral("Level 2"));
+    add(channels, ZMElementType::Channel);
+    pump->SetComment(QStringLiteral("new"));
+
+    const QString saved = path("saved.zm_scada_prj");
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, saved, false))
+        << core.GetLastSError().toStdString();
+    const ptree written = readProjectFile(saved);
+    std::string pumpRead = keysOf(storedElement(read, 20));
+    pumpRead.replace(pumpRead.find("= old"), 5, "= new");
+    EXPECT_EQ(keysOf(storedElement(written, 20)), pumpRead);
+    EXPECT_EQ(keysOf(storedElement(written, 22)), keysOf(storedElement(read, 22)));
+    // The link to the kept element stays with the element that holds it.
+    const auto links = [](const ptree& element) {
+        ptree only;
+        for (const auto& child : element) {
+            if (child.first == "link")
+                only.push_back(child);
+        }
+        return keysOf(only);
+    };
+    EXPECT_EQ(links(storedElement(written, 10)), links(storedElement(read, 10)));
+    EXPECT_NE(links(storedElement(read, 10)), std::string());
+    EXPECT_EQ(storedElement(written, 20).get<std::string>("<xmlattr>.type"), "pump_v9");
+    EXPECT_EQ(storedElement(written, 22).get<std::string>("<xmlattr>.type"), "valve_v9");
+    EXPECT_EQ(childIds(storedElement(written, 3)), QList<long>({10, 20, 11, 30}));
+    EXPECT_EQ(childIds(storedElement(written, 20)), QList<long>({21, 22}));
+
+    // What opens from the saved file saves to the same elements.
+    auto reopened = reopen(saved);
+    const QString again = path("again.zm_scada_prj");
+    ASSERT_TRUE(reopened->ZMSave(ZMCore::kIDEVersion, again, false));
+    EXPECT_EQ(keysOf(readProjectFile(again).get_child("ZM_SCADA.element")),
+              keysOf(written.get_child("ZM_SCADA.element")));
+    // And to the same text, but for the dates the project keeps: the file's layout does not grow.
+    const auto undated = [this](const QString& file) {
+        return QString::fromUtf8(decoded(file))
+            .remove(QRegularExpression(QStringLiteral("<property name=\"date_of_[^>]*>")))
+            .toStdString();
+    };
+    EXPECT_EQ(undated(again), undated(saved));
 }
 
 // A hand-edited number or text past its bound loads at the bound with one warning that names the

@@ -464,7 +464,7 @@ TEST_F(ReaderTest, AnUnknownPropertyNameIsToldOnceWithItsElementFileAndKey)
 }
 
 // An element whose stored kind names no kind of this program (a byte changed in the name, or a
-// kind of a later version) opens as a plain folder that keeps the elements below it: told once
+// kind of a later version) is kept as it was read, with the elements below it: told once
 // per kind name, naming the element, its id, the file, the kind and where to mend it, whether it
 // holds settings of its own or none. The kind this program itself stores for an undefined
 // element is taken silently, and so is a file whose opener asks for nothing to be told.
@@ -546,12 +546,12 @@ TEST_F(ReaderTest, AnUnknownKindIsToldOnceWithItsElementFileAndKind)
                 expected << QStringLiteral(
                                 "The element \"%1\" (id %2) in the file \"%3\": \"%4\" is no "
                                 "kind of element this program knows (a byte of the name "
-                                "changed, or a later version wrote it); the element is opened "
-                                "as a plain folder that keeps its name, comment, description "
-                                "and the elements below it, the settings of its kind are not "
-                                "loaded, and a save stores it as a folder of the kind "
-                                "\"undefined\". Mend the kind. Other elements of the kind are "
-                                "not named again.")
+                                "changed, or a later version wrote it); the element is kept as "
+                                "it was read, with its settings and the elements below it, and "
+                                "a save writes it back unchanged, but its settings cannot be "
+                                "edited here and the project cannot be exported for the runtime "
+                                "while it holds the element. Mend the kind. Other elements of "
+                                "the kind are not named again.")
                                 .arg(t.element, t.id, path, t.kind);
             EXPECT_EQ(warnings.join('\n').toStdString(), expected.join('\n').toStdString());
             // The file opens whole: every element and those below it are there.

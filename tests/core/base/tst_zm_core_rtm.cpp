@@ -253,7 +253,10 @@ TEST_F(RuntimeCoreTest, RecordsAreTakenAsTheyComeAndNestedOldGroupNamesAreRename
         QStringLiteral("The element \"\" (id 32) in the file \"%1\": \"no_such_kind\"").arg(path)))
         << unknownKinds[0].toStdString();
     EXPECT_TRUE(unknownKinds[0].contains(
-        QStringLiteral("Export the project again in the development environment (F5)")));
+        QStringLiteral("the element is opened as a plain folder that keeps the elements below "
+                       "it, and the settings of its kind are not loaded. Export the project "
+                       "again in the development environment (F5)")))
+        << unknownKinds[0].toStdString();
 
     const ChildElements_sp_t& screens = *m_Core.GetScreens();
     ASSERT_EQ(screens.size(), 2);

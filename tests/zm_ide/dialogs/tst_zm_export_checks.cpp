@@ -4,13 +4,15 @@
 // programs without code, the order of value limits, the Modbus addresses and ports, the archive
 // connection that tags marked for archiving need, the controller output of annunciator blocks,
 // built-in blocks that compute nothing, FBD registers naming no variable of their program, the ids
-// and REAL values that cross between stations over R5, and sliders the operator could not set.
+// and REAL values that cross between stations over R5, sliders the operator could not set, and
+// elements of a kind this program does not know.
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_unknown_kind_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
@@ -605,6 +607,62 @@ TEST_F(ExportChecksTest, AStartScreenIsNeededWhereThereAreScreens)
     ZMExportChecks found = checks();
     found.StartScreen(arm);
     EXPECT_TRUE(m_lLines.isEmpty());
+}
+
+// An element of a kind this program does not know (kept as read from a later version's project)
+// is an error wherever the export reads: below the workstation, and in the folders of the data
+// sources, a driver's category or below a driver; each line leads to its element. One outside
+// what the export reads, and a project without any, give no line.
+TEST_F(ExportChecksTest, AnElementOfAKindThisProgramDoesNotKnowIsAnErrorWhereTheExportReads)
+{
+    const auto unknown = [](ZMCoreBaseElement* parent, long id, const char* name,
+                            const char* kind) {
+        auto* element = new ZMCoreUnknownKindElement(parent, id, QString::fromLatin1(name), -1,
+                                                     QString(), kind, {});
+        parent->Add(element);
+        return element;
+    };
+    const auto line = [](const char* path, const char* kind) {
+        return QStringLiteral("ERROR: \"%1\" is of the kind \"%2\", which this program does not "
+                              "know (a later version wrote it, or a byte of the kind's name "
+                              "changed), so the runtime could not run it. Export the project in "
+                              "the version that wrote it, or mend the kind's name in the "
+                              "project file (double-click this line to find the element).")
+            .arg(QLatin1String(path), QLatin1String(kind));
+    };
+    ZMCoreBaseElement* objects = add(nullptr, T::Objects, "Objects");
+    ZMCoreBaseElement* arm = add(objects, T::ARM, "Station");
+    ZMCoreBaseElement* variables = add(arm, T::Channels, "Variables");
+    add(variables, T::Channel, "Level");
+    ZMCoreBaseElement* sources = add(nullptr, T::Sources_Destinations, "Sources");
+    ZMCoreBaseElement* generators = add(sources, T::Generator_Source, "Generators");
+    ZMCoreBaseElement* saw = add(generators, T::Generator, "Saw");
+    ZMExportChecks none = checks();
+    none.UnknownKinds(arm, {saw});
+    EXPECT_TRUE(m_lLines.isEmpty()) << texts().join('\n').toStdString();
+
+    ZMCoreBaseElement* meter = unknown(variables, 900, "Meter", "flow_meter_v9");
+    unknown(meter, 901, "Inner", "valve_v9");
+    ZMCoreBaseElement* bus = unknown(sources, 902, "Bus", "fieldbus_v9");
+    unknown(saw, 903, "Step", "step_v9");
+    unknown(objects, 904, "Beside", "note_v9");
+    ZMExportChecks found = checks();
+    found.UnknownKinds(arm, {saw});
+    EXPECT_EQ(
+        texts().join('\n').toStdString(),
+        QStringList(
+            {line("Objects\" -> \"Station\" -> \"Variables\" -> \"Meter", "flow_meter_v9"),
+             line("Objects\" -> \"Station\" -> \"Variables\" -> \"Meter\" -> \"Inner", "valve_v9"),
+             line("Sources\" -> \"Generators\" -> \"Saw\" -> \"Step", "step_v9"),
+             line("Sources\" -> \"Bus", "fieldbus_v9")})
+            .join('\n')
+            .toStdString());
+    QList<long> places;
+    for (const ZMExportFilterItem& item : std::as_const(m_lLines)) {
+        EXPECT_EQ(item.category, Category::Error);
+        places << item.placeId;
+    }
+    EXPECT_EQ(places, QList<long>({meter->GetID(), 901, 903, bus->GetID()}));
 }
 
 // Whether anybody can log in and start the exported project, over workstations built as the

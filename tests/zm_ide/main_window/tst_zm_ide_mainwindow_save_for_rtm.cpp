@@ -12,12 +12,14 @@
 #include "zm_ide/main_window/mainwindow.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
+#include "tests/zm_common/zm_xml_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
@@ -759,6 +761,94 @@ private slots:
         QVERIFY(QDir(QFileInfo(m_sRuntimeFile).path()).entryList(QDir::Files) ==
                 QStringList{"plant.main.rtm"});
         window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A project a later version saved holds an element of a kind this program does not know,
+    // which a variable is linked to. The open tells it; F5 refuses the project with a line that
+    // leads to the element and writes no runtime file; a save after an edit elsewhere gives the
+    // element back key by key, in its place among its siblings, and the link to it stays.
+    void anElementOfAKindThisProgramDoesNotKnowIsRefusedByF5AndSavedWhole()
+    {
+        const QByteArray meter =
+            "<element type=\"flow_meter_v9\" revision=\"2\">"
+            "<property name=\"id\" title=\"\" value=\"30\"/>"
+            "<property name=\"elementname\" title=\"Meter\" value=\"\"/>"
+            "<property name=\"range\" title=\"Range\" value=\"0;250\"/>"
+            "<calibration><point at=\"0\">4</point><point at=\"250\">20</point></calibration>"
+            "<link self_id=\"30\" external_id=\"7\" link_type=\"1\" direction=\"1\" "
+            "dimension=\"10\" is_event=\"false\" subname=\"Flow\" params=\"\"/>"
+            "</element>";
+        const QByteArray toMeter =
+            "<link self_id=\"7\" external_id=\"30\" link_type=\"1\" direction=\"0\" "
+            "dimension=\"10\" is_event=\"false\" subname=\"Flow\" params=\"\"/>";
+        QByteArray xml = zm_ide_test::projectXml(m_sProject);
+        const int valve = xml.lastIndexOf("<element", xml.indexOf("title=\"Valve\""));
+        QVERIFY(valve > 0);
+        xml.insert(valve, meter);
+        const QByteArray pumpComment = "value=\"main pump\"/>";
+        QVERIFY(xml.contains(pumpComment));
+        xml.replace(pumpComment, pumpComment + toMeter);
+        {
+            QFile file(m_sProject);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(xml.toBase64());
+        }
+        const zm_test::ptree read = zm_test::fromXml(xml.toStdString()).get_child("ZM_SCADA");
+
+        auto told = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        auto window = openWindow();
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(told->shown, 20000);
+        QVERIFY2(told->text.contains(QStringLiteral("\"flow_meter_v9\" is no kind of element this "
+                                                    "program knows")),
+                 qPrintable(told->text));
+        setStartScreen(*window, true);
+        ZMCoreBaseElement* element = ZMCoreIDContainer::instance()->Get(30);
+        QVERIFY(element);
+        QCOMPARE(element->GetType(), ZMElementType::Undefined);
+
+        const QString line = QStringLiteral(
+            "ERROR: \"Objects\" -> \"Pump station\" -> \"Variables\" -> \"Meter\" is of the kind "
+            "\"flow_meter_v9\", which this program does not know (a later version wrote it, or a "
+            "byte of the kind's name changed), so the runtime could not run it. Export the "
+            "project in the version that wrote it, or mend the kind's name in the project file "
+            "(double-click this line to find the element).");
+        auto seen = exportProject(*window, line);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        const int error = seen->lines.indexOf(line);
+        QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
+        QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
+        QVERIFY(!seen->lines.contains("Save ARM settings - OK."));
+        QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        // The line leads to the element.
+        QTRY_COMPARE(window->Properties()->CaptionText(), QStringLiteral("Meter"));
+
+        // An edit elsewhere, then the engineer's save.
+        ZMCoreIDContainer::instance()->Get(8)->SetName(QStringLiteral("Valve 2"));
+        window->Core()->SetModified(true);
+        window->Ui()->actionSave->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Core()->IsModified(), 20000);
+        const zm_test::ptree saved =
+            zm_test::fromXml(zm_ide_test::projectXml(m_sProject).toStdString())
+                .get_child("ZM_SCADA");
+        const zm_test::ptree* before = zm_test::findElement(read, 30);
+        const zm_test::ptree* after = zm_test::findElement(saved, 30);
+        QVERIFY(before && after);
+        QCOMPARE(zm_test::keysOf(*after), zm_test::keysOf(*before));
+        const zm_test::ptree* variables = zm_test::findElement(saved, 6);
+        QVERIFY(variables);
+        QStringList order;
+        for (const auto& child : *variables) {
+            if (child.first == "element")
+                order << QString::fromStdString(child.second.get<std::string>("<xmlattr>.type"));
+        }
+        QCOMPARE(order, QStringList({"channel", "flow_meter_v9", "channel"}));
+        const zm_test::ptree* pump = zm_test::findElement(saved, 7);
+        QVERIFY(pump);
+        QVERIFY(pump->count("link") == 1);
+        QCOMPARE(pump->get_child("link").get<long>("<xmlattr>.external_id"), 30L);
         QVERIFY(window->DoExit(false));
     }
 

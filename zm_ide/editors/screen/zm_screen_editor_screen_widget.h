@@ -39,6 +39,7 @@
 #include <QRectF>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <any>
@@ -69,9 +70,11 @@ boost::property_tree::ptree RecordOf(ZMCoreBaseElement& element);
 // Makes the elements of the element nodes of scada (a "ZM_SCADA" node) as children-to-be of
 // screen, loaded from their records: with newIds each gets a new id and its link records take
 // it; else each keeps its recorded id. False, with made left empty, when a node is not a screen
-// item record or nests elements.
+// item record or nests elements. With unknownKinds given, a node whose kind this program does
+// not know (copied in a later version) is left out and its kind's name added there instead.
 bool MakeElements(const boost::property_tree::ptree& scada, ZMCoreBaseElement* screen, bool newIds,
-                  QList<QSharedPointer<ZMCoreBaseElement>>& made);
+                  QList<QSharedPointer<ZMCoreBaseElement>>& made,
+                  QStringList* unknownKinds = nullptr);
 
 } // namespace zm_screen_records
 

@@ -8,6 +8,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
@@ -157,6 +158,29 @@ QString linksLeftOut(const QList<HeldLink>& copied, const QList<HeldLink>& kept)
              count > kNamedLinks ? QStringLiteral("; ...") : QString());
 }
 
+// Tells the kinds of the copied elements the paste left out because this program does not know
+// them (copied in a later version, or a byte of the kind's name changed), each kind once, as the
+// open of a project does.
+void tellUnknownKinds(const QStringList& kinds)
+{
+    if (kinds.isEmpty())
+        return;
+    QStringList named;
+    for (const QString& kind : kinds) {
+        const QString quoted =
+            QLatin1Char('"') + zm_settings::QuotedStoredText(kind.toStdString()) + QLatin1Char('"');
+        if (!named.contains(quoted))
+            named << quoted;
+    }
+    ZMCoreIDEServices::ShowMessage(
+        ZMCoreMessageKind::Warning,
+        QObject::tr("The paste left out %n copied element(s) of a kind this program does not "
+                    "know (a later version copied them, or a byte of the kind's name changed): "
+                    "%1. Paste them in the version that copied them.",
+                    nullptr, kinds.size())
+            .arg(named.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 namespace zm_screen_records {
@@ -181,13 +205,18 @@ ptree RecordOf(ZMCoreBaseElement& element)
 }
 
 bool MakeElements(const ptree& scada, ZMCoreBaseElement* screen, bool newIds,
-                  QList<QSharedPointer<ZMCoreBaseElement>>& made)
+                  QList<QSharedPointer<ZMCoreBaseElement>>& made, QStringList* unknownKinds)
 {
     made.clear();
     QList<QSharedPointer<ZMCoreBaseElement>> elements;
     for (const auto& child : scada) {
         if (child.first != kElement)
             continue;
+        const std::string kind = child.second.get<std::string>("<xmlattr>.type", std::string());
+        if (unknownKinds && IsUnknownElementTypeName(kind)) {
+            unknownKinds->append(QString::fromStdString(kind));
+            continue;
+        }
         RecordHeader header;
         if (!readHeader(child.second, header))
             return false;
@@ -280,8 +309,11 @@ void ZMScreenEditorScreenWidget::OnPaste()
         return;
     const auto scada = tree.get_child_optional(kScada);
     QList<QSharedPointer<ZMCoreBaseElement>> pasted;
-    if (!scada || !zm_screen_records::MakeElements(*scada, m_pElement, true, pasted) ||
-        pasted.isEmpty())
+    QStringList unknownKinds;
+    if (!scada || !zm_screen_records::MakeElements(*scada, m_pElement, true, pasted, &unknownKinds))
+        return;
+    tellUnknownKinds(unknownKinds);
+    if (pasted.isEmpty())
         return;
     ZMCoreChangeContainer::instance()->AboutChanged();
     for (const auto& element : std::as_const(pasted)) {

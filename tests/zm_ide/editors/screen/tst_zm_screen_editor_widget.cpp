@@ -7,6 +7,7 @@
 #include "zm_ide/editors/screen/zm_screen_editor_widget.h"
 
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
@@ -314,6 +315,75 @@ TEST_F(ScreenEditorTest, PasteRefusesClipboardTextThatIsNoScreenItems)
         EXPECT_EQ(ids(), before) << text.toStdString();
         EXPECT_FALSE(stack()->isUndo()) << text.toStdString();
     }
+}
+
+// Clipboard text copied in a later version may hold elements of a kind this program does not
+// know. Ctrl+V pastes the others and tells the unknown kinds by their names, each once, as the
+// open of a project does; a clipboard that holds nothing else pastes nothing and tells it too.
+TEST_F(ScreenEditorTest, PasteTellsTheKindsItDoesNotKnowByNameAndPastesTheRest)
+{
+    const QString format = QString::fromLatin1(kScreenClipboardFormat);
+    select({0});
+    canvas()->OnCopy();
+    const QByteArray copied = QApplication::clipboard()->mimeData()->data(format);
+    ASSERT_TRUE(copied.contains("</ZM_SCADA>"));
+    const auto later = [](const char* kind) {
+        return "<element type=\"" + QByteArray(kind) +
+               "\"><property name=\"id\" title=\"\" value=\"77\"/><property "
+               "name=\"elementname\" title=\"Later\" value=\"\"/><property name=\"subtype\" "
+               "title=\"\" value=\"9100\"/></element>";
+    };
+    const auto told = [](int count, const char* kinds) {
+        return QStringLiteral("The paste left out %1 copied element(s) of a kind this program does "
+                              "not know (a later version copied them, or a byte of the kind's "
+                              "name changed): %2. Paste them in the version that copied them.")
+            .arg(count)
+            .arg(QLatin1String(kinds));
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        int pasted;
+        QStringList told;
+    } cases[] = {
+        {"every kind known", copied, 1, {}},
+        {"one known, two of one unknown kind and one of another",
+         QByteArray(copied).replace("</ZM_SCADA>", later("gauge_v9") + later("dial_v9") +
+                                                       later("gauge_v9") + "</ZM_SCADA>"),
+         1,
+         {told(3, "\"gauge_v9\", \"dial_v9\"")}},
+        {"nothing but an unknown kind",
+         "<ZM_SCADA>" + later("gauge_v9") + "</ZM_SCADA>",
+         0,
+         {told(1, "\"gauge_v9\"")}},
+    };
+    QStringList warnings;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        auto* data = new QMimeData();
+        data->setData(format, c.text);
+        QApplication::clipboard()->setMimeData(data);
+        const int before = m_pScreen->ChildrenCount();
+        m_pEditor->activateWindow();
+        canvas()->getView()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && m_pEditor->isAncestorOf(focus);
+            },
+            20000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(m_pScreen->ChildrenCount(), before + c.pasted);
+        EXPECT_EQ(warnings, c.told);
+        // What came is an item of this program's own kind.
+        for (int i = before; i < m_pScreen->ChildrenCount(); ++i)
+            EXPECT_EQ(m_pScreen->Get(i)->GetType(), ZMElementType::Screen_Graphics_Item);
+    }
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
 }
 
 TEST_F(ScreenEditorTest, ElementListSelectsAndBlocksAndLayersSwitchWithUndo)
