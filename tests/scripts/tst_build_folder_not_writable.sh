@@ -2,7 +2,8 @@
 # The main job started by a user who may not write the build folder (built by root, or installed
 # read-only): scripts/build leaves a folder holding the programs as it stands and says so, and
 # refuses one without them, or a folder it cannot make, saying why and where to build instead;
-# CMake is never started on a folder it would only fail in. Runs the script as nobody, so only
+# scripts/test, which must build and run the tests there, refuses before it starts anything.
+# CMake is never started on a folder it would only fail in. Runs the scripts as nobody, so only
 # root can run it (77: skipped otherwise).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -23,12 +24,14 @@ chmod 755 "$work/built/bin/zm_rtm"
 chmod 555 "$work/closed"
 
 status=0
-# case | build folder | expected status | expected text on standard error
-while IFS='|' read -r what folder expected text; do
+# case | script | build folder | expected status | expected text on standard error
+while IFS='|' read -r what script folder expected text; do
     [ -n "$what" ] || continue
     set +e
     output=$(cd "$work" && setpriv --reuid=65534 --regid=65534 --clear-groups \
-        env PATH="$work/tools:$PATH" ZM_BUILD_DIR="$work/$folder" "$root/scripts/build" 2>&1)
+        env PATH="$work/tools:$PATH" ZM_BUILD_DIR="$work/$folder" \
+        ZM_SANITIZE_BUILD_DIR="$work/$folder-asan" ZM_TSAN_BUILD_DIR="$work/$folder-tsan" \
+        "$root/scripts/$script" 2>&1)
     got=$?
     set -e
     text=${text//@/$work}
@@ -40,8 +43,9 @@ while IFS='|' read -r what folder expected text; do
         status=1
     fi
 done <<'EOF'
-a build folder holding the programs|built|0|Note: @/built is not writable by nobody, so @/built is not rebuilt; the programs built there are used as they stand. To rebuild, run this as root, or set ZM_BUILD_DIR to a folder of your own.
-a build folder without programs|empty|1|Cannot build into @/empty: @/empty is not writable by nobody. Build as root, or set ZM_BUILD_DIR to a folder of your own
-a build folder that cannot be made|closed/build|1|Cannot build into @/closed/build: @/closed is not writable by nobody.
+a build folder holding the programs|build|built|0|Note: @/built is not writable by nobody, so @/built is not rebuilt; the programs built there are used as they stand. To rebuild, run this as root, or set ZM_BUILD_DIR to a folder of your own.
+a build folder without programs|build|empty|1|Cannot build into @/empty: @/empty is not writable by nobody. Build as root, or set ZM_BUILD_DIR to a folder of your own
+a build folder that cannot be made|build|closed/build|1|Cannot build into @/closed/build: @/closed is not writable by nobody.
+the tests in a build folder holding the programs|test|built|1|The tests are built and run in @/built, but @/built is not writable by nobody: run this as root, or set ZM_BUILD_DIR, ZM_SANITIZE_BUILD_DIR and ZM_TSAN_BUILD_DIR to folders of your own.
 EOF
 exit "$status"
