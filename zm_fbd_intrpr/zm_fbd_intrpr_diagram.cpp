@@ -157,6 +157,9 @@ ZMFBDResult ZMFBDDiagram::Load(IZMExecuteInterface& host)
 }
 
 // A link must name a block, pin or register the diagram holds, and an input never reads itself.
+// An input linked to another block's input, or to a register as an output is, is a link the
+// development environment never draws and drops as damaged when it opens the program: the
+// simulation runs without it, so the station does not run it either.
 ZMFBDResult ZMFBDDiagram::checkLinks() const
 {
     ZMFBDResult result;
@@ -166,6 +169,18 @@ ZMFBDResult ZMFBDDiagram::checkLinks() const
     for (std::size_t b = 0; b < m_Blocks.size(); ++b) {
         const Block& block = *m_Blocks[b];
         const auto check = [&](const Zm::CZMEntrySettings& pin, bool input, std::size_t number) {
+            if (input && (pin.EntryLinkType == CZMLinkType::FBDIn ||
+                          pin.EntryLinkType == CZMLinkType::RegisterOut)) {
+                fail(result, kResultBadLink,
+                     blockName(block.record, b) + ": input " + std::to_string(number + 1) +
+                         (pin.EntryLinkType == CZMLinkType::FBDIn
+                              ? " is linked to another block's input"
+                              : " is linked to a register as an output") +
+                         ", a link the development environment does not draw and removes when "
+                         "it opens the program: link the input there anew and export the "
+                         "project again");
+                return;
+            }
             bool good = true;
             if (IsRegisterLinkType(pin.EntryLinkType))
                 good = inRange(pin.index_0, m_Registers.size());

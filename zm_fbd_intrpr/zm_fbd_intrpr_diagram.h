@@ -32,7 +32,8 @@
 // Ownership: the diagram owns its records, registers, block list and blocks.
 // Thread: one thread at a time (the host serialises the calls).
 // Errors: Load refuses a diagram with a block of a class no library provides or with a link to
-// a block, pin or register the diagram lacks (kResultUnknownBlock, kResultBadLink), or one whose
+// a block, pin or register the diagram lacks or of a kind the development environment drops
+// (kResultUnknownBlock, kResultBadLink), or one whose
 // block fails to start (kResultBlockFailed); a run goes on
 // past a missing variable or a failing block and reports the first such fault
 // (kResultVariableMissing, kResultBlockFailed), and every block that failed in it. Each result

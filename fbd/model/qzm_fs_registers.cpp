@@ -180,7 +180,7 @@ Zm::uint32_t CZMRegister::Start()
 {
     std::unique_lock lock(m_Lock);
     m_WrittenInStep = false;
-    if (m_DebugMode || m_Record.direction != tdOUT)
+    if (m_DebugMode || m_Record.direction == tdIN)
         return 0;
     m_Value = m_Record.RegisterConstant;
     m_DataChanged = false;

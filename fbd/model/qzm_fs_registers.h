@@ -93,9 +93,11 @@ public:
         m_Views.SetGraphicsItem(view, item);
     }
 
-    // The register's part of the simulation stages, each a success. The start gives an output
-    // register its initial value again, as the station starts with it, unless it is forced from
-    // the debug panel; an input or in/out register keeps the value it was given.
+    // The register's part of the simulation stages, each a success. The start gives a register
+    // the program writes (out or in/out) its initial value again, as the newly loaded station's
+    // variable starts with it, unless it is forced from the debug panel: a block reading an in/out
+    // variable does not read what the last run left in it. An input register keeps the value it
+    // was given.
     Zm::uint32_t Start();
     Zm::uint32_t Stop() { return 0; }
     Zm::uint32_t Reset() { return 0; }

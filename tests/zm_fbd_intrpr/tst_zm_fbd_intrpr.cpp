@@ -5,6 +5,7 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr.h"
+#include "zm_fbd_intrpr/zm_fbd_intrpr_diagram.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "fbd/model/qzm_fs_fbd_libraries.h"
 #include "fbd/model/qzm_fs_fbds.h"
@@ -303,6 +304,40 @@ TEST_F(FbdInterpreterTest, LinksOutsideTheDiagramAreRefused)
         EXPECT_EQ(interpreter->InitInterpretator(&host), kResultBadLink) << c.name;
         EXPECT_EQ(interpreter->Execute(&host), kResultBadLink) << c.name;
         interpreter->Destroy();
+    }
+}
+
+// Links the development environment never draws, and removes as damaged when it opens the
+// program, though they name pins and registers the diagram holds: the simulation runs without
+// them, so the station refuses them, naming the input and the mend.
+TEST_F(FbdInterpreterTest, LinksTheDevelopmentEnvironmentRemovesAreRefusedWithTheirPlace)
+{
+    struct Case
+    {
+        const char* name;
+        Zm::CZMEntrySettings input;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"another block's input", Pin(tdIN, LT::FBDIn, 0, 0), "linked to another block's input"},
+        {"a register as an output", Pin(tdIN, LT::RegisterOut, 0),
+         "linked to a register as an output"},
+    };
+    for (const Case& c : cases) {
+        DiagramHost host;
+        host.registers = {Register("a", tdIN)};
+        host.AddBlock(Block("first", kAdd, 1, 1), {Pin(tdIN, LT::RegisterIn, 0)},
+                      {Pin(tdOUT, LT::NoLink)});
+        host.AddBlock(Block("second", kAdd, 1, 1), {c.input}, {Pin(tdOUT, LT::NoLink)});
+        zm_fbd_intrpr::ZMFBDDiagram diagram;
+        const zm_fbd_intrpr::ZMFBDResult load = diagram.Load(host);
+        EXPECT_EQ(load.code, kResultBadLink) << c.name;
+        EXPECT_NE(load.text.find(std::string("block 2 \"second\": input 1 is ") + c.told),
+                  std::string::npos)
+            << load.text;
+        EXPECT_NE(load.text.find("link the input there anew and export the project again"),
+                  std::string::npos)
+            << load.text;
     }
 }
 

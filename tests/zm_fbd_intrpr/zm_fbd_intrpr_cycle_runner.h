@@ -32,8 +32,7 @@ public:
     void GetRegisterSettings(long index, Zm::CZMRegisterSettings& out) override
     {
         const auto reg = std::size_t(index);
-        out = zm_fbd_test::Register(RegisterTitle(m_Case, reg),
-                                    reg < m_Case.inputs.size() ? tdIN : tdOUT,
+        out = zm_fbd_test::Register(RegisterTitle(m_Case, reg), RegisterDirection(m_Case, reg),
                                     RegisterType(m_Case, reg));
     }
     void GetFBDSettings(long index, Zm::CZMFBDSettings& out) override
@@ -49,7 +48,7 @@ public:
         if (direction == tdOUT) {
             const long reg = OutputRegisterOf(m_Case, index, long(entry));
             out = reg < 0 ? zm_fbd_test::Pin(tdOUT, LT::NoLink)
-                          : zm_fbd_test::Pin(tdOUT, LT::RegisterOut, reg);
+                          : zm_fbd_test::Pin(tdOUT, OutputLink(m_Case), reg);
             return;
         }
         const CyclePin& p = m_Case.blocks.at(std::size_t(index)).inputs.at(entry);
@@ -64,6 +63,14 @@ public:
             if (name.toStdString() == InputRegister(r)) {
                 out = CZMData(RegisterType(m_Case, r), zmdtValue,
                               m_Case.inputs[r].at(std::size_t(cycle)));
+                return true;
+            }
+        // A variable of both directions holds what the program last wrote into it, at first 0.
+        for (std::size_t r = m_Case.inputs.size(); m_Case.inOut && r < RegisterCount(m_Case); ++r)
+            if (name.toStdString() == RegisterTitle(m_Case, r)) {
+                const auto written = values.find(name.toStdString());
+                out = written != values.end() ? written->second
+                                              : CZMData(RegisterType(m_Case, r), zmdtValue, 0.0);
                 return true;
             }
         return false;

@@ -744,23 +744,40 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
     const QString project = place(placed, source, base, folder, entry);
     QVERIFY(!project.isEmpty());
     if (asOperator) {
-        // Open: its event log is written, which that account may not do beside the project.
+        // It runs, and its event log, which that account may not write beside the project, is
+        // written in the account's own state folder as the run goes: a kill loses none of it, and
+        // the next start of the same project writes the same file.
         const QTemporaryDir home;
-        QProcess& runtime = *startAsOtherUser(project, home);
-        QVERIFY(runtime.waitForStarted(kWaitMs));
-        const QByteArray opened = "The event log cannot be written to \"" +
-                                  QFile::encodeName(folder) + "/station.zmptk\"";
-        QByteArray error;
-        QElapsedTimer clock;
-        clock.start();
-        while (!error.contains(opened) && clock.elapsed() < kWaitMs &&
-               runtime.state() == QProcess::Running) {
-            runtime.waitForReadyRead(1000);
-            error += runtime.readAllStandardError();
+        const QString logs = home.path() + QStringLiteral("/.local/state/zm_scada/rtm/event_log/");
+        const QByteArray moved = "The event log cannot be written to \"" +
+                                 QFile::encodeName(folder) +
+                                 "/station.zmptk\" (Permission denied): it is kept in \"" +
+                                 QFile::encodeName(logs) + "station-";
+        QString kept;
+        for (int run = 0; run < 2; ++run) {
+            const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
+            QProcess& runtime = *startAsOtherUser(project, home);
+            QVERIFY(runtime.waitForStarted(kWaitMs));
+            QByteArray error;
+            QElapsedTimer clock;
+            clock.start();
+            while (!error.contains(moved) && clock.elapsed() < kWaitMs &&
+                   runtime.state() == QProcess::Running) {
+                runtime.waitForReadyRead(1000);
+                error += runtime.readAllStandardError();
+            }
+            QVERIFY2(error.contains(moved), error.constData());
+            const int from = error.indexOf(moved) + moved.size() - int(qstrlen("station-"));
+            const QString named =
+                logs + QFile::decodeName(error.mid(from, error.indexOf('"', from) - from));
+            QVERIFY2(named.endsWith(QLatin1String(".zmptk")), qPrintable(named));
+            QVERIFY(run == 0 || named == kept);
+            kept = named;
+            QVERIFY2(waitForStartAfter(runtime, kept, since), error.constData());
+            runtime.kill();
+            runtime.waitForFinished(kWaitMs);
+            QVERIFY(!QFile::exists(folder + QStringLiteral("/station.zmptk")));
         }
-        runtime.kill();
-        runtime.waitForFinished(kWaitMs);
-        QVERIFY2(error.contains(opened), error.constData());
         return;
     }
     const QDateTime since = QDateTime::currentDateTime().addSecs(-1);

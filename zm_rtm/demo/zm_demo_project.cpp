@@ -32,6 +32,7 @@
 #include "core/link_fields/zm_link_fields.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -653,6 +654,18 @@ QImage DemoPicture()
 }
 
 } // namespace
+
+bool LetEveryUserRead(const QString& path, QString* error)
+{
+    constexpr QFileDevice::Permissions kEveryoneReads =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+        QFileDevice::ReadOther;
+    if (QFile::setPermissions(path, kEveryoneReads))
+        return true;
+    if (error)
+        *error = path + QStringLiteral(": the file cannot be made readable by every user");
+    return false;
+}
 
 bool WriteDemoPicture(const QString& pictureFile, QString* error)
 {

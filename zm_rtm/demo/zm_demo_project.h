@@ -84,6 +84,11 @@ ChildElements_sp_t BuildDemoProject(const QString& pictureFile);
 // Writes the demo's picture (PNG) to pictureFile; false with the reason in *error.
 bool WriteDemoPicture(const QString& pictureFile, QString* error);
 
+// Makes a file the build writes for the program itself (the demo, the templates and examples)
+// readable by every user, who runs or copies it: a project is saved for its owner alone, but
+// these hold no user's password. False with the reason in *error.
+bool LetEveryUserRead(const QString& path, QString* error);
+
 // Places an event-log widget named kEventLogItem on screen at r, with its default look; the
 // examples of the development environment carry one too.
 ZMCoreBaseElement* AddEventLogItem(ZMCoreBaseElement* screen, QRectF r);

@@ -22,7 +22,8 @@ bool WriteDemoProject(const QString& path, QString* error)
     ZMCoreIDContainer::releaseInstance();
     ZMIDCountContainer::releaseInstance();
     ZMCoreArmSettingsContainer::releaseInstance();
-    return written;
+    // The demo that scripts/run starts is the program's own file, run by every user.
+    return written && LetEveryUserRead(path, error);
 }
 
 } // namespace zm_demo

@@ -29,16 +29,8 @@ bool writeProject(ChildElements_sp_t top, const QString& path, QString* error)
     }
     ZMCoreIDContainer::releaseInstance();
     ZMIDCountContainer::releaseInstance();
-    // A project is saved for its owner alone, but templates and examples are the program's own
-    // files, which every user copies from; they hold no user's password.
-    constexpr QFileDevice::Permissions kEveryoneReads =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-        QFileDevice::ReadOther;
-    if (written && !QFile::setPermissions(path, kEveryoneReads)) {
-        *error = path + QStringLiteral(": the file cannot be made readable by every user");
-        return false;
-    }
-    return written;
+    // Templates and examples are the program's own files, which every user copies from.
+    return written && zm_demo::LetEveryUserRead(path, error);
 }
 
 bool writeDescription(const QString& path, QString* error)

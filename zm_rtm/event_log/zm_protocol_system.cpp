@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -31,9 +32,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <unistd.h>
 
 namespace {
 
@@ -210,6 +215,48 @@ void zm_rtm::InstallEventLog()
     installRemoteStationHooks();
 }
 
+namespace {
+
+// The user's own folder for an event log that has nowhere else to go, made on the way; empty
+// when it can be made nowhere.
+QString userFolder()
+{
+    const zm_folders::WritableFolder folder =
+        zm_folders::FindWritableFolder(std::string(), "rtm/event_log", zm_folders::FolderUse::Logs);
+    return QFile::decodeName(folder.path.c_str());
+}
+
+// Where this user's runtime keeps the log named name: there, when its folder may be written;
+// else (another user's export, a read-only mount) in the user's own folder, under the log's base
+// name and a part of its path's hash, so that the log is written as the run goes, outlives a kill
+// and is read again at the next start of the same project. told says so. A folder that is not
+// there (yet) is kept: the writes are tried again, and what they cannot take is saved at close.
+QString writablePlace(const QString& name, QString& told)
+{
+    if (name.isEmpty())
+        return name;
+    const QFileInfo file(name);
+    // Asked as the system asks it: a folder of another owner and a read-only mount fail alike.
+    if (::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) == 0 || errno == ENOENT)
+        return name;
+    const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+    const QString own = userFolder();
+    // Nowhere to go: the first write says why, and the records wait in memory.
+    if (own.isEmpty())
+        return name;
+    const QByteArray hash =
+        QCryptographicHash::hash(file.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(8);
+    const QString moved = own + file.completeBaseName() + QLatin1Char('-') +
+                          QString::fromLatin1(hash) + QLatin1Char('.') + file.suffix();
+    told = QStringLiteral("The event log cannot be written to \"%1\" (%2): it is kept in \"%3\".")
+               .arg(file.absoluteFilePath(), cause, moved);
+    return moved;
+}
+
+} // namespace
+
 // --- Singleton
 
 template class ZMLazySingleton<ZMProtocolSystem>;
@@ -228,9 +275,15 @@ ZMProtocolSystem::ZMProtocolSystem()
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
     m_sFileName = zm_protocol_file::FileName(
         zm_rtm::Settings::instance()->GetCurrentProjectFileName(), arm.ProtocolFileName());
+    QString moved;
+    m_sFileName = writablePlace(m_sFileName, moved);
     // A run killed while it wrote the log leaves its temporary file: whole and newer, it holds
     // the newest records, which the rename would have kept.
     QStringList told;
+    if (!moved.isEmpty()) {
+        qWarning().noquote() << moved;
+        told << moved;
+    }
     for (const auto& left :
          zm_protocol_file::RecoverTemporaries(m_sFileName, QDateTime::currentDateTime())) {
         const QString text = zm_protocol_file::Describe(left);
@@ -788,19 +841,6 @@ void ZMProtocolSystem::reportWriteRecovered(const QString& name, const QDateTime
                  cause),
         zm_rtm::Settings::instance()->GetProgramTitle());
 }
-
-namespace {
-
-// The user's own folder for an event log that has nowhere else to go, made on the way; empty
-// when it can be made nowhere.
-QString userFolder()
-{
-    const zm_folders::WritableFolder folder =
-        zm_folders::FindWritableFolder(std::string(), "rtm/event_log", zm_folders::FolderUse::Logs);
-    return QFile::decodeName(folder.path.c_str());
-}
-
-} // namespace
 
 void ZMProtocolSystem::writeUnsavedRecords()
 {

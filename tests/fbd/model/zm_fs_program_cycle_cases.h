@@ -6,8 +6,11 @@
 // earlier one, a later one or its own) or links to the input registers "x0", "x1" ..., which take
 // the case's values of each cycle; each watched output is linked to an output register of its
 // own ("q" for the first, then "q1", "q2" ...), and further outputs may write registers of their
-// own also named "q". Registers are numbered inputs first, then the watched ones. The blocks'
-// clock advances by kCycleUsec before every cycle and stands still at the start.
+// own also named "q". Registers are numbered inputs first, then the watched ones. A case may make
+// the output registers variables of both directions: the outputs write them through links of
+// both directions, and a block reads, through such a link too, what the variable holds (the cycle
+// before's value, or this cycle's once an earlier block wrote it). The blocks' clock advances by
+// kCycleUsec before every cycle and stands still at the start.
 //
 // Cases() holds programs with the values the station gives; RandomCase draws programs of gates,
 // timers, filters, arithmetic, logic, comparisons, choices and feedback from a seed, with constants
@@ -54,6 +57,11 @@ inline CyclePin Input(long reg)
 {
     return {CZMLinkType::RegisterIn, 0, reg, 0};
 }
+// A read of register reg through a link of both directions, as of a variable a block also writes.
+inline CyclePin Both(long reg)
+{
+    return {CZMLinkType::RegisterInOut, 0, reg, 0};
+}
 
 struct CycleBlock
 {
@@ -85,6 +93,8 @@ struct CycleCase
     std::vector<CycleOutput> intoFirst = {};
     std::vector<CZMDataDimension> inputTypes = {};   // per input register; LREAL where none
     std::vector<CZMDataDimension> watchedTypes = {}; // per watched output's register, likewise
+    // The output registers are of both directions, linked to their outputs so too.
+    bool inOut = false;
 };
 
 // The type of register number reg; those into "q" are of the type of the first watched one's, as
@@ -97,6 +107,18 @@ inline CZMDataDimension RegisterType(const CycleCase& c, std::size_t reg)
     if (reg >= c.alsoWatched.size() + 1)
         reg = 0;
     return reg < c.watchedTypes.size() ? c.watchedTypes[reg] : dtLREAL;
+}
+
+// The direction of register number reg: the inputs' in, the outputs' out or both.
+inline CZMDirection RegisterDirection(const CycleCase& c, std::size_t reg)
+{
+    return reg < c.inputs.size() ? tdIN : c.inOut ? tdINOUT : tdOUT;
+}
+
+// How an output pin is linked to its register.
+inline CZMLinkType OutputLink(const CycleCase& c)
+{
+    return c.inOut ? CZMLinkType::RegisterInOut : CZMLinkType::RegisterOut;
 }
 
 inline int CyclesOf(const CycleCase& c)
@@ -360,6 +382,38 @@ inline const std::vector<CycleCase>& Cases()
          nullptr,
          {{0, 0}},
          {{0, 1, 0, 1}}},
+        // The sum reads, through a link of both directions, the variable it writes: what the
+        // cycle before left in it.
+        {"a counter of its own variable of both directions",
+         {{"A+B", 201, {Const(0), Both(0), Const(1)}, 1}},
+         0,
+         0,
+         {1, 2, 3, 4},
+         nullptr,
+         {},
+         {},
+         0,
+         {},
+         {},
+         {},
+         true},
+        // "q1" takes the input; the first sum reads it before that (the cycle before's value),
+        // the last one after it (this cycle's).
+        {"a variable of both directions read before and after the block that writes it",
+         {{"A+B", 201, {Const(0), Both(2), Const(0)}, 1},
+          {"A+B", 201, {Const(0), Input(0), Const(0)}, 1},
+          {"A+B", 201, {Const(0), Both(2), Const(100)}, 1}},
+         0,
+         0,
+         {0, 5, 6},
+         nullptr,
+         {{1, 0}, {2, 0}},
+         {{5, 6, 7}},
+         0,
+         {},
+         {},
+         {},
+         true},
     };
     return cases;
 }
@@ -376,13 +430,15 @@ inline std::string Describe(const CycleCase& c)
                 text += " " + std::to_string(p.value) + "/" + std::to_string(int(p.type));
             else if (p.link == CZMLinkType::FBDOut)
                 text += " <" + std::to_string(p.block) + "." + std::to_string(p.output);
-            else if (p.link == CZMLinkType::RegisterIn)
-                text += " " + RegisterTitle(c, std::size_t(p.block));
+            else if (IsRegisterLinkType(p.link))
+                text += std::string(p.link == CZMLinkType::RegisterInOut ? " <>" : " ") +
+                        RegisterTitle(c, std::size_t(p.block));
             else
                 text += " -";
         }
         text += "\n";
     }
+    text += c.inOut ? "the output registers are of both directions; " : "";
     text += "types of the registers:";
     for (std::size_t r = 0; r < RegisterCount(c); ++r)
         text += " " + RegisterTitle(c, r) + "/" + std::to_string(int(RegisterType(c, r)));
@@ -593,6 +649,13 @@ inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles
     for (std::vector<double>& values : c.inputs)
         for (int k = 0; k < cycles; ++k)
             values.push_back(inputValues[draw.below(std::uint32_t(std::size(inputValues)))]);
+    // Now and then the outputs' variables are of both directions, and the blocks that read one
+    // back read it through a link of both directions.
+    c.inOut = draw.below(3) == 0;
+    for (CycleBlock& block : c.blocks)
+        for (CyclePin& p : block.inputs)
+            if (c.inOut && p.link == CZMLinkType::RegisterIn && p.block >= long(c.inputs.size()))
+                p.link = CZMLinkType::RegisterInOut;
     return c;
 }
 

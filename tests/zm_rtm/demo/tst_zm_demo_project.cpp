@@ -46,6 +46,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsEffect>
 #include <QGraphicsView>
@@ -130,6 +131,7 @@ private slots:
     void cleanup();
 
     void theDemoOpensWithItsScreenBuiltFromTheRuntimeItems();
+    void theDemoFileIsReadableByEveryUserAndWritableByNone();
     void runningTheValueTextsAndTheRectangleFollowTheGenerators();
     void runningTheRingAndTheButtonFollowTheSine();
     void runningThePumpAndTheTankFollowTheGenerators();
@@ -308,6 +310,19 @@ QColor DemoProjectTest::grabbedAt(QPointF scenePoint) const
     QGraphicsView* view = widget->getView();
     const QPoint inWidget = view->viewport()->mapTo(widget, view->mapFromScene(scenePoint));
     return image.pixelColor(inWidget * image.devicePixelRatio());
+}
+
+// The demo that scripts/run starts is the program's own file: the build writes it as one user,
+// and every other user who starts the main job runs it (it holds no password).
+void DemoProjectTest::theDemoFileIsReadableByEveryUserAndWritableByNone()
+{
+    const QString path = m_pDir->filePath(QStringLiteral("zm_demo.rtm"));
+    QString error;
+    QVERIFY2(zm_demo::WriteDemoProject(path, &error), qPrintable(error));
+    const QFileDevice::Permissions mode = QFileInfo(path).permissions();
+    QVERIFY(mode.testFlag(QFileDevice::ReadOther));
+    QVERIFY(mode.testFlag(QFileDevice::ReadGroup));
+    QVERIFY(!mode.testFlag(QFileDevice::WriteOther) && !mode.testFlag(QFileDevice::WriteGroup));
 }
 
 void DemoProjectTest::theDemoOpensWithItsScreenBuiltFromTheRuntimeItems()

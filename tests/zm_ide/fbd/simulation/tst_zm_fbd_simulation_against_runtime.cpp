@@ -1,7 +1,8 @@
 // The local simulation against the runtime: programs of transition gates, timers, filters,
 // arithmetic, logic, comparisons, choices and feedback (a block's input reading its own output
 // too, or an output variable it or another block writes), with constants and variables of every
-// numeric type, infinities and NaN among the inputs' values, drawn from a few seeds, run in the
+// numeric type, output variables of both directions that blocks read back through links of both
+// directions, infinities and NaN among the inputs' values, drawn from a few seeds, run in the
 // simulation of the diagram host and in the runtime's FBD interpreter for the same inputs, and
 // every watched output (all outputs of all blocks) must be equal in every cycle; the programs of
 // the shared table must moreover give the values the table writes out on both paths. The runtime's
@@ -203,7 +204,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
     const std::vector<std::uint32_t> seeds =
         chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13, 24};
     int gates = 0, feedback = 0, selfLinks = 0, typed = 0, notFinite = 0, readBack = 0;
-    int twoBranches = 0, disagreements = 0;
+    int twoBranches = 0, bothWays = 0, readBothWays = 0, disagreements = 0;
     for (std::uint32_t seed : seeds) {
         const std::vector<RuntimeRun> runtime =
             runtimeRuns({QString::number(seed), QString::number(programs)});
@@ -218,9 +219,11 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
                         p.link == CZMLinkType::RegisterIn && p.block >= long(c.inputs.size());
                     feedback += p.link == CZMLinkType::FBDOut && p.block >= long(b);
                     selfLinks += p.link == CZMLinkType::FBDOut && p.block == long(b);
+                    readBothWays += p.link == CZMLinkType::RegisterInOut;
                 }
             }
             twoBranches += !c.intoFirst.empty();
+            bothWays += c.inOut;
             for (const std::vector<double>& values : c.inputs)
                 for (double v : values)
                     notFinite += !std::isfinite(v);
@@ -243,6 +246,8 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         EXPECT_GT(notFinite, 0);
         EXPECT_GT(readBack, 0);
         EXPECT_GT(twoBranches, 0);
+        EXPECT_GT(bothWays, 0);
+        EXPECT_GT(readBothWays, 0);
     }
 }
 

@@ -76,7 +76,7 @@ protected:
             addRegister(InputRegister(r).c_str(), tdIN, 0, 40 + int(r))
                 ->m_Settings.RegisterConstant = CZMData(RegisterType(c, r), zmdtValue, 0);
         for (std::size_t r = c.inputs.size(); r < RegisterCount(c); ++r)
-            addRegister(RegisterTitle(c, r).c_str(), tdOUT, 0, 9 + int(r))
+            addRegister(RegisterTitle(c, r).c_str(), RegisterDirection(c, r), 0, 9 + int(r))
                 ->m_Settings.RegisterConstant = CZMData(RegisterType(c, r), zmdtValue, 0);
         for (std::size_t b = 0; b < c.blocks.size(); ++b) {
             const CycleBlock& block = c.blocks[b];
@@ -88,7 +88,7 @@ protected:
             for (unsigned k = 0; k < block.outputs; ++k) {
                 const long reg = OutputRegisterOf(c, long(b), long(k));
                 outputs.push_back(reg < 0 ? pin("O", tdOUT)
-                                          : pin("O", tdOUT, CZMLinkType::RegisterOut, reg, 0));
+                                          : pin("O", tdOUT, OutputLink(c), reg, 0));
             }
             addBlock(block.title.c_str(), 2 + 3 * int(b), 1, inputs, outputs, block.classId);
         }
