@@ -11,6 +11,12 @@ if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
     echo "only root can run the script as another user"
     exit 77
 fi
+# A checkout under a folder only its owner may enter (a home of mode 700) has scripts nobody can
+# start: nothing to learn of them here.
+if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$root/scripts/build"; then
+    echo "nobody cannot start the scripts of $root"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
