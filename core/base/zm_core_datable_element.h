@@ -216,6 +216,11 @@ public:
     // device. The value path sets it (worker thread); the operator's items read it.
     bool writeRefused() const { return m_bWriteRefused; }
     void setWriteRefused(bool refused) { m_bWriteRefused = refused; }
+    // Whether the device took the tag's last write but gave no reading since: the value the tag
+    // holds was read before the write and says nothing of what the device holds now. The value
+    // path sets and clears it (worker thread); the operator's items read it.
+    bool readBackPending() const { return m_bReadBackPending; }
+    void setReadBackPending(bool pending) { m_bReadBackPending = pending; }
     // How many of the tag's writes its driver gave up (its device did not take them in time and
     // does not answer), and why the last one was: whoever stored a write there from outside
     // (another station over R5) tells its writer. Set on the worker thread, which alone reads
@@ -230,6 +235,7 @@ public:
 
 private:
     std::atomic<bool> m_bWriteRefused{false};
+    std::atomic<bool> m_bReadBackPending{false};
     std::atomic<quint64> m_iWritesGivenUp{0};
     QString m_sLastGiveUp;
 };

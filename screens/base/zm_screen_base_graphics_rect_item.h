@@ -246,6 +246,11 @@ public:
     {
         return m_bLookAfterRead.exchange(false);
     }
+    // Whether that look is still to come: the binding has not read since it was asked.
+    bool LookAfterReadAsked() const
+    {
+        return m_bLookAfterRead;
+    }
     // GUI thread: the trust the item shows, and the tooltip text it adds while unreliable.
     const ZMValueTrust& ShownValueTrust() const
     {

@@ -7,9 +7,14 @@
 
 ZMOwnWrites::Look ZMOwnWrites::Now(ZMScreenBaseGraphicsRectItem& item)
 {
-    if (m_Targets.isEmpty())
+    if (m_Targets.isEmpty()) {
+        if (m_bAwaitingBinding && item.LookAfterReadAsked())
+            return Look::Waiting;
+        m_bAwaitingBinding = false;
         return Look::Settled;
+    }
     bool refused = false;
+    bool readBack = false;
     {
         const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
         for (long id : qAsConst(m_Targets)) {
@@ -17,9 +22,14 @@ ZMOwnWrites::Look ZMOwnWrites::Now(ZMScreenBaseGraphicsRectItem& item)
             // keeps it, and an input tag is never written.
             ZMCoreBaseElement* element = reading.Find(id);
             auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element);
-            if (!tag || element->GetDirection() == tdIN || !tag->dataChanged())
+            if (!tag || element->GetDirection() == tdIN)
                 continue;
-            if (!tag->writeRefused())
+            readBack = readBack || element->GetDirection() == tdINOUT;
+            // Taken first, then read back: the flags are looked at in the order they go.
+            const bool asked = tag->dataChanged();
+            if (!asked && !tag->readBackPending())
+                continue;
+            if (!asked || !tag->writeRefused())
                 return Look::Waiting;
             refused = true;
         }
@@ -28,5 +38,6 @@ ZMOwnWrites::Look ZMOwnWrites::Now(ZMScreenBaseGraphicsRectItem& item)
     if (refused)
         return Look::Refused;
     item.AskLookAfterRead();
+    m_bAwaitingBinding = readBack;
     return Look::Waiting;
 }

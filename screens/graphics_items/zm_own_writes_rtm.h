@@ -6,12 +6,16 @@
 // still to be written (asked, and neither taken, refused nor given up), a value the binding
 // brings back from that tag was read before the device took the write: it is older than what the
 // operator asked for, so it redraws nothing, and the next click goes on from the state asked for
-// last. The first look after the device took the write, or after it was given up, counts as
-// waiting too (the binding may have brought such a value in just before); that look asks for one
-// more after the binding's next read, so that what the binding has then is shown even when no
-// later read changes it (else the item could show the older value for good). A write its answering
-// device refuses (ZMCoreDriverTagElement::writeRefused) is not on its way: from that look on the
-// item shows what the device holds.
+// last. So is a value of a tag that is read too, from the device's taking of the write until the
+// device has given a reading since (ZMCoreDriverTagElement::readBackPending): the driver may
+// still hold a reading from before the write. The first look after the device took the write
+// (and read it back), or after it was given up, counts as waiting too (the binding may have
+// brought an older value in just before); so does every look until the binding has read again
+// when a tag written is also read. That look asks for one more after the binding's next read, so
+// that what the binding has then is shown even when no later read changes it (else the item
+// could show the older value for good). A write its answering device refuses
+// (ZMCoreDriverTagElement::writeRefused) is not on its way: from that look on the item shows what
+// the device holds.
 //
 // Thread: GUI thread. Errors: none.
 
@@ -30,8 +34,12 @@ public:
     };
 
     // The change about to be raised passes values to the elements of targets.
-    void Ask(const QList<long>& targets) { m_Targets = targets; }
-    void Forget() { m_Targets.clear(); }
+    void Ask(const QList<long>& targets)
+    {
+        m_Targets = targets;
+        m_bAwaitingBinding = false;
+    }
+    void Forget() { Ask({}); }
     // Where the last change's writes are now, for the item looking; an end of the wait forgets
     // them and has item look again after the next read. It reads the element registry, so it is
     // never called under an item's settings lock.
@@ -39,4 +47,6 @@ public:
 
 private:
     QList<long> m_Targets;
+    // The writes are over; the binding's next read is still to come.
+    bool m_bAwaitingBinding = false;
 };

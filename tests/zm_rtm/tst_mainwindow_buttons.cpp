@@ -104,6 +104,9 @@ constexpr int kWriteCoils = 15;
 // How long the slow device takes over each answer: longer than the runtime's cycle, well inside
 // the driver's answer time-out while both connections wait their turn.
 constexpr int kSlowAnswerMs = 200;
+// How long the slow device takes over the read after an answered write: the driver reads the
+// register back no sooner than that.
+constexpr int kSlowReadBackMs = 300;
 // Nothing of the cover is drawn at this shade, and the press must go to the button beneath.
 constexpr std::uint16_t kBeyondFullShade = 150;
 // Each register's first value, which none of the actions passes.
@@ -312,6 +315,7 @@ private:
     {
         Register* lamp = zm_test::AddHoldingRegister(m_Tree, m_pDriver, "Lamp coil", kLamp, 2);
         lamp->GetSettings().setRegisterType(QStringLiteral("COILS"));
+        m_Coils.insert(kLamp, lamp->GetID());
         auto* button = item<ZMPushButtonSettings>(300, kLampButton, {260, 380, 200, 50});
         button->GetSettings().m_bTwoState = true;
         zm_test::BindField(button->GetSettings().m_Down, button, "Button pressed", dtBOOL, lamp,
@@ -338,6 +342,7 @@ private:
         Register* coil =
             zm_test::AddHoldingRegister(m_Tree, m_pDriver, coilName.constData(), flipped.coil, 2);
         coil->GetSettings().setRegisterType(QStringLiteral("COILS"));
+        m_Coils.insert(flipped.coil, coil->GetID());
         auto* item = this->item<S>(type, flipped.name, r);
         zm_test::BindField(item->GetSettings().m_Down, item, onField, dtBOOL, coil,
                            zm_test::AsIsParams(dtBOOL));
@@ -421,11 +426,14 @@ public:
     long valveId() const { return m_lValveId; }
     // The id of the register feeding each fed variable, by the variable's name.
     QHash<QString, long> feeds() const { return m_Feeds; }
+    // The id of each flipped item's coil, by its address.
+    QHash<int, long> coils() const { return m_Coils; }
 
 private:
     long m_lValveId = 0;
     long m_lShadedId = 0;
     QHash<QString, long> m_Feeds;
+    QHash<int, long> m_Coils;
 
     void addChief(ZMCoreBaseElement* arm, long screen)
     {
@@ -618,11 +626,13 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
         return !button || button->ValueShown() != zm_unreliable_look::Shown::Current;
     }
     // Whether the runtime still has the valve's command to send.
-    bool valvePending() const
+    bool valvePending() const { return pending(m_lValveId); }
+    // Whether the runtime still has a command to send to the register or coil of id.
+    static bool pending(long id)
     {
         const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-        ZMCoreBaseElement* valve = reading.Find(m_lValveId);
-        return !valve || !valve->AsDatable() || valve->AsDatable()->dataChanged();
+        ZMCoreBaseElement* tag = reading.Find(id);
+        return !tag || !tag->AsDatable() || tag->AsDatable()->dataChanged();
     }
 
     void start(const char* login = kChief, const char* password = kChiefPassword)
@@ -664,6 +674,7 @@ private slots:
                 const QString path = project.Write(dir, port);
                 m_lValveId = project.valveId();
                 m_Feeds = project.feeds();
+                m_Coils = project.coils();
                 m_lShadedId = project.shadedId();
                 return path;
             },
@@ -679,6 +690,7 @@ private:
     long m_lValveId = 0;
     long m_lShadedId = 0;
     QHash<QString, long> m_Feeds;
+    QHash<int, long> m_Coils;
 
 private slots:
 
@@ -877,6 +889,57 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shownOn(flipped), last, kBoundMs);
         QCOMPARE(listed(writes()), listed(asked));
         QCOMPARE(m_pDevice->coil(flipped.coil), last);
+    }
+
+    void aClickJustAfterTheDeviceAnsweredTheLastGoesOnFromIt_data()
+    {
+        QTest::addColumn<int>("item"); // -1 for "Valve", else the flipped item
+        QTest::newRow("a latching button bound to its register") << -1;
+        for (int item = 0; item < int(std::size(kFlipped)); ++item)
+            QTest::addRow("%s", kFlipped[item].name) << item;
+    }
+    // The operator clicks the item again as soon as the slow device has answered the first
+    // click's write, before the driver has read the register back: the second click goes on
+    // from the state the first asked for, so the device gets 1 and then 0, and the item and the
+    // register end up, as the operator left them, off.
+    void aClickJustAfterTheDeviceAnsweredTheLastGoesOnFromIt()
+    {
+        QFETCH(int, item);
+        const bool valve = item < 0;
+        const int address = valve ? kValve : kFlipped[item].coil;
+        const long id = valve ? m_lValveId : m_Coils.value(address);
+        const auto clickIt = [&] {
+            paintView();
+            click(valve ? middleOf(kValveButton) : clickPoint(kFlipped[item]));
+        };
+        const auto on = [&] { return valve ? shownDown(kValveButton) : shownOn(kFlipped[item]); };
+        const auto held = [&] {
+            return valve ? m_pDevice->holding(address) != 0 : m_pDevice->coil(address);
+        };
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!on() && !held(), kBoundMs);
+        // As above: between two writes of a coil the device reads only the coils.
+        if (!valve)
+            m_pDevice->refuse(kReadRegisters, kShade);
+        m_pDevice->setAnswerTime(std::chrono::milliseconds(kSlowReadBackMs));
+        letDevicePoll(2);
+        const std::size_t before = m_pDevice->requests().size();
+        const auto writes = [&] {
+            return valve ? writesTo(address, before) : coilWrites(address, before);
+        };
+        clickIt();
+        QTRY_VERIFY2_WITH_TIMEOUT(writes() == std::vector<std::uint16_t>{1} && !pending(id),
+                                  qPrintable(QStringLiteral("the device got %1, %2")
+                                                 .arg(listed(writes()))
+                                                 .arg(pending(id) ? "still pending" : "taken")),
+                                  kBoundMs);
+        clickIt();
+        QTRY_COMPARE_WITH_TIMEOUT(listed(writes()), listed({1, 0}), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!on(), kBoundMs);
+        letDevicePoll(3);
+        QVERIFY(!on());
+        QVERIFY(!held());
+        QCOMPARE(listed(writes()), listed({1, 0}));
     }
 
     void anItemWhoseWriteTheDeviceRefusesShowsWhatTheDeviceHolds_data() { addFlippedRows(); }

@@ -225,7 +225,8 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
         return;
     const double start = StartingValue(*data, manualControl);
     // A value set by the operator or a program goes out before the device value is taken.
-    if (direction == kDirectionInOut && data->dataChanged())
+    const bool wroteNow = direction == kDirectionInOut && data->dataChanged();
+    if (wroteNow)
         Write(driver, tag, filterParams, filterUsage, messageLogIndex, manualControl, tagName,
               processing);
     bool delivered = false;
@@ -246,6 +247,37 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
     // The one place where any driver's read decides whether its tag may be handed on: a value
     // the device did not give now is unreliable; cleared only after the fresh value is stored.
     data->setValueUnreliable(!delivered);
+    settleReadBack(tag, delivered && !manualControl, wroteNow);
+}
+
+void ZMValuePathDriverInterpetator::awaitReadBack(ZMCoreBaseElement* tag)
+{
+    auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag);
+    if (!driverTag)
+        return;
+    ReadBack readBack;
+    readBack.stamped = deviceAnswerStamp(tag, readBack.stamp);
+    m_ReadBacks.insert(tag, readBack);
+    driverTag->setReadBackPending(true);
+}
+
+void ZMValuePathDriverInterpetator::settleReadBack(ZMCoreBaseElement* tag, bool delivered,
+                                                   bool wroteNow)
+{
+    auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag);
+    if (!delivered || !driverTag || !driverTag->readBackPending())
+        return;
+    const auto found = m_ReadBacks.constFind(tag);
+    // A tag this interpreter never wrote (the run before) waits for nothing of its own.
+    if (found != m_ReadBacks.cend()) {
+        quint64 stamp = 0;
+        const bool later =
+            found->stamped ? deviceAnswerStamp(tag, stamp) && stamp != found->stamp : !wroteNow;
+        if (!later)
+            return;
+        m_ReadBacks.remove(tag);
+    }
+    driverTag->setReadBackPending(false);
 }
 
 bool ZMValuePathDriverInterpetator::freshRead(ZMCoreBaseElement* tag, const QString& name,
@@ -500,6 +532,11 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     if (manualControl || deviceWrite(tag, tagName, number)) {
         m_PendingWrites.remove(tag);
         markRefused(tag, false);
+        // Under manual control nothing reaches the device, and nothing is read back; a standing
+        // order ("Always") is sent anew every stage and awaits no reading of its own.
+        if (direction == kDirectionInOut && !manualControl &&
+            processing->Execute() == kExecuteOnChange)
+            awaitReadBack(tag);
         data->setDataChanged(false);
         afterWrite(processing, slotOf(*data, true), number, tagName);
         return;

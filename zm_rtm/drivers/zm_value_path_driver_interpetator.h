@@ -189,6 +189,13 @@ private:
     bool writeOverdue(ZMCoreBaseElement* tag, double value);
     // Marks whether the tag's pending write is refused (ZMCoreDriverTagElement::writeRefused).
     static void markRefused(ZMCoreBaseElement* tag, bool refused);
+    // A tag that is read and written, its write just taken by the device: its reading is from
+    // before the write until the device answers a read again (ZMCoreDriverTagElement::
+    // readBackPending). With the plug-in's answer stamps that is an answer stamped otherwise
+    // than the one at hand now; without them a reading delivered by a later read than the one
+    // of the write (wroteNow).
+    void awaitReadBack(ZMCoreBaseElement* tag);
+    void settleReadBack(ZMCoreBaseElement* tag, bool delivered, bool wroteNow);
     // Gives the pending write up: the change is cleared and the event log told, sender the
     // driver's name, in the name of who gave the value of the slot written (valueSlot: the value
     // slot) when someone was named.
@@ -232,6 +239,14 @@ private:
     QHash<const ZMCoreBaseElement*, PendingWrite> m_PendingWrites;
     // The tags whose write was given up, until their device answers again.
     QSet<const ZMCoreBaseElement*> m_DroppedWrites;
+    // The tags awaiting a read after their write, with the answer stamp at hand at the write
+    // (none when the plug-in gives no stamps).
+    struct ReadBack
+    {
+        bool stamped = false;
+        quint64 stamp = 0;
+    };
+    QHash<const ZMCoreBaseElement*, ReadBack> m_ReadBacks;
 };
 
 // Step 5: the converted value of a device value under a valid converter text; the converted
