@@ -393,9 +393,6 @@ enum TierHandler : Zm::uint16_t
     kTierIntegerQuietLast = kTierIntegerQuietFirst + kWholeCodes * 4 - 1,
     kTierChainedXQuietFirst,
     kTierChainedXQuietLast = kTierChainedXQuietFirst + kTierFusedPairs * 2 - 1,
-    // kTierInlineReturnSlot of a copy whose call's way on is the kTierStoreReturned of the slot
-    // it returns: the return and the store as one (InlineTierLeafCalls), `r := Mix(r, -1, 3)`.
-    kTierInlineReturnStored,
     kTierHandlerCount
 };
 

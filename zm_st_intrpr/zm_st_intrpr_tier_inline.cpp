@@ -56,16 +56,6 @@ Zm::uint16_t InlinedReturnOf(int entry)
     return InlinedFormOf(std::begin(kInlinedReturns), std::end(kInlinedReturns), entry);
 }
 
-// A copy's return of A0 from the slot that the store the call goes on to copies into the
-// caller's variable (FuseTierReturnedStores): the store is only reached from the call's return,
-// so the copy's return makes it itself and goes on behind it.
-bool StoresReturned(const TierOp& back, const TierOp& call)
-{
-    return back.entry == kTierInlineReturnSlot && !call.pushReturn && call.returnOp &&
-           call.returnOp->entry == kTierStoreReturned &&
-           call.returnOp->y.slot == call.frameAt + back.x.slot;
-}
-
 // An operation that a copy run without a frame record of its own keeps the effects of: none
 // that calls, makes or looks up a reference among the calls (the frame record names the call's
 // local set), jumps through a CASE's table (whose entries lead into the callee's own body) or
@@ -205,8 +195,6 @@ void InlineTierLeafCalls(Tier& tier)
                 t.frameAt = call.frameAt;
                 t.after = call.after;
                 t.pushReturn = call.pushReturn;
-                if (StoresReturned(t, call))
-                    t.entry = kTierInlineReturnStored;
             }
             laid.push_back(t);
         }

@@ -73,20 +73,4 @@ inlineBack:
     }
     t = t->returnOp;
     ZM_ST_NEXT();
-// The return of the slot the store behind the call reads, and that store: the value goes from
-// the callee's slot into the caller's variable without a dispatch between, read once.
-inlineReturnStored : {
-    const Zm::int64_t returned = base[t->x.slot];
-    registers_[t->reg] = static_cast<double>(returned);
-    registerTypes_[t->reg] = static_cast<char>(t->x.type);
-    cursor_ = t->after;
-    base -= t->frameAt;
-    dirty -= t->frameAt;
-    inlined = nullptr;
-    t = t->returnOp;
-    base[t->to] = returned;
-    dirty[t->to] = 1;
-    ZM_ST_COUNT_INSTRUCTIONS(3);
-    ZM_ST_ON();
-}
 // clang-format on
