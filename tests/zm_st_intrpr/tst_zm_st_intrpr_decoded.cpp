@@ -2434,11 +2434,12 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 }
 
 // Functions that call none, laid into their callers by the tier: values wrapping through them,
-// several returns, locals that start again at every call, references to one variable twice, a
-// block's state kept through references, a loop and a division inside the body (a hand-over
-// there finds the call it is in), EXIT inside one, calls from a function and pushed into an
-// expression, reals, and a leaf called at the depth bound. Each also stopped by its budget on
-// the way through the bodies.
+// values stored straight from the copy's return, arguments handed from the caller's variables
+// (and written in the body, also as a FOR loop's variable), several returns, locals that start
+// again at every call, references to one variable twice, a block's state kept through
+// references, a loop and a division inside the body (a hand-over there finds the call it is in),
+// EXIT inside one, calls from a function and pushed into an expression, reals, and a leaf called
+// at the depth bound. Each also stopped by its budget on the way through the bodies.
 TEST(StInterpreterDecoded, LeafCallsLaidIntoTheirCallersRunAlike)
 {
     struct Case
@@ -2456,6 +2457,25 @@ TEST(StInterpreterDecoded, LeafCallsLaidIntoTheirCallersRunAlike)
          "VAR i : DINT; k : INT := 7; END_VAR\n"
          "r := n; FOR i := 1 TO 40 DO r := Mix(r, -3, k) + Mix(i, i, 2147483000); END_FOR;\n"
          "END_PROGRAM\n",
+         {0, 5, -2}},
+        {"values stored",
+         "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR RESULT := a * b + c;\n"
+         "END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n"
+         "VAR i : DINT; END_VAR\n"
+         "r := n; FOR i := 1 TO 40 DO r := Mix(r, -1, 3); q := Mix(q, 2, r); END_FOR;\n"
+         "r := Mix(r, q, 1); END_PROGRAM\n",
+         {0, 5, -2}},
+        {"arguments handed from variables",
+         "FUNCTION Bump : DINT VAR_ARG a : DINT; b : DINT; END_VAR a := a * 2; RESULT := a + b;\n"
+         "END_FUNCTION\n"
+         "FUNCTION Twice : DINT VAR_ARG a : DINT; END_VAR RESULT := a * a + a; END_FUNCTION\n"
+         "FUNCTION Upto : DINT VAR_ARG a : DINT; END_VAR VAR s : DINT; END_VAR\n"
+         "FOR a := a TO 5 DO s := s + a; END_FOR; RESULT := s; END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n"
+         "VAR i : DINT; k : INT := -3; END_VAR\n"
+         "r := n; FOR i := 1 TO 12 DO r := Bump(r, q) MOD 1000; q := Twice(k) - Twice(q MOD 50);\n"
+         "k := k + 1; r := r + Upto(r MOD 7) + Upto(k); END_FOR; END_PROGRAM\n",
          {0, 5, -2}},
         {"returns and locals",
          "FUNCTION Pick : SINT VAR_ARG a : DINT; END_VAR VAR t : DINT := 5; END_VAR\n"
@@ -2517,8 +2537,16 @@ TEST(StInterpreterDecoded, LeafCallsLaidIntoTheirCallersRunAlike)
         "END_VAR FOR j := 1 TO b DO k := k * a + j; END_FOR; RESULT := k; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT r : DINT; END_VAR WHILE 1 = 1 DO r := Mix(r, 3) - Mix(2, r MOD 4);\n"
         "END_WHILE; END_PROGRAM\n");
-    for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 20u, 501u})
+    // And a value stored straight from the copy's return, handed over behind the store.
+    const QByteArray stored = CompiledOrFail(
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; END_VAR RESULT := a * b + 1;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT r : DINT; q : DINT; END_VAR WHILE 1 = 1 DO r := Mix(r, 3);\n"
+        "q := Mix(q, r MOD 4); END_WHILE; END_PROGRAM\n");
+    for (Zm::uint32_t budget : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 20u, 501u}) {
         ExpectStoppedAlike(endless, budget, zm_st_interpretator::kResultRunBudgetSpent);
+        ExpectStoppedAlike(stored, budget, zm_st_interpretator::kResultRunBudgetSpent);
+    }
 }
 
 } // namespace
