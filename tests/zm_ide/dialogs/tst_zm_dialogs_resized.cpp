@@ -43,9 +43,11 @@ struct Kind
 };
 
 const Kind kKinds[] = {
-    {"settings", "ZMSD", [](const QString&) { return new ZMSettingsDialog(nullptr, "COMMON", nullptr); }},
+    {"settings", "ZMSD",
+     [](const QString&) { return new ZMSettingsDialog(nullptr, "COMMON", nullptr); }},
     {"new project", "ZMNPD", [](const QString&) { return new ZMNewProjectDialog(nullptr); }},
-    {"by template", "ZMCBTD", [](const QString&) { return new ZMCreateByTemplateDialog(nullptr, nullptr); }},
+    {"by template", "ZMCBTD",
+     [](const QString&) { return new ZMCreateByTemplateDialog(nullptr, nullptr); }},
     {"code templates", "ZMECTD",
      [](const QString& folder) { return new ZMEditCodeTemplatesDialog(nullptr, folder); }},
     {"variable", "ZMEVD",
@@ -53,23 +55,37 @@ const Kind kKinds[] = {
          return new ZMEditVariableDialog(false, "v", dtINT, tdIN, "0", nullptr, nullptr);
      }},
     {"integer value", "ZMEIVD",
-     [](const QString&) { return new ZMEditIntegerValueDialog(QStringLiteral("t"), dtUINT, zmdcDec, true); }},
+     [](const QString&) {
+         return new ZMEditIntegerValueDialog(QStringLiteral("t"), dtUINT, zmdcDec, true);
+     }},
     {"index", "ZMEID", [](const QString&) { return new ZMEnterIndexDialog(1, 5); }},
     {"columns", "ZMSVCD",
-     [](const QString&) { return new ZMSelectVisibleColumsEditorControlDialog{QString(), QString()}; }},
-    {"search", "ZMPESRD", [](const QString&) { return new ZMProgramSTSearchDialog(nullptr, nullptr); }},
-    {"replace", "ZMPERPD", [](const QString&) { return new ZMProgramSTReplaceDialog(nullptr, nullptr); }},
-    {"go to", "ZMPEGTD", [](const QString&) { return new ZMProgramSTGoToDialog(nullptr, nullptr); }},
+     [](const QString&) {
+         return new ZMSelectVisibleColumsEditorControlDialog{QString(), QString()};
+     }},
+    {"search", "ZMPESRD",
+     [](const QString&) { return new ZMProgramSTSearchDialog(nullptr, nullptr); }},
+    {"replace", "ZMPERPD",
+     [](const QString&) { return new ZMProgramSTReplaceDialog(nullptr, nullptr); }},
+    {"go to", "ZMPEGTD",
+     [](const QString&) { return new ZMProgramSTGoToDialog(nullptr, nullptr); }},
     {"bookmark", "ZMSBND",
-     [](const QString&) { return new ZMSelectBookmarkNumberDialog("ZMSBND", 0, "t", "l", nullptr, nullptr); }},
+     [](const QString&) {
+         return new ZMSelectBookmarkNumberDialog("ZMSBND", 0, "t", "l", nullptr, nullptr);
+     }},
     {"loop", "Shleif", [](const QString&) { return new ZMShleifConfigDialog("Shleif", nullptr); }},
-    {"zone", "Zone", [](const QString&) { return new ZMZoneConfigDialog(std::string("Zone"), nullptr); }},
-    {"ip device", "IP", [](const QString&) { return new ZMIPConfigDialog(std::string("IP"), nullptr); }},
+    {"zone", "Zone",
+     [](const QString&) { return new ZMZoneConfigDialog(std::string("Zone"), nullptr); }},
+    {"ip device", "IP",
+     [](const QString&) { return new ZMIPConfigDialog(std::string("IP"), nullptr); }},
     {"notifier", "Notifier",
      [](const QString&) { return new ZMNotifierConfigDialog(std::string("Notifier"), nullptr); }},
-    {"panel", "PPKP", [](const QString&) { return new ZMPPKPConfigDialog(std::string("PPKP"), nullptr); }},
+    {"panel", "PPKP",
+     [](const QString&) { return new ZMPPKPConfigDialog(std::string("PPKP"), nullptr); }},
     {"converters", "ZMCBD",
-     [](const QString&) { return new ZMConvertersBaseDialog("Fill", "13;4;0;0;#FF00FF00;", nullptr); }},
+     [](const QString&) {
+         return new ZMConvertersBaseDialog("Fill", "13;4;0;0;#FF00FF00;", nullptr);
+     }},
 };
 
 // Whether the widget is drawn by a scrolled area or is a part of a compound control (a spin box's
