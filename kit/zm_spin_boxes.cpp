@@ -1,5 +1,6 @@
 #include "kit/zm_spin_boxes.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -13,17 +14,59 @@ namespace {
 // not undone by it.
 constexpr int kSelectAllDelayMs = 10;
 
-void selectAllSoon(QAbstractSpinBox* box)
+// The selection of a box's whole text when the focus has come: made kSelectAllDelayMs later, or at
+// once when a key with text comes first, so that a quick hand's first key replaces the value as a
+// slower hand's does and no key already typed is selected and replaced by the next one.
+class SelectOnFocus : public QObject
 {
-    QPointer<QAbstractSpinBox> guard(box);
-    QTimer::singleShot(kSelectAllDelayMs, box, [guard]() {
-        if (!guard)
+public:
+    explicit SelectOnFocus(QAbstractSpinBox* box) : QObject(box), m_pBox(box)
+    {
+        box->installEventFilter(this);
+        if (QLineEdit* edit = box->findChild<QLineEdit*>())
+            edit->installEventFilter(this);
+    }
+
+    void Arm()
+    {
+        m_bPending = true;
+        QTimer::singleShot(kSelectAllDelayMs, this, [this] { take(); });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (m_bPending && event->type() == QEvent::KeyPress &&
+            !static_cast<QKeyEvent*>(event)->text().isEmpty())
+            take();
+        return false;
+    }
+
+private:
+    void take()
+    {
+        if (!m_bPending)
             return;
-        if (auto* edit = guard->findChild<QLineEdit*>()) {
+        m_bPending = false;
+        if (auto* edit = m_pBox->findChild<QLineEdit*>()) {
             edit->setFocus(Qt::OtherFocusReason);
             edit->selectAll();
         }
-    });
+    }
+
+    QAbstractSpinBox* m_pBox;
+    bool m_bPending = false;
+};
+
+void selectAllSoon(QAbstractSpinBox* box)
+{
+    SelectOnFocus* selection = nullptr;
+    for (QObject* child : box->children()) {
+        if (!selection)
+            selection = dynamic_cast<SelectOnFocus*>(child);
+    }
+    if (!selection)
+        selection = new SelectOnFocus(box);
+    selection->Arm();
 }
 
 // What a field holds: its ends, its decimals (none for a whole-number field) and how it reads.

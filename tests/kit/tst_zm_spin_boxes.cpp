@@ -193,3 +193,51 @@ TEST(ZMSpinBoxesTest, ZeroTypedWithASignIsZero)
 }
 
 } // namespace
+namespace {
+
+// The hand clicks into a box or tabs to it and types at once, before the selection that the focus
+// makes has come: the first key replaces the value as it does for a slower hand, and the next key
+// follows it (the selection made after the first key had the second replace it: "42", a click, "1"
+// and "2" gave 2).
+template <typename Box>
+void typeAtOnceAfterTheFocus(bool byClick, const char* one, const char* twelve)
+{
+    zm_kit_test::application();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
+    auto* box = new Box(&window);
+    layout->addWidget(other);
+    layout->addWidget(box);
+    box->setLocale(QLocale::c());
+    box->setRange(0, 100000);
+    box->setValue(42);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QApplication::processEvents();
+    auto* edit = box->template findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    if (byClick)
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(2, edit->height() / 2));
+    else
+        box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, QStringLiteral("1"));
+    EXPECT_EQ(edit->text(), QLatin1String(one));
+    // Long past the moment the selection would have come.
+    QTest::qWait(60);
+    QTest::keyClicks(edit, QStringLiteral("2"));
+    EXPECT_EQ(edit->text(), QLatin1String(twelve));
+}
+
+TEST(ZMSpinBoxesTest, AKeyTypedBeforeTheFocusSelectsReplacesTheValueAndTheNextFollowsIt)
+{
+    for (bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "click" : "keyboard");
+        typeAtOnceAfterTheFocus<ZMSpinBox>(byClick, "1", "12");
+        typeAtOnceAfterTheFocus<ZMDoubleSpinBox>(byClick, "1", "12");
+    }
+}
+
+} // namespace

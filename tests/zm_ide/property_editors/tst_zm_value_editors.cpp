@@ -47,6 +47,24 @@ private slots:
         QTRY_COMPARE(field->selectedText(), QString("some text"));
     }
 
+    // A key typed in the same turn as the click that gave the focus (a quick hand, a busy
+    // machine) finds the text selected and replaces it, and the next key follows it: the
+    // selection made after the first key had the second replace it.
+    void aKeyTypedAtOnceAfterTheClickReplacesTheTextAndTheNextFollowsIt()
+    {
+        QWidget host;
+        auto* field = new ZMLineEdit(&host);
+        field->SetText("some text");
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+        QTest::keyClicks(field, "a");
+        QCOMPARE(field->text(), QString("a"));
+        QApplication::processEvents();
+        QTest::keyClicks(field, "b");
+        QCOMPARE(field->text(), QString("ab"));
+    }
+
     // The menu button is drawn on the dark theme's own background in the dark theme and in the
     // platform's look in the light one; in both a click on its arrow opens its menu.
     void theMenuButtonIsDressedForTheTheme()
