@@ -1,6 +1,6 @@
 #include "kit/zm_spin_boxes.h"
 
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolTip>
@@ -14,8 +14,9 @@ namespace {
 constexpr int kSelectAllDelayMs = 10;
 
 // The selection of a box's whole text when the focus has come: made kSelectAllDelayMs later, or at
-// once when a key with text comes first, so that a quick hand's first key replaces the value as a
-// slower hand's does and no key already typed is selected and replaced by the next one.
+// once when a key comes first, so that a quick hand's keys act as a slower hand's do (the first
+// character replaces the value, End goes past it) and no key already typed is selected and
+// replaced by the next one.
 class SelectOnFocus : public QObject
 {
 public:
@@ -34,8 +35,7 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (m_bPending && event->type() == QEvent::KeyPress &&
-            !static_cast<QKeyEvent*>(event)->text().isEmpty())
+        if (m_bPending && event->type() == QEvent::KeyPress)
             take();
         return false;
     }

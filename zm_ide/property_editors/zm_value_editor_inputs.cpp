@@ -52,8 +52,9 @@ void ZMLineEdit::focusInEvent(QFocusEvent* event)
 void ZMLineEdit::keyPressEvent(QKeyEvent* event)
 {
     // A key that comes before that turn (a quick hand, a busy machine) finds the text selected,
-    // as a slower one does; selecting after it would have the next key replace it.
-    if (m_bSelectPending && !event->text().isEmpty()) {
+    // as a slower hand's does (a character replaces it, End goes past it); selecting after it
+    // would have the next key replace what it typed.
+    if (m_bSelectPending) {
         m_bSelectPending = false;
         selectAll();
     }
