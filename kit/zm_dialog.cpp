@@ -68,10 +68,20 @@ QRect ZMDialog::CenteredRect(const QRect& dialog, const QRect& screen)
 
 void ZMDialog::Load()
 {
+    // A first size or a minimum chosen for another font leaves the controls less room than they
+    // need, and a rectangle stored then keeps it: the dialog is never smaller than its layout,
+    // so nothing in it is cut off or drawn over.
+    m_pDialog->ensurePolished();
+    const QSize least = m_pDialog->minimumSize().expandedTo(m_pDialog->minimumSizeHint());
+    m_pDialog->setMinimumSize(least);
     QSettings settings(s_organization, s_application);
-    const QRect stored = settings.value(m_sKey).toRect();
-    m_pDialog->setGeometry(
-        onTheScreens(stored) ? stored : CenteredRect(m_pDialog->geometry(), screenUnderCursor()));
+    QRect stored = settings.value(m_sKey).toRect();
+    if (stored.isValid())
+        stored.setSize(stored.size().expandedTo(least));
+    QRect fresh = m_pDialog->geometry();
+    fresh.setSize(fresh.size().expandedTo(least));
+    m_pDialog->setGeometry(onTheScreens(stored) ? stored
+                                                : CenteredRect(fresh, screenUnderCursor()));
 }
 
 void ZMDialog::Save()

@@ -1,7 +1,7 @@
 #include "kit/zm_spin_boxes.h"
 
+#include <QEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTimer>
 #include <QToolTip>
 
@@ -13,17 +13,59 @@ namespace {
 // not undone by it.
 constexpr int kSelectAllDelayMs = 10;
 
-void selectAllSoon(QAbstractSpinBox* box)
+// The selection of a box's whole text when the focus has come: made kSelectAllDelayMs later, or at
+// once when a key comes first, so that a quick hand's keys act as a slower hand's do (the first
+// character replaces the value, End goes past it) and no key already typed is selected and
+// replaced by the next one.
+class SelectOnFocus : public QObject
 {
-    QPointer<QAbstractSpinBox> guard(box);
-    QTimer::singleShot(kSelectAllDelayMs, box, [guard]() {
-        if (!guard)
+public:
+    explicit SelectOnFocus(QAbstractSpinBox* box) : QObject(box), m_pBox(box)
+    {
+        box->installEventFilter(this);
+        if (QLineEdit* edit = box->findChild<QLineEdit*>())
+            edit->installEventFilter(this);
+    }
+
+    void Arm()
+    {
+        m_bPending = true;
+        QTimer::singleShot(kSelectAllDelayMs, this, [this] { take(); });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (m_bPending && event->type() == QEvent::KeyPress)
+            take();
+        return false;
+    }
+
+private:
+    void take()
+    {
+        if (!m_bPending)
             return;
-        if (auto* edit = guard->findChild<QLineEdit*>()) {
+        m_bPending = false;
+        if (auto* edit = m_pBox->findChild<QLineEdit*>()) {
             edit->setFocus(Qt::OtherFocusReason);
             edit->selectAll();
         }
-    });
+    }
+
+    QAbstractSpinBox* m_pBox;
+    bool m_bPending = false;
+};
+
+void selectAllSoon(QAbstractSpinBox* box)
+{
+    SelectOnFocus* selection = nullptr;
+    for (QObject* child : box->children()) {
+        if (!selection)
+            selection = dynamic_cast<SelectOnFocus*>(child);
+    }
+    if (!selection)
+        selection = new SelectOnFocus(box);
+    selection->Arm();
 }
 
 // What a field holds: its ends, its decimals (none for a whole-number field) and how it reads.
@@ -201,8 +243,32 @@ QString zm_spin_text::RefusalWhole(const QLocale& locale, int lowest, int highes
 // Whether box takes text as a number: a plain spin box reading decimal digits also reads a text
 // with its group separators removed where the box holds numbers of four digits, so "12,5" was
 // taken as 125; here the separators count only where the locale's own grouping puts them.
+// Zero typed with a minus sign ("-0", "-00") is a number every box holding 0 holds, though a plain
+// box whose range begins at 0 takes no sign at all: it reads as the zero it is. Any other text is
+// given back as it stands.
+QString ZMSpinBox::zeroWithoutSign(const QString& text) const
+{
+    const int at = text.indexOf(locale().negativeSign());
+    if (at < 0)
+        return text;
+    QString bare = text;
+    bare.remove(at, 1);
+    QString probe = bare;
+    int position = 0;
+    if (QSpinBox::validate(probe, position) != QValidator::Acceptable ||
+        QSpinBox::valueFromText(bare) != 0)
+        return text;
+    return bare;
+}
+
+int ZMSpinBox::valueFromText(const QString& text) const
+{
+    return QSpinBox::valueFromText(zeroWithoutSign(text));
+}
+
 bool ZMSpinBox::takes(QString text) const
 {
+    text = zeroWithoutSign(text);
     int position = 0;
     if (QSpinBox::validate(text, position) != QValidator::Acceptable)
         return false;
@@ -241,10 +307,12 @@ void ZMSpinBox::KeepTypedNumbers()
     m_bHostTells = true;
 }
 
+// The ends are told in the digits the box reads: a hexadecimal box holds 0 to FFFF, not 65535.
 QString ZMSpinBox::Refusal() const
 {
-    return zm_spin_text::Refusal(*this, refused(), QString::number(minimum()),
-                                 QString::number(maximum()));
+    const int base = displayIntegerBase();
+    return zm_spin_text::Refusal(*this, refused(), QString::number(minimum(), base).toUpper(),
+                                 QString::number(maximum(), base).toUpper());
 }
 
 // The text last refused, or the one shown while the box cannot take it (an edit ended by a
@@ -267,7 +335,9 @@ void ZMSpinBox::ShowRefusedAgain()
 
 QValidator::State ZMSpinBox::validate(QString& text, int& position) const
 {
-    const QValidator::State state = QSpinBox::validate(text, position);
+    QString bare = zeroWithoutSign(text);
+    const QValidator::State state =
+        bare == text ? QSpinBox::validate(text, position) : QSpinBox::validate(bare, position);
     // Every key stays: a text the box cannot take is refused as a whole when the edit ends.
     if (state == QValidator::Invalid || (state == QValidator::Acceptable && !takes(text)))
         return QValidator::Intermediate;
@@ -327,10 +397,32 @@ QString ZMDoubleSpinBox::refused() const
 {
     if (!m_sRefused.isEmpty())
         return m_sRefused;
-    QString text = lineEdit()->text();
+    const QString shown = lineEdit()->text();
+    QString text = zeroWithoutSign(shown);
     int position = 0;
     return QDoubleSpinBox::validate(text, position) == QValidator::Acceptable ? QString()
-                                                                              : text.trimmed();
+                                                                              : shown.trimmed();
+}
+
+// As ZMSpinBox's: "-0" and "-0.0" read as the zero they are.
+QString ZMDoubleSpinBox::zeroWithoutSign(const QString& text) const
+{
+    const int at = text.indexOf(locale().negativeSign());
+    if (at < 0)
+        return text;
+    QString bare = text;
+    bare.remove(at, 1);
+    QString probe = bare;
+    int position = 0;
+    if (QDoubleSpinBox::validate(probe, position) != QValidator::Acceptable ||
+        QDoubleSpinBox::valueFromText(bare) != 0.0)
+        return text;
+    return bare;
+}
+
+double ZMDoubleSpinBox::valueFromText(const QString& text) const
+{
+    return QDoubleSpinBox::valueFromText(zeroWithoutSign(text));
 }
 
 void ZMDoubleSpinBox::ShowRefusedAgain()
@@ -343,7 +435,9 @@ void ZMDoubleSpinBox::ShowRefusedAgain()
 
 QValidator::State ZMDoubleSpinBox::validate(QString& text, int& position) const
 {
-    const QValidator::State state = QDoubleSpinBox::validate(text, position);
+    QString bare = zeroWithoutSign(text);
+    const QValidator::State state = bare == text ? QDoubleSpinBox::validate(text, position)
+                                                 : QDoubleSpinBox::validate(bare, position);
     // Every key stays: a text the box cannot take is refused as a whole when the edit ends.
     return state == QValidator::Invalid ? QValidator::Intermediate : state;
 }
@@ -351,7 +445,7 @@ QValidator::State ZMDoubleSpinBox::validate(QString& text, int& position) const
 void ZMDoubleSpinBox::fixup(QString& text) const
 {
     int position = 0;
-    QString bare = text;
+    QString bare = zeroWithoutSign(text);
     if (!text.trimmed().isEmpty() &&
         QDoubleSpinBox::validate(bare, position) != QValidator::Acceptable)
         m_sRefused = text.trimmed();

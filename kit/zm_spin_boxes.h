@@ -66,10 +66,12 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    int valueFromText(const QString& text) const override;
 
 private:
     QString refused() const;
     bool takes(QString text) const;
+    QString zeroWithoutSign(const QString& text) const;
 
     bool m_bHostTells = false;
     int m_Start = 0;
@@ -94,9 +96,11 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    double valueFromText(const QString& text) const override;
 
 private:
     QString refused() const;
+    QString zeroWithoutSign(const QString& text) const;
 
     bool m_bHostTells = false;
     double m_Start = 0;

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -120,6 +121,122 @@ TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
         EXPECT_EQ(box->value(), c.value);
         EXPECT_EQ(QToolTip::text().toStdString(), c.why);
         QToolTip::hideText();
+    }
+}
+
+// Zero typed with a minus sign is the zero it is, in a box whose range begins at 0 too (a plain
+// box refused it there, and told it as "not a whole number"); a sign before any other digit stays
+// refused.
+template <class Box> void typeInto(Box* box, const QString& typed)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    box->setParent(&window);
+    layout->addWidget(box);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus(Qt::TabFocusReason);
+    auto* edit = box->template findChild<QLineEdit*>();
+    ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+    QTest::keyClicks(edit, typed);
+    EXPECT_EQ(edit->text(), typed);
+    QToolTip::hideText();
+    QTest::keyClick(edit, Qt::Key_Return);
+    box->setParent(nullptr);
+}
+
+TEST(ZMSpinBoxesTest, ZeroTypedWithASignIsZero)
+{
+    zm_kit_test::application();
+    const struct
+    {
+        const char* typed;
+        int base;
+        int value;
+        const char* why;
+    } whole[] = {
+        {"-0", 10, 0, ""},
+        {"-00", 10, 0, ""},
+        {"-0", 16, 0, ""},
+        {"-1", 10, 5, "-1 is outside the range 0 to 65535"},
+        {"-1", 16, 5, "-1 is outside the range 0 to FFFF"},
+    };
+    for (const auto& c : whole) {
+        SCOPED_TRACE(std::string(c.typed) + " in base " + std::to_string(c.base));
+        std::unique_ptr<ZMSpinBox> box(new ZMSpinBox);
+        box->setLocale(QLocale::c());
+        box->setRange(0, 65535);
+        box->setDisplayIntegerBase(c.base);
+        box->setValue(5);
+        typeInto(box.get(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->value(), c.value);
+        EXPECT_EQ(QToolTip::text().toStdString(), c.why);
+        QToolTip::hideText();
+    }
+    const struct
+    {
+        const char* typed;
+        double value;
+    } decimals[] = {{"-0", 0.0}, {"-0.00", 0.0}, {"-0.5", 5.0}};
+    for (const auto& c : decimals) {
+        SCOPED_TRACE(c.typed);
+        std::unique_ptr<ZMDoubleSpinBox> box(new ZMDoubleSpinBox);
+        box->setLocale(QLocale::c());
+        box->setRange(0, 100);
+        box->setDecimals(2);
+        box->setValue(5);
+        typeInto(box.get(), QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(box->value(), c.value);
+        QToolTip::hideText();
+    }
+}
+
+} // namespace
+namespace {
+
+// The hand clicks into a box or tabs to it and types at once, before the selection that the focus
+// makes has come: the first key replaces the value as it does for a slower hand, and the next key
+// follows it (the selection made after the first key had the second replace it: "42", a click, "1"
+// and "2" gave 2).
+template <typename Box>
+void typeAtOnceAfterTheFocus(bool byClick, const char* one, const char* twelve)
+{
+    zm_kit_test::application();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
+    auto* box = new Box(&window);
+    layout->addWidget(other);
+    layout->addWidget(box);
+    box->setLocale(QLocale::c());
+    box->setRange(0, 100000);
+    box->setValue(42);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QApplication::processEvents();
+    auto* edit = box->template findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    if (byClick)
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(2, edit->height() / 2));
+    else
+        box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, QStringLiteral("1"));
+    EXPECT_EQ(edit->text(), QLatin1String(one));
+    // Long past the moment the selection would have come.
+    QTest::qWait(60);
+    QTest::keyClicks(edit, QStringLiteral("2"));
+    EXPECT_EQ(edit->text(), QLatin1String(twelve));
+}
+
+TEST(ZMSpinBoxesTest, AKeyTypedBeforeTheFocusSelectsReplacesTheValueAndTheNextFollowsIt)
+{
+    for (bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "click" : "keyboard");
+        typeAtOnceAfterTheFocus<ZMSpinBox>(byClick, "1", "12");
+        typeAtOnceAfterTheFocus<ZMDoubleSpinBox>(byClick, "1", "12");
     }
 }
 

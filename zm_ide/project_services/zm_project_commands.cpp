@@ -471,7 +471,16 @@ Zm::bool_t ZMProjectCommands::SaveAs(const QString& name, WaitCursor& guard)
 {
     if (settings()->GetLoadState() != zm_ide::Loaded || !m_pCore)
         return false;
-    if (name == settings()->GetLastProjectFileName() || refuseHeldByOther(name, guard))
+    if (name == settings()->GetLastProjectFileName()) {
+        // Saved under that name already, unless it is open read-only: then its changes would be
+        // left unsaved without a word.
+        if (!m_sReadOnlyReason.isEmpty())
+            report(guard, trMain("The project \"%1\" is open read-only: %2.\nIt is not saved "
+                                 "under its name: choose another name.")
+                              .arg(name, m_sReadOnlyReason));
+        return false;
+    }
+    if (refuseHeldByOther(name, guard))
         return false;
     // An existing file of the new name is not removed first, so a failed save keeps that file,
     // and every failure (a file that cannot be replaced among them) is reported.

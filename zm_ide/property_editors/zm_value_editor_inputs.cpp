@@ -41,11 +41,23 @@ void ZMLineEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     // A click places the cursor after the focus arrived; selecting on the next turn wins.
-    QTimer::singleShot(0, this, [this] { selectAll(); });
+    m_bSelectPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_bSelectPending)
+            selectAll();
+        m_bSelectPending = false;
+    });
 }
 
 void ZMLineEdit::keyPressEvent(QKeyEvent* event)
 {
+    // A key that comes before that turn (a quick hand, a busy machine) finds the text selected,
+    // as a slower hand's does (a character replaces it, End goes past it); selecting after it
+    // would have the next key replace what it typed.
+    if (m_bSelectPending) {
+        m_bSelectPending = false;
+        selectAll();
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -39,6 +39,10 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The focus came and its selection of the whole text is still to be made.
+    bool m_bSelectPending = false;
 };
 
 // The combo box of the value editors. It watches the events of the whole program while it

@@ -7,11 +7,14 @@
 // entry pressed, a tree element dropped on a screen item leaves no refusal on the status bar, and
 // the Delete key on a tree row deletes it as the menu's "Delete" does, Ctrl+Z bringing it back,
 // a double click on the screen's free space brings out the properties panel, a quick drag
-// moves an element that was not selected, a drag out of the tree leaves its rows as they were,
-// and Ctrl+V and Ctrl+X in the tree say why they change nothing.
+// moves an element that was not selected, Escape in the middle of a drag puts the element back,
+// a drag out of the tree leaves its rows as they were, and Ctrl+V and Ctrl+X in the tree say why
+// they change nothing.
 // What the window did is read back from the project file it saved.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
@@ -289,6 +292,76 @@ private slots:
                                     .arg(was)
                                     .arg(is)
                                     .arg(shift)));
+        }
+    }
+
+    // The hand presses an element and drags it, and Escape comes before it lets go: the gesture
+    // is taken back, the element stands where the file has it (it stayed where Escape found it,
+    // the file keeping the place it had) and nothing is left to save. A press let go at once
+    // moves nothing either.
+    void escapeInTheMiddleOfADragPutsTheElementBack_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("rectangle, Escape mid drag") << "Rectangle" << true;
+        QTest::newRow("chart, Escape mid drag") << "Chart" << true;
+        QTest::newRow("rectangle, let go at once") << "Rectangle" << false;
+    }
+    void escapeInTheMiddleOfADragPutsTheElementBack()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, escape);
+        ZMScreenEditorGraphicsView* view = openOverview();
+        QVERIFY(view);
+        QTreeWidget* tree = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tree = palette()) != nullptr, kBoundMs);
+        QTreeWidgetItem* shown = shownEntry(tree, entry);
+        QVERIFY(shown);
+        drag(inWindow(tree->viewport(), tree->visualItemRect(shown).center()),
+             inWindow(view->viewport(), view->viewport()->rect().center()));
+        QTRY_COMPARE_WITH_TIMEOUT(view->scene()->selectedItems().size(), 1, kBoundMs);
+        auto* placed = dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(
+            view->scene()->selectedItems().first());
+        QVERIFY(placed);
+        ZMScreenBaseGraphicsItemElement* holder = placed->getHolder();
+        const QString item = QStringLiteral("screen_graphics_item");
+        const QByteArray before = saved();
+        core()->SetModified(false);
+        view->scene()->clearSelection();
+        QApplication::processEvents();
+        const QRectF was = placed->GetGraphicsItem()->sceneBoundingRect();
+        const QPoint from = inWindow(view->viewport(), view->mapFromScene(was.center()));
+        const QPoint step(12, 6);
+        activate();
+        Hand hand;
+        hand.add([&] { QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from); });
+        QPoint at = from;
+        if (escape) {
+            for (int i = 1; i <= 3; ++i)
+                hand.add([&, i] { QTest::mouseMove(window(), from + step * i); });
+            hand.add([&] { QTest::keyClick(window(), Qt::Key_Escape); });
+            for (int i = 4; i <= 6; ++i)
+                hand.add([&, i] { QTest::mouseMove(window(), from + step * i); });
+            at = from + step * 6;
+        }
+        hand.add([&] { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, at); });
+        hand.start();
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), kBoundMs);
+        QApplication::processEvents();
+
+        QVERIFY(!core()->IsModified());
+        QVERIFY(holder->GetGraphicsElement());
+        const QRectF is = holder->GetGraphicsElement()->GetGraphicsItem()->sceneBoundingRect();
+        QVERIFY2(std::abs(is.left() - was.left()) < 0.5 && std::abs(is.top() - was.top()) < 0.5,
+                 qPrintable(QStringLiteral("the element was at %1,%2 and stands at %3,%4")
+                                .arg(was.left())
+                                .arg(was.top())
+                                .arg(is.left())
+                                .arg(is.top())));
+        const QByteArray after = saved();
+        for (const char* name : {"left", "top", "width", "height"}) {
+            QCOMPARE(propertyOf(after, item, QLatin1String(name)).last(),
+                     propertyOf(before, item, QLatin1String(name)).last());
         }
     }
 

@@ -997,6 +997,8 @@ private slots:
         // Each field after a change elsewhere on the page, which Save has to write anyway.
         const auto typeAndSave = [&](const char* name, const QString& text) {
             QTest::mouseClick(surname, Qt::LeftButton);
+            // Past the text the click selects, as a hand that adds to it goes.
+            QTest::keyClick(surname, Qt::Key_End);
             QTest::keyClick(surname, Qt::Key_X);
             QLineEdit* field = shown<QLineEdit>(*window, name);
             QTest::mouseClick(field, Qt::LeftButton);

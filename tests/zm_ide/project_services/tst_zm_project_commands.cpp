@@ -812,6 +812,16 @@ TEST_F(ProjectCommands, AProjectOpenReadOnlyIsNeverWrittenUnderItsName)
     EXPECT_FALSE(commands.Close(guard, true));
     EXPECT_EQ(site.log, QStringList{dropQuestion});
     EXPECT_NE(commands.Core(), nullptr);
+    // Save as onto its own name is refused and says why, the changes kept in memory.
+    site.log.clear();
+    site.fileToSaveAs = m_sProject;
+    EXPECT_FALSE(commands.SaveAs(guard));
+    EXPECT_EQ(site.log, (QStringList{"save-as dialog",
+                                     QString("ask: The project \"%1\" is open read-only: %2.\nIt "
+                                             "is not saved under its name: choose another name.")
+                                         .arg(m_sProject, reason)}));
+    EXPECT_TRUE(commands.Core()->IsModified());
+    EXPECT_EQ(readFile(m_sProject), before);
     // Save as asks nothing first and keeps the changes under the new name, opened for editing.
     site.log.clear();
     site.fileToSaveAs = path("mine.zm_scada_prj");

@@ -47,6 +47,40 @@ private slots:
         QTRY_COMPARE(field->selectedText(), QString("some text"));
     }
 
+    // Keys typed in the same turn as the click that gave the focus (a quick hand, a busy
+    // machine) find the text selected, as a slower hand's do: a character replaces it, End goes
+    // past it, and the next key follows. The selection made after the first key had the second
+    // replace what it typed.
+    void aKeyTypedAtOnceAfterTheClickFindsTheTextSelected_data()
+    {
+        QTest::addColumn<bool>("end");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("a character") << false << "a"
+                                     << "ab";
+        QTest::newRow("End, then a character") << true << "some texta"
+                                               << "some textab";
+    }
+    void aKeyTypedAtOnceAfterTheClickFindsTheTextSelected()
+    {
+        QFETCH(bool, end);
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QWidget host;
+        auto* field = new ZMLineEdit(&host);
+        field->SetText("some text");
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+        if (end)
+            QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, "a");
+        QCOMPARE(field->text(), first);
+        QApplication::processEvents();
+        QTest::keyClicks(field, "b");
+        QCOMPARE(field->text(), then);
+    }
+
     // The menu button is drawn on the dark theme's own background in the dark theme and in the
     // platform's look in the light one; in both a click on its arrow opens its menu.
     void theMenuButtonIsDressedForTheTheme()

@@ -411,6 +411,19 @@ void ZMScreenEditorScreenWidget::doPressEscape(Zm::bool_t keepSelection)
             editable->SetEditMode(false);
 }
 
+// Items moved or resized by a hand still holding them are written to their elements only when it
+// lets go; Escape before that takes the gesture back, so the items return to the places their
+// elements hold rather than stay where the file does not have them.
+void ZMScreenEditorScreenWidget::pressEscapeKey()
+{
+    QGraphicsItem* held = m_pScene->mouseGrabberItem();
+    if (held && m_pElement && m_iPlacingState == 0) {
+        held->ungrabMouse();
+        setElement(m_pElement, {}, QPointF(0, 0));
+    }
+    doPressEscape(false);
+}
+
 void ZMScreenEditorScreenWidget::beginPlacing(IZMScreenBaseGraphicsItemInterface* item)
 {
     item->setParentScreenInterface(this);
@@ -698,7 +711,7 @@ void ZMScreenEditorScreenWidget::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
-        doPressEscape(false);
+        pressEscapeKey();
         break;
     case Qt::Key_Delete:
         OnDeleteSelected(QString());
@@ -734,7 +747,7 @@ bool ZMScreenEditorScreenWidget::eventFilter(QObject* watched, QEvent* event)
     }
     if (isVisible() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-        doPressEscape(false);
+        pressEscapeKey();
     return QWidget::eventFilter(watched, event);
 }
 

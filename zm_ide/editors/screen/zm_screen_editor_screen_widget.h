@@ -209,6 +209,8 @@ private slots:
                                 Zm::bool_t Control);
 
 private:
+    // Escape: a gesture the hand still holds is taken back first, then placing and the modes end.
+    void pressEscapeKey();
     // What is being placed.
     struct AddSettings
     {

@@ -41,6 +41,90 @@ class DriverGroupDelegatesTest : public QObject
 private slots:
     void init() { m_Settings.clear(); }
 
+    // Keys typed into the 16-bit address and start value, in each of the table's codings: stored
+    // as the coding reads them (zero typed with a sign is zero), or refused whole with the reason
+    // in the field's own digits, the stored number kept.
+    void aTypedNumberIsStoredAsTheCodingReadsItOrRefusedWithTheReason_data()
+    {
+        QTest::addColumn<int>("coding");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("why");
+        const QString decimal =
+            QStringLiteral(" is not a number this field reads: it takes decimal digits");
+        const QString binary =
+            QStringLiteral(" is not a number this field reads: it takes binary digits");
+        const int kept = 7;
+        struct Row
+        {
+            const char* name;
+            CZMDataCoding coding;
+            const char* typed;
+            int stored;
+            QString why;
+        };
+        const Row rows[] = {
+            {"decimal, hexadecimal prefix", zmdcDec, "0x1F", kept, "0x1F" + decimal},
+            {"decimal, exponent", zmdcDec, "1e3", kept, "1e3" + decimal},
+            {"decimal, zero with a sign", zmdcDec, "-0", 0, ""},
+            {"decimal, past 16 bits", zmdcDec, "65536", kept,
+             "65536 is outside the range 0 to 65535"},
+            {"decimal, negative", zmdcDec, "-1", kept, "-1 is outside the range 0 to 65535"},
+            {"hexadecimal, with its prefix", zmdcHex, "0x1F", 31, ""},
+            {"hexadecimal, digits that read as an exponent", zmdcHex, "1e3", 0x1e3, ""},
+            {"hexadecimal, zero with a sign", zmdcHex, "-0", 0, ""},
+            {"hexadecimal, past 16 bits", zmdcHex, "65536", kept,
+             "65536 is outside the range 0 to FFFF"},
+            {"hexadecimal, negative", zmdcHex, "-1", kept, "-1 is outside the range 0 to FFFF"},
+            {"binary, hexadecimal prefix", zmdcBin, "0x1F", kept, "0x1F" + binary},
+            {"binary, zero with a sign", zmdcBin, "-0", 0, ""},
+            {"binary, negative", zmdcBin, "-1", kept,
+             "-1 is outside the range 0 to 1111111111111111"},
+        };
+        for (const Row& row : rows) {
+            QTest::newRow(row.name)
+                << int(row.coding) << QString::fromLatin1(row.typed) << row.stored << row.why;
+        }
+    }
+
+    void aTypedNumberIsStoredAsTheCodingReadsItOrRefusedWithTheReason()
+    {
+        QFETCH(int, coding);
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        QFETCH(QString, why);
+        for (const int column : {2, 11}) {
+            Project p;
+            p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+            reg(p.modbus, 0).setRegisterAddress(7);
+            reg(p.modbus, 0).setDirection(1);
+            reg(p.modbus, 0).setDefaultValue(QStringLiteral("7"));
+            ZMDriverTableGroupModel* m = Project::model(p.modbus);
+            auto* delegate = static_cast<ZMDriverTableGroupDelegate*>(p.modbus->GetDelegate());
+            m->setDataCoding(static_cast<CZMDataCoding>(coding));
+            delegate->setDataCoding(static_cast<CZMDataCoding>(coding));
+            QWidget parent;
+            parent.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&parent));
+            std::unique_ptr<QWidget> editor(
+                delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, column)));
+            delegate->setEditorData(editor.get(), m->index(0, column));
+            auto* spin = qobject_cast<ZMSpinBox*>(editor.get());
+            QVERIFY(spin);
+            spin->show();
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, typed);
+            QCOMPARE(spin->text(), typed);
+            delegate->setModelData(editor.get(), m, m->index(0, column));
+            const QString written = column == 2
+                                        ? QString::number(reg(p.modbus, 0).RegisterAddress())
+                                        : reg(p.modbus, 0).DefaultValue();
+            QCOMPARE(written, QString::number(stored));
+            QCOMPARE(spin->Refusal(), why);
+        }
+    }
+
     void cellsOfferEditorsAsTheRowAllows_data()
     {
         QTest::addColumn<QString>("type");
