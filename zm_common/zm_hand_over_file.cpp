@@ -94,9 +94,17 @@ ReadResult Read(const QString& path, QString& projectPath, QString* reason)
     // O_NONBLOCK: a pipe planted under the name must not hang the start.
     Descriptor file(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) {
-        const bool link = errno == ELOOP;
-        setText(reason, link ? QStringLiteral("a symbolic link") : systemError("open"));
-        return link ? ReadResult::Refused : ReadResult::Absent;
+        const int error = errno;
+        if (error == ELOOP) {
+            setText(reason, QStringLiteral("a symbolic link"));
+            return ReadResult::Refused;
+        }
+        const QString opening = systemError("open");
+        // Another user's file this user may not open is in the way, not absent: taken as absent,
+        // the runtime would start without the project and without a word of why.
+        const QString foreign = error == ENOENT ? QString() : Obstruction(path);
+        setText(reason, foreign.isEmpty() ? opening : foreign);
+        return foreign.isEmpty() ? ReadResult::Absent : ReadResult::Refused;
     }
     struct stat info;
     if (::fstat(file.get(), &info) != 0) {

@@ -23,7 +23,8 @@ enum class ReadResult
     Taken,   // the first line became the project path; the file is removed
     Empty,   // the file held nothing; it is removed, the project path is untouched
     Absent,  // no such file, or it cannot be opened
-    Refused, // not a regular file of this user that only this user may write; left in place
+    Refused, // not a regular file of this user that only this user may write, or another
+             // user's file this user may not open (the reason then is Obstruction's); left in place
 };
 
 // Reads the first line of the file at path (UTF-8) into projectPath when the file passes the

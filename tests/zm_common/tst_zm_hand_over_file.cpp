@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +131,38 @@ TEST_F(HandOverFileTest, AnotherUsersFileInTheWayIsNamedWithItsOwnerAndTheRemedy
     QString reason;
     EXPECT_EQ(zm_hand_over::Read(path(), read, &reason), ReadResult::Refused);
     EXPECT_TRUE(reason.contains(QStringLiteral("nobody"))) << reason.toStdString();
+}
+
+// Another user's file that this user may not even open (made readable by its owner alone, as
+// the writer makes it) is in the way, not absent: refused, with its owner and the remedy, and
+// left for its owner. The reader runs as nobody in a child process; the file is root's.
+TEST_F(HandOverFileTest, AnotherUsersUnreadableFileIsRefusedWithItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "reading as another user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_Dir.path()).constData(), 01777), 0);
+    writeRaw(path(), "/p/root.rtm\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(10);
+        QString read;
+        QString reason;
+        const ReadResult result = zm_hand_over::Read(path(), read, &reason);
+        if (result != ReadResult::Refused)
+            ::_exit(20 + int(result));
+        ::_exit(reason.contains(QStringLiteral("\"root\"")) &&
+                        reason.contains(QStringLiteral("rm ") + path()) && read.isEmpty()
+                    ? 0
+                    : 30);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 22: taken as absent, so the runtime opened no project and told nothing.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(QFileInfo::exists(path()));
 }
 
 // A project path is one line: a file past 64 KiB is not taken cut to its first part, whatever
