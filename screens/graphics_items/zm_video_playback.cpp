@@ -4,6 +4,7 @@
 #include "screens/graphics_items/zm_resources_painting.h"
 #include "screens/graphics_items_settings/zm_resources_settings.h"
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_trusted_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <iostream>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,7 +29,8 @@ namespace {
 // everyone's: a link planted at the name is replaced, never written through, and a name another
 // user holds there is not taken. A failure is told on standard output as "Error at remove: " when
 // something other than a file (a folder) stands at the name, else "Error at file open: ", each
-// with the path; the reason follows on standard error.
+// with the path; the reason follows on standard error, with the owner of another user's file at
+// the name and how to get past it.
 bool writeClip(const QString& path, const QByteArray& data)
 {
     std::string why;
@@ -41,7 +44,15 @@ bool writeClip(const QString& path, const QByteArray& data)
         ::lstat(name.c_str(), &at) == 0 && !S_ISREG(at.st_mode) && !S_ISLNK(at.st_mode);
     std::cout << (notAFile ? "Error at remove: " : "Error at file open: ") << path.toStdString()
               << std::endl;
-    std::cerr << "The video clip cannot be written: " << why << std::endl;
+    std::cerr << "The video clip cannot be written: " << why;
+    // The temporary folder is shared by the users of the machine: another user's runtime may
+    // have left a clip of the same name there.
+    if (::lstat(name.c_str(), &at) == 0 && at.st_uid != ::geteuid())
+        std::cerr << ". It belongs to the user \""
+                  << zm_trusted_file::UserName(at.st_uid).toStdString()
+                  << "\": ask that user or an administrator to remove it, or start the runtime "
+                     "with TMPDIR set to a folder of this user's own";
+    std::cerr << std::endl;
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "screens/graphics_items/zm_video_playback.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 #include "tests/screens/graphics_items/zm_video_clip_test_support.h"
+#include "tests/zm_other_user.h"
 #include "tests/zm_planted_names.h"
 
 #include <QBuffer>
@@ -24,6 +25,8 @@
 
 #include <functional>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace zm_test {
 namespace {
@@ -183,6 +186,54 @@ TEST_F(VideoPlaybackTest, AClipThatCannotBeWrittenIsToldWithItsPath)
     ASSERT_TRUE(made);
     EXPECT_NE(out.find("Error at remove: " + path.toStdString() + "\n"), std::string::npos) << out;
     EXPECT_EQ(item->Playback().Movie()->Movie(), nullptr);
+}
+
+// The temporary folder is shared by the users of the machine: a clip another user's runtime left
+// under the same name cannot be replaced by this user, and the reason names its owner and the
+// remedy. The test runs itself as nobody (root makes the folder and the file, and only root can
+// start a process as another user).
+TEST_F(VideoPlaybackTest, AnotherUsersClipAtTheNameIsToldWithItsOwnerAndTheRemedy)
+{
+    const QString name = QStringLiteral("zm_test_foreign_clip.gif");
+    if (qEnvironmentVariableIsSet("ZM_TEST_AS_OTHER_USER")) {
+        testing::internal::CaptureStderr();
+        ZMVideoGraphicsItem* item = placeClip(twoFrameGif(), name);
+        paintedItem(item);
+        const bool made = waitFor([&] { return item->Playback().Movie() != nullptr; });
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(made);
+        EXPECT_NE(err.find("belongs to the user \"root\""), std::string::npos) << err;
+        EXPECT_NE(err.find("TMPDIR"), std::string::npos) << err;
+        return;
+    }
+    const QString unavailable = OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+    const QString clip = shared.filePath(name);
+    {
+        QFile left(clip);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("root's clip");
+    }
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+    qputenv("ZM_TEST_AS_OTHER_USER", "1");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(shared.path()));
+    const int status =
+        RunAsOtherUser({QString::fromLocal8Bit(self),
+                        QStringLiteral("--gtest_filter=VideoPlaybackTest."
+                                       "AnotherUsersClipAtTheNameIsToldWithItsOwnerAndTheRemedy")});
+    qunsetenv("ZM_TEST_AS_OTHER_USER");
+    qunsetenv("TMPDIR");
+    qputenv("HOME", home);
+    EXPECT_EQ(status, 0) << "the run as nobody failed: its output is above";
+    QFile left(clip);
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), QByteArray("root's clip"));
 }
 
 TEST_F(VideoPlaybackTest, GifPlaysThroughTheMovieChildAndStopsWithPlay)
