@@ -79,8 +79,15 @@ QString heldElsewhereText(const QString& project, const QString& lockPath)
         .arg(project, lockPath);
 }
 
-// This runtime's hold on another user's lock file beside the project; -1 when none.
+// This runtime's holds through descriptors opened to read: on another user's lock file beside the
+// project, and on the project file itself; -1 when none.
 int& othersLockFd()
+{
+    static int fd = -1;
+    return fd;
+}
+
+int& projectFileFd()
 {
     static int fd = -1;
     return fd;
@@ -88,23 +95,27 @@ int& othersLockFd()
 
 void releaseOthersLock()
 {
-    if (othersLockFd() >= 0)
-        ::close(othersLockFd());
-    othersLockFd() = -1;
+    for (int* fd : {&othersLockFd(), &projectFileFd()}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
-// Another user's lock file beside the project (the project folder is shared) is not this
-// runtime's to write, but a lock needs no write right: it is held through a descriptor opened to
-// read, so that a runtime of that user and this one also keep each other out. False, with why,
-// when another runtime holds it.
-bool holdOthersLock(const QString& project, const QString& lockPath, QString* why)
+// The exclusive lock of the regular file at path through a descriptor opened to read, kept in
+// heldFd; a lock needs no write right. True when it is held, or when there is nothing to hold
+// (no such file, or a file of this user when othersOnly); false, with why, when another runtime
+// holds it.
+bool holdForReading(const QString& project, const QString& path, bool othersOnly, int& heldFd,
+                    QString* why)
 {
-    const int fd = ::open(QFile::encodeName(lockPath).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return true;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid == ::geteuid()) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        (othersOnly && info.st_uid == ::geteuid())) {
         ::close(fd);
         return true;
     }
@@ -116,11 +127,19 @@ bool holdOthersLock(const QString& project, const QString& lockPath, QString* wh
         const bool held = errno == EWOULDBLOCK;
         ::close(fd);
         if (held)
-            *why = heldElsewhereText(project, lockPath);
+            *why = heldElsewhereText(project, path);
         return !held;
     }
-    othersLockFd() = fd;
+    heldFd = fd;
     return true;
+}
+
+// Another user's lock file beside the project (the project folder is shared) is not this
+// runtime's to write, but it is held through a descriptor opened to read, so that a runtime of
+// that user and this one also keep each other out.
+bool holdOthersLock(const QString& project, const QString& lockPath, QString* why)
+{
+    return holdForReading(project, lockPath, true, othersLockFd(), why);
 }
 
 // Takes the project file's lock (a hidden sibling, ".<name>.lock"); false, with why, when another
@@ -137,11 +156,18 @@ bool holdProject(const QString& path, QString* why)
         *why = heldElsewhereText(path, lock->Path());
         return false;
     }
-    if (result == zm_rtm::InstanceLock::Result::Taken) {
+    if (result == zm_rtm::InstanceLock::Result::Taken)
         projectLock() = std::move(lock);
+    else if (!holdOthersLock(path, lockPath, why))
+        return false;
+    // A folder no account of the runtime may write (a project put in a read-only place) takes no
+    // lock file at all: the project file itself is locked as well, so that two accounts' runtimes
+    // keep each other out there too.
+    if (holdForReading(path, path, false, projectFileFd(), why))
         return true;
-    }
-    return holdOthersLock(path, lockPath, why);
+    projectLock().reset();
+    releaseOthersLock();
+    return false;
 }
 
 QString loginCaption()

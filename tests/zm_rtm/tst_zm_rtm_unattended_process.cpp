@@ -60,6 +60,7 @@ private slots:
     void aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError();
     void anotherUsersEventLogIsNeitherSetAsideNorWrittenOver();
     void aProjectAnotherUsersRuntimeHoldsIsRefusedAndHeldInTurn();
+    void aProjectInAFolderNoRuntimeMayWriteIsHeldThroughItsFile();
     void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot_data();
     void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot();
     void aProjectAnotherUserCouldHavePutThereIsNotRun_data();
@@ -72,9 +73,14 @@ private:
     static bool waitForOutput(QProcess& process, const QByteArray& text, QByteArray& output);
     // Waits for the process to end by itself and gives its standard error.
     static QByteArray endedByItself(QProcess& process);
-    // Starts the runtime on project as the other user, with a home of its own in home (made
-    // here) and standard error as the read channel; ended by cleanup().
-    QProcess* startAsOtherUser(const QString& project, const QTemporaryDir& home);
+    // Starts the runtime on project as the other user (uid), with a home of its own in home
+    // (made here) and standard error as the read channel; ended by cleanup().
+    QProcess* startAsOtherUser(const QString& project, const QTemporaryDir& home,
+                               uid_t uid = zm_test::kNobody);
+    // Waits until the kernel's list of locks shows the exclusive flock of process on the file at
+    // path; false after kWaitMs or when the process ended. Read there, since a probe taking the
+    // lock could itself refuse the runtime.
+    static bool waitForLockOf(QProcess& process, const QString& path);
     // The records of the event log file; empty while it cannot be read whole.
     static QList<ZMProtocolMessageItem> records(const QString& log);
     // Waits until the log holds a run's start made after since; false after kWaitMs.
@@ -357,13 +363,14 @@ void RuntimeUnattendedStartTest::aSettingsFolderThatCannotBeWrittenIsNamedOnceOn
 // stays where it is, byte for byte, under its owner, and the second runtime says why on standard
 // error; its own records wait and are kept beside the project when it stops.
 QProcess* RuntimeUnattendedStartTest::startAsOtherUser(const QString& project,
-                                                       const QTemporaryDir& home)
+                                                       const QTemporaryDir& home, uid_t uid)
 {
     QFile::setPermissions(home.path(), QFileDevice::Permissions(0x7777));
-    for (const char* sub : {"/.config", "/.local/state", "/run"})
-        zm_test::RunAsOtherUser({QStringLiteral("mkdir"), QStringLiteral("-p"),
-                                 QStringLiteral("-m"), QStringLiteral("700"),
-                                 home.path() + QLatin1String(sub)});
+    for (const char* sub : {"/.config", "/.local", "/.local/state", "/run"}) {
+        const QByteArray folder = QFile::encodeName(home.path() + QLatin1String(sub));
+        if (::mkdir(folder.constData(), 0700) != 0 || ::chown(folder.constData(), uid, uid) != 0)
+            qWarning("%s cannot be made for uid %u", folder.constData(), unsigned(uid));
+    }
     m_lStarted.push_back(std::make_unique<QProcess>());
     QProcess* runtime = m_lStarted.back().get();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -375,10 +382,10 @@ QProcess* RuntimeUnattendedStartTest::startAsOtherUser(const QString& project,
     environment.insert(QStringLiteral("ZM_RTM_UNATTENDED_BOX_MS"), QLatin1String(kBoxMs));
     runtime->setProcessEnvironment(environment);
     runtime->setReadChannel(QProcess::StandardError);
-    const QStringList asNobody{QStringLiteral("--reuid=%1").arg(zm_test::kNobody),
-                               QStringLiteral("--regid=%1").arg(zm_test::kNobody),
-                               QStringLiteral("--clear-groups"), QLatin1String(kProgram)};
-    runtime->start(QStringLiteral("setpriv"), asNobody + unattended(project));
+    const QStringList asOther{QStringLiteral("--reuid=%1").arg(uid),
+                              QStringLiteral("--regid=%1").arg(uid),
+                              QStringLiteral("--clear-groups"), QLatin1String(kProgram)};
+    runtime->start(QStringLiteral("setpriv"), asOther + unattended(project));
     return runtime;
 }
 
@@ -473,15 +480,23 @@ void RuntimeUnattendedStartTest::aProjectAnotherUsersRuntimeHoldsIsRefusedAndHel
                             lockPath + ")"),
              error.constData());
 
-    // Let go: the other account's runtime starts and holds the lock in its turn. Looked at in the
-    // kernel's list of locks, since a probe taking the lock could itself refuse the runtime.
+    // Let go: the other account's runtime starts and holds the lock in its turn.
     QProcess& second = *startAsOtherUser(project, home);
     QVERIFY(second.waitForStarted(kWaitMs));
+    const bool holds = waitForLockOf(second, QFile::decodeName(lockPath));
+    const QByteArray told = second.readAllStandardError();
+    QVERIFY2(holds, told.constData());
+    QCOMPARE(second.state(), QProcess::Running);
+}
+
+bool RuntimeUnattendedStartTest::waitForLockOf(QProcess& process, const QString& path)
+{
     struct stat info;
-    QCOMPARE(::stat(lockPath.constData(), &info), 0);
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
     // A line of the list: "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF".
     const QByteArray holder =
-        "FLOCK  ADVISORY  WRITE " + QByteArray::number(second.processId()) + ' ';
+        "FLOCK  ADVISORY  WRITE " + QByteArray::number(process.processId()) + ' ';
     const QByteArray file = ':' + QByteArray::number(qulonglong(info.st_ino)) + ' ';
     const auto holds = [&] {
         QFile locks(QStringLiteral("/proc/locks"));
@@ -494,11 +509,41 @@ void RuntimeUnattendedStartTest::aProjectAnotherUsersRuntimeHoldsIsRefusedAndHel
     };
     QElapsedTimer clock;
     clock.start();
-    while (!holds() && clock.elapsed() < kWaitMs && second.state() == QProcess::Running)
-        second.waitForReadyRead(200);
-    const QByteArray told = second.readAllStandardError();
-    QVERIFY2(holds(), told.constData());
-    QCOMPARE(second.state(), QProcess::Running);
+    while (!holds() && clock.elapsed() < kWaitMs && process.state() == QProcess::Running)
+        process.waitForReadyRead(200);
+    return holds();
+}
+
+// Two accounts, neither of which may write the project's folder (put there by an administrator),
+// run the same project: no lock file can be made beside it, and the project file itself keeps the
+// second runtime out, with the reason, so that two runtimes never poll the same devices.
+void RuntimeUnattendedStartTest::aProjectInAFolderNoRuntimeMayWriteIsHeldThroughItsFile()
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QTemporaryDir installed;
+    const QString project = m_Builder.Write(installed, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    QVERIFY(QFile::setPermissions(project, QFile::ReadOwner | QFile::ReadOther));
+    QCOMPARE(::chmod(QFile::encodeName(installed.path()).constData(), 0755), 0);
+
+    const QTemporaryDir firstHome;
+    QProcess& first = *startAsOtherUser(project, firstHome);
+    QVERIFY(first.waitForStarted(kWaitMs));
+    const bool holds = waitForLockOf(first, project);
+    QVERIFY2(holds, first.readAllStandardError().constData());
+
+    // The second account: a uid of no account's name, which may not write the folder either.
+    const QTemporaryDir secondHome;
+    QProcess& second = *startAsOtherUser(project, secondHome, zm_test::kNobody - 1);
+    const QByteArray error = endedByItself(second);
+    QVERIFY2(second.exitCode() == 1, error.constData());
+    QVERIFY2(error.contains("is already open in another runtime on this machine (it holds " +
+                            QFile::encodeName(project) + ")"),
+             error.constData());
+    QVERIFY(!QFileInfo::exists(installed.filePath(QStringLiteral(".station.rtm.lock"))));
+    QCOMPARE(first.state(), QProcess::Running);
 }
 
 QList<ZMProtocolMessageItem> RuntimeUnattendedStartTest::records(const QString& log)
