@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -746,7 +747,29 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
     if (asOperator) {
         // It runs, and its event log, which that account may not write beside the project, is
         // written in the account's own state folder as the run goes: a kill loses none of it, and
-        // the next start of the same project writes the same file.
+        // the next start of the same project writes the same file. The log the engineer's runs
+        // left beside the project is the history the operator sees first, once at every start,
+        // and stays as it was.
+        const QString besideProject = folder + QStringLiteral("/station.zmptk");
+        const QDateTime earlierRun = QDateTime::currentDateTime().addDays(-1);
+        const QList<ZMProtocolMessageItem> earlier{
+            {0, QStringLiteral("system"), QStringLiteral("The engineer's run starts"),
+             QStringLiteral("engineer"), earlierRun, QStringLiteral("System"), QString()},
+            {1, QStringLiteral("alarm"), QStringLiteral("Pump 1 fault"), QString(),
+             earlierRun.addSecs(60), QStringLiteral("Pump1"), QString()},
+            {0, QStringLiteral("system"), QStringLiteral("The engineer's run stops"),
+             QStringLiteral("engineer"), earlierRun.addSecs(120), QStringLiteral("System"),
+             QString()}};
+        ZMProtocolDocument document;
+        for (const ZMProtocolMessageItem& record : earlier)
+            document.Append(record);
+        const QByteArray earlierLog = ZMProtocolDocument::Encode(document.TakeCopy());
+        {
+            QFile file(besideProject);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(earlierLog), qint64(earlierLog.size()));
+        }
+        QVERIFY(own(besideProject, kEngineer, 0644));
         const QTemporaryDir home;
         const QString logs = home.path() + QStringLiteral("/.local/state/zm_scada/rtm/event_log/");
         const QByteArray moved = "The event log cannot be written to \"" +
@@ -776,7 +799,22 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
             QVERIFY2(waitForStartAfter(runtime, kept, since), error.constData());
             runtime.kill();
             runtime.waitForFinished(kWaitMs);
-            QVERIFY(!QFile::exists(folder + QStringLiteral("/station.zmptk")));
+            const QList<ZMProtocolMessageItem> shown = records(kept);
+            QVERIFY(shown.size() > earlier.size());
+            for (int i = 0; i < earlier.size(); ++i) {
+                QCOMPARE(shown.at(i).getMessage(), earlier.at(i).getMessage());
+                QCOMPARE(shown.at(i).getTime(), earlier.at(i).getTime());
+                const QString message = earlier.at(i).getMessage();
+                QCOMPARE(std::count_if(shown.cbegin(), shown.cend(),
+                                       [&](const ZMProtocolMessageItem& record) {
+                                           return record.getMessage() == message;
+                                       }),
+                         std::ptrdiff_t(1));
+            }
+            QFile left(besideProject);
+            QVERIFY(left.open(QIODevice::ReadOnly));
+            QCOMPARE(left.readAll(), earlierLog);
+            QCOMPARE(QFileInfo(besideProject).ownerId(), kEngineer);
         }
         return;
     }
