@@ -763,13 +763,18 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
         ZMProtocolDocument document;
         for (const ZMProtocolMessageItem& record : earlier)
             document.Append(record);
-        const QByteArray earlierLog = ZMProtocolDocument::Encode(document.TakeCopy());
-        {
+        QByteArray earlierLog;
+        const auto writeEarlierLog = [&] {
+            earlierLog = ZMProtocolDocument::Encode(document.TakeCopy());
             QFile file(besideProject);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(earlierLog), qint64(earlierLog.size()));
-        }
-        QVERIFY(own(besideProject, kEngineer, 0644));
+            return file.open(QIODevice::WriteOnly) && file.write(earlierLog) == earlierLog.size() &&
+                   (file.close(), own(besideProject, kEngineer, 0644));
+        };
+        QVERIFY(writeEarlierLog());
+        // Between the two runs the engineer runs the project once more, beside it.
+        const QString later = QStringLiteral("The engineer's later run");
+        const QString killedAt = QStringLiteral(
+            "The previous run ended without a stop (killed or power lost) at about ");
         const QTemporaryDir home;
         const QString logs = home.path() + QStringLiteral("/.local/state/zm_scada/rtm/event_log/");
         const QByteArray moved = "The event log cannot be written to \"" +
@@ -777,8 +782,10 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
                                  "/station.zmptk\" (Permission denied): it is kept in \"" +
                                  QFile::encodeName(logs) + "station-";
         QString kept;
+        QString killedText;
+        // The second run's start is told after the last record of the first.
+        QDateTime since = QDateTime::currentDateTime().addSecs(-1);
         for (int run = 0; run < 2; ++run) {
-            const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
             QProcess& runtime = *startAsOtherUser(project, home);
             QVERIFY(runtime.waitForStarted(kWaitMs));
             QByteArray error;
@@ -815,6 +822,27 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
             QVERIFY(left.open(QIODevice::ReadOnly));
             QCOMPARE(left.readAll(), earlierLog);
             QCOMPARE(QFileInfo(besideProject).ownerId(), kEngineer);
+            if (run == 0) {
+                // Two seconds after the killed run's last record, which is what the next start
+                // tells as the kill's time, not the engineer's newer record.
+                const QDateTime lastOfRun = shown.last().getTime();
+                since = lastOfRun;
+                document.Append({0, QStringLiteral("system"), later, QStringLiteral("engineer"),
+                                 lastOfRun.addSecs(2), QStringLiteral("System"), QString()});
+                QVERIFY(writeEarlierLog());
+                killedText = killedAt + lastOfRun.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            } else {
+                QCOMPARE(std::count_if(shown.cbegin(), shown.cend(),
+                                       [&](const ZMProtocolMessageItem& record) {
+                                           return record.getMessage() == later;
+                                       }),
+                         std::ptrdiff_t(1));
+                QVERIFY2(std::any_of(shown.cbegin(), shown.cend(),
+                                     [&](const ZMProtocolMessageItem& record) {
+                                         return record.getMessage() == killedText;
+                                     }),
+                         qPrintable(killedText));
+            }
         }
         return;
     }

@@ -714,7 +714,10 @@ void ZMProtocolSystem::tellRunThatDidNotStop()
     QDateTime last;
     {
         std::lock_guard<std::mutex> lock(m_FileLock);
-        if (m_pDocument->RecordCount() > 0)
+        // The history beside the project is no record of that run's.
+        if (m_bEarlierJoined)
+            last = m_LastOwnRecordTime;
+        else if (m_pDocument->RecordCount() > 0)
             last = m_pDocument->Records().last().getTime();
     }
     if (!last.isValid() && QFileInfo::exists(m_sFileName))
@@ -1013,9 +1016,11 @@ QString ZMProtocolSystem::joinEarlierLog()
                              ? earlier.LoadSalvaged(contents)
                              : 0;
     int added = 0;
+    const QList<ZMProtocolMessageItem> own = m_pDocument->Records();
     const QList<ZMProtocolMessageItem> joined =
-        zm_protocol_file::JoinEarlierRecords(m_pDocument->Records(), earlier.Records(), &added);
+        zm_protocol_file::JoinEarlierRecords(own, earlier.Records(), &added);
     if (added > 0) {
+        m_LastOwnRecordTime = own.isEmpty() ? QDateTime() : own.last().getTime();
         m_pDocument->ReplaceRecords(joined);
         m_bEarlierJoined = true;
     }

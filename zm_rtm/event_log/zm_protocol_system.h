@@ -216,6 +216,8 @@ private:
     // history, read at the start and never written), and whether any of them joined the document.
     QString m_sEarlierFileName;
     bool m_bEarlierJoined = false;
+    // When they joined: the time of the last record of this user's own log as it was read.
+    QDateTime m_LastOwnRecordTime;
     std::unique_ptr<ZMProtocolDocument> m_pDocument;
     // Used only by the one writer at a time (the saving thread, or the GUI thread once it has
     // stopped): the encoded front of the last write, so that appended records are all it encodes.
