@@ -785,7 +785,12 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
         QString killedText;
         // The second run's start is told after the last record of the first.
         QDateTime since = QDateTime::currentDateTime().addSecs(-1);
-        for (int run = 0; run < 2; ++run) {
+        // Before the third run the engineer closes the log beside the project to other users:
+        // the history the user's own log took stays, and why the rest is not shown is told.
+        const QByteArray notShown =
+            "The history beside the project is not shown: The event log \"" +
+            QFile::encodeName(besideProject) + "\" cannot be read (";
+        for (int run = 0; run < 3; ++run) {
             QProcess& runtime = *startAsOtherUser(project, home);
             QVERIFY(runtime.waitForStarted(kWaitMs));
             QByteArray error;
@@ -806,6 +811,8 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
             QVERIFY2(waitForStartAfter(runtime, kept, since), error.constData());
             runtime.kill();
             runtime.waitForFinished(kWaitMs);
+            error += runtime.readAllStandardError();
+            QVERIFY2(error.contains(notShown) == (run == 2), error.constData());
             const QList<ZMProtocolMessageItem> shown = records(kept);
             QVERIFY(shown.size() > earlier.size());
             for (int i = 0; i < earlier.size(); ++i) {
@@ -826,7 +833,6 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
                 // Two seconds after the killed run's last record, which is what the next start
                 // tells as the kill's time, not the engineer's newer record.
                 const QDateTime lastOfRun = shown.last().getTime();
-                since = lastOfRun;
                 document.Append({0, QStringLiteral("system"), later, QStringLiteral("engineer"),
                                  lastOfRun.addSecs(2), QStringLiteral("System"), QString()});
                 QVERIFY(writeEarlierLog());
@@ -843,6 +849,9 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
                                      }),
                          qPrintable(killedText));
             }
+            if (run == 1)
+                QVERIFY(own(besideProject, kEngineer, 0600));
+            since = shown.last().getTime();
         }
         return;
     }
