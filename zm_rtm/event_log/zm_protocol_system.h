@@ -40,7 +40,9 @@
 // why it could not be written. Records the file still cannot take when the project closes go
 // to a second file beside the project; when that fails too, standard error says how many are
 // lost. A run that ended without a stop (killed, power lost) is told by a system record at the
-// next start.
+// next start. A log whose folder this user may not write is kept in the user's own state folder;
+// the log beside the project is then its history, read at every start and never written: its
+// records join in the order of their times, none that the user's log holds already.
 
 #include "protocol/zm_protocol_message_item.h"
 #include "zm_common/zm_types.h"
