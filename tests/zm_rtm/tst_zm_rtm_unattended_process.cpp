@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -791,7 +792,34 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
     if (asOperator) {
         // It runs, and its event log, which that account may not write beside the project, is
         // written in the account's own state folder as the run goes: a kill loses none of it, and
-        // the next start of the same project writes the same file.
+        // the next start of the same project writes the same file. The log the engineer's runs
+        // left beside the project is the history the operator sees first, once at every start,
+        // and stays as it was.
+        const QString besideProject = folder + QStringLiteral("/station.zmptk");
+        const QDateTime earlierRun = QDateTime::currentDateTime().addDays(-1);
+        const QList<ZMProtocolMessageItem> earlier{
+            {0, QStringLiteral("system"), QStringLiteral("The engineer's run starts"),
+             QStringLiteral("engineer"), earlierRun, QStringLiteral("System"), QString()},
+            {1, QStringLiteral("alarm"), QStringLiteral("Pump 1 fault"), QString(),
+             earlierRun.addSecs(60), QStringLiteral("Pump1"), QString()},
+            {0, QStringLiteral("system"), QStringLiteral("The engineer's run stops"),
+             QStringLiteral("engineer"), earlierRun.addSecs(120), QStringLiteral("System"),
+             QString()}};
+        ZMProtocolDocument document;
+        for (const ZMProtocolMessageItem& record : earlier)
+            document.Append(record);
+        QByteArray earlierLog;
+        const auto writeEarlierLog = [&] {
+            earlierLog = ZMProtocolDocument::Encode(document.TakeCopy());
+            QFile file(besideProject);
+            return file.open(QIODevice::WriteOnly) && file.write(earlierLog) == earlierLog.size() &&
+                   (file.close(), own(besideProject, kEngineer, 0644));
+        };
+        QVERIFY(writeEarlierLog());
+        // Between the two runs the engineer runs the project once more, beside it.
+        const QString later = QStringLiteral("The engineer's later run");
+        const QString killedAt = QStringLiteral(
+            "The previous run ended without a stop (killed or power lost) at about ");
         const QTemporaryDir home;
         const QString logs = home.path() + QStringLiteral("/.local/state/zm_scada/rtm/event_log/");
         const QByteArray moved = "The event log cannot be written to \"" +
@@ -799,8 +827,15 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
                                  "/station.zmptk\" (Permission denied): it is kept in \"" +
                                  QFile::encodeName(logs) + "station-";
         QString kept;
-        for (int run = 0; run < 2; ++run) {
-            const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
+        QString killedText;
+        // The second run's start is told after the last record of the first.
+        QDateTime since = QDateTime::currentDateTime().addSecs(-1);
+        // Before the third run the engineer closes the log beside the project to other users:
+        // the history the user's own log took stays, and why the rest is not shown is told.
+        const QByteArray notShown =
+            "The history beside the project is not shown: The event log \"" +
+            QFile::encodeName(besideProject) + "\" cannot be read (";
+        for (int run = 0; run < 3; ++run) {
             QProcess& runtime = *startAsOtherUser(project, home);
             QVERIFY(runtime.waitForStarted(kWaitMs));
             QByteArray error;
@@ -821,7 +856,47 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
             QVERIFY2(waitForStartAfter(runtime, kept, since), error.constData());
             runtime.kill();
             runtime.waitForFinished(kWaitMs);
-            QVERIFY(!QFile::exists(folder + QStringLiteral("/station.zmptk")));
+            error += runtime.readAllStandardError();
+            QVERIFY2(error.contains(notShown) == (run == 2), error.constData());
+            const QList<ZMProtocolMessageItem> shown = records(kept);
+            QVERIFY(shown.size() > earlier.size());
+            for (int i = 0; i < earlier.size(); ++i) {
+                QCOMPARE(shown.at(i).getMessage(), earlier.at(i).getMessage());
+                QCOMPARE(shown.at(i).getTime(), earlier.at(i).getTime());
+                const QString message = earlier.at(i).getMessage();
+                QCOMPARE(std::count_if(shown.cbegin(), shown.cend(),
+                                       [&](const ZMProtocolMessageItem& record) {
+                                           return record.getMessage() == message;
+                                       }),
+                         std::ptrdiff_t(1));
+            }
+            QFile left(besideProject);
+            QVERIFY(left.open(QIODevice::ReadOnly));
+            QCOMPARE(left.readAll(), earlierLog);
+            QCOMPARE(QFileInfo(besideProject).ownerId(), kEngineer);
+            if (run == 0) {
+                // Two seconds after the killed run's last record, which is what the next start
+                // tells as the kill's time, not the engineer's newer record.
+                const QDateTime lastOfRun = shown.last().getTime();
+                document.Append({0, QStringLiteral("system"), later, QStringLiteral("engineer"),
+                                 lastOfRun.addSecs(2), QStringLiteral("System"), QString()});
+                QVERIFY(writeEarlierLog());
+                killedText = killedAt + lastOfRun.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            } else {
+                QCOMPARE(std::count_if(shown.cbegin(), shown.cend(),
+                                       [&](const ZMProtocolMessageItem& record) {
+                                           return record.getMessage() == later;
+                                       }),
+                         std::ptrdiff_t(1));
+                QVERIFY2(std::any_of(shown.cbegin(), shown.cend(),
+                                     [&](const ZMProtocolMessageItem& record) {
+                                         return record.getMessage() == killedText;
+                                     }),
+                         qPrintable(killedText));
+            }
+            if (run == 1)
+                QVERIFY(own(besideProject, kEngineer, 0600));
+            since = shown.last().getTime();
         }
         return;
     }

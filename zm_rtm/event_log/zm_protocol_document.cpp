@@ -4,6 +4,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -125,6 +126,17 @@ void ZMProtocolDocument::Append(const ZMProtocolMessageItem& record)
     pt::ptree& root = firstRoot(*m_pTree);
     record.Save(root);
     m_lRecordTexts.append(recordText(root.back().second));
+}
+
+void ZMProtocolDocument::ReplaceRecords(const QList<ZMProtocolMessageItem>& records)
+{
+    pt::ptree& root = firstRoot(*m_pTree);
+    for (auto it = root.begin(); it != root.end();)
+        it = it->first == kRecord ? root.erase(it) : std::next(it);
+    for (const ZMProtocolMessageItem& record : records)
+        record.Save(root);
+    index();
+    ++m_iGeneration;
 }
 
 void ZMProtocolDocument::TrimRecords(unsigned maximum)

@@ -39,6 +39,8 @@ public:
     ZMProtocolDocument& operator=(const ZMProtocolDocument&) = delete;
 
     void Append(const ZMProtocolMessageItem& record);
+    // Puts records in place of the document's records; its other nodes stay.
+    void ReplaceRecords(const QList<ZMProtocolMessageItem>& records);
     // Drops the oldest records until at most maximum remain.
     void TrimRecords(unsigned maximum);
     // Drops the index-th record (0 the oldest); nothing when there is none.

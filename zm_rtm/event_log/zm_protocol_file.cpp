@@ -9,13 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -150,6 +153,51 @@ QList<ZMProtocolMessageItem> Records(const pt::ptree& document)
         }
     }
     return records;
+}
+
+namespace {
+
+// What tells a record from another, less its acknowledgement, which the user's copy may add.
+QString recordKey(const ZMProtocolMessageItem& record)
+{
+    const QChar separator(0x1f);
+    return QString::number(record.getValue()) + separator +
+           (record.getTime().isValid() ? QString::number(record.getTime().toMSecsSinceEpoch())
+                                       : QString()) +
+           separator + record.getCategory() + separator + record.getMessage() + separator +
+           record.getUser() + separator + record.getSender();
+}
+
+} // namespace
+
+QList<ZMProtocolMessageItem> JoinEarlierRecords(const QList<ZMProtocolMessageItem>& records,
+                                                const QList<ZMProtocolMessageItem>& earlier,
+                                                int* added)
+{
+    QHash<QString, int> held;
+    for (const ZMProtocolMessageItem& record : records)
+        ++held[recordKey(record)];
+    QList<ZMProtocolMessageItem> fresh;
+    for (const ZMProtocolMessageItem& record : earlier) {
+        const auto found = held.find(recordKey(record));
+        if (found != held.end() && found.value() > 0)
+            --found.value();
+        else
+            fresh.append(record);
+    }
+    if (added)
+        *added = fresh.size();
+    if (fresh.isEmpty())
+        return records;
+    QList<ZMProtocolMessageItem> joined;
+    joined.reserve(records.size() + fresh.size());
+    // Each log keeps its own order; at equal times the earlier log's record goes first.
+    std::merge(fresh.cbegin(), fresh.cend(), records.cbegin(), records.cend(),
+               std::back_inserter(joined),
+               [](const ZMProtocolMessageItem& a, const ZMProtocolMessageItem& b) {
+                   return a.getTime() < b.getTime();
+               });
+    return joined;
 }
 
 QByteArray Encode(const pt::ptree& document)

@@ -48,6 +48,16 @@ bool SetConfirmation(boost::property_tree::ptree& document, int index, const QSt
 // The records of the first root, oldest first.
 QList<ZMProtocolMessageItem> Records(const boost::property_tree::ptree& document);
 
+// The records of a log (records, oldest first) joined by those of an earlier log of the same
+// project that is only read (earlier, oldest first; the log beside a project this user may not
+// write, while records go to the user's own copy). An earlier record alike in all but its
+// acknowledgement to one of records is that record (counted one for one, so a copy made by an
+// earlier start is not taken twice); the others join in the order of their times, an earlier one
+// before one of records at the same time. *added (when given) tells how many joined.
+QList<ZMProtocolMessageItem> JoinEarlierRecords(const QList<ZMProtocolMessageItem>& records,
+                                                const QList<ZMProtocolMessageItem>& earlier,
+                                                int* added = nullptr);
+
 // The file's contents for document.
 QByteArray Encode(const boost::property_tree::ptree& document);
 

@@ -276,7 +276,11 @@ ZMProtocolSystem::ZMProtocolSystem()
     m_sFileName = zm_protocol_file::FileName(
         zm_rtm::Settings::instance()->GetCurrentProjectFileName(), arm.ProtocolFileName());
     QString moved;
+    const QString placed = m_sFileName;
     m_sFileName = writablePlace(m_sFileName, moved);
+    // The log beside the project stays its history: read at each start, never written.
+    if (m_sFileName != placed)
+        m_sEarlierFileName = placed;
     // A run killed while it wrote the log leaves its temporary file: whole and newer, it holds
     // the newest records, which the rename would have kept.
     QStringList told;
@@ -294,7 +298,9 @@ ZMProtocolSystem::ZMProtocolSystem()
             told << text;
         }
     }
-    if (arm.LoadProtocolOnStart() && QFile::exists(m_sFileName))
+    if (arm.LoadProtocolOnStart() &&
+        (QFile::exists(m_sFileName) ||
+         (!m_sEarlierFileName.isEmpty() && QFile::exists(m_sEarlierFileName))))
         OnLoadProtocolFileName();
     // The first records of the run say what became of the log's history.
     for (const QString& text : told)
@@ -708,7 +714,10 @@ void ZMProtocolSystem::tellRunThatDidNotStop()
     QDateTime last;
     {
         std::lock_guard<std::mutex> lock(m_FileLock);
-        if (m_pDocument->RecordCount() > 0)
+        // The history beside the project is no record of that run's.
+        if (m_bEarlierJoined)
+            last = m_LastOwnRecordTime;
+        else if (m_pDocument->RecordCount() > 0)
             last = m_pDocument->Records().last().getTime();
     }
     if (!last.isValid() && QFileInfo::exists(m_sFileName))
@@ -898,6 +907,7 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
 {
     QString failure;
     QString keptText;
+    QString earlierText;
     QList<ZMProtocolMessageItem> records;
     {
         std::lock_guard<std::mutex> lock(m_FileLock);
@@ -907,9 +917,9 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
         QString refusal;
         const zm_protocol_file::ReadStatus read =
             zm_protocol_file::ReadWhole(m_sFileName, contents, refusal);
-        if (read == zm_protocol_file::ReadStatus::Absent)
-            return;
-        if (read == zm_protocol_file::ReadStatus::Unreadable) {
+        if (read == zm_protocol_file::ReadStatus::Absent) {
+            // Nothing of this user's yet, but the history beside the project.
+        } else if (read == zm_protocol_file::ReadStatus::Unreadable) {
             // Left where it is; the first write says the same on the status bar.
             qWarning().noquote() << refusal;
             failure = refusal;
@@ -917,7 +927,8 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
         // What stands at the name instead of a log is set aside as a damaged log is.
         const zm_protocol_file::DecodeResult result =
             read == zm_protocol_file::ReadStatus::Read ? m_pDocument->Load(contents)
-            : read == zm_protocol_file::ReadStatus::Unreadable
+            : read == zm_protocol_file::ReadStatus::Unreadable ||
+                    read == zm_protocol_file::ReadStatus::Absent
                 ? zm_protocol_file::DecodeResult{}
                 : zm_protocol_file::DecodeResult{zm_protocol_file::DecodeResult::Damaged, refusal};
         // A file cut or changed by a fault of the disk still holds the records before and after
@@ -926,7 +937,9 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
                                      result.status == zm_protocol_file::DecodeResult::Damaged
                                  ? m_pDocument->LoadSalvaged(contents)
                                  : 0;
-        if (result.status == zm_protocol_file::DecodeResult::Loaded || salvaged > 0) {
+        earlierText = joinEarlierLog();
+        if (result.status == zm_protocol_file::DecodeResult::Loaded || salvaged > 0 ||
+            m_pDocument->RecordCount() > 0) {
             records = m_pDocument->Records();
             m_iNextDocumentSerial = records.size();
             m_DocumentSerials.clear();
@@ -950,9 +963,14 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
             qWarning().noquote() << result.error + QLatin1Char(' ') + keptText;
             failure = result.error;
         }
-        // Loading alone does not rewrite the file.
+        // Loading alone does not rewrite the file; history joined from beside the project is
+        // written into this user's copy with the first write.
         m_iWrittenCount = m_iChangeCount;
+        if (m_bEarlierJoined)
+            ++m_iChangeCount;
     }
+    if (!earlierText.isEmpty())
+        qWarning().noquote() << earlierText;
     // The box empties the list: the records loaded from a damaged file join it after the box.
     if (!failure.isEmpty())
         OnResetProtocolFileName(failure.toUtf8().toStdString());
@@ -968,12 +986,50 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
                 m_ClientSerials.push_back(i);
         }
     }
+    if (!earlierText.isEmpty())
+        ShowCustomMessage(QStringLiteral("system"), 0, earlierText,
+                          zm_rtm::Settings::instance()->GetProgramTitle());
     if (!failure.isEmpty()) {
         // The new log's first record says why the history before it is elsewhere.
         ShowCustomMessage(QStringLiteral("system"), 0,
                           keptText.isEmpty() ? failure : failure + QLatin1Char(' ') + keptText,
                           zm_rtm::Settings::instance()->GetProgramTitle());
     }
+}
+
+QString ZMProtocolSystem::joinEarlierLog()
+{
+    if (m_sEarlierFileName.isEmpty())
+        return QString();
+    QByteArray contents;
+    QString refusal;
+    const zm_protocol_file::ReadStatus read =
+        zm_protocol_file::ReadWhole(m_sEarlierFileName, contents, refusal);
+    if (read == zm_protocol_file::ReadStatus::Absent)
+        return QString();
+    if (read != zm_protocol_file::ReadStatus::Read)
+        return QStringLiteral("The history beside the project is not shown: %1").arg(refusal);
+    // Not this user's to set aside or mend: what reads whole of a damaged one is shown.
+    ZMProtocolDocument earlier;
+    const zm_protocol_file::DecodeResult result = earlier.Load(contents);
+    const int salvaged = result.status == zm_protocol_file::DecodeResult::Damaged
+                             ? earlier.LoadSalvaged(contents)
+                             : 0;
+    int added = 0;
+    const QList<ZMProtocolMessageItem> own = m_pDocument->Records();
+    const QList<ZMProtocolMessageItem> joined =
+        zm_protocol_file::JoinEarlierRecords(own, earlier.Records(), &added);
+    if (added > 0) {
+        m_LastOwnRecordTime = own.isEmpty() ? QDateTime() : own.last().getTime();
+        m_pDocument->ReplaceRecords(joined);
+        m_bEarlierJoined = true;
+    }
+    if (result.status != zm_protocol_file::DecodeResult::Damaged)
+        return QString();
+    return QStringLiteral("The event log \"%1\" beside the project is damaged (%2): %3 of its "
+                          "records that read whole are shown, and it is left as it is.")
+        .arg(m_sEarlierFileName, result.error)
+        .arg(salvaged);
 }
 
 void ZMProtocolSystem::OnResetProtocolFileName(std::string message)

@@ -40,7 +40,9 @@
 // why it could not be written. Records the file still cannot take when the project closes go
 // to a second file beside the project; when that fails too, standard error says how many are
 // lost. A run that ended without a stop (killed, power lost) is told by a system record at the
-// next start.
+// next start. A log whose folder this user may not write is kept in the user's own state folder;
+// the log beside the project is then its history, read at every start and never written: its
+// records join in the order of their times, none that the user's log holds already.
 
 #include "protocol/zm_protocol_message_item.h"
 #include "zm_common/zm_types.h"
@@ -185,6 +187,11 @@ private:
     // At the start: a record when the project's last run ended without a stop (the mark of a
     // run under way was left, zm_run_marker.h), at about the time of its last record.
     void tellRunThatDidNotStop();
+    // With the file lock held, at the start: joins the records of the log beside the project,
+    // which this user may not write (m_sEarlierFileName), to the document, in the order of their
+    // times and none twice; the file is only read. Gives what standard error and the log's first
+    // record say when it cannot be read or is damaged; empty when it joined or is not there.
+    QString joinEarlierLog();
     static unsigned maximumRecords();
     static bool isClientRecord(const ZMProtocolMessageItem& item);
     // Where serial stands in serials (ascending); -1 when it is not there.
@@ -207,6 +214,12 @@ private:
     // Guarded by the file lock. Changes are counted rather than timed, so that two changes within
     // one clock tick are both written.
     QString m_sFileName;
+    // The log beside the project when this user may not write there (its records are the
+    // history, read at the start and never written), and whether any of them joined the document.
+    QString m_sEarlierFileName;
+    bool m_bEarlierJoined = false;
+    // When they joined: the time of the last record of this user's own log as it was read.
+    QDateTime m_LastOwnRecordTime;
     std::unique_ptr<ZMProtocolDocument> m_pDocument;
     // Used only by the one writer at a time (the saving thread, or the GUI thread once it has
     // stopped): the encoded front of the last write, so that appended records are all it encodes.

@@ -482,3 +482,68 @@ TEST(ProtocolFileWriting, ATemporaryNoWriteOfThisUserMadeIsLeftAsItIs)
 }
 
 } // namespace
+
+namespace {
+
+// Records written as "<message>@<minute>" with "!" after an acknowledged one, blank-separated.
+QList<ZMProtocolMessageItem> recordsOf(const QString& text)
+{
+    QList<ZMProtocolMessageItem> records;
+    for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool acknowledged = word.endsWith(QLatin1Char('!'));
+        word.remove(QLatin1Char('!'));
+        const QStringList parts = word.split(QLatin1Char('@'));
+        records << ZMProtocolMessageItem(
+            0, QStringLiteral("normal"), parts.at(0), QStringLiteral("operator"),
+            QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(60 * parts.at(1).toInt()),
+            QStringLiteral("System"),
+            acknowledged ? QStringLiteral("01.12.2026 09:00:00:000") : QString());
+    }
+    return records;
+}
+
+QString textOf(const QList<ZMProtocolMessageItem>& records)
+{
+    QStringList words;
+    const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
+    for (const ZMProtocolMessageItem& record : records)
+        words << record.getMessage() + QLatin1Char('@') +
+                     QString::number(start.secsTo(record.getTime()) / 60) +
+                     (record.getConfirmationTime().isEmpty() ? QString() : QStringLiteral("!"));
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// The log beside a project this user may not write is joined to the user's own copy at every
+// start: what the copy holds already (from an earlier start, perhaps acknowledged since) is not
+// taken again, and what the other log gained since joins in the order of the times.
+TEST(ProtocolFileHistory, TheEarlierLogJoinsInTheOrderOfTimesAndNoneTwice)
+{
+    struct Case
+    {
+        const char* what;
+        const char* own;
+        const char* earlier;
+        const char* joined;
+        int added;
+    };
+    const Case cases[] = {
+        {"the first start: all of it, before the run", "S@10 T@11", "A@1 B@2", "A@1 B@2 S@10 T@11",
+         2},
+        {"a later start: the copy holds it", "A@1 B@2 S@10", "A@1 B@2", "A@1 B@2 S@10", 0},
+        {"an acknowledged copy stays acknowledged", "A@1! B@2", "A@1 B@2", "A@1! B@2", 0},
+        {"what the engineer's run added since", "A@1 S@10", "A@1 E@5 F@12", "A@1 E@5 S@10 F@12", 2},
+        {"twin records are counted one for one", "A@1", "A@1 A@1", "A@1 A@1", 1},
+        {"at one time the earlier log's record first", "S@3", "A@3", "A@3 S@3", 1},
+        {"nothing of the user's own yet", "", "A@1 B@2", "A@1 B@2", 2},
+        {"nothing beside the project", "S@1", "", "S@1", 0},
+    };
+    for (const Case& c : cases) {
+        int added = -1;
+        const QList<ZMProtocolMessageItem> joined = JoinEarlierRecords(
+            recordsOf(QLatin1String(c.own)), recordsOf(QLatin1String(c.earlier)), &added);
+        EXPECT_EQ(textOf(joined), QLatin1String(c.joined)) << c.what;
+        EXPECT_EQ(added, c.added) << c.what;
+    }
+}
