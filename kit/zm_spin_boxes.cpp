@@ -204,6 +204,19 @@ template <class Box> auto tellOwnRefusal(Box* box, bool hostTells, decltype(box-
     return start;
 }
 
+// text without its minus sign when what is left reads as zero (isZero decides, as the box reads
+// it); else text as it stands.
+template <class IsZero>
+QString zeroUnsigned(const QString& text, const QLocale& locale, IsZero isZero)
+{
+    const int at = text.indexOf(locale.negativeSign());
+    if (at < 0)
+        return text;
+    QString bare = text;
+    bare.remove(at, 1);
+    return isZero(bare) ? bare : text;
+}
+
 } // namespace
 
 bool zm_spin_text::Unfit(const QSpinBox& box, const QString& text)
@@ -248,17 +261,12 @@ QString zm_spin_text::RefusalWhole(const QLocale& locale, int lowest, int highes
 // given back as it stands.
 QString ZMSpinBox::zeroWithoutSign(const QString& text) const
 {
-    const int at = text.indexOf(locale().negativeSign());
-    if (at < 0)
-        return text;
-    QString bare = text;
-    bare.remove(at, 1);
-    QString probe = bare;
-    int position = 0;
-    if (QSpinBox::validate(probe, position) != QValidator::Acceptable ||
-        QSpinBox::valueFromText(bare) != 0)
-        return text;
-    return bare;
+    return zeroUnsigned(text, locale(), [this](const QString& bare) {
+        QString probe = bare;
+        int position = 0;
+        return QSpinBox::validate(probe, position) == QValidator::Acceptable &&
+               QSpinBox::valueFromText(bare) == 0;
+    });
 }
 
 int ZMSpinBox::valueFromText(const QString& text) const
@@ -407,17 +415,12 @@ QString ZMDoubleSpinBox::refused() const
 // As ZMSpinBox's: "-0" and "-0.0" read as the zero they are.
 QString ZMDoubleSpinBox::zeroWithoutSign(const QString& text) const
 {
-    const int at = text.indexOf(locale().negativeSign());
-    if (at < 0)
-        return text;
-    QString bare = text;
-    bare.remove(at, 1);
-    QString probe = bare;
-    int position = 0;
-    if (QDoubleSpinBox::validate(probe, position) != QValidator::Acceptable ||
-        QDoubleSpinBox::valueFromText(bare) != 0.0)
-        return text;
-    return bare;
+    return zeroUnsigned(text, locale(), [this](const QString& bare) {
+        QString probe = bare;
+        int position = 0;
+        return QDoubleSpinBox::validate(probe, position) == QValidator::Acceptable &&
+               QDoubleSpinBox::valueFromText(bare) == 0.0;
+    });
 }
 
 double ZMDoubleSpinBox::valueFromText(const QString& text) const
