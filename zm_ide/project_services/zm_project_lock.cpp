@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -70,12 +71,56 @@ QString field(const QList<QByteArray>& lines, const char* key)
     return QStringLiteral("?");
 }
 
+// The process of this machine that holds the exclusive flock of fd's file, as the kernel lists
+// it; 0 when none is listed (a holder on another machine).
+qint64 flockHolder(int fd)
+{
+    struct stat info;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::fstat(fd, &info) != 0 || !locks.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray file = QStringLiteral("%1:%2:%3")
+                                .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(quint64(info.st_ino))
+                                .toLatin1();
+    // "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"; a waiter's has "->".
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(3) == "WRITE" &&
+            fields.at(5) == file)
+            return fields.at(4).toLongLong();
+    }
+    return 0;
+}
+
+// The user a process of this machine runs as (its effective user); "?" when it cannot be read.
+QString processUser(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 3 && fields.at(0) == "Uid:")
+            return userName(uid_t(fields.at(2).toULong()));
+    }
+    return QStringLiteral("?");
+}
+
 QString describeHolder(int fd)
 {
     QByteArray record(kMaxRecordBytes, Qt::Uninitialized);
     const ssize_t got = ::pread(fd, record.data(), record.size(), 0);
     record.truncate(got > 0 ? int(got) : 0);
     const QList<QByteArray> lines = record.split('\n');
+    // A holder that could neither write its record nor replace the file (another user's, left
+    // in a folder where every user may add files) leaves the record of an earlier holder of this
+    // machine: the kernel names the process that holds the lock.
+    const qint64 holder = field(lines, "host") == QSysInfo::machineHostName() ? flockHolder(fd) : 0;
+    if (holder > 0 && QString::number(holder) != field(lines, "pid"))
+        return trLock("user %1 on %2, process %3")
+            .arg(processUser(holder), QSysInfo::machineHostName(), QString::number(holder));
     return trLock("user %1 on %2, process %3, since %4")
         .arg(field(lines, "user"), field(lines, "host"), field(lines, "pid"),
              field(lines, "since"));

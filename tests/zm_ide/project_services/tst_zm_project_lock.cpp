@@ -154,16 +154,19 @@ TEST(ProjectLock, EachOfTwoUsersIsToldWhoHoldsTheProject)
     {
         const char* what;
         mode_t mask; // the first holder's
+        mode_t folder;
     } cases[] = {
-        {"the holder lets others read its files", 022},
-        {"the holder's files are its own alone", 077},
+        {"the holder lets others read its files", 022, 0777},
+        {"the holder's files are its own alone", 077, 0777},
+        // There another user's file cannot be replaced, nor its record written.
+        {"a folder where every user may add files", 022, 01777},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         // A folder both may write, and a project both may read and write.
-        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.folder), 0);
         const QString project = dir.filePath(QStringLiteral("project.zm_scada_prj"));
         QFile file(project);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
