@@ -9,8 +9,9 @@
 // open. The file names its holder (user, host, process, since when) for the one refused, and
 // every user may read it, so that another user's program is told who holds the project and locks
 // the same file in its turn; a file another user's program left is replaced by one of this
-// program's own where the folder allows, so that its record names the holder of now. It is opened
-// without following a planted link and refused unless it is a plain file.
+// program's own where the folder allows, so that its record names the holder of now (where it
+// does not, the one refused is told the process the kernel lists as the lock's holder). It is
+// opened without following a planted link and refused unless it is a plain file.
 //
 // Ownership: the commands own the lock of the open project. Thread: any, one at a time.
 // Errors: Take() says why in its text; releasing cannot fail.
