@@ -119,6 +119,17 @@ void MainWindow::SetMainMenuShortcuts()
     m_pUi->actionOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_pUi->actionStart_Stop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_pUi->actionDebug->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    // A key reaches an action only through a visible widget that holds it, and in full screen
+    // the menu bar is hidden: the window holds the menus' commands that have a key as well, so
+    // the keys work in full screen as they do windowed.
+    for (QAction* entry : m_pUi->menubar->actions()) {
+        if (!entry->menu())
+            continue;
+        for (QAction* command : entry->menu()->actions()) {
+            if (!command->shortcut().isEmpty())
+                addAction(command);
+        }
+    }
     // Full screen and the floating menu window answer their keys with the menu bar hidden, so
     // they belong to the window and not to a menu.
     auto* fullScreen = new QAction(this);

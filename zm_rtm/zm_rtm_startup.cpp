@@ -73,6 +73,26 @@ QString projectName(const StartReport& report)
     return report.project.isEmpty() ? QObject::tr("(none named)") : report.project;
 }
 
+// Why the hand-over file at path is not taken (reason) and how to clear it; another user's file
+// is that user's or an administrator's to remove, which the reason may say already.
+QString handOverRefusal(const QString& path, const QString& reason)
+{
+    const QString head =
+        QObject::tr("The hand-over file \"%1\" is not taken, so the project it names is not "
+                    "opened")
+            .arg(path);
+    const QString obstruction = zm_hand_over::Obstruction(path);
+    if (!obstruction.isEmpty() && reason == obstruction)
+        return head + QStringLiteral(".\n") + obstruction;
+    const QString mend =
+        !obstruction.isEmpty()
+            ? obstruction
+            : QObject::tr("Remove it (for example: rm %1), then start the project again from the "
+                          "development environment.")
+                  .arg(path);
+    return head + QStringLiteral(": ") + reason + QStringLiteral(".\n") + mend;
+}
+
 // Every modal dialog that is open ends rejected, so the stop does not wait behind it.
 void rejectModalDialogs()
 {
@@ -285,11 +305,26 @@ StartArguments ScanArguments(const QStringList& arguments, const QString& handOv
         }
         QString reason;
         if (zm_hand_over::Read(handOverPath, result.projectPath, &reason) ==
-            zm_hand_over::ReadResult::Refused)
-            qWarning("The hand-over file %s is not taken: %s", qPrintable(handOverPath),
-                     qPrintable(reason));
+            zm_hand_over::ReadResult::Refused) {
+            result.handOverRefusal = handOverRefusal(handOverPath, reason);
+            writeError(QStringLiteral("zm_rtm: ") + result.handOverRefusal);
+        }
     }
     return result;
+}
+
+void ReportHandOver(const StartArguments& start, int unattendedBoxMs, QWidget* parent)
+{
+    if (start.handOverRefusal.isEmpty())
+        return;
+    MessageBoxRequest request;
+    request.parent = parent;
+    request.icon = QMessageBox::Critical;
+    request.windowIcon = QIcon(QLatin1String(kWindowIcon));
+    request.title = QObject::tr("Error!");
+    request.text = start.handOverRefusal;
+    request.closeAfterMs = unattendedBoxMs;
+    RunMessageBox(request);
 }
 
 QString StartArguments::NamedProject() const
@@ -368,6 +403,7 @@ int RunRuntime(int& argc, char** argv)
         application.reset();
         return 1;
     }
+    ReportHandOver(start, report.unattendedBoxMs);
     std::unique_ptr<BackTrace> crashTrace;
     try {
         crashTrace = std::make_unique<BackTrace>(

@@ -8,8 +8,9 @@
 // Errors: a start that cannot go on (another runtime holds the user's lock, or under "/run" the
 // project does not open) is told on standard error with the project's path and the reason, and in
 // a message box (zm_rtm::RunMessageBox); under "/run" nobody may be there to answer it, so the box
-// closes itself after kUnattendedBoxMs, and the program ends with exit code 1. After a stop
-// signal (zm_rtm_shutdown_signals.h) nobody answers a box: its text goes to standard error.
+// closes itself after kUnattendedBoxMs, and the program ends with exit code 1. A hand-over file
+// that is not taken is told the same two ways, and the runtime starts without its project. After
+// a stop signal (zm_rtm_shutdown_signals.h) nobody answers a box: its text goes to standard error.
 
 #include "zm_common/zm_hand_over_file.h"
 
@@ -37,6 +38,9 @@ struct StartArguments
     QStringList options;
     // The project the hand-over file named; empty when none.
     QString projectPath;
+    // A hand-over file that was there but not taken: why, and how to clear it (ReportHandOver
+    // tells it); empty when none was refused.
+    QString handOverRefusal;
 
     // The project this start is about, for its reports: the one after "/project" (it opens
     // last), else the hand-over file's; empty when none is named.
@@ -108,9 +112,14 @@ void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent
 
 // arguments[0] is the program's own path and is passed over. Every other argument that does not
 // begin with "/" makes the runtime read (and remove) the hand-over file at handOverPath; its
-// text is not used.
+// text is not used. A file refused there is told on standard error at once and kept in
+// handOverRefusal for the box.
 StartArguments ScanArguments(const QStringList& arguments,
                              const QString& handOverPath = QLatin1String(zm_hand_over::kFilePath));
+
+// Tells the operator in a box that the hand-over file was refused (start.handOverRefusal), which
+// closes itself after unattendedBoxMs when that is above 0; nothing when none was.
+void ReportHandOver(const StartArguments& start, int unattendedBoxMs, QWidget* parent = nullptr);
 
 // True when the start is refused (another runtime holds lock, or lock cannot be used), after
 // telling it (RefuseStart); false when this process now holds lock.

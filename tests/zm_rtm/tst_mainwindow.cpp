@@ -69,6 +69,8 @@ private slots:
     void theRefreshFollowsTheCurrentUsersRights_data();
     void theRefreshFollowsTheCurrentUsersRights();
     void fullScreenTwiceComesBackMaximised();
+    void theMenusKeysWorkWindowedAndInFullScreen_data();
+    void theMenusKeysWorkWindowedAndInFullScreen();
     void inFullScreenTheStripSaysWhatTheStatusBarWould();
     void aRefusedCloseSaysWhyWhereTheOperatorLooks_data();
     void aRefusedCloseSaysWhyWhereTheOperatorLooks();
@@ -598,6 +600,72 @@ void MainWindowTest::fullScreenTwiceComesBackMaximised()
     // Outside full screen the floating menu window's key changes nothing.
     m_pWindow->OnShowSmallWindow();
     QVERIFY(!m_pWindow->MenuWindow());
+}
+
+void MainWindowTest::theMenusKeysWorkWindowedAndInFullScreen_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<bool>("intoMenuWindow");
+    QTest::newRow("windowed") << false << false;
+    QTest::newRow("full screen, the menu bar hidden") << true << false;
+    QTest::newRow("full screen, typed into the floating menu window") << true << true;
+}
+
+// Every key of a command in the menus reaches its command, also in full screen, where the menu
+// bar that holds the commands is hidden, whether the screens or the floating menu window have
+// the keyboard.
+void MainWindowTest::theMenusKeysWorkWindowedAndInFullScreen()
+{
+    QFETCH(bool, fullScreen);
+    QFETCH(bool, intoMenuWindow);
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+    QList<QAction*> keyed;
+    for (QAction* entry : m_pWindow->menuBar()->actions()) {
+        if (!entry->menu())
+            continue;
+        for (QAction* command : entry->menu()->actions()) {
+            if (!command->shortcut().isEmpty())
+                keyed << command;
+        }
+    }
+    QVERIFY(keyed.contains(action("actionStart_Stop")));
+    m_pWindow->DoProjectOpen(project(QStringLiteral("keys.rtm")));
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    if (fullScreen) {
+        m_pWindow->OnFullScreen();
+        QTRY_VERIFY(m_pWindow->isFullScreen());
+        QVERIFY(m_pWindow->menuBar()->isHidden());
+    }
+    QWidget* typedInto = intoMenuWindow ? m_pWindow->MenuWindow() : m_pWindow.get();
+    QVERIFY(typedInto && typedInto->isVisible());
+    // Each command is tried in a state that enables it: stopped, then running.
+    QList<QAction*> tried;
+    for (const bool running : {false, true}) {
+        if (running)
+            startAndWaitForCycles();
+        m_pWindow->OnUpdateTimer();
+        for (QAction* command : keyed) {
+            if (!command->isEnabled() || tried.contains(command))
+                continue;
+            tried << command;
+            const QString what = command->objectName() + QLatin1Char(' ') +
+                                 command->shortcut().toString(QKeySequence::PortableText);
+            // What the command does (a file dialog, a stop, the debug window) is no matter here.
+            QObject::disconnect(command, &QAction::triggered, nullptr, nullptr);
+            QSignalSpy triggered(command, &QAction::triggered);
+            typedInto->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(typedInto));
+            const int key = command->shortcut()[0];
+            QTest::keyClick(typedInto, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+            QVERIFY2(triggered.count() == 1, qPrintable(what));
+        }
+    }
+    for (QAction* command : keyed)
+        QVERIFY2(tried.contains(command), qPrintable(command->objectName()));
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
 }
 
 void MainWindowTest::inFullScreenTheStripSaysWhatTheStatusBarWould()

@@ -35,6 +35,8 @@ private slots:
     void argumentsAreSplitIntoOptionsAndTheHandOverFile();
     void aSecondPlainArgumentFindsTheFileGoneAndKeepsTheFirstPath();
     void aLinkedHandOverFileOpensNothing();
+    void aRefusedHandOverFileIsToldInABoxWithHowToClearIt_data();
+    void aRefusedHandOverFileIsToldInABoxWithHowToClearIt();
     void aSecondInstanceIsRefusedWithTheBox_data();
     void aSecondInstanceIsRefusedWithTheBox();
     void aLockLeftByAnEndedInstanceNoLongerCounts_data();
@@ -176,6 +178,71 @@ void RuntimeStartupTest::aLinkedHandOverFileOpensNothing()
     const zm_rtm::StartArguments start = zm_rtm::ScanArguments({"zm_rtm", "\"a\""}, handOver());
     QVERIFY(start.projectPath.isEmpty());
     QVERIFY(QFile::exists(planted));
+}
+
+void RuntimeStartupTest::aRefusedHandOverFileIsToldInABoxWithHowToClearIt_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("boxMs");
+    QTest::addColumn<QString>("said");
+    const QString head = QStringLiteral("The hand-over file \"{path}\" is not taken, so the "
+                                        "project it names is not opened");
+    const QString removal = QStringLiteral("Remove it (for example: rm {path}), then start the "
+                                           "project again from the development environment.");
+    const QString othersRemoval =
+        QStringLiteral("The file \"{path}\" belongs to the user \"nobody\", so this user cannot "
+                       "replace it. Ask that user or an administrator to remove it (for example: "
+                       "sudo rm {path}), then start again.");
+    QTest::newRow("a symbolic link, an operator in front of the screen")
+        << "link" << 0 << head + QStringLiteral(": a symbolic link.\n") + removal;
+    QTest::newRow("a symbolic link, unattended: the box closes itself")
+        << "link" << 250 << head + QStringLiteral(": a symbolic link.\n") + removal;
+    QTest::newRow("the user's own file others may write")
+        << "writable" << 0 << head + QStringLiteral(": writable by other users.\n") + removal;
+    QTest::newRow("another user's file")
+        << "other user's" << 0
+        << head + QStringLiteral(": owned by another user (nobody).\n") + othersRemoval;
+    QTest::newRow("a file the development environment wrote: no box") << "written" << 0 << "";
+}
+
+void RuntimeStartupTest::aRefusedHandOverFileIsToldInABoxWithHowToClearIt()
+{
+    QFETCH(QString, left);
+    QFETCH(int, boxMs);
+    QFETCH(QString, said);
+    const QString named = QStringLiteral("/home/op/p.rtm");
+    if (left == QLatin1String("link")) {
+        const QString planted = m_Dir.filePath(QStringLiteral("planted.txt"));
+        QVERIFY(zm_hand_over::Write(planted, named));
+        QVERIFY(QFile::link(planted, handOver()));
+    } else {
+        QVERIFY(zm_hand_over::Write(handOver(), named));
+    }
+    if (left == QLatin1String("writable"))
+        QCOMPARE(::chmod(QFile::encodeName(handOver()).constData(), 0666), 0);
+    if (left == QLatin1String("other user's")) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QCOMPARE(
+            ::chown(QFile::encodeName(handOver()).constData(), zm_test::kNobody, zm_test::kNobody),
+            0);
+    }
+    const zm_rtm::StartArguments start = zm_rtm::ScanArguments({"zm_rtm", "\"a\""}, handOver());
+    zm_test::MessageBoxRecorder boxes;
+    zm_rtm::ReportHandOver(start, boxMs);
+    if (said.isEmpty()) {
+        QCOMPARE(start.projectPath, named);
+        QVERIFY(boxes.Boxes().isEmpty());
+        return;
+    }
+    QVERIFY(start.projectPath.isEmpty());
+    // Left where it is, for its owner to see.
+    QVERIFY(QFileInfo(handOver()).isSymLink() || QFileInfo::exists(handOver()));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QCOMPARE(boxes.Boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.Boxes().first().text,
+             QString(said).replace(QStringLiteral("{path}"), handOver()));
+    QCOMPARE(boxes.Boxes().first().closeAfterMs, boxMs);
 }
 
 void RuntimeStartupTest::aSecondInstanceIsRefusedWithTheBox_data()

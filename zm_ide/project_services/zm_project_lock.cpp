@@ -7,11 +7,13 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -33,11 +35,15 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString userName(uid_t uid)
+{
+    const passwd* entry = ::getpwuid(uid);
+    return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
 QString userName()
 {
-    const passwd* entry = ::getpwuid(::geteuid());
-    return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name)
-                                   : QString::number(::geteuid());
+    return userName(::geteuid());
 }
 
 QByteArray holderRecord()
@@ -65,12 +71,56 @@ QString field(const QList<QByteArray>& lines, const char* key)
     return QStringLiteral("?");
 }
 
+// The process of this machine that holds the exclusive flock of fd's file, as the kernel lists
+// it; 0 when none is listed (a holder on another machine).
+qint64 flockHolder(int fd)
+{
+    struct stat info;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::fstat(fd, &info) != 0 || !locks.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray file = QStringLiteral("%1:%2:%3")
+                                .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                                .arg(quint64(info.st_ino))
+                                .toLatin1();
+    // "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"; a waiter's has "->".
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(3) == "WRITE" &&
+            fields.at(5) == file)
+            return fields.at(4).toLongLong();
+    }
+    return 0;
+}
+
+// The user a process of this machine runs as (its effective user); "?" when it cannot be read.
+QString processUser(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 3 && fields.at(0) == "Uid:")
+            return userName(uid_t(fields.at(2).toULong()));
+    }
+    return QStringLiteral("?");
+}
+
 QString describeHolder(int fd)
 {
     QByteArray record(kMaxRecordBytes, Qt::Uninitialized);
     const ssize_t got = ::pread(fd, record.data(), record.size(), 0);
     record.truncate(got > 0 ? int(got) : 0);
     const QList<QByteArray> lines = record.split('\n');
+    // A holder that could neither write its record nor replace the file (another user's, left
+    // in a folder where every user may add files) leaves the record of an earlier holder of this
+    // machine: the kernel names the process that holds the lock.
+    const qint64 holder = field(lines, "host") == QSysInfo::machineHostName() ? flockHolder(fd) : 0;
+    if (holder > 0 && QString::number(holder) != field(lines, "pid"))
+        return trLock("user %1 on %2, process %3")
+            .arg(processUser(holder), QSysInfo::machineHostName(), QString::number(holder));
     return trLock("user %1 on %2, process %3, since %4")
         .arg(field(lines, "user"), field(lines, "host"), field(lines, "pid"),
              field(lines, "since"));
@@ -88,6 +138,53 @@ int openLockFile(const QByteArray& name, int* error)
         // No lock file to share: the folder's refusal to make one is the reason.
         if (fd < 0 && errno != ENOENT)
             *error = errno;
+    }
+    return fd;
+}
+
+// Why the lock file at name cannot be opened (error): another user's file that others may not
+// read may still be held by that user's program, which nobody else can tell.
+QString cannotOpen(const QString& path, int error)
+{
+    struct stat info;
+    if (error == EACCES && ::lstat(QFile::encodeName(path).constData(), &info) == 0 &&
+        S_ISREG(info.st_mode) && info.st_uid != ::geteuid())
+        return trLock("the lock file %1 belongs to the user %2 and no one else may read it, so "
+                      "whether a development environment of that user has the project open "
+                      "cannot be told (that user or an administrator may remove the file once "
+                      "it has not)")
+            .arg(path, userName(info.st_uid));
+    return trLock("the lock file %1 cannot be made in the folder %2: %3")
+        .arg(path, QFileInfo(path).absolutePath(), systemReason(error));
+}
+
+// Writes this program's record into the lock file fd: false when fd may not be written.
+bool writeRecord(int fd)
+{
+    const QByteArray record = holderRecord();
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, record.constData(), record.size(), 0) != record.size())
+        return false;
+    // Whatever the user's file mode mask: other users' programs read who holds the project, and
+    // lock the file in their turn once this one has let go.
+    ::fchmod(fd, 0644);
+    return true;
+}
+
+// A lock file of this program's own, locked and holding its record, renamed over name: its
+// descriptor, or -1 when the folder refuses (a folder where every user may add files keeps
+// another user's file in place).
+int replaceWithOwn(const QByteArray& name)
+{
+    QByteArray temporary = name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeRecord(fd) ||
+        ::rename(temporary.constData(), name.constData()) != 0) {
+        ::unlink(temporary.constData());
+        ::close(fd);
+        return -1;
     }
     return fd;
 }
@@ -124,8 +221,7 @@ ZMProjectLock::Result ZMProjectLock::Take(QString* text)
         int error = 0;
         const int fd = openLockFile(name, &error);
         if (fd < 0) {
-            *text = trLock("the lock file %1 cannot be made in the folder %2: %3")
-                        .arg(m_sPath, QFileInfo(m_sPath).absolutePath(), systemReason(error));
+            *text = cannotOpen(m_sPath, error);
             return Result::Unusable;
         }
         const Result result = takeOpened(fd, text);
@@ -162,10 +258,16 @@ ZMProjectLock::Result ZMProjectLock::takeOpened(int fd, QString* text)
     }
     m_iFd = fd;
     // The record only tells the one refused who holds the project; the flock alone decides.
-    const QByteArray record = holderRecord();
-    // A read-only descriptor (another user's file) keeps the old record.
-    const bool written = ::ftruncate(fd, 0) == 0 &&
-                         ::pwrite(fd, record.constData(), record.size(), 0) == record.size();
-    Q_UNUSED(written)
+    if (writeRecord(fd))
+        return Result::Taken;
+    // Another user's file, left by a program that ended holding it: its record names that user.
+    // A file of this program's own takes its place, locked before it does, so the next one
+    // refused learns who holds the project now; whoever locks the old file meanwhile finds it
+    // replaced and opens the name again. Where the folder keeps the old file, so does the lock.
+    const int own = replaceWithOwn(QFile::encodeName(m_sPath));
+    if (own >= 0) {
+        ::close(fd);
+        m_iFd = own;
+    }
     return Result::Taken;
 }

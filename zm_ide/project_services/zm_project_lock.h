@@ -6,7 +6,11 @@
 // The lock is the file "<project>.lock" beside the project, held with an exclusive flock for as
 // long as the project is open and removed when it closes. The kernel drops the flock when its
 // holder ends, however it ends, so a lock file left by a killed program never blocks the next
-// open. The file names its holder (user, host, process, since when) for the one refused. It is
+// open. The file names its holder (user, host, process, since when) for the one refused, and
+// every user may read it, so that another user's program is told who holds the project and locks
+// the same file in its turn; a file another user's program left is replaced by one of this
+// program's own where the folder allows, so that its record names the holder of now (where it
+// does not, the one refused is told the process the kernel lists as the lock's holder). It is
 // opened without following a planted link and refused unless it is a plain file.
 //
 // Ownership: the commands own the lock of the open project. Thread: any, one at a time.

@@ -172,7 +172,7 @@ QString recordKey(const ZMProtocolMessageItem& record)
 
 QList<ZMProtocolMessageItem> JoinEarlierRecords(const QList<ZMProtocolMessageItem>& records,
                                                 const QList<ZMProtocolMessageItem>& earlier,
-                                                int* added)
+                                                int maximum, int* added)
 {
     QHash<QString, int> held;
     for (const ZMProtocolMessageItem& record : records)
@@ -185,19 +185,29 @@ QList<ZMProtocolMessageItem> JoinEarlierRecords(const QList<ZMProtocolMessageIte
         else
             fresh.append(record);
     }
-    if (added)
-        *added = fresh.size();
-    if (fresh.isEmpty())
-        return records;
+    // The oldest beyond the bound go, as they would at the log's next record: in a full log
+    // these are the earlier records it dropped, which no start takes in again.
+    int drop = std::max(0, int(records.size()) + int(fresh.size()) -
+                               std::max(maximum, int(records.size())));
+    int stay = int(fresh.size());
     QList<ZMProtocolMessageItem> joined;
-    joined.reserve(records.size() + fresh.size());
+    joined.reserve(records.size() + fresh.size() - drop);
     // Each log keeps its own order; at equal times the earlier log's record goes first.
-    std::merge(fresh.cbegin(), fresh.cend(), records.cbegin(), records.cend(),
-               std::back_inserter(joined),
-               [](const ZMProtocolMessageItem& a, const ZMProtocolMessageItem& b) {
-                   return a.getTime() < b.getTime();
-               });
-    return joined;
+    for (int i = 0, j = 0; i < fresh.size() || j < records.size();) {
+        const bool earlierFirst =
+            j == records.size() ||
+            (i < fresh.size() && !(records.at(j).getTime() < fresh.at(i).getTime()));
+        const ZMProtocolMessageItem& next = earlierFirst ? fresh.at(i++) : records.at(j++);
+        if (drop > 0) {
+            --drop;
+            stay -= earlierFirst ? 1 : 0;
+            continue;
+        }
+        joined.append(next);
+    }
+    if (added)
+        *added = stay;
+    return stay > 0 ? joined : records;
 }
 
 QByteArray Encode(const pt::ptree& document)

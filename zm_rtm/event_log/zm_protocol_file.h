@@ -53,10 +53,12 @@ QList<ZMProtocolMessageItem> Records(const boost::property_tree::ptree& document
 // write, while records go to the user's own copy). An earlier record alike in all but its
 // acknowledgement to one of records is that record (counted one for one, so a copy made by an
 // earlier start is not taken twice); the others join in the order of their times, an earlier one
-// before one of records at the same time. *added (when given) tells how many joined.
+// before one of records at the same time. The log keeps at most maximum records (or as many as
+// records, when those are more) and drops the oldest beyond: earlier records that a full log
+// dropped before do not come back. *added (when given) tells how many joined and stay.
 QList<ZMProtocolMessageItem> JoinEarlierRecords(const QList<ZMProtocolMessageItem>& records,
                                                 const QList<ZMProtocolMessageItem>& earlier,
-                                                int* added = nullptr);
+                                                int maximum, int* added = nullptr);
 
 // The file's contents for document.
 QByteArray Encode(const boost::property_tree::ptree& document);

@@ -322,19 +322,19 @@ ZMProtocolSystem::~ZMProtocolSystem()
     writeUnsavedRecords();
 }
 
-unsigned ZMProtocolSystem::maximumRecords()
+int ZMProtocolSystem::maximumRecords()
 {
     ZMARMSettings arm;
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
-    return arm.MaximumNumberOfRecords();
+    return static_cast<int>(std::min<unsigned>(
+        arm.MaximumNumberOfRecords(), static_cast<unsigned>(std::numeric_limits<int>::max())));
 }
 
 // --- Makers
 
 bool ZMProtocolSystem::AddProtocolMessageItem(ZMProtocolMessageItem& item)
 {
-    const int maximum = static_cast<int>(std::min<unsigned>(
-        maximumRecords(), static_cast<unsigned>(std::numeric_limits<int>::max())));
+    const int maximum = maximumRecords();
     const bool client = isClientRecord(item);
     QList<Zm::int64_t> dropped;
     if (client) {
@@ -1018,7 +1018,7 @@ QString ZMProtocolSystem::joinEarlierLog()
     int added = 0;
     const QList<ZMProtocolMessageItem> own = m_pDocument->Records();
     const QList<ZMProtocolMessageItem> joined =
-        zm_protocol_file::JoinEarlierRecords(own, earlier.Records(), &added);
+        zm_protocol_file::JoinEarlierRecords(own, earlier.Records(), maximumRecords(), &added);
     if (added > 0) {
         m_LastOwnRecordTime = own.isEmpty() ? QDateTime() : own.last().getTime();
         m_pDocument->ReplaceRecords(joined);

@@ -42,7 +42,9 @@
 // lost. A run that ended without a stop (killed, power lost) is told by a system record at the
 // next start. A log whose folder this user may not write is kept in the user's own state folder;
 // the log beside the project is then its history, read at every start and never written: its
-// records join in the order of their times, none that the user's log holds already.
+// records join in the order of their times, none that the user's log holds already, and within
+// the maximum, so that what a full log dropped of them stays dropped and no start rewrites the
+// file for them.
 
 #include "protocol/zm_protocol_message_item.h"
 #include "zm_common/zm_types.h"
@@ -192,7 +194,8 @@ private:
     // times and none twice; the file is only read. Gives what standard error and the log's first
     // record say when it cannot be read or is damaged; empty when it joined or is not there.
     QString joinEarlierLog();
-    static unsigned maximumRecords();
+    // The workstation's maximum number of records, at most the largest int.
+    static int maximumRecords();
     static bool isClientRecord(const ZMProtocolMessageItem& item);
     // Where serial stands in serials (ascending); -1 when it is not there.
     static int indexOf(const QList<Zm::int64_t>& serials, Zm::int64_t serial);

@@ -517,7 +517,8 @@ QString textOf(const QList<ZMProtocolMessageItem>& records)
 
 // The log beside a project this user may not write is joined to the user's own copy at every
 // start: what the copy holds already (from an earlier start, perhaps acknowledged since) is not
-// taken again, and what the other log gained since joins in the order of the times.
+// taken again, what the other log gained since joins in the order of the times, and the copy keeps
+// no more than its maximum, so what a full copy dropped of the other log stays dropped.
 TEST(ProtocolFileHistory, TheEarlierLogJoinsInTheOrderOfTimesAndNoneTwice)
 {
     struct Case
@@ -525,24 +526,35 @@ TEST(ProtocolFileHistory, TheEarlierLogJoinsInTheOrderOfTimesAndNoneTwice)
         const char* what;
         const char* own;
         const char* earlier;
+        int maximum;
         const char* joined;
         int added;
     };
     const Case cases[] = {
-        {"the first start: all of it, before the run", "S@10 T@11", "A@1 B@2", "A@1 B@2 S@10 T@11",
-         2},
-        {"a later start: the copy holds it", "A@1 B@2 S@10", "A@1 B@2", "A@1 B@2 S@10", 0},
-        {"an acknowledged copy stays acknowledged", "A@1! B@2", "A@1 B@2", "A@1! B@2", 0},
-        {"what the engineer's run added since", "A@1 S@10", "A@1 E@5 F@12", "A@1 E@5 S@10 F@12", 2},
-        {"twin records are counted one for one", "A@1", "A@1 A@1", "A@1 A@1", 1},
-        {"at one time the earlier log's record first", "S@3", "A@3", "A@3 S@3", 1},
-        {"nothing of the user's own yet", "", "A@1 B@2", "A@1 B@2", 2},
-        {"nothing beside the project", "S@1", "", "S@1", 0},
+        {"the first start: all of it, before the run", "S@10 T@11", "A@1 B@2", 100,
+         "A@1 B@2 S@10 T@11", 2},
+        {"a later start: the copy holds it", "A@1 B@2 S@10", "A@1 B@2", 100, "A@1 B@2 S@10", 0},
+        {"an acknowledged copy stays acknowledged", "A@1! B@2", "A@1 B@2", 100, "A@1! B@2", 0},
+        {"what the engineer's run added since", "A@1 S@10", "A@1 E@5 F@12", 100,
+         "A@1 E@5 S@10 F@12", 2},
+        {"twin records are counted one for one", "A@1", "A@1 A@1", 100, "A@1 A@1", 1},
+        {"at one time the earlier log's record first", "S@3", "A@3", 100, "A@3 S@3", 1},
+        {"nothing of the user's own yet", "", "A@1 B@2", 100, "A@1 B@2", 2},
+        {"nothing beside the project", "S@1", "", 100, "S@1", 0},
+        {"a full copy that dropped the oldest: they stay dropped", "C@3 S@10 T@11", "A@1 B@2 C@3",
+         3, "C@3 S@10 T@11", 0},
+        {"the first start: only the newest up to the maximum", "S@10", "A@1 B@2 C@3", 3,
+         "B@2 C@3 S@10", 2},
+        {"a newer earlier record in a full copy pushes its oldest out", "A@1 S@10 T@11", "A@1 E@5",
+         3, "E@5 S@10 T@11", 1},
+        {"a copy above a lowered maximum keeps its own", "S@10 T@11 U@12", "A@1", 2,
+         "S@10 T@11 U@12", 0},
     };
     for (const Case& c : cases) {
         int added = -1;
-        const QList<ZMProtocolMessageItem> joined = JoinEarlierRecords(
-            recordsOf(QLatin1String(c.own)), recordsOf(QLatin1String(c.earlier)), &added);
+        const QList<ZMProtocolMessageItem> joined =
+            JoinEarlierRecords(recordsOf(QLatin1String(c.own)), recordsOf(QLatin1String(c.earlier)),
+                               c.maximum, &added);
         EXPECT_EQ(textOf(joined), QLatin1String(c.joined)) << c.what;
         EXPECT_EQ(added, c.added) << c.what;
     }
