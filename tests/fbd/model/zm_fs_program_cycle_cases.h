@@ -95,7 +95,17 @@ struct CycleCase
     std::vector<CZMDataDimension> watchedTypes = {}; // per watched output's register, likewise
     // The output registers are of both directions, linked to their outputs so too.
     bool inOut = false;
+    // The program is stopped after this many cycles and started again, as the engineer resets
+    // and starts the simulation and the station stops and starts; 0: never. The clock goes on.
+    int restartAfter = 0;
 };
+
+// The case with its program stopped and started again after cycle count cycles.
+inline CycleCase RestartedAfter(CycleCase c, int count)
+{
+    c.restartAfter = count;
+    return c;
+}
 
 // The type of register number reg; those into "q" are of the type of the first watched one's, as
 // the registers of one variable are.
@@ -414,6 +424,82 @@ inline const std::vector<CycleCase>& Cases()
          {},
          {},
          true},
+        // The counter adds 1 to its own output while its disable input "x0" is 0 and stands
+        // still while it is 1; stopped and started again while disabled, "q" holds its initial 0
+        // (the counter assigns nothing), and the counter starts from 0 once enabled again.
+        RestartedAfter(
+            {"a counter of its own output behind its disable input, restarted while disabled",
+             {{"A+B", 201, {Input(0), From(0, 0), Const(1)}, 1}},
+             0,
+             0,
+             {1, 2, 2, 2, 3, 4, 4, 4, 0, 1},
+             nullptr,
+             {},
+             {{0, 0, 1, 1, 0, 0, 1, 1, 1, 0}}},
+            8),
+        // A latch made of logic, Q := S || (Q && !R), the OR behind a gate on "x1": "x0" sets it,
+        // "x2" resets it. While the gate is shut Q holds and a reset is missed; the AND, which
+        // reads Q of the cycle before, is never cut off. Started again while shut, Q is 0.
+        RestartedAfter({"a latch of an OR and an AND behind an IF TRUE, restarted while shut",
+                        {{"IF TRUE", 901, {Const(0), Input(0), Input(1)}, 1},
+                         {"!X", 2, {Const(0), Input(2)}, 1},
+                         {"&&", 4, {Const(0), From(3, 0), From(1, 0)}, 1},
+                         {"||", 6, {Const(0), From(0, 0), From(2, 0)}, 1}},
+                        3,
+                        0,
+                        {1, 1, 1, 1, 0, 0, 0, 0, 1},
+                        nullptr,
+                        {{2, 0}, {0, 0}},
+                        {{1, 0, 0, 0, 0, 1, 1, 0, 1},
+                         {1, 1, 0, 1, 1, 0, 0, 1, 1},
+                         {0, 0, 1, 0, 1, 0, 0, 0, 0}}},
+                       6),
+        // An integrator of "x0" behind a gate on "x1": y := y + x while the gate is open, held
+        // while it is shut; stopped and started again while open, it starts again from 0.
+        RestartedAfter({"an integrator behind an IF TRUE, restarted while open",
+                        {{"IF TRUE", 901, {Const(0), Input(0), Input(1)}, 1},
+                         {"A+B", 201, {Const(0), From(1, 0), From(0, 0)}, 1}},
+                        1,
+                        0,
+                        {1, 1, 1, 5, 10, 10, 7, 15},
+                        nullptr,
+                        {},
+                        {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 0, 0, 1, 1, 0, 1, 1}}},
+                       6),
+        // Two gates on "x0" and "x1" pass "x2" and "x3" into "q": both open, the later in the
+        // order wins; one open, its value; none, "q" keeps its value; the two switching in one
+        // cycle, the one now open.
+        {"two IF TRUE on two inputs into one variable",
+         {{"IF TRUE", 901, {Const(0), Input(2), Input(0)}, 1},
+          {"IF TRUE", 901, {Const(0), Input(3), Input(1)}, 1}},
+         0,
+         0,
+         {20, 11, 22, 22, 14, 25, 25, 17},
+         nullptr,
+         {},
+         {{1, 1, 0, 0, 1, 0, 0, 1},
+          {1, 0, 1, 0, 0, 1, 0, 0},
+          {10, 11, 12, 13, 14, 15, 16, 17},
+          {20, 21, 22, 23, 24, 25, 26, 27}},
+         0,
+         {{1, 0}}},
+        // The same in the other order: both open, the gate on "x0" is the later one and wins.
+        // Stopped and started again while none is open, "q" holds its initial 0.
+        RestartedAfter({"two IF TRUE on two inputs into one variable, in the other order",
+                        {{"IF TRUE", 901, {Const(0), Input(3), Input(1)}, 1},
+                         {"IF TRUE", 901, {Const(0), Input(2), Input(0)}, 1}},
+                        0,
+                        0,
+                        {10, 11, 22, 22, 14, 25, 0, 17},
+                        nullptr,
+                        {},
+                        {{1, 1, 0, 0, 1, 0, 0, 1},
+                         {1, 0, 1, 0, 0, 1, 0, 0},
+                         {10, 11, 12, 13, 14, 15, 16, 17},
+                         {20, 21, 22, 23, 24, 25, 26, 27}},
+                        0,
+                        {{1, 0}}},
+                       6),
     };
     return cases;
 }
