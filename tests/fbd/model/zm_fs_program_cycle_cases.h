@@ -466,6 +466,20 @@ inline const std::vector<CycleCase>& Cases()
                         {},
                         {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 0, 0, 1, 1, 0, 1, 1}}},
                        6),
+        // The same integrator into "q", and an IF FALSE on the gate giving "q" 100 while the
+        // gate is shut: the sum holds behind the shut gate whatever the other branch writes.
+        {"an integrator behind an IF TRUE and an IF FALSE on its gate into one variable",
+         {{"IF TRUE", 901, {Const(0), Input(0), Input(1)}, 1},
+          {"A+B", 201, {Const(0), From(1, 0), From(0, 0)}, 1},
+          {"IF FALSE", 902, {Const(0), Const(100), Input(1)}, 1}},
+         1,
+         0,
+         {100, 100, 5, 100, 100, 15},
+         nullptr,
+         {},
+         {{5, 5, 5, 5, 5, 10}, {0, 0, 1, 0, 0, 1}},
+         0,
+         {{2, 0}}},
         // Two gates on "x0" and "x1" pass "x2" and "x3" into "q": both open, the later in the
         // order wins; one open, its value; none, "q" keeps its value; the two switching in one
         // cycle, the one now open.
