@@ -21,9 +21,13 @@
 #include "core/settings/qzm_fs_settings.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -480,6 +484,25 @@ inline const std::vector<CycleCase>& Cases()
          {{5, 5, 5, 5, 5, 10}, {0, 0, 1, 0, 0, 1}},
          0,
          {{2, 0}}},
+        // A counter that adds the gate's 1 to what its variable of both directions holds; stopped
+        // and started again while the gate is shut, the variable holds its initial 0 and the
+        // counter goes on from it once the gate opens.
+        RestartedAfter({"a counter of its variable of both directions behind an IF TRUE, "
+                        "restarted while shut",
+                        {{"IF TRUE", 901, {Const(0), Const(1), Input(0)}, 1},
+                         {"A+B", 201, {Const(0), From(0, 0), Both(1)}, 1}},
+                        1,
+                        0,
+                        {1, 1, 2, 3, 0, 0, 1},
+                        nullptr,
+                        {},
+                        {{1, 0, 1, 1, 0, 0, 1}},
+                        0,
+                        {},
+                        {},
+                        {},
+                        true},
+                       4),
         // Two gates on "x0" and "x1" pass "x2" and "x3" into "q": both open, the later in the
         // order wins; one open, its value; none, "q" keeps its value; the two switching in one
         // cycle, the one now open.
@@ -546,6 +569,102 @@ inline std::string Describe(const CycleCase& c)
         text += "; output " + std::to_string(o.output) + " of block " + std::to_string(o.block) +
                 " writes q too";
     return text + "\n";
+}
+
+// The case as text and back, so that a program the development environment stored reaches the
+// runtime's process as it is: numbers as hexadecimal floating point, so that no digit is lost.
+inline std::string CaseText(const CycleCase& c)
+{
+    std::ostringstream out;
+    const auto number = [&](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%a", v);
+        out << ' ' << text;
+    };
+    const auto outputs = [&](const std::vector<CycleOutput>& list) {
+        out << ' ' << list.size();
+        for (const CycleOutput& o : list)
+            out << ' ' << o.block << ' ' << o.output;
+    };
+    out << std::quoted(c.what) << ' ' << CyclesOf(c) << ' ' << c.restartAfter << ' ' << c.inOut
+        << ' ' << c.inputs.size();
+    for (std::size_t r = 0; r < c.inputs.size(); ++r) {
+        out << ' ' << int(RegisterType(c, r)) << ' ' << c.inputs[r].size();
+        for (double v : c.inputs[r])
+            number(v);
+    }
+    out << ' ' << c.watchedTypes.size();
+    for (CZMDataDimension type : c.watchedTypes)
+        out << ' ' << int(type);
+    out << ' ' << c.blocks.size();
+    for (const CycleBlock& b : c.blocks) {
+        out << ' ' << std::quoted(b.title) << ' ' << b.classId << ' ' << b.outputs << ' '
+            << b.inputs.size();
+        for (const CyclePin& p : b.inputs) {
+            out << ' ' << int(p.link);
+            number(p.value);
+            out << ' ' << p.block << ' ' << p.output << ' ' << int(p.type);
+        }
+    }
+    out << ' ' << c.block << ' ' << c.output;
+    outputs(c.alsoWatched);
+    outputs(c.intoFirst);
+    return out.str();
+}
+
+inline CycleCase CaseOfText(const std::string& text)
+{
+    std::istringstream in(text);
+    const auto number = [&] {
+        std::string word;
+        in >> word;
+        return std::strtod(word.c_str(), nullptr);
+    };
+    const auto count = [&] {
+        std::size_t n = 0;
+        in >> n;
+        return n;
+    };
+    const auto dimension = [&] {
+        int type = 0;
+        in >> type;
+        return CZMDataDimension(type);
+    };
+    const auto outputs = [&] {
+        std::vector<CycleOutput> list(count());
+        for (CycleOutput& o : list)
+            in >> o.block >> o.output;
+        return list;
+    };
+    CycleCase c{{}, {}, -1, -1, {}, nullptr};
+    in >> std::quoted(c.what) >> c.cycleCount >> c.restartAfter >> c.inOut;
+    c.inputs.resize(count());
+    for (std::vector<double>& values : c.inputs) {
+        c.inputTypes.push_back(dimension());
+        values.resize(count());
+        for (double& v : values)
+            v = number();
+    }
+    c.watchedTypes.resize(count());
+    for (CZMDataDimension& type : c.watchedTypes)
+        type = dimension();
+    c.blocks.resize(count());
+    for (CycleBlock& b : c.blocks) {
+        in >> std::quoted(b.title) >> b.classId >> b.outputs;
+        b.inputs.resize(count());
+        for (CyclePin& p : b.inputs) {
+            int link = 0;
+            in >> link;
+            p.link = CZMLinkType(link);
+            p.value = number();
+            in >> p.block >> p.output;
+            p.type = dimension();
+        }
+    }
+    in >> c.block >> c.output;
+    c.alsoWatched = outputs();
+    c.intoFirst = outputs();
+    return c;
 }
 
 // --- Programs drawn from a seed.
