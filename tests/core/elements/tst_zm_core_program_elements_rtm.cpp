@@ -769,6 +769,73 @@ TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
 
+// A diagram that carries a value from one run into the next (a block reading a block after it,
+// or a variable the program writes) gives in the run after an unreliable one a value made of
+// that run's: unreliable too, however good the inputs are by then; a run later it is current
+// again. A diagram that carries nothing is current as soon as its inputs are.
+TEST_F(FbdProgramsTest, AValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun)
+{
+    constexpr Zm::uint32_t kSum = 201;
+    // Loaded for the rest of the process, as the station keeps it: the built-in blocks' state
+    // that a run leaves in the model may point into it.
+    static const Library stationLibrary{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
+    using zm_fbd_test::Pin;
+    const Zm::CZMEntrySettings enabled = Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL);
+    const Zm::CZMEntrySettings zero = Pin(tdIN, LT::Constant, 0, 0, 0);
+    const struct
+    {
+        const char* what;
+        // Block after block, each input pins and its output pin.
+        std::vector<std::pair<std::vector<Zm::CZMEntrySettings>, Zm::CZMEntrySettings>> blocks;
+        bool carries;
+        double afterLoss; // "y" in the first run after the input is good again, at 10
+    } diagrams[] = {
+        {"a copy of x made after the sum that reads it",
+         {{{enabled, Pin(tdIN, LT::FBDOut, 1, 0), zero}, Pin(tdOUT, LT::RegisterOut, 1)},
+          {{enabled, Pin(tdIN, LT::RegisterIn, 0), zero}, Pin(tdOUT, LT::NoLink)}},
+         true,
+         3},
+        {"a sum of x and y as the run before left it",
+         {{{enabled, Pin(tdIN, LT::RegisterIn, 0), Pin(tdIN, LT::RegisterIn, 1)},
+           Pin(tdOUT, LT::RegisterOut, 1)}},
+         true,
+         16},
+        {"a copy of x",
+         {{{enabled, Pin(tdIN, LT::RegisterIn, 0), zero}, Pin(tdOUT, LT::RegisterOut, 1)}},
+         false,
+         10},
+    };
+    for (const auto& d : diagrams) {
+        SCOPED_TRACE(d.what);
+        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary.Handle());
+        ZMCoreVariableElement* source = projectVariable(3);
+        linkIn(fbdVariable(program, "x", tdIN), source);
+        auto* y = fbdVariable(program, "y", tdOUT);
+        addRegister(program, zm_fbd_test::Register("x", tdIN));
+        addRegister(program, zm_fbd_test::Register("y", tdOUT));
+        for (const auto& [inputs, output] : d.blocks)
+            addBlock(program, zm_fbd_test::Block("A+B", kSum, 3, 1, "Embedded"), inputs, {output});
+        source->setValueUnreliable(false);
+        start(program);
+        cycle(program);
+        EXPECT_FALSE(y->valueUnreliable());
+
+        source->setValueUnreliable(true);
+        cycle(program);
+        EXPECT_TRUE(y->valueUnreliable());
+
+        source->setValueUnreliable(false);
+        store(*source, 10);
+        cycle(program);
+        EXPECT_EQ(number(*y), d.afterLoss);
+        EXPECT_EQ(y->valueUnreliable(), d.carries);
+        cycle(program);
+        EXPECT_FALSE(y->valueUnreliable());
+        stop(program);
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
 // A diagram one of whose blocks fails in every run: its sum stays what the first cycle left,
 // old, so unreliable although its input is good.
 TEST_F(FbdProgramsTest, AnFbdRunThatFailsLeavesItsOutputsUnreliable)

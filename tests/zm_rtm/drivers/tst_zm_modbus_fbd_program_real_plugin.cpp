@@ -264,14 +264,24 @@ TEST_F(FbdProgramBetweenDevices, AValueLostOnItsWayPassesGateLoopAndBranchUnreli
         << "a value computed from the lost level went out";
     EXPECT_EQ(valves->holding(0), 100);
 
-    // The device comes back with 7: the next run's values are current and go out.
+    // The device comes back with 7. The sum the next run gives, 17, is built on the 10 of the
+    // run before, made from the lost level: unreliable, held. The run after it is current.
     sensors = std::make_unique<ZMModbusTestSlave>(port);
     sensors->setHolding(0, 7);
     ASSERT_TRUE(cycleUntil([&] { return !unreliable(kLevel) && valueOf(level) == 7; }));
     call(1);
+    fullCycle();
+    EXPECT_EQ(valueOf(y), 17);
+    EXPECT_TRUE(y->valueUnreliable());
+    EXPECT_TRUE(unreliable(kShown));
+    call(1);
+    EXPECT_EQ(valueOf(y), 24);
     EXPECT_FALSE(y->valueUnreliable());
-    ASSERT_TRUE(cycleUntil([&] { return valves->holding(0) == 17; }));
+    ASSERT_TRUE(cycleUntil([&] { return valves->holding(0) == 24; }));
     EXPECT_FALSE(unreliable(kShown));
+    const std::vector<double> after = sent();
+    EXPECT_EQ(std::vector<double>(after.begin() + long(before), after.end()),
+              std::vector<double>{24});
 }
 
 } // namespace
