@@ -7,7 +7,8 @@
 // every watched output (all outputs of all blocks) must be equal in every cycle; the programs of
 // the shared table must moreover give the values the table writes out on both paths. The runtime's
 // side runs in zm_fbd_intrpr_cycles_helper, a process of its own, since the two programs' builds
-// of the FBD model never meet in one process. ZM_FBD_DIFFERENTIAL_SEED and
+// of the FBD model never meet in one process; what the diagram stores of a program (after a change
+// of the order of recalculation too) reaches it as text. ZM_FBD_DIFFERENTIAL_SEED and
 // ZM_FBD_DIFFERENTIAL_PROGRAMS choose another seed (one) or number of programs per seed.
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
