@@ -798,7 +798,7 @@ inline CyclePin DrawInput(Draw& draw, const std::vector<CycleOutput>& outputs)
 // Draws the program numbered number of the seed: 3 to 10 blocks, two input registers taking one
 // of a few values in each cycle; an input is a constant, an input or output register or an output
 // of any block (feedback included, a block's own output too), a disable input mostly 0; every
-// output is watched.
+// output is watched; now and then the program is stopped and started again after some cycle.
 inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles = 40)
 {
     std::seed_seq sequence{seed, number};
@@ -875,6 +875,9 @@ inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles
         for (CyclePin& p : block.inputs)
             if (c.inOut && p.link == CZMLinkType::RegisterIn && p.block >= long(c.inputs.size()))
                 p.link = CZMLinkType::RegisterInOut;
+    // Now and then the program is stopped and started again part way, its gates as they are.
+    if (draw.below(3) == 0)
+        c.restartAfter = 1 + int(draw.below(std::uint32_t(cycles - 1)));
     return c;
 }
 

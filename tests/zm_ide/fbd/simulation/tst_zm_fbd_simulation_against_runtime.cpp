@@ -318,7 +318,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
     const std::vector<std::uint32_t> seeds =
         chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13, 24};
     int gates = 0, feedback = 0, selfLinks = 0, typed = 0, notFinite = 0, readBack = 0;
-    int twoBranches = 0, bothWays = 0, readBothWays = 0, disagreements = 0;
+    int twoBranches = 0, bothWays = 0, readBothWays = 0, restarted = 0, disagreements = 0;
     for (std::uint32_t seed : seeds) {
         const std::vector<RuntimeRun> runtime =
             runtimeRuns({QString::number(seed), QString::number(programs)});
@@ -338,6 +338,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
             }
             twoBranches += !c.intoFirst.empty();
             bothWays += c.inOut;
+            restarted += c.restartAfter > 0;
             for (const std::vector<double>& values : c.inputs)
                 for (double v : values)
                     notFinite += !std::isfinite(v);
@@ -362,6 +363,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         EXPECT_GT(twoBranches, 0);
         EXPECT_GT(bothWays, 0);
         EXPECT_GT(readBothWays, 0);
+        EXPECT_GT(restarted, 0);
     }
 }
 
