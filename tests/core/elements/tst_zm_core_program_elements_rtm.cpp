@@ -673,6 +673,14 @@ class FbdProgramsTest : public ProgramsTest
 protected:
     Library m_TestLibrary{QStringLiteral(ZM_TEST_FBD_PLUGIN_DIR "/libzm_fbd_intrpr.so")};
     Library m_RealLibrary{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
+    // The real library loaded for the rest of the process, as the station keeps it: what a run of
+    // built-in blocks leaves in the model may point into the library that ran them, so a test
+    // that closed it would leave the next one's built-in blocks pointing nowhere.
+    static void* stationLibrary()
+    {
+        static const Library library{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
+        return library.Handle();
+    }
 };
 
 TEST_F(FbdProgramsTest, AnFbdProgramBuiltWithTheModelRunsThroughTheLibrary)
@@ -776,9 +784,6 @@ TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs
 TEST_F(FbdProgramsTest, AValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun)
 {
     constexpr Zm::uint32_t kSum = 201;
-    // Loaded for the rest of the process, as the station keeps it: the built-in blocks' state
-    // that a run leaves in the model may point into it.
-    static const Library stationLibrary{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
     using zm_fbd_test::Pin;
     const Zm::CZMEntrySettings enabled = Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL);
     const Zm::CZMEntrySettings zero = Pin(tdIN, LT::Constant, 0, 0, 0);
@@ -807,7 +812,7 @@ TEST_F(FbdProgramsTest, AValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun
     };
     for (const auto& d : diagrams) {
         SCOPED_TRACE(d.what);
-        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary.Handle());
+        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary());
         ZMCoreVariableElement* source = projectVariable(3);
         linkIn(fbdVariable(program, "x", tdIN), source);
         auto* y = fbdVariable(program, "y", tdOUT);
@@ -831,6 +836,57 @@ TEST_F(FbdProgramsTest, AValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun
         EXPECT_EQ(y->valueUnreliable(), d.carries);
         cycle(program);
         EXPECT_FALSE(y->valueUnreliable());
+        stop(program);
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// A station stopped and started again runs its FBD program as a new one: a sum of the gated "x"
+// and its own output, into "y", starts from 0 again. Started while the gate is shut, the sum
+// assigns nothing and "y" holds its initial value until the gate opens.
+TEST_F(FbdProgramsTest, AProgramStartedAgainStartsItsGatedLoopAfresh)
+{
+    using zm_fbd_test::Pin;
+    const Zm::CZMEntrySettings enabled = Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL);
+    const struct
+    {
+        const char* what;
+        double gate;                    // in the first cycle after the start
+        std::vector<double> afterStart; // "y" after it and after one with the gate open
+    } starts[] = {{"started while the gate is shut", 0, {0, 5}},
+                  {"started while the gate is open", 1, {5, 10}}};
+    for (const auto& row : starts) {
+        SCOPED_TRACE(row.what);
+        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary());
+        ZMCoreVariableElement* x = projectVariable(5);
+        ZMCoreVariableElement* g = projectVariable(1);
+        linkIn(fbdVariable(program, "x", tdIN), x);
+        linkIn(fbdVariable(program, "g", tdIN), g);
+        auto* y = fbdVariable(program, "y", tdOUT);
+        addRegister(program, zm_fbd_test::Register("x", tdIN));
+        addRegister(program, zm_fbd_test::Register("g", tdIN));
+        addRegister(program, zm_fbd_test::Register("y", tdOUT));
+        addBlock(program, zm_fbd_test::Block("IF TRUE", 901, 3, 1, "Embedded"),
+                 {enabled, Pin(tdIN, LT::RegisterIn, 0), Pin(tdIN, LT::RegisterIn, 1)},
+                 {Pin(tdOUT, LT::NoLink)});
+        addBlock(program, zm_fbd_test::Block("A+B", 201, 3, 1, "Embedded"),
+                 {enabled, Pin(tdIN, LT::FBDOut, 1, 0), Pin(tdIN, LT::FBDOut, 0, 0)},
+                 {Pin(tdOUT, LT::RegisterOut, 2)});
+        start(program);
+        cycle(program);
+        cycle(program);
+        store(*g, 0);
+        cycle(program);
+        EXPECT_EQ(number(*y), 10);
+        stop(program);
+
+        store(*g, row.gate);
+        start(program);
+        cycle(program);
+        EXPECT_EQ(number(*y), row.afterStart[0]);
+        store(*g, 1);
+        cycle(program);
+        EXPECT_EQ(number(*y), row.afterStart[1]);
         stop(program);
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
