@@ -182,6 +182,15 @@ template <class Variable> bool isLinked(Variable& variable)
     return zm_values::HasIncomingValueLinks(variable.GetSettings().GetLinks());
 }
 
+// Whether one of the variables that take their value from a link holds an unreliable one.
+template <class Variable> bool linkedInputUnreliable(const QList<Variable*>& variables)
+{
+    for (Variable* variable : variables)
+        if (isLinked(*variable) && variable->valueUnreliable())
+            return true;
+    return false;
+}
+
 // What the program computes is no better than what it computed from: the variables without
 // incoming links (its outputs and own values) are unreliable exactly when one of the linked ones
 // is. At stage 0 (start true) no link has delivered yet, so a program with linked variables
@@ -270,8 +279,11 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
     const Zm::uint32_t result = state.interpreter->Execute(host);
     reportResult(program, state, ZMStFailureReport::Run, result);
     bool stale = result != zm_st_interpretator::kResultOk;
-    if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>)
+    if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>) {
         stale = stale || program.DeviceReadsUnreliable();
+        // What the run before computed from unreliable values and this run read on is no better.
+        stale = program.TakeCarriedTrust(stale || linkedInputUnreliable(variables)) || stale;
+    }
     followInputs(variables, false, stale);
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
@@ -426,6 +438,8 @@ void ZMCoreProgramFBDElement::OnThreadInit(ZMMainThread* thread, int count, int 
         m_UnreliableReads.clear();
         m_UnreliableReadsBefore.clear();
         m_CommandsHeld = false;
+        m_CarriesValues = diagramCarriesValues();
+        m_LastRunUnreliable = false;
     }
     if (!wrapper)
         return;
@@ -517,6 +531,40 @@ Zm::bool_t ZMCoreProgramFBDElement::SetToVariable(CZMDirection, QString name, co
     if (called)
         variable->CountCalledAssignment();
     return true;
+}
+
+bool ZMCoreProgramFBDElement::diagramCarriesValues() const
+{
+    QSet<long> written; // the registers of the program's outputs
+    long index = 0;
+    for (const ZMCoreProgramFBD_Element_Register* reg :
+         childrenOf<const ZMCoreProgramFBD_Element_Register>(*this)) {
+        if (reg->m_Settings.direction != tdIN)
+            written.insert(index);
+        ++index;
+    }
+    index = 0;
+    for (const ZMCoreProgramFBD_Element_FBD* block :
+         childrenOf<const ZMCoreProgramFBD_Element_FBD>(*this)) {
+        for (int n = 0; n < block->EntryInCount(); ++n) {
+            Zm::CZMEntrySettings pin;
+            if (!block->GetEntryInSettings(n, pin))
+                continue;
+            if (pin.EntryLinkType == CZMLinkType::FBDOut && pin.index_0 >= index)
+                return true;
+            if (IsRegisterLinkType(pin.EntryLinkType) && written.contains(pin.index_0))
+                return true;
+        }
+        ++index;
+    }
+    return false;
+}
+
+bool ZMCoreProgramFBDElement::TakeCarriedTrust(bool unreliable)
+{
+    const bool carried = m_CarriesValues && m_LastRunUnreliable;
+    m_LastRunUnreliable = unreliable;
+    return carried;
 }
 
 void ZMCoreProgramFBDElement::BeginDeviceReads()

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,13 +111,22 @@ inline CycleRun RunInInterpreter(const CycleCase& c)
     zm_embedded_fbd::SetClock([] { return g_RunnerNowUsec; });
     CycleRun run;
     CycleHost host(c);
-    zm_fbd_intrpr::ZMFBDDiagram diagram;
-    run.load = diagram.Load(host);
+    auto diagram = std::make_unique<zm_fbd_intrpr::ZMFBDDiagram>();
+    run.load = diagram->Load(host);
     const std::size_t watched = Watched(c).size();
     for (int k = 0; run.load.code == zm_fbd_interpretator::kResultOk && k < CyclesOf(c); ++k) {
+        if (k > 0 && k == c.restartAfter) {
+            // The station stopped and started: a new interpreter loads the diagram, and the
+            // variables hold their initial values again.
+            diagram = std::make_unique<zm_fbd_intrpr::ZMFBDDiagram>();
+            host.values.clear();
+            run.load = diagram->Load(host);
+            if (run.load.code != zm_fbd_interpretator::kResultOk)
+                break;
+        }
         g_RunnerNowUsec += kCycleUsec;
         host.cycle = k;
-        run.faults.push_back(diagram.Run(host).text);
+        run.faults.push_back(diagram->Run(host).text);
         std::vector<double> values;
         for (std::size_t w = 0; w < watched; ++w)
             values.push_back(host.values[OutputRegister(w)].to_double());

@@ -2,8 +2,9 @@
 // (tests/fbd/model/zm_fs_program_cycle_cases.h), for the simulation's differential test: the two
 // programs' builds of the FBD model never meet in one process, so the runtime's side runs here.
 //
-// Arguments: the seed and the number of programs, or "table" for the programs of the shared table
-// (Cases(), whose values are written out). Output, for each program: a line
+// Arguments: the seed and the number of programs, "table" for the programs of the shared table
+// (Cases(), whose values are written out), or "case" for the one program standard input gives as
+// CaseText writes it. Output, for each program: a line
 // "program <number> <load result>", then a line per cycle with the watched outputs in watch order,
 // each as a hexadecimal floating-point number, so that no digit is lost.
 
@@ -12,6 +13,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -32,13 +35,21 @@ void print(std::uint32_t n, const zm_fs_cycle_test::CycleCase& c)
 int main(int argc, char** argv)
 {
     const bool table = argc == 2 && std::string(argv[1]) == "table";
-    if (argc != 3 && !table) {
-        std::fprintf(stderr, "usage: %s <seed> <programs> | %s table\n", argv[0], argv[0]);
+    const bool one = argc == 2 && std::string(argv[1]) == "case";
+    if (argc != 3 && !table && !one) {
+        std::fprintf(stderr, "usage: %s <seed> <programs> | %s table | %s case\n", argv[0], argv[0],
+                     argv[0]);
         return 2;
     }
     if (zm_embedded_fbd::ClassIds().empty()) {
         std::fprintf(stderr, "the built-in blocks are not linked\n");
         return 1;
+    }
+    if (one) {
+        const std::string text{std::istreambuf_iterator<char>(std::cin),
+                               std::istreambuf_iterator<char>()};
+        print(0, zm_fs_cycle_test::CaseOfText(text));
+        return 0;
     }
     if (table) {
         const std::vector<zm_fs_cycle_test::CycleCase>& cases = zm_fs_cycle_test::Cases();

@@ -673,6 +673,14 @@ class FbdProgramsTest : public ProgramsTest
 protected:
     Library m_TestLibrary{QStringLiteral(ZM_TEST_FBD_PLUGIN_DIR "/libzm_fbd_intrpr.so")};
     Library m_RealLibrary{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
+    // The real library loaded for the rest of the process, as the station keeps it: what a run of
+    // built-in blocks leaves in the model may point into the library that ran them, so a test
+    // that closed it would leave the next one's built-in blocks pointing nowhere.
+    static void* stationLibrary()
+    {
+        static const Library library{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
+        return library.Handle();
+    }
 };
 
 TEST_F(FbdProgramsTest, AnFbdProgramBuiltWithTheModelRunsThroughTheLibrary)
@@ -765,6 +773,121 @@ TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs
         EXPECT_TRUE(p.output->valueUnreliable()) << "the input is lost again";
         EXPECT_FALSE(p.output->valueNeverDelivered()) << "its last value was delivered";
         stop(p.program);
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// A diagram that carries a value from one run into the next (a block reading a block after it,
+// or a variable the program writes) gives in the run after an unreliable one a value made of
+// that run's: unreliable too, however good the inputs are by then; a run later it is current
+// again. A diagram that carries nothing is current as soon as its inputs are.
+TEST_F(FbdProgramsTest, AValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun)
+{
+    constexpr Zm::uint32_t kSum = 201;
+    using zm_fbd_test::Pin;
+    const Zm::CZMEntrySettings enabled = Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL);
+    const Zm::CZMEntrySettings zero = Pin(tdIN, LT::Constant, 0, 0, 0);
+    const struct
+    {
+        const char* what;
+        // Block after block, each input pins and its output pin.
+        std::vector<std::pair<std::vector<Zm::CZMEntrySettings>, Zm::CZMEntrySettings>> blocks;
+        bool carries;
+        double afterLoss; // "y" in the first run after the input is good again, at 10
+    } diagrams[] = {
+        {"a copy of x made after the sum that reads it",
+         {{{enabled, Pin(tdIN, LT::FBDOut, 1, 0), zero}, Pin(tdOUT, LT::RegisterOut, 1)},
+          {{enabled, Pin(tdIN, LT::RegisterIn, 0), zero}, Pin(tdOUT, LT::NoLink)}},
+         true,
+         3},
+        {"a sum of x and y as the run before left it",
+         {{{enabled, Pin(tdIN, LT::RegisterIn, 0), Pin(tdIN, LT::RegisterIn, 1)},
+           Pin(tdOUT, LT::RegisterOut, 1)}},
+         true,
+         16},
+        {"a copy of x",
+         {{{enabled, Pin(tdIN, LT::RegisterIn, 0), zero}, Pin(tdOUT, LT::RegisterOut, 1)}},
+         false,
+         10},
+    };
+    for (const auto& d : diagrams) {
+        SCOPED_TRACE(d.what);
+        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary());
+        ZMCoreVariableElement* source = projectVariable(3);
+        linkIn(fbdVariable(program, "x", tdIN), source);
+        auto* y = fbdVariable(program, "y", tdOUT);
+        addRegister(program, zm_fbd_test::Register("x", tdIN));
+        addRegister(program, zm_fbd_test::Register("y", tdOUT));
+        for (const auto& [inputs, output] : d.blocks)
+            addBlock(program, zm_fbd_test::Block("A+B", kSum, 3, 1, "Embedded"), inputs, {output});
+        source->setValueUnreliable(false);
+        start(program);
+        cycle(program);
+        EXPECT_FALSE(y->valueUnreliable());
+
+        source->setValueUnreliable(true);
+        cycle(program);
+        EXPECT_TRUE(y->valueUnreliable());
+
+        source->setValueUnreliable(false);
+        store(*source, 10);
+        cycle(program);
+        EXPECT_EQ(number(*y), d.afterLoss);
+        EXPECT_EQ(y->valueUnreliable(), d.carries);
+        cycle(program);
+        EXPECT_FALSE(y->valueUnreliable());
+        stop(program);
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// A station stopped and started again runs its FBD program as a new one: a sum of the gated "x"
+// and its own output, into "y", starts from 0 again. Started while the gate is shut, the sum
+// assigns nothing and "y" holds its initial value until the gate opens.
+TEST_F(FbdProgramsTest, AProgramStartedAgainStartsItsGatedLoopAfresh)
+{
+    using zm_fbd_test::Pin;
+    const Zm::CZMEntrySettings enabled = Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL);
+    const struct
+    {
+        const char* what;
+        double gate;                    // in the first cycle after the start
+        std::vector<double> afterStart; // "y" after it and after one with the gate open
+    } starts[] = {{"started while the gate is shut", 0, {0, 5}},
+                  {"started while the gate is open", 1, {5, 10}}};
+    for (const auto& row : starts) {
+        SCOPED_TRACE(row.what);
+        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary());
+        ZMCoreVariableElement* x = projectVariable(5);
+        ZMCoreVariableElement* g = projectVariable(1);
+        linkIn(fbdVariable(program, "x", tdIN), x);
+        linkIn(fbdVariable(program, "g", tdIN), g);
+        auto* y = fbdVariable(program, "y", tdOUT);
+        addRegister(program, zm_fbd_test::Register("x", tdIN));
+        addRegister(program, zm_fbd_test::Register("g", tdIN));
+        addRegister(program, zm_fbd_test::Register("y", tdOUT));
+        addBlock(program, zm_fbd_test::Block("IF TRUE", 901, 3, 1, "Embedded"),
+                 {enabled, Pin(tdIN, LT::RegisterIn, 0), Pin(tdIN, LT::RegisterIn, 1)},
+                 {Pin(tdOUT, LT::NoLink)});
+        addBlock(program, zm_fbd_test::Block("A+B", 201, 3, 1, "Embedded"),
+                 {enabled, Pin(tdIN, LT::FBDOut, 1, 0), Pin(tdIN, LT::FBDOut, 0, 0)},
+                 {Pin(tdOUT, LT::RegisterOut, 2)});
+        start(program);
+        cycle(program);
+        cycle(program);
+        store(*g, 0);
+        cycle(program);
+        EXPECT_EQ(number(*y), 10);
+        stop(program);
+
+        store(*g, row.gate);
+        start(program);
+        cycle(program);
+        EXPECT_EQ(number(*y), row.afterStart[0]);
+        store(*g, 1);
+        cycle(program);
+        EXPECT_EQ(number(*y), row.afterStart[1]);
+        stop(program);
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }

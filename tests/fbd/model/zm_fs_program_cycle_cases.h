@@ -21,9 +21,13 @@
 #include "core/settings/qzm_fs_settings.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,7 +99,17 @@ struct CycleCase
     std::vector<CZMDataDimension> watchedTypes = {}; // per watched output's register, likewise
     // The output registers are of both directions, linked to their outputs so too.
     bool inOut = false;
+    // The program is stopped after this many cycles and started again, as the engineer resets
+    // and starts the simulation and the station stops and starts; 0: never. The clock goes on.
+    int restartAfter = 0;
 };
+
+// The case with its program stopped and started again after cycle count cycles.
+inline CycleCase RestartedAfter(CycleCase c, int count)
+{
+    c.restartAfter = count;
+    return c;
+}
 
 // The type of register number reg; those into "q" are of the type of the first watched one's, as
 // the registers of one variable are.
@@ -414,6 +428,115 @@ inline const std::vector<CycleCase>& Cases()
          {},
          {},
          true},
+        // The counter adds 1 to its own output while its disable input "x0" is 0 and stands
+        // still while it is 1; stopped and started again while disabled, "q" holds its initial 0
+        // (the counter assigns nothing), and the counter starts from 0 once enabled again.
+        RestartedAfter(
+            {"a counter of its own output behind its disable input, restarted while disabled",
+             {{"A+B", 201, {Input(0), From(0, 0), Const(1)}, 1}},
+             0,
+             0,
+             {1, 2, 2, 2, 3, 4, 4, 4, 0, 1},
+             nullptr,
+             {},
+             {{0, 0, 1, 1, 0, 0, 1, 1, 1, 0}}},
+            8),
+        // A latch made of logic, Q := S || (Q && !R), the OR behind a gate on "x1": "x0" sets it,
+        // "x2" resets it. While the gate is shut Q holds and a reset is missed; the AND, which
+        // reads Q of the cycle before, is never cut off. Started again while shut, Q is 0.
+        RestartedAfter({"a latch of an OR and an AND behind an IF TRUE, restarted while shut",
+                        {{"IF TRUE", 901, {Const(0), Input(0), Input(1)}, 1},
+                         {"!X", 2, {Const(0), Input(2)}, 1},
+                         {"&&", 4, {Const(0), From(3, 0), From(1, 0)}, 1},
+                         {"||", 6, {Const(0), From(0, 0), From(2, 0)}, 1}},
+                        3,
+                        0,
+                        {1, 1, 1, 1, 0, 0, 0, 0, 1},
+                        nullptr,
+                        {{2, 0}, {0, 0}},
+                        {{1, 0, 0, 0, 0, 1, 1, 0, 1},
+                         {1, 1, 0, 1, 1, 0, 0, 1, 1},
+                         {0, 0, 1, 0, 1, 0, 0, 0, 0}}},
+                       6),
+        // An integrator of "x0" behind a gate on "x1": y := y + x while the gate is open, held
+        // while it is shut; stopped and started again while open, it starts again from 0.
+        RestartedAfter({"an integrator behind an IF TRUE, restarted while open",
+                        {{"IF TRUE", 901, {Const(0), Input(0), Input(1)}, 1},
+                         {"A+B", 201, {Const(0), From(1, 0), From(0, 0)}, 1}},
+                        1,
+                        0,
+                        {1, 1, 1, 5, 10, 10, 7, 15},
+                        nullptr,
+                        {},
+                        {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 0, 0, 1, 1, 0, 1, 1}}},
+                       6),
+        // The same integrator into "q", and an IF FALSE on the gate giving "q" 100 while the
+        // gate is shut: the sum holds behind the shut gate whatever the other branch writes.
+        {"an integrator behind an IF TRUE and an IF FALSE on its gate into one variable",
+         {{"IF TRUE", 901, {Const(0), Input(0), Input(1)}, 1},
+          {"A+B", 201, {Const(0), From(1, 0), From(0, 0)}, 1},
+          {"IF FALSE", 902, {Const(0), Const(100), Input(1)}, 1}},
+         1,
+         0,
+         {100, 100, 5, 100, 100, 15},
+         nullptr,
+         {},
+         {{5, 5, 5, 5, 5, 10}, {0, 0, 1, 0, 0, 1}},
+         0,
+         {{2, 0}}},
+        // A counter that adds the gate's 1 to what its variable of both directions holds; stopped
+        // and started again while the gate is shut, the variable holds its initial 0 and the
+        // counter goes on from it once the gate opens.
+        RestartedAfter({"a counter of its variable of both directions behind an IF TRUE, "
+                        "restarted while shut",
+                        {{"IF TRUE", 901, {Const(0), Const(1), Input(0)}, 1},
+                         {"A+B", 201, {Const(0), From(0, 0), Both(1)}, 1}},
+                        1,
+                        0,
+                        {1, 1, 2, 3, 0, 0, 1},
+                        nullptr,
+                        {},
+                        {{1, 0, 1, 1, 0, 0, 1}},
+                        0,
+                        {},
+                        {},
+                        {},
+                        true},
+                       4),
+        // Two gates on "x0" and "x1" pass "x2" and "x3" into "q": both open, the later in the
+        // order wins; one open, its value; none, "q" keeps its value; the two switching in one
+        // cycle, the one now open.
+        {"two IF TRUE on two inputs into one variable",
+         {{"IF TRUE", 901, {Const(0), Input(2), Input(0)}, 1},
+          {"IF TRUE", 901, {Const(0), Input(3), Input(1)}, 1}},
+         0,
+         0,
+         {20, 11, 22, 22, 14, 25, 25, 17},
+         nullptr,
+         {},
+         {{1, 1, 0, 0, 1, 0, 0, 1},
+          {1, 0, 1, 0, 0, 1, 0, 0},
+          {10, 11, 12, 13, 14, 15, 16, 17},
+          {20, 21, 22, 23, 24, 25, 26, 27}},
+         0,
+         {{1, 0}}},
+        // The same in the other order: both open, the gate on "x0" is the later one and wins.
+        // Stopped and started again while none is open, "q" holds its initial 0.
+        RestartedAfter({"two IF TRUE on two inputs into one variable, in the other order",
+                        {{"IF TRUE", 901, {Const(0), Input(3), Input(1)}, 1},
+                         {"IF TRUE", 901, {Const(0), Input(2), Input(0)}, 1}},
+                        0,
+                        0,
+                        {10, 11, 22, 22, 14, 25, 0, 17},
+                        nullptr,
+                        {},
+                        {{1, 1, 0, 0, 1, 0, 0, 1},
+                         {1, 0, 1, 0, 0, 1, 0, 0},
+                         {10, 11, 12, 13, 14, 15, 16, 17},
+                         {20, 21, 22, 23, 24, 25, 26, 27}},
+                        0,
+                        {{1, 0}}},
+                       6),
     };
     return cases;
 }
@@ -446,6 +569,102 @@ inline std::string Describe(const CycleCase& c)
         text += "; output " + std::to_string(o.output) + " of block " + std::to_string(o.block) +
                 " writes q too";
     return text + "\n";
+}
+
+// The case as text and back, so that a program the development environment stored reaches the
+// runtime's process as it is: numbers as hexadecimal floating point, so that no digit is lost.
+inline std::string CaseText(const CycleCase& c)
+{
+    std::ostringstream out;
+    const auto number = [&](double v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%a", v);
+        out << ' ' << text;
+    };
+    const auto outputs = [&](const std::vector<CycleOutput>& list) {
+        out << ' ' << list.size();
+        for (const CycleOutput& o : list)
+            out << ' ' << o.block << ' ' << o.output;
+    };
+    out << std::quoted(c.what) << ' ' << CyclesOf(c) << ' ' << c.restartAfter << ' ' << c.inOut
+        << ' ' << c.inputs.size();
+    for (std::size_t r = 0; r < c.inputs.size(); ++r) {
+        out << ' ' << int(RegisterType(c, r)) << ' ' << c.inputs[r].size();
+        for (double v : c.inputs[r])
+            number(v);
+    }
+    out << ' ' << c.watchedTypes.size();
+    for (CZMDataDimension type : c.watchedTypes)
+        out << ' ' << int(type);
+    out << ' ' << c.blocks.size();
+    for (const CycleBlock& b : c.blocks) {
+        out << ' ' << std::quoted(b.title) << ' ' << b.classId << ' ' << b.outputs << ' '
+            << b.inputs.size();
+        for (const CyclePin& p : b.inputs) {
+            out << ' ' << int(p.link);
+            number(p.value);
+            out << ' ' << p.block << ' ' << p.output << ' ' << int(p.type);
+        }
+    }
+    out << ' ' << c.block << ' ' << c.output;
+    outputs(c.alsoWatched);
+    outputs(c.intoFirst);
+    return out.str();
+}
+
+inline CycleCase CaseOfText(const std::string& text)
+{
+    std::istringstream in(text);
+    const auto number = [&] {
+        std::string word;
+        in >> word;
+        return std::strtod(word.c_str(), nullptr);
+    };
+    const auto count = [&] {
+        std::size_t n = 0;
+        in >> n;
+        return n;
+    };
+    const auto dimension = [&] {
+        int type = 0;
+        in >> type;
+        return CZMDataDimension(type);
+    };
+    const auto outputs = [&] {
+        std::vector<CycleOutput> list(count());
+        for (CycleOutput& o : list)
+            in >> o.block >> o.output;
+        return list;
+    };
+    CycleCase c{{}, {}, -1, -1, {}, nullptr};
+    in >> std::quoted(c.what) >> c.cycleCount >> c.restartAfter >> c.inOut;
+    c.inputs.resize(count());
+    for (std::vector<double>& values : c.inputs) {
+        c.inputTypes.push_back(dimension());
+        values.resize(count());
+        for (double& v : values)
+            v = number();
+    }
+    c.watchedTypes.resize(count());
+    for (CZMDataDimension& type : c.watchedTypes)
+        type = dimension();
+    c.blocks.resize(count());
+    for (CycleBlock& b : c.blocks) {
+        in >> std::quoted(b.title) >> b.classId >> b.outputs;
+        b.inputs.resize(count());
+        for (CyclePin& p : b.inputs) {
+            int link = 0;
+            in >> link;
+            p.link = CZMLinkType(link);
+            p.value = number();
+            in >> p.block >> p.output;
+            p.type = dimension();
+        }
+    }
+    in >> c.block >> c.output;
+    c.alsoWatched = outputs();
+    c.intoFirst = outputs();
+    return c;
 }
 
 // --- Programs drawn from a seed.
@@ -579,7 +798,7 @@ inline CyclePin DrawInput(Draw& draw, const std::vector<CycleOutput>& outputs)
 // Draws the program numbered number of the seed: 3 to 10 blocks, two input registers taking one
 // of a few values in each cycle; an input is a constant, an input or output register or an output
 // of any block (feedback included, a block's own output too), a disable input mostly 0; every
-// output is watched.
+// output is watched; now and then the program is stopped and started again after some cycle.
 inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles = 40)
 {
     std::seed_seq sequence{seed, number};
@@ -656,6 +875,9 @@ inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles
         for (CyclePin& p : block.inputs)
             if (c.inOut && p.link == CZMLinkType::RegisterIn && p.block >= long(c.inputs.size()))
                 p.link = CZMLinkType::RegisterInOut;
+    // Now and then the program is stopped and started again part way, its gates as they are.
+    if (draw.below(3) == 0)
+        c.restartAfter = 1 + int(draw.below(std::uint32_t(cycles - 1)));
     return c;
 }
 

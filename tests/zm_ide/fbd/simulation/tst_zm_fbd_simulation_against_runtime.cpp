@@ -7,7 +7,8 @@
 // every watched output (all outputs of all blocks) must be equal in every cycle; the programs of
 // the shared table must moreover give the values the table writes out on both paths. The runtime's
 // side runs in zm_fbd_intrpr_cycles_helper, a process of its own, since the two programs' builds
-// of the FBD model never meet in one process. ZM_FBD_DIFFERENTIAL_SEED and
+// of the FBD model never meet in one process; what the diagram stores of a program (after a change
+// of the order of recalculation too) reaches it as text. ZM_FBD_DIFFERENTIAL_SEED and
 // ZM_FBD_DIFFERENTIAL_PROGRAMS choose another seed (one) or number of programs per seed.
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
@@ -44,10 +45,12 @@ struct RuntimeRun
 
 // The helper's runs of the programs its arguments name; empty with a failure when it did not
 // answer.
-std::vector<RuntimeRun> runtimeRuns(const QStringList& arguments)
+std::vector<RuntimeRun> runtimeRuns(const QStringList& arguments, const std::string& input = {})
 {
     QProcess helper;
     helper.start(QStringLiteral(ZM_FBD_CYCLES_HELPER), arguments);
+    helper.write(input.data(), qint64(input.size()));
+    helper.closeWriteChannel();
     const bool finished = helper.waitForFinished(240000);
     EXPECT_TRUE(finished && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
         << "the runtime's helper failed: " << helper.readAllStandardError().toStdString();
@@ -118,6 +121,44 @@ std::vector<std::string> storedPins(const ZMCoreProgramFBDElement& program)
     return pins;
 }
 
+// The case as the program's stored records hold it, as the station gets them: the blocks in the
+// program's child order with their pins' links and constants; the watched outputs, and those into
+// "q" too, the outputs linked to the case's output registers. The registers are the case's.
+CycleCase storedCase(const CycleCase& c, const ZMCoreProgramFBDElement& program)
+{
+    CycleCase stored = c;
+    stored.blocks.clear();
+    std::vector<CycleOutput> watched(Watched(c).size() + c.intoFirst.size(), CycleOutput{-1, -1});
+    for (const auto& child : program.GetChildren()) {
+        const auto* block = dynamic_cast<const ZMCoreProgramFBD_Element_FBD*>(child.data());
+        if (!block)
+            continue;
+        Zm::CZMFBDSettings record;
+        block->GetFBDSettings(record);
+        CycleBlock b{record.title, record.class_id, {}, unsigned(block->EntryOutCount())};
+        for (int n = 0; n < block->EntryInCount(); ++n) {
+            Zm::CZMEntrySettings pin;
+            block->GetEntryInSettings(n, pin);
+            b.inputs.push_back({pin.EntryLinkType, pin.value.to_double(), pin.index_0, pin.index_1,
+                                pin.value.dimension});
+        }
+        for (int n = 0; n < block->EntryOutCount(); ++n) {
+            Zm::CZMEntrySettings pin;
+            block->GetEntryOutSettings(n, pin);
+            const long w = pin.index_0 - long(c.inputs.size());
+            if (pin.EntryLinkType == OutputLink(c) && w >= 0 && w < long(watched.size()))
+                watched[std::size_t(w)] = {long(stored.blocks.size()), n};
+        }
+        stored.blocks.push_back(std::move(b));
+    }
+    const auto intoFirst = watched.begin() + long(Watched(c).size());
+    stored.block = watched.front().block;
+    stored.output = watched.front().output;
+    stored.alsoWatched.assign(watched.begin() + 1, intoFirst);
+    stored.intoFirst.assign(intoFirst, watched.end());
+    return stored;
+}
+
 const CycleCase& tableCase(const std::string& what)
 {
     for (const CycleCase& c : Cases())
@@ -149,6 +190,28 @@ TEST_F(SimulationAgainstRuntime, TheTablesProgramsGiveTheirWrittenValuesOnBothPa
             EXPECT_EQ(simulated.outputs[k].front(), c.cycles[k]) << "simulation, cycle " << k;
             EXPECT_EQ(runtime[n].outputs[k].front(), c.cycles[k]) << "runtime, cycle " << k;
         }
+    }
+}
+
+// What the diagram stores of each program of the table, once opened and run in the simulation, is
+// what the station gets: run by the runtime's interpreter it gives the simulation's outputs and
+// the table's values.
+TEST_F(SimulationAgainstRuntime, TheStoredProgramsOfTheTableRunAsSimulated)
+{
+    for (const CycleCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        openCase(c);
+        const Run simulated = runOnce(c, true);
+        ASSERT_TRUE(simulated.ended);
+        host->SetModified();
+        const CycleCase stored = storedCase(c, *program);
+        const std::vector<RuntimeRun> runtime =
+            runtimeRuns({QStringLiteral("case")}, CaseText(stored));
+        ASSERT_EQ(runtime.size(), 1u);
+        EXPECT_EQ(disagreement(stored, simulated.outputs, runtime[0]), "") << Describe(stored);
+        ASSERT_EQ(runtime[0].outputs.size(), c.cycles.size());
+        for (std::size_t k = 0; k < c.cycles.size(); ++k)
+            EXPECT_EQ(runtime[0].outputs[k].front(), c.cycles[k]) << "cycle " << k;
     }
 }
 
@@ -197,6 +260,57 @@ TEST_F(SimulationAgainstRuntime, TheDrawnClassesHaveThePinsTheirBlocksDeclare)
     }
 }
 
+// "FIRST" adds 1 to "SECOND"'s copy of "x0" into "q". In the drawn order FIRST reads the copy of
+// the cycle before; the engineer clicks SECOND to the first place of the order of recalculation,
+// and from then on FIRST reads this cycle's copy, in the simulation and in what the station runs
+// of the stored program alike.
+TEST_F(SimulationAgainstRuntime, TheOrderOfRecalculationSetIsTheOrderBothPathsRun)
+{
+    const CycleCase c{"a sum of a copy made after it",
+                      {{"FIRST", 201, {Const(0), From(1, 0), Const(1)}, 1},
+                       {"SECOND", 201, {Const(0), Input(0), Const(0)}, 1}},
+                      0,
+                      0,
+                      {1, 11, 21},
+                      nullptr,
+                      {{1, 0}},
+                      {{10, 20, 30}}};
+    openCase(c);
+    const auto firstOf = [](const std::vector<std::vector<double>>& outputs) {
+        std::vector<double> q;
+        for (const std::vector<double>& cycle : outputs)
+            q.push_back(cycle.front());
+        return q;
+    };
+    const Run drawn = runOnce(c, true);
+    ASSERT_TRUE(drawn.ended);
+    EXPECT_EQ(firstOf(drawn.outputs), c.cycles);
+    std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(c));
+    ASSERT_EQ(runtime.size(), 1u);
+    EXPECT_EQ(disagreement(c, drawn.outputs, runtime[0]), "");
+
+    host->SetDiagramMode(zmfdmRecalcIndexes);
+    host->SetRecalcPositionAsker([](long, long, long& chosen) {
+        chosen = 0;
+        return true;
+    });
+    CZMFBD* second = host->GetFBDsList()->Get(1);
+    ASSERT_EQ(second->GetFBDCaption(), "SECOND");
+    host->OnRecalcBoxClick(widget(), second->GetGraphicsItem(guid()));
+    host->SetDiagramMode(zmfdmEdit);
+    const CycleCase stored = storedCase(c, *program);
+    ASSERT_EQ(stored.blocks.size(), 2u);
+    EXPECT_EQ(stored.blocks[0].title, "SECOND");
+    EXPECT_EQ(stored.block, 1);
+
+    const Run reordered = runOnce(c, false);
+    ASSERT_TRUE(reordered.ended);
+    EXPECT_EQ(firstOf(reordered.outputs), (std::vector<double>{11, 21, 31}));
+    runtime = runtimeRuns({QStringLiteral("case")}, CaseText(stored));
+    ASSERT_EQ(runtime.size(), 1u);
+    EXPECT_EQ(disagreement(stored, reordered.outputs, runtime[0]), "") << Describe(stored);
+}
+
 TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
 {
     const std::uint32_t programs = setting("ZM_FBD_DIFFERENTIAL_PROGRAMS", 6);
@@ -204,7 +318,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
     const std::vector<std::uint32_t> seeds =
         chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13, 24};
     int gates = 0, feedback = 0, selfLinks = 0, typed = 0, notFinite = 0, readBack = 0;
-    int twoBranches = 0, bothWays = 0, readBothWays = 0, disagreements = 0;
+    int twoBranches = 0, bothWays = 0, readBothWays = 0, restarted = 0, disagreements = 0;
     for (std::uint32_t seed : seeds) {
         const std::vector<RuntimeRun> runtime =
             runtimeRuns({QString::number(seed), QString::number(programs)});
@@ -224,6 +338,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
             }
             twoBranches += !c.intoFirst.empty();
             bothWays += c.inOut;
+            restarted += c.restartAfter > 0;
             for (const std::vector<double>& values : c.inputs)
                 for (double v : values)
                     notFinite += !std::isfinite(v);
@@ -248,6 +363,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         EXPECT_GT(twoBranches, 0);
         EXPECT_GT(bothWays, 0);
         EXPECT_GT(readBothWays, 0);
+        EXPECT_GT(restarted, 0);
     }
 }
 

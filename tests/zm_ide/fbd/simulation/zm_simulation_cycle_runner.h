@@ -108,6 +108,13 @@ protected:
             host->DoStartDebug(&settings, 100);
         Run run;
         for (int k = 0; k < CyclesOf(c); ++k) {
+            if (k > 0 && k == c.restartAfter) {
+                // Reset and started again by the engineer.
+                host->DoResetDebug();
+                if (!waitUntil([this] { return !host->IsDebug(); }))
+                    break;
+                host->DoStartDebug(&settings, 100);
+            }
             for (std::size_t r = 0; r < c.inputs.size(); ++r) {
                 CZMData v(RegisterType(c, r), zmdtValue, c.inputs[r].at(std::size_t(k)));
                 reg(int(r))->SetDebugDataDirectToRegister(&v, zmdtValue, RegisterType(c, r));

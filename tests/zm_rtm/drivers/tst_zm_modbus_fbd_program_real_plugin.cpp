@@ -1,0 +1,287 @@
+// An FBD program of the station between two Modbus TCP devices over the real plug-in, each a
+// libmodbus slave on 127.0.0.1: run on call, it reads a level from the sensors' device and
+// writes a command into the valves' device. The diagram holds what a level lost on its way meets: a
+// gate (a switch the operator sets), a loop (a sum of the gated level and its own output) and a
+// branch (a second block into the command's variable while the gate is shut). While the sensors'
+// device is off, the level the program reads is unreliable, and so is all it computes from it: the
+// command, and the variable a screen shows it through, whichever block writes it; and no such
+// value reaches the valves.
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
+#include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace zm_test;
+
+namespace {
+
+using LT = CZMLinkType;
+
+constexpr long kLevel = 10;   // the sensors' holding register 0
+constexpr long kValve = 20;   // the valves' holding register 0; 21 its position, register 1
+constexpr long kProgram = 30; // "x" 31, "g" 32, "y" 33
+constexpr long kSwitch = 40;  // the operator's switch, the gate
+constexpr long kShown = 41;   // what a screen shows of "y"
+
+class FbdProgramBetweenDevices : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        sensors = std::make_unique<ZMModbusTestSlave>();
+        valves = std::make_unique<ZMModbusTestSlave>();
+        sensors->setHolding(0, 5);
+        void* modbus = plugins.Open("libzm_modbus_clnt.so");
+        auto* sensorsDriver = addRoot(
+            ModbusTCPDriverOfSlaves(modbus, sensors->port(), sensors->port(), 1, "Sensors"));
+        auto* valvesDriver =
+            addRoot(ModbusTCPDriverOfSlaves(modbus, valves->port(), valves->port(), 2, "Valves"));
+        level = addHolding(sensorsDriver, kLevel, "Level", 0);
+        valve = addHolding(valvesDriver, kValve, "Valve", 1);
+        addHolding(valvesDriver, kValve + 1, "Position", 0)->GetSettings().setRegisterAddress(1);
+        operatorSwitch = variable(kSwitch, "Switch");
+        shown = variable(kShown, "Shown");
+        buildProgram();
+        link(kLevel, x);
+        link(kSwitch, g);
+        link(y->GetID(), valve);
+        link(y->GetID(), shown);
+    }
+    void TearDown() override
+    {
+        stage(ZMStageStop);
+        variables.clear();
+        programs.clear();
+        DriverTest::TearDown();
+        plugins.CloseAll();
+    }
+
+    ZMCoreDriverModbusRegisterElement* addHolding(ZMCoreBaseElement* driver, long id,
+                                                  const char* name, int direction)
+    {
+        auto* reg = addTag<ZMCoreDriverModbusRegisterElement>(
+            driver, ZMElementType::Modbus_Register, id, QString::fromLatin1(name), direction, 0);
+        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        reg->GetSettings().setRegisterAddress(0);
+        return reg;
+    }
+    ZMCoreVariableElement* variable(long id, const char* name)
+    {
+        auto* element = new ZMCoreVariableElement(nullptr, ZMElementType::Channel, id,
+                                                  QString::fromLatin1(name));
+        variables.append(QSharedPointer<ZMCoreBaseElement>(element));
+        element->GetSettings().setDimension(dtLREAL);
+        return element;
+    }
+    // to takes the value of the element of id from.
+    template <class Element> static void link(long from, Element* to)
+    {
+        to->GetSettings().GetLinks().LoadLink(to->GetID(), from, ZMLinkType::property, tdIN,
+                                              dtLREAL, false, QString(), QString(), QString());
+    }
+
+    // y := g ? (the sum of x in the cycles g was 1) : 100. The sum reads its own output of the
+    // cycle before; the IF FALSE writes the second register of "y".
+    void buildProgram()
+    {
+        program = new ZMCoreProgramFBDElement(nullptr, ZMElementType::Program_FBD, kProgram,
+                                              QStringLiteral("Dosing"));
+        programs.append(QSharedPointer<ZMCoreBaseElement>(program));
+        program->m_hModuleDll = plugins.Open("libzm_fbd_intrpr.so");
+        program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
+        long id = kProgram;
+        const auto programVariable = [&](const char* name, CZMDirection direction) {
+            auto* v = addChild(program, new ZMCoreProgramFBDElement_Variable(
+                                            program, ZMElementType::Program_FBD_Variable, ++id,
+                                            QString::fromLatin1(name)));
+            v->GetSettings().setVariableName(QString::fromLatin1(name));
+            v->GetSettings().setDirection(direction);
+            v->GetSettings().setDimension(dtLREAL);
+            return v;
+        };
+        x = programVariable("x", tdIN);
+        g = programVariable("g", tdIN);
+        y = programVariable("y", tdOUT);
+        id = kProgram + 100;
+        for (const auto& [name, direction] : {std::pair{"x", tdIN}, std::pair{"g", tdIN},
+                                              std::pair{"y", tdOUT}, std::pair{"y", tdOUT}})
+            addChild(program, new ZMCoreProgramFBD_Element_Register(
+                                  program, ZMElementType::Register, ++id, QString()))
+                ->m_Settings = zm_fbd_test::Register(name, direction);
+        const auto block = [&](const char* title, Zm::uint32_t classId,
+                               std::vector<Zm::CZMEntrySettings> inputs,
+                               Zm::CZMEntrySettings output) {
+            auto* b = addChild(program, new ZMCoreProgramFBD_Element_FBD(
+                                            program, ZMElementType::FBD, ++id, QString()));
+            b->SetFBDSettings(
+                zm_fbd_test::Block(title, classId, unsigned(inputs.size()), 1, "Embedded"));
+            for (const auto& pin : inputs)
+                b->SetEntryInSettings(pin);
+            b->SetEntryOutSettings(output);
+        };
+        using zm_fbd_test::Pin;
+        const Zm::CZMEntrySettings enabled = Pin(tdIN, LT::Constant, 0, 0, 0, dtBOOL);
+        block("IF TRUE", 901, {enabled, Pin(tdIN, LT::RegisterIn, 0), Pin(tdIN, LT::RegisterIn, 1)},
+              Pin(tdOUT, LT::NoLink));
+        block("A+B", 201, {enabled, Pin(tdIN, LT::FBDOut, 1, 0), Pin(tdIN, LT::FBDOut, 0, 0)},
+              Pin(tdOUT, LT::RegisterOut, 2));
+        block("IF FALSE", 902,
+              {enabled, Pin(tdIN, LT::Constant, 0, 0, 100), Pin(tdIN, LT::RegisterIn, 1)},
+              Pin(tdOUT, LT::RegisterOut, 3));
+    }
+
+    // Each element before its children, as the station's cycle walks them.
+    static void walk(ZMCoreBaseElement& element, ZMMainThreadStage stage)
+    {
+        element.ExecuteThread(stage, nullptr, -1, -1);
+        for (const auto& child : std::as_const(element).GetChildren())
+            walk(*child, stage);
+    }
+    static void walk(const ChildElements_sp_t& list, ZMMainThreadStage stage)
+    {
+        for (const auto& element : list)
+            walk(*element, stage);
+    }
+    // A stage of every element, for the once-per-run stages.
+    void stage(ZMMainThreadStage stage)
+    {
+        walk(variables, stage);
+        walk(programs, stage);
+        runStage(stage);
+    }
+    void start()
+    {
+        stage(ZMStageInit);
+        stage(ZMStageStart);
+    }
+    // A cycle of the station: each stage walks the elements of its kind.
+    void fullCycle()
+    {
+        runStage(ZMStageDriversRead);
+        walk(variables, ZMStageVariablesRead);
+        walk(programs, ZMStageProgramsRead);
+        walk(programs, ZMStageProgramsWrite);
+        walk(variables, ZMStageVariablesWrite);
+        runStage(ZMStageDriversWrite);
+    }
+    static bool waitFor(const std::function<bool()>& condition)
+    {
+        return ZMModbusTestSlave::waitFor(condition, std::chrono::milliseconds(120000));
+    }
+    bool cycleUntil(const std::function<bool()>& condition)
+    {
+        return waitFor([&] {
+            fullCycle();
+            return condition();
+        });
+    }
+    // The operator sets the switch.
+    void setSwitch(double on)
+    {
+        operatorSwitch->setData(CZMData(dtLREAL, zmdtValue, on), true, true, true);
+    }
+    // The operator sets the switch, and in the next cycle calls the program.
+    void call(double on)
+    {
+        setSwitch(on);
+        fullCycle();
+        program->DoExecuteProgram(nullptr);
+    }
+    // The values the valves' device was sent, in order.
+    std::vector<double> sent() const
+    {
+        std::vector<double> values;
+        for (const auto& request : valves->requests())
+            if (request.function == 6 || request.function == 16)
+                for (std::uint16_t v : request.values)
+                    values.push_back(v);
+        return values;
+    }
+    // Cycles until the valves' device has been asked for its position five more times, time
+    // enough for a write the cycles queued to reach it.
+    void keepPolling()
+    {
+        const std::size_t before = valves->requests().size();
+        EXPECT_TRUE(cycleUntil([&] { return valves->requests().size() >= before + 5; }));
+    }
+
+    ProgramPlugins plugins;
+    ChildElements_sp_t variables, programs; // the drivers are the roots
+    std::unique_ptr<ZMModbusTestSlave> sensors, valves;
+    ZMCoreDriverModbusRegisterElement* level = nullptr;
+    ZMCoreDriverModbusRegisterElement* valve = nullptr;
+    ZMCoreVariableElement* operatorSwitch = nullptr;
+    ZMCoreVariableElement* shown = nullptr;
+    ZMCoreProgramFBDElement* program = nullptr;
+    ZMCoreProgramFBDElement_Variable *x = nullptr, *g = nullptr, *y = nullptr;
+};
+
+TEST_F(FbdProgramBetweenDevices, AValueLostOnItsWayPassesGateLoopAndBranchUnreliableAndUnsent)
+{
+    start();
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(kLevel) && valueOf(level) == 5; }));
+    // The branch's 100, the sum of the level once, the branch again: each goes out.
+    for (const auto& [on, expected] : {std::pair{0, 100}, std::pair{1, 5}, std::pair{0, 100}}) {
+        call(on);
+        EXPECT_EQ(valueOf(y), expected);
+        EXPECT_FALSE(y->valueUnreliable());
+        ASSERT_TRUE(cycleUntil([&] { return valves->holding(0) == expected; }));
+    }
+    EXPECT_EQ(sent(), (std::vector<double>{100, 5, 100}));
+
+    // The sensors' device goes off: the level keeps its 5, unreliable.
+    const int port = sensors->port();
+    sensors.reset();
+    ASSERT_TRUE(cycleUntil([&] { return unreliable(kLevel); }));
+    const std::size_t before = sent().size();
+    // Through the branch (the gate shut), the gate and the loop (open), and the branch again;
+    // the value of a run on call would go out even when equal to the last one sent.
+    for (const auto& [on, expected] : {std::pair{0, 100}, std::pair{1, 10}, std::pair{0, 100}}) {
+        SCOPED_TRACE(on);
+        call(on);
+        fullCycle();
+        EXPECT_EQ(valueOf(y), expected);
+        EXPECT_TRUE(y->valueUnreliable());
+        EXPECT_TRUE(unreliable(kShown));
+        EXPECT_TRUE(unreliable(kValve));
+    }
+    keepPolling();
+    const std::vector<double> values = sent();
+    EXPECT_EQ(std::vector<double>(values.begin() + long(before), values.end()),
+              std::vector<double>{})
+        << "a value computed from the lost level went out";
+    EXPECT_EQ(valves->holding(0), 100);
+
+    // The device comes back with 7. The sum the next run gives, 17, is built on the 10 of the
+    // run before, made from the lost level: unreliable, held. The run after it is current.
+    sensors = std::make_unique<ZMModbusTestSlave>(port);
+    sensors->setHolding(0, 7);
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(kLevel) && valueOf(level) == 7; }));
+    call(1);
+    fullCycle();
+    EXPECT_EQ(valueOf(y), 17);
+    EXPECT_TRUE(y->valueUnreliable());
+    EXPECT_TRUE(unreliable(kShown));
+    call(1);
+    EXPECT_EQ(valueOf(y), 24);
+    EXPECT_FALSE(y->valueUnreliable());
+    ASSERT_TRUE(cycleUntil([&] { return valves->holding(0) == 24; }));
+    EXPECT_FALSE(unreliable(kShown));
+    const std::vector<double> after = sent();
+    EXPECT_EQ(std::vector<double>(after.begin() + long(before), after.end()),
+              std::vector<double>{24});
+}
+
+} // namespace
