@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -247,6 +248,7 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
     // The one place where any driver's read decides whether its tag may be handed on: a value
     // the device did not give now is unreliable; cleared only after the fresh value is stored.
     data->setValueUnreliable(!delivered);
+    tellNoNumber(driver, tag, tagName);
     settleReadBack(tag, delivered && !manualControl, wroteNow);
 }
 
@@ -312,8 +314,42 @@ bool ZMValuePathDriverInterpetator::freshRead(ZMCoreBaseElement* tag, const QStr
         if (now - seen->seenAt > bound)
             return false;
     }
+    // A device that gives no number (the NaN of a float register whose sensor is broken) gives
+    // no reading: stored, it classed as the normal range of every limit (no comparison holds)
+    // and reached an integer tag as an arbitrary number that looked current.
+    if (std::isnan(read)) {
+        m_NoNumberReads.insert(tag);
+        return false;
+    }
+    m_NoNumberReads.remove(tag);
     value = read;
     return true;
+}
+
+void ZMValuePathDriverInterpetator::tellNoNumber(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                                                 const QString& tagName)
+{
+    const bool now = m_NoNumberReads.contains(tag);
+    if (now == m_NoNumberTold.contains(tag))
+        return;
+    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tagName).arg(tag->GetID());
+    const QString sender = driver ? driver->GetName() : QString();
+    const QString connection = QStringLiteral("reading of \"%1\"").arg(tagName);
+    if (now) {
+        m_NoNumberTold.insert(tag);
+        zm_rtm::ShowConnectionMessage(
+            QStringLiteral("unreliable"),
+            QStringLiteral("%1 reads no number (NaN) from its device: its value is unreliable and "
+                           "keeps its last reading until the device gives a number again; see to "
+                           "the device and its sensor.")
+                .arg(what),
+            sender, connection);
+        return;
+    }
+    m_NoNumberTold.remove(tag);
+    zm_rtm::ShowConnectionMessage(
+        QStringLiteral("normal"),
+        QStringLiteral("%1 reads a number from its device again.").arg(what), sender, connection);
 }
 
 bool ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,

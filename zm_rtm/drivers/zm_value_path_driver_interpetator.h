@@ -16,7 +16,8 @@
 //      filtered change message.
 // A filter text that does not hold the six parts of a converter text reads as path A.
 // After each read the tag is unreliable exactly when the device did not deliver its value
-// (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot), or when the
+// (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot; a device that
+// gives no number, a NaN, delivers none and is told once, tellNoNumber), or when the
 // device's answer behind it is older than the driver can account for (freshnessBoundMs: the
 // answer first seen longer ago, for a plug-in that tells its answers apart); an output tag is
 // unreliable while one of the sources of its incoming links is. The answers' ages and the writes'
@@ -163,6 +164,9 @@ protected:
 private:
     // The device read of every path: true only with a value the device gave within the bound.
     bool freshRead(ZMCoreBaseElement* tag, const QString& name, double& value);
+    // Tells once when a tag's device begins to give no number (NaN) in place of its value
+    // ("unreliable", connection "reading of "Level"") and once when it gives one again ("normal").
+    void tellNoNumber(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, const QString& tagName);
     // Each path answers whether the device delivered the value (manual control always does).
     bool readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
                    long messageLogIndex, bool manualControl, const QString& tagName,
@@ -247,6 +251,10 @@ private:
         quint64 stamp = 0;
     };
     QHash<const ZMCoreBaseElement*, ReadBack> m_ReadBacks;
+    // The tags whose device answered their last read with no number (NaN), and those of them
+    // told so.
+    QSet<const ZMCoreBaseElement*> m_NoNumberReads;
+    QSet<const ZMCoreBaseElement*> m_NoNumberTold;
 };
 
 // Step 5: the converted value of a device value under a valid converter text; the converted
