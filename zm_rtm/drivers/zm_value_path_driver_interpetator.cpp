@@ -10,6 +10,7 @@
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/drivers/zm_value_fit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -421,7 +422,8 @@ bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
     return true;
 }
 
-bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
+bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
+                                                      ZMCoreBaseElement* tag,
                                                       IZMCoreDatableElement& data, int direction,
                                                       ZMProcessingDataSettings& processing)
 {
@@ -447,6 +449,14 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
             continue;
         const double farValue = slotOf(*farData, true).to_double();
         const CZMData own = slotOf(data, true);
+        // A number the tag's type cannot hold would go out as another one (70000 into a UINT
+        // register as 4464, -1 as 65535, no number as 0) and be answered as written.
+        const QString unfit = zm_value_fit::Refusal(own, farValue);
+        if (!unfit.isEmpty()) {
+            refuseLinkValue(driver, tag, *far, farValue, unfit);
+            continue;
+        }
+        m_RefusedLinkValues.remove(tag);
         const CZMData next = valueLike(own, farValue);
         // What the slot holds at a start was sent in another run, or never (the default), and the
         // device may have been changed by someone else meanwhile: the first value given in this
@@ -486,6 +496,33 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
     if (found && direction == kDirectionOutput)
         data.setValueUnreliable(unreliable);
     return found && unreliable;
+}
+
+void ZMValuePathDriverInterpetator::refuseLinkValue(ZMCoreBaseElement* driver,
+                                                    ZMCoreBaseElement* tag,
+                                                    const ZMCoreBaseElement& source, double value,
+                                                    const QString& why)
+{
+    const auto told = m_RefusedLinkValues.constFind(tag);
+    if (told != m_RefusedLinkValues.constEnd() &&
+        (*told == value || (std::isnan(*told) && std::isnan(value))))
+        return;
+    m_RefusedLinkValues.insert(tag, value);
+    const QString text =
+        QStringLiteral("The value %1 that \"%2\" (id %3) gives \"%4\" (id %5) is not written: "
+                       "%6; it is not sent and its device keeps what it holds. Give \"%2\" a "
+                       "number that type holds, or \"%4\" a type that holds the number.")
+            .arg(value, 0, 'g', 15)
+            .arg(source.GetName())
+            .arg(source.GetID())
+            .arg(tag->GetName())
+            .arg(tag->GetID())
+            .arg(why);
+    zm_rtm::ShowConnectionMessage(QStringLiteral("malfunction"), text,
+                                  driver ? driver->GetName() : QString(), QString(),
+                                  zm_rtm::StandardError::TellAsFault);
+    if (const auto& tell = zm_rtm::GetDriverServices().tellOperator)
+        tell(text);
 }
 
 bool ZMValuePathDriverInterpetator::holdWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
@@ -545,7 +582,7 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     // it for those who would write into the tag from outside (another station over R5).
     if (direction == kDirectionOutput && driver && driver->AsDriver())
         driver->AsDriver()->SetDeviceAnswers(deviceAnswering());
-    const bool sourcesUnreliable = pullIncomingLinks(tag, *data, direction, *processing);
+    const bool sourcesUnreliable = pullIncomingLinks(driver, tag, *data, direction, *processing);
     endDroppedWriteNotice(driver, tag, tagName);
     const bool pending = processing->Execute() != kExecuteOnChange || data->dataChanged();
     // What goes out is the value slot of an output, the output slot of a tag that also reads

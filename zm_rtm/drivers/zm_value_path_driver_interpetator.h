@@ -179,8 +179,15 @@ private:
                    const QString& tagName);
     // Step 2 of the write path: the values of the incoming links into the tag; true when one of
     // their sources is unreliable.
-    bool pullIncomingLinks(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, int direction,
+    // A value its tag's type cannot hold (zm_value_fit::Refusal) is not taken: the tag keeps
+    // its slot, so nothing goes out, and refuseLinkValue tells it.
+    bool pullIncomingLinks(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                           IZMCoreDatableElement& data, int direction,
                            ZMProcessingDataSettings& processing);
+    // Tells once per value given ("malfunction", sender the driver's name, on standard error and
+    // to the operator) that source's value for tag is not written, and why.
+    void refuseLinkValue(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                         const ZMCoreBaseElement& source, double value, const QString& why);
     // Whether the tag's write is held: a write is pending and its value unreliable. The start
     // and the end of a hold are told once each in the event log, sender the driver's name, the
     // end once the value has been reliable for the hold of a connection's trouble
@@ -254,6 +261,8 @@ private:
     // The tags whose device answered their last read with no number (NaN), and those of them
     // told so.
     QSet<const ZMCoreBaseElement*> m_NoNumberReads;
+    // Per tag, the value of an incoming link last refused as one its type cannot hold.
+    QHash<const ZMCoreBaseElement*, double> m_RefusedLinkValues;
     QSet<const ZMCoreBaseElement*> m_NoNumberTold;
 };
 
