@@ -40,7 +40,9 @@ QString Refusal(const CZMData& own, double value)
     }
     if (!outside)
         return QString();
-    return QStringLiteral("%1 is outside the range of its type %2").arg(value, 0, 'g', 15).arg(type);
+    return QStringLiteral("%1 is outside the range of its type %2")
+        .arg(value, 0, 'g', 15)
+        .arg(type);
 }
 
 } // namespace zm_value_fit
