@@ -450,8 +450,10 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
         const double farValue = slotOf(*farData, true).to_double();
         const CZMData own = slotOf(data, true);
         // A number the tag's type cannot hold would go out as another one (70000 into a UINT
-        // register as 4464, -1 as 65535, no number as 0) and be answered as written.
-        const QString unfit = zm_value_fit::Refusal(own, farValue);
+        // register as 4464, -1 as 65535, no number as 0) and be answered as written. A tag of
+        // a type without numbers takes what it took before.
+        const bool numeric = own.type == zmdtValue && isNumericDimension(own.dimension);
+        const QString unfit = numeric ? zm_value_fit::Refusal(own, farValue) : QString();
         if (!unfit.isEmpty()) {
             refuseLinkValue(driver, tag, *far, farValue, unfit);
             continue;
