@@ -319,18 +319,32 @@ bool ZMValuePathDriverInterpetator::freshRead(ZMCoreBaseElement* tag, const QStr
     // no reading: stored, it classed as the normal range of every limit (no comparison holds)
     // and reached an integer tag as an arbitrary number that looked current.
     if (std::isnan(read)) {
-        m_NoNumberReads.insert(tag);
+        m_UnfitReads.insert(tag, QStringLiteral("no number (NaN)"));
         return false;
     }
-    m_NoNumberReads.remove(tag);
+    m_UnfitReads.remove(tag);
     value = read;
     return true;
+}
+
+bool ZMValuePathDriverInterpetator::takes(ZMCoreBaseElement* tag, const CZMData& own, double stored)
+{
+    // Stored, a number the tag's type cannot hold became another that looked current (70000
+    // from a 16-bit register's cell as 4464, -5 as 65531).
+    const bool numeric = own.type == zmdtValue && isNumericDimension(own.dimension);
+    const QString refusal = numeric ? zm_value_fit::Refusal(own, stored) : QString();
+    if (refusal.isEmpty())
+        return true;
+    m_UnfitReads.insert(tag, QStringLiteral("%1, which it cannot take: %2")
+                                 .arg(QString::number(stored, 'g', 15), refusal));
+    return false;
 }
 
 void ZMValuePathDriverInterpetator::tellNoNumber(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
                                                  const QString& tagName)
 {
-    const bool now = m_NoNumberReads.contains(tag);
+    const auto unfit = m_UnfitReads.constFind(tag);
+    const bool now = unfit != m_UnfitReads.constEnd();
     if (now == m_NoNumberTold.contains(tag))
         return;
     const QString what = QStringLiteral("\"%1\" (id %2)").arg(tagName).arg(tag->GetID());
@@ -340,17 +354,18 @@ void ZMValuePathDriverInterpetator::tellNoNumber(ZMCoreBaseElement* driver, ZMCo
         m_NoNumberTold.insert(tag);
         zm_rtm::ShowConnectionMessage(
             QStringLiteral("unreliable"),
-            QStringLiteral("%1 reads no number (NaN) from its device: its value is unreliable and "
-                           "keeps its last reading until the device gives a number again; see to "
-                           "the device and its sensor.")
-                .arg(what),
+            QStringLiteral("%1 reads %2 from its device: its value is unreliable and keeps its "
+                           "last reading until the device gives a number it takes again; see to "
+                           "the device and its sensor, or give %1 a type that holds the value.")
+                .arg(what, *unfit),
             sender, connection);
         return;
     }
     m_NoNumberTold.remove(tag);
     zm_rtm::ShowConnectionMessage(
         QStringLiteral("normal"),
-        QStringLiteral("%1 reads a number from its device again.").arg(what), sender, connection);
+        QStringLiteral("%1 reads a number it takes from its device again.").arg(what), sender,
+        connection);
 }
 
 bool ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
@@ -358,7 +373,8 @@ bool ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDat
                                               bool manualControl, const QString& tagName,
                                               ZMProcessingDataSettings* processing)
 {
-    if (!manualControl && !freshRead(tag, tagName, value))
+    if (!manualControl &&
+        (!freshRead(tag, tagName, value) || !takes(tag, slotOf(data, true), value)))
         return false;
     const PathSteps steps = pathSteps();
     // The first value after a loss (or in a run) is archived even when it equals the last one:
@@ -386,7 +402,7 @@ bool ZMValuePathDriverInterpetator::readPathB(ZMCoreBaseElement* tag, IZMCoreDat
     const bool ok = manualControl || freshRead(tag, tagName, value);
     CZMData converted;
     const double result = ZMConvertDeviceValue(value, params, converted);
-    if (!ok)
+    if (!ok || (!manualControl && !takes(tag, slotOf(data, true), result)))
         return false;
     if (pathSteps().limitCheckInB && !LimitCheck(processing, slotOf(data, true), value, tagName))
         return true;
@@ -399,7 +415,8 @@ bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
                                               double value, QString& params, long messageLogIndex,
                                               bool manualControl, const QString& tagName)
 {
-    if (!manualControl && !freshRead(tag, tagName, value))
+    if (!manualControl &&
+        (!freshRead(tag, tagName, value) || !takes(tag, slotOf(data, true), value)))
         return false;
     // The tag keeps the device value; only the converted value is compared and reported.
     data.setData(valueLike(slotOf(data, true), value), false, false, true);

@@ -17,7 +17,8 @@
 // A filter text that does not hold the six parts of a converter text reads as path A.
 // After each read the tag is unreliable exactly when the device did not deliver its value
 // (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot; a device that
-// gives no number, a NaN, delivers none and is told once, tellNoNumber), or when the
+// gives no number, a NaN, or one the tag's type cannot hold delivers none and is told once,
+// tellNoNumber), or when the
 // device's answer behind it is older than the driver can account for (freshnessBoundMs: the
 // answer first seen longer ago, for a plug-in that tells its answers apart); an output tag is
 // unreliable while one of the sources of its incoming links is. The answers' ages and the writes'
@@ -164,8 +165,13 @@ protected:
 private:
     // The device read of every path: true only with a value the device gave within the bound.
     bool freshRead(ZMCoreBaseElement* tag, const QString& name, double& value);
-    // Tells once when a tag's device begins to give no number (NaN) in place of its value
-    // ("unreliable", connection "reading of "Level"") and once when it gives one again ("normal").
+    // Whether the tag takes stored, the number a path stores from its device: false, noted for
+    // tellNoNumber, for one its type cannot hold (zm_value_fit::Refusal), which would be stored
+    // as another number.
+    bool takes(ZMCoreBaseElement* tag, const CZMData& own, double stored);
+    // Tells once when a tag's device begins to give no number (NaN), or one the tag's type cannot
+    // hold, in place of its value ("unreliable", connection "reading of "Level"") and once when it
+    // gives one it takes again ("normal").
     void tellNoNumber(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, const QString& tagName);
     // Each path answers whether the device delivered the value (manual control always does).
     bool readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
@@ -258,9 +264,9 @@ private:
         quint64 stamp = 0;
     };
     QHash<const ZMCoreBaseElement*, ReadBack> m_ReadBacks;
-    // The tags whose device answered their last read with no number (NaN), and those of them
-    // told so.
-    QSet<const ZMCoreBaseElement*> m_NoNumberReads;
+    // The tags whose device answered their last read with no number (NaN) or one their type
+    // cannot hold, with what it gave, and those of them told so.
+    QHash<const ZMCoreBaseElement*, QString> m_UnfitReads;
     // Per tag, the value of an incoming link last refused as one its type cannot hold.
     QHash<const ZMCoreBaseElement*, double> m_RefusedLinkValues;
     QSet<const ZMCoreBaseElement*> m_NoNumberTold;
