@@ -249,7 +249,7 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
     // The one place where any driver's read decides whether its tag may be handed on: a value
     // the device did not give now is unreliable; cleared only after the fresh value is stored.
     data->setValueUnreliable(!delivered);
-    tellNoNumber(driver, tag, tagName);
+    tellUnfitReading(driver, tag, tagName);
     settleReadBack(tag, delivered && !manualControl, wroteNow);
 }
 
@@ -340,18 +340,18 @@ bool ZMValuePathDriverInterpetator::takes(ZMCoreBaseElement* tag, const CZMData&
     return false;
 }
 
-void ZMValuePathDriverInterpetator::tellNoNumber(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
-                                                 const QString& tagName)
+void ZMValuePathDriverInterpetator::tellUnfitReading(ZMCoreBaseElement* driver,
+                                                     ZMCoreBaseElement* tag, const QString& tagName)
 {
     const auto unfit = m_UnfitReads.constFind(tag);
     const bool now = unfit != m_UnfitReads.constEnd();
-    if (now == m_NoNumberTold.contains(tag))
+    if (now == m_UnfitReadsTold.contains(tag))
         return;
     const QString what = QStringLiteral("\"%1\" (id %2)").arg(tagName).arg(tag->GetID());
     const QString sender = driver ? driver->GetName() : QString();
     const QString connection = QStringLiteral("reading of \"%1\"").arg(tagName);
     if (now) {
-        m_NoNumberTold.insert(tag);
+        m_UnfitReadsTold.insert(tag);
         zm_rtm::ShowConnectionMessage(
             QStringLiteral("unreliable"),
             QStringLiteral("%1 reads %2 from its device: its value is unreliable and keeps its "
@@ -361,7 +361,7 @@ void ZMValuePathDriverInterpetator::tellNoNumber(ZMCoreBaseElement* driver, ZMCo
             sender, connection);
         return;
     }
-    m_NoNumberTold.remove(tag);
+    m_UnfitReadsTold.remove(tag);
     zm_rtm::ShowConnectionMessage(
         QStringLiteral("normal"),
         QStringLiteral("%1 reads a number it takes from its device again.").arg(what), sender,

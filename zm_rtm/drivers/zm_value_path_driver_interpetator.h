@@ -18,7 +18,7 @@
 // After each read the tag is unreliable exactly when the device did not deliver its value
 // (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot; a device that
 // gives no number, a NaN, or one the tag's type cannot hold delivers none and is told once,
-// tellNoNumber), or when the
+// tellUnfitReading), or when the
 // device's answer behind it is older than the driver can account for (freshnessBoundMs: the
 // answer first seen longer ago, for a plug-in that tells its answers apart); an output tag is
 // unreliable while one of the sources of its incoming links is. The answers' ages and the writes'
@@ -166,13 +166,14 @@ private:
     // The device read of every path: true only with a value the device gave within the bound.
     bool freshRead(ZMCoreBaseElement* tag, const QString& name, double& value);
     // Whether the tag takes stored, the number a path stores from its device: false, noted for
-    // tellNoNumber, for one its type cannot hold (zm_value_fit::Refusal), which would be stored
+    // tellUnfitReading, for one its type cannot hold (zm_value_fit::Refusal), which would be stored
     // as another number.
     bool takes(ZMCoreBaseElement* tag, const CZMData& own, double stored);
     // Tells once when a tag's device begins to give no number (NaN), or one the tag's type cannot
     // hold, in place of its value ("unreliable", connection "reading of "Level"") and once when it
     // gives one it takes again ("normal").
-    void tellNoNumber(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, const QString& tagName);
+    void tellUnfitReading(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                          const QString& tagName);
     // Each path answers whether the device delivered the value (manual control always does).
     bool readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
                    long messageLogIndex, bool manualControl, const QString& tagName,
@@ -269,7 +270,7 @@ private:
     QHash<const ZMCoreBaseElement*, QString> m_UnfitReads;
     // Per tag, the value of an incoming link last refused as one its type cannot hold.
     QHash<const ZMCoreBaseElement*, double> m_RefusedLinkValues;
-    QSet<const ZMCoreBaseElement*> m_NoNumberTold;
+    QSet<const ZMCoreBaseElement*> m_UnfitReadsTold;
 };
 
 // Step 5: the converted value of a device value under a valid converter text; the converted
