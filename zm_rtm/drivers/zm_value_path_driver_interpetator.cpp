@@ -317,9 +317,11 @@ bool ZMValuePathDriverInterpetator::freshRead(ZMCoreBaseElement* tag, const QStr
     }
     // A device that gives no number (the NaN of a float register whose sensor is broken) gives
     // no reading: stored, it classed as the normal range of every limit (no comparison holds)
-    // and reached an integer tag as an arbitrary number that looked current.
-    if (std::isnan(read)) {
-        m_UnfitReads.insert(tag, QStringLiteral("no number (NaN)"));
+    // and reached an integer tag as an arbitrary number that looked current. An infinity (a
+    // transmitter's overflow) is no level either, and a filter turned it into an arbitrary one.
+    if (!std::isfinite(read)) {
+        m_UnfitReads.insert(tag, std::isnan(read) ? QStringLiteral("no number (NaN)")
+                                                  : QStringLiteral("an infinity"));
         return false;
     }
     m_UnfitReads.remove(tag);

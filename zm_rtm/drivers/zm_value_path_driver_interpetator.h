@@ -17,8 +17,8 @@
 // A filter text that does not hold the six parts of a converter text reads as path A.
 // After each read the tag is unreliable exactly when the device did not deliver its value
 // (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot; a device that
-// gives no number, a NaN, or one the tag's type cannot hold delivers none and is told once,
-// tellUnfitReading), or when the
+// gives no number, a NaN, an infinity or a number the tag's type cannot hold delivers none and is
+// told once, tellUnfitReading), or when the
 // device's answer behind it is older than the driver can account for (freshnessBoundMs: the
 // answer first seen longer ago, for a plug-in that tells its answers apart); an output tag is
 // unreliable while one of the sources of its incoming links is. The answers' ages and the writes'
@@ -169,9 +169,9 @@ private:
     // tellUnfitReading, for one its type cannot hold (zm_value_fit::Refusal), which would be stored
     // as another number.
     bool takes(ZMCoreBaseElement* tag, const CZMData& own, double stored);
-    // Tells once when a tag's device begins to give no number (NaN), or one the tag's type cannot
-    // hold, in place of its value ("unreliable", connection "reading of "Level"") and once when it
-    // gives one it takes again ("normal").
+    // Tells once when a tag's device begins to give no number (NaN), an infinity or a number the
+    // tag's type cannot hold in place of its value ("unreliable", connection "reading of
+    // "Level"") and once when it gives one it takes again ("normal").
     void tellUnfitReading(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
                           const QString& tagName);
     // Each path answers whether the device delivered the value (manual control always does).

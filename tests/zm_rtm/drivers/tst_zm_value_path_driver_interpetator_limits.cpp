@@ -322,9 +322,10 @@ TEST_P(ModbusLimitsTest, ACoilSwitchedOnInsideTheHysteresisWarnsAndIsHeldBack)
     run(kCoilSteps, [&](double reading) { setCoil(2, reading != 0.0); });
 }
 
-// A float register that holds no number (the NaN a transmitter gives for a broken sensor) gives
-// no reading: the tags keep their last value and turn unreliable, and no limit record says the
-// level came back to normal. It once classed as the normal range and ended the alarm.
+// A float register that holds no number (the NaN a transmitter gives for a broken sensor), or an
+// infinity, gives no reading: the tags keep their last value and turn unreliable, and no limit
+// record says the level came back to normal. It once classed as the normal range and ended the
+// alarm.
 TEST_P(ModbusLimitsTest, AFloatHoldingNoNumberIsNoReadingAndEndsNoAlarm)
 {
     constexpr int kAddress = 13;
@@ -379,37 +380,47 @@ TEST_P(ModbusLimitsTest, AFloatHoldingNoNumberIsNoReadingAndEndsNoAlarm)
     ASSERT_FALSE(borders.empty());
     ASSERT_EQ(borders.back().zone, 5) << "over HL";
 
-    borders.clear();
-    set(std::numeric_limits<double>::quiet_NaN());
-    ASSERT_TRUE(settled([](ZMCoreDriverModbusRegisterElement* tag) {
-        return tag->valueUnreliable() || std::isnan(valueOf(tag));
-    }));
-    cycle();
-    for (const Watched& w : watched) {
-        const std::string where =
-            w.tag->GetName().toStdString() + (w.pathA ? " (path A)" : " (path B)");
-        EXPECT_TRUE(w.tag->valueUnreliable()) << where;
-        EXPECT_EQ(valueOf(w.tag), 97) << where << ": the last reading is kept";
-    }
-    for (const BordersMessage& record : borders)
-        ADD_FAILURE() << "limit record of zone " << record.zone << " for "
-                      << record.sender.toStdString() << ", value " << record.value;
-    // Told once each, however many readings give no number.
-    for (int i = 0; i < 3; ++i)
+    // An infinity is no reading either: the float of an overflowed transmitter, not a level.
+    for (const double noReading :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(noReading);
+        set(97);
+        ASSERT_TRUE(settled(reads(97)));
+        borders.clear();
+        told.clear();
+        set(noReading);
+        ASSERT_TRUE(settled([](ZMCoreDriverModbusRegisterElement* tag) {
+            return tag->valueUnreliable() || !std::isfinite(valueOf(tag));
+        }));
         cycle();
-    EXPECT_TRUE(toldOfEach("unreliable"));
+        for (const Watched& w : watched) {
+            const std::string where =
+                w.tag->GetName().toStdString() + (w.pathA ? " (path A)" : " (path B)");
+            EXPECT_TRUE(w.tag->valueUnreliable()) << where;
+            EXPECT_EQ(valueOf(w.tag), 97) << where << ": the last reading is kept";
+        }
+        for (const BordersMessage& record : borders)
+            ADD_FAILURE() << "limit record of zone " << record.zone << " for "
+                          << record.sender.toStdString() << ", value " << record.value;
+        // Told once each, however many readings give no number.
+        for (int i = 0; i < 3; ++i)
+            cycle();
+        EXPECT_TRUE(toldOfEach("unreliable"));
 
-    set(50);
-    ASSERT_TRUE(settled(reads(50)));
-    for (const Watched& w : watched) {
-        EXPECT_FALSE(w.tag->valueUnreliable());
-        EXPECT_EQ(valueOf(w.tag), 50);
-        const auto normal = std::count_if(borders.begin(), borders.end(), [&](const auto& record) {
-            return record.sender == w.tag->GetName() && record.zone == 0 && record.value == 50;
-        });
-        EXPECT_EQ(normal, 1) << w.tag->GetName().toStdString() << ": back to normal with 50";
+        set(50);
+        ASSERT_TRUE(settled(reads(50)));
+        for (const Watched& w : watched) {
+            EXPECT_FALSE(w.tag->valueUnreliable());
+            EXPECT_EQ(valueOf(w.tag), 50);
+            const auto normal =
+                std::count_if(borders.begin(), borders.end(), [&](const auto& record) {
+                    return record.sender == w.tag->GetName() && record.zone == 0 &&
+                           record.value == 50;
+                });
+            EXPECT_EQ(normal, 1) << w.tag->GetName().toStdString() << ": back to normal with 50";
+        }
+        EXPECT_TRUE(toldOfEach("normal"));
     }
-    EXPECT_TRUE(toldOfEach("normal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ModbusLimitsTest,
