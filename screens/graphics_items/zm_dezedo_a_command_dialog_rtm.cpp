@@ -99,7 +99,9 @@ void withdraw(IZMCoreDatableElement& data, long code, bool valueSlot)
 {
     CZMData waiting;
     data.getData(waiting, valueSlot);
-    if (data.dataChanged() && static_cast<long>(waiting.to_double()) == code)
+    // Compared as numbers: a value given meanwhile may be no whole number (a NaN, 1e300), whose
+    // conversion to an integer is undefined.
+    if (data.dataChanged() && waiting.to_double() == static_cast<double>(code))
         data.setDataChanged(false);
 }
 

@@ -62,14 +62,14 @@ QString Unescape(QString text)
 
 QString NumberText(double value, int format)
 {
-    if (format == 0)
+    // No number and the infinities have no whole number to show: shown as 0 or as the end of
+    // the 64-bit range, they read as a measured value. They show as in the general format.
+    if (format == 0 || !std::isfinite(value))
         return QStringLiteral("%1").arg(value, 0, 'g', -1);
-    // Truncation of a value outside the 64-bit range (or not a number) is undefined; such a value
-    // shows as the nearest end of the range (not a number as 0).
+    // Truncation of a value outside the 64-bit range is undefined; such a value shows as the
+    // nearest end of the range.
     qint64 n = 0;
-    if (std::isnan(value))
-        n = 0;
-    else if (value >= 9223372036854775807.0)
+    if (value >= 9223372036854775807.0)
         n = std::numeric_limits<qint64>::max();
     else if (value <= -9223372036854775808.0)
         n = std::numeric_limits<qint64>::min();

@@ -12,6 +12,7 @@
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_net_driver_interpetator.h"
+#include "zm_rtm/drivers/zm_value_fit.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -188,44 +189,15 @@ QString refusalNow(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement&
     return why;
 }
 
-// The lowest and highest whole number of an integer dimension, as doubles (the top of the 64-bit
-// kinds is the first number beyond them).
-struct WholeRange
-{
-    double lowest;
-    double beyond;
-};
-WholeRange wholeRange(CZMDataDimension dimension)
-{
-    const bool isSigned =
-        dimension == dtSINT || dimension == dtINT || dimension == dtDINT || dimension == dtLINT;
-    const double span = std::ldexp(1.0, IntegerDimensionWidth(dimension));
-    return isSigned ? WholeRange{-span / 2, span / 2} : WholeRange{0.0, span};
-}
-
 // The written number as the element's own type holds it (typed, a scalar of the value slot's
-// dimension); empty when it does, otherwise why not. A fraction is cut toward zero for an
-// integer kind, as an operator's entry is; a number beyond its range is refused rather than
-// wrapped into another, and a type without numbers (a text) keeps what it holds.
+// dimension); empty when it does, otherwise why not (zm_value_fit::Refusal: a number beyond the
+// type's range is refused rather than wrapped into another, and a type without numbers, a text,
+// keeps what it holds).
 QString typedValue(const CZMData& own, double value, CZMData& typed)
 {
-    const QString type = QString::fromStdString(GetDimensionStr(own.type, own.dimension));
-    if (!std::isfinite(value))
-        return QStringLiteral("the value is no finite number");
-    if (!isNumericDimension(own.dimension) || own.type == zmdtArray || own.type == zmdtString)
-        return QStringLiteral("its type %1 holds no number").arg(type);
-    if (IntegerDimensionWidth(own.dimension) > 0) {
-        const WholeRange range = wholeRange(own.dimension);
-        const double whole = std::trunc(value);
-        if (whole < range.lowest || whole >= range.beyond)
-            return QStringLiteral("%1 is outside the range of its type %2")
-                .arg(value, 0, 'g', 15)
-                .arg(type);
-    } else if (own.dimension == dtREAL && std::fabs(value) > FLT_MAX) {
-        return QStringLiteral("%1 is outside the range of its type %2")
-            .arg(value, 0, 'g', 15)
-            .arg(type);
-    }
+    const QString refusal = zm_value_fit::Refusal(own, value);
+    if (!refusal.isEmpty())
+        return refusal;
     typed = CZMData(own.dimension, zmdtValue, 0.0);
     typed.init_from_double(value);
     return QString();

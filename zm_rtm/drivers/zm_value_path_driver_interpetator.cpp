@@ -10,9 +10,11 @@
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/drivers/zm_value_fit.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -247,6 +249,7 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
     // The one place where any driver's read decides whether its tag may be handed on: a value
     // the device did not give now is unreliable; cleared only after the fresh value is stored.
     data->setValueUnreliable(!delivered);
+    tellUnfitReading(driver, tag, tagName);
     settleReadBack(tag, delivered && !manualControl, wroteNow);
 }
 
@@ -312,8 +315,59 @@ bool ZMValuePathDriverInterpetator::freshRead(ZMCoreBaseElement* tag, const QStr
         if (now - seen->seenAt > bound)
             return false;
     }
+    // A device that gives no number (the NaN of a float register whose sensor is broken) gives
+    // no reading: stored, it classed as the normal range of every limit (no comparison holds)
+    // and reached an integer tag as an arbitrary number that looked current. An infinity (a
+    // transmitter's overflow) is no level either, and a filter turned it into an arbitrary one.
+    if (!std::isfinite(read)) {
+        m_UnfitReads.insert(tag, std::isnan(read) ? QStringLiteral("no number (NaN)")
+                                                  : QStringLiteral("an infinity"));
+        return false;
+    }
+    m_UnfitReads.remove(tag);
     value = read;
     return true;
+}
+
+bool ZMValuePathDriverInterpetator::takes(ZMCoreBaseElement* tag, const CZMData& own, double stored)
+{
+    // Stored, a number the tag's type cannot hold became another that looked current (70000
+    // from a 16-bit register's cell as 4464, -5 as 65531).
+    const bool numeric = own.type == zmdtValue && isNumericDimension(own.dimension);
+    const QString refusal = numeric ? zm_value_fit::Refusal(own, stored) : QString();
+    if (refusal.isEmpty())
+        return true;
+    m_UnfitReads.insert(tag, QStringLiteral("%1, which it cannot take: %2")
+                                 .arg(QString::number(stored, 'g', 15), refusal));
+    return false;
+}
+
+void ZMValuePathDriverInterpetator::tellUnfitReading(ZMCoreBaseElement* driver,
+                                                     ZMCoreBaseElement* tag, const QString& tagName)
+{
+    const auto unfit = m_UnfitReads.constFind(tag);
+    const bool now = unfit != m_UnfitReads.constEnd();
+    if (now == m_UnfitReadsTold.contains(tag))
+        return;
+    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tagName).arg(tag->GetID());
+    const QString sender = driver ? driver->GetName() : QString();
+    const QString connection = QStringLiteral("reading of \"%1\"").arg(tagName);
+    if (now) {
+        m_UnfitReadsTold.insert(tag);
+        zm_rtm::ShowConnectionMessage(
+            QStringLiteral("unreliable"),
+            QStringLiteral("%1 reads %2 from its device: its value is unreliable and keeps its "
+                           "last reading until the device gives a number it takes again; see to "
+                           "the device and its sensor, or give %1 a type that holds the value.")
+                .arg(what, *unfit),
+            sender, connection);
+        return;
+    }
+    m_UnfitReadsTold.remove(tag);
+    zm_rtm::ShowConnectionMessage(
+        QStringLiteral("normal"),
+        QStringLiteral("%1 reads a number it takes from its device again.").arg(what), sender,
+        connection);
 }
 
 bool ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
@@ -321,7 +375,8 @@ bool ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDat
                                               bool manualControl, const QString& tagName,
                                               ZMProcessingDataSettings* processing)
 {
-    if (!manualControl && !freshRead(tag, tagName, value))
+    if (!manualControl &&
+        (!freshRead(tag, tagName, value) || !takes(tag, slotOf(data, true), value)))
         return false;
     const PathSteps steps = pathSteps();
     // The first value after a loss (or in a run) is archived even when it equals the last one:
@@ -349,7 +404,7 @@ bool ZMValuePathDriverInterpetator::readPathB(ZMCoreBaseElement* tag, IZMCoreDat
     const bool ok = manualControl || freshRead(tag, tagName, value);
     CZMData converted;
     const double result = ZMConvertDeviceValue(value, params, converted);
-    if (!ok)
+    if (!ok || (!manualControl && !takes(tag, slotOf(data, true), result)))
         return false;
     if (pathSteps().limitCheckInB && !LimitCheck(processing, slotOf(data, true), value, tagName))
         return true;
@@ -362,7 +417,8 @@ bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
                                               double value, QString& params, long messageLogIndex,
                                               bool manualControl, const QString& tagName)
 {
-    if (!manualControl && !freshRead(tag, tagName, value))
+    if (!manualControl &&
+        (!freshRead(tag, tagName, value) || !takes(tag, slotOf(data, true), value)))
         return false;
     // The tag keeps the device value; only the converted value is compared and reported.
     data.setData(valueLike(slotOf(data, true), value), false, false, true);
@@ -385,7 +441,8 @@ bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
     return true;
 }
 
-bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
+bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
+                                                      ZMCoreBaseElement* tag,
                                                       IZMCoreDatableElement& data, int direction,
                                                       ZMProcessingDataSettings& processing)
 {
@@ -411,6 +468,16 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
             continue;
         const double farValue = slotOf(*farData, true).to_double();
         const CZMData own = slotOf(data, true);
+        // A number the tag's type cannot hold would go out as another one (70000 into a UINT
+        // register as 4464, -1 as 65535, no number as 0) and be answered as written. A tag of
+        // a type without numbers takes what it took before.
+        const bool numeric = own.type == zmdtValue && isNumericDimension(own.dimension);
+        const QString unfit = numeric ? zm_value_fit::Refusal(own, farValue) : QString();
+        if (!unfit.isEmpty()) {
+            refuseLinkValue(driver, tag, *far, farValue, unfit);
+            continue;
+        }
+        m_RefusedLinkValues.remove(tag);
         const CZMData next = valueLike(own, farValue);
         // What the slot holds at a start was sent in another run, or never (the default), and the
         // device may have been changed by someone else meanwhile: the first value given in this
@@ -450,6 +517,33 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* tag,
     if (found && direction == kDirectionOutput)
         data.setValueUnreliable(unreliable);
     return found && unreliable;
+}
+
+void ZMValuePathDriverInterpetator::refuseLinkValue(ZMCoreBaseElement* driver,
+                                                    ZMCoreBaseElement* tag,
+                                                    const ZMCoreBaseElement& source, double value,
+                                                    const QString& why)
+{
+    const auto told = m_RefusedLinkValues.constFind(tag);
+    if (told != m_RefusedLinkValues.constEnd() &&
+        (*told == value || (std::isnan(*told) && std::isnan(value))))
+        return;
+    m_RefusedLinkValues.insert(tag, value);
+    const QString text =
+        QStringLiteral("The value %1 that \"%2\" (id %3) gives \"%4\" (id %5) is not written: "
+                       "%6; it is not sent and its device keeps what it holds. Give \"%2\" a "
+                       "number that type holds, or \"%4\" a type that holds the number.")
+            .arg(value, 0, 'g', 15)
+            .arg(source.GetName())
+            .arg(source.GetID())
+            .arg(tag->GetName())
+            .arg(tag->GetID())
+            .arg(why);
+    zm_rtm::ShowConnectionMessage(QStringLiteral("malfunction"), text,
+                                  driver ? driver->GetName() : QString(), QString(),
+                                  zm_rtm::StandardError::TellAsFault);
+    if (const auto& tell = zm_rtm::GetDriverServices().tellOperator)
+        tell(text);
 }
 
 bool ZMValuePathDriverInterpetator::holdWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
@@ -509,7 +603,7 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     // it for those who would write into the tag from outside (another station over R5).
     if (direction == kDirectionOutput && driver && driver->AsDriver())
         driver->AsDriver()->SetDeviceAnswers(deviceAnswering());
-    const bool sourcesUnreliable = pullIncomingLinks(tag, *data, direction, *processing);
+    const bool sourcesUnreliable = pullIncomingLinks(driver, tag, *data, direction, *processing);
     endDroppedWriteNotice(driver, tag, tagName);
     const bool pending = processing->Execute() != kExecuteOnChange || data->dataChanged();
     // What goes out is the value slot of an output, the output slot of a tag that also reads

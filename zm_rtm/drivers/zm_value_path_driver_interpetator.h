@@ -16,7 +16,9 @@
 //      filtered change message.
 // A filter text that does not hold the six parts of a converter text reads as path A.
 // After each read the tag is unreliable exactly when the device did not deliver its value
-// (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot), or when the
+// (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot; a device that
+// gives no number, a NaN, an infinity or a number the tag's type cannot hold delivers none and is
+// told once, tellUnfitReading), or when the
 // device's answer behind it is older than the driver can account for (freshnessBoundMs: the
 // answer first seen longer ago, for a plug-in that tells its answers apart); an output tag is
 // unreliable while one of the sources of its incoming links is. The answers' ages and the writes'
@@ -163,6 +165,15 @@ protected:
 private:
     // The device read of every path: true only with a value the device gave within the bound.
     bool freshRead(ZMCoreBaseElement* tag, const QString& name, double& value);
+    // Whether the tag takes stored, the number a path stores from its device: false, noted for
+    // tellUnfitReading, for one its type cannot hold (zm_value_fit::Refusal), which would be stored
+    // as another number.
+    bool takes(ZMCoreBaseElement* tag, const CZMData& own, double stored);
+    // Tells once when a tag's device begins to give no number (NaN), an infinity or a number the
+    // tag's type cannot hold in place of its value ("unreliable", connection "reading of
+    // "Level"") and once when it gives one it takes again ("normal").
+    void tellUnfitReading(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                          const QString& tagName);
     // Each path answers whether the device delivered the value (manual control always does).
     bool readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
                    long messageLogIndex, bool manualControl, const QString& tagName,
@@ -175,8 +186,15 @@ private:
                    const QString& tagName);
     // Step 2 of the write path: the values of the incoming links into the tag; true when one of
     // their sources is unreliable.
-    bool pullIncomingLinks(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, int direction,
+    // A value its tag's type cannot hold (zm_value_fit::Refusal) is not taken: the tag keeps
+    // its slot, so nothing goes out, and refuseLinkValue tells it.
+    bool pullIncomingLinks(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                           IZMCoreDatableElement& data, int direction,
                            ZMProcessingDataSettings& processing);
+    // Tells once per value given ("malfunction", sender the driver's name, on standard error and
+    // to the operator) that source's value for tag is not written, and why.
+    void refuseLinkValue(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                         const ZMCoreBaseElement& source, double value, const QString& why);
     // Whether the tag's write is held: a write is pending and its value unreliable. The start
     // and the end of a hold are told once each in the event log, sender the driver's name, the
     // end once the value has been reliable for the hold of a connection's trouble
@@ -247,6 +265,12 @@ private:
         quint64 stamp = 0;
     };
     QHash<const ZMCoreBaseElement*, ReadBack> m_ReadBacks;
+    // The tags whose device answered their last read with no number (NaN) or one their type
+    // cannot hold, with what it gave, and those of them told so.
+    QHash<const ZMCoreBaseElement*, QString> m_UnfitReads;
+    // Per tag, the value of an incoming link last refused as one its type cannot hold.
+    QHash<const ZMCoreBaseElement*, double> m_RefusedLinkValues;
+    QSet<const ZMCoreBaseElement*> m_UnfitReadsTold;
 };
 
 // Step 5: the converted value of a device value under a valid converter text; the converted

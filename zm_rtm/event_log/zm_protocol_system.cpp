@@ -486,7 +486,9 @@ bool ZMProtocolSystem::ShowClientConnectionRecord(const QString& message, const 
 void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double& previous,
                                    const double& current, const QString& sender, bool unreliable)
 {
-    if (id < 0)
+    // No number (a NaN a program computed) is the value of no row: read as 0 it recorded the
+    // message of 0, and every bit of a bit dictionary as cleared.
+    if (id < 0 || std::isnan(current))
         return;
     std::lock_guard<std::mutex> lock(m_ListLock);
     if (!ZMDictionariesContainer::isInstance())

@@ -323,18 +323,36 @@ bool ZMRTMDebugValueControl::ReadValueAs(CZMDataDimension held, const QString& h
         return readInteger(text, coding, dtULINT, holder, value, reason);
     bool ok = false;
     const double number = text.toDouble(&ok);
+    // A number too large for a double reads as an infinity that is not ok.
+    if (!ok && std::isinf(number)) {
+        reason = tr("%1 is beyond the range of %2.").arg(text, dimensionName(held));
+        return false;
+    }
     if (!ok) {
         reason = tr("\"%1\" is not a number.").arg(text);
         return false;
     }
-    // A REAL holds a float, so its text is rounded and clamped to one; an LREAL takes the
-    // double as typed (rounding it to float sent another value than the operator wrote).
+    // "nan" and "inf" read as numbers, but no device register or program takes them as a value:
+    // sent, they arrived as the largest float or were refused further on, out of sight.
+    if (!std::isfinite(number)) {
+        reason = tr("\"%1\" is not a finite number.").arg(text);
+        return false;
+    }
+    // An LREAL takes the double as typed (rounding it to float sent another value than the
+    // operator wrote); a REAL the nearest float, and a number beyond the float range is refused
+    // rather than sent as the largest float.
     if (held == dtLREAL) {
         value = number;
         return true;
     }
-    const double limit = std::numeric_limits<float>::max();
-    value = static_cast<float>(std::fmax(-limit, std::fmin(limit, number)));
+    // Halfway between the largest float and the next power of two: from there on a double
+    // rounds to an infinity ("3.4028235e38", a shade above the largest float, still rounds to it).
+    const double floatRoundsBelow = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+    if (std::fabs(number) >= floatRoundsBelow) {
+        reason = tr("%1 is beyond the range of %2.").arg(text, dimensionName(held));
+        return false;
+    }
+    value = static_cast<float>(number);
     return true;
 }
 

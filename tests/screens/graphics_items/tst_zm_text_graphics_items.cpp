@@ -223,14 +223,22 @@ TEST(TextPaintTest, NumberTexts)
         {5, 3, "101"},
         {5, 7, "101"},
         {5, -1, "101"},
-        // Out of range and not a number: no undefined truncation.
-        {std::numeric_limits<double>::quiet_NaN(), 1, "0"},
+        // Out of range: no undefined truncation.
         {1e300, 1, "9223372036854775807"},
         {-1e300, 1, "-9223372036854775808"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(zm_text_paint::NumberText(row.value, row.format).toStdString(), row.text)
             << row.value << " " << row.format;
+    // No number and the infinities show as such in every format, never as a whole number (a
+    // NaN showed as "0", an infinity as the end of the 64-bit range).
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    for (const int format : {0, 1, 2, 3}) {
+        EXPECT_EQ(zm_text_paint::NumberText(kNaN, format), QStringLiteral("nan")) << format;
+        EXPECT_EQ(zm_text_paint::NumberText(kInf, format), QStringLiteral("inf")) << format;
+        EXPECT_EQ(zm_text_paint::NumberText(-kInf, format), QStringLiteral("-inf")) << format;
+    }
 }
 
 TEST(TextPaintTest, DateTexts)

@@ -12,7 +12,9 @@
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 #include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -222,3 +224,74 @@ TEST_F(LinkedVariablesTest, ADeviceOffAtTheStartKeepsItsValuesWhenItComesBack)
 }
 
 } // namespace
+
+// A number that a register's type cannot hold, given by a program's or the operator's LREAL
+// variable, is refused and told: it once went out as another number (70000 into a 16-bit
+// register as 4464, -1 as 65535, no number as 0, an infinity as 65535) answered as written.
+TEST_F(LinkedVariablesTest, ANumberTheRegisterCannotHoldIsToldAndNeverSentAsAnother)
+{
+    std::vector<QString> told;
+    zm_rtm::GetDriverServices().showCustomMessage =
+        [&told](const QString& category, int, const QString& message, const QString&) {
+            if (category == QLatin1String("malfunction"))
+                told.push_back(message);
+        };
+    // Outputs that only write: 16 bits (holding 6), 32 bits (holding 8 and 9) and a coil (4).
+    addFeed(13, "HOLDING REGISTERS", 6, 0, dtLREAL, 1);
+    addFeed(14, "HOLDING REGISTERS", 8, 1, dtLREAL, 1);
+    addFeed(15, "COILS", 4, 0, dtLREAL, 1);
+    constexpr std::uint16_t kKept = 3;
+    slave->setHolding(6, kKept);
+    slave->setHoldings(8, {kKept, kKept});
+    const auto device = [&](std::size_t index) {
+        return index == 3   ? double(slave->holding(6))
+               : index == 4 ? double(slave->holding(8)) * 65536 + slave->holding(9)
+                            : double(slave->coil(4));
+    };
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return registersHoldTheDeviceValues(); }));
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        std::size_t index;
+        double value;
+        const char* why;
+    } refused[] = {
+        {3, 70000, "70000 is outside the range of its type"},
+        {3, -1, "-1 is outside the range of its type"},
+        {3, kNaN, "the value is no finite number"},
+        {3, kInf, "the value is no finite number"},
+        {3, 1e300, "1e+300 is outside the range of its type"},
+        {4, 5e9, "5000000000 is outside the range of its type"},
+        {4, -1, "-1 is outside the range of its type"},
+        {5, kNaN, "the value is no finite number"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(testing::Message() << "R" << 10 + row.index << " given " << row.value);
+        const double before = device(row.index);
+        told.clear();
+        give(variables[row.index], dtLREAL, row.value);
+        keepPolling();
+        EXPECT_EQ(device(row.index), before) << "nothing reaches the device";
+        EXPECT_EQ(writes(), std::vector<ZMModbusTestSlave::Request>());
+        ASSERT_EQ(told.size(), 1u) << "told once, however many cycles";
+        EXPECT_TRUE(told[0].contains(QString::fromLatin1(row.why))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(variables[row.index]->GetName()) &&
+                    told[0].contains(registers[row.index]->GetName()))
+            << told[0].toStdString();
+        slave->clearRequests();
+    }
+    // Numbers their types hold go out as given, a fraction cut toward zero.
+    const struct
+    {
+        std::size_t index;
+        double value;
+        double sent;
+    } taken[] = {{3, 65535, 65535}, {3, 12.7, 12}, {4, 4294967295.0, 4294967295.0}, {5, 1, 1}};
+    for (const auto& row : taken) {
+        SCOPED_TRACE(testing::Message() << "R" << 10 + row.index << " given " << row.value);
+        give(variables[row.index], dtLREAL, row.value);
+        EXPECT_TRUE(cycleUntil([&] { return device(row.index) == row.sent; }));
+    }
+}

@@ -13,6 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace zm_test;
 
@@ -65,6 +70,59 @@ TEST_F(ReadWriteTest, AddressWordsAndFormatReachTheLibrary)
     EXPECT_THAT(record->reads, ::testing::ElementsAre("T|-1,2,300000,4|1"));
     EXPECT_THAT(record->writes, ::testing::ElementsAre("T|-1,2,300000,4|0|1"));
     EXPECT_DOUBLE_EQ(valueOf(tag), 70000.0);
+}
+
+// A number the library gives that a tag's whole-number type cannot hold is no reading: stored, it
+// became another that looked current (70000 into a 16-bit tag as 4464, -5 as 65531). The tag
+// keeps its last reading, is unreliable and is told once until a number it takes comes.
+TEST_F(ReadWriteTest, ANumberTheTagsTypeCannotHoldIsNoReading)
+{
+    std::vector<std::pair<QString, QString>> told; // category, text
+    zm_rtm::GetDriverServices().showConnectionMessage =
+        [&told](const QString& category, int, const QString& message, const QString&,
+                const QString& connection, const std::optional<QString>&) {
+            if (connection.startsWith(QLatin1String("reading of")))
+                told.emplace_back(category, message);
+        };
+    auto* narrow = addTag(10, QStringLiteral("Narrow"), 0, 0); // 16 bits
+    auto* wide = addTag(11, QStringLiteral("Wide"), 0, 1);     // 32 bits
+    startRun();
+    const struct
+    {
+        ZMCoreDriverRWTagElement* tag;
+        double given;
+        const char* why;
+    } refused[] = {
+        {narrow, 70000, "70000 is outside the range of its type UINT"},
+        {narrow, -5, "-5 is outside the range of its type UINT"},
+        {narrow, 1e300, "1e+300 is outside the range of its type UINT"},
+        {wide, 5e9, "5000000000 is outside the range of its type UDINT"},
+        {wide, -1, "-1 is outside the range of its type UDINT"},
+        {wide, std::numeric_limits<double>::quiet_NaN(), "no number (NaN)"},
+    };
+    for (const auto& row : refused) {
+        const std::string name = row.tag->GetName().toStdString();
+        SCOPED_TRACE(testing::Message() << name << " given " << row.given);
+        record->values[name] = 7;
+        cycle();
+        ASSERT_FALSE(row.tag->valueUnreliable());
+        told.clear();
+        record->values[name] = row.given;
+        for (int i = 0; i < 3; ++i)
+            cycle();
+        EXPECT_TRUE(row.tag->valueUnreliable());
+        EXPECT_EQ(valueOf(row.tag), 7) << "the last reading is kept";
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        EXPECT_EQ(told[0].first, QStringLiteral("unreliable"));
+        EXPECT_TRUE(told[0].second.contains(QString::fromLatin1(row.why)))
+            << told[0].second.toStdString();
+        record->values[name] = 12.7; // a fraction is cut, as every whole-number tag cuts it
+        cycle();
+        EXPECT_FALSE(row.tag->valueUnreliable());
+        EXPECT_EQ(valueOf(row.tag), 12);
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[1].first, QStringLiteral("normal"));
+    }
 }
 
 TEST_F(ReadWriteTest, OnlyAnOutputWritesItsDefaultValueAtTheStart)

@@ -22,12 +22,14 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,107 @@ TEST_P(ModbusLimitsTest, ACoilSwitchedOnInsideTheHysteresisWarnsAndIsHeldBack)
 {
     watch(QStringLiteral("COILS"), 2, 0, kCoil);
     run(kCoilSteps, [&](double reading) { setCoil(2, reading != 0.0); });
+}
+
+// A float register that holds no number (the NaN a transmitter gives for a broken sensor), or an
+// infinity, gives no reading: the tags keep their last value and turn unreliable, and no limit
+// record says the level came back to normal. It once classed as the normal range and ended the
+// alarm.
+TEST_P(ModbusLimitsTest, AFloatHoldingNoNumberIsNoReadingAndEndsNoAlarm)
+{
+    constexpr int kAddress = 13;
+    watch(QStringLiteral("HOLDING REGISTERS"), kAddress, 2, kLevel);
+    const auto set = [&](double reading) { setHoldings(kAddress, WordsOf(2, reading)); };
+    const auto settled = [&](const std::function<bool(ZMCoreDriverModbusRegisterElement*)>& is) {
+        return ZMModbusTestSlave::waitFor(
+            [&] {
+                cycle();
+                for (const Watched& w : watched)
+                    if (!is(w.twin))
+                        return false;
+                return true;
+            },
+            std::chrono::milliseconds(20000));
+    };
+    const auto reads = [&](double reading) {
+        return [this, reading](ZMCoreDriverModbusRegisterElement* tag) {
+            return valueOf(tag) == reading && !tag->valueUnreliable();
+        };
+    };
+    // The records about each tag's reading: category and connection.
+    std::vector<std::pair<QString, QString>> told;
+    zm_rtm::GetDriverServices().showConnectionMessage =
+        [&told](const QString& category, int, const QString&, const QString&,
+                const QString& connection, const std::optional<QString>&) {
+            if (connection.startsWith(QLatin1String("reading of")))
+                told.emplace_back(category, connection);
+        };
+    const auto toldOfEach = [&](const char* category) {
+        std::vector<std::pair<QString, QString>> expected;
+        for (const Watched& w : watched)
+            expected.emplace_back(QString::fromLatin1(category),
+                                  QStringLiteral("reading of \"%1\"").arg(w.tag->GetName()));
+        std::vector<std::pair<QString, QString>> seen;
+        for (const auto& record : told)
+            if (record.second !=
+                QStringLiteral("reading of \"%1\"").arg(watched[0].twin->GetName()))
+                seen.push_back(record);
+        std::sort(expected.begin(), expected.end());
+        std::sort(seen.begin(), seen.end());
+        told.clear();
+        return seen == expected;
+    };
+    set(97);
+    startRun();
+    started = true;
+    ASSERT_TRUE(settled(reads(97)));
+    EXPECT_TRUE(told.empty());
+    for (const Watched& w : watched)
+        ASSERT_FALSE(w.tag->valueUnreliable());
+    ASSERT_FALSE(borders.empty());
+    ASSERT_EQ(borders.back().zone, 5) << "over HL";
+
+    // An infinity is no reading either: the float of an overflowed transmitter, not a level.
+    for (const double noReading :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(noReading);
+        set(97);
+        ASSERT_TRUE(settled(reads(97)));
+        borders.clear();
+        told.clear();
+        set(noReading);
+        ASSERT_TRUE(settled([](ZMCoreDriverModbusRegisterElement* tag) {
+            return tag->valueUnreliable() || !std::isfinite(valueOf(tag));
+        }));
+        cycle();
+        for (const Watched& w : watched) {
+            const std::string where =
+                w.tag->GetName().toStdString() + (w.pathA ? " (path A)" : " (path B)");
+            EXPECT_TRUE(w.tag->valueUnreliable()) << where;
+            EXPECT_EQ(valueOf(w.tag), 97) << where << ": the last reading is kept";
+        }
+        for (const BordersMessage& record : borders)
+            ADD_FAILURE() << "limit record of zone " << record.zone << " for "
+                          << record.sender.toStdString() << ", value " << record.value;
+        // Told once each, however many readings give no number.
+        for (int i = 0; i < 3; ++i)
+            cycle();
+        EXPECT_TRUE(toldOfEach("unreliable"));
+
+        set(50);
+        ASSERT_TRUE(settled(reads(50)));
+        for (const Watched& w : watched) {
+            EXPECT_FALSE(w.tag->valueUnreliable());
+            EXPECT_EQ(valueOf(w.tag), 50);
+            const auto normal =
+                std::count_if(borders.begin(), borders.end(), [&](const auto& record) {
+                    return record.sender == w.tag->GetName() && record.zone == 0 &&
+                           record.value == 50;
+                });
+            EXPECT_EQ(normal, 1) << w.tag->GetName().toStdString() << ": back to normal with 50";
+        }
+        EXPECT_TRUE(toldOfEach("normal"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ModbusLimitsTest,

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <thread>
 
 #include <sys/stat.h>
@@ -209,6 +210,24 @@ TEST_F(EventLogTest, BitDictionariesMakeOneMessagePerChangedBit)
     // 32 bits: the values are read as 64-bit numbers before their low half is compared.
     log->ShowMessage(old, 12, 4294967296.0 + 1, 2147483648.0, QStringLiteral("Wide"));
     EXPECT_EQ(messages().mid(3), (QStringList{"<Bit_0_Off>", "<Bit_31_On>"}));
+}
+
+// No number is no value of a dictionary: it recorded the message of 0, and each set bit of a bit
+// dictionary as cleared.
+TEST_F(EventLogTest, NoNumberMakesNoDictionaryMessage)
+{
+    harness.AddPlain(15, "Gate", {DictionaryRow(0, "alarm", "Gate shut")});
+    ZMProtocolSystem* log = open();
+    const QDateTime time(QDate(2024, 1, 2), QTime(3, 4, 5, 6));
+    const double noNumber = std::numeric_limits<double>::quiet_NaN();
+    log->ShowMessage(time, 15, 1, noNumber, QStringLiteral("Gate"));
+    log->ShowMessage(time, 11, 0x0F, noNumber, QStringLiteral("Valves"));
+    log->ShowMessage(time, 12, 0xFFFFFFFF, noNumber, QStringLiteral("Wide"));
+    EXPECT_EQ(messages(), QStringList());
+    // A number again counts from no bits set.
+    log->ShowMessage(time, 11, noNumber, 0x01, QStringLiteral("Valves"));
+    log->ShowMessage(time, 15, noNumber, 0, QStringLiteral("Gate"));
+    EXPECT_EQ(messages(), (QStringList{"<Bit_0_On>", "Gate shut"}));
 }
 
 TEST_F(EventLogTest, LimitMessagesFillInTheValueAndTheUnit)

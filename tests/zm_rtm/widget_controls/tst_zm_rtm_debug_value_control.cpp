@@ -76,7 +76,7 @@ private slots:
         control.UpdateWidget(zmdcDec, dtBOOL);
         control.boolEditor()->setCurrentIndex(1);
         QCOMPARE(control.GetValue(), 1.0);
-        // A REAL is rounded and clamped to the float it holds; an LREAL keeps the double typed.
+        // A REAL is rounded to the float it holds; an LREAL keeps the double typed.
         const struct
         {
             CZMDataDimension dimension;
@@ -85,7 +85,8 @@ private slots:
         } reals[] = {
             {dtREAL, "2.5", 2.5},
             {dtREAL, "0.1", static_cast<double>(0.1f)},
-            {dtREAL, "1e39", static_cast<double>(std::numeric_limits<float>::max())},
+            {dtREAL, "3.4028235e38", static_cast<double>(std::numeric_limits<float>::max())},
+            {dtREAL, "-3.4028235e38", -static_cast<double>(std::numeric_limits<float>::max())},
             {dtLREAL, "2.5", 2.5},
             {dtLREAL, "0.1", 0.1},
             {dtLREAL, "123456789.123456789", 123456789.123456789},
@@ -114,11 +115,27 @@ private slots:
             double value;
         };
         const Case cases[] = {
-            {zmdcDec, dtSINT, "1000", false, 0},  {zmdcDec, dtSINT, "-128", true, -128},
-            {zmdcDec, dtUINT, "70000", false, 0}, {zmdcDec, dtUINT, "65535", true, 65535},
-            {zmdcDec, dtUINT, "12a", false, 0},   {zmdcHex, dtUSINT, "1FF", false, 0},
-            {zmdcHex, dtUSINT, "ff", true, 255},  {zmdcBin, dtUSINT, "100000000", false, 0},
-            {zmdcDec, dtLREAL, "abc", false, 0},  {zmdcDec, dtUDINT, "-1", false, 0},
+            {zmdcDec, dtSINT, "1000", false, 0},
+            {zmdcDec, dtSINT, "-128", true, -128},
+            {zmdcDec, dtUINT, "70000", false, 0},
+            {zmdcDec, dtUINT, "65535", true, 65535},
+            {zmdcDec, dtUINT, "12a", false, 0},
+            {zmdcHex, dtUSINT, "1FF", false, 0},
+            {zmdcHex, dtUSINT, "ff", true, 255},
+            {zmdcBin, dtUSINT, "100000000", false, 0},
+            {zmdcDec, dtLREAL, "abc", false, 0},
+            {zmdcDec, dtUDINT, "-1", false, 0},
+            // Texts that read as no finite number, and one beyond the float a REAL holds: these
+            // were sent as the largest float (or a NaN or infinity) without a word.
+            {zmdcDec, dtREAL, "nan", false, 0},
+            {zmdcDec, dtLREAL, "NaN", false, 0},
+            {zmdcDec, dtREAL, "inf", false, 0},
+            {zmdcDec, dtLREAL, "-inf", false, 0},
+            {zmdcDec, dtREAL, "1e39", false, 0},
+            {zmdcDec, dtREAL, "-3.5e38", false, 0},
+            {zmdcDec, dtREAL, "1e999", false, 0},
+            {zmdcDec, dtLREAL, "-1e999", false, 0},
+            {zmdcDec, dtLREAL, "1e308", true, 1e308},
         };
         for (const Case& c : cases) {
             ZMRTMDebugValueControl control;
@@ -133,7 +150,7 @@ private slots:
             editor->setText(QString::fromLatin1(c.text));
             double value = -99;
             QString reason;
-            QCOMPARE(control.ReadValue(value, reason), c.taken);
+            QVERIFY2(control.ReadValue(value, reason) == c.taken, c.text);
             if (c.taken)
                 QCOMPARE(value, c.value);
             else

@@ -1,0 +1,48 @@
+#include "zm_rtm/drivers/zm_value_fit.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace zm_value_fit {
+
+namespace {
+
+// The lowest and highest whole number of an integer dimension, as doubles (the top of the 64-bit
+// kinds is the first number beyond them).
+struct WholeRange
+{
+    double lowest;
+    double beyond;
+};
+WholeRange wholeRange(CZMDataDimension dimension)
+{
+    const double span = std::ldexp(1.0, IntegerDimensionWidth(dimension));
+    return IsSignedIntegerDimension(dimension) ? WholeRange{-span / 2, span / 2}
+                                               : WholeRange{0.0, span};
+}
+
+} // namespace
+
+QString Refusal(const CZMData& own, double value)
+{
+    const QString type = QString::fromStdString(GetDimensionStr(own.type, own.dimension));
+    if (!std::isfinite(value))
+        return QStringLiteral("the value is no finite number");
+    if (!isNumericDimension(own.dimension) || own.type == zmdtArray || own.type == zmdtString)
+        return QStringLiteral("its type %1 holds no number").arg(type);
+    bool outside = false;
+    if (IntegerDimensionWidth(own.dimension) > 0) {
+        const WholeRange range = wholeRange(own.dimension);
+        const double whole = std::trunc(value);
+        outside = whole < range.lowest || whole >= range.beyond;
+    } else if (own.dimension == dtREAL) {
+        outside = std::fabs(value) > FLT_MAX;
+    }
+    if (!outside)
+        return QString();
+    return QStringLiteral("%1 is outside the range of its type %2")
+        .arg(value, 0, 'g', 15)
+        .arg(type);
+}
+
+} // namespace zm_value_fit
