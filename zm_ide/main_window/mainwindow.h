@@ -148,6 +148,10 @@ private:
     // Has the field with the focus hand over an edit it takes only when it is left, before a
     // command writes or leaves the project (kit/zm_edit_in_progress.h).
     void takeTheEditInProgress();
+    // The same before a command that closes the editors (close, exit, another project): false,
+    // after a box saying why, when the field refused the edit; the command then stops, so the
+    // engineer reads the refusal beside the field that keeps the value.
+    bool takeTheEditInProgressBeforeClosing();
     // Starts placing a "Value" element bound to element on the screen of the current tab
     // (mainwindow_links.cpp).
     void placeValueOf(ZMCoreBaseElement* element);

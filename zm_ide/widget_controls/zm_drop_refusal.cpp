@@ -25,10 +25,29 @@ QString& shownRefusal()
     return text;
 }
 
+RefusalWatch*& innermostWatch()
+{
+    static RefusalWatch* watch = nullptr;
+    return watch;
+}
+
 } // namespace
+
+RefusalWatch::RefusalWatch() : m_pOuter(innermostWatch())
+{
+    innermostWatch() = this;
+}
+
+RefusalWatch::~RefusalWatch()
+{
+    innermostWatch() = m_pOuter;
+}
 
 void ShowRefusal(QWidget* target, const QString& why)
 {
+    if (!why.isEmpty())
+        for (RefusalWatch* watch = innermostWatch(); watch; watch = watch->m_pOuter)
+            watch->m_lSeen << why;
     if (QStatusBar* bar = statusBarOf(target); bar && !why.isEmpty()) {
         bar->showMessage(why, kRefusalShownMs);
         shownRefusal() = why;

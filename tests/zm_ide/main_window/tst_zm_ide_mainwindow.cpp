@@ -1400,6 +1400,112 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    // A port past its range still being typed when a command would close its editor: the
+    // command stops and a box says why, the project, the tab and the field stay (a second try
+    // then goes on). Going on would drop what was typed behind a save question and a status bar
+    // that the closed window takes with it.
+    void aRefusedEditInProgressStopsWhatWouldCloseItsEditor_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("File > Close") << "close";
+        QTest::newRow("File > Exit") << "exit";
+        QTest::newRow("the window's close button") << "window";
+        QTest::newRow("a recent project over it") << "recent";
+        QTest::newRow("File > New over it") << "new";
+    }
+
+    void aRefusedEditInProgressStopsWhatWouldCloseItsEditor()
+    {
+        QFETCH(QString, command);
+        const QString example = m_pDir->filePath("example.zm_scada_prj");
+        QVERIFY(
+            QFile::copy(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj", example));
+        QFile::setPermissions(example, QFile::ReadOwner | QFile::WriteOwner);
+        auto window = makeWindow();
+        window->SetAskOnExit(false);
+        // The fixture first, so that the recent list offers it.
+        QVERIFY(open(*window, m_sProject));
+        QVERIFY(window->DoExit(false));
+        window->show();
+        QVERIFY(open(*window, example));
+        const QByteArray before = zm_ide_test::projectXml(example);
+        ZMCoreBaseElement* driver = nullptr;
+        for (ZMCoreBaseElement* element : projectElements(window->Core()))
+            if (element->GetName() == "Pump controller")
+                driver = element;
+        QVERIFY(driver);
+        ZMMainTabViewWidget* tabs = window->TabView();
+        tabs->OnWantEditElement(driver, nullptr);
+        QPointer<ZMEditorHolderWidget> holder = tabs->HolderOf(driver);
+        QVERIFY(holder);
+        QPointer<QLineEdit> port = holder->findChild<QLineEdit*>("lePort1");
+        QVERIFY(port);
+        QCOMPARE(port->text(), QString("5020"));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        port->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), port.data());
+        QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(port, "99999");
+        QCOMPARE(port->text(), QString("99999"));
+
+        const auto run = [&] {
+            if (command == "close") {
+                window->Ui()->actionClose->trigger();
+            } else if (command == "exit") {
+                window->Ui()->actionExit->trigger();
+            } else if (command == "window") {
+                window->close();
+            } else if (command == "recent") {
+                emit window->Ui()->menuFile->aboutToShow();
+                QAction* entry = nullptr;
+                for (QMenu* menu : window->findChildren<QMenu*>())
+                    for (QAction* action : menu->actions())
+                        if (action->text() == m_sProject)
+                            entry = action;
+                QVERIFY(entry);
+                entry->trigger();
+            } else {
+                window->Ui()->actionNew->trigger();
+            }
+        };
+        // The new-project dialog, when it comes, is cancelled.
+        QTimer dialogs;
+        dialogs.setInterval(20);
+        connect(&dialogs, &QTimer::timeout, this, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !qobject_cast<QMessageBox*>(modal))
+                modal->close();
+        });
+        dialogs.start();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        run();
+        QTRY_VERIFY(seen->shown);
+        QVERIFY2(seen->text.contains("99999") && seen->text.contains("5020"),
+                 qPrintable(seen->text));
+        QCOMPARE(seen->icon, QMessageBox::Warning);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->Core());
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), example);
+        QVERIFY(holder);
+        QVERIFY(port);
+        QCOMPARE(port->text(), QString("5020"));
+        QCOMPARE(zm_ide_test::projectXml(example), before);
+
+        // Nothing is in progress any more: the same command goes on, without a box about it.
+        window->Core()->SetModified(false);
+        run();
+        if (command == "new") {
+            QVERIFY(window->Core());
+        } else {
+            QVERIFY(!holder);
+            QCOMPARE(window->Core() != nullptr, command == "recent");
+        }
+        QCOMPARE(zm_ide_test::projectXml(example), before);
+        window->SetAskOnExit(false);
+        QVERIFY(!window->isVisible() || window->DoExit(false));
+    }
+
     void layoutAndSplitHeightsSurviveARestart()
     {
         QList<int> heights;
