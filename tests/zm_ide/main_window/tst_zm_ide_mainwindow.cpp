@@ -1400,6 +1400,66 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    // A project holding every kind, opened again: its editors opened one after the other and
+    // gone through leave it unmodified, and closing it asks nothing and writes nothing.
+    void openingEveryEditorChangesNothing()
+    {
+        const QString example = m_pDir->filePath("example.zm_scada_prj");
+        QVERIFY(
+            QFile::copy(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj", example));
+        QFile::setPermissions(example, QFile::ReadOwner | QFile::WriteOwner);
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, example);
+        QVERIFY(tree);
+        addEveryKind(tree, window->Core());
+        window->Ui()->actionSave->trigger();
+        QVERIFY(!window->Core()->IsModified());
+        WaitCursor guard;
+        QVERIFY(window->DoProjectClose(guard, true));
+        const QByteArray saved = zm_ide_test::projectXml(example);
+        const QDateTime stamp = QFileInfo(example).lastModified();
+
+        QVERIFY(open(*window, example));
+        ZMMainTabViewWidget* tabs = window->TabView();
+        QStringList marked;
+        for (ZMCoreBaseElement* element : projectElements(window->Core())) {
+            auto* editable = dynamic_cast<ZMCoreEditableElementBase*>(element);
+            if (!editable || dynamic_cast<ZMCoreVariableElement*>(element))
+                continue;
+            tabs->OnWantEditElement(element, nullptr);
+            QApplication::processEvents();
+            if (window->Core()->IsModified()) {
+                marked << QString::fromLatin1(editable->EditorKey());
+                window->Core()->SetModified(false);
+            }
+        }
+        QVERIFY2(marked.isEmpty(), qPrintable(marked.join(' ')));
+        auto* tabWidget = tabs->findChild<QTabWidget*>();
+        QVERIFY(tabWidget);
+        for (int i = 0; i < tabWidget->count(); ++i) {
+            tabWidget->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+        QVERIFY(!window->Core()->IsModified());
+        QString asked;
+        QTimer boxes;
+        boxes.setInterval(5);
+        connect(&boxes, &QTimer::timeout, this, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                box->reject();
+            }
+        });
+        boxes.start();
+        window->Ui()->actionClose->trigger();
+        boxes.stop();
+        QVERIFY2(asked.isEmpty(), qPrintable(asked));
+        QVERIFY(!window->Core());
+        QCOMPARE(QFileInfo(example).lastModified(), stamp);
+        QCOMPARE(zm_ide_test::projectXml(example), saved);
+        QVERIFY(window->DoExit(false));
+    }
+
     // A port past its range still being typed when a command would close its editor: the
     // command stops and a box says why, the project, the tab and the field stay (a second try
     // then goes on). Going on would drop what was typed behind a save question and a status bar
