@@ -1461,9 +1461,9 @@ private slots:
     }
 
     // A port past its range still being typed when a command would close its editor: the
-    // command stops and a box says why, the project, the tab and the field stay (a second try
-    // then goes on). Going on would drop what was typed behind a save question and a status bar
-    // that the closed window takes with it.
+    // command stops and a box says why, the project, the tab and the field stay, unmodified (a
+    // second try then goes on without a question). Going on would drop what was typed behind a save
+    // question and a status bar that the closed window takes with it.
     void aRefusedEditInProgressStopsWhatWouldCloseItsEditor_data()
     {
         QTest::addColumn<QString>("command");
@@ -1552,8 +1552,9 @@ private slots:
         QCOMPARE(port->text(), QString("5020"));
         QCOMPARE(zm_ide_test::projectXml(example), before);
 
-        // Nothing is in progress any more: the same command goes on, without a box about it.
-        window->Core()->SetModified(false);
+        // The keys written through were all taken back: nothing is left to save, and nothing
+        // is in progress any more: the same command goes on without a question.
+        QVERIFY(!window->Core()->IsModified());
         run();
         if (command == "new") {
             QVERIFY(window->Core());
