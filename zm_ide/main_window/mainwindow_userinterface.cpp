@@ -125,6 +125,7 @@ void MainWindow::setMainToolBars()
     m_pOpenButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* openMenu = new QMenu(QString(), this);
     m_pOpenButton->setMenu(openMenu);
+    watchRefusalsWhileOpen(openMenu);
     connect(openMenu, &QMenu::aboutToShow, this, [this, openMenu] {
         fillRecentMenu(openMenu);
         openMenu->setEnabled(!zm_ide::Settings::instance()->GetRecentFilesList().isEmpty());
@@ -347,6 +348,7 @@ void MainWindow::connectCommands()
     connect(ui->actionHelp, &QAction::triggered, this, &MainWindow::OnHelp);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::OnAboutProgram);
     connect(ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::OnNeedUpdateRecentList);
+    watchRefusalsWhileOpen(ui->menuFile);
     connect(m_pOpenButton, &QToolButton::clicked, this, open);
 }
 
@@ -359,14 +361,28 @@ bool MainWindow::takeTheEditInProgressBeforeClosing()
 {
     const zm_drops::RefusalWatch refusals;
     takeTheEditInProgress();
-    if (refusals.Seen().isEmpty())
+    // The menu's watch holds the command's own refusals too.
+    const QStringList seen = m_pMenuRefusals ? m_pMenuRefusals->Seen() : refusals.Seen();
+    if (seen.isEmpty())
         return true;
+    m_pMenuRefusals.reset();
     WaitCursor guard;
     m_pProjects->Ask(guard, QMessageBox::Warning,
-                     refusals.Seen().join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                     seen.join(QLatin1Char('\n')) + QLatin1Char('\n') +
                          trMain("Nothing is closed: correct the field, then try again."),
                      QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, {});
     return false;
+}
+
+void MainWindow::watchRefusalsWhileOpen(QMenu* menu)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        if (!m_pMenuRefusals)
+            m_pMenuRefusals = std::make_shared<zm_drops::RefusalWatch>();
+    });
+    // The command chosen begins before the event loop turns again.
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { m_pMenuRefusals.reset(); }); });
 }
 
 void MainWindow::OnUpdateTimer()

@@ -4,6 +4,9 @@
 #include <QStatusBar>
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 namespace zm_drops {
 
 namespace {
@@ -25,28 +28,29 @@ QString& shownRefusal()
     return text;
 }
 
-RefusalWatch*& innermostWatch()
+std::vector<RefusalWatch*>& watches()
 {
-    static RefusalWatch* watch = nullptr;
-    return watch;
+    static std::vector<RefusalWatch*> alive;
+    return alive;
 }
 
 } // namespace
 
-RefusalWatch::RefusalWatch() : m_pOuter(innermostWatch())
+RefusalWatch::RefusalWatch()
 {
-    innermostWatch() = this;
+    watches().push_back(this);
 }
 
 RefusalWatch::~RefusalWatch()
 {
-    innermostWatch() = m_pOuter;
+    std::vector<RefusalWatch*>& alive = watches();
+    alive.erase(std::find(alive.begin(), alive.end(), this));
 }
 
 void ShowRefusal(QWidget* target, const QString& why)
 {
     if (!why.isEmpty())
-        for (RefusalWatch* watch = innermostWatch(); watch; watch = watch->m_pOuter)
+        for (RefusalWatch* watch : watches())
             watch->m_lSeen << why;
     if (QStatusBar* bar = statusBarOf(target); bar && !why.isEmpty()) {
         bar->showMessage(why, kRefusalShownMs);

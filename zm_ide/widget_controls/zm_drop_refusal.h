@@ -22,8 +22,8 @@ void ShowRefusal(QWidget* target, const QString& why);
 // whichever target showed it.
 void ClearRefusal(QWidget* target);
 
-// Gathers every refusal shown while it lives (also one no status bar shows), in order; watches
-// live on the stack, an inner one gathers for the outer ones too.
+// Gathers every refusal shown while it lives (also one no status bar shows), in order; every
+// watch alive gathers each refusal, whatever order they end in.
 class RefusalWatch
 {
 public:
@@ -37,7 +37,6 @@ public:
 private:
     friend void ShowRefusal(QWidget* target, const QString& why);
     QStringList m_lSeen;
-    RefusalWatch* m_pOuter;
 };
 
 } // namespace zm_drops

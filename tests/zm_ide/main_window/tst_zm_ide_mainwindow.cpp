@@ -48,6 +48,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -1468,6 +1469,8 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::newRow("File > Close") << "close";
+        // The menu opening takes the focus and so ends the edit before Close is chosen.
+        QTest::newRow("Close chosen with the mouse in the File menu") << "menu";
         QTest::newRow("File > Exit") << "exit";
         QTest::newRow("the window's close button") << "window";
         QTest::newRow("a recent project over it") << "recent";
@@ -1512,6 +1515,14 @@ private slots:
         const auto run = [&] {
             if (command == "close") {
                 window->Ui()->actionClose->trigger();
+            } else if (command == "menu") {
+                QMenuBar* bar = window->menuBar();
+                QMenu* file = window->Ui()->menuFile;
+                QTest::mouseClick(bar, Qt::LeftButton, {},
+                                  bar->actionGeometry(file->menuAction()).center());
+                QTRY_VERIFY(file->isVisible());
+                QTest::mouseClick(file, Qt::LeftButton, {},
+                                  file->actionGeometry(window->Ui()->actionClose).center());
             } else if (command == "exit") {
                 window->Ui()->actionExit->trigger();
             } else if (command == "window") {
