@@ -115,10 +115,19 @@ void MainWindow::setMainTabView()
     using T = ZMMainTabViewWidget;
     ZMProjectCommands* commands = &m_pProjects->Commands();
     ZMWindowLayout* layout = &m_pLayout->Memory();
-    connect(m_pMainTabViewWidget, &T::onNewFileClicked, this, [commands] { commands->New(); });
-    connect(m_pMainTabViewWidget, &T::onOpenFileClicked, this, [commands] { commands->Open(); });
+    connect(m_pMainTabViewWidget, &T::onNewFileClicked, this, [this, commands] {
+        if (takeTheEditInProgressBeforeClosing())
+            commands->New();
+    });
+    connect(m_pMainTabViewWidget, &T::onOpenFileClicked, this, [this, commands] {
+        if (takeTheEditInProgressBeforeClosing())
+            commands->Open();
+    });
     connect(m_pMainTabViewWidget, &T::onRecentFileClicked, this,
-            [commands](const QString& name) { commands->OpenRecent(name); });
+            [this, commands](const QString& name) {
+                if (takeTheEditInProgressBeforeClosing())
+                    commands->OpenRecent(name);
+            });
     connect(m_pMainTabViewWidget, &T::onWantShowScreenPanels, this,
             [layout](Zm::bool_t show, ZMCoreBaseElement* owner) {
                 layout->ShowPalette(ZMPalette::Screen, show, owner);

@@ -41,6 +41,9 @@ class ZMMenuToolButton;
 class ZMProgramFBDBlocksContainerWidget;
 class ZMProjectsTreeSplitWidget;
 class ZMScreenGraphicElementsContainerWidget;
+namespace zm_drops {
+class RefusalWatch;
+}
 
 class MainWindow : public QMainWindow
 {
@@ -148,6 +151,14 @@ private:
     // Has the field with the focus hand over an edit it takes only when it is left, before a
     // command writes or leaves the project (kit/zm_edit_in_progress.h).
     void takeTheEditInProgress();
+    // The same before a command that closes the editors (close, exit, another project): false,
+    // after a box saying why, when the field refused the edit; the command then stops, so the
+    // engineer reads the refusal beside the field that keeps the value.
+    bool takeTheEditInProgressBeforeClosing();
+    // A menu that opens takes the focus from the field that has it, which ends the edit there
+    // before any of the menu's commands runs: what the field refused meanwhile counts for
+    // takeTheEditInProgressBeforeClosing as if the command had taken the edit.
+    void watchRefusalsWhileOpen(QMenu* menu);
     // Starts placing a "Value" element bound to element on the screen of the current tab
     // (mainwindow_links.cpp).
     void placeValueOf(ZMCoreBaseElement* element);
@@ -171,4 +182,6 @@ private:
     std::unique_ptr<Projects> m_pProjects;
     std::unique_ptr<Layout> m_pLayout;
     std::unique_ptr<Preferences> m_pPreferences;
+    // Alive while a watched menu is open and until the command it chose has begun.
+    std::shared_ptr<zm_drops::RefusalWatch> m_pMenuRefusals;
 };

@@ -63,7 +63,8 @@ Zm::bool_t MainWindow::DoProjectClose(WaitCursor& guard, Zm::bool_t ask)
 
 Zm::bool_t MainWindow::DoExit(Zm::bool_t ask)
 {
-    takeTheEditInProgress();
+    if (!takeTheEditInProgressBeforeClosing())
+        return false;
     return m_pProjects->Commands().Exit(ask);
 }
 

@@ -28,6 +28,7 @@
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 #include "zm_ide/main_window/zm_ide_appearance.h"
 #include "zm_ide/property_editors/zm_menu_tool_button.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -124,6 +125,7 @@ void MainWindow::setMainToolBars()
     m_pOpenButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* openMenu = new QMenu(QString(), this);
     m_pOpenButton->setMenu(openMenu);
+    watchRefusalsWhileOpen(openMenu);
     connect(openMenu, &QMenu::aboutToShow, this, [this, openMenu] {
         fillRecentMenu(openMenu);
         openMenu->setEnabled(!zm_ide::Settings::instance()->GetRecentFilesList().isEmpty());
@@ -309,8 +311,14 @@ void MainWindow::connectCommands()
     m_pPropertiesDock->hide();
     Ui_MainWindow* ui = m_pUi;
     ZMProjectCommands* commands = &m_pProjects->Commands();
-    const auto open = [commands] { commands->Open(); };
-    connect(ui->actionNew, &QAction::triggered, this, [commands] { commands->New(); });
+    const auto open = [this, commands] {
+        if (takeTheEditInProgressBeforeClosing())
+            commands->Open();
+    };
+    connect(ui->actionNew, &QAction::triggered, this, [this, commands] {
+        if (takeTheEditInProgressBeforeClosing())
+            commands->New();
+    });
     connect(ui->actionOpen, &QAction::triggered, this, open);
     connect(ui->actionSave, &QAction::triggered, this, [this, commands] {
         takeTheEditInProgress();
@@ -323,7 +331,8 @@ void MainWindow::connectCommands()
         commands->SaveAs(guard);
     });
     connect(ui->actionClose, &QAction::triggered, this, [this, commands] {
-        takeTheEditInProgress();
+        if (!takeTheEditInProgressBeforeClosing())
+            return;
         WaitCursor guard;
         commands->Close(guard, true);
     });
@@ -339,12 +348,41 @@ void MainWindow::connectCommands()
     connect(ui->actionHelp, &QAction::triggered, this, &MainWindow::OnHelp);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::OnAboutProgram);
     connect(ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::OnNeedUpdateRecentList);
+    watchRefusalsWhileOpen(ui->menuFile);
     connect(m_pOpenButton, &QToolButton::clicked, this, open);
 }
 
 void MainWindow::takeTheEditInProgress()
 {
     zm_kit::TakeEditInProgress(*this);
+}
+
+bool MainWindow::takeTheEditInProgressBeforeClosing()
+{
+    const zm_drops::RefusalWatch refusals;
+    takeTheEditInProgress();
+    // The menu's watch holds the command's own refusals too.
+    const QStringList seen = m_pMenuRefusals ? m_pMenuRefusals->Seen() : refusals.Seen();
+    if (seen.isEmpty())
+        return true;
+    m_pMenuRefusals.reset();
+    WaitCursor guard;
+    m_pProjects->Ask(guard, QMessageBox::Warning,
+                     seen.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                         trMain("Nothing is closed: correct the field, then try again."),
+                     QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, {});
+    return false;
+}
+
+void MainWindow::watchRefusalsWhileOpen(QMenu* menu)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        if (!m_pMenuRefusals)
+            m_pMenuRefusals = std::make_shared<zm_drops::RefusalWatch>();
+    });
+    // The command chosen begins before the event loop turns again.
+    connect(menu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { m_pMenuRefusals.reset(); }); });
 }
 
 void MainWindow::OnUpdateTimer()
@@ -393,8 +431,10 @@ void MainWindow::fillRecentMenu(QMenu* menu)
     menu->clear();
     ZMProjectCommands* commands = &m_pProjects->Commands();
     for (const QString& name : ZMProjectCommands::RecentEntries())
-        connect(menu->addAction(name), &QAction::triggered, this,
-                [commands, name] { commands->OpenRecentEntry(name); });
+        connect(menu->addAction(name), &QAction::triggered, this, [this, commands, name] {
+            if (takeTheEditInProgressBeforeClosing())
+                commands->OpenRecentEntry(name);
+        });
     if (!zm_ide::Settings::instance()->GetRecentFilesList().isEmpty()) {
         menu->addSeparator();
         connect(menu->addAction(trMain("Clear all")), &QAction::triggered, this,

@@ -56,6 +56,21 @@ public:
     // The text ShowStored shows while no key was typed since; empty otherwise.
     const QString& Stored() const { return m_sStored; }
 
+    // The number the edit is refused for: the one last refused, or the one shown while the box
+    // cannot take it, so that a host ending the edit before the box judged its text (the sheet
+    // handing the edit over as the window closes) refuses it too, and does not store the number
+    // the keys left on the way (80 of 800). Empty when there is none.
+    QString Refused() const
+    {
+        if (!m_rRefused.isEmpty())
+            return m_rRefused;
+        const QString text = this->lineEdit()->text();
+        const QString bare = text.trimmed();
+        if (bare.isEmpty() || (!m_sStored.isEmpty() && text == m_sStored))
+            return QString();
+        return unfit(bare) || !takes(text) ? bare : QString();
+    }
+
     // A step of the arrow keys or the wheel goes from the box's own number, which it then shows.
     void stepBy(int steps) override
     {
@@ -141,6 +156,11 @@ bool beyondNumbers(const QString& text)
 
 // What an editor whose box shows a stored text beyond the numbers gives back: that text, while
 // no key was typed (the box's own value is none of it).
+template <class Box> QString refusedIn(const Box* box)
+{
+    return static_cast<const RangeBox<Box>*>(box)->Refused();
+}
+
 template <class Box> QString storedOr(const Box* box, const QString& value)
 {
     const QString& stored = static_cast<const RangeBox<Box>*>(box)->Stored();
@@ -165,9 +185,9 @@ QSpinBox* spinBox(QWidget* editor, const char* className, QSize size, QString& r
     return box;
 }
 
-QString refusal(const QString& refused, const QSpinBox* box)
+QString refusal(const QSpinBox* box)
 {
-    return zm_spin_text::Refusal(*box, refused, QString::number(box->minimum()),
+    return zm_spin_text::Refusal(*box, refusedIn(box), QString::number(box->minimum()),
                                  QString::number(box->maximum()));
 }
 
@@ -282,7 +302,7 @@ QString ZMIntEditorControl::GetValue() const
 
 QString ZMIntEditorControl::Refusal() const
 {
-    return refusal(m_sRefused, m_pSpinBox);
+    return refusal(m_pSpinBox);
 }
 
 // --- Unsigned integer.
@@ -334,7 +354,7 @@ QString ZMUintEditorControl::GetValue() const
 
 QString ZMUintEditorControl::Refusal() const
 {
-    return zm_spin_text::Refusal(*m_pSpinBox, m_sRefused,
+    return zm_spin_text::Refusal(*m_pSpinBox, refusedIn(m_pSpinBox),
                                  QString::number(qulonglong(m_pSpinBox->minimum())),
                                  QString::number(qulonglong(m_pSpinBox->maximum())));
 }
@@ -398,7 +418,7 @@ QString ZMFloatingEditorBase::Refusal() const
     const auto number = [this](double end) {
         return QString::number(single() ? double(float(end)) : end, 'g', 6);
     };
-    return zm_spin_text::Refusal(*m_pSpinBox, m_sRefused, number(m_pSpinBox->minimum()),
+    return zm_spin_text::Refusal(*m_pSpinBox, refusedIn(m_pSpinBox), number(m_pSpinBox->minimum()),
                                  number(m_pSpinBox->maximum()));
 }
 

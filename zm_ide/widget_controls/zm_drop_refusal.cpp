@@ -4,6 +4,9 @@
 #include <QStatusBar>
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 namespace zm_drops {
 
 namespace {
@@ -25,10 +28,30 @@ QString& shownRefusal()
     return text;
 }
 
+std::vector<RefusalWatch*>& watches()
+{
+    static std::vector<RefusalWatch*> alive;
+    return alive;
+}
+
 } // namespace
+
+RefusalWatch::RefusalWatch()
+{
+    watches().push_back(this);
+}
+
+RefusalWatch::~RefusalWatch()
+{
+    std::vector<RefusalWatch*>& alive = watches();
+    alive.erase(std::find(alive.begin(), alive.end(), this));
+}
 
 void ShowRefusal(QWidget* target, const QString& why)
 {
+    if (!why.isEmpty())
+        for (RefusalWatch* watch : watches())
+            watch->m_lSeen << why;
     if (QStatusBar* bar = statusBarOf(target); bar && !why.isEmpty()) {
         bar->showMessage(why, kRefusalShownMs);
         shownRefusal() = why;

@@ -1,5 +1,7 @@
 #include "zm_ide/widget_controls/zm_number_refusal.h"
 
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
 #include "kit/zm_spin_boxes.h"
 #include "zm_common/zm_dotted_address.h"
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
@@ -43,6 +45,7 @@ private:
     {
         m_Start = m_pBox->value();
         m_bTyped = false;
+        m_Project.Take();
     }
 
     void finished()
@@ -50,10 +53,13 @@ private:
         const QString why = m_bTyped ? m_pBox->Refusal() : QString();
         if (!why.isEmpty()) {
             m_pBox->setValue(m_Start);
+            m_Project.TakenBack();
             TellNumberRefusal(m_pBox, m_Title(), why, m_pBox->text());
         }
         begin();
     }
+
+    EditStart m_Project;
 
     Box* m_pBox;
     std::function<QString()> m_Title;
@@ -216,6 +222,7 @@ private:
     {
         m_sStart = m_pLine->text();
         m_bTyped = false;
+        m_Project.Take();
     }
 
     void finished()
@@ -223,6 +230,7 @@ private:
         if (m_bTyped) {
             if (const QString why = m_Refusal(m_pLine->text()); !why.isEmpty()) {
                 m_pLine->setText(m_sStart);
+                m_Project.TakenBack();
                 TellNumberRefusal(m_pLine, m_Title(), why, m_sStart);
             }
         }
@@ -234,9 +242,24 @@ private:
     std::function<QString(const QString&)> m_Refusal;
     QString m_sStart;
     bool m_bTyped = false;
+    EditStart m_Project;
 };
 
 } // namespace
+
+void EditStart::Take()
+{
+    const ZMCore* project = ZMCoreChangeContainer::instance()->m_pZMCore;
+    m_pProject = project;
+    m_bUnmodified = project && !project->IsModified();
+}
+
+void EditStart::TakenBack() const
+{
+    ZMCore* project = ZMCoreChangeContainer::instance()->m_pZMCore;
+    if (m_bUnmodified && project && project == m_pProject && project->IsModified())
+        project->SetModified(false);
+}
 
 QString EmptyLineRefusal()
 {

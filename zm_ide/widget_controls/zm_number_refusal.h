@@ -24,6 +24,24 @@ class ZMSpinBox;
 
 namespace zm_drops {
 
+// Whether the open project was unmodified when a field's edit began. A field that writes every
+// key through and takes the edit's start back when it refuses the edit leaves the project as it
+// found it: while the focus stays in the field only its keys change the project (a click or a
+// command elsewhere takes the focus, which ends the edit first), so the project is unmodified
+// again when it was then. Nothing is written by a save that would follow.
+class EditStart
+{
+public:
+    // At the edit's beginning.
+    void Take();
+    // After the field took its start back.
+    void TakenBack() const;
+
+private:
+    const void* m_pProject = nullptr;
+    bool m_bUnmodified = false;
+};
+
 // Shows "\"title\": why; the value stays kept." on the status bar of control's main window; a
 // label's text names the field without the colon that ends it.
 void TellNumberRefusal(QWidget* control, const QString& title, const QString& why,

@@ -48,6 +48,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -1398,6 +1399,183 @@ private slots:
         }
         QVERIFY(open(*window, m_sProject));
         QVERIFY(window->DoExit(false));
+    }
+
+    // A project holding every kind, opened again: its editors opened one after the other and
+    // gone through leave it unmodified, and closing it asks nothing and writes nothing.
+    void openingEveryEditorChangesNothing()
+    {
+        const QString example = m_pDir->filePath("example.zm_scada_prj");
+        QVERIFY(
+            QFile::copy(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj", example));
+        QFile::setPermissions(example, QFile::ReadOwner | QFile::WriteOwner);
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, example);
+        QVERIFY(tree);
+        addEveryKind(tree, window->Core());
+        window->Ui()->actionSave->trigger();
+        QVERIFY(!window->Core()->IsModified());
+        WaitCursor guard;
+        QVERIFY(window->DoProjectClose(guard, true));
+        const QByteArray saved = zm_ide_test::projectXml(example);
+        const QDateTime stamp = QFileInfo(example).lastModified();
+
+        QVERIFY(open(*window, example));
+        ZMMainTabViewWidget* tabs = window->TabView();
+        QStringList marked;
+        for (ZMCoreBaseElement* element : projectElements(window->Core())) {
+            auto* editable = dynamic_cast<ZMCoreEditableElementBase*>(element);
+            if (!editable || dynamic_cast<ZMCoreVariableElement*>(element))
+                continue;
+            tabs->OnWantEditElement(element, nullptr);
+            QApplication::processEvents();
+            if (window->Core()->IsModified()) {
+                marked << QString::fromLatin1(editable->EditorKey());
+                window->Core()->SetModified(false);
+            }
+        }
+        QVERIFY2(marked.isEmpty(), qPrintable(marked.join(' ')));
+        auto* tabWidget = tabs->findChild<QTabWidget*>();
+        QVERIFY(tabWidget);
+        for (int i = 0; i < tabWidget->count(); ++i) {
+            tabWidget->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+        QVERIFY(!window->Core()->IsModified());
+        QString asked;
+        QTimer boxes;
+        boxes.setInterval(5);
+        connect(&boxes, &QTimer::timeout, this, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                box->reject();
+            }
+        });
+        boxes.start();
+        window->Ui()->actionClose->trigger();
+        boxes.stop();
+        QVERIFY2(asked.isEmpty(), qPrintable(asked));
+        QVERIFY(!window->Core());
+        QCOMPARE(QFileInfo(example).lastModified(), stamp);
+        QCOMPARE(zm_ide_test::projectXml(example), saved);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A port past its range still being typed when a command would close its editor: the
+    // command stops and a box says why, the project, the tab and the field stay, unmodified (a
+    // second try then goes on without a question). Going on would drop what was typed behind a save
+    // question and a status bar that the closed window takes with it.
+    void aRefusedEditInProgressStopsWhatWouldCloseItsEditor_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("File > Close") << "close";
+        // The menu opening takes the focus and so ends the edit before Close is chosen.
+        QTest::newRow("Close chosen with the mouse in the File menu") << "menu";
+        QTest::newRow("File > Exit") << "exit";
+        QTest::newRow("the window's close button") << "window";
+        QTest::newRow("a recent project over it") << "recent";
+        QTest::newRow("File > New over it") << "new";
+    }
+
+    void aRefusedEditInProgressStopsWhatWouldCloseItsEditor()
+    {
+        QFETCH(QString, command);
+        const QString example = m_pDir->filePath("example.zm_scada_prj");
+        QVERIFY(
+            QFile::copy(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj", example));
+        QFile::setPermissions(example, QFile::ReadOwner | QFile::WriteOwner);
+        auto window = makeWindow();
+        window->SetAskOnExit(false);
+        // The fixture first, so that the recent list offers it.
+        QVERIFY(open(*window, m_sProject));
+        QVERIFY(window->DoExit(false));
+        window->show();
+        QVERIFY(open(*window, example));
+        const QByteArray before = zm_ide_test::projectXml(example);
+        ZMCoreBaseElement* driver = nullptr;
+        for (ZMCoreBaseElement* element : projectElements(window->Core()))
+            if (element->GetName() == "Pump controller")
+                driver = element;
+        QVERIFY(driver);
+        ZMMainTabViewWidget* tabs = window->TabView();
+        tabs->OnWantEditElement(driver, nullptr);
+        QPointer<ZMEditorHolderWidget> holder = tabs->HolderOf(driver);
+        QVERIFY(holder);
+        QPointer<QLineEdit> port = holder->findChild<QLineEdit*>("lePort1");
+        QVERIFY(port);
+        QCOMPARE(port->text(), QString("5020"));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        port->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), port.data());
+        QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(port, "99999");
+        QCOMPARE(port->text(), QString("99999"));
+
+        const auto run = [&] {
+            if (command == "close") {
+                window->Ui()->actionClose->trigger();
+            } else if (command == "menu") {
+                QMenuBar* bar = window->menuBar();
+                QMenu* file = window->Ui()->menuFile;
+                QTest::mouseClick(bar, Qt::LeftButton, {},
+                                  bar->actionGeometry(file->menuAction()).center());
+                QTRY_VERIFY(file->isVisible());
+                QTest::mouseClick(file, Qt::LeftButton, {},
+                                  file->actionGeometry(window->Ui()->actionClose).center());
+            } else if (command == "exit") {
+                window->Ui()->actionExit->trigger();
+            } else if (command == "window") {
+                window->close();
+            } else if (command == "recent") {
+                emit window->Ui()->menuFile->aboutToShow();
+                QAction* entry = nullptr;
+                for (QMenu* menu : window->findChildren<QMenu*>())
+                    for (QAction* action : menu->actions())
+                        if (action->text() == m_sProject)
+                            entry = action;
+                QVERIFY(entry);
+                entry->trigger();
+            } else {
+                window->Ui()->actionNew->trigger();
+            }
+        };
+        // The new-project dialog, when it comes, is cancelled.
+        QTimer dialogs;
+        dialogs.setInterval(20);
+        connect(&dialogs, &QTimer::timeout, this, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !qobject_cast<QMessageBox*>(modal))
+                modal->close();
+        });
+        dialogs.start();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        run();
+        QTRY_VERIFY(seen->shown);
+        QVERIFY2(seen->text.contains("99999") && seen->text.contains("5020"),
+                 qPrintable(seen->text));
+        QCOMPARE(seen->icon, QMessageBox::Warning);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->Core());
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), example);
+        QVERIFY(holder);
+        QVERIFY(port);
+        QCOMPARE(port->text(), QString("5020"));
+        QCOMPARE(zm_ide_test::projectXml(example), before);
+
+        // The keys written through were all taken back: nothing is left to save, and nothing
+        // is in progress any more: the same command goes on without a question.
+        QVERIFY(!window->Core()->IsModified());
+        run();
+        if (command == "new") {
+            QVERIFY(window->Core());
+        } else {
+            QVERIFY(!holder);
+            QCOMPARE(window->Core() != nullptr, command == "recent");
+        }
+        QCOMPARE(zm_ide_test::projectXml(example), before);
+        window->SetAskOnExit(false);
+        QVERIFY(!window->isVisible() || window->DoExit(false));
     }
 
     void layoutAndSplitHeightsSurviveARestart()

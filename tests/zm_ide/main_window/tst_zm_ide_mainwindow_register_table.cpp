@@ -101,8 +101,10 @@ private:
         return false;
     }
 
-    // The cell's editor opened by a double-click, the text typed over its contents, Enter.
-    bool typeIntoCell(QTableView* table, int row, int column, const QString& text)
+    // The cell's editor opened by a double-click, the text typed over its contents, Enter
+    // unless the edit is to stay in progress.
+    bool typeIntoCell(QTableView* table, int row, int column, const QString& text,
+                      bool enter = true)
     {
         const QModelIndex cell = table->model()->index(row, column);
         table->scrollTo(cell);
@@ -121,6 +123,8 @@ private:
         press(Qt::Key_A, Qt::ControlModifier);
         for (const QChar c : text)
             QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        if (!enter)
+            return table->isAncestorOf(QApplication::focusWidget());
         press(Qt::Key_Return);
         // The editor closed: the keys are the table's again.
         return QTest::qWaitFor(
@@ -214,6 +218,29 @@ private slots:
             QCOMPARE(told, QStringLiteral("\"Register Address\": %1; the value stays %2.")
                                .arg(why)
                                .arg(before));
+    }
+
+    // A number past the range still in the cell's editor when the window is closed: a box says
+    // why and the window stays with the project and the address as they were.
+    void aRefusedNumberStillInTheCellKeepsTheWindowOpen()
+    {
+        QTableView* table = registerTable();
+        QVERIFY(table);
+        const int column = columnTitled(table, QStringLiteral("Register Address"));
+        QVERIFY(column >= 0);
+        ZMCoreBaseElement* reg = named(QStringLiteral("Registers"))->Get(0);
+        const int before = registerAddress(reg);
+        QVERIFY(typeIntoCell(table, 0, column, QStringLiteral("70000"), false));
+        m_pWindow->SetAskOnExit(false);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(!m_pWindow->close());
+        QVERIFY(seen->shown);
+        QVERIFY2(seen->text.contains(QStringLiteral("70000 is outside the range 0 to 65535")),
+                 qPrintable(seen->text));
+        QVERIFY(m_pWindow->isVisible());
+        QVERIFY(core());
+        QCOMPARE(registerAddress(reg), before);
+        QCOMPARE(table->model()->index(0, column).data().toString(), QString::number(before));
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
@@ -285,47 +286,43 @@ private slots:
     }
 
     // Over the value selected at the start, a number the editor cannot hold (outside its range,
-    // finer than it takes) shows as typed (no keystroke is dropped); the edit ends on the last
-    // value it holds, and the editor names the number and why until the next key.
+    // finer than it takes) shows as typed (no keystroke is dropped); the edit ends, by Return, by
+    // the focus leaving (another window) or by its host taking it while the focus stays (the
+    // sheet as the window closes), on the last value it holds, and the editor names the number
+    // and why until the next key.
     void aNumberTypedOutsideTheRangeShowsAsTypedAndIsRefused_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("int above") << "int"
-                                   << "80"
-                                   << "8"
-                                   << "80 is outside the range 0 to 50";
-        QTest::newRow("int within") << "int"
-                                    << "42"
-                                    << "42"
-                                    << "";
-        QTest::newRow("unsigned below") << "uint"
-                                        << "-5"
-                                        << "30"
-                                        << "-5 is outside the range 0 to 50";
-        QTest::newRow("floating above") << "lreal"
-                                        << "50.5"
-                                        << "50"
-                                        << "50.5 is outside the range 0 to 50";
-        QTest::newRow("unsigned with a fraction") << "uint"
-                                                  << "2.5"
-                                                  << "2"
-                                                  << "2.5 is not a whole number";
-        QTest::newRow("int with a fraction") << "int"
-                                             << "1.5"
-                                             << "1"
-                                             << "1.5 is not a whole number";
-        QTest::newRow("floating with a third decimal")
-            << "lreal"
-            << "12.345"
-            << "12.34"
-            << "12.345 has more decimals than the 2 this field takes";
-        QTest::newRow("floating with two decimals") << "lreal"
-                                                    << "12.35"
-                                                    << "12.35"
-                                                    << "";
+        QTest::addColumn<QString>("ending");
+        struct Case
+        {
+            const char* name;
+            const char* kind;
+            const char* typed;
+            const char* kept;
+            const char* refusal;
+        };
+        const Case cases[] = {
+            {"int above", "int", "80", "8", "80 is outside the range 0 to 50"},
+            {"int within", "int", "42", "42", ""},
+            {"unsigned below", "uint", "-5", "30", "-5 is outside the range 0 to 50"},
+            {"unsigned above", "uint", "500", "50", "500 is outside the range 0 to 50"},
+            {"floating above", "lreal", "50.5", "50", "50.5 is outside the range 0 to 50"},
+            {"unsigned with a fraction", "uint", "2.5", "2", "2.5 is not a whole number"},
+            {"int with a fraction", "int", "1.5", "1", "1.5 is not a whole number"},
+            {"floating with a third decimal", "lreal", "12.345", "12.34",
+             "12.345 has more decimals than the 2 this field takes"},
+            {"floating with two decimals", "lreal", "12.35", "12.35", ""},
+        };
+        for (const char* ending : {"Return", "the focus leaving", "its host"}) {
+            for (const Case& c : cases) {
+                QTest::addRow("%s, %s", c.name, ending)
+                    << c.kind << c.typed << c.kept << c.refusal << QString(ending);
+            }
+        }
     }
     void aNumberTypedOutsideTheRangeShowsAsTypedAndIsRefused()
     {
@@ -333,34 +330,51 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         QFETCH(QString, refusal);
+        QFETCH(QString, ending);
         QWidget host;
+        auto* layout = new QVBoxLayout(&host);
         std::function<QString()> value;
         std::function<QString()> refused;
         if (kind == "int") {
             auto* editor = new ZMIntEditorControl(0L, 50L, &host, zmdcDec);
             editor->SetValue("30");
+            layout->addWidget(editor);
             value = [editor] { return editor->GetValue(); };
             refused = [editor] { return editor->Refusal(); };
         } else if (kind == "uint") {
             auto* editor = new ZMUintEditorControl(0, 50, &host);
             editor->SetValue("30");
+            layout->addWidget(editor);
             value = [editor] { return editor->GetValue(); };
             refused = [editor] { return editor->Refusal(); };
         } else {
             auto* editor = new ZMLrealEditorControl(0.0, 50.0, 2, &host);
             editor->SetValue("30");
+            layout->addWidget(editor);
             value = [editor] { return editor->GetValue(); };
             refused = [editor] { return editor->Refusal(); };
         }
+        auto* elsewhere = new QPushButton("elsewhere", &host);
+        layout->addWidget(elsewhere);
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
         auto* line = host.findChild<QLineEdit*>();
         QTRY_VERIFY(line->hasSelectedText());
         QTest::keyClicks(line, typed);
         QCOMPARE(line->text(), typed);
-        QTest::keyClick(line, Qt::Key_Return);
+        if (ending == "the focus leaving") {
+            elsewhere->setFocus(Qt::ActiveWindowFocusReason);
+            QTRY_VERIFY(elsewhere->hasFocus());
+        } else if (ending == "Return") {
+            QTest::keyClick(line, Qt::Key_Return);
+        }
         QCOMPARE(value(), kept);
         QCOMPARE(refused(), refusal);
+        if (ending == "its host")
+            return;
+        line->setFocus();
         QTest::keyClick(line, Qt::Key_Backspace);
         QCOMPARE(refused(), QString());
     }

@@ -348,10 +348,11 @@ public:
             return false;
         const auto* key =
             event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             m_sStart = m_pLine->text();
-        else if (event->type() == QEvent::FocusOut ||
-                 (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
+            m_Project.Take();
+        } else if (event->type() == QEvent::FocusOut ||
+                   (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
             finished();
         return false;
     }
@@ -366,6 +367,7 @@ private:
         const bool emptied = typed.isEmpty() && m_bEmptied && !m_sStart.isEmpty();
         if (emptied || (!typed.isEmpty() && !m_pNumbers->Takes(typed))) {
             m_pLine->setText(m_sStart);
+            m_Project.TakenBack();
             zm_drops::TellNumberRefusal(
                 m_pLine, fieldTitle(m_Row),
                 emptied ? zm_drops::EmptyLineRefusal()
@@ -374,6 +376,7 @@ private:
         }
         m_sStart = m_pLine->text();
         m_bEmptied = false;
+        m_Project.Take();
     }
 
     QLineEdit* m_pLine;
@@ -381,6 +384,7 @@ private:
     const RowNumbers* m_pNumbers;
     QString m_sStart;
     bool m_bEmptied = false; // the engineer's keys left the line empty
+    zm_drops::EditStart m_Project;
 };
 
 // A number line takes the row's numbers: a validator of its own kind (the limits' decimals) gets

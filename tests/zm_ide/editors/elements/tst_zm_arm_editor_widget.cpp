@@ -175,6 +175,7 @@ private slots:
         QTest::keyClick(port, Qt::Key_Return);
         QCOMPARE(stored(), QString("6553"));
         QCOMPARE(window.statusBar()->currentMessage(), QString());
+        project.core()->SetModified(false);
         // Every key stays: a text that is no port shows as typed, and the end of the edit takes
         // the port back and says why, where a dropped key once left 6553 of 65536, stored so.
         const struct
@@ -193,6 +194,7 @@ private slots:
             QCOMPARE(stored(), QString("6553"));
             QCOMPARE(window.statusBar()->currentMessage(),
                      QString("\"Port\": %1; the value stays 6553.").arg(r.why));
+            QVERIFY2(!project.core()->IsModified(), r.typed);
         }
         // A pasted number past the range is refused the same way.
         QGuiApplication::clipboard()->setText("99999");
@@ -575,6 +577,9 @@ private slots:
             QCOMPARE(kept(), stored);
             QCOMPARE(spin->value(), stored);
             QCOMPARE(window.statusBar()->currentMessage(), told);
+            // What the keys stored on the way is taken back with the project's modified mark:
+            // a refused edit leaves nothing to save.
+            QCOMPARE(project.core()->IsModified(), told.isEmpty());
         }
         QVERIFY(project.reopen());
         QCOMPARE(kept(), stored);
