@@ -154,13 +154,14 @@ bool beyondNumbers(const QString& text)
     return !std::isfinite(text.trimmed().toDouble());
 }
 
-// What an editor whose box shows a stored text beyond the numbers gives back: that text, while
-// no key was typed (the box's own value is none of it).
+// The number box refuses, whether it judged its text already or not.
 template <class Box> QString refusedIn(const Box* box)
 {
     return static_cast<const RangeBox<Box>*>(box)->Refused();
 }
 
+// What an editor whose box shows a stored text beyond the numbers gives back: that text, while
+// no key was typed (the box's own value is none of it).
 template <class Box> QString storedOr(const Box* box, const QString& value)
 {
     const QString& stored = static_cast<const RangeBox<Box>*>(box)->Stored();
