@@ -462,6 +462,7 @@ void CZM_STInterpretator_Code::BuildTier()
     LayTierInOrder(*tier);
     InlineTierLeafCalls(*tier);
     QuietTierStores(*tier);
+    WidenTierMaskedStores(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -431,6 +432,84 @@ void QuietTierStores(Tier& tier)
                  IsTierFusedStore(t.entry))
             t.entry = static_cast<Zm::uint16_t>(kTierChainedXQuietFirst +
                                                 (t.entry - kTierChainedXFirst) / 2);
+    }
+}
+
+namespace {
+
+// The largest whole number an integer type of SINT to UDINT holds; -1 for any other type.
+Zm::int64_t LargestWholeOf(Zm::uint8_t type)
+{
+    switch (type) {
+    case kTypSInt:
+        return INT8_MAX;
+    case kTypUSInt:
+        return UINT8_MAX;
+    case kTypInt:
+        return INT16_MAX;
+    case kTypUInt:
+        return UINT16_MAX;
+    case kTypDInt:
+        return INT32_MAX;
+    case kTypUDInt:
+        return UINT32_MAX;
+    default:
+        return -1;
+    }
+}
+
+// Of a stored integer step or pair whose value is a BAND of a literal: the literal and the type
+// the BAND's value is wrapped into; false for any other.
+bool StoredMaskOf(const TierOp& t, Zm::int64_t& mask, Zm::uint8_t& type)
+{
+    constexpr int kAndIndex = WholeCodeIndex(kOpBAnd);
+    // An integer step's form: its operator, then x and y each a slot or a literal.
+    int form = -1;
+    if (IsIntegerStep(t) && (t.entry - kTierIntegerFirst) % kTierIntegerEnds == kTierEndStore)
+        form = (t.entry - kTierIntegerFirst) / kTierIntegerEnds;
+    else if (t.entry >= kTierIntegerQuietFirst && t.entry <= kTierIntegerQuietLast)
+        form = t.entry - kTierIntegerQuietFirst;
+    if (form >= 0) {
+        const bool xSlot = form % 4 < 2;
+        const bool ySlot = form % 2 == 0;
+        if (form / 4 != kAndIndex || xSlot == ySlot)
+            return false;
+        mask = xSlot ? t.y.integer : t.x.integer;
+        type = t.resultType;
+        return true;
+    }
+    // A fused pair's form: the pair of its first and second, then the second's y a slot or a
+    // literal; the stored ones of the plain, chained and carried handlers.
+    int pairForm = -1;
+    if (t.entry >= kTierFusedFirst && t.entry <= kTierChainedXLast && IsTierFusedStore(t.entry))
+        pairForm =
+            (t.entry - (t.entry >= kTierChainedXFirst ? kTierChainedXFirst : kTierFusedFirst)) / 2;
+    else if (t.entry >= kTierChainedXQuietFirst && t.entry <= kTierChainedXQuietLast)
+        pairForm = t.entry - kTierChainedXQuietFirst;
+    else if (t.entry >= kTierCarriedFirst && t.entry <= kTierCarriedLast)
+        pairForm = t.entry - kTierCarriedFirst;
+    if (pairForm < 0 || pairForm % 2 == 0 ||
+        kTierFusedSecondCodes[pairForm / 2 % kTierFusedSecondCount] != kOpBAnd)
+        return false;
+    mask = t.secondStep.literal;
+    type = t.secondStep.resultType;
+    return true;
+}
+
+} // namespace
+
+void WidenTierMaskedStores(Tier& tier)
+{
+    for (TierOp& t : tier.ops) {
+        Zm::int64_t mask = 0;
+        Zm::uint8_t type = 0;
+        if (t.to < 0 || t.toType == kTypDInt || !StoredMaskOf(t, mask, type))
+            continue;
+        // The value is x AND mask of a whole number x, from 0 to mask, which the BAND's type
+        // and the variable's hold as they are.
+        if (mask >= 0 && mask <= LargestWholeOf(type) && mask <= LargestWholeOf(t.toType) &&
+            mask <= INT32_MAX)
+            t.toType = kTypDInt;
     }
 }
 

@@ -194,6 +194,11 @@ void InlineTierLeafCalls(Tier& tier);
 // its jump's target ahead) takes the handler of its store that leaves A0 alone. Run on the
 // operations as they will run.
 void QuietTierStores(Tier& tier);
+// An integer step or a fused pair stored into a variable of an integer type narrower than DINT
+// (or UDINT), whose value is a BAND of a literal that the BAND's type and the variable's hold
+// (`lo := i AND 255` into a UINT): the value, from 0 to the literal, is stored as a DINT's is,
+// which the narrower type holds as it is. Run after the passes that read a store's type.
+void WidenTierMaskedStores(Tier& tier);
 
 // Calls into a function of DINT arguments and a frame without marks take the handlers of their
 // common shapes: all arguments handed over as whole numbers, or all on the value stack. Where

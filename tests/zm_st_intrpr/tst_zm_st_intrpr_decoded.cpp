@@ -2703,3 +2703,33 @@ TEST(StInterpreterDecoded, StoresLeavingA0RunAlike)
         ExpectStoppedAlike(pairLoops, budget, zm_st_interpretator::kResultRunBudgetSpent);
     }
 }
+
+// Stores of a BAND with a literal into variables of every integer type: where the literal is
+// within the variable's type (and the BAND's), every value stands as the whole number it is;
+// where it is not (a SINT or INT over its largest, a negative mask, a UDINT's), the store wraps
+// it into the variable's type. Of an integer step, of fused pairs (plain, chained, carried, A0
+// left alone), each read back into a sum.
+TEST(StInterpreterDecoded, StoresOfMaskedValuesRunAlike)
+{
+    const QByteArray code = CompiledOrFail(
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; w : UINT; us : USINT; b : SINT; d : INT; m : UINT; s : SINT;\n"
+        "u : UINT; k : INT; ud : UDINT; k2 : INT; q : USINT; END_VAR\n"
+        "VAR i : DINT; x : DINT; sv : SINT; END_VAR\n"
+        "FOR i := 0 TO 40 DO x := n + i * 977; w := x AND 255; us := x AND 255;\n"
+        "b := (x SHR 3) AND 127; d := (x * 3) AND 1023; m := (x + 5) AND 4095; s := x AND 200;\n"
+        "u := x AND -16; k := x AND 65535; ud := x AND 4000000000; sv := x; k2 := sv AND 200;\n"
+        "q := (x - 7) AND 300; r := r + w + us + b + d + m + s + u + k + k2 + q;\n"
+        "END_FOR; r := r + ud; END_PROGRAM\n");
+    // A literal mask the compiler writes as a negation, here a negative literal as it is.
+    const QByteArray crafted =
+        Program("n VI DINT 0 u VO UINT 0 s VO SINT 0 k VO INT 0",
+                "MOV @n #A0 MOV #A0 $PUSH MOV -16 #A0 BAND $POP #A0 MOV #A0 @u "
+                "MOV @n #A0 MOV #A0 $PUSH MOV 32767 #A0 BAND $POP #A0 MOV #A0 @k "
+                "MOV @n #A0 MOV #A0 $PUSH MOV -1 #A0 BAND $POP #A0 MOV #A0 @s");
+    for (double input :
+         {0.0, 1.0, 200.0, -5.0, 40000.0, -70000.0, 123456789.0, 2147483000.0, -2147483000.0}) {
+        ExpectAlike(code, {{"N", input}});
+        ExpectAlike(crafted, {{"N", input}});
+    }
+}
