@@ -281,16 +281,22 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
         program.BeginAssignments();
     const Zm::uint32_t result = state.interpreter->Execute(host);
     reportResult(program, state, ZMStFailureReport::Run, result);
-    bool stale = result != zm_st_interpretator::kResultOk;
+    const bool failed = result != zm_st_interpretator::kResultOk;
+    bool inputsUnreliable = linkedInputUnreliable(variables);
     if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>)
-        stale = stale || program.DeviceReadsUnreliable();
-    // What the run before computed from unreliable values and this run read on is no better.
-    const bool unreliable = stale || linkedInputUnreliable(variables);
-    stale = (state.carriesValues && state.lastRunUnreliable) || stale;
-    state.lastRunUnreliable = unreliable;
-    followInputs(variables, false, stale);
-    if constexpr (std::is_same_v<Program, ZMCoreProgramSTElement>)
-        program.KeepUnassignedTrust(variables, unreliable);
+        inputsUnreliable = inputsUnreliable || program.DeviceReadsUnreliable();
+    // What the run before computed from unreliable values and this run read on is no better: one
+    // run on, the values it kept are made of this run's inputs. A failed ST run kept what it
+    // computed from its own inputs, and its record tells the next good run's outputs current; a
+    // diagram's failure leaves its kept values unreliable for a run too.
+    const bool carried = state.carriesValues && state.lastRunUnreliable;
+    state.lastRunUnreliable =
+        inputsUnreliable || (failed && std::is_same_v<Program, ZMCoreProgramFBDElement>);
+    followInputs(variables, false, failed || inputsUnreliable || carried);
+    if constexpr (std::is_same_v<Program, ZMCoreProgramSTElement>) {
+        if (!failed) // a failed run hands no output over
+            program.KeepUnassignedTrust(variables, inputsUnreliable || carried);
+    }
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
         variable->DoThreadWrite(thread);

@@ -536,6 +536,7 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
 
         store(*d, 5);
         cycle(program);
+        EXPECT_FALSE(out->valueUnreliable()) << "the record tells the outputs current";
         cycle(program);
         sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
         EXPECT_EQ(number(*out), 20);
@@ -873,6 +874,10 @@ TEST_F(ProgramsTest, AnStValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun
         {"an output assigned while x is below 5",
          "IF x < 5 THEN y := x; END_IF;",
          {3, 3, 4, 4, 4, 4},
+         {true, true, true}},
+        {"an output assigned the kept value while one of them is below 5, then left",
+         "VAR_GLOBAL prev : INT; END_VAR IF x < 5 OR prev < 5 THEN y := prev; END_IF; prev := x;",
+         {0, 3, 3, 4, 4, 4},
          {true, true, true}},
         {"a delay through the program's own VAR, set afresh each run",
          "VAR prev : INT; END_VAR y := prev; prev := x;",
