@@ -315,28 +315,42 @@ template <class Wrapper> void stopRun(ZMCoreProgramRunState<Wrapper>& state)
 
 namespace {
 
-// Whether compiled code may start a run from values the run before left: a variable the
-// interpreter does not set afresh at the start of each run (the program's outputs, its global and
-// addressed variables; it sets its own VAR and its inputs afresh, and a function's variables at
-// each call) that the code reads anywhere, or whose address it hands on. The code's jumps are not
-// followed, so a read after the run's own write counts too. The code is words between blanks:
-// declarations "name kind type value" (four values for KVR) and instructions, whose operand
-// "@name" is a variable and the second one of a MOV the place it writes.
-bool stCodeCarriesValues(const QString& code)
+// What compiled code keeps from one run into the next. It carries values when a run may start
+// from what the run before left: a variable the interpreter does not set afresh at the start of
+// each run (the program's outputs, its global and addressed variables; it sets its own VAR and
+// its inputs afresh, and a function's variables at each call) that the code reads anywhere, or
+// whose address it hands on. The code's jumps are not followed, so a read after the run's own
+// write counts too. The variables whose address it hands on (upper case) are also told: the
+// interpreter does not tell a write through an address as an assignment. The code is words
+// between blanks: declarations "name kind type value" (four values for KVR) and instructions,
+// whose operand "@name" is a variable, the second one of a MOV the place it writes and the first
+// one of a MOVA the variable whose address it takes.
+struct StCodeKeeps
+{
+    bool carries = false;
+    QSet<QString> handedOn;
+};
+
+StCodeKeeps stCodeKeeps(const QString& code)
 {
     static const QStringList kept = {QStringLiteral("VO"), QStringLiteral("VIO"),
                                      QStringLiteral("VG"), QStringLiteral("KVG"),
                                      QStringLiteral("KVR")};
+    static const QStringList setAfresh = {QStringLiteral("V"), QStringLiteral("VI"),
+                                          QStringLiteral("VA"), QStringLiteral("VR")};
+    StCodeKeeps keeps;
     const QStringList words = code.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    int declarations = words.indexOf(QStringLiteral("VAR:"));
+    const int declarations = words.indexOf(QStringLiteral("VAR:"));
     const int main = words.indexOf(QStringLiteral("MAIN:"));
     if (declarations < 0 || main < declarations)
-        return false; // nothing declared in the program: nothing kept
+        return keeps; // nothing declared in the program: nothing kept
     QSet<QString> keptNames;
     for (int i = declarations + 1; i + 1 < main;) {
         const QString& kind = words.at(i + 1);
         if (kept.contains(kind))
             keptNames.insert(words.at(i).toUpper());
+        else if (!setAfresh.contains(kind))
+            keeps.carries = true; // a declaration not read soundly: take it as kept
         i += kind == QLatin1String("KVR") ? 7 : 4;
     }
     for (int i = 0; i < words.size(); ++i) {
@@ -344,11 +358,14 @@ bool stCodeCarriesValues(const QString& code)
         if (word.size() < 2 ||
             (word.front() != QLatin1Char('@') && word.front() != QLatin1Char('^')))
             continue;
+        const QString name = word.mid(1).toUpper();
+        if (i >= 1 && words.at(i - 1) == QLatin1String("MOVA"))
+            keeps.handedOn.insert(name);
         const bool written = i >= 2 && words.at(i - 2) == QLatin1String("MOV");
-        if (!written && keptNames.contains(word.mid(1).toUpper()))
-            return true;
+        if (!written && keptNames.contains(name))
+            keeps.carries = true;
     }
-    return false;
+    return keeps;
 }
 
 } // namespace
@@ -360,7 +377,9 @@ void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int i
     const QString& code = GetSettings().CodeStr();
     {
         std::lock_guard<std::mutex> lock(m_Run.programMutex);
-        m_Run.carriesValues = stCodeCarriesValues(code);
+        const StCodeKeeps keeps = stCodeKeeps(code);
+        m_Run.carriesValues = keeps.carries;
+        m_HandedOn = keeps.handedOn;
         m_Assigned.clear();
         m_HeldUnreliable.clear();
     }
@@ -411,8 +430,9 @@ void ZMCoreProgramSTElement::KeepUnassignedTrust(
     const QList<ZMCoreProgramSTElement_Variable*>& variables, bool unreliable)
 {
     for (ZMCoreProgramSTElement_Variable* variable : variables) {
-        if (variable->GetSettings().Direction() != tdOUT || isLinked(*variable))
-            continue;
+        if (variable->GetSettings().Direction() != tdOUT || isLinked(*variable) ||
+            m_HandedOn.contains(variable->GetName().toUpper()))
+            continue; // an input, or an output whose assignments the interpreter does not tell
         if (unreliable)
             m_HeldUnreliable.insert(variable);
         else if (m_Assigned.contains(variable))

@@ -125,9 +125,11 @@ protected:
 
 private:
     ZMCoreProgramRunState<ZMProgramSTInterpetator> m_Run;
-    // The outputs the run in progress assigned, and those holding a value an unreliable run left.
+    // The outputs the run in progress assigned, and those holding a value an unreliable run left;
+    // the variables (upper case) whose address the code hands on, whose writes are not told.
     QSet<const ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>*> m_Assigned;
     QSet<const ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>*> m_HeldUnreliable;
+    QSet<QString> m_HandedOn;
 #endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.

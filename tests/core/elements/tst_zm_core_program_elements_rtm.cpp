@@ -887,15 +887,20 @@ TEST_F(ProgramsTest, AnStValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun
          "y := F(x);",
          {3, 3, 4, 10, 10, 10},
          {false, false, false}},
+        {"a sum into the output a function block is handed",
+         "Acc(y, x);",
+         {3, 6, 10, 20, 30, 40},
+         {true, false, false}},
         {"a double of x", "y := x * 2;", {6, 6, 8, 20, 20, 20}, {false, false, false}},
     };
-    const QByteArray function = "FUNCTION F : INT VAR_ARG i : INT; END_VAR VAR s : INT; END_VAR "
-                                "s := s + i; RESULT := s; END_FUNCTION\n";
+    // Each program's code may call these.
+    const QByteArray units = "FUNCTION F : INT VAR_ARG i : INT; END_VAR VAR s : INT; END_VAR "
+                             "s := s + i; RESULT := s; END_FUNCTION\n"
+                             "FUNCTION_BLOCK Acc VAR_REF s : INT; END_VAR VAR_ARG i : INT; "
+                             "END_VAR s := s + i; END_FUNCTION_BLOCK\n";
     for (const auto& p : programs) {
         SCOPED_TRACE(p.what);
-        ZMCoreProgramSTElement* program =
-            stProgram((p.code.startsWith("y := F") ? function : QByteArray()) + head + p.code +
-                      "\nEND_PROGRAM\n");
+        ZMCoreProgramSTElement* program = stProgram(units + head + p.code + "\nEND_PROGRAM\n");
         ZMCoreVariableElement* source = projectVariable(3);
         linkIn(stVariable(program, "x", "x : INT;", tdIN), source);
         auto* y = stVariable(program, "y", "y : INT;", tdOUT);
