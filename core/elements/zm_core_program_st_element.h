@@ -109,9 +109,10 @@ public:
         return GetSettings().ExecutionMethod();
     }
 
-    // A run starts with no output assigned; at its end, whether its own inputs or fault made it
-    // unreliable (unreliable), an output it did not assign keeps the value of the run that did,
-    // so one an unreliable run left stays unreliable until a reliable run assigns it.
+    // A run starts with no output assigned; at the end of one that did not fail, whose inputs or
+    // carried values made it unreliable or not (unreliable), an output it did not assign keeps the
+    // value of the run that did, so one an unreliable run left stays unreliable until a reliable
+    // run assigns it.
     void BeginAssignments();
     void KeepUnassignedTrust(
         const QList<ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>*>& variables,
