@@ -224,6 +224,7 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
         state.interpreter.reset();
         state.failures = ZMStFailureReport();
         state.budgetSpent = false;
+        state.lastRunUnreliable = false;
     }
     CZMData zero(dtDINT, zmdtValue, 0.0);
     program.setOldData(zero, true);
@@ -276,15 +277,26 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
         variable->DoThreadRead(thread);
     if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>)
         program.BeginDeviceReads();
+    else
+        program.BeginAssignments();
     const Zm::uint32_t result = state.interpreter->Execute(host);
     reportResult(program, state, ZMStFailureReport::Run, result);
-    bool stale = result != zm_st_interpretator::kResultOk;
-    if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>) {
-        stale = stale || program.DeviceReadsUnreliable();
-        // What the run before computed from unreliable values and this run read on is no better.
-        stale = program.TakeCarriedTrust(stale || linkedInputUnreliable(variables)) || stale;
+    const bool failed = result != zm_st_interpretator::kResultOk;
+    bool inputsUnreliable = linkedInputUnreliable(variables);
+    if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>)
+        inputsUnreliable = inputsUnreliable || program.DeviceReadsUnreliable();
+    // What the run before computed from unreliable values and this run read on is no better: one
+    // run on, the values it kept are made of this run's inputs. A failed ST run kept what it
+    // computed from its own inputs, and its record tells the next good run's outputs current; a
+    // diagram's failure leaves its kept values unreliable for a run too.
+    const bool carried = state.carriesValues && state.lastRunUnreliable;
+    state.lastRunUnreliable =
+        inputsUnreliable || (failed && std::is_same_v<Program, ZMCoreProgramFBDElement>);
+    followInputs(variables, false, failed || inputsUnreliable || carried);
+    if constexpr (std::is_same_v<Program, ZMCoreProgramSTElement>) {
+        if (!failed) // a failed run hands no output over
+            program.KeepUnassignedTrust(variables, inputsUnreliable || carried);
     }
-    followInputs(variables, false, stale);
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
         variable->DoThreadWrite(thread);
@@ -301,13 +313,78 @@ template <class Wrapper> void stopRun(ZMCoreProgramRunState<Wrapper>& state)
 
 // --- The ST program
 
+namespace {
+
+// What compiled code keeps from one run into the next. It carries values when a run may start
+// from what the run before left: a variable the interpreter does not set afresh at the start of
+// each run (the program's outputs, its global and addressed variables; it sets its own VAR and
+// its inputs afresh, and a function's variables at each call) that the code reads anywhere, or
+// whose address it hands on. The code's jumps are not followed, so a read after the run's own
+// write counts too. The variables whose address it hands on (upper case) are also told: the
+// interpreter does not tell a write through an address as an assignment. The code is words
+// between blanks: declarations "name kind type value" (four values for KVR) and instructions,
+// whose operand "@name" is a variable, the second one of a MOV the place it writes and the first
+// one of a MOVA the variable whose address it takes.
+struct StCodeKeeps
+{
+    bool carries = false;
+    QSet<QString> handedOn;
+};
+
+StCodeKeeps stCodeKeeps(const QString& code)
+{
+    static const QStringList kept = {QStringLiteral("VO"), QStringLiteral("VIO"),
+                                     QStringLiteral("VG"), QStringLiteral("KVG"),
+                                     QStringLiteral("KVR")};
+    static const QStringList setAfresh = {QStringLiteral("V"), QStringLiteral("VI"),
+                                          QStringLiteral("VA"), QStringLiteral("VR")};
+    StCodeKeeps keeps;
+    const QStringList words = code.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int declarations = words.indexOf(QStringLiteral("VAR:"));
+    const int main = words.indexOf(QStringLiteral("MAIN:"));
+    if (declarations < 0 || main < declarations)
+        return keeps; // nothing declared in the program: nothing kept
+    QSet<QString> keptNames;
+    for (int i = declarations + 1; i + 1 < main;) {
+        const QString& kind = words.at(i + 1);
+        if (kept.contains(kind))
+            keptNames.insert(words.at(i).toUpper());
+        else if (!setAfresh.contains(kind))
+            keeps.carries = true; // a declaration not read soundly: take it as kept
+        i += kind == QLatin1String("KVR") ? 7 : 4;
+    }
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        if (word.size() < 2 ||
+            (word.front() != QLatin1Char('@') && word.front() != QLatin1Char('^')))
+            continue;
+        const QString name = word.mid(1).toUpper();
+        if (i >= 1 && words.at(i - 1) == QLatin1String("MOVA"))
+            keeps.handedOn.insert(name);
+        const bool written = i >= 2 && words.at(i - 2) == QLatin1String("MOV");
+        if (!written && keptNames.contains(name))
+            keeps.carries = true;
+    }
+    return keeps;
+}
+
+} // namespace
+
 void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int index)
 {
     ZMCoreDatableElement::OnThreadInit(thread, count, index);
     auto wrapper = startRun<ZMCoreProgramSTElement_Variable>(*this, m_Run, thread);
+    const QString& code = GetSettings().CodeStr();
+    {
+        std::lock_guard<std::mutex> lock(m_Run.programMutex);
+        const StCodeKeeps keeps = stCodeKeeps(code);
+        m_Run.carriesValues = keeps.carries;
+        m_HandedOn = keeps.handedOn;
+        m_Assigned.clear();
+        m_HeldUnreliable.clear();
+    }
     if (!wrapper)
         return;
-    const QString& code = GetSettings().CodeStr();
     if (code.trimmed().isEmpty()) {
         // The export refuses such programs; a hand-made file is not run.
         zm_core::LogForOperator(
@@ -342,6 +419,27 @@ void ZMCoreProgramSTElement::DoExecuteProgram(ZMMainThread* thread)
 bool ZMCoreProgramSTElement::GetFlagExecuted()
 {
     return m_Run.executed.exchange(false);
+}
+
+void ZMCoreProgramSTElement::BeginAssignments()
+{
+    m_Assigned.clear();
+}
+
+void ZMCoreProgramSTElement::KeepUnassignedTrust(
+    const QList<ZMCoreProgramSTElement_Variable*>& variables, bool unreliable)
+{
+    for (ZMCoreProgramSTElement_Variable* variable : variables) {
+        if (variable->GetSettings().Direction() != tdOUT || isLinked(*variable) ||
+            m_HandedOn.contains(variable->GetName().toUpper()))
+            continue; // an input, or an output whose assignments the interpreter does not tell
+        if (unreliable)
+            m_HeldUnreliable.insert(variable);
+        else if (m_Assigned.contains(variable))
+            m_HeldUnreliable.remove(variable);
+        else if (m_HeldUnreliable.contains(variable))
+            variable->setValueUnreliable(true);
+    }
 }
 
 namespace {
@@ -381,6 +479,8 @@ Zm::bool_t ZMCoreProgramSTElement::SetValueTo(CZMDirection direction, QString na
     CZMData data;
     variable->getData(data, true);
     zm_values::StoreNumber(data, value);
+    if (written)
+        m_Assigned.insert(variable);
     const bool called = GetExecutionMethod() == 1 && written;
     variable->setData(data, true, called, true);
     if (called)
@@ -438,8 +538,7 @@ void ZMCoreProgramFBDElement::OnThreadInit(ZMMainThread* thread, int count, int 
         m_UnreliableReads.clear();
         m_UnreliableReadsBefore.clear();
         m_CommandsHeld = false;
-        m_CarriesValues = diagramCarriesValues();
-        m_LastRunUnreliable = false;
+        m_Run.carriesValues = diagramCarriesValues();
     }
     if (!wrapper)
         return;
@@ -558,13 +657,6 @@ bool ZMCoreProgramFBDElement::diagramCarriesValues() const
         ++index;
     }
     return false;
-}
-
-bool ZMCoreProgramFBDElement::TakeCarriedTrust(bool unreliable)
-{
-    const bool carried = m_CarriesValues && m_LastRunUnreliable;
-    m_LastRunUnreliable = unreliable;
-    return carried;
 }
 
 void ZMCoreProgramFBDElement::BeginDeviceReads()

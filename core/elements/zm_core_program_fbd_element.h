@@ -150,12 +150,6 @@ public:
     {
         return !m_UnreliableReads.isEmpty();
     }
-    // Whether a run, whose own inputs or fault make it unreliable or not (unreliable), starts from
-    // values the run before computed from unreliable ones: a diagram that carries values from a
-    // run into the next (a block reading its own output or a later block's, or a register of the
-    // program's outputs) computes from them, so what it gives is unreliable too.
-    bool TakeCarriedTrust(bool unreliable);
-
     bool GetFlagExecuted() override;
     Zm::uint32_t GetExecutionMethod() override
     {
@@ -195,11 +189,9 @@ private:
     // before.
     QSet<long> m_UnreliableReads;
     QSet<long> m_UnreliableReadsBefore;
-    // Whether the diagram carries values from a run into the next (diagramCarriesValues, read at
-    // the start), and whether the last run's own inputs or fault made it unreliable.
+    // Whether the diagram carries values from a run into the next: a block reading its own output
+    // or a later block's, or a register of the program's outputs.
     bool diagramCarriesValues() const;
-    bool m_CarriesValues = false;
-    bool m_LastRunUnreliable = false;
     bool m_CommandsHeld = false; // a hold was told and its end is not yet
     bool m_LastUpdateHeld = false;
 #endif

@@ -536,6 +536,7 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
 
         store(*d, 5);
         cycle(program);
+        EXPECT_FALSE(out->valueUnreliable()) << "the record tells the outputs current";
         cycle(program);
         sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
         EXPECT_EQ(number(*out), 20);
@@ -836,6 +837,85 @@ TEST_F(FbdProgramsTest, AValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun
         EXPECT_EQ(y->valueUnreliable(), d.carries);
         cycle(program);
         EXPECT_FALSE(y->valueUnreliable());
+        stop(program);
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// The same for ST: a program that keeps a value between runs (an output or a global it reads)
+// gives in the run after an unreliable one a value made of that run's, unreliable however good
+// its input is by then; its own VAR and a function's are set afresh each run, so carry nothing.
+// An output a run does not assign keeps the value, and the trust, of the run that assigned it.
+// The input "x" is 3, 3, then 4 unreliable, then 10 in each run after.
+TEST_F(ProgramsTest, AnStValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun)
+{
+    const QByteArray head = "PROGRAM P VAR_INPUT x : INT; END_VAR VAR_OUTPUT y : INT; END_VAR\n";
+    const struct
+    {
+        const char* what;
+        QByteArray code;
+        std::vector<double> y;                 // after each run
+        std::vector<bool> unreliableAfterLoss; // in the runs after the unreliable one
+    } programs[] = {
+        {"a delay through a global",
+         "VAR_GLOBAL prev : INT; END_VAR y := prev; prev := x;",
+         {0, 3, 3, 4, 10, 10},
+         {true, false, false}},
+        {"a sum in a global",
+         "VAR_GLOBAL s : INT; END_VAR s := s + x; y := s;",
+         {3, 6, 10, 20, 30, 40},
+         {true, false, false}},
+        {"a sum in the output", "y := y + x;", {3, 6, 10, 20, 30, 40}, {true, false, false}},
+        {"a rising edge",
+         "VAR_GLOBAL last : BOOL; END_VAR IF x > 5 AND NOT last THEN y := 1; ELSE y := 0; "
+         "END_IF; last := x > 5;",
+         {0, 0, 0, 1, 0, 0},
+         {true, false, false}},
+        {"an output assigned while x is below 5",
+         "IF x < 5 THEN y := x; END_IF;",
+         {3, 3, 4, 4, 4, 4},
+         {true, true, true}},
+        {"an output assigned the kept value while one of them is below 5, then left",
+         "VAR_GLOBAL prev : INT; END_VAR IF x < 5 OR prev < 5 THEN y := prev; END_IF; prev := x;",
+         {0, 3, 3, 4, 4, 4},
+         {true, true, true}},
+        {"a delay through the program's own VAR, set afresh each run",
+         "VAR prev : INT; END_VAR y := prev; prev := x;",
+         {0, 0, 0, 0, 0, 0},
+         {false, false, false}},
+        {"a sum in a function's VAR, set afresh each call",
+         "y := F(x);",
+         {3, 3, 4, 10, 10, 10},
+         {false, false, false}},
+        {"a sum into the output a function block is handed",
+         "Acc(y, x);",
+         {3, 6, 10, 20, 30, 40},
+         {true, false, false}},
+        {"a double of x", "y := x * 2;", {6, 6, 8, 20, 20, 20}, {false, false, false}},
+    };
+    // Each program's code may call these.
+    const QByteArray units = "FUNCTION F : INT VAR_ARG i : INT; END_VAR VAR s : INT; END_VAR "
+                             "s := s + i; RESULT := s; END_FUNCTION\n"
+                             "FUNCTION_BLOCK Acc VAR_REF s : INT; END_VAR VAR_ARG i : INT; "
+                             "END_VAR s := s + i; END_FUNCTION_BLOCK\n";
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.what);
+        ZMCoreProgramSTElement* program = stProgram(units + head + p.code + "\nEND_PROGRAM\n");
+        ZMCoreVariableElement* source = projectVariable(3);
+        linkIn(stVariable(program, "x", "x : INT;", tdIN), source);
+        auto* y = stVariable(program, "y", "y : INT;", tdOUT);
+        source->setValueUnreliable(false);
+        start(program);
+        const double inputs[] = {3, 3, 4, 10, 10, 10};
+        for (std::size_t run = 0; run < std::size(inputs); ++run) {
+            SCOPED_TRACE(run);
+            store(*source, inputs[run]);
+            source->setValueUnreliable(run == 2);
+            cycle(program);
+            EXPECT_EQ(number(*y), p.y[run]);
+            const bool expected = run < 2 ? false : run == 2 || p.unreliableAfterLoss[run - 3];
+            EXPECT_EQ(y->valueUnreliable(), expected);
+        }
         stop(program);
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();

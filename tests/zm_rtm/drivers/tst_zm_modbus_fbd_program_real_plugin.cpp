@@ -5,13 +5,16 @@
 // branch (a second block into the command's variable while the gate is shut). While the sensors'
 // device is off, the level the program reads is unreliable, and so is all it computes from it: the
 // command, and the variable a screen shows it through, whichever block writes it; and no such
-// value reaches the valves.
+// value reaches the valves. Beside it, ST programs run each cycle by the real compiler and
+// interpreter between the same devices.
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <QTemporaryDir>
 #include <vector>
 
 using namespace zm_test;
@@ -46,7 +50,7 @@ protected:
         void* modbus = plugins.Open("libzm_modbus_clnt.so");
         auto* sensorsDriver = addRoot(
             ModbusTCPDriverOfSlaves(modbus, sensors->port(), sensors->port(), 1, "Sensors"));
-        auto* valvesDriver =
+        valvesDriver =
             addRoot(ModbusTCPDriverOfSlaves(modbus, valves->port(), valves->port(), 2, "Valves"));
         level = addHolding(sensorsDriver, kLevel, "Level", 0);
         valve = addHolding(valvesDriver, kValve, "Valve", 1);
@@ -199,14 +203,15 @@ protected:
         fullCycle();
         program->DoExecuteProgram(nullptr);
     }
-    // The values the valves' device was sent, in order.
-    std::vector<double> sent() const
+    // The values the valves' device was sent into its holding register at address, in order.
+    std::vector<double> sent(int address = 0) const
     {
         std::vector<double> values;
         for (const auto& request : valves->requests())
             if (request.function == 6 || request.function == 16)
-                for (std::uint16_t v : request.values)
-                    values.push_back(v);
+                for (std::size_t i = 0; i < request.values.size(); ++i)
+                    if (request.address + int(i) == address)
+                        values.push_back(request.values[i]);
         return values;
     }
     // Cycles until the valves' device has been asked for its position five more times, time
@@ -219,6 +224,7 @@ protected:
 
     ProgramPlugins plugins;
     ChildElements_sp_t variables, programs; // the drivers are the roots
+    ZMCoreBaseElement* valvesDriver = nullptr;
     std::unique_ptr<ZMModbusTestSlave> sensors, valves;
     ZMCoreDriverModbusRegisterElement* level = nullptr;
     ZMCoreDriverModbusRegisterElement* valve = nullptr;
@@ -282,6 +288,92 @@ TEST_F(FbdProgramBetweenDevices, AValueLostOnItsWayPassesGateLoopAndBranchUnreli
     const std::vector<double> after = sent();
     EXPECT_EQ(std::vector<double>(after.begin() + long(before), after.end()),
               std::vector<double>{24});
+}
+
+// Two ST programs run each cycle read the level: "Delayed" sends the valves' register 2 the sum
+// of the level and the level of the run before (kept in a global), "Doubled" register 3 twice the
+// level. While the sensors' device is off, neither value goes out. In the first run after it is
+// back with 7, Delayed's 12 is built on the 5 the lost run kept: unreliable, unsent, and so is
+// what a screen shows of it; Doubled's 14 is current at once. A run later Delayed's 14 goes out.
+TEST_F(FbdProgramBetweenDevices, AnStValueCarriedFromAnUnreliableRunIsHeldOneRun)
+{
+    const struct
+    {
+        const char* name;
+        const char* body;
+        int address; // of the valves' register the output "y" feeds
+    } sources[] = {{"Delayed", "VAR_GLOBAL prev : LREAL; END_VAR y := prev + x; prev := x;", 2},
+                   {"Doubled", "y := x * 2;", 3}};
+    std::vector<ZMCoreProgramSTElement_Variable*> outputs;
+    long id = kProgram + 200;
+    for (const auto& source : sources) {
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
+            folder.path(),
+            QByteArray("PROGRAM P VAR_INPUT x : LREAL; END_VAR VAR_OUTPUT y : LREAL; END_VAR\n") +
+                source.body + "\nEND_PROGRAM\n",
+            {});
+        ASSERT_EQ(compiled.exitCode, 0) << compiled.console.toStdString();
+        auto* st = new ZMCoreProgramSTElement(nullptr, ZMElementType::Program_ST, ++id,
+                                              QString::fromLatin1(source.name));
+        programs.append(QSharedPointer<ZMCoreBaseElement>(st));
+        st->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compiled.code));
+        st->m_hModuleDll = plugins.Open("libzm_st_intrpr.so");
+        const auto stVariable = [&](const char* name, CZMDirection direction) {
+            auto* v = addChild(
+                st, new ZMCoreProgramSTElement_Variable(st, ZMElementType::Program_ST_Variable,
+                                                        ++id, QString::fromLatin1(name)));
+            v->GetSettings().setVariableName(QString::fromLatin1(name));
+            v->GetSettings().setVariableText(QString::fromLatin1(name) + " : LREAL;");
+            v->GetSettings().setDirection(direction);
+            return v;
+        };
+        link(kLevel, stVariable("x", tdIN));
+        auto* y = stVariable("y", tdOUT);
+        outputs.push_back(y);
+        auto* reg = addHolding(valvesDriver, ++id, source.name, 1);
+        reg->GetSettings().setRegisterAddress(source.address);
+        link(y->GetID(), reg);
+    }
+    ZMCoreVariableElement* delayedShown = variable(kProgram + 300, "DelayedShown");
+    link(outputs[0]->GetID(), delayedShown);
+    ZMCoreProgramSTElement_Variable* delayed = outputs[0];
+    ZMCoreProgramSTElement_Variable* doubled = outputs[1];
+
+    start();
+    ASSERT_TRUE(cycleUntil([&] { return valves->holding(2) == 10 && valves->holding(3) == 10; }));
+    EXPECT_FALSE(delayed->valueUnreliable());
+
+    const int port = sensors->port();
+    sensors.reset();
+    ASSERT_TRUE(cycleUntil([&] { return unreliable(kLevel); }));
+    fullCycle();
+    for (auto* y : outputs) {
+        EXPECT_EQ(valueOf(y), 10);
+        EXPECT_TRUE(y->valueUnreliable());
+    }
+    const std::size_t before[] = {sent(2).size(), sent(3).size()};
+    keepPolling();
+
+    sensors = std::make_unique<ZMModbusTestSlave>(port);
+    sensors->setHolding(0, 7);
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(kLevel) && valueOf(level) == 7; }));
+    EXPECT_EQ(valueOf(delayed), 12);
+    EXPECT_TRUE(delayed->valueUnreliable()) << "built on the level the lost run kept";
+    EXPECT_EQ(valueOf(doubled), 14);
+    EXPECT_FALSE(doubled->valueUnreliable()) << "it keeps nothing from run to run";
+    fullCycle();
+    EXPECT_EQ(valueOf(delayedShown), 12);
+    EXPECT_TRUE(delayedShown->valueUnreliable());
+    EXPECT_EQ(valueOf(delayed), 14);
+    EXPECT_FALSE(delayed->valueUnreliable());
+    ASSERT_TRUE(cycleUntil([&] { return valves->holding(2) == 14 && valves->holding(3) == 14; }));
+    for (int address : {2, 3}) {
+        SCOPED_TRACE(address);
+        const std::vector<double> values = sent(address);
+        EXPECT_EQ(std::vector<double>(values.begin() + long(before[address - 2]), values.end()),
+                  std::vector<double>{14});
+    }
 }
 
 } // namespace
