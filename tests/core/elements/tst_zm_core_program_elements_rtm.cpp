@@ -22,6 +22,9 @@
 #include "zm_common/plugins/zm_st_code_places.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -673,15 +677,98 @@ class FbdProgramsTest : public ProgramsTest
 protected:
     Library m_TestLibrary{QStringLiteral(ZM_TEST_FBD_PLUGIN_DIR "/libzm_fbd_intrpr.so")};
     Library m_RealLibrary{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
-    // The real library loaded for the rest of the process, as the station keeps it: what a run of
-    // built-in blocks leaves in the model may point into the library that ran them, so a test
-    // that closed it would leave the next one's built-in blocks pointing nowhere.
-    static void* stationLibrary()
-    {
-        static const Library library{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
-        return library.Handle();
-    }
 };
+
+// The addresses a loaded library's segments take, kept unusable once it is closed: the next load
+// lands elsewhere, and a call into the closed one faults instead of finding the same code again
+// at the same place.
+class ClosedLibraryRange
+{
+public:
+    void TakeFrom(void* handle)
+    {
+        link_map* map = nullptr;
+        ASSERT_EQ(dlinfo(handle, RTLD_DI_LINKMAP, &map), 0) << dlerror();
+        m_Base = map->l_addr;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* self) {
+                auto* range = static_cast<ClosedLibraryRange*>(self);
+                if (info->dlpi_addr != range->m_Base)
+                    return 0;
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                    if (segment.p_type != PT_LOAD)
+                        continue;
+                    const std::uintptr_t from = info->dlpi_addr + segment.p_vaddr;
+                    const std::uintptr_t to = from + segment.p_memsz;
+                    range->m_From = range->m_From ? std::min(range->m_From, from) : from;
+                    range->m_To = std::max(range->m_To, to);
+                }
+                return 1;
+            },
+            this);
+        ASSERT_LT(m_From, m_To);
+    }
+    // After the library was closed.
+    void Bar()
+    {
+        const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        m_From &= ~(page - 1);
+        m_To = (m_To + page - 1) & ~(page - 1);
+        void* barred = mmap(reinterpret_cast<void*>(m_From), m_To - m_From, PROT_NONE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        ASSERT_EQ(barred, reinterpret_cast<void*>(m_From)) << "the closed library is still mapped";
+        m_Barred = true;
+    }
+    ~ClosedLibraryRange()
+    {
+        if (m_Barred)
+            munmap(reinterpret_cast<void*>(m_From), m_To - m_From);
+    }
+
+private:
+    std::uintptr_t m_Base = 0;
+    std::uintptr_t m_From = 0;
+    std::uintptr_t m_To = 0;
+    bool m_Barred = false;
+};
+
+// A station that closes its project unloads the FBD interpreter, and opening a project (the same
+// one or another) loads it again: the built-in blocks run in the new load as in the first, each
+// handed the host of the run, with nothing of the closed load called.
+TEST_F(ProgramsTest, BuiltInBlocksRunAgainAfterTheInterpreterWasUnloadedAndLoadedAgain)
+{
+    const char* path = ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so";
+    using zm_fbd_test::Pin;
+    std::vector<ClosedLibraryRange> closed(3);
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        {
+            const Library library{QString::fromLatin1(path)};
+            closed[std::size_t(load)].TakeFrom(library.Handle());
+            ZMCoreProgramFBDElement* program = fbdProgram(library.Handle());
+            ZMCoreVariableElement* x = projectVariable(2 + load);
+            linkIn(fbdVariable(program, "x", tdIN), x);
+            auto* y = fbdVariable(program, "y", tdOUT);
+            addRegister(program, zm_fbd_test::Register("x", tdIN));
+            addRegister(program, zm_fbd_test::Register("y", tdOUT));
+            addBlock(program, zm_fbd_test::Block("A+B", 201, 3, 1, "Embedded"),
+                     {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::RegisterIn, 0),
+                      Pin(tdIN, LT::Constant, 0, 0, 10)},
+                     {Pin(tdOUT, LT::RegisterOut, 1)});
+            start(program);
+            cycle(program);
+            EXPECT_EQ(number(*y), 12 + load);
+            EXPECT_FALSE(y->valueUnreliable());
+            stop(program);
+            m_Elements.clear();
+        }
+        void* stillLoaded = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_EQ(stillLoaded, nullptr) << "the interpreter stayed loaded after it was closed";
+        closed[std::size_t(load)].Bar();
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
 
 TEST_F(FbdProgramsTest, AnFbdProgramBuiltWithTheModelRunsThroughTheLibrary)
 {
@@ -812,7 +899,7 @@ TEST_F(FbdProgramsTest, AValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun
     };
     for (const auto& d : diagrams) {
         SCOPED_TRACE(d.what);
-        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary());
+        ZMCoreProgramFBDElement* program = fbdProgram(m_RealLibrary.Handle());
         ZMCoreVariableElement* source = projectVariable(3);
         linkIn(fbdVariable(program, "x", tdIN), source);
         auto* y = fbdVariable(program, "y", tdOUT);
@@ -857,7 +944,7 @@ TEST_F(FbdProgramsTest, AProgramStartedAgainStartsItsGatedLoopAfresh)
                   {"started while the gate is open", 1, {5, 10}}};
     for (const auto& row : starts) {
         SCOPED_TRACE(row.what);
-        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary());
+        ZMCoreProgramFBDElement* program = fbdProgram(m_RealLibrary.Handle());
         ZMCoreVariableElement* x = projectVariable(5);
         ZMCoreVariableElement* g = projectVariable(1);
         linkIn(fbdVariable(program, "x", tdIN), x);
