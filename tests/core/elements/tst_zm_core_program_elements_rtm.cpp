@@ -16,15 +16,13 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/core/settings/zm_program_settings_test_support.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
+#include "tests/zm_closed_library_range.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_common/plugins/zm_st_code_places.h"
 
 #include <dlfcn.h>
-#include <link.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -38,7 +36,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -679,60 +676,6 @@ protected:
     Library m_RealLibrary{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
 };
 
-// The addresses a loaded library's segments take, kept unusable once it is closed: the next load
-// lands elsewhere, and a call into the closed one faults instead of finding the same code again
-// at the same place.
-class ClosedLibraryRange
-{
-public:
-    void TakeFrom(void* handle)
-    {
-        link_map* map = nullptr;
-        ASSERT_EQ(dlinfo(handle, RTLD_DI_LINKMAP, &map), 0) << dlerror();
-        m_Base = map->l_addr;
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, size_t, void* self) {
-                auto* range = static_cast<ClosedLibraryRange*>(self);
-                if (info->dlpi_addr != range->m_Base)
-                    return 0;
-                for (int i = 0; i < info->dlpi_phnum; ++i) {
-                    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-                    if (segment.p_type != PT_LOAD)
-                        continue;
-                    const std::uintptr_t from = info->dlpi_addr + segment.p_vaddr;
-                    const std::uintptr_t to = from + segment.p_memsz;
-                    range->m_From = range->m_From ? std::min(range->m_From, from) : from;
-                    range->m_To = std::max(range->m_To, to);
-                }
-                return 1;
-            },
-            this);
-        ASSERT_LT(m_From, m_To);
-    }
-    // After the library was closed.
-    void Bar()
-    {
-        const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-        m_From &= ~(page - 1);
-        m_To = (m_To + page - 1) & ~(page - 1);
-        void* barred = mmap(reinterpret_cast<void*>(m_From), m_To - m_From, PROT_NONE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-        ASSERT_EQ(barred, reinterpret_cast<void*>(m_From)) << "the closed library is still mapped";
-        m_Barred = true;
-    }
-    ~ClosedLibraryRange()
-    {
-        if (m_Barred)
-            munmap(reinterpret_cast<void*>(m_From), m_To - m_From);
-    }
-
-private:
-    std::uintptr_t m_Base = 0;
-    std::uintptr_t m_From = 0;
-    std::uintptr_t m_To = 0;
-    bool m_Barred = false;
-};
-
 // A station that closes its project unloads the FBD interpreter, and opening a project (the same
 // one or another) loads it again: the built-in blocks run in the new load as in the first, each
 // handed the host of the run, with nothing of the closed load called.
@@ -740,12 +683,12 @@ TEST_F(ProgramsTest, BuiltInBlocksRunAgainAfterTheInterpreterWasUnloadedAndLoade
 {
     const char* path = ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so";
     using zm_fbd_test::Pin;
-    std::vector<ClosedLibraryRange> closed(3);
+    std::vector<zm_test::ClosedLibraryRange> closed(3);
     for (int load = 0; load < 3; ++load) {
         SCOPED_TRACE("load " + std::to_string(load));
         {
             const Library library{QString::fromLatin1(path)};
-            closed[std::size_t(load)].TakeFrom(library.Handle());
+            ASSERT_TRUE(closed[std::size_t(load)].TakeFrom(library.Handle()));
             ZMCoreProgramFBDElement* program = fbdProgram(library.Handle());
             ZMCoreVariableElement* x = projectVariable(2 + load);
             linkIn(fbdVariable(program, "x", tdIN), x);
@@ -765,7 +708,7 @@ TEST_F(ProgramsTest, BuiltInBlocksRunAgainAfterTheInterpreterWasUnloadedAndLoade
         }
         void* stillLoaded = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
         ASSERT_EQ(stillLoaded, nullptr) << "the interpreter stayed loaded after it was closed";
-        closed[std::size_t(load)].Bar();
+        ASSERT_EQ(closed[std::size_t(load)].Bar(), "");
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
