@@ -9,13 +9,18 @@
 //   dlclose(handle);
 //   ASSERT_EQ(range.Bar(), "");            // why it could not be barred, if so
 //
-// The range is given back when the object goes.
+// The barred parts are given back when the object goes.
 
 #include <algorithm>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -32,8 +37,8 @@ public:
     ClosedLibraryRange& operator=(const ClosedLibraryRange&) = delete;
     ~ClosedLibraryRange()
     {
-        if (m_Barred)
-            munmap(reinterpret_cast<void*>(m_From), m_To - m_From);
+        for (const auto& [at, length] : m_Barred)
+            munmap(reinterpret_cast<void*>(at), length);
     }
 
     // False when handle is no loaded library.
@@ -68,30 +73,67 @@ public:
         return true;
     }
 
-    // Once the library is closed: empty, or why its range could not be barred.
+    // Once the library is closed: empty, or why its range could not be barred. What else the
+    // process mapped into the range since stays as it is: no code of the library is left there.
     std::string Bar()
     {
         if (m_From >= m_To)
             return "no loaded library was taken";
-        void* barred = mmap(reinterpret_cast<void*>(m_From), m_To - m_From, PROT_NONE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-        if (barred == MAP_FAILED)
-            return errno == EEXIST ? "the closed library is still mapped"
-                                   : std::string("mmap: ") + std::strerror(errno);
-        if (barred != reinterpret_cast<void*>(m_From)) {
-            // A kernel that does not know the flag takes the address as a hint only.
-            munmap(barred, m_To - m_From);
-            return "the range of the closed library is taken";
+        bool loaded = false;
+        std::pair<ClosedLibraryRange*, bool*> search{this, &loaded};
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* found) {
+                auto* range = static_cast<std::pair<ClosedLibraryRange*, bool*>*>(found);
+                if (info->dlpi_addr != range->first->m_Base)
+                    return 0;
+                *range->second = true;
+                return 1;
+            },
+            &search);
+        if (loaded)
+            return "the closed library is still loaded";
+        std::uintptr_t at = m_From;
+        for (const auto& [from, to] : mappedIn()) {
+            if (from > at)
+                if (std::string why = barFree(at, from); !why.empty())
+                    return why;
+            at = std::max(at, to);
         }
-        m_Barred = true;
-        return {};
+        return at < m_To ? barFree(at, m_To) : std::string();
     }
 
 private:
+    // The mappings of the process that overlap the range, in address order.
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> mappedIn() const
+    {
+        std::vector<std::pair<std::uintptr_t, std::uintptr_t>> found;
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line)) {
+            std::uintptr_t from = 0;
+            std::uintptr_t to = 0;
+            if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &from, &to) == 2 &&
+                from < m_To && to > m_From)
+                found.emplace_back(std::max(from, m_From), std::min(to, m_To));
+        }
+        return found;
+    }
+    std::string barFree(std::uintptr_t from, std::uintptr_t to)
+    {
+        void* barred = mmap(reinterpret_cast<void*>(from), to - from, PROT_NONE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (barred == MAP_FAILED)
+            return std::string("mmap: ") + std::strerror(errno);
+        m_Barred.emplace_back(std::uintptr_t(barred), to - from);
+        if (barred != reinterpret_cast<void*>(from))
+            return "the kernel took the closed library's address as a hint only";
+        return {};
+    }
+
     std::uintptr_t m_Base = 0;
     std::uintptr_t m_From = 0;
     std::uintptr_t m_To = 0;
-    bool m_Barred = false;
+    std::vector<std::pair<std::uintptr_t, std::size_t>> m_Barred;
 };
 
 } // namespace zm_test

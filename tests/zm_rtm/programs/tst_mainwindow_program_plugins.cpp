@@ -1,7 +1,7 @@
-// The runtime's main window over projects whose FBD program runs built-in blocks through the
-// interpreter plug-in: the operator stops and starts the run again, opens another project over
+// The runtime's main window over projects whose FBD program runs built-in blocks and whose ST
+// program runs compiled code, each through its interpreter plug-in: the operator stops and starts the run again, opens another project over
 // the open one and opens the first one again. Closing a project unloads the interpreter and
-// opening one loads it again; each load runs the blocks as the first did. The addresses of a
+// opening one loads it again; each load runs the programs as the first did. The addresses of a
 // closed load are kept unusable, so that a call into it faults rather than finding the same code
 // at the same place again.
 
@@ -13,8 +13,10 @@
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
 #include "kit/zm_wait_cursor.h"
 #include "tests/zm_closed_library_range.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
@@ -31,15 +33,17 @@ using T = ZMElementType;
 using LT = CZMLinkType;
 
 // The workstation's FBD program "Adder": a built-in A+B of 2 and addend into its output "y",
-// which the project variable "Sum" follows.
-zm_test::TestProject adderProject(double addend)
+// which the project variable "Sum" follows; and its ST program "Times", compiled from code,
+// whose output "c" the project variable "Product" follows.
+zm_test::TestProject adderProject(double addend, const QByteArray& code)
 {
     zm_test::TestProject shape;
-    shape.variables = QStringList{QStringLiteral("Sum")};
-    shape.elements = [addend](zm_test::RuntimeProjectTree& tree, ZMCoreBaseElement* arm,
-                              const std::function<ZMCoreVariableElement*(const QString&)>& named) {
-        ZMCoreBaseElement* program =
-            tree.Add(tree.Add(arm, T::Programs), T::Program_FBD, QStringLiteral("Adder"));
+    shape.variables = QStringList{QStringLiteral("Sum"), QStringLiteral("Product")};
+    shape.elements = [addend, code](
+                         zm_test::RuntimeProjectTree& tree, ZMCoreBaseElement* arm,
+                         const std::function<ZMCoreVariableElement*(const QString&)>& named) {
+        ZMCoreBaseElement* programs = tree.Add(arm, T::Programs);
+        ZMCoreBaseElement* program = tree.Add(programs, T::Program_FBD, QStringLiteral("Adder"));
         auto* y = dynamic_cast<ZMCoreProgramFBDElement_Variable*>(
             tree.Add(program, T::Program_FBD_Variable, QStringLiteral("y")));
         y->GetSettings().setVariableName(QStringLiteral("y"));
@@ -55,8 +59,30 @@ zm_test::TestProject adderProject(double addend)
         block->SetEntryInSettings(Pin(tdIN, LT::Constant, 0, 0, addend));
         block->SetEntryOutSettings(Pin(tdOUT, LT::RegisterOut, 0));
         zm_test::LinkIn(named(QStringLiteral("Sum")), y);
+
+        auto* st = dynamic_cast<ZMCoreProgramSTElement*>(
+            tree.Add(programs, T::Program_ST, QStringLiteral("Times")));
+        st->GetSettings().SetCompiledCode(QString::fromLocal8Bit(code));
+        auto* c = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
+            tree.Add(st, T::Program_ST_Variable, QStringLiteral("c")));
+        c->GetSettings().setVariableName(QStringLiteral("c"));
+        c->GetSettings().setVariableText(QStringLiteral("c : DINT;"));
+        c->GetSettings().setDirection(tdOUT);
+        zm_test::LinkIn(named(QStringLiteral("Product")), c);
     };
     return shape;
+}
+
+// c := 6 * factor.
+QByteArray timesCode(int factor)
+{
+    QTemporaryDir folder;
+    const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
+        folder.path(),
+        "PROGRAM Times VAR_OUTPUT c : DINT; END_VAR c := 6 * " + QByteArray::number(factor) +
+            "; END_PROGRAM\n",
+        {});
+    return compiled.exitCode == 0 ? compiled.code : QByteArray();
 }
 
 } // namespace
@@ -70,13 +96,13 @@ private slots:
     void init();
     void cleanup();
 
-    void builtInBlocksRunInEveryProjectOpenedAgainOrAfterAnother();
+    void programsRunInEveryProjectOpenedAgainOrAfterAnother();
 
 private:
-    // The interpreter the open project's program was given.
-    void* interpreter() const;
-    double sum() const;
-    void runUntilTheSumIs(double expected);
+    // The interpreter the open project's program of that name was given.
+    void* interpreter(const QString& program) const;
+    double valueOf(const QString& variable) const;
+    void runUntil(double sum, double product);
 
     std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -111,64 +137,74 @@ void MainWindowProgramPluginsTest::cleanup()
     m_pStore.reset();
 }
 
-void* MainWindowProgramPluginsTest::interpreter() const
+void* MainWindowProgramPluginsTest::interpreter(const QString& name) const
 {
     ZMCore* core = m_pWindow->Core();
-    if (!core || core->GetPrograms()->isEmpty())
+    if (!core)
         return nullptr;
-    auto* program = dynamic_cast<ZMCoreLibraryElement*>(core->GetPrograms()->first().data());
-    return program ? program->m_hModuleDll : nullptr;
+    for (const auto& program : std::as_const(*core->GetPrograms()))
+        if (program->GetName() == name)
+            if (auto* element = dynamic_cast<ZMCoreLibraryElement*>(program.data()))
+                return element->m_hModuleDll;
+    return nullptr;
 }
 
-double MainWindowProgramPluginsTest::sum() const
+double MainWindowProgramPluginsTest::valueOf(const QString& name) const
 {
-    ZMCoreBaseElement* variable =
-        zm_test::CoreElementNamed(m_pWindow->Core(), QStringLiteral("Sum"));
+    ZMCoreBaseElement* variable = zm_test::CoreElementNamed(m_pWindow->Core(), name);
     return variable ? zm_test::NumberOf(variable) : -1;
 }
 
-void MainWindowProgramPluginsTest::runUntilTheSumIs(double expected)
+void MainWindowProgramPluginsTest::runUntil(double sum, double product)
 {
     m_pWindow->DoStartStop();
     QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
-    QTRY_COMPARE_WITH_TIMEOUT(sum(), expected, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(QStringLiteral("Sum")), sum, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(QStringLiteral("Product")), product, 20000);
     m_pWindow->DoStartStop();
     QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
 }
 
-void MainWindowProgramPluginsTest::builtInBlocksRunInEveryProjectOpenedAgainOrAfterAnother()
+void MainWindowProgramPluginsTest::programsRunInEveryProjectOpenedAgainOrAfterAnother()
 {
-    const QString first = m_Builder.Write(*m_pDir, QStringLiteral("a.rtm"), adderProject(3));
-    const QString second = m_Builder.Write(*m_pDir, QStringLiteral("b.rtm"), adderProject(10));
+    const QByteArray twice = timesCode(2);
+    const QByteArray thrice = timesCode(3);
+    QVERIFY(!twice.isEmpty() && !thrice.isEmpty());
+    const QString first =
+        m_Builder.Write(*m_pDir, QStringLiteral("a.rtm"), adderProject(3, twice));
+    const QString second =
+        m_Builder.Write(*m_pDir, QStringLiteral("b.rtm"), adderProject(10, thrice));
     QVERIFY(!first.isEmpty() && !second.isEmpty());
     const struct
     {
         const QString& path;
         double sum;
-    } opens[] = {{first, 5}, {second, 12}, {first, 5}, {second, 12}};
+        double product;
+    } opens[] = {{first, 5, 12}, {second, 12, 18}, {first, 5, 12}, {second, 12, 18}};
     std::deque<zm_test::ClosedLibraryRange> closed;
     for (const auto& open : opens) {
-        const QByteArray where = open.path.toLocal8Bit();
         m_pWindow->DoProjectOpen(open.path);
         QVERIFY2(m_pBoxes->Texts().isEmpty(), qPrintable(m_pBoxes->Texts().join('\n')));
-        void* library = interpreter();
-        QVERIFY2(library, where.constData());
-        closed.emplace_back();
-        QVERIFY(closed.back().TakeFrom(library));
-        runUntilTheSumIs(open.sum);
-        // Stopped and started again, the program computes anew.
-        runUntilTheSumIs(open.sum);
+        for (const QString& program : {QStringLiteral("Adder"), QStringLiteral("Times")}) {
+            closed.emplace_back();
+            QVERIFY2(closed.back().TakeFrom(interpreter(program)), qPrintable(program));
+        }
+        runUntil(open.sum, open.product);
+        // Stopped and started again, the programs compute anew.
+        runUntil(open.sum, open.product);
         WaitCursor cursor;
         QVERIFY(m_pWindow->DoProjectClose(cursor));
         QVERIFY(!m_pWindow->Core());
-        const std::string barred = closed.back().Bar();
-        QVERIFY2(barred.empty(), barred.c_str());
+        for (std::size_t i = closed.size() - 2; i < closed.size(); ++i) {
+            const std::string barred = closed[i].Bar();
+            QVERIFY2(barred.empty(), barred.c_str());
+        }
     }
     // Opened over the open one, without a close in between.
     m_pWindow->DoProjectOpen(first);
-    runUntilTheSumIs(5);
+    runUntil(5, 12);
     m_pWindow->DoProjectOpen(second);
-    runUntilTheSumIs(12);
+    runUntil(12, 18);
     QVERIFY2(m_pBoxes->Texts().isEmpty(), qPrintable(m_pBoxes->Texts().join('\n')));
 }
 
