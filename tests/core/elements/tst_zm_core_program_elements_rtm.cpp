@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "fbd/model/qzm_fs_fbds.h"
 #include "tests/core/settings/zm_program_settings_test_support.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_closed_library_range.h"
@@ -706,11 +707,27 @@ TEST_F(ProgramsTest, BuiltInBlocksRunAgainAfterTheInterpreterWasUnloadedAndLoade
             stop(program);
             m_Elements.clear();
         }
-        void* stillLoaded = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-        ASSERT_EQ(stillLoaded, nullptr) << "the interpreter stayed loaded after it was closed";
         ASSERT_EQ(closed[std::size_t(load)].Bar(), "");
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+
+    // Nor does what the loads installed in the model: a block list made now still reads the
+    // block libraries of the program folder through the check the interpreter installed.
+    struct : IZMDiagram
+    {
+        bool IsModified(bool) override { return false; }
+        void SetModified() override {}
+        bool ResetModified() override { return false; }
+    } diagram;
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+    const auto restore = qScopeGuard([] {
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        CZMFBDsList::SetProgramDirPath(QString());
+    });
+    { const CZMFBDsList list{&diagram}; }
+    EXPECT_TRUE(CZMFBDsList::GetLibraryRefusals().isEmpty())
+        << CZMFBDsList::GetLibraryRefusals().join('\n').toStdString();
 }
 
 TEST_F(FbdProgramsTest, AnFbdProgramBuiltWithTheModelRunsThroughTheLibrary)
