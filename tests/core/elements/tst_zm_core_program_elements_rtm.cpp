@@ -725,7 +725,9 @@ TEST_F(ProgramsTest, BuiltInBlocksRunAgainAfterTheInterpreterWasUnloadedAndLoade
         CZMFBDsList::ReleaseLibsDescriptionList();
         CZMFBDsList::SetProgramDirPath(QString());
     });
-    { const CZMFBDsList list{&diagram}; }
+    {
+        const CZMFBDsList list{&diagram};
+    }
     EXPECT_TRUE(CZMFBDsList::GetLibraryRefusals().isEmpty())
         << CZMFBDsList::GetLibraryRefusals().join('\n').toStdString();
 }

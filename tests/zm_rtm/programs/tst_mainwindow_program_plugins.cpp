@@ -1,9 +1,9 @@
 // The runtime's main window over projects whose FBD program runs built-in blocks and whose ST
-// program runs compiled code, each through its interpreter plug-in: the operator stops and starts the run again, opens another project over
-// the open one and opens the first one again. Closing a project unloads the interpreter and
-// opening one loads it again; each load runs the programs as the first did. The addresses of a
-// closed load are kept unusable, so that a call into it faults rather than finding the same code
-// at the same place again.
+// program runs compiled code, each through its interpreter plug-in: the operator stops and starts
+// the run again, opens another project over the open one and opens the first one again. Closing a
+// project unloads the interpreter and opening one loads it again; each load runs the programs as
+// the first did. The addresses of a closed load are kept unusable, so that a call into it faults
+// rather than finding the same code at the same place again.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -39,9 +39,9 @@ zm_test::TestProject adderProject(double addend, const QByteArray& code)
 {
     zm_test::TestProject shape;
     shape.variables = QStringList{QStringLiteral("Sum"), QStringLiteral("Product")};
-    shape.elements = [addend, code](
-                         zm_test::RuntimeProjectTree& tree, ZMCoreBaseElement* arm,
-                         const std::function<ZMCoreVariableElement*(const QString&)>& named) {
+    shape.elements = [addend,
+                      code](zm_test::RuntimeProjectTree& tree, ZMCoreBaseElement* arm,
+                            const std::function<ZMCoreVariableElement*(const QString&)>& named) {
         ZMCoreBaseElement* programs = tree.Add(arm, T::Programs);
         ZMCoreBaseElement* program = tree.Add(programs, T::Program_FBD, QStringLiteral("Adder"));
         auto* y = dynamic_cast<ZMCoreProgramFBDElement_Variable*>(
@@ -77,11 +77,11 @@ zm_test::TestProject adderProject(double addend, const QByteArray& code)
 QByteArray timesCode(int factor)
 {
     QTemporaryDir folder;
-    const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
-        folder.path(),
-        "PROGRAM Times VAR_OUTPUT c : DINT; END_VAR c := 6 * " + QByteArray::number(factor) +
-            "; END_PROGRAM\n",
-        {});
+    const zm_st_test::CompileResult compiled =
+        zm_st_test::CompileIn(folder.path(),
+                              "PROGRAM Times VAR_OUTPUT c : DINT; END_VAR c := 6 * " +
+                                  QByteArray::number(factor) + "; END_PROGRAM\n",
+                              {});
     return compiled.exitCode == 0 ? compiled.code : QByteArray();
 }
 
@@ -170,8 +170,7 @@ void MainWindowProgramPluginsTest::programsRunInEveryProjectOpenedAgainOrAfterAn
     const QByteArray twice = timesCode(2);
     const QByteArray thrice = timesCode(3);
     QVERIFY(!twice.isEmpty() && !thrice.isEmpty());
-    const QString first =
-        m_Builder.Write(*m_pDir, QStringLiteral("a.rtm"), adderProject(3, twice));
+    const QString first = m_Builder.Write(*m_pDir, QStringLiteral("a.rtm"), adderProject(3, twice));
     const QString second =
         m_Builder.Write(*m_pDir, QStringLiteral("b.rtm"), adderProject(10, thrice));
     QVERIFY(!first.isEmpty() && !second.isEmpty());
