@@ -2,7 +2,7 @@
 // program runs compiled code, each through its interpreter plug-in: the operator stops and starts
 // the run again, opens another project over the open one and opens the first one again. Closing a
 // project unloads the interpreter and opening one loads it again; each load runs the programs as
-// the first did. The addresses of a closed load are kept unusable, so that a call into it faults
+// the first did, also with the debug window open. The addresses of a closed load are kept unusable, so that a call into it faults
 // rather than finding the same code at the same place again.
 
 #include "zm_rtm/mainwindow.h"
@@ -20,8 +20,10 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
+#include <QAction>
 #include <QTest>
 
 #include <deque>
@@ -102,7 +104,8 @@ private:
     // The interpreter the open project's program of that name was given.
     void* interpreter(const QString& program) const;
     double valueOf(const QString& variable) const;
-    void runUntil(double sum, double product);
+    // Starts the run (and opens the debug window in it when asked), waits for the values, stops.
+    void runUntil(double sum, double product, bool debugWindow = false);
 
     std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -155,10 +158,15 @@ double MainWindowProgramPluginsTest::valueOf(const QString& name) const
     return variable ? zm_test::NumberOf(variable) : -1;
 }
 
-void MainWindowProgramPluginsTest::runUntil(double sum, double product)
+void MainWindowProgramPluginsTest::runUntil(double sum, double product, bool debugWindow)
 {
     m_pWindow->DoStartStop();
     QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+    if (debugWindow) {
+        m_pWindow->OnUpdateTimer();
+        m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"))->trigger();
+        QVERIFY(ZMRTMDebugContainer::instance()->IsWindowOpen());
+    }
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(QStringLiteral("Sum")), sum, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(QStringLiteral("Product")), product, 20000);
     m_pWindow->DoStartStop();
@@ -188,7 +196,7 @@ void MainWindowProgramPluginsTest::programsRunInEveryProjectOpenedAgainOrAfterAn
             closed.emplace_back();
             QVERIFY2(closed.back().TakeFrom(interpreter(program)), qPrintable(program));
         }
-        runUntil(open.sum, open.product);
+        runUntil(open.sum, open.product, true);
         // Stopped and started again, the programs compute anew.
         runUntil(open.sum, open.product);
         WaitCursor cursor;
