@@ -2,8 +2,8 @@
 // program runs compiled code, each through its interpreter plug-in: the operator stops and starts
 // the run again, opens another project over the open one and opens the first one again. Closing a
 // project unloads the interpreter and opening one loads it again; each load runs the programs as
-// the first did, also with the debug window open. The addresses of a closed load are kept unusable, so that a call into it faults
-// rather than finding the same code at the same place again.
+// the first did, also with the debug window open. The addresses of a closed load are kept unusable,
+// so that a call into it faults rather than finding the same code at the same place again.
 
 #include "zm_rtm/mainwindow.h"
 
