@@ -3,9 +3,9 @@
 #include "core/settings/qzm_fs_settings.h"
 #include "zm_common/plugins/zm_fbd_interpreter_host_variant.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
-#include "zm_common/zm_elf_exports.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_program_cycle.h"
 #include "fbd/model/qzm_fs_registers.h"
@@ -87,8 +87,7 @@ void fail(ZMFBDResult& result, Zm::uint32_t code, std::string text)
 // built-in block classes join the catalogue with their library.
 bool prepareModel()
 {
-    CZMFBDsList::SetLibraryFilter(
-        [](const QString& path) { return zm_elf::ExportsSymbol(path, "GetZMLibDescription"); });
+    CZMFBDsList::SetLibraryFilter(&CZMFBDLibDescription::ExportsDescription);
     zm_embedded_fbd::ClassIds();
     return true;
 }

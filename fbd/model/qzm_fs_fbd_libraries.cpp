@@ -1,5 +1,6 @@
 #include "fbd/model/qzm_fs_fbd_libraries.h"
 
+#include "zm_common/zm_elf_exports.h"
 #include "zm_common/zm_plugin_loader.h"
 
 #include <QDir>
@@ -53,6 +54,11 @@ IZMExecuteFBD* CZMFBDLibDescription::GetIZMExecuteFBD(Zm::uint32_t classId)
         return block;
     throw std::logic_error("Error loading FBD with ID = " + std::to_string(Zm::int32_t(classId)) +
                            " from " + m_LibPath);
+}
+
+bool CZMFBDLibDescription::ExportsDescription(const QString& path)
+{
+    return zm_elf::ExportsSymbol(path, "GetZMLibDescription");
 }
 
 std::map<std::string, CZMFBDLibDescription>

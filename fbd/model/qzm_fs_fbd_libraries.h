@@ -64,6 +64,10 @@ public:
     // the programs' own libraries of both flavours, which must never be loaded a second time,
     // so the program installs a check that reads the file's exports without loading it.
     using Filter = bool (*)(const QString& path);
+    // The check both programs install: whether the file exports "GetZMLibDescription", read
+    // from the file without loading it. It is the model's own, so the installed pointer stays
+    // good when a plug-in that installed it (the runtime's FBD interpreter) is unloaded.
+    static bool ExportsDescription(const QString& path);
     // Reads the descriptions of the block libraries in a folder ("*.so" files the filter lets
     // through that export "GetZMLibDescription"), by library name; of two with one name the
     // first listed stays. Without a filter nothing is loaded. Every library is closed again.

@@ -145,6 +145,11 @@ struct TestProject
     std::vector<TestUser> users;
     // Further workstation settings (the value archive's, say); none by default.
     std::function<void(ZMARMSettings&)> workstation;
+    // Further elements of the workstation (programs, say), added after the variables, which
+    // named finds by name; none by default.
+    std::function<void(RuntimeProjectTree&, ZMCoreBaseElement* arm,
+                       const std::function<ZMCoreVariableElement*(const QString&)>& named)>
+        elements;
 };
 
 class RuntimeProjectBuilder
@@ -194,6 +199,15 @@ public:
             popup->GetSettings().setPopupWindow(true);
             LinkIn(popup, variable);
         }
+        if (project.elements)
+            project.elements(tree, arm, [&](const QString& variable) {
+                if (!channels)
+                    return static_cast<ZMCoreVariableElement*>(nullptr);
+                for (const auto& child : std::as_const(*channels).GetChildren())
+                    if (child->GetName() == variable)
+                        return dynamic_cast<ZMCoreVariableElement*>(child.data());
+                return static_cast<ZMCoreVariableElement*>(nullptr);
+            });
         addUsers(arm, project, tree);
         const QString path = dir.filePath(name);
         return tree.Write(path) ? path : QString();

@@ -12,13 +12,13 @@
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/main_window/zm_editors_registration.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "zm_ide/main_window/mainwindow_program_fbd_commands.h"
 #include "zm_ide/main_window/mainwindow_program_st_commands.h"
 #include "zm_ide/main_window/mainwindow_sites_p.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_help_client.h"
-#include "zm_common/zm_elf_exports.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "kit/splash/zm_splash_form.h"
@@ -55,8 +55,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
         ->ReportRefusals(this, ZMPluginsContainer::instance(programDir)->GetRefusals());
     // Only block libraries are opened for FBD blocks, never the program's own libraries.
     CZMFBDsList::SetProgramDirPath(programDir);
-    CZMFBDsList::SetLibraryFilter(
-        [](const QString& path) { return zm_elf::ExportsSymbol(path, "GetZMLibDescription"); });
+    CZMFBDsList::SetLibraryFilter(&CZMFBDLibDescription::ExportsDescription);
     zm_embedded_fbd::ClassIds(); // the built-in blocks join the catalogue with their library
 
     loadProgramParams();

@@ -14,8 +14,10 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "fbd/model/qzm_fs_fbds.h"
 #include "tests/core/settings/zm_program_settings_test_support.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
+#include "tests/zm_closed_library_range.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_singleton_reset.h"
@@ -674,15 +676,62 @@ class FbdProgramsTest : public ProgramsTest
 protected:
     Library m_TestLibrary{QStringLiteral(ZM_TEST_FBD_PLUGIN_DIR "/libzm_fbd_intrpr.so")};
     Library m_RealLibrary{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
-    // The real library loaded for the rest of the process, as the station keeps it: what a run of
-    // built-in blocks leaves in the model may point into the library that ran them, so a test
-    // that closed it would leave the next one's built-in blocks pointing nowhere.
-    static void* stationLibrary()
-    {
-        static const Library library{QStringLiteral(ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so")};
-        return library.Handle();
-    }
 };
+
+// A station that closes its project unloads the FBD interpreter, and opening a project (the same
+// one or another) loads it again: the built-in blocks run in the new load as in the first, each
+// handed the host of the run, with nothing of the closed load called.
+TEST_F(ProgramsTest, BuiltInBlocksRunAgainAfterTheInterpreterWasUnloadedAndLoadedAgain)
+{
+    const char* path = ZM_PROGRAM_DIR "/libzm_fbd_intrpr.so";
+    using zm_fbd_test::Pin;
+    std::vector<zm_test::ClosedLibraryRange> closed(3);
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        {
+            const Library library{QString::fromLatin1(path)};
+            ASSERT_TRUE(closed[std::size_t(load)].TakeFrom(library.Handle()));
+            ZMCoreProgramFBDElement* program = fbdProgram(library.Handle());
+            ZMCoreVariableElement* x = projectVariable(2 + load);
+            linkIn(fbdVariable(program, "x", tdIN), x);
+            auto* y = fbdVariable(program, "y", tdOUT);
+            addRegister(program, zm_fbd_test::Register("x", tdIN));
+            addRegister(program, zm_fbd_test::Register("y", tdOUT));
+            addBlock(program, zm_fbd_test::Block("A+B", 201, 3, 1, "Embedded"),
+                     {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::RegisterIn, 0),
+                      Pin(tdIN, LT::Constant, 0, 0, 10)},
+                     {Pin(tdOUT, LT::RegisterOut, 1)});
+            start(program);
+            cycle(program);
+            EXPECT_EQ(number(*y), 12 + load);
+            EXPECT_FALSE(y->valueUnreliable());
+            stop(program);
+            m_Elements.clear();
+        }
+        ASSERT_EQ(closed[std::size_t(load)].Bar(), "");
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+
+    // Nor does what the loads installed in the model: a block list made now still reads the
+    // block libraries of the program folder through the check the interpreter installed.
+    struct : IZMDiagram
+    {
+        bool IsModified(bool) override { return false; }
+        void SetModified() override {}
+        bool ResetModified() override { return false; }
+    } diagram;
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+    const auto restore = qScopeGuard([] {
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        CZMFBDsList::SetProgramDirPath(QString());
+    });
+    {
+        const CZMFBDsList list{&diagram};
+    }
+    EXPECT_TRUE(CZMFBDsList::GetLibraryRefusals().isEmpty())
+        << CZMFBDsList::GetLibraryRefusals().join('\n').toStdString();
+}
 
 TEST_F(FbdProgramsTest, AnFbdProgramBuiltWithTheModelRunsThroughTheLibrary)
 {
@@ -813,7 +862,7 @@ TEST_F(FbdProgramsTest, AValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun
     };
     for (const auto& d : diagrams) {
         SCOPED_TRACE(d.what);
-        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary());
+        ZMCoreProgramFBDElement* program = fbdProgram(m_RealLibrary.Handle());
         ZMCoreVariableElement* source = projectVariable(3);
         linkIn(fbdVariable(program, "x", tdIN), source);
         auto* y = fbdVariable(program, "y", tdOUT);
@@ -937,7 +986,7 @@ TEST_F(FbdProgramsTest, AProgramStartedAgainStartsItsGatedLoopAfresh)
                   {"started while the gate is open", 1, {5, 10}}};
     for (const auto& row : starts) {
         SCOPED_TRACE(row.what);
-        ZMCoreProgramFBDElement* program = fbdProgram(stationLibrary());
+        ZMCoreProgramFBDElement* program = fbdProgram(m_RealLibrary.Handle());
         ZMCoreVariableElement* x = projectVariable(5);
         ZMCoreVariableElement* g = projectVariable(1);
         linkIn(fbdVariable(program, "x", tdIN), x);

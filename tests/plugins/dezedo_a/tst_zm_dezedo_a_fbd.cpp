@@ -7,7 +7,6 @@
 
 #include "plugins/dezedo_a/zm_dezedo_a_fbd.h"
 #include "tests/plugins/dezedo_a/zm_dezedo_a_fbd_test_support.h"
-#include "zm_common/zm_elf_exports.h"
 #include "fbd/model/qzm_fs_entries.h"
 #include "fbd/model/qzm_fs_fbd_libraries.h"
 #include "fbd/model/qzm_fs_fbds.h"
@@ -38,8 +37,7 @@ protected:
     {
         CZMFBDsList::ReleaseLibsDescriptionList();
         CZMFBDsList::SetProgramDirPath(ZM_PROGRAM_DIR);
-        CZMFBDsList::SetLibraryFilter(
-            [](const QString& path) { return zm_elf::ExportsSymbol(path, "GetZMLibDescription"); });
+        CZMFBDsList::SetLibraryFilter(&CZMFBDLibDescription::ExportsDescription);
     }
 
     const CZMFBDLibDescription& description()
