@@ -16,6 +16,7 @@ Zm::uint32_t ZMFBDInterpretator::InitInterpretator(IZMExecuteInterface* host)
         return m_uLoadResult = kResultNotInitialised;
     m_sProgram = host->GetProgramName();
     m_uLoadResult = report(Stage::Load, m_Diagram.Load(*host));
+    host->SetBlocksKeepState(m_Diagram.KeepsState());
     // Such a block passes every run without a fault, so the log is the only place that tells.
     for (const std::string& block : m_Diagram.IdleBlocks())
         qWarning().noquote() << QStringLiteral(

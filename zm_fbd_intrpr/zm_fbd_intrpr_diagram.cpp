@@ -113,6 +113,7 @@ ZMFBDResult ZMFBDDiagram::Load(IZMExecuteInterface& host)
     m_ModelBlocks.reset();
     m_Registers.clear();
     m_IdleBlocks.clear();
+    m_bKeepsState = false;
     const long registers = host.GetRegistersCount();
     for (long i = 0; i < registers; ++i) {
         Zm::CZMRegisterSettings record;
@@ -151,6 +152,7 @@ ZMFBDResult ZMFBDDiagram::Load(IZMExecuteInterface& host)
         m_ModelBlocks.reset();
         m_Registers.clear();
         m_IdleBlocks.clear();
+        m_bKeepsState = false;
     }
     return result;
 }
@@ -247,10 +249,13 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
                 block.outputValues.push_back(pin.value);
         }
         const bool made = block.record.isOff() || block.own || block.fbd->HasBlockObject();
-        if (made && !maker && !block.record.isOff() && block.record.lib_name == kEmbeddedLibrary &&
-            zm_embedded_fbd::ComputesNothing(block.record.class_id))
+        const bool builtIn =
+            made && !maker && !block.record.isOff() && block.record.lib_name == kEmbeddedLibrary;
+        if (builtIn && zm_embedded_fbd::ComputesNothing(block.record.class_id))
             m_IdleBlocks.push_back(blockName(block.record, b) + " of class " +
                                    std::to_string(block.record.class_id));
+        if (builtIn && zm_embedded_fbd::KeepsState(block.record.class_id))
+            m_bKeepsState = true;
         if (made)
             continue;
         if (!unknown.empty())

@@ -84,6 +84,9 @@ public:
     // The blocks of the loaded diagram that run a built-in class which computes nothing (their
     // outputs never change), named as the faults name them.
     const std::vector<std::string>& IdleBlocks() const { return m_IdleBlocks; }
+    // Whether a block of the loaded diagram runs a built-in class that keeps state from one run
+    // into the next.
+    bool KeepsState() const { return m_bKeepsState; }
 
 private:
     using Register = CZMRegister;
@@ -104,6 +107,7 @@ private:
     std::vector<std::unique_ptr<Register>> m_Registers;
     std::vector<std::unique_ptr<Block>> m_Blocks;
     std::vector<std::string> m_IdleBlocks;
+    bool m_bKeepsState = false;
 };
 
 } // namespace zm_fbd_intrpr

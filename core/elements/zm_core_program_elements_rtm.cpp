@@ -659,6 +659,12 @@ bool ZMCoreProgramFBDElement::diagramCarriesValues() const
     return false;
 }
 
+void ZMCoreProgramFBDElement::SetBlocksKeepState(Zm::bool_t keep)
+{
+    std::lock_guard<std::mutex> lock(m_Run.programMutex);
+    m_Run.carriesValues = m_Run.carriesValues || keep;
+}
+
 void ZMCoreProgramFBDElement::BeginDeviceReads()
 {
     m_UnreliableReadsBefore = std::move(m_UnreliableReads);

@@ -107,6 +107,8 @@ public:
     {
         return GetName();
     }
+    // A diagram whose blocks keep state carries values from a run into the next.
+    void SetBlocksKeepState(Zm::bool_t keep) override;
     // The first variable whose name equals name exactly (the direction is not consulted).
     // GetFromVariable copies its value slot and clears its changed flag; SetToVariable stores the
     // value as it is, forced when the program runs on call and the run assigned it.

@@ -23,7 +23,7 @@ struct Linked
     std::mutex mutex;
     std::vector<Zm::uint32_t> ids;
     // Asked when wanted, not at registration: a group's table may not be built yet then.
-    std::map<Zm::uint32_t, bool (*)()> computesNothing;
+    std::map<Zm::uint32_t, ZMEmbeddedFBDClass> classes;
 };
 
 Linked& linked()
@@ -78,17 +78,32 @@ std::vector<Zm::uint32_t> ClassIds()
     return ids;
 }
 
-bool ComputesNothing(Zm::uint32_t classId)
+namespace {
+
+// What the linked class answers to the question; false for a class not linked in.
+bool answer(Zm::uint32_t classId, bool (*ZMEmbeddedFBDClass::*question)())
 {
     bool (*asked)() = nullptr;
     {
         Linked& l = linked();
         std::lock_guard guard(l.mutex);
-        const auto it = l.computesNothing.find(classId);
-        if (it != l.computesNothing.end())
-            asked = it->second;
+        const auto it = l.classes.find(classId);
+        if (it != l.classes.end())
+            asked = it->second.*question;
     }
     return asked && asked();
+}
+
+} // namespace
+
+bool ComputesNothing(Zm::uint32_t classId)
+{
+    return answer(classId, &ZMEmbeddedFBDClass::computesNothing);
+}
+
+bool KeepsState(Zm::uint32_t classId)
+{
+    return answer(classId, &ZMEmbeddedFBDClass::keepsState);
 }
 
 } // namespace zm_embedded_fbd
@@ -102,7 +117,7 @@ ZMEmbeddedFBDClasses::ZMEmbeddedFBDClasses(std::initializer_list<ZMEmbeddedFBDCl
             std::make_unique<ZMFBDEmbeddedRegistration>(c.classId, c.maker, c.info, c.comment));
         m_ClassIds.push_back(c.classId);
         l.ids.push_back(c.classId);
-        l.computesNothing[c.classId] = c.computesNothing;
+        l.classes.insert_or_assign(c.classId, c);
     }
 }
 
@@ -115,7 +130,7 @@ ZMEmbeddedFBDClasses::~ZMEmbeddedFBDClasses()
         if (it != l.ids.end())
             l.ids.erase(it);
         if (std::find(l.ids.begin(), l.ids.end(), id) == l.ids.end())
-            l.computesNothing.erase(id);
+            l.classes.erase(id);
     }
 }
 

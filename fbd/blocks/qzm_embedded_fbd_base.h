@@ -77,6 +77,10 @@ std::vector<Zm::uint32_t> ClassIds();
 // Whether the built-in class is one a stored diagram may hold that computes nothing: its Reset
 // and Execute leave every pin as it is and report success. False for a class not linked in.
 bool ComputesNothing(Zm::uint32_t classId);
+// Whether a block of the built-in class keeps something from one run into the next (a timer, a
+// flip-flop, an edge pulse, a filter's last input, an output it holds), so that what it gives
+// in a run depends on the inputs of the runs before. False for a class not linked in.
+bool KeepsState(Zm::uint32_t classId);
 
 } // namespace zm_embedded_fbd
 
@@ -171,6 +175,8 @@ public:
     static fbd_draw_info Info() { return zm_embedded_fbd::DrawInfo(Block::Frame()); }
     // A class that keeps its pins and computes nothing says so (ComputesNothing).
     static bool ComputesNothing() { return false; }
+    // A class whose outputs depend on the runs before says so (KeepsState).
+    static bool KeepsState() { return false; }
     // The class's own description, whatever the id.
     static std::string GetCommentText(unsigned)
     {
@@ -209,13 +215,17 @@ struct ZMEmbeddedFBDClass
     fbd_draw_info (*info)();
     std::string (*comment)(unsigned classId);
     bool (*computesNothing)();
+    bool (*keepsState)();
 };
 
 template <class Block> ZMEmbeddedFBDClass ZMEmbeddedFBDClassOf()
 {
-    return {Block::kClassId, [] { return static_cast<IZMExecuteFBD*>(new Block); }, &Block::Info,
+    return {Block::kClassId,
+            [] { return static_cast<IZMExecuteFBD*>(new Block); },
+            &Block::Info,
             static_cast<std::string (*)(unsigned)>(&Block::GetCommentText),
-            &Block::ComputesNothing};
+            &Block::ComputesNothing,
+            &Block::KeepsState};
 }
 
 // A group's classes, registered in the built-in catalogue while the object lives (a constant of

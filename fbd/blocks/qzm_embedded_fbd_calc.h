@@ -81,6 +81,7 @@ struct ZMCalcTraits
     bool keepStateAlways = false;               // the state changes even when a host call failed
     bool resetExecutes = true;                  // Reset ends with Execute when asked
     bool reserved = false;                      // Reset and Execute do nothing and return 0
+    bool keepsState = false; // a run's outputs depend on the runs before (ZMCalcState, a held pin)
     void (*resetState)(ZMCalcState&) = nullptr;
     // Departures from the frame.
     void (*init)(IZMFBD&, const ZMEmbeddedFBDFrame&) = nullptr;
@@ -130,6 +131,7 @@ public:
     static constexpr Zm::uint32_t kClassId = Id;
     static const ZMEmbeddedFBDFrame& Frame() { return Of(Id).frame; }
     static bool ComputesNothing() { return Of(Id).reserved; }
+    static bool KeepsState() { return Of(Id).keepsState; }
 
     void Init(IZMFBD& fbd) override
     {

@@ -13,6 +13,8 @@ template <class Block> class ZMEmbeddedCallPeriodBlock : public ZMEmbeddedFBD<Bl
 {
 public:
     static constexpr int kHistory = 100;
+    // The stamps of the enabled executions before.
+    static bool KeepsState() { return true; }
 
     // Resets the pins and forgets the history; never runs the cycle.
     Zm::uint32_t Reset(IZMFBD& fbd, CZMWorkingThreadMode, bool, Zm::uint32_t&, QVariant*) override

@@ -141,6 +141,8 @@ ZMCalcTraits choice(const char* caption, std::vector<std::string> inputs,
         Block(Id, caption, std::move(inputs), std::move(outputs), title, body, nullptr);
     traits.resetPins = resetOf<Id>;
     traits.cycle = cycleOf<Id>;
+    // Without a reset input, SEL holds what an earlier cycle chose.
+    traits.keepsState = !choiceOf(Id).withReset;
     return traits;
 }
 

@@ -136,10 +136,12 @@ void initSpeedLimit(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame)
     fbd.CreateAndAddFBDValueEntry(tdOUT, frame.outputs[0], 0);
 }
 
+// A filter that remembers earlier cycles in its state.
 ZMCalcTraits with(ZMCalcTraits traits, void (*reset)(S&), bool keepAlways = false)
 {
     traits.resetState = reset;
     traits.keepStateAlways = keepAlways;
+    traits.keepsState = true;
     return traits;
 }
 

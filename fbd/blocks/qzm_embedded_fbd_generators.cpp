@@ -200,12 +200,15 @@ void updateDate(IZMFBD& fbd)
         fbd.CreateAndAddFBDValueEntry(tdIN, "SYS", dtUSINT, 0.0, 0);
 }
 
+// phased: the block advances a phase of its own once per enabled cycle.
 ZMCalcTraits generator(ZMCalcTraits traits, void (*reset)(ZMEmbeddedFBDPins&, S&),
-                       Zm::uint32_t (*cycle)(IZMFBD&, S&, CZMWorkingThreadMode), bool executes)
+                       Zm::uint32_t (*cycle)(IZMFBD&, S&, CZMWorkingThreadMode), bool executes,
+                       bool phased = false)
 {
     traits.resetPins = reset;
     traits.cycle = cycle;
     traits.resetExecutes = executes;
+    traits.keepsState = phased;
     return traits;
 }
 
@@ -222,13 +225,13 @@ const ZMCalcTraits& generators(Zm::uint32_t id)
                         ("The output 0/1 changes between TRUE and FALSE in every cycle:\n"
                          "a square wave with a period of two cycles."),
                         nullptr),
-                  resetMeander, meander, true),
+                  resetMeander, meander, true, true),
         generator(Block(802, "G1", {"SZ"}, {"Q"}, ("Running Unit."),
                         ("A single bit runs through the output Q, one position per cycle:\n"
                          "1, 2, 4 \u2026 and 0 after the top bit.\n"
                          "SZ \u2013 the bit size of the output: 1, 8, 16, 32 or 64."),
                         nullptr),
-                  resetRunning, running, false),
+                  resetRunning, running, false, true),
         generator(Block(803, "RND", {}, {"Q"}, ("Random Value in the Range [0,1]."),
                         ("In every cycle the output Q takes a uniform random value from 0 to 1."
                          "\nThe output type is LREAL."),
@@ -238,7 +241,7 @@ const ZMCalcTraits& generators(Zm::uint32_t id)
                         ("The output Q grows by 1 in every cycle up to PV, then starts from 0 "
                          "again.\nSZ \u2013 the bit size of the output: 1, 8, 16, 32 or 64."),
                         nullptr),
-                  resetSaw, saw, false),
+                  resetSaw, saw, false, true),
         Reserved(805, "GP01", {"PRB"}, {"0/1"}),
         clockBlock(generator(
             Block(806, "TIME", {"SYS"}, {"S", "M", "H"}, ("Astronomical Time."),

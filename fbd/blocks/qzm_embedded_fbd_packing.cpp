@@ -283,6 +283,8 @@ template <class Block, bool Set>
 class ZMEmbeddedBitChangeBlock : public ZMEmbeddedBitAccessBlock<Block>
 {
 public:
+    // A bit number beyond the width leaves O as an earlier step set it.
+    static bool KeepsState() { return true; }
     static void ResetOutput(ZMEmbeddedFBDPins& pins) { pins.ResetByte(0); }
     static void OneBit(ZMEmbeddedFBDPins& pins) { pins.SetBit(0, Set ? 1 : 0); }
     template <class W> static void Access(ZMEmbeddedFBDPins& pins, unsigned char n, typename W::T v)

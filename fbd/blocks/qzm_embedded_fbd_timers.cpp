@@ -13,6 +13,7 @@ template <class Block, bool TurnOn, bool Seconds>
 class ZMEmbeddedDelayBlock : public ZMEmbeddedFBD<Block>
 {
 public:
+    static bool KeepsState() { return true; }
     void Init(IZMFBD& fbd) override
     {
         const ZMEmbeddedFBDFrame& frame = Block::Frame();

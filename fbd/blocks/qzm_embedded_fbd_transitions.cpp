@@ -121,6 +121,8 @@ ZMCalcTraits gate(const char* caption, const char* input, const char* title, con
     traits.resetPins = resetGate<Id>;
     traits.cycle = gateCycle<Id>;
     traits.disableTest = false;
+    // Shut, it holds the value it passed last, and the blocks it cuts off hold theirs.
+    traits.keepsState = true;
     return traits;
 }
 

@@ -247,6 +247,7 @@ ZM_EMBEDDED_FBD_TRIGGER_CLASS(
 template <class Block> class ZMEmbeddedFlipFlop : public ZMEmbeddedFBD<Block>
 {
 public:
+    static bool KeepsState() { return true; }
     void Init(IZMFBD& fbd) override
     {
         fbd.SetFBDCaption(Block::Frame().caption);
@@ -390,6 +391,7 @@ public:
 template <class Block> class ZMEmbeddedEdgeBlock : public ZMEmbeddedFBD<Block>
 {
 public:
+    static bool KeepsState() { return true; }
     void Init(IZMFBD& fbd) override
     {
         ZMEmbeddedFBD<Block>::Init(fbd);

@@ -76,6 +76,11 @@ public:
     // values the command comes from are unreliable; a block then gives the command again in its
     // next step while it still stands.
     virtual Zm::bool_t isLastUpdateHeld() { return false; }
+    // Told once the diagram is read: whether one of its blocks keeps something from one run into
+    // the next (a timer, a flip-flop, an edge pulse, a filter), so that what a run gives depends
+    // on the runs before. Last in the table, so that a library built before it calls the others
+    // where they were.
+    virtual void SetBlocksKeepState(Zm::bool_t keep) { (void)keep; }
 
 protected:
     ~IZMExecuteInterface() = default;

@@ -891,6 +891,86 @@ TEST_F(FbdProgramsTest, AValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }
 
+// A block that keeps something from one run into the next (an edge pulse's last input, a
+// flip-flop's state, a running delay, a filter's last input) gives in the run after an
+// unreliable one what that run's input made of it: unreliable too, though its inputs are good by
+// then; a block that keeps nothing is current as soon as its input is. "x" is 0, 0 unreliable,
+// then 1 and 1.
+TEST_F(FbdProgramsTest, ABlockKeepingStateCarriesAnUnreliableRunIntoTheNext)
+{
+    using zm_fbd_test::Pin;
+    const Zm::CZMEntrySettings enabled = Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL);
+    const Zm::CZMEntrySettings x = Pin(tdIN, LT::RegisterIn, 0);
+    const Zm::CZMEntrySettings y = Pin(tdOUT, LT::RegisterOut, 1);
+    const Zm::CZMEntrySettings unlinked = Pin(tdOUT, LT::NoLink);
+    const struct
+    {
+        const char* what;
+        Zm::uint32_t classId;
+        std::vector<Zm::CZMEntrySettings> inputs;
+        std::vector<Zm::CZMEntrySettings> outputs;
+        std::vector<double> values;   // "y" after each run
+        std::vector<bool> unreliable; // "y" after each run
+    } blocks[] = {
+        {"a leading edge pulse against the lost run's 0",
+         718,
+         {enabled, x},
+         {y, unlinked},
+         {0, 0, 1, 0},
+         {false, true, true, false}},
+        {"a flip-flop set by the first 1",
+         716,
+         {enabled, x, Pin(tdIN, LT::Constant, 0, 0, 0, dtINT)},
+         {y, unlinked},
+         {0, 0, 1, 1},
+         {false, true, true, false}},
+        {"a turn-on delay started in the lost run",
+         709,
+         {enabled, x, Pin(tdIN, LT::Constant, 0, 0, 1e6, dtUDINT)},
+         {y, unlinked},
+         {0, 0, 0, 0},
+         {false, true, true, false}},
+        {"a zero insertion against the lost run's input",
+         1107,
+         {enabled, x},
+         {y},
+         {0, 0, 0, 1},
+         {false, true, true, false}},
+        {"a sum, which keeps nothing",
+         201,
+         {enabled, x, Pin(tdIN, LT::Constant, 0, 0, 0)},
+         {y},
+         {0, 0, 1, 1},
+         {false, true, false, false}},
+    };
+    const std::vector<std::pair<double, bool>> runs = {
+        {0, false}, {0, true}, {1, false}, {1, false}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.what);
+        ZMCoreProgramFBDElement* program = fbdProgram(m_RealLibrary.Handle());
+        ZMCoreVariableElement* source = projectVariable(0);
+        linkIn(fbdVariable(program, "x", tdIN), source);
+        auto* out = fbdVariable(program, "y", tdOUT);
+        addRegister(program, zm_fbd_test::Register("x", tdIN));
+        addRegister(program, zm_fbd_test::Register("y", tdOUT));
+        addBlock(program,
+                 zm_fbd_test::Block(b.what, b.classId, unsigned(b.inputs.size()),
+                                    unsigned(b.outputs.size()), "Embedded"),
+                 b.inputs, b.outputs);
+        start(program);
+        for (std::size_t run = 0; run < runs.size(); ++run) {
+            SCOPED_TRACE(run);
+            store(*source, runs[run].first);
+            source->setValueUnreliable(runs[run].second);
+            cycle(program);
+            EXPECT_EQ(number(*out), b.values[run]);
+            EXPECT_EQ(out->valueUnreliable(), b.unreliable[run]);
+        }
+        stop(program);
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
 // The same for ST: a program that keeps a value between runs (an output or a global it reads)
 // gives in the run after an unreliable one a value made of that run's, unreliable however good
 // its input is by then; its own VAR and a function's are set afresh each run, so carry nothing.

@@ -3,6 +3,8 @@
 // that skips the cycle, and a Reset that runs the cycle only when asked.
 
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/blocks/qzm_embedded_fbd_calc.h"
+#include "fbd/blocks/qzm_embedded_fbd_clock.h"
 
 #include "tests/fbd/blocks/zm_embedded_fbd_test_bench.h"
 
@@ -206,3 +208,66 @@ TEST(EmbeddedFbdDescriptions, SharedLinesStandInExactlyTheirBlocks)
 }
 
 } // namespace
+
+namespace {
+
+Zm::int64_t g_TickingUsec = 0;
+
+// What a block of the class gives after two steps with every data input at history, then one
+// with them at last: the outputs, NaN read as 0; nothing when that step fails (a failing block
+// writes nothing, and its run is unreliable as a whole).
+std::vector<double> afterHistory(Zm::uint32_t classId, double history, double last)
+{
+    ZMEmbeddedFBDTestBench bench;
+    if (!bench.Place(classId))
+        return {};
+    const auto feed = [&](double value) {
+        for (int i = 1; bench.Block()->GetEntry(tdIN, i); ++i)
+            bench.In(i, dtLREAL, value);
+    };
+    feed(history);
+    bench.Reset(false);
+    bench.Step();
+    bench.Step();
+    feed(last);
+    if (bench.Step() != kFBDDone)
+        return {};
+    std::vector<double> outputs;
+    for (int k = 0; bench.Block()->GetEntry(tdOUT, k); ++k)
+        outputs.push_back(std::isnan(bench.Out(k)) ? 0.0 : bench.Out(k));
+    return outputs;
+}
+
+} // namespace
+
+// A class whose block answers the same inputs differently after different runs before keeps
+// state, and must say so: a diagram holding it carries a lost run's inputs into the next run.
+// Every linked class is tried, on a clock that moves on at each reading and a calendar that
+// stands still; a class that says so but shows nothing here (a delay whose time is an input)
+// is not held against it.
+TEST(EmbeddedFbdFrame, EveryClassWhoseOutputsDependOnEarlierRunsSaysItKeepsState)
+{
+    zm_embedded_fbd::SetClock([] { return g_TickingUsec += 1000000; });
+    zm_fbd_calc::SetCalendarClock([] { return Zm::int64_t(1700000000); });
+    QStringList showing;
+    for (Zm::uint32_t id : zm_embedded_fbd::ClassIds())
+        for (double last : {0.0, 1.0}) {
+            const std::vector<double> first = afterHistory(id, 0.0, last);
+            bool differs = false;
+            for (double history : {1.0, 2.0, -1.0})
+                differs = differs || afterHistory(id, history, last) != first;
+            if (differs) {
+                showing << QString::number(id);
+                EXPECT_TRUE(zm_embedded_fbd::KeepsState(id)) << "class " << id;
+                break;
+            }
+        }
+    zm_embedded_fbd::SetClock(nullptr);
+    zm_fbd_calc::SetCalendarClock(nullptr);
+    // The probe reaches the kinds it is written for.
+    for (const char* id : {"716", "718", "1110"})
+        EXPECT_TRUE(showing.contains(QLatin1String(id)))
+            << id << " in " << showing.join(' ').toStdString();
+    EXPECT_FALSE(zm_embedded_fbd::KeepsState(201));
+    EXPECT_FALSE(zm_embedded_fbd::KeepsState(99999));
+}
