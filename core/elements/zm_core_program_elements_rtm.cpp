@@ -225,6 +225,8 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
         state.failures = ZMStFailureReport();
         state.budgetSpent = false;
         state.lastRunUnreliable = false;
+        state.written.clear();
+        state.heldUnreliable.clear();
     }
     CZMData zero(dtDINT, zmdtValue, 0.0);
     program.setOldData(zero, true);
@@ -264,6 +266,32 @@ void installRun(Program& program, ZMCoreProgramRunState<Wrapper>& state,
     state.interpreter = std::move(wrapper);
 }
 
+// At the end of a run that handed its outputs over (unreliable when its inputs, its carried
+// values or a diagram's fault made it so): an output the run did not write keeps the value of the
+// run that last wrote it, so one an unreliable run left stays unreliable until a reliable run
+// writes it. An unreliable run holds every output, as a write the interpreter does not tell may
+// have reached it. An ST output whose address the code hands on is left out: its writes are not
+// told.
+template <class Variable, class Program, class Wrapper>
+void keepUnwrittenTrust(const Program& program, ZMCoreProgramRunState<Wrapper>& state,
+                        const QList<Variable*>& variables, bool unreliable)
+{
+    for (Variable* variable : variables) {
+        if (variable->GetSettings().Direction() != tdOUT || isLinked(*variable))
+            continue;
+        if constexpr (std::is_same_v<Program, ZMCoreProgramSTElement>) {
+            if (program.HandedOn().contains(variable->GetName().toUpper()))
+                continue;
+        }
+        if (unreliable)
+            state.heldUnreliable.insert(variable);
+        else if (state.written.contains(variable))
+            state.heldUnreliable.remove(variable);
+        else if (state.heldUnreliable.contains(variable))
+            variable->setValueUnreliable(true);
+    }
+}
+
 // One run under the program mutex; nothing outside a run of the cycle.
 template <class Variable, class Program, class Wrapper, class Host>
 void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* host,
@@ -277,8 +305,7 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
         variable->DoThreadRead(thread);
     if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>)
         program.BeginDeviceReads();
-    else
-        program.BeginAssignments();
+    state.written.clear();
     const Zm::uint32_t result = state.interpreter->Execute(host);
     reportResult(program, state, ZMStFailureReport::Run, result);
     const bool failed = result != zm_st_interpretator::kResultOk;
@@ -293,10 +320,9 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
     state.lastRunUnreliable =
         inputsUnreliable || (failed && std::is_same_v<Program, ZMCoreProgramFBDElement>);
     followInputs(variables, false, failed || inputsUnreliable || carried);
-    if constexpr (std::is_same_v<Program, ZMCoreProgramSTElement>) {
-        if (!failed) // a failed run hands no output over
-            program.KeepUnassignedTrust(variables, inputsUnreliable || carried);
-    }
+    // A failed ST run hands no output over; a diagram's hands over what its blocks gave.
+    if (!failed || std::is_same_v<Program, ZMCoreProgramFBDElement>)
+        keepUnwrittenTrust(program, state, variables, state.lastRunUnreliable || carried);
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
         variable->DoThreadWrite(thread);
@@ -380,8 +406,6 @@ void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int i
         const StCodeKeeps keeps = stCodeKeeps(code);
         m_Run.carriesValues = keeps.carries;
         m_HandedOn = keeps.handedOn;
-        m_Assigned.clear();
-        m_HeldUnreliable.clear();
     }
     if (!wrapper)
         return;
@@ -419,27 +443,6 @@ void ZMCoreProgramSTElement::DoExecuteProgram(ZMMainThread* thread)
 bool ZMCoreProgramSTElement::GetFlagExecuted()
 {
     return m_Run.executed.exchange(false);
-}
-
-void ZMCoreProgramSTElement::BeginAssignments()
-{
-    m_Assigned.clear();
-}
-
-void ZMCoreProgramSTElement::KeepUnassignedTrust(
-    const QList<ZMCoreProgramSTElement_Variable*>& variables, bool unreliable)
-{
-    for (ZMCoreProgramSTElement_Variable* variable : variables) {
-        if (variable->GetSettings().Direction() != tdOUT || isLinked(*variable) ||
-            m_HandedOn.contains(variable->GetName().toUpper()))
-            continue; // an input, or an output whose assignments the interpreter does not tell
-        if (unreliable)
-            m_HeldUnreliable.insert(variable);
-        else if (m_Assigned.contains(variable))
-            m_HeldUnreliable.remove(variable);
-        else if (m_HeldUnreliable.contains(variable))
-            variable->setValueUnreliable(true);
-    }
 }
 
 namespace {
@@ -480,7 +483,7 @@ Zm::bool_t ZMCoreProgramSTElement::SetValueTo(CZMDirection direction, QString na
     variable->getData(data, true);
     zm_values::StoreNumber(data, value);
     if (written)
-        m_Assigned.insert(variable);
+        m_Run.written.insert(variable);
     const bool called = GetExecutionMethod() == 1 && written;
     variable->setData(data, true, called, true);
     if (called)
@@ -625,6 +628,8 @@ Zm::bool_t ZMCoreProgramFBDElement::SetToVariable(CZMDirection, QString name, co
     ZMCoreProgramFBDElement_Variable* variable = fbdVariable(*this, name);
     if (!variable)
         return false;
+    if (written)
+        m_Run.written.insert(variable);
     const bool called = GetExecutionMethod() == 1 && written;
     variable->setData(value, true, called, true);
     if (called)

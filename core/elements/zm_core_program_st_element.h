@@ -109,14 +109,9 @@ public:
         return GetSettings().ExecutionMethod();
     }
 
-    // A run starts with no output assigned; at the end of one that did not fail, whose inputs or
-    // carried values made it unreliable or not (unreliable), an output it did not assign keeps the
-    // value of the run that did, so one an unreliable run left stays unreliable until a reliable
-    // run assigns it.
-    void BeginAssignments();
-    void KeepUnassignedTrust(
-        const QList<ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>*>& variables,
-        bool unreliable);
+    // The variables (upper case) whose address the code hands on, whose writes the interpreter
+    // does not tell.
+    const QSet<QString>& HandedOn() const { return m_HandedOn; }
 
 protected:
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
@@ -126,10 +121,6 @@ protected:
 
 private:
     ZMCoreProgramRunState<ZMProgramSTInterpetator> m_Run;
-    // The outputs the run in progress assigned, and those holding a value an unreliable run left;
-    // the variables (upper case) whose address the code hands on, whose writes are not told.
-    QSet<const ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>*> m_Assigned;
-    QSet<const ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>*> m_HeldUnreliable;
     QSet<QString> m_HandedOn;
 #endif
 
