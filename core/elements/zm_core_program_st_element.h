@@ -111,7 +111,10 @@ public:
 
     // The variables (upper case) whose address the code hands on, whose writes the interpreter
     // does not tell.
-    const QSet<QString>& HandedOn() const { return m_HandedOn; }
+    const QSet<QString>& HandedOn() const
+    {
+        return m_HandedOn;
+    }
 
 protected:
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
