@@ -269,20 +269,14 @@ void installRun(Program& program, ZMCoreProgramRunState<Wrapper>& state,
 // At the end of a run that handed its outputs over (unreliable when its inputs, its carried
 // values or a diagram's fault made it so): an output the run did not write keeps the value of the
 // run that last wrote it, so one an unreliable run left stays unreliable until a reliable run
-// writes it. An unreliable run holds every output, as a write the interpreter does not tell may
-// have reached it. An ST output whose address the code hands on is left out: its writes are not
-// told.
-template <class Variable, class Program, class Wrapper>
-void keepUnwrittenTrust(const Program& program, ZMCoreProgramRunState<Wrapper>& state,
-                        const QList<Variable*>& variables, bool unreliable)
+// writes it. An unreliable run holds every output, written in it or not.
+template <class Variable, class Wrapper>
+void keepUnwrittenTrust(ZMCoreProgramRunState<Wrapper>& state, const QList<Variable*>& variables,
+                        bool unreliable)
 {
     for (Variable* variable : variables) {
         if (variable->GetSettings().Direction() != tdOUT || isLinked(*variable))
             continue;
-        if constexpr (std::is_same_v<Program, ZMCoreProgramSTElement>) {
-            if (program.HandedOn().contains(variable->GetName().toUpper()))
-                continue;
-        }
         if (unreliable)
             state.heldUnreliable.insert(variable);
         else if (state.written.contains(variable))
@@ -322,7 +316,7 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
     followInputs(variables, false, failed || inputsUnreliable || carried);
     // A failed ST run hands no output over; a diagram's hands over what its blocks gave.
     if (!failed || std::is_same_v<Program, ZMCoreProgramFBDElement>)
-        keepUnwrittenTrust(program, state, variables, state.lastRunUnreliable || carried);
+        keepUnwrittenTrust(state, variables, state.lastRunUnreliable || carried);
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
         variable->DoThreadWrite(thread);
@@ -341,42 +335,33 @@ template <class Wrapper> void stopRun(ZMCoreProgramRunState<Wrapper>& state)
 
 namespace {
 
-// What compiled code keeps from one run into the next. It carries values when a run may start
-// from what the run before left: a variable the interpreter does not set afresh at the start of
-// each run (the program's outputs, its global and addressed variables; it sets its own VAR and
-// its inputs afresh, and a function's variables at each call) that the code reads anywhere, or
-// whose address it hands on. The code's jumps are not followed, so a read after the run's own
-// write counts too. The variables whose address it hands on (upper case) are also told: the
-// interpreter does not tell a write through an address as an assignment. The code is words
-// between blanks: declarations "name kind type value" (four values for KVR) and instructions,
-// whose operand "@name" is a variable, the second one of a MOV the place it writes and the first
-// one of a MOVA the variable whose address it takes.
-struct StCodeKeeps
-{
-    bool carries = false;
-    QSet<QString> handedOn;
-};
-
-StCodeKeeps stCodeKeeps(const QString& code)
+// Whether compiled code carries values from one run into the next: whether a run may start from
+// what the run before left, a variable the interpreter does not set afresh at the start of each
+// run (the program's outputs, its global and addressed variables; it sets its own VAR and its
+// inputs afresh, and a function's variables at each call) that the code reads anywhere, or whose
+// address it hands on. The code's jumps are not followed, so a read after the run's own write
+// counts too. The code is words between blanks: declarations "name kind type value" (four values
+// for KVR) and instructions, whose operand "@name" is a variable, the second one of a MOV the
+// place it writes and the first one of a MOVA the variable whose address it takes.
+bool stCodeKeeps(const QString& code)
 {
     static const QStringList kept = {QStringLiteral("VO"), QStringLiteral("VIO"),
                                      QStringLiteral("VG"), QStringLiteral("KVG"),
                                      QStringLiteral("KVR")};
     static const QStringList setAfresh = {QStringLiteral("V"), QStringLiteral("VI"),
                                           QStringLiteral("VA"), QStringLiteral("VR")};
-    StCodeKeeps keeps;
     const QStringList words = code.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const int declarations = words.indexOf(QStringLiteral("VAR:"));
     const int main = words.indexOf(QStringLiteral("MAIN:"));
     if (declarations < 0 || main < declarations)
-        return keeps; // nothing declared in the program: nothing kept
+        return false; // nothing declared in the program: nothing kept
     QSet<QString> keptNames;
     for (int i = declarations + 1; i + 1 < main;) {
         const QString& kind = words.at(i + 1);
         if (kept.contains(kind))
             keptNames.insert(words.at(i).toUpper());
         else if (!setAfresh.contains(kind))
-            keeps.carries = true; // a declaration not read soundly: take it as kept
+            return true; // a declaration not read soundly: take it as kept
         i += kind == QLatin1String("KVR") ? 7 : 4;
     }
     for (int i = 0; i < words.size(); ++i) {
@@ -384,14 +369,11 @@ StCodeKeeps stCodeKeeps(const QString& code)
         if (word.size() < 2 ||
             (word.front() != QLatin1Char('@') && word.front() != QLatin1Char('^')))
             continue;
-        const QString name = word.mid(1).toUpper();
-        if (i >= 1 && words.at(i - 1) == QLatin1String("MOVA"))
-            keeps.handedOn.insert(name);
         const bool written = i >= 2 && words.at(i - 2) == QLatin1String("MOV");
-        if (!written && keptNames.contains(name))
-            keeps.carries = true;
+        if (!written && keptNames.contains(word.mid(1).toUpper()))
+            return true;
     }
-    return keeps;
+    return false;
 }
 
 } // namespace
@@ -403,9 +385,7 @@ void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int i
     const QString& code = GetSettings().CodeStr();
     {
         std::lock_guard<std::mutex> lock(m_Run.programMutex);
-        const StCodeKeeps keeps = stCodeKeeps(code);
-        m_Run.carriesValues = keeps.carries;
-        m_HandedOn = keeps.handedOn;
+        m_Run.carriesValues = stCodeKeeps(code);
     }
     if (!wrapper)
         return;

@@ -109,13 +109,6 @@ public:
         return GetSettings().ExecutionMethod();
     }
 
-    // The variables (upper case) whose address the code hands on, whose writes the interpreter
-    // does not tell.
-    const QSet<QString>& HandedOn() const
-    {
-        return m_HandedOn;
-    }
-
 protected:
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
     void OnThreadRead(ZMMainThread* thread) override;
@@ -124,7 +117,6 @@ protected:
 
 private:
     ZMCoreProgramRunState<ZMProgramSTInterpetator> m_Run;
-    QSet<QString> m_HandedOn;
 #endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.
