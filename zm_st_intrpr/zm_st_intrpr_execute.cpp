@@ -317,7 +317,12 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoMOV()
         Var* target = var->kind == kKindVR ? Resolve(var->Value()) : nullptr;
         if (!target)
             return kErrBadReference;
-        return target->StoreConverted(value, static_cast<char>(var->type));
+        if (const Zm::uint32_t r = target->StoreConverted(value, static_cast<char>(var->type)))
+            return r;
+        // An output written through a reference is assigned as much as one written by name.
+        if (target->kind == kKindVO)
+            target->Rewrited = true;
+        return kOk;
     }
     case kRegA0:
     case kRegR0:

@@ -354,8 +354,7 @@ struct Tier
     // The state of a run.
     std::vector<Zm::int64_t> slots;
     // A slot written since its frame began: kTierWritten by an assignment, kTierWrittenThrough
-    // by a store through a reference, which the execution form does not count as an assignment
-    // of an output.
+    // by a store through a reference; either is an assignment of an output.
     std::vector<Zm::uint8_t> dirty;
     // The first depth of them are the calls being run; TierFramesFor(slots.size()) of them.
     std::vector<TierFrame> frames;

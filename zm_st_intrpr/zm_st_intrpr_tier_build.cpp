@@ -740,7 +740,7 @@ void CZM_STInterpretator_Code::TierWriteBack()
             continue;
         Var& var = *tier.globals[i];
         StoreSlot(var, tier.slots[kTierVarBase + i]);
-        if (var.kind == kKindVO && (tier.dirty[kTierVarBase + i] & kTierWritten))
+        if (var.kind == kKindVO)
             var.Rewrited = true;
     }
 }

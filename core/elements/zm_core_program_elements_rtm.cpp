@@ -225,6 +225,8 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
         state.failures = ZMStFailureReport();
         state.budgetSpent = false;
         state.lastRunUnreliable = false;
+        state.written.clear();
+        state.heldUnreliable.clear();
     }
     CZMData zero(dtDINT, zmdtValue, 0.0);
     program.setOldData(zero, true);
@@ -264,6 +266,26 @@ void installRun(Program& program, ZMCoreProgramRunState<Wrapper>& state,
     state.interpreter = std::move(wrapper);
 }
 
+// At the end of a run that handed its outputs over (unreliable when its inputs, its carried
+// values or a diagram's fault made it so): an output the run did not write keeps the value of the
+// run that last wrote it, so one an unreliable run left stays unreliable until a reliable run
+// writes it. An unreliable run holds every output, written in it or not.
+template <class Variable, class Wrapper>
+void keepUnwrittenTrust(ZMCoreProgramRunState<Wrapper>& state, const QList<Variable*>& variables,
+                        bool unreliable)
+{
+    for (Variable* variable : variables) {
+        if (variable->GetSettings().Direction() != tdOUT || isLinked(*variable))
+            continue;
+        if (unreliable)
+            state.heldUnreliable.insert(variable);
+        else if (state.written.contains(variable))
+            state.heldUnreliable.remove(variable);
+        else if (state.heldUnreliable.contains(variable))
+            variable->setValueUnreliable(true);
+    }
+}
+
 // One run under the program mutex; nothing outside a run of the cycle.
 template <class Variable, class Program, class Wrapper, class Host>
 void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* host,
@@ -277,8 +299,7 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
         variable->DoThreadRead(thread);
     if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>)
         program.BeginDeviceReads();
-    else
-        program.BeginAssignments();
+    state.written.clear();
     const Zm::uint32_t result = state.interpreter->Execute(host);
     reportResult(program, state, ZMStFailureReport::Run, result);
     const bool failed = result != zm_st_interpretator::kResultOk;
@@ -293,10 +314,9 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
     state.lastRunUnreliable =
         inputsUnreliable || (failed && std::is_same_v<Program, ZMCoreProgramFBDElement>);
     followInputs(variables, false, failed || inputsUnreliable || carried);
-    if constexpr (std::is_same_v<Program, ZMCoreProgramSTElement>) {
-        if (!failed) // a failed run hands no output over
-            program.KeepUnassignedTrust(variables, inputsUnreliable || carried);
-    }
+    // A failed ST run hands no output over; a diagram's hands over what its blocks gave.
+    if (!failed || std::is_same_v<Program, ZMCoreProgramFBDElement>)
+        keepUnwrittenTrust(state, variables, state.lastRunUnreliable || carried);
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
         variable->DoThreadWrite(thread);
@@ -315,42 +335,33 @@ template <class Wrapper> void stopRun(ZMCoreProgramRunState<Wrapper>& state)
 
 namespace {
 
-// What compiled code keeps from one run into the next. It carries values when a run may start
-// from what the run before left: a variable the interpreter does not set afresh at the start of
-// each run (the program's outputs, its global and addressed variables; it sets its own VAR and
-// its inputs afresh, and a function's variables at each call) that the code reads anywhere, or
-// whose address it hands on. The code's jumps are not followed, so a read after the run's own
-// write counts too. The variables whose address it hands on (upper case) are also told: the
-// interpreter does not tell a write through an address as an assignment. The code is words
-// between blanks: declarations "name kind type value" (four values for KVR) and instructions,
-// whose operand "@name" is a variable, the second one of a MOV the place it writes and the first
-// one of a MOVA the variable whose address it takes.
-struct StCodeKeeps
-{
-    bool carries = false;
-    QSet<QString> handedOn;
-};
-
-StCodeKeeps stCodeKeeps(const QString& code)
+// Whether compiled code carries values from one run into the next: whether a run may start from
+// what the run before left, a variable the interpreter does not set afresh at the start of each
+// run (the program's outputs, its global and addressed variables; it sets its own VAR and its
+// inputs afresh, and a function's variables at each call) that the code reads anywhere, or whose
+// address it hands on. The code's jumps are not followed, so a read after the run's own write
+// counts too. The code is words between blanks: declarations "name kind type value" (four values
+// for KVR) and instructions, whose operand "@name" is a variable, the second one of a MOV the
+// place it writes and the first one of a MOVA the variable whose address it takes.
+bool stCodeKeeps(const QString& code)
 {
     static const QStringList kept = {QStringLiteral("VO"), QStringLiteral("VIO"),
                                      QStringLiteral("VG"), QStringLiteral("KVG"),
                                      QStringLiteral("KVR")};
     static const QStringList setAfresh = {QStringLiteral("V"), QStringLiteral("VI"),
                                           QStringLiteral("VA"), QStringLiteral("VR")};
-    StCodeKeeps keeps;
     const QStringList words = code.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const int declarations = words.indexOf(QStringLiteral("VAR:"));
     const int main = words.indexOf(QStringLiteral("MAIN:"));
     if (declarations < 0 || main < declarations)
-        return keeps; // nothing declared in the program: nothing kept
+        return false; // nothing declared in the program: nothing kept
     QSet<QString> keptNames;
     for (int i = declarations + 1; i + 1 < main;) {
         const QString& kind = words.at(i + 1);
         if (kept.contains(kind))
             keptNames.insert(words.at(i).toUpper());
         else if (!setAfresh.contains(kind))
-            keeps.carries = true; // a declaration not read soundly: take it as kept
+            return true; // a declaration not read soundly: take it as kept
         i += kind == QLatin1String("KVR") ? 7 : 4;
     }
     for (int i = 0; i < words.size(); ++i) {
@@ -358,14 +369,11 @@ StCodeKeeps stCodeKeeps(const QString& code)
         if (word.size() < 2 ||
             (word.front() != QLatin1Char('@') && word.front() != QLatin1Char('^')))
             continue;
-        const QString name = word.mid(1).toUpper();
-        if (i >= 1 && words.at(i - 1) == QLatin1String("MOVA"))
-            keeps.handedOn.insert(name);
         const bool written = i >= 2 && words.at(i - 2) == QLatin1String("MOV");
-        if (!written && keptNames.contains(name))
-            keeps.carries = true;
+        if (!written && keptNames.contains(word.mid(1).toUpper()))
+            return true;
     }
-    return keeps;
+    return false;
 }
 
 } // namespace
@@ -377,11 +385,7 @@ void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int i
     const QString& code = GetSettings().CodeStr();
     {
         std::lock_guard<std::mutex> lock(m_Run.programMutex);
-        const StCodeKeeps keeps = stCodeKeeps(code);
-        m_Run.carriesValues = keeps.carries;
-        m_HandedOn = keeps.handedOn;
-        m_Assigned.clear();
-        m_HeldUnreliable.clear();
+        m_Run.carriesValues = stCodeKeeps(code);
     }
     if (!wrapper)
         return;
@@ -419,27 +423,6 @@ void ZMCoreProgramSTElement::DoExecuteProgram(ZMMainThread* thread)
 bool ZMCoreProgramSTElement::GetFlagExecuted()
 {
     return m_Run.executed.exchange(false);
-}
-
-void ZMCoreProgramSTElement::BeginAssignments()
-{
-    m_Assigned.clear();
-}
-
-void ZMCoreProgramSTElement::KeepUnassignedTrust(
-    const QList<ZMCoreProgramSTElement_Variable*>& variables, bool unreliable)
-{
-    for (ZMCoreProgramSTElement_Variable* variable : variables) {
-        if (variable->GetSettings().Direction() != tdOUT || isLinked(*variable) ||
-            m_HandedOn.contains(variable->GetName().toUpper()))
-            continue; // an input, or an output whose assignments the interpreter does not tell
-        if (unreliable)
-            m_HeldUnreliable.insert(variable);
-        else if (m_Assigned.contains(variable))
-            m_HeldUnreliable.remove(variable);
-        else if (m_HeldUnreliable.contains(variable))
-            variable->setValueUnreliable(true);
-    }
 }
 
 namespace {
@@ -480,7 +463,7 @@ Zm::bool_t ZMCoreProgramSTElement::SetValueTo(CZMDirection direction, QString na
     variable->getData(data, true);
     zm_values::StoreNumber(data, value);
     if (written)
-        m_Assigned.insert(variable);
+        m_Run.written.insert(variable);
     const bool called = GetExecutionMethod() == 1 && written;
     variable->setData(data, true, called, true);
     if (called)
@@ -625,6 +608,8 @@ Zm::bool_t ZMCoreProgramFBDElement::SetToVariable(CZMDirection, QString name, co
     ZMCoreProgramFBDElement_Variable* variable = fbdVariable(*this, name);
     if (!variable)
         return false;
+    if (written)
+        m_Run.written.insert(variable);
     const bool called = GetExecutionMethod() == 1 && written;
     variable->setData(value, true, called, true);
     if (called)

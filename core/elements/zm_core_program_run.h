@@ -18,6 +18,7 @@
 #if defined(ZM_RTM)
 #include "core/base/zm_core_datable_element.h"
 
+#include <QSet>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,11 @@ template <class Wrapper> struct ZMCoreProgramRunState
     // unreliable: what a run computes from the values of an unreliable one is unreliable too.
     bool carriesValues = false;
     bool lastRunUnreliable = false;
+    // The outputs the run in progress wrote, and those holding a value an unreliable run left:
+    // an output a run does not write keeps the value of the run that last wrote it, and its
+    // trust with it.
+    QSet<const ZMCoreBaseElement*> written;
+    QSet<const ZMCoreBaseElement*> heldUnreliable;
 };
 #else
 template <class IdeBase> using ZMProgramElementBase = IdeBase;

@@ -109,15 +109,6 @@ public:
         return GetSettings().ExecutionMethod();
     }
 
-    // A run starts with no output assigned; at the end of one that did not fail, whose inputs or
-    // carried values made it unreliable or not (unreliable), an output it did not assign keeps the
-    // value of the run that did, so one an unreliable run left stays unreliable until a reliable
-    // run assigns it.
-    void BeginAssignments();
-    void KeepUnassignedTrust(
-        const QList<ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>*>& variables,
-        bool unreliable);
-
 protected:
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
     void OnThreadRead(ZMMainThread* thread) override;
@@ -126,11 +117,6 @@ protected:
 
 private:
     ZMCoreProgramRunState<ZMProgramSTInterpetator> m_Run;
-    // The outputs the run in progress assigned, and those holding a value an unreliable run left;
-    // the variables (upper case) whose address the code hands on, whose writes are not told.
-    QSet<const ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>*> m_Assigned;
-    QSet<const ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>*> m_HeldUnreliable;
-    QSet<QString> m_HandedOn;
 #endif
 
     // --- Commands of the main tab view, passed on to the open editor with the same arguments.

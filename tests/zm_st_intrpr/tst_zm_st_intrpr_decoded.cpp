@@ -1391,7 +1391,7 @@ void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint
 // Helpers that update their caller's variables through references, which the tier runs itself:
 // swaps, a reference written and read in one call, two references to one variable, references
 // passed on to the next call, calls in loops, references of each type, and outputs written
-// through a reference only (which is no assignment) beside ones also assigned.
+// through a reference only (an assignment too) beside ones also assigned.
 TEST(StInterpreterDecoded, ReferencesRunAlike)
 {
     const QByteArray order =

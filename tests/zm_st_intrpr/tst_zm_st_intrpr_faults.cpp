@@ -115,7 +115,7 @@ TEST(StInterpreterFaults, ReferencesToGlobalsAndCallersWork)
     TestHost host;
     EXPECT_EQ(interpreter->Execute(&host), 0u);
     EXPECT_EQ(host.Value("n"), 3);
-    EXPECT_FALSE(host.outputs["N"].written) << "a store through a reference is no assignment";
+    EXPECT_TRUE(host.outputs["N"].written) << "a store through a reference is an assignment";
     EXPECT_EQ(interpreter->Execute(&host), 0u);
     EXPECT_EQ(host.Value("n"), 6);
 }

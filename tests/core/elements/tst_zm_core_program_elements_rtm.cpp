@@ -1020,13 +1020,19 @@ TEST_F(ProgramsTest, AnStValueCarriedFromAnUnreliableRunIsUnreliableInTheNextRun
          "Acc(y, x);",
          {3, 6, 10, 20, 30, 40},
          {true, false, false}},
+        {"an output a function block is handed and writes while x is below 5",
+         "Low(y, x);",
+         {3, 3, 4, 4, 4, 4},
+         {true, true, true}},
         {"a double of x", "y := x * 2;", {6, 6, 8, 20, 20, 20}, {false, false, false}},
     };
     // Each program's code may call these.
     const QByteArray units = "FUNCTION F : INT VAR_ARG i : INT; END_VAR VAR s : INT; END_VAR "
                              "s := s + i; RESULT := s; END_FUNCTION\n"
                              "FUNCTION_BLOCK Acc VAR_REF s : INT; END_VAR VAR_ARG i : INT; "
-                             "END_VAR s := s + i; END_FUNCTION_BLOCK\n";
+                             "END_VAR s := s + i; END_FUNCTION_BLOCK\n"
+                             "FUNCTION_BLOCK Low VAR_REF s : INT; END_VAR VAR_ARG i : INT; "
+                             "END_VAR IF i < 5 THEN s := i; END_IF; END_FUNCTION_BLOCK\n";
     for (const auto& p : programs) {
         SCOPED_TRACE(p.what);
         ZMCoreProgramSTElement* program = stProgram(units + head + p.code + "\nEND_PROGRAM\n");

@@ -34,7 +34,7 @@ using LT = CZMLinkType;
 
 constexpr long kLevel = 10;   // the sensors' holding register 0
 constexpr long kValve = 20;   // the valves' holding register 0; 21 its position, register 1
-constexpr long kProgram = 30; // "x" 31, "g" 32, "y" 33
+constexpr long kProgram = 30; // "x" 31, "g" 32, "y" 33, "z" 34
 constexpr long kSwitch = 40;  // the operator's switch, the gate
 constexpr long kShown = 41;   // what a screen shows of "y"
 
@@ -97,7 +97,8 @@ protected:
     }
 
     // y := g ? (the sum of x in the cycles g was 1) : 100. The sum reads its own output of the
-    // cycle before; the IF FALSE writes the second register of "y".
+    // cycle before; the IF FALSE writes the second register of "y". z := x while g is 1; a run
+    // with g 0 does not write it.
     void buildProgram()
     {
         program = new ZMCoreProgramFBDElement(nullptr, ZMElementType::Program_FBD, kProgram,
@@ -118,9 +119,11 @@ protected:
         x = programVariable("x", tdIN);
         g = programVariable("g", tdIN);
         y = programVariable("y", tdOUT);
+        z = programVariable("z", tdOUT);
         id = kProgram + 100;
-        for (const auto& [name, direction] : {std::pair{"x", tdIN}, std::pair{"g", tdIN},
-                                              std::pair{"y", tdOUT}, std::pair{"y", tdOUT}})
+        for (const auto& [name, direction] :
+             {std::pair{"x", tdIN}, std::pair{"g", tdIN}, std::pair{"y", tdOUT},
+              std::pair{"y", tdOUT}, std::pair{"z", tdOUT}})
             addChild(program, new ZMCoreProgramFBD_Element_Register(
                                   program, ZMElementType::Register, ++id, QString()))
                 ->m_Settings = zm_fbd_test::Register(name, direction);
@@ -144,6 +147,8 @@ protected:
         block("IF FALSE", 902,
               {enabled, Pin(tdIN, LT::Constant, 0, 0, 100), Pin(tdIN, LT::RegisterIn, 1)},
               Pin(tdOUT, LT::RegisterOut, 3));
+        block("A+B", 201, {enabled, Pin(tdIN, LT::FBDOut, 0, 0), Pin(tdIN, LT::Constant)},
+              Pin(tdOUT, LT::RegisterOut, 4));
     }
 
     // Each element before its children, as the station's cycle walks them.
@@ -231,7 +236,7 @@ protected:
     ZMCoreVariableElement* operatorSwitch = nullptr;
     ZMCoreVariableElement* shown = nullptr;
     ZMCoreProgramFBDElement* program = nullptr;
-    ZMCoreProgramFBDElement_Variable *x = nullptr, *g = nullptr, *y = nullptr;
+    ZMCoreProgramFBDElement_Variable *x = nullptr, *g = nullptr, *y = nullptr, *z = nullptr;
 };
 
 TEST_F(FbdProgramBetweenDevices, AValueLostOnItsWayPassesGateLoopAndBranchUnreliableAndUnsent)
@@ -288,6 +293,45 @@ TEST_F(FbdProgramBetweenDevices, AValueLostOnItsWayPassesGateLoopAndBranchUnreli
     const std::vector<double> after = sent();
     EXPECT_EQ(std::vector<double>(after.begin() + long(before), after.end()),
               std::vector<double>{24});
+}
+
+// An output a run does not write keeps the value of the run that last wrote it, and its trust
+// with it: the level the gate passed into "z" while the sensors' device was off stays unreliable
+// through the runs with the gate shut after the device is back, until a run writes "z" again.
+TEST_F(FbdProgramBetweenDevices, AnOutputARunLeavesAloneKeepsTheTrustOfItsLastWriter)
+{
+    start();
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(kLevel) && valueOf(level) == 5; }));
+    call(1);
+    EXPECT_EQ(valueOf(z), 5);
+    EXPECT_FALSE(z->valueUnreliable());
+
+    const int port = sensors->port();
+    sensors.reset();
+    ASSERT_TRUE(cycleUntil([&] { return unreliable(kLevel); }));
+    call(1);
+    EXPECT_EQ(valueOf(z), 5);
+    EXPECT_TRUE(z->valueUnreliable());
+
+    sensors = std::make_unique<ZMModbusTestSlave>(port);
+    sensors->setHolding(0, 7);
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(kLevel) && valueOf(level) == 7; }));
+    // The first run is built on the sum the lost run kept; the ones after it are reliable, and
+    // none of them writes "z".
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        call(0);
+        EXPECT_EQ(valueOf(y), 100);
+        EXPECT_EQ(valueOf(z), 5);
+        EXPECT_TRUE(z->valueUnreliable()) << "the value the lost run left looks current";
+    }
+    EXPECT_FALSE(y->valueUnreliable());
+    call(1);
+    EXPECT_EQ(valueOf(z), 7);
+    EXPECT_FALSE(z->valueUnreliable());
+    call(0);
+    EXPECT_EQ(valueOf(z), 7);
+    EXPECT_FALSE(z->valueUnreliable()) << "left alone after a reliable write";
 }
 
 // Two ST programs run each cycle read the level: "Delayed" sends the valves' register 2 the sum
