@@ -367,10 +367,7 @@ bool MainWindow::takeTheEditInProgressBeforeClosing()
         return true;
     m_pMenuRefusals.reset();
     WaitCursor guard;
-    m_pProjects->Ask(guard, QMessageBox::Warning,
-                     seen.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                         trMain("Nothing is closed: correct the field, then try again."),
-                     QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, {});
+    zm_drops::StopForRefusals(this, zm_ide::Settings::instance()->GetProgramTitle(), seen, guard);
     return false;
 }
 

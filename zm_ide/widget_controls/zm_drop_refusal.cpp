@@ -1,5 +1,8 @@
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
 
+#include "kit/zm_message_box.h"
+
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QString>
@@ -64,6 +67,21 @@ void ClearRefusal(QWidget* target)
         bar && !shownRefusal().isEmpty() && bar->currentMessage() == shownRefusal())
         bar->clearMessage();
     shownRefusal().clear();
+}
+
+bool StopForRefusals(QWidget* parent, const QString& title, const QStringList& seen,
+                     WaitCursor& cursor)
+{
+    if (seen.isEmpty())
+        return false;
+    zm_kit::MessageBoxRequest request;
+    request.title = title;
+    request.text = seen.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                   QCoreApplication::translate(
+                       "MainWindow", "Nothing is closed: correct the field, then try again.");
+    request.icon = QMessageBox::Warning;
+    zm_kit::ShowCenteredMessageBox(parent, request, cursor);
+    return true;
 }
 
 } // namespace zm_drops

@@ -13,6 +13,7 @@
 
 class QString;
 class QWidget;
+class WaitCursor;
 
 namespace zm_drops {
 
@@ -38,5 +39,10 @@ private:
     friend void ShowRefusal(QWidget* target, const QString& why);
     QStringList m_lSeen;
 };
+
+// A command that would close what showed the refusals seen stops: a warning box titled title
+// lists them and says that nothing is closed. Returns whether it stopped (seen not empty).
+bool StopForRefusals(QWidget* parent, const QString& title, const QStringList& seen,
+                     WaitCursor& cursor);
 
 } // namespace zm_drops

@@ -9,6 +9,8 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "kit/zm_edit_in_progress.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/widgets/zm_start_widget.h"
@@ -178,8 +180,13 @@ void ZMMainTabViewWidget::OnCloseTabClicked()
     if (!button)
         return;
     if (ZMEditorHolderWidget* holder = HolderOf(button->m_Data.value<ZMCoreBaseElement*>())) {
-        // What the page's field with the focus still holds is the engineer's, as if they left it.
+        // What the page's field with the focus still holds is the engineer's, as if they left it;
+        // a field that refuses it keeps the tab open, to show the refusal and what it holds.
+        const zm_drops::RefusalWatch refusals;
         zm_kit::TakeEditInProgress(*holder);
+        if (zm_drops::StopForRefusals(this, zm_ide::Settings::instance()->GetProgramTitle(),
+                                      refusals.Seen(), wait))
+            return;
         closeTab(holder);
     }
 }

@@ -31,6 +31,7 @@
 #include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_start_widget_tiles.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
@@ -1475,6 +1476,8 @@ private slots:
         QTest::newRow("the window's close button") << "window";
         QTest::newRow("a recent project over it") << "recent";
         QTest::newRow("File > New over it") << "new";
+        // A click on the tab's own close button leaves the focus in the field.
+        QTest::newRow("the tab's close button") << "tab";
     }
 
     void aRefusedEditInProgressStopsWhatWouldCloseItsEditor()
@@ -1525,6 +1528,13 @@ private slots:
                                   file->actionGeometry(window->Ui()->actionClose).center());
             } else if (command == "exit") {
                 window->Ui()->actionExit->trigger();
+            } else if (command == "tab") {
+                ZMTabToolButton* close = nullptr;
+                for (ZMTabToolButton* button : tabs->findChildren<ZMTabToolButton*>())
+                    if (button->m_Data.value<ZMCoreBaseElement*>() == driver)
+                        close = button;
+                QVERIFY(close);
+                QTest::mouseClick(close, Qt::LeftButton);
             } else if (command == "window") {
                 window->close();
             } else if (command == "recent") {
@@ -1571,7 +1581,7 @@ private slots:
             QVERIFY(window->Core());
         } else {
             QVERIFY(!holder);
-            QCOMPARE(window->Core() != nullptr, command == "recent");
+            QCOMPARE(window->Core() != nullptr, command == "recent" || command == "tab");
         }
         QCOMPARE(zm_ide_test::projectXml(example), before);
         window->SetAskOnExit(false);
