@@ -273,10 +273,20 @@ TEST_F(NetServerTest, AWriteItsElementsTypeCannotHoldIsAnsweredAsFailed)
         {dtLINT, -1e19, false, 1},
         {dtULINT, 1.8e19, true, 1.8e19},
         {dtBOOL, 1, true, 1},
+        // A truth value holds 0 and 1 alone: any other number stored would become TRUE (or, in
+        // a bit, FALSE for 256) and be answered as written.
+        {dtBOOL, 0, true, 0},
+        {dtBOOL, 5, false, 1},
+        {dtBOOL, 0.5, false, 1},
+        {dtBOOL, -1, false, 1},
+        {dtBIT, 0, true, 0},
+        {dtBIT, 256, false, 1},
+        {dtBIT, 2, false, 1},
     };
     long id = 10;
     for (const auto& c : cases) {
-        const bool integer = IntegerDimensionWidth(c.type) > 0 || c.type == dtBOOL;
+        const bool integer =
+            IntegerDimensionWidth(c.type) > 0 || c.type == dtBOOL || c.type == dtBIT;
         auto* element = variable<ZMCoreVariableElement>(++id, c.type, integer ? 1.0 : 1.5);
         element->setDataChanged(false);
         EXPECT_EQ(server->FeedbackDataOnClient(id, c.value, 0), c.stored)
