@@ -145,7 +145,8 @@ private slots:
         QVERIFY(atFirst.valid() && atSecond.valid());
         double last = 0.0;
         QTRY_COMPARE_WITH_TIMEOUT(levelShown(), double(kFirst.held), kBoundMs);
-        QVERIFY2(atFirst.waitFor(m_iLevelId, kFirst.held, &last), qPrintable(QString::number(last)));
+        QVERIFY2(atFirst.waitFor(m_iLevelId, kFirst.held, &last),
+                 qPrintable(QString::number(last)));
 
         std::size_t reopenedAt = 0;
         if (replaced) {

@@ -195,6 +195,22 @@ TEST_F(NetServerTest, ReadsServeTheValueAsA32BitIntegerAndAWiderOneWhole)
         }
         ++id;
     }
+    // A value that holds no number (a text, a byte buffer) is no good 0 either: a variable whose
+    // type became a text keeps its id, and its readers would take 0 for its value.
+    auto* text = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 40, QStringLiteral("Text")));
+    CZMData words;
+    ASSERT_TRUE(words.init_from_string("pump on", zmdtString, dtSTRING, zmdcDec));
+    text->setData(words, false, true, true);
+    auto* bytes = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 41, QStringLiteral("Bytes")));
+    CZMData buffer;
+    buffer.Resize(4);
+    bytes->setData(buffer, false, true, true);
+    for (long noNumber : {40L, 41L}) {
+        double value = 99.0;
+        EXPECT_FALSE(server->SaveDataOnServer(noNumber, value, "10.0.0.1", 0)) << noNumber;
+    }
     // No such id, and an element that holds no value.
     addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, 50,
                                              QStringLiteral("PLC")));

@@ -2,10 +2,11 @@
 // its values over R5, with real runtime stations on 127.0.0.1: station A's tags take B's
 // variables by id, as projects made for one plant do. B's project is written anew over the file B
 // runs, B goes on with what it loaded, and B is restarted on the new file, in which one variable
-// is gone, one renamed, one is a REAL where it was a LINT and the one A writes is a BOOL. A's
-// reading of the variable that is gone is refused from then on, told once, and never the old
-// value; the renamed and the retyped ones read what B's new project gives them; a number the BOOL
-// cannot hold is refused to A and to any client, and 0 and 1 are taken.
+// is gone, one renamed, one is a REAL where it was a LINT, one a text, and the one A writes is a
+// BOOL. A's reading of the variable that is gone, and of the text, is refused from then on, told
+// once, and never the old value or a 0 for the text; the renamed and the REAL read what B's new
+// project gives them; a number the BOOL cannot hold is refused to A and to any client, and 0 and 1
+// are taken.
 
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
@@ -35,30 +36,33 @@ struct Variable
 {
     const char* name;
     CZMDataDimension type;
-    double initial;
+    const char* initial;
 };
 
-// A variable of B that A reads, in B's first project and in the one exported after it (none: left
-// out), and what A serves of it once B runs the new one (none: refused).
+// A variable of B that A reads, in B's first project (a number, which A serves) and in the one
+// exported after it (none: left out), and what A serves of it once B runs the new one (none:
+// refused).
 struct Read
 {
     long id;
     Variable before;
     std::optional<Variable> after;
+    std::optional<double> served;
 };
 const Read kReads[] = {
-    {1001, {"Level", dtLINT, 42}, std::nullopt},
-    {1003, {"Flow", dtLINT, 43}, Variable{"Throughput", dtLINT, 44}},
-    {1004, {"Temperature", dtLINT, 20}, Variable{"Temperature", dtREAL, 21}},
+    {1001, {"Level", dtLINT, "42"}, std::nullopt, std::nullopt},
+    {1003, {"Flow", dtLINT, "43"}, Variable{"Throughput", dtLINT, "44"}, 44},
+    {1004, {"Temperature", dtLINT, "20"}, Variable{"Temperature", dtREAL, "21"}, 21},
+    {1005, {"Mode", dtLINT, "3"}, Variable{"Mode", dtSTRING, "manual"}, std::nullopt},
 };
-const Variable kSetpointBefore{"Setpoint", dtLINT, 0};
-const Variable kSetpointAfter{"Setpoint", dtBOOL, 0};
+const Variable kSetpointBefore{"Setpoint", dtLINT, "0"};
+const Variable kSetpointAfter{"Setpoint", dtBOOL, "0"};
 
 void addVariable(zm_test::RuntimeProjectTree& tree, ZMCoreBaseElement* channels, long id,
                  const Variable& variable)
 {
     ZMCoreVariableElement* made = zm_test::AddLintVariable(
-        tree, channels, QString::fromLatin1(variable.name), id, QString::number(variable.initial));
+        tree, channels, QString::fromLatin1(variable.name), id, QLatin1String(variable.initial));
     made->GetSettings().setDimension(variable.type);
 }
 
@@ -184,15 +188,16 @@ void R5PeerChangedTest::aPeerRestartedOnItsNewProjectIsReadAsTheNewProjectSays()
     double last = 0.0;
     QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
     for (const Read& read : kReads)
-        QVERIFY2(atA.waitFor(read.id, read.before.initial, &last, kR5StartWaitMs),
-                 qPrintable(QStringLiteral("%1 read %2\n").arg(read.id).arg(last) + output()));
+        QVERIFY2(
+            atA.waitFor(read.id, QByteArray(read.before.initial).toDouble(), &last, kR5StartWaitMs),
+            qPrintable(QStringLiteral("%1 read %2\n").arg(read.id).arg(last) + output()));
     QVERIFY(atA.write(kWantedId, 3.0));
     QVERIFY2(atB.waitFor(kSetpointId, 3.0, &last), qPrintable(output()));
 
     // The new project exported over the file B runs: B goes on with the one it loaded.
     QVERIFY(writeB(projectB, portB, true));
     for (const Read& read : kReads)
-        QVERIFY2(servesThroughout(atB, read.id, read.before.initial, 300),
+        QVERIFY2(servesThroughout(atB, read.id, QByteArray(read.before.initial).toDouble(), 300),
                  qPrintable(QStringLiteral("id %1\n").arg(read.id) + output()));
     QVERIFY(atB.write(kSetpointId, 5.0));
     QVERIFY2(atB.waitFor(kSetpointId, 5.0, &last), qPrintable(output()));
@@ -204,8 +209,8 @@ void R5PeerChangedTest::aPeerRestartedOnItsNewProjectIsReadAsTheNewProjectSays()
     QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
     for (const Read& read : kReads) {
         const QString what = QStringLiteral("id %1 (%2)\n").arg(read.id).arg(read.before.name);
-        if (read.after) {
-            QVERIFY2(atA.waitFor(read.id, read.after->initial, &last, kR5StartWaitMs),
+        if (read.served) {
+            QVERIFY2(atA.waitFor(read.id, *read.served, &last, kR5StartWaitMs),
                      qPrintable(what + QStringLiteral("read %1\n").arg(last) + output()));
             continue;
         }
