@@ -6,15 +6,20 @@
 // BOOL. A's reading of the variable that is gone, and of the text, is refused from then on, told
 // once, and never the old value or a 0 for the text; the renamed and the REAL read what B's new
 // project gives them; a number the BOOL cannot hold is refused to A and to any client, and 0 and 1
-// are taken.
+// are taken. A archives what it reads into a PostgreSQL server of the test's own: the history of
+// the variable that is gone and of the text ends with the outage (no number), and holds no value
+// B did not hold.
 
-#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -84,19 +89,25 @@ bool writeB(const QString& path, quint16 port, bool changed)
     return tree.Write(path, zm_test::kStationIdCount);
 }
 
-// A's project: an input tag for each variable of B it reads and the output tag "PeerSetpoint"
-// into B's setpoint, linked from A's "Wanted" (LINT, 0 at the start).
-bool writeA(const QString& path, quint16 port, quint16 portB)
+// A's project: an input tag for each variable of B it reads, archived into database on the server
+// at archivePort, and the output tag "PeerSetpoint" into B's setpoint, linked from A's "Wanted"
+// (LINT, 0 at the start).
+bool writeA(const QString& path, quint16 port, quint16 portB, const QString& archivePort,
+            const QString& database)
 {
     zm_test::RuntimeProjectTree tree{4000};
-    ZMCoreBaseElement* channels = zm_test::AddStationWorkstation(tree, port).channels;
+    const zm_test::StationWorkstation workstation = zm_test::AddStationWorkstation(tree, port);
+    zm_archive_test::ArchiveInto(workstation.settings, archivePort, database);
+    ZMCoreBaseElement* channels = workstation.channels;
     ZMCoreVariableElement* wanted = zm_test::AddLintVariable(
         tree, channels, QStringLiteral("Wanted"), kWantedId, QStringLiteral("0"));
     ZMCoreDriverRWElement* driver =
         zm_test::AddR5Driver(tree, tree.Add(nullptr, T::Sources_Destinations), portB);
     for (const Read& read : kReads)
         zm_test::AddR5Tag(tree, driver, QStringLiteral("Peer") + QLatin1String(read.before.name),
-                          read.id, 0);
+                          read.id, 0)
+            ->GetSettings()
+            .setToArchive(true);
     zm_test::LinkIn(zm_test::AddR5Tag(tree, driver, QStringLiteral("PeerSetpoint"), kSetpointId, 1),
                     wanted);
     return tree.Write(path, zm_test::kStationIdCount);
@@ -131,50 +142,62 @@ bool refusedThroughout(Observer& observer, long id, int ms)
 
 } // namespace
 
-class R5PeerChangedTest : public QObject
+class R5PeerChanged : public zm_test::ArchivingStationsTest
 {
-    Q_OBJECT
+protected:
+    R5PeerChanged() : ArchivingStationsTest("tst_zm_r5_peer_changed_process") {}
 
-private slots:
-    void initTestCase();
-    void cleanup();
-    void aPeerRestartedOnItsNewProjectIsReadAsTheNewProjectSays();
+    void SetUp() override
+    {
+        ArchivingStationsTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(m_ClientLibrary.Open()) << m_ClientLibrary.Error();
+    }
 
-private:
-    QTemporaryDir m_Dir;
-    zm_test::Stations m_Stations;
+    // The values A archived of id, oldest first (NaN for no number); empty while the table cannot
+    // be read.
+    std::vector<double> archived(long id)
+    {
+        std::vector<double> values;
+        zm_archive_test::Peer peer(m_Server.Port(), m_sDatabase, QStringLiteral("look"));
+        if (!peer.IsOpen() || peer.Number(QStringLiteral("SELECT count(*) FROM pg_tables WHERE "
+                                                         "tablename = 'archive'")) != 1)
+            return values;
+        for (const std::vector<QVariant>& row :
+             peer.Rows(QStringLiteral("SELECT current_value FROM archive WHERE elem_id = %1 "
+                                      "ORDER BY time_tz, record_time")
+                           .arg(id)))
+            values.push_back(row.front().toDouble());
+        return values;
+    }
+    static std::string text(const std::vector<double>& values)
+    {
+        std::string joined;
+        for (double value : values)
+            joined += std::to_string(value) + ' ';
+        return joined;
+    }
+
+    const QString m_sDatabase = zm_archive_test::FreshDatabaseName();
     zm_test::R5ClientLibrary m_ClientLibrary;
 };
 
-void R5PeerChangedTest::initTestCase()
-{
-    QVERIFY(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
-    if (!m_Stations.Usable())
-        QSKIP("no IPC namespace can be made here (unshare refused)");
-    QVERIFY(m_Dir.isValid());
-    QVERIFY2(m_ClientLibrary.Open(), m_ClientLibrary.Error());
-}
-
-void R5PeerChangedTest::cleanup()
-{
-    m_Stations.EndAll();
-}
-
-void R5PeerChangedTest::aPeerRestartedOnItsNewProjectIsReadAsTheNewProjectSays()
+TEST_F(R5PeerChanged, APeerRestartedOnItsNewProjectIsReadAsTheNewProjectSays)
 {
     const quint16 portA = freePort();
     const quint16 portB = freePort();
-    QVERIFY(portA && portB && portA != portB);
-    QVERIFY(QDir().mkpath(m_Dir.filePath(QStringLiteral("a"))));
-    QVERIFY(QDir().mkpath(m_Dir.filePath(QStringLiteral("b"))));
+    ASSERT_TRUE(portA && portB && portA != portB);
+    ASSERT_TRUE(QDir().mkpath(m_Dir.filePath(QStringLiteral("a"))));
+    ASSERT_TRUE(QDir().mkpath(m_Dir.filePath(QStringLiteral("b"))));
     const QString projectA = m_Dir.filePath(QStringLiteral("a/station.rtm"));
     const QString projectB = m_Dir.filePath(QStringLiteral("b/station.rtm"));
-    QVERIFY(writeA(projectA, portA, portB));
-    QVERIFY(writeB(projectB, portB, false));
+    ASSERT_TRUE(writeA(projectA, portA, portB, m_Server.Port(), m_sDatabase));
+    ASSERT_TRUE(writeB(projectB, portB, false));
     const QString homeB = m_Dir.filePath(QStringLiteral("homeB"));
     QProcess* stationB = m_Stations.Start(homeB, projectB);
-    QProcess* stationA = m_Stations.Start(m_Dir.filePath(QStringLiteral("homeA")), projectA);
-    auto output = [this] { return m_Stations.Output(); };
+    QProcess* stationA = startStation(m_Dir.filePath(QStringLiteral("homeA")), projectA);
+    auto output = [this] { return m_Stations.Output().toStdString(); };
 
     std::vector<long> idsAtA = {kAliveId, kWantedId};
     std::vector<long> idsAtB = {kAliveId, kSetpointId};
@@ -184,68 +207,100 @@ void R5PeerChangedTest::aPeerRestartedOnItsNewProjectIsReadAsTheNewProjectSays()
     }
     Observer atA(m_ClientLibrary, portA, idsAtA);
     Observer atB(m_ClientLibrary, portB, idsAtB);
-    QVERIFY(atA.valid() && atB.valid());
+    ASSERT_TRUE(atA.valid() && atB.valid());
     double last = 0.0;
-    QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    ASSERT_TRUE(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs)) << output();
     for (const Read& read : kReads)
-        QVERIFY2(
-            atA.waitFor(read.id, QByteArray(read.before.initial).toDouble(), &last, kR5StartWaitMs),
-            qPrintable(QStringLiteral("%1 read %2\n").arg(read.id).arg(last) + output()));
-    QVERIFY(atA.write(kWantedId, 3.0));
-    QVERIFY2(atB.waitFor(kSetpointId, 3.0, &last), qPrintable(output()));
+        ASSERT_TRUE(
+            atA.waitFor(read.id, QByteArray(read.before.initial).toDouble(), &last, kR5StartWaitMs))
+            << read.id << " read " << last << "\n"
+            << output();
+    ASSERT_TRUE(atA.write(kWantedId, 3.0));
+    ASSERT_TRUE(atB.waitFor(kSetpointId, 3.0, &last)) << output();
 
     // The new project exported over the file B runs: B goes on with the one it loaded.
-    QVERIFY(writeB(projectB, portB, true));
+    ASSERT_TRUE(writeB(projectB, portB, true));
     for (const Read& read : kReads)
-        QVERIFY2(servesThroughout(atB, read.id, QByteArray(read.before.initial).toDouble(), 300),
-                 qPrintable(QStringLiteral("id %1\n").arg(read.id) + output()));
-    QVERIFY(atB.write(kSetpointId, 5.0));
-    QVERIFY2(atB.waitFor(kSetpointId, 5.0, &last), qPrintable(output()));
+        ASSERT_TRUE(servesThroughout(atB, read.id, QByteArray(read.before.initial).toDouble(), 300))
+            << read.id << "\n"
+            << output();
+    ASSERT_TRUE(atB.write(kSetpointId, 5.0));
+    ASSERT_TRUE(atB.waitFor(kSetpointId, 5.0, &last)) << output();
 
     // Restarted, B runs the new project.
     stationB->terminate();
-    QVERIFY2(stationB->waitForFinished(60000), qPrintable(output()));
+    ASSERT_TRUE(stationB->waitForFinished(60000)) << output();
     m_Stations.Start(homeB, projectB);
-    QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    ASSERT_TRUE(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs)) << output();
     for (const Read& read : kReads) {
-        const QString what = QStringLiteral("id %1 (%2)\n").arg(read.id).arg(read.before.name);
+        const std::string what = std::to_string(read.id) + " (" + read.before.name + ")\n";
         if (read.served) {
-            QVERIFY2(atA.waitFor(read.id, *read.served, &last, kR5StartWaitMs),
-                     qPrintable(what + QStringLiteral("read %1\n").arg(last) + output()));
+            ASSERT_TRUE(atA.waitFor(read.id, *read.served, &last, kR5StartWaitMs))
+                << what << "read " << last << "\n"
+                << output();
             continue;
         }
-        QVERIFY(!atB.reads(read.id));
-        QVERIFY2(atA.waitForRefusal(read.id), qPrintable(what + output()));
-        QVERIFY2(refusedThroughout(atA, read.id, 1000), qPrintable(what + output()));
+        EXPECT_FALSE(atB.reads(read.id)) << what;
+        ASSERT_TRUE(atA.waitForRefusal(read.id)) << what << output();
+        EXPECT_TRUE(refusedThroughout(atA, read.id, 1000)) << what << output();
         // A's operator is told once (the file holds the name's quotes as XML entities).
         const QString told = QStringLiteral("R5 station 127.0.0.1:%1 refused the value of "
                                             "&quot;Peer%2&quot; (id %3): it is unreliable.")
                                  .arg(portB)
                                  .arg(QLatin1String(read.before.name))
                                  .arg(read.id);
-        QVERIFY2(waitForEventLog(projectA, told), qPrintable(what + output()));
+        ASSERT_TRUE(waitForEventLog(projectA, told)) << what << output();
         QTest::qWait(500); // the event log is written at its next 100 ms tick
-        QVERIFY2(countInEventLog(projectA, told) == 1, qPrintable(what + output()));
+        EXPECT_EQ(countInEventLog(projectA, told), 1) << what << output();
     }
 
     // B's setpoint is a BOOL now: a number it cannot hold is refused to A, whose operator is told,
     // and to any other client; 0 and 1 are taken.
-    QVERIFY(atA.write(kWantedId, 5.0));
-    QVERIFY2(waitForEventLog(projectA, QStringLiteral("R5 station 127.0.0.1:%1 refused the write "
-                                                      "of &quot;PeerSetpoint&quot; (id %2), "
-                                                      "value 5:")
-                                           .arg(portB)
-                                           .arg(kSetpointId)),
-             qPrintable(output()));
-    QVERIFY2(servesThroughout(atB, kSetpointId, 0.0, 300), qPrintable(output()));
-    for (const double value : {2.0, 0.5, -1.0, 256.0})
-        QVERIFY2(!atB.write(kSetpointId, value), qPrintable(QString::number(value)));
-    QVERIFY(atB.write(kSetpointId, 1.0));
-    QVERIFY2(atB.waitFor(kSetpointId, 1.0, &last), qPrintable(output()));
-    QVERIFY(atA.write(kWantedId, 0.0));
-    QVERIFY2(atB.waitFor(kSetpointId, 0.0, &last), qPrintable(output()));
-    QCOMPARE(stationA->state(), QProcess::Running);
-}
+    ASSERT_TRUE(atA.write(kWantedId, 5.0));
+    ASSERT_TRUE(waitForEventLog(projectA, QStringLiteral("R5 station 127.0.0.1:%1 refused the "
+                                                         "write of &quot;PeerSetpoint&quot; (id "
+                                                         "%2), value 5:")
+                                              .arg(portB)
+                                              .arg(kSetpointId)))
+        << output();
+    // B keeps its 0, not TRUE. Each refusal ends the connection that carried it (the protocol's
+    // answer to a refused value), so every write waits until the client reads B again.
+    ASSERT_TRUE(atB.waitFor(kSetpointId, 0.0, &last)) << output();
+    for (const double value : {2.0, 0.5, -1.0, 256.0}) {
+        EXPECT_FALSE(atB.write(kSetpointId, value)) << value;
+        const QString number = QString::number(value, 'g', 15);
+        EXPECT_TRUE(waitForEventLog(projectB, QStringLiteral("(id %1), value %2, refused: %2 is "
+                                                             "neither 0 nor 1, the values of its "
+                                                             "type BOOL.")
+                                                  .arg(kSetpointId)
+                                                  .arg(number)))
+            << value << "\n"
+            << output();
+        ASSERT_TRUE(atB.waitFor(kSetpointId, 0.0, &last)) << value << "\n" << output();
+    }
+    ASSERT_TRUE(atB.write(kSetpointId, 1.0));
+    ASSERT_TRUE(atB.waitFor(kSetpointId, 1.0, &last)) << output();
+    ASSERT_TRUE(atA.write(kWantedId, 0.0));
+    ASSERT_TRUE(atB.waitFor(kSetpointId, 0.0, &last)) << output();
+    EXPECT_EQ(stationA->state(), QProcess::Running);
 
-QTEST_GUILESS_MAIN(R5PeerChangedTest)
-#include "tst_zm_r5_peer_changed_process.moc"
+    // A's history of each value: the first project's value, then what the new one gives, or no
+    // number where it gives none; never a value B did not hold.
+    for (const Read& read : kReads) {
+        const double before = QByteArray(read.before.initial).toDouble();
+        std::vector<double> values;
+        const bool settled = zm_archive_test::WaitFor(
+            [&] {
+                values = archived(read.id);
+                return !values.empty() &&
+                       (read.served ? values.back() == *read.served : std::isnan(values.back()));
+            },
+            60000);
+        ASSERT_TRUE(settled) << read.id << ": " << text(values) << "\n" << output();
+        for (double value : values)
+            EXPECT_TRUE(std::isnan(value) || value == before ||
+                        (read.served && value == *read.served))
+                << read.id << ": " << text(values);
+        EXPECT_EQ(values.front(), before) << read.id << ": " << text(values);
+    }
+}
