@@ -251,9 +251,12 @@ ZMR5ServedCycles::Value servedValue(IZMCoreDatableElement& data)
     CZMData current;
     data.getData(current, true);
     const double number = current.to_double();
-    // A NaN holds no number (an archived outage read back, a division by zero): whatever 32-bit
-    // integer went out for it would read as a good value.
-    const bool reliable = !data.valueUnreliable() && !std::isnan(number);
+    // A NaN holds no number (an archived outage read back, a division by zero), nor does a text
+    // or a byte buffer (a variable whose type became a text keeps its id), which reads as 0:
+    // whatever 32-bit integer went out for it would read as a good value.
+    const bool holdsNumber = current.type != zmdtString && current.type != zmdtArray &&
+                             isNumericDimension(current.dimension);
+    const bool reliable = !data.valueUnreliable() && holdsNumber && !std::isnan(number);
     const double whole = std::trunc(number);
     if (!(whole < -2147483648.0 || whole > 2147483647.0))
         return {static_cast<double>(current.to_int32()), reliable};

@@ -7,8 +7,8 @@
 // object as its callback and hands it the binding address, port and allow-list of clients.
 // Everything after Start happens in the server's calls back:
 //   reads    any value-holding element by id; the value goes out as a 32-bit integer (a whole
-//            part beyond the signed 32 bits whole, one of 2^53 or more, or a NaN, as
-//            unreliable), as the
+//            part beyond the signed 32 bits whole, one of 2^53 or more, a NaN, or a value that
+//            holds no number, a text, a colour or a byte buffer, as unreliable), as the
 //            last cycle left it and one cycle for a whole list (ZMR5ServedCycles: a client whose
 //            reads come at this station's change of cycle neither misses a cycle nor takes one
 //            twice: a list of it that would take again the cycle its last took waits here, on

@@ -30,6 +30,15 @@ QString Refusal(const CZMData& own, double value)
         return QStringLiteral("the value is no finite number");
     if (!isNumericDimension(own.dimension) || own.type == zmdtArray || own.type == zmdtString)
         return QStringLiteral("its type %1 holds no number").arg(type);
+    // A truth value holds 0 and 1 alone: stored, any other number became TRUE (a bit takes the
+    // low byte's, so 256 became FALSE), and no fraction is cut, since 0.5 stores TRUE.
+    if (own.dimension == dtBOOL || own.dimension == dtBIT) {
+        if (value == 0.0 || value == 1.0)
+            return QString();
+        return QStringLiteral("%1 is neither 0 nor 1, the values of its type %2")
+            .arg(value, 0, 'g', 15)
+            .arg(type);
+    }
     bool outside = false;
     if (IntegerDimensionWidth(own.dimension) > 0) {
         const WholeRange range = wholeRange(own.dimension);

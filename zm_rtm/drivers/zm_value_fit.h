@@ -15,8 +15,9 @@ namespace zm_value_fit {
 
 // Why value cannot be stored into a value of own's type (a scalar of its dimension) as it is,
 // such as "70000 is outside the range of its type UINT"; empty when it can. A fraction is cut
-// toward zero for an integer kind, as an operator's entry is; a REAL holds the finite floats;
-// not a number and the infinities fit no type; a type without numbers (a text) holds none.
+// toward zero for an integer kind, as an operator's entry is; a BOOL or a BIT holds exactly 0
+// and 1; a REAL holds the finite floats; not a number and the infinities fit no type; a type
+// without numbers (a text) holds none.
 QString Refusal(const CZMData& own, double value);
 
 } // namespace zm_value_fit

@@ -195,6 +195,22 @@ TEST_F(NetServerTest, ReadsServeTheValueAsA32BitIntegerAndAWiderOneWhole)
         }
         ++id;
     }
+    // A value that holds no number (a text, a byte buffer) is no good 0 either: a variable whose
+    // type became a text keeps its id, and its readers would take 0 for its value.
+    auto* text = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 40, QStringLiteral("Text")));
+    CZMData words;
+    ASSERT_TRUE(words.init_from_string("pump on", zmdtString, dtSTRING, zmdcDec));
+    text->setData(words, false, true, true);
+    auto* bytes = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 41, QStringLiteral("Bytes")));
+    CZMData buffer;
+    buffer.Resize(4);
+    bytes->setData(buffer, false, true, true);
+    for (long noNumber : {40L, 41L}) {
+        double value = 99.0;
+        EXPECT_FALSE(server->SaveDataOnServer(noNumber, value, "10.0.0.1", 0)) << noNumber;
+    }
     // No such id, and an element that holds no value.
     addRoot(new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, 50,
                                              QStringLiteral("PLC")));
@@ -273,10 +289,20 @@ TEST_F(NetServerTest, AWriteItsElementsTypeCannotHoldIsAnsweredAsFailed)
         {dtLINT, -1e19, false, 1},
         {dtULINT, 1.8e19, true, 1.8e19},
         {dtBOOL, 1, true, 1},
+        // A truth value holds 0 and 1 alone: any other number stored would become TRUE (or, in
+        // a bit, FALSE for 256) and be answered as written.
+        {dtBOOL, 0, true, 0},
+        {dtBOOL, 5, false, 1},
+        {dtBOOL, 0.5, false, 1},
+        {dtBOOL, -1, false, 1},
+        {dtBIT, 0, true, 0},
+        {dtBIT, 256, false, 1},
+        {dtBIT, 2, false, 1},
     };
     long id = 10;
     for (const auto& c : cases) {
-        const bool integer = IntegerDimensionWidth(c.type) > 0 || c.type == dtBOOL;
+        const bool integer =
+            IntegerDimensionWidth(c.type) > 0 || c.type == dtBOOL || c.type == dtBIT;
         auto* element = variable<ZMCoreVariableElement>(++id, c.type, integer ? 1.0 : 1.5);
         element->setDataChanged(false);
         EXPECT_EQ(server->FeedbackDataOnClient(id, c.value, 0), c.stored)
