@@ -1,5 +1,8 @@
 #include "drivers/database/zm_db/zm_database_queries.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace zmdatabase {
 
 QString removePlaceholderGroups(const QString& sql)
@@ -40,6 +43,25 @@ WriteStatement buildWriteStatement(const std::string& sqlText, const std::string
     }
     statement.sql += text.midRef(from);
     return statement;
+}
+
+std::string unchangedAnswer(const std::string& status, const QString& sql, int rowsAffected)
+{
+    static const QStringList changingVerbs{QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                           QStringLiteral("DELETE"), QStringLiteral("MERGE")};
+    if (!status.empty()) {
+        // "INSERT 0 1", "UPDATE 3": the verb first, the count of rows last.
+        const QStringList words =
+            QString::fromStdString(status).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool unchanged = words.size() >= 2 && changingVerbs.contains(words.first()) &&
+                               words.last() == QLatin1String("0");
+        return unchanged ? status : std::string();
+    }
+    const QString verb =
+        sql.trimmed().section(QRegularExpression(QStringLiteral("[^A-Za-z]")), 0, 0).toUpper();
+    if (rowsAffected != 0 || !changingVerbs.contains(verb))
+        return "";
+    return (verb + QStringLiteral(" 0")).toStdString();
 }
 
 } // namespace zmdatabase

@@ -44,4 +44,11 @@ struct WriteStatement
 };
 WriteStatement buildWriteStatement(const std::string& sqlText, const std::string& name);
 
+// How the server answered a write that changed no row ("UPDATE 0": no row matched, or a trigger
+// skipped it), so that it is not taken as written; empty when it changed rows or is no INSERT,
+// UPDATE, DELETE or MERGE (a function call says nothing of rows). status is PostgreSQL's own
+// answer; without one, the verb of sql and the driver's count of rows stand for it (-1: not
+// known, taken as changed).
+std::string unchangedAnswer(const std::string& status, const QString& sql, int rowsAffected);
+
 } // namespace zmdatabase

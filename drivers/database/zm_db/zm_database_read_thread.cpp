@@ -135,6 +135,9 @@ bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason)
     data.hasValue = false;
     QSqlQuery result(m_pSession->database());
     result.setForwardOnly(true);
+    // A decimal cell comes as its text: converted by the driver, one beyond a double's range
+    // came as NULL and was told as such.
+    result.setNumericalPrecisionPolicy(QSql::HighPrecision);
     double value = 0.0;
     bool hasValue = false;
     // The rows are fetched under the watch too: the driver may fetch them as they come.
@@ -197,11 +200,13 @@ bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, 
                    "gave \"" + cell.toString().left(40).toStdString() + "\", which is no number");
         return false;
     }
+    // Which of several cells is the value the engineer meant is not known: none is taken.
     if (rows > 1 || columns > 1) {
-        queryFault(query, SeveralCells, ZMDatabaseEvents::kMalfunction,
+        queryFault(query, SeveralCells, ZMDatabaseEvents::kUnreliable,
                    "gave " + std::to_string(rows) + " rows of " + std::to_string(columns) +
-                       " columns; the first cell is used");
-        return true;
+                       " columns where one cell is expected (let it select one column of one "
+                       "row, by its WHERE or a LIMIT 1)");
+        return false;
     }
     m_events.cleared(readKey(query.name),
                      "Read query \"" + query.name + "\" gives its value again");
@@ -211,8 +216,6 @@ bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, 
 void ZMDatabaseReadThread::queryFault(const PollQuery& query, int kind, const char* category,
                                       const std::string& what)
 {
-    std::string text = "Read query \"" + query.name + "\" " + what;
-    if (kind != SeveralCells)
-        text += "; its value is unreliable";
-    m_events.fault(readKey(query.name), kind, category, text);
+    m_events.fault(readKey(query.name), kind, category,
+                   "Read query \"" + query.name + "\" " + what + "; its value is unreliable");
 }

@@ -1,6 +1,7 @@
 #include "drivers/database/zm_db/zm_database_write_thread.h"
 
 #include "drivers/database/zm_db/zm_database_events.h"
+#include "drivers/database/zm_db/zm_database_postgres.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -14,6 +15,13 @@ namespace {
 using zmdatabase::ZMDatabaseEvents;
 
 const char kWriteConnectionKey[] = "write connection";
+
+// Why a write query's value stays pending: a new kind is a new fault.
+enum WriteFault
+{
+    StatementRefused,
+    ChangedNoRow
+};
 
 std::string writeKey(const std::string& name)
 {
@@ -175,9 +183,21 @@ bool ZMDatabaseWriteThread::send(const std::string& name, double value)
         return query.exec();
     });
     switch (outcome) {
-    case Result::Done:
+    case Result::Done: {
+        const std::string unchanged = zmdatabase::unchangedAnswer(
+            zmdatabase::commandStatus(query), statement.sql, query.numRowsAffected());
+        if (!unchanged.empty()) {
+            m_events.fault(
+                writeKey(name), ChangedNoRow, ZMDatabaseEvents::kMalfunction,
+                "Write query \"" + name +
+                    "\" changed no row, its value stays pending: the server answered \"" +
+                    unchanged +
+                    "\"; see that the row it names exists and that no trigger skips it");
+            return false;
+        }
         m_events.cleared(writeKey(name), "Write query \"" + name + "\" runs again");
         return true;
+    }
     case Result::Lost:
         connectionFault("the connection was lost");
         return false;
@@ -187,7 +207,7 @@ bool ZMDatabaseWriteThread::send(const std::string& name, double value)
     case Result::Refused:
         break;
     }
-    m_events.fault(writeKey(name), 0, ZMDatabaseEvents::kMalfunction,
+    m_events.fault(writeKey(name), StatementRefused, ZMDatabaseEvents::kMalfunction,
                    "Write query \"" + name + "\" failed, its value stays pending: " +
                        zmdatabase::describeError(query.lastError()));
     return false;
