@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -29,14 +30,17 @@ QString removePlaceholderGroups(const QString& sql);
 bool isSelectQuery(const QString& sql);
 
 // A write query prepared for binding: every "#name#" marker became a "?" parameter, so the value
-// never becomes part of the SQL text. A marker written as a text literal, '#name#', becomes one
-// parameter bound as the value's text.
+// never becomes part of the SQL text. A text literal that holds markers ('#name#', or
+// 'set to #name# now') becomes one parameter bound as that text with the value's text in place
+// of each marker.
 struct WriteStatement
 {
-    enum class Parameter
+    // One "?": the value as a number (no parts), or the text of a literal, split at its markers,
+    // joined with the value's text.
+    struct Parameter
     {
-        Number,
-        Text
+        QStringList textParts;
+        bool isText() const { return !textParts.isEmpty(); }
     };
 
     QString sql;                       // run as the engineer wrote it, whatever its verb

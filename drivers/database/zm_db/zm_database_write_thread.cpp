@@ -174,9 +174,9 @@ bool ZMDatabaseWriteThread::send(const std::string& name, double value)
         if (!query.prepare(statement.sql))
             return false;
         const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-        for (const zmdatabase::WriteStatement::Parameter parameter : statement.parameters) {
-            if (parameter == zmdatabase::WriteStatement::Parameter::Text)
-                query.addBindValue(text);
+        for (const zmdatabase::WriteStatement::Parameter& parameter : statement.parameters) {
+            if (parameter.isText())
+                query.addBindValue(parameter.textParts.join(text));
             else
                 query.addBindValue(value);
         }

@@ -281,6 +281,41 @@ TEST_F(ZMDatabasePostgres, AWriteIsWrittenOnlyWhereItTookEffect)
     }
 }
 
+// A query's name and the value written take part in the statement only as data: a name with a
+// quote or a semicolon, and a marker inside a longer text, change nothing of what the SQL does.
+TEST_F(ZMDatabasePostgres, NamesAndValuesNeverChangeWhatTheSqlDoes)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        const char* stored; // what texts holds afterwards
+    } cases[] = {
+        {"it's", "INSERT INTO texts VALUES (#it's#)", "12.5"},
+        {"x'); DROP TABLE log; --", "INSERT INTO texts VALUES ('#x'); DROP TABLE log; --#')",
+         "12.5"},
+        {"inside", "INSERT INTO texts VALUES ('set to #inside# now')", "set to 12.5 now"},
+        {"quoted", "INSERT INTO texts VALUES ('it''s #quoted#')", "it's 12.5"},
+        {"twice", "INSERT INTO texts VALUES ('#twice#' || ' and ' || #twice#)", "12.5 and 12.5"},
+        {"hash", "INSERT INTO texts VALUES ('#' || #hash# || '#hash')", "#12.5#hash"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_peer->run("DELETE FROM texts");
+        Database database({std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+                           std::chrono::milliseconds(5000)});
+        ASSERT_TRUE(database->init(parameters(m_connection, {{c.name, c.sql, "1"}})));
+        ASSERT_TRUE(database->start());
+        EXPECT_TRUE(database.writeUntilTaken(c.name, 12.5)) << database.events.all();
+        database->stop();
+        QStringList stored;
+        for (const QVariant& text : m_peer->column("SELECT s FROM texts"))
+            stored << text.toString();
+        EXPECT_EQ(stored, QStringList{c.stored});
+        EXPECT_EQ(m_peer->column("SELECT count(*) FROM log").size(), 1u) << "log is still there";
+    }
+}
+
 TEST_F(ZMDatabasePostgres, TwoDatabaseElementsRunAtOnce)
 {
     QTemporaryDir folder;
