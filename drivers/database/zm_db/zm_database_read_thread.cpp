@@ -108,12 +108,25 @@ void ZMDatabaseReadThread::connectionFailed(const std::string& reason)
                        " cannot be read, its values are unreliable: " + reason);
 }
 
+bool ZMDatabaseReadThread::poll(std::string& reason, bool& lost)
+{
+    lost = false;
+    bool reached = m_pSession->open(reason);
+    for (auto query = m_pollQueries.cbegin(); reached && query != m_pollQueries.cend(); ++query)
+        reached = runQuery(*query, reason, lost);
+    return reached;
+}
+
 void ZMDatabaseReadThread::OnRunTimer()
 {
     std::string reason;
-    bool reached = m_pSession->open(reason);
-    for (auto query = m_pollQueries.cbegin(); reached && query != m_pollQueries.cend(); ++query)
-        reached = runQuery(*query, reason);
+    bool lost = false;
+    bool reached = poll(reason, lost);
+    // A session the server ended is opened again at once: when it cannot be, why (a login the
+    // server now refuses, a server shutting down) is what to mend, not the ended session; when it
+    // can, no value is lost.
+    if (!reached && lost && !m_watch.stopping())
+        reached = poll(reason, lost);
     // What a stop cut off is no fault, and the values of the poll before stay.
     if (m_watch.stopping())
         return;
@@ -128,7 +141,7 @@ void ZMDatabaseReadThread::OnRunTimer()
     emit onThreadDone(m_queries);
 }
 
-bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason)
+bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason, bool& lost)
 {
     using Result = zmdatabase::Session::Result;
     QueryData& data = m_queries[query.name];
@@ -171,6 +184,7 @@ bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason)
     case Result::Lost:
         break;
     }
+    lost = true;
     reason = "the connection was lost";
     return false;
 }

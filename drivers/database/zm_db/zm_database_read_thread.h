@@ -69,9 +69,12 @@ private:
     };
 
     void connectionFailed(const std::string& reason);
+    // Opens the session and runs every query; false when it cannot be opened or is lost or cut
+    // off, with the reason. lost: the server ended the session.
+    bool poll(std::string& reason, bool& lost);
     // False when the connection was lost or cut off, with the reason (the query's value is then
     // told by the connection).
-    bool runQuery(const PollQuery& query, std::string& reason);
+    bool runQuery(const PollQuery& query, std::string& reason, bool& lost);
     // The value of the result's first cell; false (and the fault told) when it has none.
     bool takeValue(const PollQuery& query, QSqlQuery& result, double& value);
     void queryFault(const PollQuery& query, int kind, const char* category,

@@ -170,18 +170,30 @@ bool ZMDatabaseWriteThread::send(const std::string& name, double value)
     // what the statement does. A text parameter gets the shortest text that reads back as the
     // same double.
     QSqlQuery query(m_pSession->database());
-    const Result outcome = m_pSession->run(query, [&] {
-        if (!query.prepare(statement.sql))
+    const auto run = [&] {
+        query = QSqlQuery(m_pSession->database());
+        return m_pSession->run(query, [&] {
+            if (!query.prepare(statement.sql))
+                return false;
+            const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+            for (const zmdatabase::WriteStatement::Parameter& parameter : statement.parameters) {
+                if (parameter.isText())
+                    query.addBindValue(parameter.textParts.join(text));
+                else
+                    query.addBindValue(value);
+            }
+            return query.exec();
+        });
+    };
+    Result outcome = run();
+    // A session the server ended is opened again at once: when it cannot be, ensureOpen tells
+    // why (a login the server now refuses), which is what to mend. Whether the lost statement
+    // took effect is not known, so it is sent again, as it would be at the next ask.
+    if (outcome == Result::Lost && !m_watch.stopping()) {
+        if (!ensureOpen())
             return false;
-        const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-        for (const zmdatabase::WriteStatement::Parameter& parameter : statement.parameters) {
-            if (parameter.isText())
-                query.addBindValue(parameter.textParts.join(text));
-            else
-                query.addBindValue(value);
-        }
-        return query.exec();
-    });
+        outcome = run();
+    }
     switch (outcome) {
     case Result::Done: {
         const std::string unchanged = zmdatabase::unchangedAnswer(

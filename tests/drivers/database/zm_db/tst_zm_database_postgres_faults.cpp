@@ -144,8 +144,11 @@ const Mode kModes[] = {
      false,
      false,
      kLog,
-     {"malfunction: {db} cannot be read, its values are unreliable: ",
-      "malfunction: {db} cannot be written, the values stay pending: "},
+     // The ended session is not the fault to mend: the login the server refuses is.
+     {"malfunction: {db} cannot be read, its values are unreliable: connection to server at "
+      "\"127.0.0.1\", port {port} failed: FATAL: role \"station\" is not permitted to log in",
+      "malfunction: {db} cannot be written, the values stay pending: connection to server at "
+      "\"127.0.0.1\", port {port} failed: FATAL: role \"station\" is not permitted to log in"},
      {"normal: {db} is read again", "normal: {db} is written again"}},
     {"syntax error in the read query",
      "SELECT v FROM value WHERE",
