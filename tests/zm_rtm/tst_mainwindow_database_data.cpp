@@ -2,8 +2,9 @@
 // server of the test fixture, through the real database plug-in: the level is current while the
 // server answers its query; a column renamed under the running station, and a query held by a
 // lock past the plug-in's bound, show it as not current, and each time it comes back current
-// with the value the server then holds. A write query that works at the start and whose UPDATE
-// matches no row is not taken as written: the value arrives once the row exists.
+// with the value the server then holds. A number its tag's type cannot hold (70000 for a
+// 16-bit one) is no value of it, never one wrapped. A write query that works at the start and whose
+// UPDATE matches no row is not taken as written: the value arrives once the row exists.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -37,6 +38,8 @@ constexpr int kBoundMs = 30000;
 constexpr char kLevelText[] = "LevelText";
 constexpr char kLevelQuery[] = "Level query";
 constexpr char kSetpointQuery[] = "Setpoint query";
+constexpr char kCountText[] = "CountText";
+constexpr char kCountQuery[] = "Count query";
 
 // The fixture's server script sets this password for postgres.
 constexpr char kServerPassword[] = "zm-test-Secret-7";
@@ -133,6 +136,14 @@ class DatabaseDataTest : public zm_e2e::RuntimeWindowTest
         zm_test::BindField(text->GetSettings().m_Value, text, "Value | Value", dtLREAL, level,
                            zm_test::AsIsParams(dtLREAL));
 
+        auto* count = dynamic_cast<ZMCoreVariableElement*>(
+            tree.Add(level->GetParent(), T::Channel, QStringLiteral("Count")));
+        count->GetSettings().setDimension(dtLREAL);
+        auto* countText = zm_test::AddScreenItemOf<ZMTextSettings_Heading2>(main, 11, kCountText,
+                                                                            {20, 120, 200, 60});
+        zm_test::BindField(countText->GetSettings().m_Value, countText, "Value | Value", dtLREAL,
+                           count, zm_test::AsIsParams(dtLREAL));
+
         auto* database = dynamic_cast<ZMCoreDatabaseElement*>(
             tree.Add(tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Databases),
                      T::Database, QStringLiteral("Plant")));
@@ -149,6 +160,13 @@ class DatabaseDataTest : public zm_e2e::RuntimeWindowTest
         read->GetSettings().setDirection(0);
         read->GetSettings().setFormat(2);
         zm_test::LinkIn(level, read);
+        // "Discrete (16)": the tag holds 0 to 65535.
+        auto* countQuery = dynamic_cast<ZMCoreSQLDatabaseElement*>(
+            tree.Add(database, T::SQL_Database, QLatin1String(kCountQuery)));
+        countQuery->GetSettings().setSQLText(QStringLiteral("SELECT n FROM counter"));
+        countQuery->GetSettings().setDirection(0);
+        countQuery->GetSettings().setFormat(0);
+        zm_test::LinkIn(count, countQuery);
         auto* write = dynamic_cast<ZMCoreSQLDatabaseElement*>(
             tree.Add(database, T::SQL_Database, QLatin1String(kSetpointQuery)));
         write->GetSettings().setSQLText(
@@ -237,7 +255,9 @@ private slots:
 
     void theLevelIsCurrentOnlyWhileTheServerAnswersItsQuery()
     {
-        RUN_SQL(*m_pPeer, "DROP TABLE IF EXISTS level, setpoint");
+        RUN_SQL(*m_pPeer, "DROP TABLE IF EXISTS level, setpoint, counter");
+        RUN_SQL(*m_pPeer, "CREATE TABLE counter (n integer)");
+        RUN_SQL(*m_pPeer, "INSERT INTO counter VALUES (12)");
         RUN_SQL(*m_pPeer, "CREATE TABLE level (v double precision)");
         RUN_SQL(*m_pPeer, "INSERT INTO level VALUES (41)");
         RUN_SQL(*m_pPeer, "CREATE TABLE setpoint (id integer PRIMARY KEY, v double precision)");
@@ -246,6 +266,19 @@ private slots:
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         QTRY_VERIFY2_WITH_TIMEOUT(showsCurrent(kLevelText, 41), qPrintable(seen(kLevelText)),
+                                  kBoundMs);
+
+        QTRY_VERIFY2_WITH_TIMEOUT(showsCurrent(kCountText, 12), qPrintable(seen(kCountText)),
+                                  kBoundMs);
+
+        // A number the count's tag cannot hold is no value of it, never one wrapped into its
+        // range.
+        RUN_SQL(*m_pPeer, "UPDATE counter SET n = 70000");
+        QTRY_VERIFY2_WITH_TIMEOUT(!current(kCountText), qPrintable(seen(kCountText)), kBoundMs);
+        QVERIFY2(!painted(kCountText).contains(QStringLiteral("4464")),
+                 qPrintable(seen(kCountText)));
+        RUN_SQL(*m_pPeer, "UPDATE counter SET n = 13");
+        QTRY_VERIFY2_WITH_TIMEOUT(showsCurrent(kCountText, 13), qPrintable(seen(kCountText)),
                                   kBoundMs);
 
         // The start value's UPDATE matches no row: it stays pending, and arrives with the row.
