@@ -261,7 +261,12 @@ private slots:
         RUN_SQL(*m_pPeer, "CREATE TABLE level (v double precision)");
         RUN_SQL(*m_pPeer, "INSERT INTO level VALUES (41)");
         RUN_SQL(*m_pPeer, "CREATE TABLE setpoint (id integer PRIMARY KEY, v double precision)");
-        m_pWindow->DoProjectOpen(writeProject());
+        const QString project = writeProject();
+        QFile written(project);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY2(!written.readAll().contains(kServerPassword),
+                 "the connection's password is not in the project file in the clear");
+        m_pWindow->DoProjectOpen(project);
         QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
