@@ -67,14 +67,15 @@ public:
     // whatever the server does.
     virtual bool stop() = 0;
     // The value of the query's last poll; false (value untouched) when that poll gave none: the
-    // server could not be reached, the query failed or gave no row, NULL or no number. Every
-    // value of the object is false from the moment a query goes without an answer for the answer
-    // time-out (5 s) until a poll answers again. A query that gives several cells gives its first
-    // one. A name that is no read query: true, value untouched.
+    // server could not be reached, the query failed or gave no row, NULL, no number or more than
+    // one cell. Every value of the object is false from the moment a query goes without an answer
+    // for the answer time-out (5 s) until a poll answers again. A name that is no read query:
+    // true, value untouched.
     virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format) = 0;
     // Hands the value to the writing thread, which runs the query's SQL text as written, whatever
     // its verb, with the value bound in place of each "#name#". False until the server took this
-    // value (and before start); a newer value replaces
+    // value (and before start); an INSERT, UPDATE, DELETE or MERGE that changed no row did not
+    // take it. A newer value replaces
     // one not yet sent; a value the server refused or could not be sent is sent again when the
     // host asks again. A name that is no write query: true.
     virtual bool write(std::string name, ZM_IO io, double value, unsigned short format) = 0;

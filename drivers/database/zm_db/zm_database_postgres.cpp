@@ -3,6 +3,7 @@
 #include "drivers/database/zm_db/zm_database_connection.h"
 
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <QString>
 #include <QVariant>
 
@@ -99,6 +100,17 @@ int sessionProcess(const QSqlDatabase& database)
 {
     PGconn* session = sessionOf(database);
     return session ? PQbackendPID(session) : 0;
+}
+
+std::string commandStatus(const QSqlQuery& query)
+{
+    const QSqlResult* result = query.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGresult*") != 0)
+        return "";
+    const PGresult* answer = *static_cast<PGresult* const*>(handle.constData());
+    const char* status = answer ? PQcmdStatus(const_cast<PGresult*>(answer)) : nullptr;
+    return status ? status : "";
 }
 
 } // namespace zmdatabase

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <chrono>
@@ -27,5 +28,9 @@ int sessionSocket(const QSqlDatabase& database);
 // The server process of an open PostgreSQL session; 0 for a closed one or another driver. On the
 // connection's own thread.
 int sessionProcess(const QSqlDatabase& database);
+
+// The server's word on what the last statement of a PostgreSQL query did ("UPDATE 0",
+// "INSERT 0 1"); empty for another driver or no result.
+std::string commandStatus(const QSqlQuery& query);
 
 } // namespace zmdatabase

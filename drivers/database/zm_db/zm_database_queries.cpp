@@ -1,5 +1,8 @@
 #include "drivers/database/zm_db/zm_database_queries.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 namespace zmdatabase {
 
 QString removePlaceholderGroups(const QString& sql)
@@ -27,19 +30,72 @@ WriteStatement buildWriteStatement(const std::string& sqlText, const std::string
     const QString marker = QLatin1Char('#') + QString::fromStdString(name) + QLatin1Char('#');
     const QLatin1Char quote('\'');
     WriteStatement statement;
-    int from = 0;
-    for (int at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, from)) {
-        const int end = at + marker.size();
-        const bool quoted =
-            at > 0 && text.at(at - 1) == quote && end < text.size() && text.at(end) == quote;
-        statement.sql += text.midRef(from, quoted ? at - 1 - from : at - from);
+    int at = 0;
+    while (at < text.size()) {
+        if (text.midRef(at, marker.size()) == marker) {
+            statement.sql += QLatin1Char('?');
+            statement.parameters.push_back({});
+            at += marker.size();
+            continue;
+        }
+        if (text.at(at) != quote) {
+            statement.sql += text.at(at++);
+            continue;
+        }
+        // A text literal, up to its closing quote; a doubled quote inside stands for one, and a
+        // marker counts whole, whatever quotes its name holds.
+        QString content;
+        int end = at + 1;
+        for (;;) {
+            if (text.midRef(end, marker.size()) == marker) {
+                content += marker;
+                end += marker.size();
+                continue;
+            }
+            if (end >= text.size()) {
+                end = -1; // not closed: left for the server to refuse
+                break;
+            }
+            if (text.at(end) == quote) {
+                if (end + 1 < text.size() && text.at(end + 1) == quote) {
+                    content += quote;
+                    end += 2;
+                    continue;
+                }
+                break;
+            }
+            content += text.at(end++);
+        }
+        if (end < 0 || !content.contains(marker)) {
+            const int next = end < 0 ? text.size() : end + 1;
+            statement.sql += text.midRef(at, next - at);
+            at = next;
+            continue;
+        }
         statement.sql += QLatin1Char('?');
-        statement.parameters.push_back(quoted ? WriteStatement::Parameter::Text
-                                              : WriteStatement::Parameter::Number);
-        from = quoted ? end + 1 : end;
+        statement.parameters.push_back({content.split(marker)});
+        at = end + 1;
     }
-    statement.sql += text.midRef(from);
     return statement;
+}
+
+std::string unchangedAnswer(const std::string& status, const QString& sql, int rowsAffected)
+{
+    static const QStringList changingVerbs{QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                           QStringLiteral("DELETE"), QStringLiteral("MERGE")};
+    if (!status.empty()) {
+        // "INSERT 0 1", "UPDATE 3": the verb first, the count of rows last.
+        const QStringList words =
+            QString::fromStdString(status).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool unchanged = words.size() >= 2 && changingVerbs.contains(words.first()) &&
+                               words.last() == QLatin1String("0");
+        return unchanged ? status : std::string();
+    }
+    const QString verb =
+        sql.trimmed().section(QRegularExpression(QStringLiteral("[^A-Za-z]")), 0, 0).toUpper();
+    if (rowsAffected != 0 || !changingVerbs.contains(verb))
+        return "";
+    return (verb + QStringLiteral(" 0")).toStdString();
 }
 
 } // namespace zmdatabase

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -29,19 +30,29 @@ QString removePlaceholderGroups(const QString& sql);
 bool isSelectQuery(const QString& sql);
 
 // A write query prepared for binding: every "#name#" marker became a "?" parameter, so the value
-// never becomes part of the SQL text. A marker written as a text literal, '#name#', becomes one
-// parameter bound as the value's text.
+// never becomes part of the SQL text. A text literal that holds markers ('#name#', or
+// 'set to #name# now') becomes one parameter bound as that text with the value's text in place
+// of each marker.
 struct WriteStatement
 {
-    enum class Parameter
+    // One "?": the value as a number (no parts), or the text of a literal, split at its markers,
+    // joined with the value's text.
+    struct Parameter
     {
-        Number,
-        Text
+        QStringList textParts;
+        bool isText() const { return !textParts.isEmpty(); }
     };
 
     QString sql;                       // run as the engineer wrote it, whatever its verb
     std::vector<Parameter> parameters; // in the order of their "?"
 };
 WriteStatement buildWriteStatement(const std::string& sqlText, const std::string& name);
+
+// How the server answered a write that changed no row ("UPDATE 0": no row matched, or a trigger
+// skipped it), so that it is not taken as written; empty when it changed rows or is no INSERT,
+// UPDATE, DELETE or MERGE (a function call says nothing of rows). status is PostgreSQL's own
+// answer; without one, the verb of sql and the driver's count of rows stand for it (-1: not
+// known, taken as changed).
+std::string unchangedAnswer(const std::string& status, const QString& sql, int rowsAffected);
 
 } // namespace zmdatabase

@@ -108,12 +108,25 @@ void ZMDatabaseReadThread::connectionFailed(const std::string& reason)
                        " cannot be read, its values are unreliable: " + reason);
 }
 
+bool ZMDatabaseReadThread::poll(std::string& reason, bool& lost)
+{
+    lost = false;
+    bool reached = m_pSession->open(reason);
+    for (auto query = m_pollQueries.cbegin(); reached && query != m_pollQueries.cend(); ++query)
+        reached = runQuery(*query, reason, lost);
+    return reached;
+}
+
 void ZMDatabaseReadThread::OnRunTimer()
 {
     std::string reason;
-    bool reached = m_pSession->open(reason);
-    for (auto query = m_pollQueries.cbegin(); reached && query != m_pollQueries.cend(); ++query)
-        reached = runQuery(*query, reason);
+    bool lost = false;
+    bool reached = poll(reason, lost);
+    // A session the server ended is opened again at once: when it cannot be, why (a login the
+    // server now refuses, a server shutting down) is what to mend, not the ended session; when it
+    // can, no value is lost.
+    if (!reached && lost && !m_watch.stopping())
+        reached = poll(reason, lost);
     // What a stop cut off is no fault, and the values of the poll before stay.
     if (m_watch.stopping())
         return;
@@ -128,13 +141,16 @@ void ZMDatabaseReadThread::OnRunTimer()
     emit onThreadDone(m_queries);
 }
 
-bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason)
+bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason, bool& lost)
 {
     using Result = zmdatabase::Session::Result;
     QueryData& data = m_queries[query.name];
     data.hasValue = false;
     QSqlQuery result(m_pSession->database());
     result.setForwardOnly(true);
+    // A decimal cell comes as its text: converted by the driver, one beyond a double's range
+    // came as NULL and was told as such.
+    result.setNumericalPrecisionPolicy(QSql::HighPrecision);
     double value = 0.0;
     bool hasValue = false;
     // The rows are fetched under the watch too: the driver may fetch them as they come.
@@ -168,6 +184,7 @@ bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason)
     case Result::Lost:
         break;
     }
+    lost = true;
     reason = "the connection was lost";
     return false;
 }
@@ -197,11 +214,13 @@ bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, 
                    "gave \"" + cell.toString().left(40).toStdString() + "\", which is no number");
         return false;
     }
+    // Which of several cells is the value the engineer meant is not known: none is taken.
     if (rows > 1 || columns > 1) {
-        queryFault(query, SeveralCells, ZMDatabaseEvents::kMalfunction,
+        queryFault(query, SeveralCells, ZMDatabaseEvents::kUnreliable,
                    "gave " + std::to_string(rows) + " rows of " + std::to_string(columns) +
-                       " columns; the first cell is used");
-        return true;
+                       " columns where one cell is expected (let it select one column of one "
+                       "row, by its WHERE or a LIMIT 1)");
+        return false;
     }
     m_events.cleared(readKey(query.name),
                      "Read query \"" + query.name + "\" gives its value again");
@@ -211,8 +230,6 @@ bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, 
 void ZMDatabaseReadThread::queryFault(const PollQuery& query, int kind, const char* category,
                                       const std::string& what)
 {
-    std::string text = "Read query \"" + query.name + "\" " + what;
-    if (kind != SeveralCells)
-        text += "; its value is unreliable";
-    m_events.fault(readKey(query.name), kind, category, text);
+    m_events.fault(readKey(query.name), kind, category,
+                   "Read query \"" + query.name + "\" " + what + "; its value is unreliable");
 }

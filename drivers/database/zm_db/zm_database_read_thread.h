@@ -25,10 +25,10 @@ class ZMDatabaseEvents;
 // A poll that cannot open the connection leaves every query without a value and tries again at
 // the next poll, so the values come back one period after the server does. A query that fails
 // while the connection stays open is the query's fault: the connection is kept. A query gives a
-// value when its first row's first cell is a finite number; no row, NULL, a NaN or an infinity
-// (an archive's row of an outage holds NaN), a text that is no number and a failure give none.
-// Several rows or columns give the first cell, and are told once. Each fault is told once through
-// events, and once when it ends.
+// value when its one cell is a finite number; no row, NULL, a NaN or an infinity (an archive's
+// row of an outage holds NaN), a text that is no number, several rows or columns and a failure
+// give none. Each fault is told once through events, and once when it ends. A session the server
+// ended is opened again within the same poll, so what is told is why it cannot be.
 //
 // A query still without an answer after the answer time-out (the connect time-out) makes every
 // value of the object unreliable at that moment (noAnswer is called, on the watch's thread), and
@@ -69,10 +69,14 @@ private:
     };
 
     void connectionFailed(const std::string& reason);
+    // Opens the session and runs every query; false when it cannot be opened or is lost or cut
+    // off, with the reason. lost: the server ended the session.
+    bool poll(std::string& reason, bool& lost);
     // False when the connection was lost or cut off, with the reason (the query's value is then
     // told by the connection).
-    bool runQuery(const PollQuery& query, std::string& reason);
-    // The value of the result's first cell; false (and the fault told) when it has none.
+    bool runQuery(const PollQuery& query, std::string& reason, bool& lost);
+    // The value of the result's one cell; false (and the fault told) when it has none, or more
+    // than one.
     bool takeValue(const PollQuery& query, QSqlQuery& result, double& value);
     void queryFault(const PollQuery& query, int kind, const char* category,
                     const std::string& what);

@@ -1,6 +1,7 @@
 #include "drivers/database/zm_db/zm_database_write_thread.h"
 
 #include "drivers/database/zm_db/zm_database_events.h"
+#include "drivers/database/zm_db/zm_database_postgres.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -14,6 +15,13 @@ namespace {
 using zmdatabase::ZMDatabaseEvents;
 
 const char kWriteConnectionKey[] = "write connection";
+
+// Why a write query's value stays pending: a new kind is a new fault.
+enum WriteFault
+{
+    StatementRefused,
+    ChangedNoRow
+};
 
 std::string writeKey(const std::string& name)
 {
@@ -162,22 +170,46 @@ bool ZMDatabaseWriteThread::send(const std::string& name, double value)
     // what the statement does. A text parameter gets the shortest text that reads back as the
     // same double.
     QSqlQuery query(m_pSession->database());
-    const Result outcome = m_pSession->run(query, [&] {
-        if (!query.prepare(statement.sql))
+    const auto run = [&] {
+        query = QSqlQuery(m_pSession->database());
+        return m_pSession->run(query, [&] {
+            if (!query.prepare(statement.sql))
+                return false;
+            const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+            for (const zmdatabase::WriteStatement::Parameter& parameter : statement.parameters) {
+                if (parameter.isText())
+                    query.addBindValue(parameter.textParts.join(text));
+                else
+                    query.addBindValue(value);
+            }
+            return query.exec();
+        });
+    };
+    Result outcome = run();
+    // A session the server ended is opened again at once: when it cannot be, ensureOpen tells
+    // why (a login the server now refuses), which is what to mend. Whether the lost statement
+    // took effect is not known, so it is sent again, as it would be at the next ask.
+    if (outcome == Result::Lost && !m_watch.stopping()) {
+        if (!ensureOpen())
             return false;
-        const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-        for (const zmdatabase::WriteStatement::Parameter parameter : statement.parameters) {
-            if (parameter == zmdatabase::WriteStatement::Parameter::Text)
-                query.addBindValue(text);
-            else
-                query.addBindValue(value);
-        }
-        return query.exec();
-    });
+        outcome = run();
+    }
     switch (outcome) {
-    case Result::Done:
+    case Result::Done: {
+        const std::string unchanged = zmdatabase::unchangedAnswer(
+            zmdatabase::commandStatus(query), statement.sql, query.numRowsAffected());
+        if (!unchanged.empty()) {
+            m_events.fault(
+                writeKey(name), ChangedNoRow, ZMDatabaseEvents::kMalfunction,
+                "Write query \"" + name +
+                    "\" changed no row, its value stays pending: the server answered \"" +
+                    unchanged +
+                    "\"; see that the row it names exists and that no trigger skips it");
+            return false;
+        }
         m_events.cleared(writeKey(name), "Write query \"" + name + "\" runs again");
         return true;
+    }
     case Result::Lost:
         connectionFault("the connection was lost");
         return false;
@@ -187,7 +219,7 @@ bool ZMDatabaseWriteThread::send(const std::string& name, double value)
     case Result::Refused:
         break;
     }
-    m_events.fault(writeKey(name), 0, ZMDatabaseEvents::kMalfunction,
+    m_events.fault(writeKey(name), StatementRefused, ZMDatabaseEvents::kMalfunction,
                    "Write query \"" + name + "\" failed, its value stays pending: " +
                        zmdatabase::describeError(query.lastError()));
     return false;

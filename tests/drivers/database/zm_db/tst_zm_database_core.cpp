@@ -100,10 +100,12 @@ TEST_F(ZMDatabaseSqlite, EachResultReadsAsAValueOrAsNoneAndIsToldOnce)
         {"answer", "SELECT 42", true, 42, ""},
         {"text", "SELECT '12.5'", true, 12.5, ""},
         {"lower", "select 7", true, 7, ""},
-        {"columns", "SELECT 3, 4", true, 3,
-         "malfunction: Read query \"columns\" gave 1 rows of 2 columns; the first cell is used"},
-        {"rows", "SELECT v FROM rows ORDER BY v DESC", true, 2,
-         "malfunction: Read query \"rows\" gave 2 rows of 1 columns; the first cell is used"},
+        {"columns", "SELECT 3, 4", false, -1,
+         "unreliable: Read query \"columns\" gave 1 rows of 2 columns where one cell is "
+         "expected (let it select one column of one row, by its WHERE or a LIMIT 1); its value "
+         "is unreliable"},
+        {"rows", "SELECT v FROM rows ORDER BY v DESC", false, -1,
+         "unreliable: Read query \"rows\" gave 2 rows of 1 columns where one cell is expected"},
         {"none", "SELECT v FROM empty", false, -1,
          "unreliable: Read query \"none\" gave no row; its value is unreliable"},
         {"word", "SELECT 'abc'", false, -1,
@@ -241,7 +243,8 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
         parameters(connection, {{"t1", "INSERT INTO log VALUES (#t1#, #t1# * 2)", "1"},
                                 {"t2", "insert into texts values ('#t2#')", "1"},
                                 {"t3", "UPDATE setpoint SET v = #t3#", "1"},
-                                {"t4", "SELECT 1", "0"}})));
+                                {"t4", "SELECT 1", "0"},
+                                {"t5", "UPDATE setpoint SET v = #t5# WHERE v < 0", "1"}})));
     EXPECT_FALSE(database->write("t1", {}, 1.0, 2)) << "nothing takes a value before start";
     ASSERT_TRUE(database->start());
     const double values[] = {12.0, 1234567.0, 0.1 + 0.2, -1e-300, 123456789.123456789};
@@ -250,6 +253,12 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
         EXPECT_TRUE(database.writeUntilTaken("t2", value));
     }
     EXPECT_TRUE(database.writeUntilTaken("t3", 5.0));
+    // An UPDATE that matched no row took no effect: not written, told once.
+    EXPECT_FALSE(database.writeUntilTaken("t5", 7.0, 5 * kPeriod));
+    EXPECT_EQ(database.events.count("malfunction: Write query \"t5\" changed no row, its value "
+                                    "stays pending: the server answered \"UPDATE 0\""),
+              1)
+        << database.events.all();
     // No write query: nothing to run, nothing to ask again for.
     EXPECT_TRUE(database->write("t4", {}, 5.0, 2));
     EXPECT_TRUE(database->write("unknown", {}, 5.0, 2));

@@ -66,7 +66,7 @@ TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
     EXPECT_EQ(database.value("first"), 1.5);
     EXPECT_EQ(database.value("numeric"), 12.25);
-    EXPECT_EQ(database.value("rows"), 2.5) << "the first of several rows";
+    EXPECT_FALSE(database.hasValue("rows")) << "which of several rows is meant is not known";
 
     const double values[] = {12.0, 1234567.0, 0.1 + 0.2, 9007199254740993.0, -2.5e-308};
     for (const double value : values) {
@@ -143,6 +143,177 @@ TEST_F(ZMDatabasePostgres, ACellHoldingNoNumberIsNoValueToldOnce)
     m_peer->run("INSERT INTO archive VALUES (now() + interval '1 s', 37)");
     EXPECT_TRUE(database.waitForValue("outage", 37.0));
     EXPECT_EQ(database.events.count("normal: Read query \"outage\" gives its value again"), 1);
+}
+
+// A cell converts by its type: a boolean is 0 or 1 and a text holding a number is that number;
+// a moment, a span, a word or a number beyond a double is no number, told once.
+TEST_F(ZMDatabasePostgres, ACellReadsByItsType)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        bool hasValue;
+        double value;
+    } cases[] = {
+        {"true", "SELECT true", true, 1},
+        {"false", "SELECT 'f'::boolean", true, 0},
+        {"text", "SELECT '12.5'::text", true, 12.5},
+        {"bigint", "SELECT 9007199254740992::bigint", true, 9007199254740992.0},
+        {"numeric", "SELECT 0.1::numeric(20, 10)", true, 0.1},
+        {"letter", "SELECT 't'::text", false, 0},
+        {"empty", "SELECT ''::text", false, 0},
+        {"moment", "SELECT now()", false, 0},
+        {"day", "SELECT current_date", false, 0},
+        {"span", "SELECT interval '1 hour'", false, 0},
+        {"huge", "SELECT ('1' || repeat('0', 400))::numeric", false, 0},
+    };
+    std::vector<Query> queries{{"good", "SELECT 1.5", "0"}};
+    for (const auto& c : cases)
+        queries.push_back({c.name, c.sql, "0"});
+    Database database({std::chrono::milliseconds(200), std::chrono::milliseconds(200),
+                       std::chrono::milliseconds(5000)});
+    ASSERT_TRUE(database->init(parameters(m_connection, queries)));
+    ASSERT_TRUE(database->start());
+    ASSERT_TRUE(database.waitForValue("good", 1.5));
+    std::this_thread::sleep_for(500ms); // two more polls meet the same cells
+    for (const auto& c : cases) {
+        EXPECT_EQ(database.hasValue(c.name), c.hasValue) << c.name;
+        if (c.hasValue) {
+            EXPECT_EQ(database.value(c.name), c.value) << c.name;
+        } else {
+            EXPECT_EQ(database.events.count("unreliable: Read query \"" + std::string(c.name) +
+                                            "\" gave \""),
+                      1)
+                << c.name << "\n"
+                << database.events.all();
+        }
+    }
+}
+
+// A write answers "written" only where the server says the statement took effect: a statement
+// it refused, or one that changed no row, keeps the value pending, told once with the server's
+// reason, and the value arrives once the cause is mended.
+TEST_F(ZMDatabasePostgres, AWriteIsWrittenOnlyWhereItTookEffect)
+{
+    // A role whose every transaction is read-only, as a replica's or a locked-down login's.
+    const std::string readOnlyRole = "zm_read_only_" + std::to_string(::getpid());
+    m_peer->run(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                               "'%1') THEN CREATE ROLE %1 LOGIN PASSWORD '%2'; END IF; END $$")
+                    .arg(QString::fromStdString(readOnlyRole), QLatin1String(kSuperuserPassword)));
+    m_peer->run(QStringLiteral("ALTER ROLE %1 SET default_transaction_read_only = on")
+                    .arg(QString::fromStdString(readOnlyRole)));
+    m_peer->run("DROP TABLE IF EXISTS setpoint");
+    m_peer->run("CREATE TABLE setpoint (id integer PRIMARY KEY, v double precision)");
+    m_peer->run(QStringLiteral("GRANT ALL ON setpoint, log TO %1")
+                    .arg(QString::fromStdString(readOnlyRole)));
+    m_peer->run("CREATE OR REPLACE FUNCTION interlock() RETURNS trigger AS $$ BEGIN RAISE "
+                "EXCEPTION 'the interlock is closed'; END $$ LANGUAGE plpgsql");
+    m_peer->run("CREATE OR REPLACE FUNCTION skip_row() RETURNS trigger AS $$ BEGIN RETURN NULL; "
+                "END $$ LANGUAGE plpgsql");
+    const struct
+    {
+        const char* name;
+        const char* prepare; // run by the test before the write
+        const char* sql;     // the write query "w"
+        const char* told;    // told once while the value stays pending
+        const char* mend;    // run by the test; the pending value arrives then; null: no mend
+        bool readOnly;       // the plug-in logs in as the read-only role
+    } cases[] = {
+        {"update of no row", "SELECT 1", "UPDATE setpoint SET v = #w# WHERE id = 1",
+         "changed no row, its value stays pending: the server answered \"UPDATE 0\"",
+         "INSERT INTO setpoint VALUES (1, 0)", false},
+        {"delete of no row", "SELECT 1", "DELETE FROM setpoint WHERE v = #w#",
+         "changed no row, its value stays pending: the server answered \"DELETE 0\"",
+         "INSERT INTO setpoint VALUES (1, 12.5)", false},
+        {"insert a trigger skips",
+         "CREATE TRIGGER skip BEFORE INSERT ON log FOR EACH ROW "
+         "EXECUTE FUNCTION skip_row()",
+         "INSERT INTO log VALUES ('w', #w#)",
+         "changed no row, its value stays pending: the server answered \"INSERT 0 0\"",
+         "DROP TRIGGER skip ON log", false},
+        {"trigger raises",
+         "CREATE TRIGGER interlock BEFORE INSERT ON log FOR EACH ROW EXECUTE "
+         "FUNCTION interlock()",
+         "INSERT INTO log VALUES ('w', #w#)",
+         "failed, its value stays pending: ERROR: the interlock is closed (P0001)",
+         "DROP TRIGGER interlock ON log", false},
+        {"check constraint", "ALTER TABLE log ADD CONSTRAINT low CHECK (v < 10)",
+         "INSERT INTO log VALUES ('w', #w#)",
+         "failed, its value stays pending: ERROR: new row for relation \"log\" violates check "
+         "constraint \"low\" (23514)",
+         "ALTER TABLE log DROP CONSTRAINT low", false},
+        {"read-only transaction", "SELECT 1", "INSERT INTO log VALUES ('w', #w#)",
+         "failed, its value stays pending: ERROR: cannot execute INSERT in a read-only "
+         "transaction (25006)",
+         nullptr, true},
+    };
+    const double value = 12.5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_peer->run("DELETE FROM log");
+        m_peer->run("DELETE FROM setpoint");
+        m_peer->run(c.prepare);
+        Connection connection = m_connection;
+        if (c.readOnly)
+            connection.login = readOnlyRole;
+        // Retries every 100 ms, so that the second and third attempts pass within the wait.
+        Database database({std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+                           std::chrono::milliseconds(5000)});
+        ASSERT_TRUE(database->init(parameters(connection, {{"w", c.sql, "1"}})));
+        ASSERT_TRUE(database->start());
+        EXPECT_FALSE(database.writeUntilTaken("w", value, 1000ms)) << "answered as written";
+        EXPECT_EQ(database.events.count("malfunction: Write query \"w\" " + std::string(c.told)), 1)
+            << database.events.all();
+        EXPECT_EQ(database.events.events().size(), 1u) << database.events.all();
+        if (!c.mend)
+            continue;
+        m_peer->run(c.mend);
+        EXPECT_TRUE(database.writeUntilTaken("w", value)) << database.events.all();
+        EXPECT_EQ(database.events.count("normal: Write query \"w\" runs again"), 1)
+            << database.events.all();
+        database->stop();
+        const std::vector<QVariant> held = m_peer->column(
+            "SELECT v FROM setpoint WHERE id = 1 UNION ALL SELECT v FROM log WHERE source = 'w'");
+        const bool deleted = QByteArray(c.sql).startsWith("DELETE");
+        EXPECT_EQ(held, deleted ? std::vector<QVariant>{} : std::vector<QVariant>{value})
+            << "the value written is on the server";
+    }
+}
+
+// A query's name and the value written take part in the statement only as data: a name with a
+// quote or a semicolon, and a marker inside a longer text, change nothing of what the SQL does.
+TEST_F(ZMDatabasePostgres, NamesAndValuesNeverChangeWhatTheSqlDoes)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        const char* stored; // what texts holds afterwards
+    } cases[] = {
+        {"it's", "INSERT INTO texts VALUES (#it's#)", "12.5"},
+        {"x'); DROP TABLE log; --", "INSERT INTO texts VALUES ('#x'); DROP TABLE log; --#')",
+         "12.5"},
+        {"inside", "INSERT INTO texts VALUES ('set to #inside# now')", "set to 12.5 now"},
+        {"quoted", "INSERT INTO texts VALUES ('it''s #quoted#')", "it's 12.5"},
+        {"twice", "INSERT INTO texts VALUES ('#twice#' || ' and ' || #twice#)", "12.5 and 12.5"},
+        {"hash", "INSERT INTO texts VALUES ('#' || #hash# || '#hash')", "#12.5#hash"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_peer->run("DELETE FROM texts");
+        Database database({std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+                           std::chrono::milliseconds(5000)});
+        ASSERT_TRUE(database->init(parameters(m_connection, {{c.name, c.sql, "1"}})));
+        ASSERT_TRUE(database->start());
+        EXPECT_TRUE(database.writeUntilTaken(c.name, 12.5)) << database.events.all();
+        database->stop();
+        QStringList stored;
+        for (const QVariant& text : m_peer->column("SELECT s FROM texts"))
+            stored << text.toString();
+        EXPECT_EQ(stored, QStringList{c.stored});
+        EXPECT_EQ(m_peer->column("SELECT count(*) FROM log").size(), 1u) << "log is still there";
+    }
 }
 
 TEST_F(ZMDatabasePostgres, TwoDatabaseElementsRunAtOnce)

@@ -48,9 +48,11 @@ struct HostOutput
 enum class Fix
 {
     None,
-    Server,       // stopped with pg_ctl, started again
-    Rights,       // revoked on both tables, granted again
-    MissingTable, // both tables renamed away and back
+    Server,        // stopped with pg_ctl, started again
+    Rights,        // revoked on both tables, granted again
+    MissingTable,  // both tables renamed away and back
+    MissingColumn, // the value columns of both tables renamed away and back
+    NoLogin,       // the role may not log in and its sessions are ended; allowed again
 };
 
 struct Mode
@@ -117,6 +119,37 @@ const Mode kModes[] = {
       "malfunction: Write query \"w\" failed, its value stays pending: ERROR: relation \"log\" "
       "does not exist (42P01)"},
      {"normal: Read query \"r\" gives its value again", "normal: Write query \"w\" runs again"}},
+    {"column renamed",
+     kRead,
+     kInsert,
+     Fix::MissingColumn,
+     false,
+     false,
+     0,
+     false,
+     true,
+     kLog,
+     {"malfunction: Read query \"r\" failed: ERROR: column \"v\" does not exist (42703); its "
+      "value is unreliable",
+      "malfunction: Write query \"w\" failed, its value stays pending: ERROR: column \"v\" of "
+      "relation \"log\" does not exist (42703)"},
+     {"normal: Read query \"r\" gives its value again", "normal: Write query \"w\" runs again"}},
+    {"logins refused",
+     kRead,
+     kInsert,
+     Fix::NoLogin,
+     false,
+     false,
+     0,
+     false,
+     false,
+     kLog,
+     // The ended session is not the fault to mend: the login the server refuses is.
+     {"malfunction: {db} cannot be read, its values are unreliable: connection to server at "
+      "\"127.0.0.1\", port {port} failed: FATAL: role \"station\" is not permitted to log in",
+      "malfunction: {db} cannot be written, the values stay pending: connection to server at "
+      "\"127.0.0.1\", port {port} failed: FATAL: role \"station\" is not permitted to log in"},
+     {"normal: {db} is read again", "normal: {db} is written again"}},
     {"syntax error in the read query",
      "SELECT v FROM value WHERE",
      kInsert,
@@ -148,12 +181,12 @@ const Mode kModes[] = {
      kInsert,
      Fix::None,
      false,
-     true,
-     0.5,
+     false,
+     0,
      true,
      true,
      kLog,
-     {"malfunction: Read query \"r\" gave 10000 rows of 1 columns; the first cell is used"},
+     {"unreliable: Read query \"r\" gave 10000 rows of 1 columns where one cell is expected"},
      {}},
     {"UPDATE write query",
      kRead,
@@ -202,6 +235,7 @@ protected:
                                    "= 'station') THEN CREATE ROLE station LOGIN PASSWORD '%1'; "
                                    "END IF; END $$")
                         .arg(QLatin1String(kStationPassword)));
+        m_peer->run("ALTER ROLE station LOGIN"); // a case that ended early leaves it allowed
     }
     void TearDown() override { m_peer.reset(); }
 
@@ -323,6 +357,15 @@ TEST_P(ZMDatabasePostgresFaults, ReadsAsNoValueKeepsWritesPendingAndIsToldOnce)
             m_peer->run("ALTER TABLE value RENAME TO value_gone");
             m_peer->run("ALTER TABLE log RENAME TO log_gone");
             break;
+        case Fix::MissingColumn:
+            m_peer->run("ALTER TABLE value RENAME COLUMN v TO v_gone");
+            m_peer->run("ALTER TABLE log RENAME COLUMN v TO v_gone");
+            break;
+        case Fix::NoLogin:
+            m_peer->run("ALTER ROLE station NOLOGIN");
+            m_peer->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = "
+                        "'station'");
+            break;
         case Fix::None:
             break;
         }
@@ -357,6 +400,13 @@ TEST_P(ZMDatabasePostgresFaults, ReadsAsNoValueKeepsWritesPendingAndIsToldOnce)
             case Fix::MissingTable:
                 m_peer->run("ALTER TABLE value_gone RENAME TO value");
                 m_peer->run("ALTER TABLE log_gone RENAME TO log");
+                break;
+            case Fix::MissingColumn:
+                m_peer->run("ALTER TABLE value RENAME COLUMN v_gone TO v");
+                m_peer->run("ALTER TABLE log RENAME COLUMN v_gone TO v");
+                break;
+            case Fix::NoLogin:
+                m_peer->run("ALTER ROLE station LOGIN");
                 break;
             case Fix::None:
                 break;
