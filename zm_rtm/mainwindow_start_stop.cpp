@@ -459,7 +459,17 @@ bool MainWindow::stopAllowed(WaitCursor& cursor)
     cursor.Restore();
     const bool confirmed = ShowLoginDialog(2, loginCaption());
     cursor.Else();
-    return confirmed;
+    if (!confirmed)
+        return false;
+    // The dialog served events while it waited: a change of user the cycle asked for may have
+    // logged in another user, who then confirmed. The stop is that user's, and needs the right.
+    if (!currentUserHas(Right::Stop)) {
+        TellOperator(tr("The stop was refused: the user logged in now, \"%1\", has no right "
+                        "\"%2\".")
+                         .arg(currentOperatorName(), rightName(Right::Stop)));
+        return false;
+    }
+    return true;
 }
 
 void MainWindow::stopCycle()

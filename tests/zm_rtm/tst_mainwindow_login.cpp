@@ -2,8 +2,9 @@
 // cancelled, three wrong attempts), and the start and stop rights that the commands check
 // themselves, so the "/run" option cannot pass them by, and what a user without rights is told
 // of the refusals (a drag on a screen the user may not operate, the greyed Stop and Exit, the
-// close button), and the debug window a new user without its right does not take over. The login
-// dialog is answered through its widgets while it runs modal, as an operator would.
+// close button), the debug window a new user without its right does not take over, and the windows
+// one user opened that another user, logged in meanwhile, cannot use with the first one's rights.
+// The login dialog is answered through its widgets while it runs modal, as an operator would.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -29,7 +30,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -54,6 +57,14 @@ public:
     ~LoginAnswerer() override { ZMLoginThrottle::instance().SetClock({}); }
     int DialogsSeen() const { return m_iAnswered; }
     int BoxesClosed() const { return m_iBoxes; }
+    // The dialog counted dialogNumber (from 1) is left as it is while meanwhile runs, and until
+    // nested more dialogs over it have been answered: what happens while it waits for its user.
+    void Meanwhile(int dialogNumber, int nested, std::function<void()> meanwhile)
+    {
+        m_iMeanwhileAt = dialogNumber;
+        m_iNested = nested;
+        m_Meanwhile = std::move(meanwhile);
+    }
 
 private:
     void answer()
@@ -66,10 +77,27 @@ private:
             box->done(QMessageBox::Ok);
             return;
         }
+        // A login or password dialog, or the operator-name dialog (surname and name).
         auto* login = modal->findChild<QLineEdit*>(QStringLiteral("leLogin"));
         auto* password = modal->findChild<QLineEdit*>(QStringLiteral("lePassword"));
+        if (!login || !password) {
+            login = modal->findChild<QLineEdit*>(QStringLiteral("leSurname"));
+            password = modal->findChild<QLineEdit*>(QStringLiteral("leName"));
+        }
         if (!login || !password)
             return;
+        if (modal == m_pWaiting) {
+            if (m_iAnswered < m_iWaitUntil)
+                return;
+            m_pWaiting = nullptr;
+        } else if (m_Meanwhile && m_iAnswered + 1 == m_iMeanwhileAt) {
+            ++m_iAnswered;
+            m_pWaiting = modal;
+            m_iWaitUntil = m_iAnswered + m_iNested;
+            // Raised from the event loop the dialog runs, as a request of the cycle comes.
+            QTimer::singleShot(0, this, std::exchange(m_Meanwhile, {}));
+            return;
+        }
         ++m_iAnswered;
         if (m_lAttempts.isEmpty() || m_lAttempts.first() == kClose) {
             if (!m_lAttempts.isEmpty())
@@ -102,6 +130,11 @@ private:
     int m_iAnswered = 0;
     int m_iBoxes = 0;
     qint64 m_iNowMs = 1000000;
+    int m_iMeanwhileAt = 0;
+    int m_iNested = 0;
+    std::function<void()> m_Meanwhile;
+    QWidget* m_pWaiting = nullptr;
+    int m_iWaitUntil = 0;
 };
 
 } // namespace
@@ -133,6 +166,8 @@ private slots:
     void aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow_data();
     void aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow();
     void theCommandsFollowTheNewUserAtOnce();
+    void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights_data();
+    void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights();
 
 private:
     QString project(const zm_test::TestProject& shape);
@@ -564,6 +599,96 @@ void MainWindowLoginTest::theCommandsFollowTheNewUserAtOnce()
     QVERIFY(!ZMRTMDebugContainer::instance()->IsWindowOpen());
     password->trigger();
     QCOMPARE(answers.DialogsSeen(), 3);
+}
+
+void MainWindowLoginTest::aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights_data()
+{
+    // Ann may stop and change her password; Bob may do neither. While a window Ann opened waits,
+    // the cycle asks for a change of user and Bob logs in; then the window Ann opened is used.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("waitingDialog");
+    QTest::addColumn<QList<LoginAnswerer::Attempt>>("inTheWindow");
+    QTest::addColumn<QString>("told");
+    const LoginAnswerer::Attempt bob{QStringLiteral("bob"), QStringLiteral("pw-2")};
+    const LoginAnswerer::Attempt newPassword{QStringLiteral("New-pw-9"),
+                                             QStringLiteral("New-pw-9")};
+    QTest::newRow("the confirmation of a stop")
+        << "stop" << 2 << QList<LoginAnswerer::Attempt>{bob}
+        << "The stop was refused: the user logged in now, \"Ghi J.\", has no right \"Stop RTM\".";
+    QTest::newRow("the confirmation before Change Password")
+        << "password" << 2 << QList<LoginAnswerer::Attempt>{bob}
+        << "Change Password was refused: the user logged in now, \"Ghi J.\", has no right "
+           "\"Change Password\".";
+    QTest::newRow("the new password window")
+        << "password" << 3
+        << QList<LoginAnswerer::Attempt>{{QStringLiteral("ann"), QStringLiteral("pw-1")},
+                                         newPassword}
+        << "The new password was not set: this window was opened for \"Abc D.\", and \"Ghi J.\" "
+           "has logged in since. Give Change Password again as the user logged in.";
+    QTest::newRow("the operator-name window")
+        << "name" << 2
+        << QList<LoginAnswerer::Attempt>{{QStringLiteral("Xyz"), QStringLiteral("Uvw")}}
+        << "The name was not changed: this window was opened for \"Abc D.\", and \"Ghi J.\" has "
+           "logged in since. Change the name again as the user logged in.";
+}
+
+void MainWindowLoginTest::aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights()
+{
+    QFETCH(QString, command);
+    QFETCH(int, waitingDialog);
+    QFETCH(QList<LoginAnswerer::Attempt>, inTheWindow);
+    QFETCH(QString, told);
+    zm_test::TestProject shape;
+    shape.passwordSystem = true;
+    shape.authorizationOnExit = true;
+    shape.variables = QStringList{QStringLiteral("Flow")};
+    shape.users.push_back({QStringLiteral("ann"), QStringLiteral("pw-1"), true, true, true, true,
+                           QStringLiteral("Abc"), QStringLiteral("Def")});
+    shape.users.push_back({QStringLiteral("bob"), QStringLiteral("pw-2"), true, false, false, false,
+                           QStringLiteral("Ghi"), QStringLiteral("Jkl")});
+    const LoginAnswerer::Attempt ann{QStringLiteral("ann"), QStringLiteral("pw-1")};
+    // The login as the project opens, Ann confirming the command, then over the waiting window
+    // the change of user: Ann confirms herself and Bob logs in.
+    QList<LoginAnswerer::Attempt> attempts{ann};
+    if (waitingDialog == 3)
+        attempts << ann;
+    attempts << ann << LoginAnswerer::Attempt{QStringLiteral("bob"), QStringLiteral("pw-2")}
+             << inTheWindow;
+    LoginAnswerer answers(attempts);
+    answers.Meanwhile(waitingDialog, 2, [] {
+        ZMCoreRTMCommandContainer::instance()->ChangeUser(0, QStringLiteral("Shift change"));
+    });
+    const QString path = project(shape);
+    m_pWindow->DoProjectOpen(path);
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->OnUpdateTimer();
+    const char* action = command == QLatin1String("stop")       ? "actionStart_Stop"
+                         : command == QLatin1String("password") ? "actionChange_Password"
+                                                                : "actionChange_Name";
+    m_pWindow->findChild<QAction*>(QLatin1String(action))->trigger();
+    QCOMPARE(answers.DialogsSeen(), attempts.size() + 1);
+    ZMUsersContainer* users = ZMUsersContainer::instance();
+    QCOMPARE(users->GetCurrent()->GetName(), QStringLiteral("bob"));
+
+    // Nothing Bob may not do was done, nor anything Ann did not finish.
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QVERIFY(m_pWindow->MainThread());
+    QVERIFY(users->FindUser(QStringLiteral("ann"), QStringLiteral("pw-1")));
+    QVERIFY(users->FindUser(QStringLiteral("bob"), QStringLiteral("pw-2")));
+    QCOMPARE(users->GetCurrentFIO(), QStringLiteral("Ghi J."));
+    users->SetCurrent(users->GetUser(QStringLiteral("ann")));
+    QCOMPARE(users->GetCurrentFIO(), QStringLiteral("Abc D."));
+    users->SetCurrent(users->GetUser(QStringLiteral("bob")));
+    // And Bob is told why, where he looks.
+    QStringList toldAt = m_pBoxes->Texts();
+    if (const ZMOperatorStrip* strip = m_pWindow->OperatorStrip(); strip->isVisible())
+        toldAt << strip->text();
+    if (auto* label =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("operatorMessageLabel"));
+        label && label->isVisible())
+        toldAt << label->text();
+    QVERIFY2(toldAt.contains(told), qPrintable(toldAt.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(MainWindowLoginTest)
