@@ -326,6 +326,55 @@ private slots:
         QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
     }
 
+    // An account with a login and no password (a runtime file the export's check never saw)
+    // logs nobody in with empty password field: anyone who knows the login would be let in. The
+    // refusal says why and where to mend it, and names no password.
+    void anAccountWithoutAPasswordLogsNobodyIn_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("byDefault");
+        for (const int mode :
+             {int(ZMRTMLoginDialog::OpenProject), int(ZMRTMLoginDialog::ChangeUser)}) {
+            const QByteArray when =
+                mode == ZMRTMLoginDialog::OpenProject ? "opening a project" : "choosing a new user";
+            QTest::newRow(when + ", a standard user") << mode << false;
+            QTest::newRow(when + ", the default group's only user") << mode << true;
+        }
+    }
+    void anAccountWithoutAPasswordLogsNobodyIn()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, byDefault);
+        UsersFixture users;
+        ZMCoreUserStandardElement* shift = users.AddUser(users.AddGroup(), "shift", QString());
+        ZMCoreUserDefaultElement* chief = users.AddBlankDefaultUser(users.AddDefaultGroup());
+        chief->GetSettings()->setLogin("chief");
+        const QString login = byDefault ? "chief" : "shift";
+        QVERIFY(!(byDefault ? chief->GetSettings()->HasPassword()
+                            : shift->GetSettings()->HasPassword()));
+        users.Container()->SetCurrent(nullptr);
+
+        ZMRTMLoginDialog dialog(mode, QString());
+        showReady(dialog);
+        enter(dialog, login, QString());
+        QVERIFY(!dialog.IsAccepted());
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
+        QCOMPARE(dialog.FailedAttempts(), 1);
+        QCOMPARE(m_pRecorder->criticalTexts.size(), 1);
+        const QString told = m_pRecorder->criticalTexts.first();
+        QVERIFY2(told.contains(QStringLiteral("\"%1\" has no password").arg(login)) &&
+                     told.contains("user's page") && told.contains("2 attempts left"),
+                 qPrintable(told));
+        QCOMPARE(m_pRecorder->customMessages.size(), 1);
+        QVERIFY(m_pRecorder->customMessages.first().message.contains(login));
+        // Anything else typed is a wrong password, as for any other account.
+        m_pRecorder->criticalTexts.clear();
+        waitOut();
+        enter(dialog, login, "guess");
+        QCOMPARE(m_pRecorder->criticalTexts, QStringList{kAttemptsLeft.arg(1)});
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
+    }
+
     // An account the engineer marked "Temporarily unavailable" logs nobody in, with its right
     // password typed on the keys as well, and the refusal says why rather than blaming the
     // password; the default group's only user, whose mark the development environment keeps
