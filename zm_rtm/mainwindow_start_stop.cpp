@@ -452,8 +452,15 @@ bool MainWindow::stopAllowed(WaitCursor& cursor)
 {
     if (passwordSystemDisabled())
         return true;
-    if (!currentUserHas(Right::Stop))
+    // Reached by a screen's exit command too, where no greyed menu says why.
+    const auto refuse = [this] {
+        TellOperator(tr("The project was not stopped: the user logged in, \"%1\", has no right "
+                        "\"%2\"; Actions > Change user logs in a user who has it.")
+                         .arg(currentOperatorName(), rightName(Right::Stop)));
         return false;
+    };
+    if (!currentUserHas(Right::Stop))
+        return refuse();
     if (!workstationSettings().AuthorizationOnExit())
         return true;
     cursor.Restore();
@@ -463,13 +470,7 @@ bool MainWindow::stopAllowed(WaitCursor& cursor)
         return false;
     // The dialog served events while it waited: a change of user the cycle asked for may have
     // logged in another user, who then confirmed. The stop is that user's, and needs the right.
-    if (!currentUserHas(Right::Stop)) {
-        TellOperator(tr("The stop was refused: the user logged in now, \"%1\", has no right "
-                        "\"%2\".")
-                         .arg(currentOperatorName(), rightName(Right::Stop)));
-        return false;
-    }
-    return true;
+    return currentUserHas(Right::Stop) || refuse();
 }
 
 void MainWindow::stopCycle()

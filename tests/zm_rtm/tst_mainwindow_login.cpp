@@ -168,6 +168,7 @@ private slots:
     void theCommandsFollowTheNewUserAtOnce();
     void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights_data();
     void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights();
+    void aScreensExitCommandWithoutTheStopRightSaysWhy();
 
 private:
     QString project(const zm_test::TestProject& shape);
@@ -614,7 +615,8 @@ void MainWindowLoginTest::aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRigh
                                              QStringLiteral("New-pw-9")};
     QTest::newRow("the confirmation of a stop")
         << "stop" << 2 << QList<LoginAnswerer::Attempt>{bob}
-        << "The stop was refused: the user logged in now, \"Ghi J.\", has no right \"Stop RTM\".";
+        << "The project was not stopped: the user logged in, \"Ghi J.\", has no right \"Stop "
+           "RTM\"; Actions > Change user logs in a user who has it.";
     QTest::newRow("the confirmation before Change Password")
         << "password" << 2 << QList<LoginAnswerer::Attempt>{bob}
         << "Change Password was refused: the user logged in now, \"Ghi J.\", has no right "
@@ -689,6 +691,27 @@ void MainWindowLoginTest::aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRigh
         label && label->isVisible())
         toldAt << label->text();
     QVERIFY2(toldAt.contains(told), qPrintable(toldAt.join(QLatin1Char('\n'))));
+}
+
+// A screen's exit command stops the project first: a user without the right to stop is asked
+// nothing more, the project runs on and the operator is told why, where the menu's greyed Stop
+// would have said it.
+void MainWindowLoginTest::aScreensExitCommandWithoutTheStopRightSaysWhy()
+{
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(project(withUsers(true, false)));
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    ZMCoreRTMCommandContainer::instance()->ExitProgram(0, QStringLiteral("Leave?"), true);
+    auto* label =
+        m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("operatorMessageLabel"));
+    QTRY_VERIFY(label && label->isVisible());
+    QCOMPARE(label->text(),
+             QStringLiteral("The project was not stopped: the user logged in, \"Abc D.\", has no "
+                            "right \"Stop RTM\"; Actions > Change user logs in a user who has "
+                            "it."));
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QVERIFY(m_pWindow->isVisible());
 }
 
 QTEST_MAIN(MainWindowLoginTest)
