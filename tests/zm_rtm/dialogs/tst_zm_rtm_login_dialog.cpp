@@ -118,15 +118,22 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QVector<int>>("codes");
         QTest::addColumn<int>("faultLogins");
-        QTest::newRow("opening a project") << 1 << QVector<int>{11, 11, 11, 9} << 1;
-        QTest::newRow("confirming the current user") << 2 << QVector<int>{10, 10, 10, 12} << 0;
-        QTest::newRow("choosing a new user") << 3 << QVector<int>{11, 11, 11, 9} << 0;
+        // The last refusal says what follows from it.
+        QTest::addColumn<QString>("followed");
+        QTest::newRow("opening a project") << 1 << QVector<int>{11, 11, 11, 9} << 1
+                                           << "the project is closed; open it again to log in.";
+        QTest::newRow("confirming the current user")
+            << 2 << QVector<int>{10, 10, 10, 12} << 0
+            << "the confirmation is refused, and what it was asked for is not done.";
+        QTest::newRow("choosing a new user") << 3 << QVector<int>{11, 11, 11, 9} << 0
+                                             << "the user logged in before stays logged in.";
     }
     void threeFailuresCloseTheDialog()
     {
         QFETCH(int, mode);
         QFETCH(QVector<int>, codes);
         QFETCH(int, faultLogins);
+        QFETCH(QString, followed);
         ZMUsersContainer* users = ZMUsersContainer::instance();
         users->SetCurrent(m_pEngineer);
         QSignalSpy faults(users, &ZMUsersContainer::onFaultLogin);
@@ -140,7 +147,8 @@ private slots:
 
         QCOMPARE(m_pRecorder->systemCodes, codes);
         QCOMPARE(m_pRecorder->criticalTexts,
-                 QStringList({kAttemptsLeft.arg(2), kAttemptsLeft.arg(1), kAttemptsLeft.arg(0)}));
+                 QStringList({kAttemptsLeft.arg(2), kAttemptsLeft.arg(1),
+                              kAttemptsLeft.arg(0) + QStringLiteral(": ") + followed}));
         QCOMPARE(m_pRecorder->criticalTitles.value(0),
                  zm_rtm::Settings::instance()->GetProgramTitle());
         QCOMPARE(faults.count(), faultLogins);
