@@ -169,6 +169,8 @@ private slots:
     void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights_data();
     void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights();
     void aScreensExitCommandWithoutTheStopRightSaysWhy();
+    void aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights_data();
+    void aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights();
 
 private:
     QString project(const zm_test::TestProject& shape);
@@ -712,6 +714,56 @@ void MainWindowLoginTest::aScreensExitCommandWithoutTheStopRightSaysWhy()
                             "it."));
     QCOMPARE(state(), zm_rtm::ProjectRunning);
     QVERIFY(m_pWindow->isVisible());
+}
+
+void MainWindowLoginTest::aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("the user removed") << true;
+    QTest::newRow("the user's rights cut") << false;
+}
+
+// Bob may do everything in the export the station ran; the engineer exports the project again
+// with Bob gone, or with his group's rights cut, at the same place, and the project is opened
+// again: Bob logs in no more, or logs in with none of the rights he had.
+void MainWindowLoginTest::aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights()
+{
+    QFETCH(bool, removed);
+    const LoginAnswerer::Attempt bob{QStringLiteral("bob"), QStringLiteral("pw-2")};
+    zm_test::TestProject shape = withUsers(true, true);
+    shape.users.push_back({bob.first, bob.second, true, true, true, true, QStringLiteral("Ghi"),
+                           QStringLiteral("Jkl")});
+    LoginAnswerer answers({bob, bob, bob, bob});
+    const QString path = project(shape);
+    m_pWindow->DoProjectOpen(path);
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->OnUpdateTimer();
+    QVERIFY(m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"))->isEnabled());
+    m_pWindow->DoStartStop();
+    m_pWindow->OnProjectClose();
+    QCOMPARE(state(), zm_rtm::NoProject);
+
+    if (removed)
+        shape.users.pop_back();
+    else
+        shape.users.back() = {bob.first, bob.second, false, false, false, false,
+                              QStringLiteral("Ghi"), QStringLiteral("Jkl")};
+    QCOMPARE(project(shape), path);
+    m_pWindow->DoProjectOpen(path);
+    if (removed) {
+        QTRY_COMPARE(state(), zm_rtm::NoProject);
+        QCOMPARE(answers.DialogsSeen(), 4);
+        return;
+    }
+    QCOMPARE(ZMUsersContainer::instance()->GetCurrent()->GetName(), bob.first);
+    m_pWindow->OnUpdateTimer();
+    QVERIFY(!m_pWindow->findChild<QAction*>(QStringLiteral("actionStart_Stop"))->isEnabled());
+    m_pWindow->DoProjectRun({QStringLiteral("/run")});
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    ZMUsersContainer* users = ZMUsersContainer::instance();
+    QVERIFY(!users->GetStartRTMRoot() && !users->GetStopRTMRoot() && !users->GetDebugRoot() &&
+            !users->GetReceiptRoot() && !users->GetResetPasRoot());
 }
 
 QTEST_MAIN(MainWindowLoginTest)
