@@ -747,8 +747,14 @@ void MainWindowLoginTest::aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights()
     if (removed)
         shape.users.pop_back();
     else
-        shape.users.back() = {bob.first, bob.second, false, false, false, false,
-                              QStringLiteral("Ghi"), QStringLiteral("Jkl")};
+        shape.users.back() = {bob.first,
+                              bob.second,
+                              false,
+                              false,
+                              false,
+                              false,
+                              QStringLiteral("Ghi"),
+                              QStringLiteral("Jkl")};
     QCOMPARE(project(shape), path);
     m_pWindow->DoProjectOpen(path);
     if (removed) {
