@@ -450,18 +450,23 @@ void MainWindow::startCycle()
 
 bool MainWindow::stopAllowed(WaitCursor& cursor)
 {
-    if (passwordSystemDisabled())
-        return true;
-    // Reached by a screen's exit command too, where no greyed menu says why.
-    const auto refuse = [this] {
-        TellOperator(tr("The project was not stopped: the user logged in, \"%1\", has no right "
-                        "\"%2\"; Actions > Change user logs in a user who has it.")
-                         .arg(currentOperatorName(), rightName(Right::Stop)));
+    // Reached by a screen's exit command too, where no greyed menu says why. While the password
+    // system is off, the default user's group has the rights the menu follows.
+    const bool disabled = passwordSystemDisabled();
+    const auto refuse = [this, disabled] {
+        TellOperator(disabled ? tr("The project was not stopped: the default user's group has no "
+                                   "right \"%1\" (set it in the project's users and export it "
+                                   "again).")
+                                    .arg(rightName(Right::Stop))
+                              : tr("The project was not stopped: the user logged in, \"%1\", has "
+                                   "no right \"%2\"; Actions > Change user logs in a user who "
+                                   "has it.")
+                                    .arg(currentOperatorName(), rightName(Right::Stop)));
         return false;
     };
     if (!currentUserHas(Right::Stop))
         return refuse();
-    if (!workstationSettings().AuthorizationOnExit())
+    if (disabled || !workstationSettings().AuthorizationOnExit())
         return true;
     cursor.Restore();
     const bool confirmed = ShowLoginDialog(2, loginCaption());

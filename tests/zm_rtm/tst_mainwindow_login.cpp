@@ -168,6 +168,7 @@ private slots:
     void theCommandsFollowTheNewUserAtOnce();
     void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights_data();
     void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights();
+    void aScreensExitCommandWithoutTheStopRightSaysWhy_data();
     void aScreensExitCommandWithoutTheStopRightSaysWhy();
     void aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights_data();
     void aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights();
@@ -695,23 +696,39 @@ void MainWindowLoginTest::aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRigh
     QVERIFY2(toldAt.contains(told), qPrintable(toldAt.join(QLatin1Char('\n'))));
 }
 
-// A screen's exit command stops the project first: a user without the right to stop is asked
-// nothing more, the project runs on and the operator is told why, where the menu's greyed Stop
-// would have said it.
+void MainWindowLoginTest::aScreensExitCommandWithoutTheStopRightSaysWhy_data()
+{
+    QTest::addColumn<bool>("passwordSystem");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the user logged in")
+        << true
+        << "The project was not stopped: the user logged in, \"Abc D.\", has no right \"Stop "
+           "RTM\"; Actions > Change user logs in a user who has it.";
+    QTest::newRow("the password system off")
+        << false
+        << "The project was not stopped: the default user's group has no right \"Stop RTM\" "
+           "(set it in the project's users and export it again).";
+}
+
+// A screen's exit command stops the project first: a user without the right to stop, the
+// default user's group while the password system is off as well, is asked nothing more, the
+// project runs on and the operator is told why, where the menu's greyed Stop would have said it.
 void MainWindowLoginTest::aScreensExitCommandWithoutTheStopRightSaysWhy()
 {
+    QFETCH(bool, passwordSystem);
+    QFETCH(QString, told);
+    zm_test::TestProject shape = withUsers(true, false);
+    shape.passwordSystem = passwordSystem;
+    shape.defaultUser.stop = false;
     LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
-    m_pWindow->DoProjectOpen(project(withUsers(true, false)));
+    m_pWindow->DoProjectOpen(project(shape));
     m_pWindow->DoStartStop();
     QCOMPARE(state(), zm_rtm::ProjectRunning);
     ZMCoreRTMCommandContainer::instance()->ExitProgram(0, QStringLiteral("Leave?"), true);
     auto* label =
         m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("operatorMessageLabel"));
     QTRY_VERIFY(label && label->isVisible());
-    QCOMPARE(label->text(),
-             QStringLiteral("The project was not stopped: the user logged in, \"Abc D.\", has no "
-                            "right \"Stop RTM\"; Actions > Change user logs in a user who has "
-                            "it."));
+    QCOMPARE(label->text(), told);
     QCOMPARE(state(), zm_rtm::ProjectRunning);
     QVERIFY(m_pWindow->isVisible());
 }
