@@ -450,16 +450,32 @@ void MainWindow::startCycle()
 
 bool MainWindow::stopAllowed(WaitCursor& cursor)
 {
-    if (passwordSystemDisabled())
-        return true;
-    if (!currentUserHas(Right::Stop))
+    // Reached by a screen's exit command too, where no greyed menu says why. While the password
+    // system is off, the default user's group has the rights the menu follows.
+    const bool disabled = passwordSystemDisabled();
+    const auto refuse = [this, disabled] {
+        TellOperator(disabled ? tr("The project was not stopped: the default user's group has no "
+                                   "right \"%1\" (set it in the project's users and export it "
+                                   "again).")
+                                    .arg(rightName(Right::Stop))
+                              : tr("The project was not stopped: the user logged in, \"%1\", has "
+                                   "no right \"%2\"; Actions > Change user logs in a user who "
+                                   "has it.")
+                                    .arg(currentOperatorName(), rightName(Right::Stop)));
         return false;
-    if (!workstationSettings().AuthorizationOnExit())
+    };
+    if (!currentUserHas(Right::Stop))
+        return refuse();
+    if (disabled || !workstationSettings().AuthorizationOnExit())
         return true;
     cursor.Restore();
     const bool confirmed = ShowLoginDialog(2, loginCaption());
     cursor.Else();
-    return confirmed;
+    if (!confirmed)
+        return false;
+    // The dialog served events while it waited: a change of user the cycle asked for may have
+    // logged in another user, who then confirmed. The stop is that user's, and needs the right.
+    return currentUserHas(Right::Stop) || refuse();
 }
 
 void MainWindow::stopCycle()

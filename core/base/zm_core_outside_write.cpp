@@ -3,6 +3,7 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_driver_base_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
@@ -73,6 +74,11 @@ QString producedValue(ZMCoreBaseElement& element)
     const auto* tag = dynamic_cast<IZMDriverTagElement*>(&element);
     if (tag && tag->ProcessingSettings().Direction() == kDirectionInput)
         return tr("it is an input tag: its driver stores the device's reading each cycle");
+    // Its reads store the test value, and its writes are dropped without reaching the device.
+    if (const ZMCoreManualControl* manual = element.AsManualControl();
+        manual && manual->ManualControl())
+        return tr("it is under manual control in the debug window, which keeps its device from "
+                  "being read or written");
     return QString();
 }
 

@@ -11,6 +11,8 @@
 //   - an output of an ST or FBD program that runs each cycle (each run stores it anew); the
 //     reason names the program, also for an element fed by a link from such an output;
 //   - an input tag (its device's reading replaces it);
+//   - a tag under manual control in the debug window, for as long as it is (its reads store the
+//     test value, and its writes never reach the device);
 //   - an element whose cycle work pulls its incoming links (the variables of every kind, a
 //     driver's output and read-and-write tags) and that has an incoming value link to another
 //     element holding a value: the link stores its own value again whenever the two differ

@@ -2,8 +2,9 @@
 // cancelled, three wrong attempts), and the start and stop rights that the commands check
 // themselves, so the "/run" option cannot pass them by, and what a user without rights is told
 // of the refusals (a drag on a screen the user may not operate, the greyed Stop and Exit, the
-// close button), and the debug window a new user without its right does not take over. The login
-// dialog is answered through its widgets while it runs modal, as an operator would.
+// close button), the debug window a new user without its right does not take over, and the windows
+// one user opened that another user, logged in meanwhile, cannot use with the first one's rights.
+// The login dialog is answered through its widgets while it runs modal, as an operator would.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -29,7 +30,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -54,6 +57,14 @@ public:
     ~LoginAnswerer() override { ZMLoginThrottle::instance().SetClock({}); }
     int DialogsSeen() const { return m_iAnswered; }
     int BoxesClosed() const { return m_iBoxes; }
+    // The dialog counted dialogNumber (from 1) is left as it is while meanwhile runs, and until
+    // nested more dialogs over it have been answered: what happens while it waits for its user.
+    void Meanwhile(int dialogNumber, int nested, std::function<void()> meanwhile)
+    {
+        m_iMeanwhileAt = dialogNumber;
+        m_iNested = nested;
+        m_Meanwhile = std::move(meanwhile);
+    }
 
 private:
     void answer()
@@ -66,10 +77,27 @@ private:
             box->done(QMessageBox::Ok);
             return;
         }
+        // A login or password dialog, or the operator-name dialog (surname and name).
         auto* login = modal->findChild<QLineEdit*>(QStringLiteral("leLogin"));
         auto* password = modal->findChild<QLineEdit*>(QStringLiteral("lePassword"));
+        if (!login || !password) {
+            login = modal->findChild<QLineEdit*>(QStringLiteral("leSurname"));
+            password = modal->findChild<QLineEdit*>(QStringLiteral("leName"));
+        }
         if (!login || !password)
             return;
+        if (modal == m_pWaiting) {
+            if (m_iAnswered < m_iWaitUntil)
+                return;
+            m_pWaiting = nullptr;
+        } else if (m_Meanwhile && m_iAnswered + 1 == m_iMeanwhileAt) {
+            ++m_iAnswered;
+            m_pWaiting = modal;
+            m_iWaitUntil = m_iAnswered + m_iNested;
+            // Raised from the event loop the dialog runs, as a request of the cycle comes.
+            QTimer::singleShot(0, this, std::exchange(m_Meanwhile, {}));
+            return;
+        }
         ++m_iAnswered;
         if (m_lAttempts.isEmpty() || m_lAttempts.first() == kClose) {
             if (!m_lAttempts.isEmpty())
@@ -102,6 +130,11 @@ private:
     int m_iAnswered = 0;
     int m_iBoxes = 0;
     qint64 m_iNowMs = 1000000;
+    int m_iMeanwhileAt = 0;
+    int m_iNested = 0;
+    std::function<void()> m_Meanwhile;
+    QWidget* m_pWaiting = nullptr;
+    int m_iWaitUntil = 0;
 };
 
 } // namespace
@@ -133,6 +166,12 @@ private slots:
     void aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow_data();
     void aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow();
     void theCommandsFollowTheNewUserAtOnce();
+    void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights_data();
+    void aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights();
+    void aScreensExitCommandWithoutTheStopRightSaysWhy_data();
+    void aScreensExitCommandWithoutTheStopRightSaysWhy();
+    void aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights_data();
+    void aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights();
 
 private:
     QString project(const zm_test::TestProject& shape);
@@ -564,6 +603,190 @@ void MainWindowLoginTest::theCommandsFollowTheNewUserAtOnce()
     QVERIFY(!ZMRTMDebugContainer::instance()->IsWindowOpen());
     password->trigger();
     QCOMPARE(answers.DialogsSeen(), 3);
+}
+
+void MainWindowLoginTest::aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights_data()
+{
+    // Ann may stop and change her password; Bob may do neither. While a window Ann opened waits,
+    // the cycle asks for a change of user and Bob logs in; then the window Ann opened is used.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("waitingDialog");
+    QTest::addColumn<QList<LoginAnswerer::Attempt>>("inTheWindow");
+    QTest::addColumn<QString>("told");
+    const LoginAnswerer::Attempt bob{QStringLiteral("bob"), QStringLiteral("pw-2")};
+    const LoginAnswerer::Attempt newPassword{QStringLiteral("New-pw-9"),
+                                             QStringLiteral("New-pw-9")};
+    QTest::newRow("the confirmation of a stop")
+        << "stop" << 2 << QList<LoginAnswerer::Attempt>{bob}
+        << "The project was not stopped: the user logged in, \"Ghi J.\", has no right \"Stop "
+           "RTM\"; Actions > Change user logs in a user who has it.";
+    QTest::newRow("the confirmation before Change Password")
+        << "password" << 2 << QList<LoginAnswerer::Attempt>{bob}
+        << "Change Password was refused: the user logged in now, \"Ghi J.\", has no right "
+           "\"Change Password\".";
+    QTest::newRow("the new password window")
+        << "password" << 3
+        << QList<LoginAnswerer::Attempt>{{QStringLiteral("ann"), QStringLiteral("pw-1")},
+                                         newPassword}
+        << "The new password was not set: this window was opened for \"Abc D.\", and \"Ghi J.\" "
+           "has logged in since. Give Change Password again as the user logged in.";
+    QTest::newRow("the operator-name window")
+        << "name" << 2
+        << QList<LoginAnswerer::Attempt>{{QStringLiteral("Xyz"), QStringLiteral("Uvw")}}
+        << "The name was not changed: this window was opened for \"Abc D.\", and \"Ghi J.\" has "
+           "logged in since. Change the name again as the user logged in.";
+}
+
+void MainWindowLoginTest::aWindowLeftOpenGivesTheNextUserNoneOfTheFirstUsersRights()
+{
+    QFETCH(QString, command);
+    QFETCH(int, waitingDialog);
+    QFETCH(QList<LoginAnswerer::Attempt>, inTheWindow);
+    QFETCH(QString, told);
+    zm_test::TestProject shape;
+    shape.passwordSystem = true;
+    shape.authorizationOnExit = true;
+    shape.variables = QStringList{QStringLiteral("Flow")};
+    shape.users.push_back({QStringLiteral("ann"), QStringLiteral("pw-1"), true, true, true, true,
+                           QStringLiteral("Abc"), QStringLiteral("Def")});
+    shape.users.push_back({QStringLiteral("bob"), QStringLiteral("pw-2"), true, false, false, false,
+                           QStringLiteral("Ghi"), QStringLiteral("Jkl")});
+    const LoginAnswerer::Attempt ann{QStringLiteral("ann"), QStringLiteral("pw-1")};
+    // The login as the project opens, Ann confirming the command, then over the waiting window
+    // the change of user: Ann confirms herself and Bob logs in.
+    QList<LoginAnswerer::Attempt> attempts{ann};
+    if (waitingDialog == 3)
+        attempts << ann;
+    attempts << ann << LoginAnswerer::Attempt{QStringLiteral("bob"), QStringLiteral("pw-2")}
+             << inTheWindow;
+    LoginAnswerer answers(attempts);
+    answers.Meanwhile(waitingDialog, 2, [] {
+        ZMCoreRTMCommandContainer::instance()->ChangeUser(0, QStringLiteral("Shift change"));
+    });
+    const QString path = project(shape);
+    m_pWindow->DoProjectOpen(path);
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->OnUpdateTimer();
+    const char* action = command == QLatin1String("stop")       ? "actionStart_Stop"
+                         : command == QLatin1String("password") ? "actionChange_Password"
+                                                                : "actionChange_Name";
+    m_pWindow->findChild<QAction*>(QLatin1String(action))->trigger();
+    QCOMPARE(answers.DialogsSeen(), attempts.size() + 1);
+    ZMUsersContainer* users = ZMUsersContainer::instance();
+    QCOMPARE(users->GetCurrent()->GetName(), QStringLiteral("bob"));
+
+    // Nothing Bob may not do was done, nor anything Ann did not finish.
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QVERIFY(m_pWindow->MainThread());
+    QVERIFY(users->FindUser(QStringLiteral("ann"), QStringLiteral("pw-1")));
+    QVERIFY(users->FindUser(QStringLiteral("bob"), QStringLiteral("pw-2")));
+    QCOMPARE(users->GetCurrentFIO(), QStringLiteral("Ghi J."));
+    users->SetCurrent(users->GetUser(QStringLiteral("ann")));
+    QCOMPARE(users->GetCurrentFIO(), QStringLiteral("Abc D."));
+    users->SetCurrent(users->GetUser(QStringLiteral("bob")));
+    // And Bob is told why, where he looks.
+    QStringList toldAt = m_pBoxes->Texts();
+    if (const ZMOperatorStrip* strip = m_pWindow->OperatorStrip(); strip->isVisible())
+        toldAt << strip->text();
+    if (auto* label =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("operatorMessageLabel"));
+        label && label->isVisible())
+        toldAt << label->text();
+    QVERIFY2(toldAt.contains(told), qPrintable(toldAt.join(QLatin1Char('\n'))));
+}
+
+void MainWindowLoginTest::aScreensExitCommandWithoutTheStopRightSaysWhy_data()
+{
+    QTest::addColumn<bool>("passwordSystem");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the user logged in")
+        << true
+        << "The project was not stopped: the user logged in, \"Abc D.\", has no right \"Stop "
+           "RTM\"; Actions > Change user logs in a user who has it.";
+    QTest::newRow("the password system off")
+        << false
+        << "The project was not stopped: the default user's group has no right \"Stop RTM\" "
+           "(set it in the project's users and export it again).";
+}
+
+// A screen's exit command stops the project first: a user without the right to stop, the
+// default user's group while the password system is off as well, is asked nothing more, the
+// project runs on and the operator is told why, where the menu's greyed Stop would have said it.
+void MainWindowLoginTest::aScreensExitCommandWithoutTheStopRightSaysWhy()
+{
+    QFETCH(bool, passwordSystem);
+    QFETCH(QString, told);
+    zm_test::TestProject shape = withUsers(true, false);
+    shape.passwordSystem = passwordSystem;
+    shape.defaultUser.stop = false;
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(project(shape));
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    ZMCoreRTMCommandContainer::instance()->ExitProgram(0, QStringLiteral("Leave?"), true);
+    auto* label =
+        m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("operatorMessageLabel"));
+    QTRY_VERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), told);
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QVERIFY(m_pWindow->isVisible());
+}
+
+void MainWindowLoginTest::aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("the user removed") << true;
+    QTest::newRow("the user's rights cut") << false;
+}
+
+// Bob may do everything in the export the station ran; the engineer exports the project again
+// with Bob gone, or with his group's rights cut, at the same place, and the project is opened
+// again: Bob logs in no more, or logs in with none of the rights he had.
+void MainWindowLoginTest::aNewExportLeavesARemovedOrCutUserNoneOfTheOldRights()
+{
+    QFETCH(bool, removed);
+    const LoginAnswerer::Attempt bob{QStringLiteral("bob"), QStringLiteral("pw-2")};
+    zm_test::TestProject shape = withUsers(true, true);
+    shape.users.push_back({bob.first, bob.second, true, true, true, true, QStringLiteral("Ghi"),
+                           QStringLiteral("Jkl")});
+    LoginAnswerer answers({bob, bob, bob, bob});
+    const QString path = project(shape);
+    m_pWindow->DoProjectOpen(path);
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->OnUpdateTimer();
+    QVERIFY(m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"))->isEnabled());
+    m_pWindow->DoStartStop();
+    m_pWindow->OnProjectClose();
+    QCOMPARE(state(), zm_rtm::NoProject);
+
+    if (removed)
+        shape.users.pop_back();
+    else
+        shape.users.back() = {bob.first,
+                              bob.second,
+                              false,
+                              false,
+                              false,
+                              false,
+                              QStringLiteral("Ghi"),
+                              QStringLiteral("Jkl")};
+    QCOMPARE(project(shape), path);
+    m_pWindow->DoProjectOpen(path);
+    if (removed) {
+        QTRY_COMPARE(state(), zm_rtm::NoProject);
+        QCOMPARE(answers.DialogsSeen(), 4);
+        return;
+    }
+    QCOMPARE(ZMUsersContainer::instance()->GetCurrent()->GetName(), bob.first);
+    m_pWindow->OnUpdateTimer();
+    QVERIFY(!m_pWindow->findChild<QAction*>(QStringLiteral("actionStart_Stop"))->isEnabled());
+    m_pWindow->DoProjectRun({QStringLiteral("/run")});
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
+    ZMUsersContainer* users = ZMUsersContainer::instance();
+    QVERIFY(!users->GetStartRTMRoot() && !users->GetStopRTMRoot() && !users->GetDebugRoot() &&
+            !users->GetReceiptRoot() && !users->GetResetPasRoot());
 }
 
 QTEST_MAIN(MainWindowLoginTest)

@@ -586,9 +586,22 @@ void ZMMainWindowCommands::OnChangePassword()
     if (passwordSystemDisabled() || !m_Services.showLoginDialog ||
         (m_Services.changePasswordEnabled && !m_Services.changePasswordEnabled()))
         return;
-    if (m_Services.showLoginDialog(2, tr("Enter the login password of the current user")) &&
-        m_Services.runResetPasswordDialog)
-        m_Services.runResetPasswordDialog();
+    if (!m_Services.showLoginDialog(2, tr("Enter the login password of the current user")) ||
+        !m_Services.runResetPasswordDialog)
+        return;
+    // The confirmation served events while it waited: a change of user the cycle asked for may
+    // have logged in another user, who then confirmed. The password is that user's to change.
+    if (m_Services.changePasswordEnabled && !m_Services.changePasswordEnabled()) {
+        const QString user = ZMUsersContainer::isInstance()
+                                 ? ZMUsersContainer::instance()->GetCurrentFIO()
+                                 : QString();
+        if (m_Services.tellOperator)
+            m_Services.tellOperator(tr("Change Password was refused: the user logged in now, "
+                                       "\"%1\", has no right \"Change Password\".")
+                                        .arg(user));
+        return;
+    }
+    m_Services.runResetPasswordDialog();
 }
 
 void ZMMainWindowCommands::OnSoundOn(Zm::int32_t number, QString message, QString file,

@@ -1,11 +1,14 @@
 #include "zm_rtm/debug_window/zm_rtm_debug_tabs.h"
 
+#include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_floating_text.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"
+#include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widget_controls/zm_rtm_debug_value_control.h"
 
@@ -38,6 +41,27 @@ bool isIntegerDimension(CZMDataDimension dimension)
 ZMCoreManualControl* manualControlOf(ZMCoreBaseElement* element)
 {
     return dynamic_cast<ZMCoreManualControl*>(element);
+}
+
+// Manual control and a test value are the operator's commands: recorded as such, in the name of
+// the user logged in.
+void logCommand(const QString& message)
+{
+    const QString category = QStringLiteral("command");
+    zm_rtm::ShowCustomMessage(category,
+                              ZMCoreCategoriesContainer::instance()->GetPriority(category), message,
+                              ZMRTMDebugDriversWidget::tr("Debug"));
+}
+
+void logManualControl(const ZMCoreBaseElement& element, bool on)
+{
+    logCommand(on ? ZMRTMDebugDriversWidget::tr(
+                        "Manual control of \"%1\" on: its device is neither read nor written, "
+                        "and the test value stands in for its reading")
+                        .arg(element.GetName())
+                  : ZMRTMDebugDriversWidget::tr(
+                        "Manual control of \"%1\" off: its device is read and written again")
+                        .arg(element.GetName()));
 }
 
 QToolButton* toolButton(const char* name, const QString& text, QWidget* parent)
@@ -293,11 +317,15 @@ void ZMRTMDebugDriversWidget::on_tbManualControl_toggled(bool on)
     ZMCoreBaseElement* element = selectedElement();
     if (!offersManualControl(element))
         return;
-    manualControlOf(element)->setManualControl(on);
+    ZMCoreManualControl* manual = manualControlOf(element);
+    if (manual->ManualControl() == on)
+        return;
+    manual->setManualControl(on);
     if (on)
         m_lManualControl.append(element);
     else
         m_lManualControl.removeAll(element);
+    logManualControl(*element, on);
 }
 
 void ZMRTMDebugDriversWidget::on_tbSend_clicked()
@@ -340,6 +368,7 @@ void ZMRTMDebugDriversWidget::on_tbSend_clicked()
     test.init_from_double(value);
     datable->setTestData(test);
     m_pRefusal->clear();
+    logCommand(tr("Test value of \"%1\": %2").arg(element->GetName(), FloatingText(value)));
 }
 
 QString ZMRTMDebugDriversWidget::RefusalText() const
@@ -350,6 +379,9 @@ QString ZMRTMDebugDriversWidget::RefusalText() const
 void ZMRTMDebugDriversWidget::ReleaseAll()
 {
     for (ZMCoreBaseElement* element : m_lManualControl)
-        if (ZMCoreManualControl* manual = manualControlOf(element))
+        if (ZMCoreManualControl* manual = manualControlOf(element);
+            manual && manual->ManualControl()) {
             manual->setManualControl(false);
+            logManualControl(*element, false);
+        }
 }

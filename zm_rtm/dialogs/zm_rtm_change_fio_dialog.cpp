@@ -21,7 +21,9 @@ const char kNameChangedMessage[] = "Изменение имени пользов
 
 } // namespace
 
-ZMRTMChangeFIODialog::ZMRTMChangeFIODialog(QWidget* parent) : QDialog(parent)
+ZMRTMChangeFIODialog::ZMRTMChangeFIODialog(QWidget* parent)
+    : QDialog(parent), m_pUser(ZMUsersContainer::instance()->GetCurrent()),
+      m_sUserName(ZMUsersContainer::instance()->GetCurrentFIO())
 {
     buildForm();
     connect(m_pOK, &QPushButton::clicked, this, &ZMRTMChangeFIODialog::on_pbOK_clicked);
@@ -95,6 +97,17 @@ void ZMRTMChangeFIODialog::on_pbOK_clicked()
         return;
     }
     ZMUsersContainer* users = ZMUsersContainer::instance();
+    // The window served events while it waited: a change of user the cycle asked for may have
+    // logged in another user, whose account the name typed here is not meant for.
+    if (users->GetCurrent() != m_pUser) {
+        zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
+                             tr("The name was not changed: this window was opened for \"%1\", "
+                                "and \"%2\" has logged in since. Change the name again as the "
+                                "user logged in.")
+                                 .arg(m_sUserName, users->GetCurrentFIO()));
+        reject();
+        return;
+    }
     const QString before = users->GetCurrentFIO();
     users->SetCurrentFIO(surname, name, m_pPatronymic->text());
     // The records name the operator by this name from now on; the record of the change names the

@@ -2,7 +2,9 @@
 
 // The operator-name dialog: while the project runs, the operator on duty enters surname, name and
 // patronymic; OK with a surname and a name stores them into the current user's settings, writes
-// one event-log record and closes the window. Otherwise OK stores nothing and says why.
+// one event-log record and closes the window. Otherwise OK stores nothing and says why. The name
+// is that of the user current when the dialog opened: once another user has logged in meanwhile,
+// OK changes no account, says why and closes the dialog.
 //
 // Ownership: built by the main window for one modal run; the form's widgets are its children.
 // Thread: GUI thread only.
@@ -12,6 +14,7 @@
 #include <QDialog>
 
 class QLineEdit;
+class ZMCoreBaseElement;
 class QPushButton;
 
 class ZMRTMChangeFIODialog : public QDialog
@@ -35,4 +38,8 @@ private:
     QLineEdit* m_pPatronymic = nullptr;
     QPushButton* m_pOK = nullptr;
     QPushButton* m_pCancel = nullptr;
+    // The user current when the window opened (compared by address only, never followed), and
+    // that user's name as the records give it.
+    const ZMCoreBaseElement* m_pUser = nullptr;
+    QString m_sUserName;
 };

@@ -71,9 +71,9 @@ void ZMRTMLoginDialog::on_pbDone_clicked()
             zm_rtm::ShowSystemMessage(kNewUserAccepted, tr("System"));
         return;
     }
-    const bool unavailable = m_iMode != ConfirmCurrentUser &&
-                             ZMUsersContainer::instance()->IsUnavailable(login, password);
-    failed(unavailable ? login : QString());
+    failed(login, m_iMode == ConfirmCurrentUser
+                      ? ZMUsersContainer::Refusal::None
+                      : ZMUsersContainer::instance()->RefusalOf(login, password));
 }
 
 bool ZMRTMLoginDialog::verify(const QString& login, const QString& password)
@@ -91,7 +91,7 @@ bool ZMRTMLoginDialog::verify(const QString& login, const QString& password)
     return true;
 }
 
-void ZMRTMLoginDialog::failed(const QString& unavailableLogin)
+void ZMRTMLoginDialog::failed(const QString& login, ZMUsersContainer::Refusal refused)
 {
     ++m_iFailedAttempts;
     // The station's failures in a row make the next attempt wait; only this dialog's own count
@@ -99,24 +99,46 @@ void ZMRTMLoginDialog::failed(const QString& unavailableLogin)
     // confirmation.
     ZMLoginThrottle::instance().Failed();
     const int left = kAttempts - m_iFailedAttempts;
-    if (unavailableLogin.isEmpty()) {
+    // The last refusal ends the dialog: it says what follows, where "try again" alone would leave
+    // the operator looking for the dialog that has gone.
+    QString followed;
+    if (left <= 0)
+        followed = QStringLiteral(": ") +
+                   (m_iMode == OpenProject ? tr("the project is closed; open it again to log in.")
+                    : m_iMode == ConfirmCurrentUser
+                        ? tr("the confirmation is refused, and what it was asked for is not done.")
+                        : tr("the user logged in before stays logged in."));
+    if (refused == ZMUsersContainer::Refusal::None) {
         zm_rtm::ShowSystemMessage(
             m_iMode == ConfirmCurrentUser ? kConfirmationFailed : kLoginFailed, tr("System"));
         zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
                              tr("The username or password was entered incorrectly, try again. "
                                 "You have %1 attempts left")
-                                 .arg(left));
-    } else {
-        zm_rtm::ShowCustomMessage(QStringLiteral("warning"), 0,
-                                  tr("Login refused: the account \"%1\" is temporarily unavailable")
-                                      .arg(unavailableLogin),
-                                  tr("System"));
+                                     .arg(left) +
+                                 followed);
+    } else if (refused == ZMUsersContainer::Refusal::Unavailable) {
+        zm_rtm::ShowCustomMessage(
+            QStringLiteral("warning"), 0,
+            tr("Login refused: the account \"%1\" is temporarily unavailable").arg(login),
+            tr("System"));
         zm_rtm::ShowCritical(
             this, zm_rtm::Settings::instance()->GetProgramTitle(),
             tr("The account \"%1\" is temporarily unavailable: the engineer makes it available "
                "again by clearing \"Temporarily unavailable\" on the user's page in the "
                "development environment and exporting the project. You have %2 attempts left")
-                .arg(unavailableLogin, QString::number(left)));
+                    .arg(login, QString::number(left)) +
+                followed);
+    } else {
+        zm_rtm::ShowCustomMessage(
+            QStringLiteral("warning"), 0,
+            tr("Login refused: the account \"%1\" has no password").arg(login), tr("System"));
+        zm_rtm::ShowCritical(
+            this, zm_rtm::Settings::instance()->GetProgramTitle(),
+            tr("The account \"%1\" has no password, and would let in anyone who knows its "
+               "login: the engineer types one in \"Password\" on the user's page in the "
+               "development environment and exports the project. You have %2 attempts left")
+                    .arg(login, QString::number(left)) +
+                followed);
     }
     if (left > 0) {
         // The refused password is of no further use; emptied, the next attempt starts afresh.

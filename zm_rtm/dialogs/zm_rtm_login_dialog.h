@@ -21,6 +21,7 @@
 // verifier check.
 
 #include "zm_rtm/dialogs/zm_rtm_login_form_dialog.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
 
 class ZMRTMLoginDialog : public ZMRTMLoginFormDialog
 {
@@ -53,9 +54,9 @@ private:
     // The field labels and the buttons.
     void translateFields();
     bool verify(const QString& login, const QString& password);
-    // A failed attempt; unavailableLogin names the account when the login and password were
-    // right but the account is marked unavailable.
-    void failed(const QString& unavailableLogin);
+    // A failed attempt; refused names why the login and password of an account logged nobody
+    // in (ZMUsersContainer::RefusalOf), None for a wrong login or password.
+    void failed(const QString& login, ZMUsersContainer::Refusal refused);
 
     int m_iMode;
     QString m_sCaption;

@@ -41,7 +41,9 @@ QString ZMRTMResetPasswordDialog::Refusal(const QString& password)
         .arg(rules.Text());
 }
 
-ZMRTMResetPasswordDialog::ZMRTMResetPasswordDialog(QWidget* parent) : ZMRTMLoginFormDialog(parent)
+ZMRTMResetPasswordDialog::ZMRTMResetPasswordDialog(QWidget* parent)
+    : ZMRTMLoginFormDialog(parent), m_pUser(ZMUsersContainer::instance()->GetCurrent()),
+      m_sUserName(ZMUsersContainer::instance()->GetCurrentFIO())
 {
     m_Form.leLogin->setEchoMode(QLineEdit::Password);
     retranslate();
@@ -76,6 +78,19 @@ void ZMRTMResetPasswordDialog::on_pbDone_clicked()
     // The main window confirms the current user first; without one there is no account to
     // change, and the dialog ends unchanged.
     if (!users->GetCurrent()) {
+        SetSucceeded(false);
+        close();
+        return;
+    }
+    // The window served events while it waited: a change of user the cycle asked for may have
+    // logged in another user. The password typed is the one this window was opened for, and is
+    // given to no other account.
+    if (users->GetCurrent() != m_pUser) {
+        zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
+                             tr("The new password was not set: this window was opened for "
+                                "\"%1\", and \"%2\" has logged in since. Give Change Password "
+                                "again as the user logged in.")
+                                 .arg(m_sUserName, users->GetCurrentFIO()));
         SetSucceeded(false);
         close();
         return;

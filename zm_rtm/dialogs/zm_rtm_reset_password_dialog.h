@@ -4,7 +4,8 @@
 // password twice. Equal entries that are not empty and meet the workstation's password rules store
 // a new verifier for the current user (never the password itself) and write system message 13;
 // different entries, an empty one or one the rules refuse change nothing, say why and keep the
-// dialog open.
+// dialog open. The password is for the user current when the dialog opened: once another user
+// has logged in meanwhile, Done changes no account, says why and closes the dialog.
 //
 // Ownership: built on the stack by the main window for one modal run.
 // Thread: GUI thread only; storing the verifier takes a fraction of a second (a slow hash).
@@ -12,6 +13,8 @@
 // shown.
 
 #include "zm_rtm/dialogs/zm_rtm_login_form_dialog.h"
+
+class ZMCoreBaseElement;
 
 class ZMRTMResetPasswordDialog : public ZMRTMLoginFormDialog
 {
@@ -32,4 +35,9 @@ protected:
 private:
     // Why password may not become the current user's, or the empty text.
     static QString Refusal(const QString& password);
+
+    // The user current when the window opened (compared by address only, never followed), and
+    // that user's name as the records give it.
+    const ZMCoreBaseElement* m_pUser;
+    QString m_sUserName;
 };

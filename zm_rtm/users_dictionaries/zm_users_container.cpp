@@ -91,6 +91,11 @@ bool matches(ZMCoreBaseElement* user, const QString& login, const QString& passw
     });
 }
 
+bool hasPassword(ZMCoreBaseElement* user)
+{
+    return visitUserSettings(user, [](const auto& settings) { return settings.HasPassword(); });
+}
+
 } // namespace
 
 void zm_rtm::InstallUsersReceiver()
@@ -179,16 +184,27 @@ ZMCoreBaseElement* ZMUsersContainer::FindUser(const QString& login, const QStrin
 {
     QReadLocker lock(&m_Lock);
     return findUser(m_lUsers, [&](ZMCoreBaseElement* user) {
-        return matches(user, login, password) && zm_users::IsAvailable(*user);
+        return matches(user, login, password) && zm_users::IsAvailable(*user) && hasPassword(user);
     });
 }
 
-bool ZMUsersContainer::IsUnavailable(const QString& login, const QString& password) const
+ZMUsersContainer::Refusal ZMUsersContainer::RefusalOf(const QString& login,
+                                                      const QString& password) const
 {
     QReadLocker lock(&m_Lock);
-    return findUser(m_lUsers, [&](ZMCoreBaseElement* user) {
-        return !zm_users::IsAvailable(*user) && matches(user, login, password);
+    Refusal why = Refusal::None;
+    findUser(m_lUsers, [&](ZMCoreBaseElement* user) {
+        if (!matches(user, login, password))
+            return false;
+        if (!zm_users::IsAvailable(*user))
+            why = Refusal::Unavailable;
+        else if (!hasPassword(user))
+            why = Refusal::NoPassword;
+        else
+            return false;
+        return true;
     });
+    return why;
 }
 
 bool ZMUsersContainer::CheckCurrentUser(const QString& login, const QString& password) const

@@ -54,12 +54,19 @@ public:
     // The first user in list order (groups, then their users) whose login is login exactly and
     // whose stored verifier accepts password, of those that may log in; null when none does. A
     // user marked "Temporarily unavailable" may not, except the default group's only user (whose
-    // mark the development environment does not let the engineer clear). Takes a fraction of a
-    // second per user with that login (the verifier is a slow hash).
+    // mark the development environment does not let the engineer clear), nor a user without a
+    // password, whom anyone knowing the login could be. Takes a fraction of a second per user with
+    // that login (the verifier is a slow hash).
     ZMCoreBaseElement* FindUser(const QString& login, const QString& password) const;
-    // Whether login and password are those of a user who may not log in, being marked
-    // "Temporarily unavailable": what a refused login tells the operator.
-    bool IsUnavailable(const QString& login, const QString& password) const;
+    // Why login and password, those of a user, log nobody in: what a refused login tells the
+    // operator. None when they are no user's or log in.
+    enum class Refusal
+    {
+        None,
+        Unavailable, // marked "Temporarily unavailable"
+        NoPassword   // the account has no password (and none was typed)
+    };
+    Refusal RefusalOf(const QString& login, const QString& password) const;
     // Whether login and password are those of the current user.
     bool CheckCurrentUser(const QString& login, const QString& password) const;
 

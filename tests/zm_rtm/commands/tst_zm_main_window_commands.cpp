@@ -501,6 +501,43 @@ TEST_F(CommandsTest, ANumberTheDevicesRegisterCannotHoldIsRefusedWithTheMastersR
     EXPECT_NE(stored(coil), 0);
 }
 
+// A tag under manual control in the debug window is neither read nor written: a number the
+// operator gives it would be answered as taken and never reach the device, so it is refused with
+// the reason, and taken again once manual control is off.
+TEST_F(CommandsTest, ATagUnderManualControlTakesNoChangeOfTheOperators)
+{
+    using Input = ZMCoreRTMCommandContainer::OperatorInput;
+    ZMCoreBaseElement* word = Find(QStringLiteral("word"));
+    ASSERT_TRUE(word && word->AsManualControl());
+    ZMCoreScreenElement* main = Screen("Main");
+    m_lOperable << main->GetID();
+    word->AsManualControl()->setManualControl(true);
+    const QString text = QStringLiteral(
+        "The change of \"word\" was refused: it is under manual control in the debug window, "
+        "which keeps its device from being read or written.");
+    for (const bool slider : {true, false}) {
+        m_lLog.clear();
+        m_lTold.clear();
+        {
+            const Input input(main);
+            if (slider)
+                Bus()->ChangePosition(word, 0, 12, QStringLiteral("moved"));
+            else
+                Bus()->PassValue(word, 0, 12, 0, QStringLiteral("set"), true);
+        }
+        EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(word)), 0) << slider;
+        ASSERT_EQ(m_lLog.size(), 1u) << slider;
+        EXPECT_EQ(m_lLog[0].message, text);
+        EXPECT_EQ(m_lTold, QStringList{text});
+    }
+    word->AsManualControl()->setManualControl(false);
+    {
+        const Input input(main);
+        Bus()->PassValue(word, 0, 12, 0, QString(), false);
+    }
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(word)), 12);
+}
+
 // The values one press of the operator's passes (a slider's drag) are one gesture: its refusal is
 // told once for each target, in the event log and to the operator, and the next press is told
 // again.

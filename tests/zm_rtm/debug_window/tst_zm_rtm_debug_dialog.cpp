@@ -12,6 +12,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_tabs.h"
+#include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widget_controls/zm_rtm_debug_value_control.h"
 
@@ -109,11 +110,18 @@ private slots:
     }
     void init()
     {
+        // What the window records goes here, not into an event log of no project.
+        m_lRecords.clear();
+        zm_rtm::GetDialogServices().showCustomMessage =
+            [this](const QString& category, int, const QString& message, const QString&) {
+                m_lRecords.append({category, message});
+            };
         QSettings(QStringLiteral("zm-test"), QStringLiteral("debug-dialog")).clear();
         zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
     }
     void cleanup()
     {
+        zm_rtm::ResetDialogServices();
         ZMRTMDebugContainer::releaseInstance();
         ZMRTMDebugContainer::SetWindowFactory({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -223,6 +231,47 @@ private slots:
                     .contains(QStringLiteral("ZMRTMDDE")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!guard);
+    }
+
+    // Manual control cuts a tag off its device and the test value stands in for the device's
+    // reading: each is a command of the operator's, recorded as one in the event log (whose
+    // record names the user logged in), and so is the end of a manual control the window's close
+    // releases.
+    void theWindowsCommandsAreRecordedAsTheOperatorsCommands()
+    {
+        Project project;
+        QWidget parent;
+        zm_rtm::InstallDebugWindow();
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        WaitCursor cursor;
+        ZMRTMDebugContainer::instance()->ShowDebugWindow(&parent, &project.core, cursor);
+        auto* dialog = parent.findChild<ZMRTMDebugDialog*>();
+        QVERIFY(dialog);
+        select(*dialog, 0);
+        dialog->OnUpdateTimer();
+        button(*dialog, "tbManualControl")->click();
+        dialog->findChild<ZMRTMDebugValueControl*>()->uintEditor()->setText(QStringLiteral("42"));
+        button(*dialog, "tbSend")->click();
+        // A text refused is no command: only its refusal is shown.
+        dialog->findChild<ZMRTMDebugValueControl*>()->uintEditor()->setText(QStringLiteral("-5"));
+        button(*dialog, "tbSend")->click();
+        button(*dialog, "tbManualControl")->click();
+        button(*dialog, "tbManualControl")->click();
+        ZMRTMDebugContainer::instance()->CloseDebugWindow();
+
+        QStringList told;
+        for (const Record& record : m_lRecords) {
+            QCOMPARE(record.category, QStringLiteral("command"));
+            told << record.message;
+        }
+        const QString on = QStringLiteral("Manual control of \"Level\" on: its device is neither "
+                                          "read nor written, and the test value stands in for "
+                                          "its reading");
+        const QString off =
+            QStringLiteral("Manual control of \"Level\" off: its device is read and written again");
+        QCOMPARE(told,
+                 (QStringList{on, QStringLiteral("Test value of \"Level\": 42"), off, on, off}));
+        QVERIFY(!project.tag->ManualControl());
     }
 
     void theDebugCommandAndAStopReleaseWithoutStoring()
@@ -488,7 +537,13 @@ private slots:
     }
 
 private:
+    struct Record
+    {
+        QString category, message;
+    };
+
     QTemporaryDir m_Dir;
+    QList<Record> m_lRecords;
 };
 
 QTEST_MAIN(DebugDialogTest)

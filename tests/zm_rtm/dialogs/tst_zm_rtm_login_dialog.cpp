@@ -118,15 +118,22 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QVector<int>>("codes");
         QTest::addColumn<int>("faultLogins");
-        QTest::newRow("opening a project") << 1 << QVector<int>{11, 11, 11, 9} << 1;
-        QTest::newRow("confirming the current user") << 2 << QVector<int>{10, 10, 10, 12} << 0;
-        QTest::newRow("choosing a new user") << 3 << QVector<int>{11, 11, 11, 9} << 0;
+        // The last refusal says what follows from it.
+        QTest::addColumn<QString>("followed");
+        QTest::newRow("opening a project") << 1 << QVector<int>{11, 11, 11, 9} << 1
+                                           << "the project is closed; open it again to log in.";
+        QTest::newRow("confirming the current user")
+            << 2 << QVector<int>{10, 10, 10, 12} << 0
+            << "the confirmation is refused, and what it was asked for is not done.";
+        QTest::newRow("choosing a new user") << 3 << QVector<int>{11, 11, 11, 9} << 0
+                                             << "the user logged in before stays logged in.";
     }
     void threeFailuresCloseTheDialog()
     {
         QFETCH(int, mode);
         QFETCH(QVector<int>, codes);
         QFETCH(int, faultLogins);
+        QFETCH(QString, followed);
         ZMUsersContainer* users = ZMUsersContainer::instance();
         users->SetCurrent(m_pEngineer);
         QSignalSpy faults(users, &ZMUsersContainer::onFaultLogin);
@@ -140,7 +147,8 @@ private slots:
 
         QCOMPARE(m_pRecorder->systemCodes, codes);
         QCOMPARE(m_pRecorder->criticalTexts,
-                 QStringList({kAttemptsLeft.arg(2), kAttemptsLeft.arg(1), kAttemptsLeft.arg(0)}));
+                 QStringList({kAttemptsLeft.arg(2), kAttemptsLeft.arg(1),
+                              kAttemptsLeft.arg(0) + QStringLiteral(": ") + followed}));
         QCOMPARE(m_pRecorder->criticalTitles.value(0),
                  zm_rtm::Settings::instance()->GetProgramTitle());
         QCOMPARE(faults.count(), faultLogins);
@@ -323,6 +331,55 @@ private slots:
         ZMRTMLoginDialog dialog(ZMRTMLoginDialog::OpenProject, QString());
         attempt(dialog, QString(), QString());
         QVERIFY(!dialog.IsAccepted());
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
+    }
+
+    // An account with a login and no password (a runtime file the export's check never saw)
+    // logs nobody in with empty password field: anyone who knows the login would be let in. The
+    // refusal says why and where to mend it, and names no password.
+    void anAccountWithoutAPasswordLogsNobodyIn_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("byDefault");
+        for (const int mode :
+             {int(ZMRTMLoginDialog::OpenProject), int(ZMRTMLoginDialog::ChangeUser)}) {
+            const QByteArray when =
+                mode == ZMRTMLoginDialog::OpenProject ? "opening a project" : "choosing a new user";
+            QTest::newRow(when + ", a standard user") << mode << false;
+            QTest::newRow(when + ", the default group's only user") << mode << true;
+        }
+    }
+    void anAccountWithoutAPasswordLogsNobodyIn()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, byDefault);
+        UsersFixture users;
+        ZMCoreUserStandardElement* shift = users.AddUser(users.AddGroup(), "shift", QString());
+        ZMCoreUserDefaultElement* chief = users.AddBlankDefaultUser(users.AddDefaultGroup());
+        chief->GetSettings()->setLogin("chief");
+        const QString login = byDefault ? "chief" : "shift";
+        QVERIFY(!(byDefault ? chief->GetSettings()->HasPassword()
+                            : shift->GetSettings()->HasPassword()));
+        users.Container()->SetCurrent(nullptr);
+
+        ZMRTMLoginDialog dialog(mode, QString());
+        showReady(dialog);
+        enter(dialog, login, QString());
+        QVERIFY(!dialog.IsAccepted());
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
+        QCOMPARE(dialog.FailedAttempts(), 1);
+        QCOMPARE(m_pRecorder->criticalTexts.size(), 1);
+        const QString told = m_pRecorder->criticalTexts.first();
+        QVERIFY2(told.contains(QStringLiteral("\"%1\" has no password").arg(login)) &&
+                     told.contains("user's page") && told.contains("2 attempts left"),
+                 qPrintable(told));
+        QCOMPARE(m_pRecorder->customMessages.size(), 1);
+        QVERIFY(m_pRecorder->customMessages.first().message.contains(login));
+        // Anything else typed is a wrong password, as for any other account.
+        m_pRecorder->criticalTexts.clear();
+        waitOut();
+        enter(dialog, login, "guess");
+        QCOMPARE(m_pRecorder->criticalTexts, QStringList{kAttemptsLeft.arg(1)});
         QCOMPARE(ZMUsersContainer::instance()->GetCurrent(), nullptr);
     }
 
