@@ -10,6 +10,7 @@
 #include "zm_rtm/mainwindow.h"
 
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
@@ -36,15 +37,22 @@ struct Export
 const Export kFirst{3, 42};
 const Export kSecond{7, 77};
 
-// The project as one export writes it to path: the workstation without password system serving
-// R5 on serverPort, the register "Level" at the export's address and the start screen "Main" with
-// the number "Level" showing it. Both exports number the same elements in the same order from the
+// The project as one export writes it to path: the workstation without password system (its
+// default group may start and stop) serving R5 on serverPort, the register "Level" at the
+// export's address and the start screen "Main" with the number "Level" showing it. Both exports number the same elements in the same order from the
 // same id, so the register has the same id in both; its id is put in *levelId.
 bool writeExport(const QString& path, int devicePort, quint16 serverPort, const Export& at,
                  long* levelId)
 {
     zm_test::RuntimeProjectTree tree{100};
     ZMCoreARMElement* arm = zm_test::AddStation(tree, false);
+    // Without the password system the default user's group holds the rights: closing or opening
+    // over the running project stops it.
+    auto* defaults = dynamic_cast<ZMCoreUsersDefaultGroupElement*>(
+        tree.Add(tree.Add(arm, T::Users, QString()), T::Default_Users, QString()));
+    tree.Add(defaults, T::Default_User, QStringLiteral("operator"));
+    defaults->GetSettings()->setStartRTM(true);
+    defaults->GetSettings()->setStopRTM(true);
     arm->GetSettings().setUseServer(true);
     arm->GetSettings().setServerPort(serverPort);
     arm->GetSettings().setServerAllowedIPs(QStringLiteral("127.0.0.1"));
