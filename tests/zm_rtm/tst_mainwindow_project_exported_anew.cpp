@@ -39,8 +39,9 @@ const Export kSecond{7, 77};
 
 // The project as one export writes it to path: the workstation without password system (its
 // default group may start and stop) serving R5 on serverPort, the register "Level" at the
-// export's address and the start screen "Main" with the number "Level" showing it. Both exports number the same elements in the same order from the
-// same id, so the register has the same id in both; its id is put in *levelId.
+// export's address and the start screen "Main" with the number "Level" showing it. Both exports
+// number the same elements in the same order from the same id, so the register has the same id in
+// both; its id is put in *levelId.
 bool writeExport(const QString& path, int devicePort, quint16 serverPort, const Export& at,
                  long* levelId)
 {
