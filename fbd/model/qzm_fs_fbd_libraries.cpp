@@ -61,6 +61,22 @@ bool CZMFBDLibDescription::ExportsDescription(const QString& path)
     return zm_elf::ExportsSymbol(path, "GetZMLibDescription");
 }
 
+namespace {
+
+// Whether the file at path is a shared object this machine's dynamic loader could load, read
+// without loading it.
+bool loadableSharedObject(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    zm_elf::PluginDescriptor descriptor;
+    return zm_elf::ReadPluginDescriptor(file.handle(), kZMPluginDescriptorSymbol, descriptor) !=
+           zm_elf::DescriptorRead::NotLoadable;
+}
+
+} // namespace
+
 std::map<std::string, CZMFBDLibDescription>
 CZMFBDLibDescription::Scan(const QString& folder, Filter filter, QStringList* refusals)
 {
@@ -76,8 +92,16 @@ CZMFBDLibDescription::Scan(const QString& folder, Filter filter, QStringList* re
         return found;
     for (const QString& name : dir.entryList({"*.so"}, QDir::Files, QDir::Unsorted)) {
         const QString file = path + name;
-        if (!filter(file))
+        if (!filter(file)) {
+            // A damaged copy of a block library exports nothing either: told, so that the
+            // engineer whose blocks it should have made learns which file to replace.
+            if (refusals && !loadableSharedObject(file))
+                refusals->append(QStringLiteral("the file \"%1\" is no loadable shared library: "
+                                                "it is damaged or cut short; replace it with the "
+                                                "file of the install")
+                                     .arg(file));
             continue;
+        }
         QString refusal;
         void* handle = ZMPluginLoader::Open(file, kZMFBDBlockLibraryPlugin, &refusal);
         if (!handle && refusals && !refusal.isEmpty())
