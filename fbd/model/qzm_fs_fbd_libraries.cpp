@@ -61,22 +61,6 @@ bool CZMFBDLibDescription::ExportsDescription(const QString& path)
     return zm_elf::ExportsSymbol(path, "GetZMLibDescription");
 }
 
-namespace {
-
-// Whether the file at path is a shared object this machine's dynamic loader could load, read
-// without loading it.
-bool loadableSharedObject(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    zm_elf::PluginDescriptor descriptor;
-    return zm_elf::ReadPluginDescriptor(file.handle(), kZMPluginDescriptorSymbol, descriptor) !=
-           zm_elf::DescriptorRead::NotLoadable;
-}
-
-} // namespace
-
 std::map<std::string, CZMFBDLibDescription>
 CZMFBDLibDescription::Scan(const QString& folder, Filter filter, QStringList* refusals)
 {
@@ -95,11 +79,9 @@ CZMFBDLibDescription::Scan(const QString& folder, Filter filter, QStringList* re
         if (!filter(file)) {
             // A damaged copy of a block library exports nothing either: told, so that the
             // engineer whose blocks it should have made learns which file to replace.
-            if (refusals && !loadableSharedObject(file))
-                refusals->append(QStringLiteral("the file \"%1\" is no loadable shared library: "
-                                                "it is damaged or cut short; replace it with the "
-                                                "file of the install")
-                                     .arg(file));
+            const QString damage = refusals ? ZMPluginLoader::Damage(file) : QString();
+            if (!damage.isEmpty())
+                refusals->append(damage);
             continue;
         }
         QString refusal;

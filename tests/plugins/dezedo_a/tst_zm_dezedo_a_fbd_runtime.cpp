@@ -621,7 +621,7 @@ TEST_F(FireBlocksAtRunTime, AMissingOrDamagedBlockLibraryIsToldWithWhereToMendIt
         EXPECT_TRUE(told.contains(QStringLiteral("looked for in \"%1/\"").arg(folder.path())))
             << told.toStdString();
         EXPECT_EQ(told.contains(
-                      QStringLiteral("the file \"%1\" is no loadable shared library").arg(file)),
+                      QStringLiteral("The file \"%1\" is no loadable shared library").arg(file)),
                   c.present)
             << told.toStdString();
         // Each refused program is told once, not once per scan.

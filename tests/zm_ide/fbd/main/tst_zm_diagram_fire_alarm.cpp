@@ -323,7 +323,7 @@ TEST_F(DiagramFireAlarmLibrary, AMissingOrDamagedLibraryIsToldWithWhereToMendIt)
         EXPECT_TRUE(told.contains(QStringLiteral("looked for in \"%1/\"").arg(folder.path())))
             << told.toStdString();
         EXPECT_EQ(told.contains(
-                      QStringLiteral("the file \"%1\" is no loadable shared library").arg(file)),
+                      QStringLiteral("The file \"%1\" is no loadable shared library").arg(file)),
                   c.present)
             << told.toStdString();
         // The rest of the program is there to edit and simulate; the block's element stays.
