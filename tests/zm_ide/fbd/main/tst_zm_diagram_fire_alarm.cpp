@@ -300,12 +300,8 @@ TEST_F(DiagramFireAlarmLibrary, AMissingOrDamagedLibraryIsToldWithWhereToMendIt)
         zm_dezedo_a_test::DamagedLibraryCopies();
     ASSERT_FALSE(cases.empty()) << "the installed library cannot be read";
     buildFixture();
-    ZMCoreProgramFBD_Element_FBD* detector =
-        addBlock("IP", 5, 1, {pin("", tdIN), pin("V", tdIN)}, {pin("N", tdOUT)}, 1);
-    Zm::CZMFBDSettings record;
-    detector->GetFBDSettings(record);
-    record.lib_name = "zmdezedo_a_fbd.dll";
-    detector->SetFBDSettings(record);
+    addBlock("IP", 5, 1, {pin("", tdIN), pin("V", tdIN)}, {pin("N", tdOUT)}, 1,
+             "zmdezedo_a_fbd.dll");
     CZMFBDsList::SetLibraryFilter(&CZMFBDLibDescription::ExportsDescription);
     for (const zm_dezedo_a_test::LibraryCopy& c : cases) {
         SCOPED_TRACE(c.what);
