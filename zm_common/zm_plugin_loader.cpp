@@ -657,6 +657,23 @@ void ZMPluginLoader::SetBeforeLoadHook(BeforeLoadHook hook)
     beforeLoadHook() = hook;
 }
 
+QString ZMPluginLoader::Damage(const QString& path)
+{
+    if (!path.endsWith(QLatin1String(".so")))
+        return {};
+    QFile file(path);
+    zm_elf::PluginDescriptor descriptor;
+    if (file.open(QIODevice::ReadOnly) &&
+        zm_elf::ReadPluginDescriptor(file.handle(), kZMPluginDescriptorSymbol, descriptor) !=
+            zm_elf::DescriptorRead::NotLoadable)
+        return {};
+    return QCoreApplication::translate("ZMPluginLoader",
+                                       "The file \"%1\" is no loadable shared library: it is "
+                                       "damaged or cut short; replace it with the file of the "
+                                       "install.")
+        .arg(path);
+}
+
 QString ZMPluginLoader::Refusal(const QString& path, const ZMPluginDescriptor* found,
                                 const ZMPluginFamily& expected)
 {

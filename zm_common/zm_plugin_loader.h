@@ -52,6 +52,11 @@ public:
     using BeforeLoadHook = void (*)(const QString& path);
     static void SetBeforeLoadHook(BeforeLoadHook hook);
 
+    // Why a file named as a shared library ("*.so") is none this machine could load (damaged,
+    // cut short, or something else under that name), read without loading it; empty when it is
+    // one or is named otherwise. A scan that passes over files without its marker tells these.
+    static QString Damage(const QString& path);
+
     // Why the library at path, with descriptor found (null: it has none), is refused as a
     // plug-in of family expected; empty when it is one.
     static QString Refusal(const QString& path, const ZMPluginDescriptor* found,

@@ -217,6 +217,7 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
 {
     ZMFBDResult result;
     std::string unknown;
+    bool ofALibrary = false; // an unknown block names a library file, not a built-in class
     m_ModelBlocks = std::make_unique<ModelBlocks>();
     CZMFBDsList& list = m_ModelBlocks->list;
     for (std::size_t b = 0; b < m_Blocks.size(); ++b) {
@@ -260,13 +261,15 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
             continue;
         if (!unknown.empty())
             unknown += "; ";
+        ofALibrary = ofALibrary || block.record.lib_name != kEmbeddedLibrary;
         unknown += blockName(block.record, b) + " of class " +
                    std::to_string(block.record.class_id) + " in library \"" +
                    block.record.lib_name + "\"";
     }
-    // A library refused as stale or strange is the likely reason; the operator learns which.
-    if (!unknown.empty() && !CZMFBDsList::GetLibraryRefusals().isEmpty())
-        unknown += " (" + CZMFBDsList::GetLibraryRefusals().join("; ").toStdString() + ")";
+    // A library refused as stale or strange is the likely reason, or a file in the program
+    // folder that is damaged or missing: the operator learns which file to mend, and where.
+    if (ofALibrary)
+        unknown += "; " + CZMFBDsList::GetLibraryMendText().toStdString();
     if (!unknown.empty())
         fail(result, kResultUnknownBlock,
              "the diagram holds blocks no block library of the interpreter provides: " + unknown);

@@ -76,8 +76,14 @@ CZMFBDLibDescription::Scan(const QString& folder, Filter filter, QStringList* re
         return found;
     for (const QString& name : dir.entryList({"*.so"}, QDir::Files, QDir::Unsorted)) {
         const QString file = path + name;
-        if (!filter(file))
+        if (!filter(file)) {
+            // A damaged copy of a block library exports nothing either: told, so that the
+            // engineer whose blocks it should have made learns which file to replace.
+            const QString damage = refusals ? ZMPluginLoader::Damage(file) : QString();
+            if (!damage.isEmpty())
+                refusals->append(damage);
             continue;
+        }
         QString refusal;
         void* handle = ZMPluginLoader::Open(file, kZMFBDBlockLibraryPlugin, &refusal);
         if (!handle && refusals && !refusal.isEmpty())

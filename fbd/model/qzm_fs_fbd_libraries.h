@@ -72,7 +72,8 @@ public:
     // through that export "GetZMLibDescription"), by library name; of two with one name the
     // first listed stays. Without a filter nothing is loaded. Every library is closed again.
     // A library the plug-in loader refuses (another family or interface version, or none) is
-    // left out, and its refusal text appended to refusals when they are asked for.
+    // left out, and its refusal text appended to refusals when they are asked for; so is a file
+    // that is no loadable shared library at all (damaged or cut short), with a text naming it.
     static std::map<std::string, CZMFBDLibDescription> Scan(const QString& folder, Filter filter,
                                                             QStringList* refusals = nullptr);
 

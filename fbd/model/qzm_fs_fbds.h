@@ -55,8 +55,12 @@ public:
     // The descriptions of the block libraries found, by library name.
     static const std::map<std::string, CZMFBDLibDescription>& GetLibsDescriptionList();
     // What the plug-in loader said of the libraries the scan refused (another interface version,
-    // another family, no descriptor), for the program's report of blocks it cannot make.
+    // another family, no descriptor), and the files there that are no loadable library at all,
+    // for the program's report of blocks it cannot make.
     static QStringList GetLibraryRefusals();
+    // Where to mend a block library that gave no block: the folder the last scan looked in and
+    // the refusals above, as one text for the program's report.
+    static QString GetLibraryMendText();
     // Forgets the descriptions (closing their libraries) and refusals, so the next list scans
     // again.
     static void ReleaseLibsDescriptionList();

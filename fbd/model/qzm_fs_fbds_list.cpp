@@ -22,6 +22,7 @@ struct Libraries
 {
     std::mutex mutex;
     QString folder;
+    QString scanned; // the folder the descriptions and refusals come from
     CZMFBDLibDescription::Filter filter = nullptr;
     std::map<std::string, CZMFBDLibDescription> descriptions;
     QStringList refusals;
@@ -57,6 +58,9 @@ CZMFBDsList::CZMFBDsList(IZMDiagram* diagram) : CZMDiagramList(diagram)
     const QString folder = l.folder.isEmpty() && QCoreApplication::instance()
                                ? QCoreApplication::applicationDirPath()
                                : l.folder;
+    // A scan that found nothing runs again for the next list: it tells what it finds anew.
+    l.scanned = folder;
+    l.refusals.clear();
     if (!folder.isEmpty())
         l.descriptions = CZMFBDLibDescription::Scan(folder, l.filter, &l.refusals);
 }
@@ -88,6 +92,20 @@ QStringList CZMFBDsList::GetLibraryRefusals()
 {
     std::lock_guard guard(libraries().mutex);
     return libraries().refusals;
+}
+
+QString CZMFBDsList::GetLibraryMendText()
+{
+    std::lock_guard guard(libraries().mutex);
+    const Libraries& l = libraries();
+    QString text = l.scanned.isEmpty()
+                       ? QStringLiteral("no folder was given to look for block libraries in")
+                       : QStringLiteral("the block libraries are looked for in \"%1\": put the "
+                                        "library's file of the install there")
+                             .arg(l.scanned);
+    if (!l.refusals.isEmpty())
+        text += QStringLiteral(" (%1)").arg(l.refusals.join(QStringLiteral("; ")));
+    return text;
 }
 
 void CZMFBDsList::ReleaseLibsDescriptionList()

@@ -158,7 +158,12 @@ void ZMUnreliableLookEffect::draw(QPainter* painter)
     collecting.painter = painter;
     {
         const CollectingScope scope(&collecting);
+        // Drawing the source may leave the painter changed (it does for an item with children,
+        // such as a device symbol with its name label, which comes as a pixmap): the look is laid
+        // over the item in its own coordinates.
+        painter->save();
         drawSource(painter);
+        painter->restore();
     }
     if (m_Hidden())
         return;

@@ -39,8 +39,8 @@ public:
     void GetFBDSettings(long index, Zm::CZMFBDSettings& out) override
     {
         const CycleBlock& b = m_Case.blocks.at(std::size_t(index));
-        out = zm_fbd_test::Block(b.title, b.classId, unsigned(b.inputs.size()), b.outputs,
-                                 "Embedded");
+        out =
+            zm_fbd_test::Block(b.title, b.classId, unsigned(b.inputs.size()), b.outputs, b.library);
     }
     void GetFBDEntrySettings(long index, unsigned entry, CZMDirection direction,
                              Zm::CZMEntrySettings& out) override
@@ -48,13 +48,13 @@ public:
         using LT = CZMLinkType;
         if (direction == tdOUT) {
             const long reg = OutputRegisterOf(m_Case, index, long(entry));
-            out = reg < 0 ? zm_fbd_test::Pin(tdOUT, LT::NoLink)
-                          : zm_fbd_test::Pin(tdOUT, OutputLink(m_Case), reg);
+            const CZMDataDimension type = m_Case.blocks.at(std::size_t(index)).outputType;
+            out = reg < 0 ? zm_fbd_test::Pin(tdOUT, LT::NoLink, 0, 0, 0.0, type)
+                          : zm_fbd_test::Pin(tdOUT, OutputLink(m_Case), reg, 0, 0.0, type);
             return;
         }
         const CyclePin& p = m_Case.blocks.at(std::size_t(index)).inputs.at(entry);
-        out = zm_fbd_test::Pin(tdIN, p.link, p.block, p.output, 0.0,
-                               p.link == CZMLinkType::Constant ? p.type : dtLREAL);
+        out = zm_fbd_test::Pin(tdIN, p.link, p.block, p.output, 0.0, p.type);
         if (p.link == CZMLinkType::Constant)
             out.InitCZMData(p.value);
     }
@@ -82,15 +82,18 @@ public:
         values[name.toStdString()] = value;
         return true;
     }
-    void SetSpecialData(QStringList&) override {}
-    void SetSpecialButtonData(QStringList&) override {}
-    Zm::bool_t isValideId() override { return true; }
+    // The case's blocks are bound to no device: as the station's host, no ids are no valid ids,
+    // and a block works on its own inputs.
+    void SetSpecialData(QStringList& ids) override { m_bIds = !ids.isEmpty(); }
+    void SetSpecialButtonData(QStringList& ids) override { m_bIds = !ids.isEmpty(); }
+    Zm::bool_t isValideId() override { return m_bIds; }
     void UpdateData(QStringList, QList<double>) override {}
     void UpdateDataforNotifier(QStringList, int) override {}
     QList<double> GetSpecialData() override { return {}; }
 
 private:
     const CycleCase& m_Case;
+    bool m_bIds = true;
 };
 
 // What the runtime gave: the load's result, and of every cycle the watched outputs in watch

@@ -2,6 +2,7 @@
 // (tests/fbd/model/zm_fs_program_cycle_cases.h), for the simulation's differential test: the two
 // programs' builds of the FBD model never meet in one process, so the runtime's side runs here.
 //
+// The block libraries are looked for in the program folder of the build.
 // Arguments: the seed and the number of programs, "table" for the programs of the shared table
 // (Cases(), whose values are written out), or "case" for the one program standard input gives as
 // CaseText writes it. Output, for each program: a line
@@ -10,6 +11,7 @@
 
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_cycle_runner.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fs_fbds.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,8 @@ void print(std::uint32_t n, const zm_fs_cycle_test::CycleCase& c)
 {
     const zm_fs_cycle_test::CycleRun run = zm_fs_cycle_test::RunInInterpreter(c);
     std::printf("program %u %u\n", n, unsigned(run.load.code));
+    if (run.load.code != 0)
+        std::fprintf(stderr, "program %u is refused: %s\n", n, run.load.text.c_str());
     for (const std::vector<double>& cycle : run.outputs) {
         for (std::size_t w = 0; w < cycle.size(); ++w)
             std::printf("%s%a", w ? " " : "", cycle[w]);
@@ -41,6 +45,8 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
+    // The block libraries of the program folder, as the station finds them beside it.
+    CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
     if (zm_embedded_fbd::ClassIds().empty()) {
         std::fprintf(stderr, "the built-in blocks are not linked\n");
         return 1;

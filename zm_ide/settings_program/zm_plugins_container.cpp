@@ -24,8 +24,14 @@ void ZMPluginsContainer::PluginsScan()
         const QString path = dir.absoluteFilePath(name);
         // Only a library that exports the marker is loaded: the program directory also holds
         // the programs' own libraries, which must not be loaded a second time.
-        if (!zm_elf::ExportsSymbol(path, "isZMPlugin"))
+        if (!zm_elf::ExportsSymbol(path, "isZMPlugin")) {
+            // A damaged copy of a plug-in lacks the marker too: told, or its palette tab would
+            // go without a word.
+            const QString damage = ZMPluginLoader::Damage(path);
+            if (!damage.isEmpty())
+                m_Refusals.append(damage);
             continue;
+        }
         QString refusal;
         void* library = ZMPluginLoader::Open(path, kZMGraphicElementsPlugin, &refusal);
         if (!library) {

@@ -73,6 +73,10 @@ struct CycleBlock
     Zm::uint32_t classId;
     std::vector<CyclePin> inputs; // the disable input first
     unsigned outputs;
+    // The block library by its name in the records; a library other than the built-in blocks is
+    // found in the program folder.
+    std::string library = "Embedded";
+    CZMDataDimension outputType = dtLREAL;
 };
 
 struct CycleOutput
@@ -598,8 +602,8 @@ inline std::string CaseText(const CycleCase& c)
         out << ' ' << int(type);
     out << ' ' << c.blocks.size();
     for (const CycleBlock& b : c.blocks) {
-        out << ' ' << std::quoted(b.title) << ' ' << b.classId << ' ' << b.outputs << ' '
-            << b.inputs.size();
+        out << ' ' << std::quoted(b.title) << ' ' << b.classId << ' ' << std::quoted(b.library)
+            << ' ' << int(b.outputType) << ' ' << b.outputs << ' ' << b.inputs.size();
         for (const CyclePin& p : b.inputs) {
             out << ' ' << int(p.link);
             number(p.value);
@@ -650,7 +654,9 @@ inline CycleCase CaseOfText(const std::string& text)
         type = dimension();
     c.blocks.resize(count());
     for (CycleBlock& b : c.blocks) {
-        in >> std::quoted(b.title) >> b.classId >> b.outputs;
+        in >> std::quoted(b.title) >> b.classId >> std::quoted(b.library);
+        b.outputType = dimension();
+        in >> b.outputs;
         b.inputs.resize(count());
         for (CyclePin& p : b.inputs) {
             int link = 0;

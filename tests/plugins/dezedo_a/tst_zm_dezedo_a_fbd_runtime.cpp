@@ -17,6 +17,7 @@
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/plugins/dezedo_a/zm_dezedo_a_library_copies.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "fbd/model/qzm_fs_fbds.h"
@@ -25,6 +26,7 @@
 #include "zm_common/zm_trouble_hold.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -586,6 +588,53 @@ TEST_F(FireBlocksAtRunTime, ABlockWithoutIdsDecodesItsValueWhateverTheBlockBefor
         runStage(ZMStageStop);
         roots.removeAll(roots.last());
     }
+}
+
+// A program folder whose block library is missing or damaged (cut short by an interrupted copy,
+// emptied, overwritten with text): the program of the family's blocks does not run, the
+// operator's log says which block, in which folder the library is looked for and which file
+// there is damaged, and the drivers of the project go on reading the panel.
+TEST_F(FireBlocksAtRunTime, AMissingOrDamagedBlockLibraryIsToldWithWhereToMendIt)
+{
+    const std::vector<zm_dezedo_a_test::LibraryCopy> cases =
+        zm_dezedo_a_test::DamagedLibraryCopies();
+    ASSERT_FALSE(cases.empty()) << "the installed library cannot be read";
+    const QStringList& log = operatorLog();
+    for (const zm_dezedo_a_test::LibraryCopy& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString file = zm_dezedo_a_test::LayOutAsProgramFolder(c, folder.path());
+        ASSERT_FALSE(file.isEmpty());
+        m_log.clear();
+        slave.setHolding(kStateAddress, 0x0042);
+        ASSERT_NO_FATAL_FAILURE(detectorProgram());
+        startRun();
+        // The driver still reads the panel while the program is refused.
+        EXPECT_TRUE(cycleUntil([&] { return valueOf(reg) == 0x42; }));
+        EXPECT_EQ(valueOf(fire), 0) << "the program ran without its blocks";
+        ASSERT_FALSE(log.isEmpty());
+        const QString told = log.back();
+        EXPECT_TRUE(told.contains(QStringLiteral("block 1 \"IP\" of class 1 in library "
+                                                 "\"zmdezedo_a_fbd.dll\"")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("looked for in \"%1/\"").arg(folder.path())))
+            << told.toStdString();
+        EXPECT_EQ(told.contains(
+                      QStringLiteral("The file \"%1\" is no loadable shared library").arg(file)),
+                  c.present)
+            << told.toStdString();
+        // Each refused program is told once, not once per scan.
+        EXPECT_EQ(told.count(QStringLiteral("is no loadable shared library")), c.present ? 1 : 0)
+            << told.toStdString();
+        runStage(ZMStageStop);
+        // The next case's program comes in its place.
+        for (int r = roots.size() - 1; r >= 0; --r)
+            if (roots[r].data() == program)
+                roots.removeAt(r);
+    }
+    CZMFBDsList::ReleaseLibsDescriptionList();
+    CZMFBDsList::SetProgramDirPath(ZM_PROGRAM_DIR);
 }
 
 } // namespace

@@ -1,17 +1,21 @@
 // The fire-alarm graphic-element plug-in: the tab it fills in the real palette when loaded from the
 // program directory, and what it hands a recording palette when loaded by hand (entries, icons
-// from its compiled-in resources, a new object after each release).
+// from its compiled-in resources, a new object after each release); a damaged copy in the program
+// directory is told to the engineer among the refused plug-ins instead of a tab gone without a
+// word.
 
 #include "zm_common/plugins/izm_graphic_elements_container_interface.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+#include "tests/plugins/dezedo_a/zm_dezedo_a_library_copies.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <QFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -229,6 +233,33 @@ TEST_F(DezedoAPaletteTest, TheProgramDirectoryPluginGetsItsTabOnceWithEveryEleme
         expected.push_back(21);
         expected.push_back(23);
         EXPECT_EQ(ids, expected) << opening;
+    }
+}
+
+// The scan of a program directory whose fire-alarm plug-in is damaged: no plug-in is taken from
+// it and the file is among the refusals the engineer is shown; a missing one is no refusal.
+TEST(DezedoAPlugin, ADamagedCopyInTheProgramDirectoryIsToldAmongTheRefusals)
+{
+    ZMSingletonReset<ZMPluginsContainer> container;
+    const char kFile[] = "libzm_dezedo_a.so";
+    const std::vector<zm_dezedo_a_test::LibraryCopy> cases =
+        zm_dezedo_a_test::DamagedLibraryCopies(kFile);
+    ASSERT_FALSE(cases.empty()) << "the installed plug-in cannot be read";
+    for (const zm_dezedo_a_test::LibraryCopy& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString file = zm_dezedo_a_test::LayOut(c, folder.path(), kFile);
+        ASSERT_FALSE(file.isEmpty());
+        container.release();
+        ZMPluginsContainer::instance(folder.path() + QLatin1Char('/'))->PluginsScan();
+        EXPECT_TRUE(ZMPluginsContainer::instance(QString())->GetPlugins().isEmpty());
+        const QStringList expected{
+            QStringLiteral("The file \"%1\" is no loadable shared library: it is damaged or cut "
+                           "short; replace it with the file of the install.")
+                .arg(file)};
+        EXPECT_EQ(ZMPluginsContainer::instance(QString())->GetRefusals(),
+                  c.present ? expected : QStringList());
     }
 }
 

@@ -166,10 +166,16 @@ void ZMDiagramMainWidget::loadBlock(ZMCoreProgramFBD_Element_FBD* tree)
         // The block's class is not installed: the program keeps its element, untouched and
         // unlinked, so that saving loses nothing.
         tree->SetHandlerElement(nullptr);
+        // A block of a library file names the file's folder and what is wrong with the files
+        // there, so the engineer knows which file to mend.
+        const QString mend = record.lib_name == "Embedded"
+                                 ? QString()
+                                 : QStringLiteral("; ") + CZMFBDsList::GetLibraryMendText();
         warn(tr("The block \"%1\" (library \"%2\", class %3) of the FBD program cannot be made; "
-                "it is left out of the diagram.")
+                "it is left out of the diagram%4.")
                  .arg(QString::fromStdString(record.title), QString::fromStdString(record.lib_name))
-                 .arg(record.class_id));
+                 .arg(record.class_id)
+                 .arg(mend));
         return;
     }
     Zm::CZMEntrySettings pin;

@@ -2,8 +2,11 @@
 // user: a dropped zone block is placed only once its dialog binds it to a zone of a control
 // panel, a double click on it rebinds it (to an existing zone or to one the dialog makes), and
 // undo and redo take the block's ids, the placing and the zone the dialog made back and forth.
+// A program of the library's blocks opened where the library is missing or damaged tells the
+// engineer where the library is looked for and which file there is damaged, and keeps the rest.
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
+#include "tests/plugins/dezedo_a/zm_dezedo_a_library_copies.h"
 
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_id_container.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -273,6 +277,58 @@ TEST_F(DiagramFireAlarm, AZoneTheDialogMakesIsUndoneAndRedoneWithTheBinding)
     widget()->DoRedo();
     EXPECT_EQ(block(2)->GetSpecialID(), made);
     EXPECT_TRUE(exists(made[0]));
+}
+
+// The fixture's program with a detector block of the fire-alarm library, opened with the block
+// libraries looked for in a folder where that library is missing or damaged.
+class DiagramFireAlarmLibrary : public DiagramHost
+{
+protected:
+    void TearDown() override
+    {
+        host.reset();
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        CZMFBDsList::SetProgramDirPath(QString());
+        CZMFBDsList::SetLibraryFilter(nullptr);
+        DiagramHost::TearDown();
+    }
+};
+
+TEST_F(DiagramFireAlarmLibrary, AMissingOrDamagedLibraryIsToldWithWhereToMendIt)
+{
+    const std::vector<zm_dezedo_a_test::LibraryCopy> cases =
+        zm_dezedo_a_test::DamagedLibraryCopies();
+    ASSERT_FALSE(cases.empty()) << "the installed library cannot be read";
+    buildFixture();
+    addBlock("IP", 5, 1, {pin("", tdIN), pin("V", tdIN)}, {pin("N", tdOUT)}, 1,
+             "zmdezedo_a_fbd.dll");
+    CZMFBDsList::SetLibraryFilter(&CZMFBDLibDescription::ExportsDescription);
+    for (const zm_dezedo_a_test::LibraryCopy& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString file = zm_dezedo_a_test::LayOutAsProgramFolder(c, folder.path());
+        ASSERT_FALSE(file.isEmpty());
+        warnings.clear();
+        open();
+        ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        const QString told = warnings[0];
+        EXPECT_TRUE(told.contains(QStringLiteral("\"IP\" (library \"zmdezedo_a_fbd.dll\", "
+                                                 "class 1)")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("looked for in \"%1/\"").arg(folder.path())))
+            << told.toStdString();
+        EXPECT_EQ(told.contains(
+                      QStringLiteral("The file \"%1\" is no loadable shared library").arg(file)),
+                  c.present)
+            << told.toStdString();
+        // The rest of the program is there to edit and simulate; the block's element stays.
+        EXPECT_EQ(host->GetFBDsList()->GetCount(), 2);
+        EXPECT_EQ(std::count_if(program->GetChildren().begin(), program->GetChildren().end(),
+                                [](const auto& e) { return e->GetType() == ZMElementType::FBD; }),
+                  3);
+        host.reset();
+    }
 }
 
 } // namespace

@@ -143,11 +143,13 @@ protected:
     ZMCoreProgramFBD_Element_FBD* addBlock(const char* title, int x, int y,
                                            std::vector<Zm::CZMEntrySettings> inputs,
                                            std::vector<Zm::CZMEntrySettings> outputs,
-                                           Zm::uint32_t classId = kTestClass)
+                                           Zm::uint32_t classId = kTestClass,
+                                           const std::string& library = "Embedded")
     {
         auto* tree = add<ZMCoreProgramFBD_Element_FBD>(ZMElementType::FBD);
         Zm::CZMFBDSettings record;
         record.class_id = classId;
+        record.lib_name = library;
         record.title = title;
         record.index_x = x;
         record.index_y = y;

@@ -9,7 +9,9 @@
 // side runs in zm_fbd_intrpr_cycles_helper, a process of its own, since the two programs' builds
 // of the FBD model never meet in one process; what the diagram stores of a program (after a change
 // of the order of recalculation too) reaches it as text. ZM_FBD_DIFFERENTIAL_SEED and
-// ZM_FBD_DIFFERENTIAL_PROGRAMS choose another seed (one) or number of programs per seed.
+// ZM_FBD_DIFFERENTIAL_PROGRAMS choose another seed (one) or number of programs per seed. The
+// fire-alarm block library's blocks, found in the program folder by both, run on a table of
+// state words and commands, values a lost device leaves among them.
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
 
@@ -135,7 +137,8 @@ CycleCase storedCase(const CycleCase& c, const ZMCoreProgramFBDElement& program)
             continue;
         Zm::CZMFBDSettings record;
         block->GetFBDSettings(record);
-        CycleBlock b{record.title, record.class_id, {}, unsigned(block->EntryOutCount())};
+        CycleBlock b{
+            record.title, record.class_id, {}, unsigned(block->EntryOutCount()), record.lib_name};
         for (int n = 0; n < block->EntryInCount(); ++n) {
             Zm::CZMEntrySettings pin;
             block->GetEntryInSettings(n, pin);
@@ -145,6 +148,7 @@ CycleCase storedCase(const CycleCase& c, const ZMCoreProgramFBDElement& program)
         for (int n = 0; n < block->EntryOutCount(); ++n) {
             Zm::CZMEntrySettings pin;
             block->GetEntryOutSettings(n, pin);
+            b.outputType = pin.value.dimension;
             const long w = pin.index_0 - long(c.inputs.size());
             if (pin.EntryLinkType == OutputLink(c) && w >= 0 && w < long(watched.size()))
                 watched[std::size_t(w)] = {long(stored.blocks.size()), n};
@@ -364,6 +368,93 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         EXPECT_GT(bothWays, 0);
         EXPECT_GT(readBothWays, 0);
         EXPECT_GT(restarted, 0);
+    }
+}
+
+// The fire-alarm blocks as an engineer tries them before the devices are there: a detector and a
+// loop block bound to no device, their "Значение" fed with state words (among them values a lost
+// or garbled device value leaves: beyond the word, negative, infinite, not a number) and the
+// detector's commands with none, one or two at once. Both paths give every output alike in every
+// cycle, and the detector's "Норма" and command code are the table's.
+class FireBlocksAgainstRuntime : public CycleSimulation
+{
+protected:
+    void SetUp() override
+    {
+        CycleSimulation::SetUp();
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        CZMFBDsList::SetLibraryFilter(&CZMFBDLibDescription::ExportsDescription);
+        CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+    }
+    void TearDown() override
+    {
+        CycleSimulation::TearDown();
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        CZMFBDsList::SetProgramDirPath(QString());
+        CZMFBDsList::SetLibraryFilter(nullptr);
+    }
+};
+
+TEST_F(FireBlocksAgainstRuntime, TheFamilysBlocksGiveTheSameOutputsOnBothPaths)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    struct Step
+    {
+        double value, reset, lock, unlock;
+        // The detector's "Норма" (not a number: as the pin's word conversion gives it, alike on
+        // both paths) and "Команда управления".
+        double normal, command;
+    };
+    const Step steps[] = {
+        {0x41, 0, 0, 0, 1, 0},    {0x42, 1, 0, 0, 0, 3}, {0x42, 1, 0, 0, 0, 3},
+        {0x400, 0, 1, 0, 0, 4},   {0x41, 1, 1, 0, 1, 0}, {0xFFFF, 0, 0, 1, 1, 5},
+        {70000, 0, 0, 0, nan, 0}, {-1, 0, 0, 0, nan, 0}, {nan, 1, 0, 0, nan, 3},
+        {inf, 0, 0, 0, nan, 0},   {0x41, 0, 0, 0, 1, 0},
+    };
+    CycleCase c{"fire-alarm blocks on their own inputs", {}, 0, 1, {}, nullptr};
+    c.inputs.resize(4);
+    c.inputTypes = {dtLREAL, dtUINT, dtUINT, dtUINT};
+    for (const Step& s : steps) {
+        c.inputs[0].push_back(s.value);
+        c.inputs[1].push_back(s.reset);
+        c.inputs[2].push_back(s.lock);
+        c.inputs[3].push_back(s.unlock);
+        c.cycles.push_back(s.normal);
+    }
+    const auto word = [](long reg) { return CyclePin{CZMLinkType::RegisterIn, 0, reg, 0, dtUINT}; };
+    const std::string library = "zmdezedo_a_fbd.dll";
+    c.blocks = {
+        {"IP", 1, {Const(0, dtUINT), word(0), word(1), word(2), word(3)}, 12, library, dtUINT},
+        {"Loop", 14, {Const(0, dtUINT), word(0), word(1), word(2), word(3)}, 11, library, dtUINT}};
+    // Every output of both, the detector's command code second.
+    c.alsoWatched.push_back({0, 11});
+    for (long k = 0; k < 12; ++k)
+        if (k != 1 && k != 11)
+            c.alsoWatched.push_back({0, k});
+    for (long k = 0; k < 11; ++k)
+        c.alsoWatched.push_back({1, k});
+    c.watchedTypes.assign(Watched(c).size(), dtUINT);
+
+    openCase(c);
+    const Run simulated = runOnce(c, true);
+    ASSERT_TRUE(simulated.ended);
+    EXPECT_TRUE(simulated.messages.isEmpty()) << simulated.messages.join('\n').toStdString();
+    // What the diagram stores is what the station runs.
+    const CycleCase stored = storedCase(c, *program);
+    ASSERT_EQ(stored.blocks.size(), 2u);
+    EXPECT_EQ(stored.blocks[0].library, library);
+    const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(stored));
+    ASSERT_EQ(runtime.size(), 1u);
+    EXPECT_EQ(disagreement(stored, simulated.outputs, runtime[0]), "") << Describe(stored);
+    ASSERT_EQ(simulated.outputs.size(), std::size(steps));
+    ASSERT_EQ(runtime[0].outputs.size(), std::size(steps));
+    // Both paths agree (above): the simulation's values stand for both.
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        if (!std::isnan(steps[k].normal)) {
+            EXPECT_EQ(simulated.outputs[k][0], steps[k].normal) << "cycle " << k;
+        }
+        EXPECT_EQ(simulated.outputs[k][1], steps[k].command) << "cycle " << k;
     }
 }
 

@@ -63,6 +63,13 @@ protected:
         return record;
     }
 
+    // A linked pin of the given type, as the pins a block declares are stored.
+    static Zm::CZMEntrySettings typed(Zm::CZMEntrySettings record, CZMDataDimension type)
+    {
+        record.value = CZMData(type, zmdtValue, 0.0);
+        return record;
+    }
+
     // The case in a new program, opened in the diagram host.
     void openCase(const zm_fs_cycle_test::CycleCase& c)
     {
@@ -84,13 +91,15 @@ protected:
             for (const CyclePin& p : block.inputs)
                 inputs.push_back(p.link == CZMLinkType::Constant
                                      ? typedConstant(p)
-                                     : pin("I", tdIN, p.link, p.block, p.output));
+                                     : typed(pin("I", tdIN, p.link, p.block, p.output), p.type));
             for (unsigned k = 0; k < block.outputs; ++k) {
                 const long reg = OutputRegisterOf(c, long(b), long(k));
-                outputs.push_back(reg < 0 ? pin("O", tdOUT)
-                                          : pin("O", tdOUT, OutputLink(c), reg, 0));
+                outputs.push_back(
+                    typed(reg < 0 ? pin("O", tdOUT) : pin("O", tdOUT, OutputLink(c), reg, 0),
+                          block.outputType));
             }
-            addBlock(block.title.c_str(), 2 + 3 * int(b), 1, inputs, outputs, block.classId);
+            addBlock(block.title.c_str(), 2 + 3 * int(b), 1, inputs, outputs, block.classId,
+                     block.library);
         }
         program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
         open();
