@@ -212,6 +212,55 @@ private slots:
         QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(), marked);
     }
 
+    // A build error leads to the place the compiler found it at in the text the editor shows,
+    // also after a block end on the same line (it reaches the compiler with a semicolon of its
+    // own, which once put every later column of the line one further) and after lines added
+    // above it: the build log's line and the caret the build leaves name the one character
+    // the compiler complains of.
+    void aBuildErrorLeadsToThePlaceInTheEditorsText_data()
+    {
+        QTest::addColumn<QString>("faulty");
+        QTest::addColumn<QStringList>("above"); // lines added above it before a second build
+        QTest::newRow("plain") << "  a := a +;" << QStringList{"  a := a + 1;"};
+        QTest::newRow("after a block end")
+            << "  if a > 0 then a := 1; end_if a := a +;" << QStringList{"  a := 2;", "  a := 3;"};
+        QTest::newRow("after two block ends")
+            << "  if a > 0 then a := 1; end_if  while a > 5 do a := a - 1; end_while a := a +;"
+            << QStringList{"  if a > 0 then a := 1; end_if"};
+    }
+    void aBuildErrorLeadsToThePlaceInTheEditorsText()
+    {
+        QFETCH(QString, faulty);
+        QFETCH(QStringList, above);
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        editor->SourceEditor()->InsertString(3, faulty, false);
+        QCoreApplication::processEvents();
+        for (int build = 0; build < 2; ++build) {
+            if (build == 1) {
+                for (const QString& line : above)
+                    editor->SourceEditor()->InsertString(3, line, false);
+                QCoreApplication::processEvents();
+            }
+            editor->OnCompile();
+            const QString log = editor->BottomPanel()->BuildLog()->toPlainText();
+            const QRegularExpressionMatch error =
+                QRegularExpression("^Error: Line (\\d+), Column (\\d+): The expression was "
+                                   "expected but ';' found",
+                                   QRegularExpression::MultilineOption)
+                    .match(log);
+            QVERIFY2(error.hasMatch(), qPrintable(log));
+            const int line = error.captured(1).toInt();
+            const int column = error.captured(2).toInt();
+            const QStringList text = lines(editor);
+            QVERIFY2(line >= 1 && line <= text.size(), qPrintable(log));
+            QCOMPARE(text.at(line - 1), faulty);
+            QCOMPARE(faulty.mid(column - 1), QStringLiteral(";"));
+            QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(),
+                     QPoint(column - 1, line - 1));
+        }
+    }
+
     // The export for the runtime tells the first error of a build that failed, with the place to
     // mend, as the build log showed it; once the text changes, that error no longer stands.
     void theExportTellsTheErrorOfTheLastBuild()
