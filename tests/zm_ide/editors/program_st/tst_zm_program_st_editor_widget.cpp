@@ -24,6 +24,7 @@
 #include "zm_ide/main_window/mainwindow_program_st_commands.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
@@ -259,6 +260,38 @@ private slots:
             QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(),
                      QPoint(column - 1, line - 1));
         }
+    }
+
+    // A build error inside a folded block leads to its line with the fold open, from the build
+    // and from its line in the build log: the caret once stood on the hidden line, nowhere to be
+    // seen, and what was typed went there.
+    void aBuildErrorInAFoldedBlockOpensTheFold()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        for (const char* line : {"  end_if", "    a := a +;", "  if a > 0 then"})
+            editor->SourceEditor()->InsertString(3, QString::fromLatin1(line), false);
+        QCoreApplication::processEvents();
+        QProgramSTEditorCtrl* ctrl = editor->SourceEditor()->GetEditor();
+        const int faulty = lines(editor).indexOf(QStringLiteral("    a := a +;"));
+        QVERIFY(faulty > 0);
+        const QString place =
+            QStringLiteral("Line %1, Column 13: The expression was expected").arg(faulty + 1);
+        const auto shown = [ctrl] {
+            return ctrl->GetDisplayStrings()->GetVisibleIndex(ctrl->GetCaretPos().y()) >= 0;
+        };
+        ctrl->CollapseAll();
+        QVERIFY(ctrl->GetDisplayStrings()->GetVisibleIndex(faulty) < 0);
+        editor->OnCompile();
+        const QString log = editor->BottomPanel()->BuildLog()->toPlainText();
+        QVERIFY2(log.contains(place), qPrintable(log));
+        QCOMPARE(ctrl->GetCaretPos(), QPoint(12, faulty));
+        QVERIFY(shown());
+        ctrl->CollapseAll();
+        editor->DoGoTo(1, 1, 0);
+        editor->BottomPanel()->BuildLog()->doGoTo(QStringLiteral("Error: ") + place);
+        QCOMPARE(ctrl->GetCaretPos(), QPoint(12, faulty));
+        QVERIFY(shown());
     }
 
     // The export for the runtime tells the first error of a build that failed, with the place to
