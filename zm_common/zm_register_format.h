@@ -23,15 +23,18 @@ constexpr int kFloat = 2;
 // Why value cannot go to the item (a holding register when holding, a coil otherwise), as a
 // clause such as "-1 is outside the 16-bit unsigned range 0 to 65535"; empty when it holds it.
 // A holding register of format 0 holds the whole numbers 0 to 65535, of format 1 0 to 4294967295
-// (a fraction is cut toward zero), of format 2 the finite floats; a coil any number. Not a number
-// fits nothing: sent as it would be wrapped, it would reach the device as another value.
+// (a fraction is cut toward zero), of format 2 the finite floats; a coil 0 and 1 alone: sent as
+// "on when above 0", 2 or 0.5 would reach the device as 1 and -3 as 0, answered as written. Not a
+// number fits nothing: sent as it would be wrapped, it would reach the device as another value.
 inline QString OutOfFormat(bool holding, double value, int format)
 {
     if (std::isnan(value))
         return QStringLiteral("the value is not a number");
-    if (!holding)
-        return QString();
     const QString number = QString::number(value, 'g', 17);
+    if (!holding)
+        return value == 0.0 || value == 1.0
+                   ? QString()
+                   : QStringLiteral("%1 is neither 0 (off) nor 1 (on)").arg(number);
     if (format == kFloat)
         return std::fabs(value) <= FLT_MAX
                    ? QString()

@@ -96,6 +96,35 @@ QString failureText(Zm::uint32_t code)
     }
 }
 
+// Where the engineer mends what a run's code says, for the codes the interpreter names to its
+// hosts: a station nobody watches is told what to do, not only what went wrong. Empty for the
+// others.
+QString mendText(Zm::uint32_t code)
+{
+    using namespace zm_st_interpretator;
+    const QString rebuild =
+        QStringLiteral(", then build the program and export the project again.");
+    switch (code) {
+    case kResultDivisionByZero:
+        return QStringLiteral(" Mend it in the development environment: a divisor that may be 0 "
+                              "needs a test before its division") +
+               rebuild;
+    case kResultHostEntryMissing:
+        return QStringLiteral(" Add the variable to the program in the development environment, "
+                              "or remove its declaration") +
+               rebuild;
+    case kResultCallsTooDeep:
+        return QStringLiteral(" Mend it in the development environment") + rebuild;
+    case kResultRunBudgetSpent:
+        return QStringLiteral(" A loop that is to end needs its condition mended in the "
+                              "development environment; a run that needs more passes, a larger "
+                              "\"run_budget\" in the program's properties; then export the "
+                              "project again.");
+    default:
+        return QString();
+    }
+}
+
 // Where in the program's source its last run failed, as a record tells it: " at line L, column
 // C", so that the engineer knows what to mend; empty when the interpreter cannot tell (a library
 // without the export, code compiled without its table of places).
@@ -143,12 +172,14 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
         if (fresh)
             zm_core::LogForOperator(
                 QStringLiteral("malfunction"),
-                name + QStringLiteral("a run did not end within its budget of %1 loop passes "
-                                      "and calls and was stopped (code %2)%3; the next run "
-                                      "starts afresh.")
-                           .arg(runBudget(program))
-                           .arg(code)
-                           .arg(faultPlace(state.interpreter.get())),
+                name +
+                    QStringLiteral("a run did not end within its budget of %1 loop passes "
+                                   "and calls and was stopped (code %2)%3; the next run "
+                                   "starts afresh.")
+                        .arg(runBudget(program))
+                        .arg(code)
+                        .arg(faultPlace(state.interpreter.get())) +
+                    mendText(code),
                 program.GetName());
         state.budgetSpent = true;
         return;
@@ -170,9 +201,10 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
             : QStringLiteral("a run of the program failed%1 (code %2)%3; its outputs keep "
                              "their last values and are unreliable until a run ends without a "
                              "fault.")
-                  .arg(failureText(code))
-                  .arg(code)
-                  .arg(faultPlace(state.interpreter.get()));
+                      .arg(failureText(code))
+                      .arg(code)
+                      .arg(faultPlace(state.interpreter.get())) +
+                  mendText(code);
     zm_core::LogForOperator(QStringLiteral("malfunction"), name + what, program.GetName());
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_outside_write.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
@@ -469,10 +470,13 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
         const double farValue = slotOf(*farData, true).to_double();
         const CZMData own = slotOf(data, true);
         // A number the tag's type cannot hold would go out as another one (70000 into a UINT
-        // register as 4464, -1 as 65535, no number as 0) and be answered as written. A tag of
+        // register as 4464, -1 as 65535, no number as 0) and be answered as written; so would
+        // one its device's item cannot hold (2 into a coil, whose tag is a UINT, as 1). A tag of
         // a type without numbers takes what it took before.
         const bool numeric = own.type == zmdtValue && isNumericDimension(own.dimension);
-        const QString unfit = numeric ? zm_value_fit::Refusal(own, farValue) : QString();
+        QString unfit = numeric ? zm_value_fit::Refusal(own, farValue) : QString();
+        if (unfit.isEmpty())
+            unfit = zm_outside_write::ValueRefusal(*tag, farValue);
         if (!unfit.isEmpty()) {
             refuseLinkValue(driver, tag, *far, farValue, unfit);
             continue;

@@ -481,14 +481,18 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
          "c := 100 / d; END_PROGRAM\n",
          0,
          "a run of the program failed: a division by zero (code 15) at line 2, column 10; its "
-         "outputs keep",
+         "outputs keep their last values and are unreliable until a run ends without a fault. "
+         "Mend it in the development environment: a divisor that may be 0 needs a test before its "
+         "division, then build the program and export the project again.",
          "ST program \"P\": a run ended without a fault again; its outputs are current."},
         {"endless loop",
          "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
          "WHILE d = 0 DO c := c + 1; END_WHILE; c := 100 / d; END_PROGRAM\n",
          0,
          "did not end within its budget of 10000 loop passes and calls and was stopped (code 66) "
-         "at line 2, column 1; the next run starts afresh.",
+         "at line 2, column 1; the next run starts afresh. A loop that is to end needs its "
+         "condition mended in the development environment; a run that needs more passes, a "
+         "larger \"run_budget\" in the program's properties; then export the project again.",
          "ST program \"P\": a run ended within its budget again."},
         {"endless recursion",
          "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR\n"
@@ -498,7 +502,9 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
          0,
          "a run of the program failed: the program called functions 4001 deep, past the 4000 a "
          "run may go: a function that calls itself needs a case that ends the calls (code 67) at "
-         "line 2, column 26; its outputs keep",
+         "line 2, column 26; its outputs keep their last values and are unreliable until a run "
+         "ends without a fault. Mend it in the development environment, then build the program "
+         "and export the project again.",
          "ST program \"P\": a run ended without a fault again; its outputs are current."},
     };
     for (const auto& c : cases) {
@@ -564,7 +570,9 @@ TEST_F(ProgramsTest, AFaultWithoutASourcePlaceIsToldAsBefore)
     ASSERT_NE(withoutExport.Handle(), nullptr);
     const QString told = QStringLiteral(
         "ST program \"P\": a run of the program failed: a division by zero (code 15); its outputs "
-        "keep their last values and are unreliable until a run ends without a fault.");
+        "keep their last values and are unreliable until a run ends without a fault. Mend it in "
+        "the development environment: a divisor that may be 0 needs a test before its division, "
+        "then build the program and export the project again.");
     const struct
     {
         const char* what;

@@ -464,13 +464,17 @@ TEST_F(CommandsTest, ANumberTheDevicesRegisterCannotHoldIsRefusedWithTheMastersR
     };
     const struct
     {
+        ZMCoreBaseElement* target;
         double value;
         bool slider; // a position, else a passed value
         const char* why;
     } cases[] = {
-        {70000, true, "70000 is outside the 16-bit unsigned range 0 to 65535"},
-        {-5, false, "-5 is outside the 16-bit unsigned range 0 to 65535"},
-        {65536, false, "65536 is outside the 16-bit unsigned range 0 to 65535"},
+        {word, 70000, true, "70000 is outside the 16-bit unsigned range 0 to 65535"},
+        {word, -5, false, "-5 is outside the 16-bit unsigned range 0 to 65535"},
+        {word, 65536, false, "65536 is outside the 16-bit unsigned range 0 to 65535"},
+        // The master sends a coil "on" for any number above 0: 70000 would reach it as 1.
+        {coil, 70000, true, "70000 is neither 0 (off) nor 1 (on)"},
+        {coil, 0.5, false, "0.5 is neither 0 (off) nor 1 (on)"},
     };
     for (const auto& c : cases) {
         m_lLog.clear();
@@ -478,27 +482,29 @@ TEST_F(CommandsTest, ANumberTheDevicesRegisterCannotHoldIsRefusedWithTheMastersR
         {
             const Input input(main);
             if (c.slider)
-                Bus()->ChangePosition(word, 0, c.value, QStringLiteral("moved"));
+                Bus()->ChangePosition(c.target, 0, c.value, QStringLiteral("moved"));
             else
-                Bus()->PassValue(word, 0, c.value, 0, QStringLiteral("set"), true);
+                Bus()->PassValue(c.target, 0, c.value, 0, QStringLiteral("set"), true);
         }
-        EXPECT_DOUBLE_EQ(stored(word), 0) << c.value;
-        const QString text = QStringLiteral("The change of \"word\" was refused: %1, which its "
-                                            "Modbus register cannot hold.")
-                                 .arg(QString::fromLatin1(c.why));
+        EXPECT_DOUBLE_EQ(stored(c.target), 0) << c.value;
+        const QString text =
+            QStringLiteral("The change of \"%1\" was refused: %2, which its "
+                           "Modbus %3 cannot hold.")
+                .arg(c.target->GetName(), QString::fromLatin1(c.why),
+                     c.target == coil ? QStringLiteral("coil") : QStringLiteral("register"));
         ASSERT_EQ(m_lLog.size(), 1u) << c.value;
         EXPECT_EQ(m_lLog[0].message, text);
         EXPECT_EQ(m_lLog[0].category, QStringLiteral("command"));
         EXPECT_EQ(m_lTold, QStringList{text});
     }
-    // What it holds is stored; a coil takes any number.
+    // What it holds is stored.
     {
         const Input input(main);
         Bus()->PassValue(word, 0, 65535, 0, QString(), false);
-        Bus()->ChangePosition(coil, 0, 70000, QString());
+        Bus()->ChangePosition(coil, 0, 1, QString());
     }
     EXPECT_DOUBLE_EQ(stored(word), 65535);
-    EXPECT_NE(stored(coil), 0);
+    EXPECT_DOUBLE_EQ(stored(coil), 1);
 }
 
 // A tag under manual control in the debug window is neither read nor written: a number the

@@ -6,7 +6,7 @@
 // device is off, the level the program reads is unreliable, and so is all it computes from it: the
 // command, and the variable a screen shows it through, whichever block writes it; and no such
 // value reaches the valves. Beside it, ST programs run each cycle by the real compiler and
-// interpreter between the same devices.
+// interpreter between the same devices, one of them with outputs its registers cannot hold.
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
@@ -20,7 +20,10 @@
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 #include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <QTemporaryDir>
@@ -94,6 +97,34 @@ protected:
     {
         to->GetSettings().GetLinks().LoadLink(to->GetID(), from, ZMLinkType::property, tdIN,
                                               dtLREAL, false, QString(), QString(), QString());
+    }
+
+    // An ST program run each cycle, built from source by the real compiler for the real
+    // interpreter; ids from id on.
+    ZMCoreProgramSTElement* addStProgram(long& id, const char* name, const QByteArray& source)
+    {
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(folder.path(), source, {});
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.console.toStdString();
+        auto* st = new ZMCoreProgramSTElement(nullptr, ZMElementType::Program_ST, ++id,
+                                              QString::fromLatin1(name));
+        programs.append(QSharedPointer<ZMCoreBaseElement>(st));
+        st->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compiled.code));
+        st->m_hModuleDll = plugins.Open("libzm_st_intrpr.so");
+        return st;
+    }
+    // The program's variable of an input or output its source declares of type.
+    ZMCoreProgramSTElement_Variable* addStVariable(ZMCoreProgramSTElement* st, long& id,
+                                                   const char* name, CZMDirection direction,
+                                                   const char* type = "LREAL")
+    {
+        auto* v =
+            addChild(st, new ZMCoreProgramSTElement_Variable(st, ZMElementType::Program_ST_Variable,
+                                                             ++id, QString::fromLatin1(name)));
+        v->GetSettings().setVariableName(QString::fromLatin1(name));
+        v->GetSettings().setVariableText(QStringLiteral("%1 : %2;").arg(name, type));
+        v->GetSettings().setDirection(direction);
+        return v;
     }
 
     // y := g ? (the sum of x in the cycles g was 1) : 100. The sum reads its own output of the
@@ -351,29 +382,13 @@ TEST_F(FbdProgramBetweenDevices, AnStValueCarriedFromAnUnreliableRunIsHeldOneRun
     std::vector<ZMCoreProgramSTElement_Variable*> outputs;
     long id = kProgram + 200;
     for (const auto& source : sources) {
-        QTemporaryDir folder;
-        const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
-            folder.path(),
+        auto* st = addStProgram(
+            id, source.name,
             QByteArray("PROGRAM P VAR_INPUT x : LREAL; END_VAR VAR_OUTPUT y : LREAL; END_VAR\n") +
-                source.body + "\nEND_PROGRAM\n",
-            {});
-        ASSERT_EQ(compiled.exitCode, 0) << compiled.console.toStdString();
-        auto* st = new ZMCoreProgramSTElement(nullptr, ZMElementType::Program_ST, ++id,
-                                              QString::fromLatin1(source.name));
-        programs.append(QSharedPointer<ZMCoreBaseElement>(st));
-        st->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compiled.code));
-        st->m_hModuleDll = plugins.Open("libzm_st_intrpr.so");
-        const auto stVariable = [&](const char* name, CZMDirection direction) {
-            auto* v = addChild(
-                st, new ZMCoreProgramSTElement_Variable(st, ZMElementType::Program_ST_Variable,
-                                                        ++id, QString::fromLatin1(name)));
-            v->GetSettings().setVariableName(QString::fromLatin1(name));
-            v->GetSettings().setVariableText(QString::fromLatin1(name) + " : LREAL;");
-            v->GetSettings().setDirection(direction);
-            return v;
-        };
-        link(kLevel, stVariable("x", tdIN));
-        auto* y = stVariable("y", tdOUT);
+                source.body + "\nEND_PROGRAM\n");
+        ASSERT_FALSE(HasFailure());
+        link(kLevel, addStVariable(st, id, "x", tdIN));
+        auto* y = addStVariable(st, id, "y", tdOUT);
         outputs.push_back(y);
         auto* reg = addHolding(valvesDriver, ++id, source.name, 1);
         reg->GetSettings().setRegisterAddress(source.address);
@@ -417,6 +432,94 @@ TEST_F(FbdProgramBetweenDevices, AnStValueCarriedFromAnUnreliableRunIsHeldOneRun
         const std::vector<double> values = sent(address);
         EXPECT_EQ(std::vector<double>(values.begin() + long(before[address - 2]), values.end()),
                   std::vector<double>{14});
+    }
+}
+
+// An ST program's outputs of other types and ranges than the registers they feed: a DINT of
+// 70000 into a 16-bit register, an INT of -1 into it, a REAL of 0.5 into a coil (which the master
+// sends "on" for any number above 0) and an LREAL of 4e38 into a float pair. Each is refused and
+// told once, naming the output and the register, and the device keeps what it holds; once the
+// level makes numbers they hold, each goes out as computed.
+TEST_F(FbdProgramBetweenDevices, AnStOutputItsRegisterCannotHoldIsToldAndNeverSentAsAnother)
+{
+    std::vector<QString> told;
+    zm_rtm::GetDriverServices().showCustomMessage =
+        [&told](const QString& category, int, const QString& message, const QString&) {
+            if (category == QLatin1String("malfunction"))
+                told.push_back(message);
+        };
+    long id = kProgram + 400;
+    auto* st = addStProgram(id, "Mixing",
+                            "PROGRAM P VAR_INPUT x : DINT; END_VAR\n"
+                            "VAR_OUTPUT w : DINT; n : INT; c : REAL; f : LREAL; END_VAR\n"
+                            "w := x * 14000; n := 4 - x; c := (x - 1) / 8.0;\n"
+                            "f := (x - 1) * 1.0E38 + 2.5;\nEND_PROGRAM\n");
+    ASSERT_FALSE(HasFailure());
+    link(kLevel, addStVariable(st, id, "x", tdIN, "DINT"));
+    constexpr std::uint16_t kKept = 3;
+    const struct
+    {
+        const char* output;
+        const char* type;
+        const char* table;
+        int format;
+        int address;
+        const char* why; // with the level at 5
+        double sent;     // with the level at 1
+    } rows[] = {
+        {"w", "DINT", "HOLDING REGISTERS", 0, 4, "70000 is outside the range of its type UINT",
+         14000},
+        {"n", "INT", "HOLDING REGISTERS", 0, 5, "-1 is outside the range of its type UINT", 3},
+        {"c", "REAL", "COILS", 0, 6, "0.5 is neither 0 (off) nor 1 (on)", 0},
+        {"f", "LREAL", "HOLDING REGISTERS", 2, 8, "is outside the float range", 2.5},
+    };
+    std::vector<ZMCoreDriverModbusRegisterElement*> registers;
+    for (const auto& row : rows) {
+        auto* output = addStVariable(st, id, row.output, tdOUT, row.type);
+        auto* reg = addTag<ZMCoreDriverModbusRegisterElement>(
+            valvesDriver, ZMElementType::Modbus_Register, ++id,
+            QStringLiteral("R_%1").arg(row.output), 1, row.format);
+        reg->GetSettings().setRegisterType(QString::fromLatin1(row.table));
+        reg->GetSettings().setRegisterAddress(row.address);
+        link(output->GetID(), reg);
+        registers.push_back(reg);
+    }
+    valves->setHoldings(4, {kKept, kKept});
+    valves->setHoldings(8, {kKept, kKept});
+    valves->setCoil(6, true);
+    // What the device holds at a row's place: a float pair high word first.
+    const auto device = [&](const auto& row) {
+        if (row.format == 2) {
+            const std::uint32_t bits = std::uint32_t(valves->holding(8)) << 16 | valves->holding(9);
+            float value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            return double(value);
+        }
+        return row.address == 6 ? double(valves->coil(6)) : double(valves->holding(row.address));
+    };
+    start();
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(kLevel) && valueOf(level) == 5; }));
+    keepPolling();
+    keepPolling();
+    EXPECT_EQ(valves->holding(4), kKept);
+    EXPECT_EQ(valves->holding(5), kKept);
+    EXPECT_TRUE(valves->coil(6));
+    EXPECT_EQ(valves->holding(8), kKept);
+    EXPECT_EQ(valves->holding(9), kKept);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].output);
+        const auto named = [&](const QString& text) {
+            return text.contains(QStringLiteral("\"%1\"").arg(rows[i].output)) &&
+                   text.contains(registers[i]->GetName()) &&
+                   text.contains(QString::fromLatin1(rows[i].why));
+        };
+        EXPECT_EQ(std::count_if(told.begin(), told.end(), named), 1)
+            << QStringList(QList<QString>(told.begin(), told.end())).join('\n').toStdString();
+    }
+    sensors->setHolding(0, 1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.output);
+        EXPECT_TRUE(cycleUntil([&] { return device(row) == row.sent; })) << device(row);
     }
 }
 

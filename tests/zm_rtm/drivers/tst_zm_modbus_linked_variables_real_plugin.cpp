@@ -227,7 +227,8 @@ TEST_F(LinkedVariablesTest, ADeviceOffAtTheStartKeepsItsValuesWhenItComesBack)
 
 // A number that a register's type cannot hold, given by a program's or the operator's LREAL
 // variable, is refused and told: it once went out as another number (70000 into a 16-bit
-// register as 4464, -1 as 65535, no number as 0, an infinity as 65535) answered as written.
+// register as 4464, -1 as 65535, no number as 0, an infinity as 65535, 2 into a coil as 1)
+// answered as written.
 TEST_F(LinkedVariablesTest, ANumberTheRegisterCannotHoldIsToldAndNeverSentAsAnother)
 {
     std::vector<QString> told;
@@ -266,6 +267,10 @@ TEST_F(LinkedVariablesTest, ANumberTheRegisterCannotHoldIsToldAndNeverSentAsAnot
         {4, 5e9, "5000000000 is outside the range of its type"},
         {4, -1, "-1 is outside the range of its type"},
         {5, kNaN, "the value is no finite number"},
+        // A coil is off or on: 2 once reached it as 1 and 0.5 as 0, answered as written.
+        {5, 2, "2 is neither 0 (off) nor 1 (on)"},
+        {5, 0.5, "0.5 is neither 0 (off) nor 1 (on)"},
+        {5, -1, "-1 is outside the range of its type"},
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(testing::Message() << "R" << 10 + row.index << " given " << row.value);
@@ -288,7 +293,8 @@ TEST_F(LinkedVariablesTest, ANumberTheRegisterCannotHoldIsToldAndNeverSentAsAnot
         std::size_t index;
         double value;
         double sent;
-    } taken[] = {{3, 65535, 65535}, {3, 12.7, 12}, {4, 4294967295.0, 4294967295.0}, {5, 1, 1}};
+    } taken[] = {
+        {3, 65535, 65535}, {3, 12.7, 12}, {4, 4294967295.0, 4294967295.0}, {5, 1, 1}, {5, 0, 0}};
     for (const auto& row : taken) {
         SCOPED_TRACE(testing::Message() << "R" << 10 + row.index << " given " << row.value);
         give(variables[row.index], dtLREAL, row.value);

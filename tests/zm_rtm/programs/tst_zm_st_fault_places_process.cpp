@@ -103,10 +103,16 @@ TEST(StFaultPlacesInTheRuntime, EachFaultIsToldAtItsLineAndColumn)
 
     const QString told[] = {
         QStringLiteral("ST program \"Divider\": a run of the program failed: a division by zero "
-                       "(code 15) at line 3, column 13; its outputs keep their last values"),
+                       "(code 15) at line 3, column 13; its outputs keep their last values and "
+                       "are unreliable until a run ends without a fault. Mend it in the "
+                       "development environment: a divisor that may be 0 needs a test before its "
+                       "division, then build the program and export the project again."),
         QStringLiteral("ST program \"Spinner\": a run did not end within its budget of 1000 loop "
                        "passes and calls and was stopped (code 66) at line 3, column 10; the next "
-                       "run starts afresh."),
+                       "run starts afresh. A loop that is to end needs its condition mended in the "
+                       "development environment; a run that needs more passes, a larger "
+                       "\"run_budget\" in the program's properties; then export the project "
+                       "again."),
         QStringLiteral("ST program \"Old\": a run of the program failed: a division by zero (code "
                        "15); its outputs keep their last values"),
     };

@@ -218,8 +218,14 @@ QString CompilerSource(const QString& editorText)
         const QStringView word = QStringView(source).mid(at, end - at);
         out += word;
         if (end < source.size() && (source[end] == QLatin1Char('\n') || source[end] == ' ') &&
-            isBlockEnd(word))
+            isBlockEnd(word)) {
+            // The blank after the block end becomes its semicolon, so every place the compiler
+            // names on the line is the one the editor shows (an inserted character put the
+            // columns after it one further).
             out += QLatin1Char(';');
+            if (source[end] == ' ')
+                ++end;
+        }
         at = end;
     }
     return out;

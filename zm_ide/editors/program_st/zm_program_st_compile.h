@@ -35,10 +35,11 @@ QString DeclarationName(const QString& declaration);
 // "T" never in "INT") made newName, the letter case as it stands.
 QString RenamedDeclaration(const QString& declaration, const QString& name, const QString& newName);
 
-// The source as the compiler gets it: every line ending "\r\n" made "\n", and a ";" put after
-// each block end (end_if, end_case, end_while, end_repeat, end_for, in any letter case) that a
-// line break or a blank follows. Only a whole name counts (send_for is no block end), and none
-// inside a comment ("(* *)", "//") or a text constant ('...') is touched.
+// The source as the compiler gets it: every line ending "\r\n" made "\n", and a ";" after each
+// block end (end_if, end_case, end_while, end_repeat, end_for, in any letter case) that a line
+// break or a blank follows: put before the line break, in place of the blank, so that the lines
+// and columns the compiler names are those of editorText. Only a whole name counts (send_for is
+// no block end), and none inside a comment ("(* *)", "//") or a text constant ('...') is touched.
 QString CompilerSource(const QString& editorText);
 
 // A folder path with "/" separators and a trailing "/".

@@ -151,8 +151,12 @@ TEST(ModbusWriteUnit, AValueOutsideItsRegisterFormatIsNamedWithTheRange)
         {holding, 3.0e38, 2, ""},
         {holding, inf, 2, "inf is outside the float range"},
         {holding, nan, 0, "the value is not a number"},
-        {QModbusDataUnit::Coils, -3.0, 0, ""},
-        {QModbusDataUnit::Coils, 1e300, 0, ""},
+        {QModbusDataUnit::Coils, 0.0, 0, ""},
+        {QModbusDataUnit::Coils, 1.0, 2, ""},
+        {QModbusDataUnit::Coils, -3.0, 0, "-3 is neither 0 (off) nor 1 (on)"},
+        {QModbusDataUnit::Coils, 0.5, 0, "0.5 is neither 0 (off) nor 1 (on)"},
+        {QModbusDataUnit::Coils, 2.0, 1, "2 is neither 0 (off) nor 1 (on)"},
+        {QModbusDataUnit::Coils, inf, 0, "inf is neither 0 (off) nor 1 (on)"},
         {QModbusDataUnit::Coils, nan, 0, "the value is not a number"},
     };
     for (const auto& c : cases)

@@ -53,7 +53,7 @@ private slots:
         QTest::newRow("line end") << "IF a THEN b:=1;\nEND_IF\nx:=1;"
                                   << "IF a THEN b:=1;\nEND_IF;\nx:=1;";
         QTest::newRow("blank") << "end_for x"
-                               << "end_for; x";
+                               << "end_for;x";
         QTest::newRow("already") << "END_IF;\n"
                                  << "END_IF;\n";
         QTest::newRow("text end") << "end_while"
@@ -75,11 +75,11 @@ private slots:
         QTest::newRow("line comment") << "x := 1; // end_if here\nend_if\n"
                                       << "x := 1; // end_if here\nend_if;\n";
         QTest::newRow("after a text") << "'a' end_while x"
-                                      << "'a' end_while; x";
+                                      << "'a' end_while;x";
         QTest::newRow("Cyrillic name") << "\u0416end_if x"
                                        << "\u0416end_if x";
         QTest::newRow("all kinds") << "End_Repeat\nend_case\nend_while "
-                                   << "End_Repeat;\nend_case;\nend_while; ";
+                                   << "End_Repeat;\nend_case;\nend_while;";
         QTest::newRow("crlf") << "end_if\r\nÄ := 1;"
                               << "end_if;\nÄ := 1;";
     }

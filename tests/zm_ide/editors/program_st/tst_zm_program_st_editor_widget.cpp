@@ -24,6 +24,7 @@
 #include "zm_ide/main_window/mainwindow_program_st_commands.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
@@ -210,6 +211,87 @@ private slots:
         editor->DoGoTo(1, 1, 0);
         editor->DoGoTo(3, 11, 0);
         QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(), marked);
+    }
+
+    // A build error leads to the place the compiler found it at in the text the editor shows,
+    // also after a block end on the same line (it reaches the compiler with a semicolon of its
+    // own, which once put every later column of the line one further) and after lines added
+    // above it: the build log's line and the caret the build leaves name the one character
+    // the compiler complains of.
+    void aBuildErrorLeadsToThePlaceInTheEditorsText_data()
+    {
+        QTest::addColumn<QString>("faulty");
+        QTest::addColumn<QStringList>("above"); // lines added above it before a second build
+        QTest::newRow("plain") << "  a := a +;" << QStringList{"  a := a + 1;"};
+        QTest::newRow("after a block end")
+            << "  if a > 0 then a := 1; end_if a := a +;" << QStringList{"  a := 2;", "  a := 3;"};
+        QTest::newRow("after two block ends")
+            << "  if a > 0 then a := 1; end_if  while a > 5 do a := a - 1; end_while a := a +;"
+            << QStringList{"  if a > 0 then a := 1; end_if"};
+    }
+    void aBuildErrorLeadsToThePlaceInTheEditorsText()
+    {
+        QFETCH(QString, faulty);
+        QFETCH(QStringList, above);
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        editor->SourceEditor()->InsertString(3, faulty, false);
+        QCoreApplication::processEvents();
+        for (int build = 0; build < 2; ++build) {
+            if (build == 1) {
+                for (const QString& line : above)
+                    editor->SourceEditor()->InsertString(3, line, false);
+                QCoreApplication::processEvents();
+            }
+            editor->OnCompile();
+            const QString log = editor->BottomPanel()->BuildLog()->toPlainText();
+            const QRegularExpressionMatch error =
+                QRegularExpression("^Error: Line (\\d+), Column (\\d+): The expression was "
+                                   "expected but ';' found",
+                                   QRegularExpression::MultilineOption)
+                    .match(log);
+            QVERIFY2(error.hasMatch(), qPrintable(log));
+            const int line = error.captured(1).toInt();
+            const int column = error.captured(2).toInt();
+            const QStringList text = lines(editor);
+            QVERIFY2(line >= 1 && line <= text.size(), qPrintable(log));
+            QCOMPARE(text.at(line - 1), faulty);
+            QCOMPARE(faulty.mid(column - 1), QStringLiteral(";"));
+            QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(),
+                     QPoint(column - 1, line - 1));
+        }
+    }
+
+    // A build error inside a folded block leads to its line with the fold open, from the build
+    // and from its line in the build log: the caret once stood on the hidden line, nowhere to be
+    // seen, and what was typed went there.
+    void aBuildErrorInAFoldedBlockOpensTheFold()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        for (const char* line : {"  end_if", "    a := a +;", "  if a > 0 then"})
+            editor->SourceEditor()->InsertString(3, QString::fromLatin1(line), false);
+        QCoreApplication::processEvents();
+        QProgramSTEditorCtrl* ctrl = editor->SourceEditor()->GetEditor();
+        const int faulty = lines(editor).indexOf(QStringLiteral("    a := a +;"));
+        QVERIFY(faulty > 0);
+        const QString place =
+            QStringLiteral("Line %1, Column 13: The expression was expected").arg(faulty + 1);
+        const auto shown = [ctrl] {
+            return ctrl->GetDisplayStrings()->GetVisibleIndex(ctrl->GetCaretPos().y()) >= 0;
+        };
+        ctrl->CollapseAll();
+        QVERIFY(ctrl->GetDisplayStrings()->GetVisibleIndex(faulty) < 0);
+        editor->OnCompile();
+        const QString log = editor->BottomPanel()->BuildLog()->toPlainText();
+        QVERIFY2(log.contains(place), qPrintable(log));
+        QCOMPARE(ctrl->GetCaretPos(), QPoint(12, faulty));
+        QVERIFY(shown());
+        ctrl->CollapseAll();
+        editor->DoGoTo(1, 1, 0);
+        editor->BottomPanel()->BuildLog()->doGoTo(QStringLiteral("Error: ") + place);
+        QCOMPARE(ctrl->GetCaretPos(), QPoint(12, faulty));
+        QVERIFY(shown());
     }
 
     // The export for the runtime tells the first error of a build that failed, with the place to

@@ -94,6 +94,11 @@ bool QProgramSTEditorCtrl::DoGoTo(int line, int column, unsigned short flags)
     HideCaret();
     BeginUpdate();
     m_Selection.Collapse();
+    // The place asked for (a build error's, a line typed in the go-to dialog) is shown: a fold
+    // that hides its line opens, as for a found text, or the caret would stand on a hidden line.
+    const int target = IsFlag(flags, gtKeepLine) ? m_Selection.caret.y() : line - 1;
+    if (IsFolded(target))
+        Unfold(target);
     if (IsFlag(flags, gtKeepColumn))
         m_Selection.MoveCaret(QPoint(m_Selection.caret.x(), line - 1), *this);
     else if (IsFlag(flags, gtKeepLine))
