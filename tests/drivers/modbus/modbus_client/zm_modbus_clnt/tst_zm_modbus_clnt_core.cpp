@@ -383,12 +383,24 @@ TEST_F(ModbusClntTest, WritesSendTheValueInTheRegisterFormat)
         int format;
         double value;
         bool fits; // the register's format holds the value: sent; otherwise refused, never sent
-    } writes[] = {
-        {3, 40, 0, 65535.0, true},      {3, 41, 0, 2.7, true},   {3, 42, 1, 70000.0, true},
-        {3, 44, 1, 4294967295.0, true}, {3, 46, 2, 1.5, true},   {0, 3, 0, 0.5, true},
-        {0, 4, 0, -3.0, true},          {7, 6, 0, 1.0, true},    {3, 50, 0, 70000.0, false},
-        {3, 51, 0, -2.7, false},        {3, 52, 1, -1.0, false}, {3, 54, 1, 4294967296.0, false},
-        {3, 56, 2, 1e300, false},       {3, 58, 0, nan, false},  {0, 5, 0, nan, false}};
+    } writes[] = {{3, 40, 0, 65535.0, true},
+                  {3, 41, 0, 2.7, true},
+                  {3, 42, 1, 70000.0, true},
+                  {3, 44, 1, 4294967295.0, true},
+                  {3, 46, 2, 1.5, true},
+                  {0, 3, 0, 1.0, true},
+                  {0, 4, 0, 0.0, true},
+                  {7, 6, 0, 1.0, true},
+                  {3, 50, 0, 70000.0, false},
+                  {3, 51, 0, -2.7, false},
+                  {3, 52, 1, -1.0, false},
+                  {3, 54, 1, 4294967296.0, false},
+                  {3, 56, 2, 1e300, false},
+                  {3, 58, 0, nan, false},
+                  {0, 5, 0, nan, false},
+                  // A coil holds 0 and 1 alone: sent, these were on and off.
+                  {0, 7, 0, 0.5, false},
+                  {0, 8, 0, -3.0, false}};
     // Queued, not yet answered, or refused: the host is to ask again.
     for (const auto& w : writes)
         EXPECT_FALSE(client->write("", {w.address, w.type}, w.value, w.format)) << w.address;

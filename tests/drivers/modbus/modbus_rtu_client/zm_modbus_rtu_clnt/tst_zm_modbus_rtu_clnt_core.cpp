@@ -195,7 +195,10 @@ TEST_F(ModbusRtuTest, FramesAndValuesOnTheLine)
     EXPECT_TRUE(writeTaken(client, io(3, 30, 3, port), 1.0, 2));
     EXPECT_TRUE(writeTaken(client, io(3, 32, 3, port), 4294967295.0, 1));
     EXPECT_TRUE(writeTaken(client, io(3, 40, 3, port), 4464.0, 0));
-    EXPECT_TRUE(writeTaken(client, io(0, 7, 3, port), 0.5, 0));
+    EXPECT_TRUE(writeTaken(client, io(0, 7, 3, port), 1.0, 0));
+    // A coil holds 0 and 1 alone: 0.5 is refused, never sent as on.
+    EXPECT_FALSE(client->write("", io(0, 8, 3, port), 0.5, 0));
+    EXPECT_FALSE(client->write("", io(0, 8, 3, port), 0.5, 0));
     EXPECT_TRUE(client->write("", io(1, 7, 3, port), 1.0, 0)); // read-only: dropped
     EXPECT_TRUE(slave.coil(3, 7));
     EXPECT_EQ(slave.holding(3, 30), 0x3F80);
