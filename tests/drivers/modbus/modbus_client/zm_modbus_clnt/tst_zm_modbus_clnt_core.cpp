@@ -398,7 +398,7 @@ TEST_F(ModbusClntTest, WritesSendTheValueInTheRegisterFormat)
                   {3, 56, 2, 1e300, false},
                   {3, 58, 0, nan, false},
                   {0, 5, 0, nan, false},
-                  // A coil holds 0 and 1 alone: sent, these were on and off.
+                  // A coil holds 0 and 1 alone: these are no on or off.
                   {0, 7, 0, 0.5, false},
                   {0, 8, 0, -3.0, false}};
     // Queued, not yet answered, or refused: the host is to ask again.
