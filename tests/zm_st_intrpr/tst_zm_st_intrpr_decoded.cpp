@@ -1209,6 +1209,56 @@ TEST(StInterpreterDecoded, WholeLiteralsHandedToCallsRunAlike)
         ExpectAlike(Program("n VI DINT 0 r VO DINT 4", body, function), {{"N", 6}});
 }
 
+// Negative real literals as the compiler writes them (the literal, then NG of A0), which the
+// tier loads negated and hands to calls as it hands any literal: into LREAL, REAL, whole and BOOL
+// arguments (one a REAL does not hold exactly, one of -0.0 that a division turns into an
+// infinity's sign), in a loop into a function laid into its caller, and in a sum. Written by
+// hand: NG twice, NG of another register (also behind a literal's load into A0), a jump into the
+// NG past the literal's load, a negated whole literal stored and pushed, and a hand-over behind
+// a negated literal (a division by a zero input) that pushes it as the execution form would.
+TEST(StInterpreterDecoded, NegatedLiteralsRunAlike)
+{
+    const QByteArray functions =
+        "FUNCTION Scale : LREAL VAR_ARG raw : INT; lo : LREAL; hi : LREAL; END_VAR\n"
+        "RESULT := lo + (hi - lo) * raw / 27648.0; END_FUNCTION\n"
+        "FUNCTION Clamp : LREAL VAR_ARG v : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+        "IF v < lo THEN RESULT := lo; ELSIF v > hi THEN RESULT := hi; ELSE RESULT := v; END_IF;\n"
+        "END_FUNCTION\n"
+        "FUNCTION Mixed : LREAL VAR_ARG x : REAL; d : DINT; u : UDINT; b : BOOL; y : LREAL;\n"
+        "END_VAR IF b THEN RESULT := x + d + u + 1.0 / y; ELSE RESULT := x - d - u - y; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; z : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "VAR i : DINT; k : INT; END_VAR\n";
+    const QByteArray bodies[] = {
+        "r := 0.0; FOR i := 1 TO 40 DO k := (i * 7 + n) MOD 27649;\n"
+        "r := r + Scale(k, -10.0, 50.0) + Clamp(i * 0.25 - 5.0, -2.5, -0.5); END_FOR;",
+        "r := Scale(n, -1.5E300, -2.0) + Clamp(n, -0.0, 0.0) - -4.0;",
+        "r := Mixed(-0.1, n, 7, TRUE, -0.0) + Mixed(-2.5, -n, n, FALSE, -1.0E-310);",
+        "r := Clamp(-3.0, -2.0, n / z) + Scale(-5, -7.25, 3.0);",
+    };
+    for (const QByteArray& body : bodies) {
+        const QByteArray code = CompiledOrFail(functions + body + "\nEND_PROGRAM\n");
+        for (double input : {0.0, 1.0, -3.0, 27648.0})
+            ExpectAlike(code, {{"N", input}, {"Z", 0.0}});
+    }
+    const QByteArray function = "F: a VA LREAL 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b "
+                                "MOV $POP #A0 MOV #A0 @a MOV @a #A0 MUL 3.0 #A0 SUB @b #A0 RET";
+    const QByteArray handBodies[] = {
+        "MOV 2.5 #A0 NG #A0 MOV #A0 $PUSH MOV 4 #A0 NG #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 2.5 #A0 NG #A0 NG #A0 MOV #A0 $PUSH MOV 1 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 2.5 #R0 NG #R0 MOV #R0 $PUSH MOV 1 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 3 #R0 MOV 2.5 #A0 NG #R0 MOV #A0 $PUSH MOV #R0 $PUSH CAL F MOV #A0 @r",
+        "MOV @n #A0 TST #A0 JMPT L1 MOV 2.5 #A0 L1: NG #A0 MOV #A0 $PUSH MOV 1 #A0 MOV #A0 $PUSH "
+        "CAL F MOV #A0 @r",
+        "MOV 7 #A0 NG #A0 MOV #A0 @d MOV 7 #A0 NG #A0 MOV #A0 $PUSH MOV $POP #A0 MOV #A0 @r",
+        "MOV 0.5 #A0 NG #A0 MOV #A0 $PUSH MOV @n #A0 MOV #A0 $PUSH MOV @z #A0 DIV $POP #A0 "
+        "MOV #A0 $PUSH CAL F MOV #A0 @r",
+    };
+    for (const QByteArray& body : handBodies)
+        ExpectAlike(Program("n VI DINT 0 z VI DINT 0 d VO DINT 0 r VO LREAL 4", body, function),
+                    {{"N", 6}, {"Z", 0}});
+}
+
 // A call's value stored into a variable of the function's type, which the store reads from the
 // callee's slot its returns read it from: carried from call to call through values that wrap, of
 // each whole type and BOOL, from RESULT set on both ways of an IF, into a function's own
