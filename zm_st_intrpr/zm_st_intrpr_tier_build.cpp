@@ -425,6 +425,7 @@ void CZM_STInterpretator_Code::BuildTier()
         tier->globalTypes[tier->globals[i]->index] = tier->globals[i]->type;
     }
     FoldTierLiteralLoads(*tier);
+    FoldTierNegatedLiterals(*tier);
     FuseTierCalls(*tier, [&](Zm::int32_t k) {
         return unitOf[k] == kMainUnit ? tier->mainSize : tier->functions[unitOf[k]].size;
     });

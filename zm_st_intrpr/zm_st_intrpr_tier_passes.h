@@ -124,6 +124,12 @@ void FuseTierWholeStores(Tier& tier);
 // Before the calls take their arguments, so that a literal folded (a negative one, which the
 // compiler writes as 0 minus the literal) is handed to its call as any literal is.
 void FoldTierLiteralLoads(Tier& tier);
+// A literal's load into A0 (or its move there) with NG of A0 behind it that only the load leads
+// into, as the compiler writes `-10.0`: the load of the negated literal, which leaves A0 and its
+// type as the NG would; with the push of A0 behind that only the NG leads into, the load pushes
+// it itself, so that a call takes it as a handed literal. Neither could fail. Run behind
+// FoldTierLiteralLoads, whose folded operators it takes too.
+void FoldTierNegatedLiterals(Tier& tier);
 
 Zm::uint16_t TierOperationShape(const TierOp& t);
 

@@ -83,60 +83,31 @@ namespace {
 // itself, as FuseTierReturns makes it for whole numbers. Run after the passes that look for the
 // general operations.
 // An operator of two literals that cannot fail (a negative literal: 0 - the number) is the load
-// of its value into A0; so is a literal's load with NG of A0 behind it that only the load leads
-// into (the compiler's `-10.0`), the NG taken into the literal: the two leave A0 and its type
-// as the NG would, and neither can fail. With the push of A0 behind that only it leads into, the
-// load pushes it itself, as a pushed literal does, and a call can take it as a handed literal.
+// of its value into A0; with the push of A0 behind it that only it leads into, the load pushes
+// it itself, as a pushed literal does.
 void FoldTierLiterals(Tier& tier, std::size_t k, const std::vector<Zm::int32_t>& leadingInto)
 {
     TierOp& t = tier.ops[k];
-    // The operation behind the last one folded into t, where that one is its only way in.
-    std::size_t last = k;
-    const auto behind = [&]() -> const TierOp* {
-        const Zm::int32_t next = tier.ops[last].next;
-        if (next <= 0 || static_cast<std::size_t>(next) >= tier.ops.size() ||
-            leadingInto[static_cast<std::size_t>(next)] != static_cast<Zm::int32_t>(last))
-            return nullptr;
-        return &tier.ops[static_cast<std::size_t>(next)];
-    };
-    const auto negation = [&]() {
-        const TierOp* behindIt = behind();
-        return behindIt && behindIt->entry == kTierUnary && behindIt->code == kOpNg &&
-                       behindIt->reg == 0
-                   ? behindIt
-                   : nullptr;
-    };
     TypedValue value{0.0, 0};
-    if (t.entry == kTierBinary && t.x.kind == kSrcNumber && t.y.kind == kSrcNumber && !t.push &&
-        t.to < 0 && t.branch == kNoBranch &&
-        operators::Binary(t.code, t.x.number, t.y.number, value) == kOk) {
-        t.entry = kTierLoad;
-        t.x = TierSource();
-        t.x.kind = kSrcNumber;
-        t.x.number = value;
-        t.x.type = static_cast<Zm::uint8_t>(value.type);
-        t.y = TierSource();
-    } else if (t.entry == kTierMove && t.x.kind == kSrcNumber && t.destination == kDstRegister &&
-               t.reg == 0 && t.to < 0 && negation()) {
-        // A literal moved into A0 is its load there.
-        t.entry = kTierLoad;
-    } else if (t.entry != kTierLoad || t.x.kind != kSrcNumber || t.push || t.test ||
-               t.branch != kNoBranch || t.to >= 0) {
+    if (t.entry != kTierBinary || t.x.kind != kSrcNumber || t.y.kind != kSrcNumber || t.push ||
+        t.to >= 0 || t.branch != kNoBranch ||
+        operators::Binary(t.code, t.x.number, t.y.number, value) != kOk)
         return;
-    }
-    while (const TierOp* ng = negation()) {
-        t.x.number.value = -t.x.number.value;
-        t.x.integer = -t.x.integer;
-        t.count = static_cast<Zm::uint8_t>(t.count + ng->count);
-        last = static_cast<std::size_t>(t.next);
-        t.next = ng->next;
-    }
-    const TierOp* push = behind();
-    if (!push || push->entry != kTierPushRegister || push->x.reg != 0)
+    t.entry = kTierLoad;
+    t.x = TierSource();
+    t.x.kind = kSrcNumber;
+    t.x.number = value;
+    t.x.type = static_cast<Zm::uint8_t>(value.type);
+    t.y = TierSource();
+    if (t.next <= 0 || static_cast<std::size_t>(t.next) >= tier.ops.size())
+        return;
+    const TierOp& push = tier.ops[static_cast<std::size_t>(t.next)];
+    if (push.entry != kTierPushRegister || push.x.reg != 0 ||
+        leadingInto[static_cast<std::size_t>(t.next)] != static_cast<Zm::int32_t>(k))
         return;
     t.push = true;
-    t.count = static_cast<Zm::uint8_t>(t.count + push->count);
-    t.next = push->next;
+    t.count = static_cast<Zm::uint8_t>(t.count + push.count);
+    t.next = push.next;
 }
 
 } // namespace
