@@ -457,6 +457,7 @@ void CZM_STInterpretator_Code::BuildTier()
     TypeTierGeneral(*tier);
     HandTierValueArguments(*tier);
     FuseTierChoices(*tier);
+    FuseTierCaseSums(*tier);
     FuseTierReturnedStores(*tier, unitOf);
     FuseTierReferenceCompares(*tier);
     ThreadTierJumpsBack(*tier);

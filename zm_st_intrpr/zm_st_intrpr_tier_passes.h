@@ -300,6 +300,15 @@ void HandTierValueArguments(Tier& tier);
 // forward: a choice, which computes both values and stores the one the test picks, without a
 // jump on the test. The ways keep their operations for the other ways into them.
 void FuseTierChoices(Tier& tier);
+// The head of a CASE whose selector an integer step computes (kTierEndCase), with at most
+// kTierCaseSumsMost table entries, every entry's way one store of a DINT variable's sum with a
+// literal (ADD or SUB, signed), the same variable in all, each way going on to the selector's
+// drop: the step writes the selector into a temporary and goes on into the head, which adds the
+// entry's literal (in pendingSlots, with the entry's IL instructions in pendingTypes and its
+// last test's outcome in the bits of referencesHanded) and goes on behind the drop, without a
+// jump on the selector. The ways keep their operations for the other ways into them.
+inline constexpr int kTierCaseSumsMost = static_cast<int>(kTierPendingMost);
+void FuseTierCaseSums(Tier& tier);
 
 } // namespace code
 
