@@ -425,6 +425,7 @@ void CZM_STInterpretator_Code::BuildTier()
         tier->globalTypes[tier->globals[i]->index] = tier->globals[i]->type;
     }
     FoldTierLiteralLoads(*tier);
+    FoldTierNegatedLiterals(*tier);
     FuseTierCalls(*tier, [&](Zm::int32_t k) {
         return unitOf[k] == kMainUnit ? tier->mainSize : tier->functions[unitOf[k]].size;
     });
@@ -456,6 +457,7 @@ void CZM_STInterpretator_Code::BuildTier()
     TypeTierGeneral(*tier);
     HandTierValueArguments(*tier);
     FuseTierChoices(*tier);
+    FuseTierCaseSums(*tier);
     FuseTierReturnedStores(*tier, unitOf);
     FuseTierReferenceCompares(*tier);
     ThreadTierJumpsBack(*tier);

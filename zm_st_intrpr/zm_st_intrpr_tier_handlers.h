@@ -393,6 +393,10 @@ enum TierHandler : Zm::uint16_t
     kTierIntegerQuietLast = kTierIntegerQuietFirst + kWholeCodes * 4 - 1,
     kTierChainedXQuietFirst,
     kTierChainedXQuietLast = kTierChainedXQuietFirst + kTierFusedPairs * 2 - 1,
+    // The head of a CASE of at most kTierCaseSumsMost table entries whose every way adds a
+    // literal to one DINT variable (FuseTierCaseSums): the entry's literal added, the effects of
+    // the tests, the store and the selector's drop, without a jump on the selector.
+    kTierCaseSum,
     kTierHandlerCount
 };
 

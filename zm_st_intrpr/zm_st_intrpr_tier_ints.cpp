@@ -397,6 +397,81 @@ void FuseTierChoices(Tier& tier)
     }
 }
 
+void FuseTierCaseSums(Tier& tier)
+{
+    const std::vector<bool> runs = TierOpsThatRun(tier);
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier, &runs);
+    TierOp* const ops = tier.ops.data();
+    for (TierOp& s : tier.ops) {
+        const IntegerForm step = IntegerFormOf(s);
+        if (step.end != kTierEndCase || s.caseSize < 1 || s.caseSize > kTierCaseSumsMost ||
+            s.pendingBefore != 0 || s.argumentTo >= 0 || !s.nextOp || !s.cases)
+            continue;
+        TierOp& head = *const_cast<TierOp*>(s.nextOp);
+        if (head.entry != kTierCase || leadingInto[&head - ops] != &s - ops)
+            continue;
+        // Every entry's way: a signed ADD or SUB of the variable and a literal stored into it,
+        // then on to one drop of the selector.
+        Zm::int32_t variable = -1;
+        const TierOp* drop = nullptr;
+        Zm::int32_t addends[kTierCaseSumsMost] = {};
+        unsigned counts[kTierCaseSumsMost] = {};
+        unsigned holds = 0;
+        bool sums = true;
+        for (Zm::int32_t i = 0; i < s.caseSize && sums; ++i) {
+            const TierCaseEntry& entry = s.cases[i];
+            const TierOp* w = entry.toOp;
+            const IntegerForm way = w ? IntegerFormOf(*w) : IntegerForm{};
+            unsigned count = s.count + entry.count;
+            const TierOp* on = way.end == kTierEndStore ? ChoiceWayOn(*w, count) : nullptr;
+            sums = on && on->entry == kTierDrop && (!drop || on == drop) &&
+                   (way.codeIndex == WholeCodeIndex(kOpAdd) ||
+                    way.codeIndex == WholeCodeIndex(kOpSub)) &&
+                   way.xSlot && !way.ySlot && w->x.slot == w->to && w->to >= kTierVarBase &&
+                   (variable < 0 || w->to == variable) && w->toType == kTypDInt &&
+                   w->resultType == kTypDInt && count <= 255;
+            if (!sums)
+                break;
+            variable = w->to;
+            drop = on;
+            const auto literal = static_cast<Zm::uint32_t>(static_cast<Zm::int32_t>(w->y.integer));
+            addends[i] = static_cast<Zm::int32_t>(
+                way.codeIndex == WholeCodeIndex(kOpAdd) ? literal : 0u - literal);
+            counts[i] = count;
+            holds |= entry.holds ? 1u << i : 0u;
+        }
+        // On behind the drop, past the labels and forward jumps there.
+        unsigned dropCount = 0;
+        const TierOp* after = sums && drop ? ChoiceWayOn(*drop, dropCount) : nullptr;
+        for (Zm::int32_t i = 0; i < s.caseSize && after; ++i)
+            if (counts[i] + dropCount > 255)
+                after = nullptr;
+        if (!after)
+            continue;
+        // The selector into the first temporary, which no expression reads before writing it.
+        s.entry = static_cast<Zm::uint16_t>(s.entry - kTierEndCase + kTierEndTemp);
+        s.dst = 0;
+        head.entry = kTierCaseSum;
+        head.x = TierSource();
+        head.x.kind = kSrcSlot;
+        head.x.slot = s.dst;
+        head.y = TierSource();
+        head.y.integer = static_cast<Zm::int64_t>(s.caseLow);
+        head.caseSize = s.caseSize;
+        head.valueType = s.valueType;
+        head.to = variable;
+        head.toType = kTypDInt;
+        for (Zm::int32_t i = 0; i < s.caseSize; ++i) {
+            head.pendingSlots[i] = addends[i];
+            head.pendingTypes[i] = static_cast<Zm::uint8_t>(counts[i] + dropCount);
+        }
+        head.referencesHanded = static_cast<Zm::uint8_t>(holds);
+        head.branch = kNoBranch;
+        head.nextOp = after;
+        head.next = static_cast<Zm::int32_t>(after - ops);
+    }
+}
+
 void FuseTierWholeCompares(Tier& tier)
 {
     std::vector<bool> runs = TierOpsThatRun(tier);

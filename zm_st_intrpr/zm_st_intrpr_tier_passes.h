@@ -124,6 +124,12 @@ void FuseTierWholeStores(Tier& tier);
 // Before the calls take their arguments, so that a literal folded (a negative one, which the
 // compiler writes as 0 minus the literal) is handed to its call as any literal is.
 void FoldTierLiteralLoads(Tier& tier);
+// A literal's load into A0 (or its move there) with NG of A0 behind it that only the load leads
+// into, as the compiler writes `-10.0`: the load of the negated literal, which leaves A0 and its
+// type as the NG would; with the push of A0 behind that only the NG leads into, the load pushes
+// it itself, so that a call takes it as a handed literal. Neither could fail. Run behind
+// FoldTierLiteralLoads, whose folded operators it takes too.
+void FoldTierNegatedLiterals(Tier& tier);
 
 Zm::uint16_t TierOperationShape(const TierOp& t);
 
@@ -294,6 +300,15 @@ void HandTierValueArguments(Tier& tier);
 // forward: a choice, which computes both values and stores the one the test picks, without a
 // jump on the test. The ways keep their operations for the other ways into them.
 void FuseTierChoices(Tier& tier);
+// The head of a CASE whose selector an integer step computes (kTierEndCase), with at most
+// kTierCaseSumsMost table entries, every entry's way one store of a DINT variable's sum with a
+// literal (ADD or SUB, signed), the same variable in all, each way going on to the selector's
+// drop: the step writes the selector into a temporary and goes on into the head, which adds the
+// entry's literal (in pendingSlots, with the entry's IL instructions in pendingTypes and its
+// last test's outcome in the bits of referencesHanded) and goes on behind the drop, without a
+// jump on the selector. The ways keep their operations for the other ways into them.
+inline constexpr int kTierCaseSumsMost = static_cast<int>(kTierPendingMost);
+void FuseTierCaseSums(Tier& tier);
 
 } // namespace code
 

@@ -475,6 +475,69 @@ TEST(StInterpreterDecoded, CaseSelectorsComputedRunAlike)
         }
 }
 
+// A CASE of a computed selector whose every way adds a literal to one DINT variable, which the
+// tier runs as one sum looked up by the selector: the selector's step of each width, below,
+// within and above the labels (ranges, lists, ELSE or none), the sums wrapping at DINT's ends,
+// in a CASE's branch, as a FOR loop's last statement, in a function, and as the program's last
+// statement, where the run ends with R0, A0 and the flag as the CASE left them; and CASEs that
+// are no such sums (a way that stores another variable, a product, an empty way, a UDINT sum,
+// more entries than the step takes), and a selector dividing by a zero input, which hands over.
+TEST(StInterpreterDecoded, CasesOfSumsRunAlike)
+{
+    struct Case
+    {
+        const char* what;
+        const char* declarations;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"nested", "x : DINT;",
+         "FOR i := 1 TO 60 DO CASE (i + u) MOD 4 OF\n"
+         "0: CASE i MOD 3 OF 0: r := r + 1; 1: r := r + 2; ELSE r := r - 1; END_CASE;\n"
+         "1: r := r + 3;\n"
+         "2: CASE (i + u) MOD 5 OF 0..1: r := r + 4; 2: r := r - 3; ELSE r := r - 2; END_CASE;\n"
+         "ELSE r := r + 1; END_CASE; END_FOR;"},
+        {"wrapping", "x : DINT;",
+         "r := 2147483600 + u; FOR i := -6 TO 6 DO CASE i + u OF -2..0: r := r + 2147483647;\n"
+         "1, 3: r := r - 2147483647; 2: r := r - -2147483647; ELSE r := r + 40; END_CASE;\n"
+         "x := x + 1; END_FOR;"},
+        {"last in the loop", "x : DINT;",
+         "FOR i := 1 TO 30 DO CASE i * u OF 0: r := r + 1; 1..3: r := r - 5; END_CASE; END_FOR;"},
+        {"widths", "s : SINT; w : UINT;",
+         "FOR i := 1 TO 40 DO s := u + i * 9; w := u * 3 + i; CASE s + 1 OF -128: r := r + 5;\n"
+         "127: r := r - 7; 0..2: r := r + 1; END_CASE; CASE w SHR 1 OF 0, 2: r := r + 2;\n"
+         "1: r := r + 3; END_CASE; r := r + 0; END_FOR;"},
+        {"not sums", "x : DINT; ud : UDINT;",
+         "FOR i := 1 TO 30 DO CASE i MOD 3 OF 0: r := r + 1; 1: x := x + 1; ELSE r := r - 1;\n"
+         "END_CASE; CASE i MOD 4 OF 0: r := r * 3; 1: r := r + 1; END_CASE;\n"
+         "CASE i MOD 2 OF 0: ; 1: r := r + 1; END_CASE; CASE i MOD 3 OF 0: ud := ud + 1;\n"
+         "1: ud := ud - 1; END_CASE; CASE i MOD 12 OF 0: r := r + 1; 1: r := r + 2;\n"
+         "2: r := r + 3; 3: r := r + 4; 4: r := r + 5; 5: r := r + 6; 6: r := r + 7;\n"
+         "7: r := r + 8; 8: r := r + 9; 9: r := r + 10; 10: r := r + 11; END_CASE;\n"
+         "r := r + ud; END_FOR;"},
+        {"divided by zero", "x : DINT;",
+         "FOR i := 1 TO 20 DO CASE i MOD d OF 0: r := r + 1; 1: r := r + 4; END_CASE;\n"
+         "x := x + 1; END_FOR;"},
+        {"last in the program", "x : DINT;",
+         "r := u; CASE u - 2 OF 0: r := r + 11; 1: r := r - 7; 2: r := r + 6; ELSE r := r + 1;\n"
+         "END_CASE;"},
+    };
+    const QByteArray function =
+        "FUNCTION Step : DINT VAR_ARG a : DINT; k : DINT; END_VAR\n"
+        "CASE k MOD 3 OF 0: a := a + 10; 1: a := a - 20; ELSE a := a + 30; END_CASE;\n"
+        "RESULT := a; END_FUNCTION\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray code = CompiledOrFail(
+            function + "PROGRAM P VAR_INPUT u : DINT; d : DINT; END_VAR VAR_OUTPUT r : DINT;\n" +
+            "q : DINT; END_VAR VAR i : DINT; " + c.declarations + " END_VAR\n" +
+            "FOR i := 1 TO 5 DO q := Step(q, i + u); END_FOR;\n" + c.body + "\nEND_PROGRAM\n");
+        for (double u : {0.0, 1.0, 2.0, -3.0, 47.0})
+            for (double d : {0.0, 3.0})
+                ExpectAlike(code, {{"U", u}, {"D", d}});
+    }
+}
+
 // A step of a variable and a literal whose value an IF compares with a literal, and bits taken
 // apart and put together by two steps as one: each first operator on a variable of each width,
 // its value compared by each comparison with literals below, at and above what it gives (the
@@ -1207,6 +1270,56 @@ TEST(StInterpreterDecoded, WholeLiteralsHandedToCallsRunAlike)
     };
     for (const QByteArray& body : handBodies)
         ExpectAlike(Program("n VI DINT 0 r VO DINT 4", body, function), {{"N", 6}});
+}
+
+// Negative real literals as the compiler writes them (the literal, then NG of A0), which the
+// tier loads negated and hands to calls as it hands any literal: into LREAL, REAL, whole and BOOL
+// arguments (one a REAL does not hold exactly, one of -0.0 that a division turns into an
+// infinity's sign), in a loop into a function laid into its caller, and in a sum. Written by
+// hand: NG twice, NG of another register (also behind a literal's load into A0), a jump into the
+// NG past the literal's load, a negated whole literal stored and pushed, and a hand-over behind
+// a negated literal (a division by a zero input) that pushes it as the execution form would.
+TEST(StInterpreterDecoded, NegatedLiteralsRunAlike)
+{
+    const QByteArray functions =
+        "FUNCTION Scale : LREAL VAR_ARG raw : INT; lo : LREAL; hi : LREAL; END_VAR\n"
+        "RESULT := lo + (hi - lo) * raw / 27648.0; END_FUNCTION\n"
+        "FUNCTION Clamp : LREAL VAR_ARG v : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+        "IF v < lo THEN RESULT := lo; ELSIF v > hi THEN RESULT := hi; ELSE RESULT := v; END_IF;\n"
+        "END_FUNCTION\n"
+        "FUNCTION Mixed : LREAL VAR_ARG x : REAL; d : DINT; u : UDINT; b : BOOL; y : LREAL;\n"
+        "END_VAR IF b THEN RESULT := x + d + u + 1.0 / y; ELSE RESULT := x - d - u - y; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; z : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "VAR i : DINT; k : INT; END_VAR\n";
+    const QByteArray bodies[] = {
+        "r := 0.0; FOR i := 1 TO 40 DO k := (i * 7 + n) MOD 27649;\n"
+        "r := r + Scale(k, -10.0, 50.0) + Clamp(i * 0.25 - 5.0, -2.5, -0.5); END_FOR;",
+        "r := Scale(n, -1.5E300, -2.0) + Clamp(n, -0.0, 0.0) - -4.0;",
+        "r := Mixed(-0.1, n, 7, TRUE, -0.0) + Mixed(-2.5, -n, n, FALSE, -1.0E-310);",
+        "r := Clamp(-3.0, -2.0, n / z) + Scale(-5, -7.25, 3.0);",
+    };
+    for (const QByteArray& body : bodies) {
+        const QByteArray code = CompiledOrFail(functions + body + "\nEND_PROGRAM\n");
+        for (double input : {0.0, 1.0, -3.0, 27648.0})
+            ExpectAlike(code, {{"N", input}, {"Z", 0.0}});
+    }
+    const QByteArray function = "F: a VA LREAL 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b "
+                                "MOV $POP #A0 MOV #A0 @a MOV @a #A0 MUL 3.0 #A0 SUB @b #A0 RET";
+    const QByteArray handBodies[] = {
+        "MOV 2.5 #A0 NG #A0 MOV #A0 $PUSH MOV 4 #A0 NG #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 2.5 #A0 NG #A0 NG #A0 MOV #A0 $PUSH MOV 1 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 2.5 #R0 NG #R0 MOV #R0 $PUSH MOV 1 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 3 #R0 MOV 2.5 #A0 NG #R0 MOV #A0 $PUSH MOV #R0 $PUSH CAL F MOV #A0 @r",
+        "MOV @n #A0 TST #A0 JMPT L1 MOV 2.5 #A0 L1: NG #A0 MOV #A0 $PUSH MOV 1 #A0 MOV #A0 $PUSH "
+        "CAL F MOV #A0 @r",
+        "MOV 7 #A0 NG #A0 MOV #A0 @d MOV 7 #A0 NG #A0 MOV #A0 $PUSH MOV $POP #A0 MOV #A0 @r",
+        "MOV 0.5 #A0 NG #A0 MOV #A0 $PUSH MOV @n #A0 MOV #A0 $PUSH MOV @z #A0 DIV $POP #A0 "
+        "MOV #A0 $PUSH CAL F MOV #A0 @r",
+    };
+    for (const QByteArray& body : handBodies)
+        ExpectAlike(Program("n VI DINT 0 z VI DINT 0 d VO DINT 0 r VO LREAL 4", body, function),
+                    {{"N", 6}, {"Z", 0}});
 }
 
 // A call's value stored into a variable of the function's type, which the store reads from the
