@@ -113,7 +113,7 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             logPending = setData(mine, false, false, true) || logPending;
         }
     }
-    // As every variable: unreliable while one of its sources is (zm_values::PullIncomingLinks).
+    // As every variable: unreliable while one of its sources is (zm_values::IncomingLinks::Pull).
     if (linked)
         setValueUnreliable(unreliable);
     if (dictionaryId < 1 || !logPending || !messageLog())

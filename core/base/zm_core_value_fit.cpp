@@ -1,4 +1,4 @@
-#include "zm_rtm/drivers/zm_value_fit.h"
+#include "core/base/zm_core_value_fit.h"
 
 #include <cfloat>
 #include <cmath>
@@ -23,9 +23,13 @@ WholeRange wholeRange(CZMDataDimension dimension)
 
 } // namespace
 
-QString Refusal(const CZMData& own, double value)
+QString Refusal(const CZMData& own, double value, Floats floats)
 {
     const QString type = QString::fromStdString(GetDimensionStr(own.type, own.dimension));
+    const bool holdsNonFinite = floats == Floats::HoldNonFinite && own.type == zmdtValue &&
+                                (own.dimension == dtREAL || own.dimension == dtLREAL);
+    if (holdsNonFinite && !std::isfinite(value))
+        return QString();
     if (!std::isfinite(value))
         return QStringLiteral("the value is no finite number");
     if (!isNumericDimension(own.dimension) || own.type == zmdtArray || own.type == zmdtString)
@@ -43,6 +47,14 @@ QString Refusal(const CZMData& own, double value)
     return QStringLiteral("%1 is outside the range of its type %2")
         .arg(value, 0, 'g', 15)
         .arg(type);
+}
+
+QString NoNumberRefusal(const CZMData& far)
+{
+    if (far.type != zmdtArray && far.type != zmdtString && isNumericDimension(far.dimension))
+        return QString();
+    return QStringLiteral("the value is no number (a %1)")
+        .arg(QString::fromStdString(GetDimensionStr(far.type, far.dimension)));
 }
 
 } // namespace zm_value_fit
