@@ -187,7 +187,7 @@ QString senderOf(IZMCoreDatableElement& element)
 
 // One incoming link: the far number, when own's type holds it and it differs from own's, stored
 // converted into own, in the name of whoever gave it to the far end. False when it is refused:
-// own keeps its value, and the refusal is told when its cause is new for that far end.
+// own keeps its value.
 bool IncomingLinks::pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
 {
     QString refusal;
@@ -196,18 +196,14 @@ bool IncomingLinks::pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& o
     if (!noNumber && own.storeDifferentNumber(number, refusal))
         own.setGivenBy(true, far.givenBy(true));
     if (refusal.isEmpty()) {
-        if (!m_Told.isEmpty())
-            tellTaken(far, own);
+        m_Refusals.Taken(far, own);
         return true;
     }
-    const Cause cause = noNumber                 ? Cause::NoNumber
-                        : !std::isfinite(number) ? Cause::NotFinite
-                                                 : Cause::OutsideRange;
-    tellRefused(far, own, cause, number, refusal);
+    m_Refusals.Refused(far, own, number, noNumber, refusal);
     return false;
 }
 
-IncomingLinks::Told* IncomingLinks::toldFor(const IZMCoreDatableElement& far)
+FarValueRefusals::Told* FarValueRefusals::toldFor(const IZMCoreDatableElement& far)
 {
     for (Told& told : m_Told)
         if (told.far == &far)
@@ -215,9 +211,12 @@ IncomingLinks::Told* IncomingLinks::toldFor(const IZMCoreDatableElement& far)
     return nullptr;
 }
 
-void IncomingLinks::tellRefused(IZMCoreDatableElement& far, IZMCoreDatableElement& own, Cause cause,
-                                double number, const QString& refusal)
+void FarValueRefusals::Refused(IZMCoreDatableElement& far, IZMCoreDatableElement& own,
+                               double number, bool noNumber, const QString& refusal)
 {
+    const Cause cause = noNumber                 ? Cause::NoNumber
+                        : !std::isfinite(number) ? Cause::NotFinite
+                                                 : Cause::OutsideRange;
     if (Told* told = toldFor(far)) {
         if (told->cause == cause)
             return;
@@ -225,8 +224,7 @@ void IncomingLinks::tellRefused(IZMCoreDatableElement& far, IZMCoreDatableElemen
     } else {
         m_Told.push_back({&far, cause});
     }
-    const QString given =
-        cause == Cause::NoNumber ? QString() : QStringLiteral(" %1").arg(number, 0, 'g', 17);
+    const QString given = noNumber ? QString() : QStringLiteral(" %1").arg(number, 0, 'g', 17);
     zm_core::LogForOperator(
         QStringLiteral("malfunction"),
         QStringLiteral("The variable %1 does not take the value%2 that %3 gives it: %4. It keeps "
@@ -236,7 +234,7 @@ void IncomingLinks::tellRefused(IZMCoreDatableElement& far, IZMCoreDatableElemen
         senderOf(own));
 }
 
-void IncomingLinks::tellTaken(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
+void FarValueRefusals::tellTaken(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
 {
     Told* told = toldFor(far);
     if (!told)
@@ -272,9 +270,9 @@ void IncomingLinks::lookUp(const ZMCoreIDContainer::Reading& reading, const ZMLi
             m_FarElements.push_back(element);
     }
     // A far end that went has nothing more to tell.
-    for (int i = m_Told.size() - 1; i >= 0; --i)
-        if (!m_FarElements.contains(const_cast<IZMCoreDatableElement*>(m_Told[i].far)))
-            m_Told.remove(i);
+    m_Refusals.KeepOnly([this](const IZMCoreDatableElement* far) {
+        return m_FarElements.contains(const_cast<IZMCoreDatableElement*>(far));
+    });
     m_bKnown = true;
 }
 
@@ -299,7 +297,7 @@ void IncomingLinks::Pull(const ZMLinkBase& links, IZMCoreDatableElement& own)
 void IncomingLinks::Restart(const ZMLinkBase& links, IZMCoreDatableElement& own)
 {
     Forget();
-    m_Told.clear();
+    m_Refusals.Clear();
     own.restartValueTrust(HasIncomingValueLinks(links));
 }
 

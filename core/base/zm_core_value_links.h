@@ -78,6 +78,50 @@ template <class Use> bool WithValueElement(long id, Use&& use)
     return true;
 }
 
+// The far values a variable did not take because its type cannot hold them as those numbers
+// (zm_value_fit::Refusal), told to the operator's log (zm_core::LogForOperator, standard error
+// too) once per far end and cause (no number, no finite number, outside the range), and once
+// more when that far end's value is taken again.
+// Thread: the owner's (see IncomingLinks). Far elements are only compared, never used, once told.
+class FarValueRefusals
+{
+public:
+    // far's value (number, or none when noNumber) was not taken by own, for refusal.
+    void Refused(IZMCoreDatableElement& far, IZMCoreDatableElement& own, double number,
+                 bool noNumber, const QString& refusal);
+    // far's value was taken by own.
+    void Taken(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
+    {
+        if (!m_Told.isEmpty())
+            tellTaken(far, own);
+    }
+    // Forgets what was told of the far ends for which stays gives false.
+    template <class Stays> void KeepOnly(Stays&& stays)
+    {
+        for (int i = m_Told.size() - 1; i >= 0; --i)
+            if (!stays(m_Told[i].far))
+                m_Told.remove(i);
+    }
+    void Clear() { m_Told.clear(); }
+
+private:
+    enum class Cause
+    {
+        NoNumber,
+        NotFinite,
+        OutsideRange
+    };
+    struct Told
+    {
+        const IZMCoreDatableElement* far;
+        Cause cause;
+    };
+    Told* toldFor(const IZMCoreDatableElement& far);
+    void tellTaken(IZMCoreDatableElement& far, IZMCoreDatableElement& own);
+
+    QVarLengthArray<Told, 1> m_Told;
+};
+
 // A variable's incoming links with their far elements looked up once, so that a pull does not ask
 // the element registry in every cycle. The far elements are kept while the registry
 // stays as it was (ZMCoreIDContainer::Generation: an element made or destroyed, a registry made
@@ -103,31 +147,14 @@ public:
     void Restart(const ZMLinkBase& links, IZMCoreDatableElement& own);
 
 private:
-    enum class Cause
-    {
-        NoNumber,
-        NotFinite,
-        OutsideRange
-    };
-    // A far end whose value was refused and told, by why; kept while it is not taken.
-    struct Told
-    {
-        const IZMCoreDatableElement* far;
-        Cause cause;
-    };
-
     void lookUp(const ZMCoreIDContainer::Reading& reading, const ZMLinkBase& links,
                 const IZMCoreDatableElement& own);
     bool pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own);
-    Told* toldFor(const IZMCoreDatableElement& far);
-    void tellRefused(IZMCoreDatableElement& far, IZMCoreDatableElement& own, Cause cause,
-                     double number, const QString& refusal);
-    void tellTaken(IZMCoreDatableElement& far, IZMCoreDatableElement& own);
 
     // The far elements of the incoming non-event links in stored order, the own element and
     // those not found left out. Most variables have one, kept inside the object.
     QVarLengthArray<IZMCoreDatableElement*, 1> m_FarElements;
-    QVarLengthArray<Told, 1> m_Told;
+    FarValueRefusals m_Refusals;
     std::uint64_t m_iGeneration = 0;
     bool m_bKnown = false;
 };

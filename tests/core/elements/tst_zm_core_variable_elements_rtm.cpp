@@ -294,7 +294,8 @@ TEST_F(RuntimeVariablesTest, AMessageVariableMarksTheChangesToAnUnreliableValue)
 
 // A message variable holds the 64-bit number its source gives, so that a state word of 16 or 32
 // bits reaches its dictionary whole; one change is one record, however often the source repeats a
-// number the variable keeps only in part (a fraction, a NaN).
+// number the variable keeps only in part (a fraction). A number it cannot hold (NaN, beyond 64
+// bits) is no change: the variable keeps its value, unreliable, and no message is logged.
 TEST_F(RuntimeVariablesTest, AMessageVariableKeepsTheWholeStateAndLogsEachChangeOnce)
 {
     std::vector<std::pair<double, double>> logged; // previous, current
@@ -305,14 +306,16 @@ TEST_F(RuntimeVariablesTest, AMessageVariableKeepsTheWholeStateAndLogsEachChange
     const struct
     {
         const char* source; // an LREAL's initial value
-        double held;
+        double held;        // 0, the value before, for a number that is not taken
+        bool taken;
     } cases[] = {
-        {"300", 300},                // past 8 bits
-        {"70000", 70000},            // past 16 bits
-        {"4294967296", 4294967296.}, // bit 32 of a 32-bit dictionary's neighbour
-        {"-1", -1},
-        {"2.5", 2}, // the fraction is not kept: no change in the cycles after
-        {"nan", -9223372036854775808.},
+        {"300", 300, true},                // past 8 bits
+        {"70000", 70000, true},            // past 16 bits
+        {"4294967296", 4294967296., true}, // bit 32 of a 32-bit dictionary's neighbour
+        {"-1", -1, true},
+        {"2.5", 2, true}, // the fraction is not kept: no change in the cycles after
+        {"nan", 0, false},
+        {"1e19", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -326,7 +329,10 @@ TEST_F(RuntimeVariablesTest, AMessageVariableKeepsTheWholeStateAndLogsEachChange
             message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
         EXPECT_EQ(dimension(*message), dtLINT);
         EXPECT_EQ(number(*message), c.held);
-        EXPECT_EQ(logged, (std::vector<std::pair<double, double>>{{0, c.held}}));
+        EXPECT_EQ(message->valueUnreliable(), !c.taken);
+        using Records = std::vector<std::pair<double, double>>;
+        const Records expected = c.taken ? Records{{0, c.held}} : Records{};
+        EXPECT_EQ(logged, expected);
     }
 }
 
