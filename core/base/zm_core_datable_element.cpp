@@ -108,8 +108,15 @@ double ZMValueSlots::valueNumber(QString& whyNot)
 bool ZMValueSlots::storeDifferentNumber(double number, QString& refusal)
 {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
+    // A slot without numbers (a text) takes no number and so refuses none: it stays as it is.
+    if (!zm_value_fit::NoNumberRefusal(m_Value).isEmpty()) {
+        refusal.clear();
+        m_bInitialOnly.store(false);
+        return false;
+    }
     // Stored, a number the type cannot hold would become another that looks current.
-    refusal = zm_value_fit::Refusal(m_Value, number, zm_value_fit::Floats::HoldNonFinite);
+    if (refusal.isEmpty())
+        refusal = zm_value_fit::Refusal(m_Value, number, zm_value_fit::Floats::HoldNonFinite);
     if (!refusal.isEmpty())
         return false;
     m_bInitialOnly.store(false);

@@ -52,8 +52,10 @@ public:
     // that number (zm_value_fit::Refusal, a REAL or LREAL holding NaN and infinities) and it
     // differs from the value slot's number (a NaN always differs), the number converted into the
     // slot's dimension (zm_values::StoreNumber) is stored as setData(value, true, false, true)
-    // stores it. One that type cannot hold is not stored and refusal tells why; empty otherwise.
-    // The check, the comparison and the store are made under one lock. True when stored.
+    // stores it. refusal comes in as why the far value is no number (valueNumber), empty when it
+    // is one, and goes out as why nothing was taken: that, or why the type cannot hold number;
+    // empty when taken or equal. A slot without numbers (a text) is left as it is and refuses
+    // nothing. The check, the comparison and the store are made under one lock. True when stored.
     virtual bool storeDifferentNumber(double number, QString& refusal) = 0;
     // What a driver does with a device value: previous becomes the value slot's number
     // (CZMData::to_double), then a scalar of the slot's dimension holding reading

@@ -193,7 +193,7 @@ bool IncomingLinks::pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& o
     QString refusal;
     const double number = far.valueNumber(refusal);
     const bool noNumber = !refusal.isEmpty();
-    if (!noNumber && own.storeDifferentNumber(number, refusal))
+    if (own.storeDifferentNumber(number, refusal))
         own.setGivenBy(true, far.givenBy(true));
     if (refusal.isEmpty()) {
         m_Refusals.Taken(far, own);

@@ -625,6 +625,9 @@ TEST_F(RuntimeVariablesTest, AFarValueTheVariablesTypeCannotHoldIsNotTakenAndIsT
         {scalar(dtLREAL, 256), dtBOOL, true, 1, nullptr}, // a flag: not 0 is true
         {text, dtINT, false, 0, "no number (a STRING)"},
         {text, dtLREAL, false, 0, "no number (a STRING)"},
+        // A variable without numbers takes none and so refuses none: it stays as it is.
+        {scalar(dtLREAL, 5), dtSTRING, true, 0, nullptr},
+        {text, dtSTRING, true, 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 (dimension %2) into %3")
