@@ -25,7 +25,10 @@ WholeRange wholeRange(CZMDataDimension dimension)
 
 QString Refusal(const CZMData& own, double value, Floats floats)
 {
-    const QString type = QString::fromStdString(GetDimensionStr(own.type, own.dimension));
+    // Named only in a refusal: a variable's links ask in every cycle.
+    const auto type = [&own] {
+        return QString::fromStdString(GetDimensionStr(own.type, own.dimension));
+    };
     const bool holdsNonFinite = floats == Floats::HoldNonFinite && own.type == zmdtValue &&
                                 (own.dimension == dtREAL || own.dimension == dtLREAL);
     if (holdsNonFinite && !std::isfinite(value))
@@ -33,7 +36,7 @@ QString Refusal(const CZMData& own, double value, Floats floats)
     if (!std::isfinite(value))
         return QStringLiteral("the value is no finite number");
     if (!isNumericDimension(own.dimension) || own.type == zmdtArray || own.type == zmdtString)
-        return QStringLiteral("its type %1 holds no number").arg(type);
+        return QStringLiteral("its type %1 holds no number").arg(type());
     bool outside = false;
     if (IntegerDimensionWidth(own.dimension) > 0) {
         const WholeRange range = wholeRange(own.dimension);
@@ -46,7 +49,7 @@ QString Refusal(const CZMData& own, double value, Floats floats)
         return QString();
     return QStringLiteral("%1 is outside the range of its type %2")
         .arg(value, 0, 'g', 15)
-        .arg(type);
+        .arg(type());
 }
 
 QString NoNumberRefusal(const CZMData& far)
