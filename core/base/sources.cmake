@@ -57,6 +57,8 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_date_time_keeper.cpp
     base/zm_core_datable_element.cpp
     base/zm_core_value_links.cpp
+    # whether a number can be stored into a type as that number
+    base/zm_core_value_fit.cpp
     # whether a value stored from outside the cycle (R5, the operator) takes effect
     base/zm_core_outside_write.cpp
     base/zm_core_arm_settings_container.cpp

@@ -1,6 +1,7 @@
 #include "core/base/zm_core_datable_element.h"
 
 #include "core/base/zm_core_date_time_keeper.h"
+#include "core/base/zm_core_value_fit.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/link_fields/zm_link_fields.h"
 
@@ -97,9 +98,27 @@ double ZMValueSlots::valueNumber()
     return zm_values::ToNumber(m_Value);
 }
 
-bool ZMValueSlots::storeDifferentNumber(double number)
+double ZMValueSlots::valueNumber(QString& whyNot)
+{
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
+    whyNot = zm_value_fit::NoNumberRefusal(m_Value);
+    return zm_values::ToNumber(m_Value);
+}
+
+bool ZMValueSlots::storeDifferentNumber(double number, QString& refusal)
 {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
+    // A slot without numbers (a text) takes no number and so refuses none: it stays as it is.
+    if (!zm_value_fit::NoNumberRefusal(m_Value).isEmpty()) {
+        refusal.clear();
+        m_bInitialOnly.store(false);
+        return false;
+    }
+    // Stored, a number the type cannot hold would become another that looks current.
+    if (refusal.isEmpty())
+        refusal = zm_value_fit::Refusal(m_Value, number, zm_value_fit::Taker::LinkedVariable);
+    if (!refusal.isEmpty())
+        return false;
     m_bInitialOnly.store(false);
     if (number == zm_values::ToNumber(m_Value)) // a NaN always differs
         return false;

@@ -45,11 +45,18 @@ public:
     // --- The cycle's number copies, without copying a value out.
     // The value slot as a number (zm_values::ToNumber).
     virtual double valueNumber() = 0;
-    // What a variable does with the number of an incoming link: when it differs from the value
-    // slot's number (a NaN always differs), the number converted into the slot's dimension
-    // (zm_values::StoreNumber) is stored as setData(value, true, false, true) stores it. The
-    // comparison and the store are made under one lock. True when stored.
-    virtual bool storeDifferentNumber(double number) = 0;
+    // The same, with why it is no number in whyNot (a text, a byte buffer:
+    // zm_value_fit::NoNumberRefusal), empty when it is one.
+    virtual double valueNumber(QString& whyNot) = 0;
+    // What a variable does with the number of an incoming link: when the slot's type holds it as
+    // that number (zm_value_fit::Refusal, a REAL or LREAL holding NaN and infinities) and it
+    // differs from the value slot's number (a NaN always differs), the number converted into the
+    // slot's dimension (zm_values::StoreNumber) is stored as setData(value, true, false, true)
+    // stores it. refusal comes in as why the far value is no number (valueNumber), empty when it
+    // is one, and goes out as why nothing was taken: that, or why the type cannot hold number;
+    // empty when taken or equal. A slot without numbers (a text) is left as it is and refuses
+    // nothing. The check, the comparison and the store are made under one lock. True when stored.
+    virtual bool storeDifferentNumber(double number, QString& refusal) = 0;
     // What a driver does with a device value: previous becomes the value slot's number
     // (CZMData::to_double), then a scalar of the slot's dimension holding reading
     // (CZMData::init_from_double) is stored as setData(value, false, false, true) stores it, and
@@ -106,7 +113,8 @@ public:
     void getTest(CZMData& data);
     void setTest(const CZMData& data);
     double valueNumber();
-    bool storeDifferentNumber(double number);
+    double valueNumber(QString& whyNot);
+    bool storeDifferentNumber(double number, QString& refusal);
     bool storeReading(double reading, double& previous, double& stored);
     // The value slot read and replaced as it is: no comparison, the test slot and the changed
     // flag untouched.
@@ -157,9 +165,10 @@ public:
     void getTestData(CZMData& data) override { m_Slots.getTest(data); }
     void setTestData(const CZMData& data) override { m_Slots.setTest(data); }
     double valueNumber() override { return m_Slots.valueNumber(); }
-    bool storeDifferentNumber(double number) override
+    double valueNumber(QString& whyNot) override { return m_Slots.valueNumber(whyNot); }
+    bool storeDifferentNumber(double number, QString& refusal) override
     {
-        return m_Slots.storeDifferentNumber(number);
+        return m_Slots.storeDifferentNumber(number, refusal);
     }
     bool storeReading(double reading, double& previous, double& stored) override
     {

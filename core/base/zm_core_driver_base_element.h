@@ -167,9 +167,10 @@ public:
     void getTestData(CZMData&) override {}
     void setTestData(const CZMData&) override {}
     double valueNumber() override { return m_Slots.valueNumber(); }
-    bool storeDifferentNumber(double number) override
+    double valueNumber(QString& whyNot) override { return m_Slots.valueNumber(whyNot); }
+    bool storeDifferentNumber(double number, QString& refusal) override
     {
-        return m_Slots.storeDifferentNumber(number);
+        return m_Slots.storeDifferentNumber(number, refusal);
     }
     bool storeReading(double reading, double& previous, double& stored) override
     {

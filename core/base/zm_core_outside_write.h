@@ -16,7 +16,7 @@
 //   - an element whose cycle work pulls its incoming links (the variables of every kind, a
 //     driver's output and read-and-write tags) and that has an incoming value link to another
 //     element holding a value: the link stores its own value again whenever the two differ
-//     (zm_values::PullIncomingLinks, the value path's write stage). A link whose far end is gone
+//     (zm_values::IncomingLinks::Pull, the value path's write stage). A link whose far end is gone
 //     feeds nothing.
 // Everything else (a variable without links, a link's source that has no feed of its own, an
 // output tag without links, a program's input without links, an output of a program run only on

@@ -4,6 +4,8 @@
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_operator_log.h"
+#include "core/base/zm_core_value_fit.h"
 #include "core/link_fields/zm_link_fields.h"
 
 #include <cmath>
@@ -115,10 +117,11 @@ void StoreNumber(CZMData& value, double number)
             storeScalar(value, Zm::uint64_t(t));
         break;
     case dtREAL: {
+        // A float holds the infinities as they are; only a finite number beyond it is limited.
         double limited = number;
-        if (limited > kFloatLimit)
+        if (std::isfinite(limited) && limited > kFloatLimit)
             limited = kFloatLimit;
-        else if (limited < -kFloatLimit)
+        else if (std::isfinite(limited) && limited < -kFloatLimit)
             limited = -kFloatLimit;
         storeScalar(value, float(limited));
         break;
@@ -157,40 +160,90 @@ IZMCoreDatableElement* FindValueElement(const ZMCoreIDContainer::Reading& readin
 
 namespace {
 
-// One incoming link: the far number, when it differs from own's, stored converted into own, in
-// the name of whoever gave it to the far end.
-void pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
-{
-    if (own.storeDifferentNumber(far.valueNumber()))
-        own.setGivenBy(true, far.givenBy(true));
-}
-
 bool isIncomingValue(const LinkRecord& record)
 {
     return record.direction == tdIN && !record.is_event;
 }
 
+const ZMCoreBaseElement* baseOf(IZMCoreDatableElement& element)
+{
+    return dynamic_cast<const ZMCoreBaseElement*>(&element);
+}
+
+QString named(IZMCoreDatableElement& element)
+{
+    const ZMCoreBaseElement* base = baseOf(element);
+    return base ? QStringLiteral("\"%1\" (id %2)").arg(base->GetName()).arg(base->GetID())
+                : QStringLiteral("an element");
+}
+
+QString senderOf(IZMCoreDatableElement& element)
+{
+    const ZMCoreBaseElement* base = baseOf(element);
+    return base ? base->GetName() : QString();
+}
+
 } // namespace
 
-void PullIncomingLinks(const ZMLinkBase& links, IZMCoreDatableElement& own)
+// One incoming link: the far number, when own's type holds it and it differs from own's, stored
+// converted into own, in the name of whoever gave it to the far end. False when it is refused:
+// own keeps its value.
+bool IncomingLinks::pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
 {
-    // A shared copy of the records (no allocation), so the walk holds its list whatever happens.
-    const QList<LinkRecord> records = links.GetLinkRecords();
-    bool found = false;
-    bool unreliable = false;
-    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-    for (const LinkRecord& record : records) {
-        if (!isIncomingValue(record))
-            continue;
-        IZMCoreDatableElement* element = FindValueElement(reading, record.external_id);
-        if (!element || element == &own)
-            continue;
-        pullOne(*element, own);
-        found = true;
-        unreliable = unreliable || element->valueUnreliable();
+    QString refusal;
+    const double number = far.valueNumber(refusal);
+    const bool noNumber = !refusal.isEmpty();
+    if (own.storeDifferentNumber(number, refusal))
+        own.setGivenBy(true, far.givenBy(true));
+    if (refusal.isEmpty()) {
+        m_Refusals.Taken(far, own);
+        return true;
     }
-    if (found)
-        own.setValueUnreliable(unreliable);
+    m_Refusals.Refused(far, own, number, noNumber, refusal);
+    return false;
+}
+
+FarValueRefusals::Told* FarValueRefusals::toldFor(const IZMCoreDatableElement& far)
+{
+    for (Told& told : m_Told)
+        if (told.far == &far)
+            return &told;
+    return nullptr;
+}
+
+void FarValueRefusals::Refused(IZMCoreDatableElement& far, IZMCoreDatableElement& own,
+                               double number, bool noNumber, const QString& refusal)
+{
+    const Cause cause = noNumber                 ? Cause::NoNumber
+                        : !std::isfinite(number) ? Cause::NotFinite
+                                                 : Cause::OutsideRange;
+    if (Told* told = toldFor(far)) {
+        if (told->cause == cause)
+            return;
+        told->cause = cause;
+    } else {
+        m_Told.push_back({&far, cause});
+    }
+    const QString given = noNumber ? QString() : QStringLiteral(" %1").arg(number, 0, 'g', 17);
+    zm_core::LogForOperator(
+        QStringLiteral("malfunction"),
+        QStringLiteral("The variable %1 does not take the value%2 that %3 gives it: %4. It keeps "
+                       "its last value and is unreliable until a value its type holds comes; "
+                       "give %1 a type that holds the value, or %3 a value within that type.")
+            .arg(named(own), given, named(far), refusal),
+        senderOf(own));
+}
+
+void FarValueRefusals::tellTaken(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
+{
+    Told* told = toldFor(far);
+    if (!told)
+        return;
+    m_Told.erase(told);
+    zm_core::LogForOperator(
+        QStringLiteral("normal"),
+        QStringLiteral("The variable %1 takes the value of %2 again.").arg(named(own), named(far)),
+        senderOf(own));
 }
 
 bool HasIncomingValueLinks(const ZMLinkBase& links)
@@ -216,6 +269,10 @@ void IncomingLinks::lookUp(const ZMCoreIDContainer::Reading& reading, const ZMLi
         if (element && element != &own)
             m_FarElements.push_back(element);
     }
+    // A far end that went has nothing more to tell.
+    m_Refusals.KeepOnly([this](const IZMCoreDatableElement* far) {
+        return m_FarElements.contains(const_cast<IZMCoreDatableElement*>(far));
+    });
     m_bKnown = true;
 }
 
@@ -229,8 +286,9 @@ void IncomingLinks::Pull(const ZMLinkBase& links, IZMCoreDatableElement& own)
         return;
     bool unreliable = false;
     for (IZMCoreDatableElement* far : m_FarElements) {
-        pullOne(*far, own);
-        unreliable = unreliable || far->valueUnreliable();
+        // A value not taken leaves own's last one, which is then no longer current.
+        const bool taken = pullOne(*far, own);
+        unreliable = unreliable || !taken || far->valueUnreliable();
     }
     // After the stores: a value that turns reliable is never served before it arrived.
     own.setValueUnreliable(unreliable);
@@ -239,6 +297,7 @@ void IncomingLinks::Pull(const ZMLinkBase& links, IZMCoreDatableElement& own)
 void IncomingLinks::Restart(const ZMLinkBase& links, IZMCoreDatableElement& own)
 {
     Forget();
+    m_Refusals.Clear();
     own.restartValueTrust(HasIncomingValueLinks(links));
 }
 

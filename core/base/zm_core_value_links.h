@@ -7,12 +7,16 @@
 // The links' converter parameters and their own dimensions are not used.
 //
 // Thread: the worker thread (and, for a program's variables, the GUI thread running a called
-// program). PullIncomingLinks reads the far number under the far element's shared lock and then
+// program). IncomingLinks::Pull reads the far number under the far element's shared lock and then
 // compares and stores into the own element under its own lock: two value locks are never held at
 // once.
 // Reliability follows the links: a variable is unreliable while one of its sources is, and from
 // the start of a run until its first pull.
-// Errors: none. A far end that is gone or holds no value is skipped.
+// Errors: a far value the variable's type cannot hold as that number (zm_value_fit::Refusal: a
+// text, a number outside the type's range, NaN or an infinity into a whole-number type) is not
+// stored: the variable keeps its last value, is unreliable, and the operator's log
+// (zm_core::LogForOperator, standard error too) is told once per far end and cause, and once
+// when that far end's value is taken again. A far end that is gone or holds no value is skipped.
 
 #include "core/base/zm_core_id_container.h"
 #include "zm_common/qzm_data.h"
@@ -36,8 +40,9 @@ double ToNumber(const CZMData& value);
 // NaN and numbers outside [-2^63, 2^63) give -2^63. BIT: the lowest bit becomes 1 when the low 8
 // bits of t are not all 0, the other bits stay; BOOL: number != 0 (NaN gives 1); the integers
 // keep the low bits of t of their width; ULINT takes numbers from 2^63 up without loss of the top
-// bit; REAL: limited to the float range and rounded; LREAL: the number. Other dimensions and
-// buffers are left as they are. The value becomes a scalar of its dimension.
+// bit; REAL: a finite number limited to the float range, and rounded (NaN and the infinities as
+// they are); LREAL: the number. Other dimensions and buffers are left as they are. The value
+// becomes a scalar of its dimension.
 void StoreNumber(CZMData& value, double number);
 
 // The number an initial-value text stands for: "true" 1 and "false" 0 whatever their case,
@@ -45,13 +50,6 @@ void StoreNumber(CZMData& value, double number);
 double InitialNumber(const QString& text);
 // A scalar of dimension holding InitialNumber(text).
 CZMData InitialValue(const QString& text, CZMDataDimension dimension);
-
-// Applies each incoming non-event link of links to own, in stored order: the far value (value
-// slot) is stored, converted, with markChanged and without force, when its number differs from
-// own's; so the last differing link wins. Then own is unreliable exactly when one of the far
-// elements is (IZMCoreDatableElement::valueUnreliable). Returns at once without incoming links;
-// when no far element is found own's reliability stays as it was.
-void PullIncomingLinks(const ZMLinkBase& links, IZMCoreDatableElement& own);
 
 // Whether links hold an incoming non-event link: the element's value is derived from another.
 bool HasIncomingValueLinks(const ZMLinkBase& links);
@@ -80,8 +78,52 @@ template <class Use> bool WithValueElement(long id, Use&& use)
     return true;
 }
 
-// A variable's incoming links with their far elements looked up once: PullIncomingLinks without
-// the element registry's look-ups in every cycle. The far elements are kept while the registry
+// The far values a variable did not take because its type cannot hold them as those numbers
+// (zm_value_fit::Refusal), told to the operator's log (zm_core::LogForOperator, standard error
+// too) once per far end and cause (no number, no finite number, outside the range), and once
+// more when that far end's value is taken again.
+// Thread: the owner's (see IncomingLinks). Far elements are only compared, never used, once told.
+class FarValueRefusals
+{
+public:
+    // far's value (number, or none when noNumber) was not taken by own, for refusal.
+    void Refused(IZMCoreDatableElement& far, IZMCoreDatableElement& own, double number,
+                 bool noNumber, const QString& refusal);
+    // far's value was taken by own.
+    void Taken(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
+    {
+        if (!m_Told.isEmpty())
+            tellTaken(far, own);
+    }
+    // Forgets what was told of the far ends for which stays gives false.
+    template <class Stays> void KeepOnly(Stays&& stays)
+    {
+        for (int i = m_Told.size() - 1; i >= 0; --i)
+            if (!stays(m_Told[i].far))
+                m_Told.remove(i);
+    }
+    void Clear() { m_Told.clear(); }
+
+private:
+    enum class Cause
+    {
+        NoNumber,
+        NotFinite,
+        OutsideRange
+    };
+    struct Told
+    {
+        const IZMCoreDatableElement* far;
+        Cause cause;
+    };
+    Told* toldFor(const IZMCoreDatableElement& far);
+    void tellTaken(IZMCoreDatableElement& far, IZMCoreDatableElement& own);
+
+    QVarLengthArray<Told, 1> m_Told;
+};
+
+// A variable's incoming links with their far elements looked up once, so that a pull does not ask
+// the element registry in every cycle. The far elements are kept while the registry
 // stays as it was (ZMCoreIDContainer::Generation: an element made or destroyed, a registry made
 // or released, and the next pull looks them up again); a pull holds the registry for reading
 // from that check to its last store, so none of them goes meanwhile. The runtime never changes
@@ -92,20 +134,27 @@ template <class Use> bool WithValueElement(long id, Use&& use)
 class IncomingLinks
 {
 public:
-    // PullIncomingLinks(links, own), with the far elements looked up when they are not known.
+    // Applies each incoming non-event link of links to own, in stored order: the far value
+    // (value slot) is stored, converted, with markChanged and without force, when own's type
+    // holds it and its number differs from own's; so the last differing link wins. Then own is
+    // unreliable exactly when one of the far elements is (IZMCoreDatableElement::valueUnreliable)
+    // or one of their values was not taken. Returns at once without incoming links; when no far
+    // element is found own's reliability stays as it was.
     void Pull(const ZMLinkBase& links, IZMCoreDatableElement& own);
     void Forget() { m_bKnown = false; }
     // Stage 0: Forget, and own starts unreliable when it has incoming links, since none of them
-    // has delivered a value yet.
+    // has delivered a value yet. What was told in the run before is told again when it recurs.
     void Restart(const ZMLinkBase& links, IZMCoreDatableElement& own);
 
 private:
     void lookUp(const ZMCoreIDContainer::Reading& reading, const ZMLinkBase& links,
                 const IZMCoreDatableElement& own);
+    bool pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own);
 
     // The far elements of the incoming non-event links in stored order, the own element and
     // those not found left out. Most variables have one, kept inside the object.
     QVarLengthArray<IZMCoreDatableElement*, 1> m_FarElements;
+    FarValueRefusals m_Refusals;
     std::uint64_t m_iGeneration = 0;
     bool m_bKnown = false;
 };

@@ -17,6 +17,8 @@
 #include "core/settings/zm_system_variable_settings.h"
 
 #if defined(ZM_RTM)
+#include "core/base/zm_core_value_links.h"
+
 #include <QDateTime>
 
 #include <functional>
@@ -70,5 +72,8 @@ protected:
     // declared 64-bit number (the number of the run before kept); unreliable until the first
     // pull when the variable has incoming links.
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
+
+private:
+    zm_values::FarValueRefusals m_Refusals;
 #endif
 };

@@ -57,7 +57,7 @@ protected:
     // flag, the output and test slots stay as they are. The far elements of the links are looked
     // up again.
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
-    // Stage 3: the values of the incoming links, converted (zm_values::PullIncomingLinks). Values
+    // Stage 3: the values of the incoming links, converted (zm_values::IncomingLinks::Pull). Values
     // leave a variable only when others read it, so the write stage does nothing.
     void OnThreadRead(ZMMainThread* thread) override;
 

@@ -2,6 +2,7 @@
 // variable in stage 10, and the program and screen variables in the hooks their parents call.
 // All of them copy numbers through zm_values (core/base/zm_core_value_links.h).
 
+#include "core/base/zm_core_value_fit.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
@@ -66,6 +67,7 @@ void ZMCoreSystemMessageVariableElement::OnThreadInit(ZMMainThread* thread, int 
         setOldData(whole, true);
     }
     restartValueTrust(zm_values::HasIncomingValueLinks(m_Settings.GetLinks()));
+    m_Refusals.Clear();
 }
 
 void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
@@ -92,18 +94,34 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             continue;
         }
         bool other = false;
+        bool taken = false;
+        double number = 0;
         zm_values::WithValueElement(record.external_id, [&](IZMCoreDatableElement& element) {
             other = &element != this;
             if (!other)
                 return;
             unreliable = unreliable || element.valueUnreliable();
             element.getData(far, true);
+            getData(mine, true);
+            // As every variable: a value the 64-bit number cannot hold is not taken.
+            number = zm_values::ToNumber(far);
+            QString refusal = zm_value_fit::NoNumberRefusal(far);
+            const bool noNumber = !refusal.isEmpty();
+            if (!noNumber)
+                refusal = zm_value_fit::Refusal(mine, number, zm_value_fit::Taker::LinkedVariable);
+            taken = refusal.isEmpty();
+            if (taken)
+                m_Refusals.Taken(element, *this);
+            else
+                m_Refusals.Refused(element, *this, number, noNumber, refusal);
         });
         if (!other)
             continue;
         linked = true;
-        getData(mine, true);
-        const double number = zm_values::ToNumber(far);
+        if (!taken) {
+            unreliable = true;
+            continue;
+        }
         oldNumber = zm_values::ToNumber(mine);
         if (number != oldNumber) {
             zm_values::StoreNumber(mine, number);
@@ -113,7 +131,7 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             logPending = setData(mine, false, false, true) || logPending;
         }
     }
-    // As every variable: unreliable while one of its sources is (zm_values::PullIncomingLinks).
+    // As every variable: unreliable while one of its sources is (zm_values::IncomingLinks::Pull).
     if (linked)
         setValueUnreliable(unreliable);
     if (dictionaryId < 1 || !logPending || !messageLog())

@@ -12,7 +12,7 @@
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_net_driver_interpetator.h"
-#include "zm_rtm/drivers/zm_value_fit.h"
+#include "core/base/zm_core_value_fit.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <boost/property_tree/ptree.hpp>

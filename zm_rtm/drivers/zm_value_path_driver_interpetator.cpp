@@ -11,7 +11,7 @@
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
-#include "zm_rtm/drivers/zm_value_fit.h"
+#include "core/base/zm_core_value_fit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -516,8 +516,8 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
         if (stored)
             data.setGivenBy(valueSlot, farData->givenBy(true));
     }
-    // An output's value is what its links gave it, as a variable's (zm_values::PullIncomingLinks);
-    // a tag that reads keeps the reliability of its own reads.
+    // An output's value is what its links gave it, as a variable's
+    // (zm_values::IncomingLinks::Pull); a tag that reads keeps the reliability of its own reads.
     if (found && direction == kDirectionOutput)
         data.setValueUnreliable(unreliable);
     return found && unreliable;

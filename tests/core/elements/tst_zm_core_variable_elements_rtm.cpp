@@ -6,6 +6,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_program_fbd_element.h"
@@ -19,8 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QScopeGuard>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -290,7 +294,8 @@ TEST_F(RuntimeVariablesTest, AMessageVariableMarksTheChangesToAnUnreliableValue)
 
 // A message variable holds the 64-bit number its source gives, so that a state word of 16 or 32
 // bits reaches its dictionary whole; one change is one record, however often the source repeats a
-// number the variable keeps only in part (a fraction, a NaN).
+// number the variable keeps only in part (a fraction). A number it cannot hold (NaN, beyond 64
+// bits) is no change: the variable keeps its value, unreliable, and no message is logged.
 TEST_F(RuntimeVariablesTest, AMessageVariableKeepsTheWholeStateAndLogsEachChangeOnce)
 {
     std::vector<std::pair<double, double>> logged; // previous, current
@@ -301,14 +306,16 @@ TEST_F(RuntimeVariablesTest, AMessageVariableKeepsTheWholeStateAndLogsEachChange
     const struct
     {
         const char* source; // an LREAL's initial value
-        double held;
+        double held;        // 0, the value before, for a number that is not taken
+        bool taken;
     } cases[] = {
-        {"300", 300},                // past 8 bits
-        {"70000", 70000},            // past 16 bits
-        {"4294967296", 4294967296.}, // bit 32 of a 32-bit dictionary's neighbour
-        {"-1", -1},
-        {"2.5", 2}, // the fraction is not kept: no change in the cycles after
-        {"nan", -9223372036854775808.},
+        {"300", 300, true},                // past 8 bits
+        {"70000", 70000, true},            // past 16 bits
+        {"4294967296", 4294967296., true}, // bit 32 of a 32-bit dictionary's neighbour
+        {"-1", -1, true},
+        {"2.5", 2, true}, // the fraction is not kept: no change in the cycles after
+        {"nan", 0, false},
+        {"1e19", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
@@ -322,7 +329,10 @@ TEST_F(RuntimeVariablesTest, AMessageVariableKeepsTheWholeStateAndLogsEachChange
             message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
         EXPECT_EQ(dimension(*message), dtLINT);
         EXPECT_EQ(number(*message), c.held);
-        EXPECT_EQ(logged, (std::vector<std::pair<double, double>>{{0, c.held}}));
+        EXPECT_EQ(message->valueUnreliable(), !c.taken);
+        using Records = std::vector<std::pair<double, double>>;
+        const Records expected = c.taken ? Records{{0, c.held}} : Records{};
+        EXPECT_EQ(logged, expected);
     }
 }
 
@@ -558,6 +568,146 @@ TEST_F(RuntimeVariablesTest, AVariableIsUnreliableUntilItsSourcesDeliverAndWhile
         EXPECT_FALSE(target->valueUnreliable()) << "both sources deliver again";
         EXPECT_FALSE(own->valueUnreliable());
     }
+}
+
+// A far value the variable's type cannot hold as that number is not stored as another one: the
+// variable keeps its last value, turns unreliable and is told once per cause, until a value it
+// holds comes. A fraction in range is truncated, and a float takes NaN and infinities as they are.
+TEST_F(RuntimeVariablesTest, AFarValueTheVariablesTypeCannotHoldIsNotTakenAndIsToldOnce)
+{
+    struct Record
+    {
+        QString category;
+        QString text;
+    };
+    std::vector<Record> log;
+    zm_core::SetOperatorLog([&log](const QString& category, const QString& text, const QString&) {
+        log.push_back({category, text});
+    });
+    const auto unhook = qScopeGuard([] { zm_core::SetOperatorLog({}); });
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    CZMData text;
+    text.init_from_string("12", zmdtString, dtSTRING, zmdcDec);
+    const auto scalar = [](CZMDataDimension dimension, double value) {
+        CZMData data(dimension, zmdtValue, 0);
+        data.init_from_double(value);
+        return data;
+    };
+    const struct
+    {
+        CZMData far;
+        CZMDataDimension own;
+        bool taken;
+        double stored;    // when taken; otherwise the variable keeps its initial 7
+        const char* told; // a part of the record's reason, when not taken
+    } cases[] = {
+        {scalar(dtLINT, 70000), dtINT, false, 0, "70000 is outside the range of its type INT"},
+        {scalar(dtDINT, 70000), dtDINT, true, 70000, nullptr},
+        {scalar(dtLINT, -1), dtUINT, false, 0, "-1 is outside the range of its type UINT"},
+        {scalar(dtLINT, -1), dtINT, true, -1, nullptr},
+        {scalar(dtUSINT, 200), dtSINT, false, 0, "200 is outside"},
+        {scalar(dtLREAL, 2.7e10), dtDINT, false, 0, "27000000000 is outside"},
+        {scalar(dtLREAL, 2.7e10), dtLINT, true, 2.7e10, nullptr},
+        {scalar(dtLREAL, 65535.9), dtUINT, true, 65535, nullptr}, // truncated toward zero
+        {scalar(dtLREAL, -0.9), dtUINT, true, 0, nullptr},
+        {scalar(dtLREAL, 9223372036854775808.), dtLINT, false, 0, "outside"},
+        {scalar(dtLREAL, 9223372036854775808.), dtULINT, true, 9223372036854775808., nullptr},
+        {scalar(dtLREAL, 1e39), dtREAL, false, 0, "outside the range of its type REAL"},
+        {scalar(dtLREAL, 1e39), dtLREAL, true, 1e39, nullptr},
+        {scalar(dtLREAL, nan), dtINT, false, 0, "no finite number"},
+        {scalar(dtLREAL, nan), dtLINT, false, 0, "no finite number"},
+        {scalar(dtLREAL, -inf), dtDINT, false, 0, "no finite number"},
+        {scalar(dtLREAL, nan), dtBOOL, false, 0, "no finite number"},
+        {scalar(dtLREAL, nan), dtREAL, true, nan, nullptr},
+        {scalar(dtLREAL, inf), dtREAL, true, inf, nullptr},
+        {scalar(dtLREAL, -inf), dtLREAL, true, -inf, nullptr},
+        {scalar(dtLREAL, 256), dtBOOL, true, 1, nullptr}, // a flag: not 0 is true
+        {text, dtINT, false, 0, "no number (a STRING)"},
+        {text, dtLREAL, false, 0, "no number (a STRING)"},
+        // A variable without numbers takes none and so refuses none: it stays as it is.
+        {scalar(dtLREAL, 5), dtSTRING, true, 0, nullptr},
+        {text, dtSTRING, true, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 (dimension %2) into %3")
+                         .arg(QString::fromStdString(c.far.toString(zmdcDec, true, false)))
+                         .arg(int(c.far.dimension))
+                         .arg(QString::fromStdString(GetDimensionStr(zmdtValue, c.own)))
+                         .toStdString());
+        log.clear();
+        ZMCoreVariableElement* source = variable(dtLREAL);
+        source->SetName(QStringLiteral("Far"));
+        source->setData(c.far, true, true, true);
+        const double initial = c.own == dtBOOL ? 1 : 7;
+        ZMCoreVariableElement* target = variable(c.own, c.own == dtBOOL ? "1" : "7");
+        target->SetName(QStringLiteral("Level"));
+        linkIn(target, source);
+        target->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        for (int cycle = 0; cycle < 3; ++cycle)
+            target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(dimension(*target), c.own);
+        const double held = number(*target);
+        const double expected = c.taken ? c.stored : initial;
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(held)) << held;
+        else
+            EXPECT_EQ(held, c.own == dtREAL ? double(float(expected)) : expected);
+        EXPECT_EQ(target->valueUnreliable(), !c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(log.empty()) << log.front().text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(log.size(), 1u) << "told once, not in every cycle";
+        EXPECT_EQ(log[0].category, QStringLiteral("malfunction"));
+        const QString& said = log[0].text;
+        EXPECT_TRUE(said.contains(QStringLiteral("\"Level\"")) &&
+                    said.contains(QStringLiteral("\"Far\"")) &&
+                    said.contains(QString::fromLatin1(c.told)) &&
+                    said.contains(QStringLiteral("a type that holds the value")))
+            << said.toStdString();
+
+        // A value the type holds clears it, told once; a refusal after it is told again.
+        source->setData(scalar(dtLREAL, 1), true, true, true);
+        for (int cycle = 0; cycle < 2; ++cycle)
+            target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(number(*target), 1);
+        EXPECT_FALSE(target->valueUnreliable());
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].category, QStringLiteral("normal"));
+        source->setData(c.far, true, true, true);
+        target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(number(*target), 1) << "the last value stays";
+        EXPECT_TRUE(target->valueUnreliable());
+        EXPECT_EQ(log.size(), 3u);
+    }
+}
+
+// Program and screen variables pull their links as project variables do, refusal included.
+TEST_F(RuntimeVariablesTest, ProgramAndScreenVariablesRefuseAFarValueTheirTypeCannotHold)
+{
+    int told = 0;
+    zm_core::SetOperatorLog([&told](const QString&, const QString&, const QString&) { ++told; });
+    const auto unhook = qScopeGuard([] { zm_core::SetOperatorLog({}); });
+    ZMCoreVariableElement* source = variable(dtDINT, "70000");
+    const auto check = [&](auto* element, auto init, auto pull) {
+        element->GetSettings().setDimension(dtINT);
+        element->GetSettings().setInitialValue(QStringLiteral("3"));
+        linkIn(element, source);
+        told = 0;
+        init(element);
+        pull(element);
+        pull(element);
+        EXPECT_EQ(number(*element), 3);
+        EXPECT_TRUE(element->valueUnreliable());
+        EXPECT_EQ(told, 1);
+    };
+    check(
+        make<ZMCoreScreenElement_Variable>(T::Screen_Variable),
+        [](auto* e) { e->DoThreadInit(nullptr); }, [](auto* e) { e->DoThreadRead(nullptr); });
+    check(
+        make<ZMCoreProgramFBDElement_Variable>(T::Program_FBD_Variable),
+        [](auto* e) { e->DoThreadInit(nullptr); }, [](auto* e) { e->DoThreadRead(nullptr); });
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 // variable a value, it goes out, also in a new run when it equals what the last run sent: the
 // device may have been changed by someone else meanwhile.
 
+#include "core/base/zm_core_operator_log.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 #include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
+
+#include <QScopeGuard>
 
 #include <cstdint>
 #include <functional>
@@ -300,4 +303,67 @@ TEST_F(LinkedVariablesTest, ANumberTheRegisterCannotHoldIsToldAndNeverSentAsAnot
         give(variables[row.index], dtLREAL, row.value);
         EXPECT_TRUE(cycleUntil([&] { return device(row.index) == row.sent; }));
     }
+}
+
+// A device's 32-bit register that holds 70000 feeds an INT variable, which feeds a 16-bit output
+// register. The variable cannot hold 70000: it keeps its value, turns unreliable and is told, and
+// the output's device never gets another number (it once got 4464, as a value that looked current).
+// A number the INT holds, once the device gives it, goes all the way.
+TEST_F(LinkedVariablesTest, ADeviceNumberTheVariableCannotHoldNeverReachesTheNextDeviceAsAnother)
+{
+    std::vector<QString> told;
+    zm_core::SetOperatorLog([&told](const QString& category, const QString& text, const QString&) {
+        if (category == QLatin1String("malfunction"))
+            told.push_back(text);
+    });
+    const auto unhook = qScopeGuard([] { zm_core::SetOperatorLog({}); });
+    constexpr long kReadId = 20, kLevelId = 120, kOutputId = 21;
+    constexpr std::uint16_t kKept = 3;
+    slave->setHoldings(20, {0x0001, 0x1170}); // 70000, high word first
+    slave->setHolding(24, kKept);
+    auto* total = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
+                                                            kReadId, QStringLiteral("Total"), 0, 1);
+    total->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+    total->GetSettings().setRegisterAddress(20);
+    auto* level = addRoot(new ZMCoreVariableElement(nullptr, ZMElementType::Channel, kLevelId,
+                                                    QStringLiteral("Level")));
+    level->GetSettings().setDimension(dtINT);
+    level->GetSettings().GetLinks().LoadLink(kLevelId, kReadId, ZMLinkType::property, tdIN, dtINT,
+                                             false, QString(), QString(), QString());
+    auto* output = addTag<ZMCoreDriverModbusRegisterElement>(
+        driver, ZMElementType::Modbus_Register, kOutputId, QStringLiteral("Setpoint"), 1, 0);
+    output->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+    output->GetSettings().setRegisterAddress(24);
+    output->GetSettings().GetLinks().LoadLink(kOutputId, kLevelId, ZMLinkType::property, tdIN,
+                                              dtINT, false, QString(), QString(), QString());
+    const auto fullCycle = [&] {
+        runStage(ZMStageDriversRead);
+        runStage(ZMStageVariablesRead);
+        runStage(ZMStageDriversWrite);
+    };
+    const auto cycleUntilSeen = [&](const std::function<bool()>& condition) {
+        return ZMModbusTestSlave::waitFor([&] {
+            fullCycle();
+            return condition();
+        });
+    };
+    startRun();
+    ASSERT_TRUE(cycleUntilSeen([&] { return !unreliable(kReadId); }));
+    ASSERT_EQ(valueOf(total), 70000);
+    const std::size_t before = slave->requests().size();
+    ASSERT_TRUE(cycleUntilSeen([&] { return slave->requests().size() >= before + 15; }));
+    EXPECT_EQ(valueOf(level), 0) << "the variable keeps its value";
+    EXPECT_TRUE(unreliable(kLevelId));
+    EXPECT_EQ(slave->holding(24), kKept) << "the output's device gets nothing";
+    EXPECT_EQ(writes(), std::vector<ZMModbusTestSlave::Request>());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("\"Level\"")) &&
+                told[0].contains(QStringLiteral("\"Total\"")) &&
+                told[0].contains(QStringLiteral("70000 is outside the range of its type INT")))
+        << told[0].toStdString();
+
+    slave->setHoldings(20, {0x0000, 1234});
+    EXPECT_TRUE(cycleUntilSeen([&] { return slave->holding(24) == 1234; }));
+    EXPECT_FALSE(unreliable(kLevelId));
+    EXPECT_EQ(told.size(), 1u);
 }

@@ -1,4 +1,4 @@
-#include "zm_rtm/drivers/zm_value_fit.h"
+#include "core/base/zm_core_value_fit.h"
 
 #include <cfloat>
 #include <cmath>
@@ -23,21 +23,29 @@ WholeRange wholeRange(CZMDataDimension dimension)
 
 } // namespace
 
-QString Refusal(const CZMData& own, double value)
+QString Refusal(const CZMData& own, double value, Taker taker)
 {
-    const QString type = QString::fromStdString(GetDimensionStr(own.type, own.dimension));
+    // Named only in a refusal: a variable's links ask in every cycle.
+    const auto type = [&own] {
+        return QString::fromStdString(GetDimensionStr(own.type, own.dimension));
+    };
+    const bool holdsNonFinite = taker == Taker::LinkedVariable && own.type == zmdtValue &&
+                                (own.dimension == dtREAL || own.dimension == dtLREAL);
+    if (holdsNonFinite && !std::isfinite(value))
+        return QString();
     if (!std::isfinite(value))
         return QStringLiteral("the value is no finite number");
     if (!isNumericDimension(own.dimension) || own.type == zmdtArray || own.type == zmdtString)
-        return QStringLiteral("its type %1 holds no number").arg(type);
-    // A truth value holds 0 and 1 alone: stored, any other number became TRUE (a bit takes the
-    // low byte's, so 256 became FALSE), and no fraction is cut, since 0.5 stores TRUE.
+        return QStringLiteral("its type %1 holds no number").arg(type());
+    // A truth value written holds 0 and 1 alone: stored, any other number became TRUE (a bit
+    // takes the low byte's, so 256 became FALSE), and no fraction is cut, since 0.5 stores TRUE.
+    // A variable's link takes a number as its truth, as the conversion between types does.
     if (own.dimension == dtBOOL || own.dimension == dtBIT) {
-        if (value == 0.0 || value == 1.0)
+        if (taker == Taker::LinkedVariable || value == 0.0 || value == 1.0)
             return QString();
         return QStringLiteral("%1 is neither 0 nor 1, the values of its type %2")
             .arg(value, 0, 'g', 15)
-            .arg(type);
+            .arg(type());
     }
     bool outside = false;
     if (IntegerDimensionWidth(own.dimension) > 0) {
@@ -51,7 +59,15 @@ QString Refusal(const CZMData& own, double value)
         return QString();
     return QStringLiteral("%1 is outside the range of its type %2")
         .arg(value, 0, 'g', 15)
-        .arg(type);
+        .arg(type());
+}
+
+QString NoNumberRefusal(const CZMData& far)
+{
+    if (far.type != zmdtArray && far.type != zmdtString && isNumericDimension(far.dimension))
+        return QString();
+    return QStringLiteral("the value is no number (a %1)")
+        .arg(QString::fromStdString(GetDimensionStr(far.type, far.dimension)));
 }
 
 } // namespace zm_value_fit

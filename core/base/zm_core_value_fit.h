@@ -1,0 +1,36 @@
+#pragma once
+
+// Whether a number can be stored into a value of a given type as that number, for whoever hands
+// a number on from elsewhere: another station's write over R5, a link that feeds a driver's tag or
+// a variable, a device's reading. Stored by the number-to-value rule (zm_values::StoreNumber), a
+// number the type cannot hold would become another one (70000 into a UINT as 4464, -1 as 65535,
+// no number as 0) that looks current and reaches screens, programs and devices as if it were it.
+// Thread: any. Errors: none.
+
+#include "zm_common/qzm_data.h"
+
+#include <QString>
+
+namespace zm_value_fit {
+
+// Who takes the number: a value written as it is given (another station's write, a device's
+// register, a driver's tag), or a variable fed by a link, whose REAL or LREAL holds NaN and the
+// infinities as they are and whose BOOL or BIT takes any number as its truth.
+enum class Taker
+{
+    Written,
+    LinkedVariable
+};
+
+// Why value cannot be stored into a value of own's type (a scalar of its dimension) as it is,
+// such as "70000 is outside the range of its type UINT"; empty when it can. A fraction is cut
+// toward zero for an integer kind, as an operator's entry is; a written BOOL or BIT holds exactly
+// 0 and 1; a REAL holds the finite floats; not a number and the infinities fit no type, unless a
+// linked variable's REAL or LREAL takes them; a type without numbers (a text) holds none.
+QString Refusal(const CZMData& own, double value, Taker taker = Taker::Written);
+
+// Why a value that holds no number (a text, a byte buffer: CZMData's buffer kinds) is no number
+// for a numeric type; empty when it holds one.
+QString NoNumberRefusal(const CZMData& far);
+
+} // namespace zm_value_fit
