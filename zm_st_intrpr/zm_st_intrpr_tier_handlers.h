@@ -393,8 +393,13 @@ enum TierHandler : Zm::uint16_t
     kTierIntegerQuietLast = kTierIntegerQuietFirst + kWholeCodes * 4 - 1,
     kTierChainedXQuietFirst,
     kTierChainedXQuietLast = kTierChainedXQuietFirst + kTierFusedPairs * 2 - 1,
+    // Two variables swapped through references by a third (FuseTierReferenceSwaps).
+    kTierRefSwap,
     kTierHandlerCount
 };
+
+// The operations a kTierRefSwap stands for, the first of them its own place.
+inline constexpr int kTierSwapLength = 6;
 
 // The second operands of a kTierVarLogicFirst step: the comparisons NE to LE, then a BOOL variable.
 inline constexpr int kTierVarLogicSeconds = 6 + 1;
