@@ -465,6 +465,7 @@ void CZM_STInterpretator_Code::BuildTier()
     InlineTierLeafCalls(*tier);
     QuietTierStores(*tier);
     WidenTierMaskedStores(*tier);
+    FuseTierReferenceSwaps(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();
 }

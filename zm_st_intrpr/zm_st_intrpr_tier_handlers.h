@@ -397,8 +397,13 @@ enum TierHandler : Zm::uint16_t
     // literal to one DINT variable (FuseTierCaseSums): the entry's literal added, the effects of
     // the tests, the store and the selector's drop, without a jump on the selector.
     kTierCaseSum,
+    // Two variables swapped through references by a third (FuseTierReferenceSwaps).
+    kTierRefSwap,
     kTierHandlerCount
 };
+
+// The operations a kTierRefSwap stands for, the first of them its own place.
+inline constexpr int kTierSwapLength = 6;
 
 // The second operands of a kTierVarLogicFirst step: the comparisons NE to LE, then a BOOL variable.
 inline constexpr int kTierVarLogicSeconds = 6 + 1;

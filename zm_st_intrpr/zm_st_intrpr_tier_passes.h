@@ -5,6 +5,7 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -205,6 +206,12 @@ void QuietTierStores(Tier& tier);
 // (`lo := i AND 255` into a UINT): the value, from 0 to the literal, is stored as a DINT's is,
 // which the narrower type holds as it is. Run after the passes that read a store's type.
 void WidenTierMaskedStores(Tier& tier);
+// Two variables of one whole type swapped through references by a third (`t := a; a := b;
+// b := t`, a and b VAR_REF: the six operations of reads, stores and writes through A0, each
+// going on to the one behind it) take one operation of their effects in their order, which goes
+// on past the six; a reference that names nothing hands over at the first, as its read would.
+// The other five stay for any way into them. Run last, on the operations as laid out.
+void FuseTierReferenceSwaps(Tier& tier);
 
 // Calls into a function of DINT arguments and a frame without marks take the handlers of their
 // common shapes: all arguments handed over as whole numbers, or all on the value stack. Where

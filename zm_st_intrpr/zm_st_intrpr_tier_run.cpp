@@ -162,7 +162,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_INTEGER_QUIET_LABEL)
         ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHAINED_X_QUIET_LABEL)
         // CASEs of sums (zm_st_intrpr_tier_run_cases.h)
-        &&caseSum};
+        &&caseSum,
+        // Swaps through references (zm_st_intrpr_tier_run_swaps.h)
+        &&refSwap};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -826,6 +828,7 @@ copyFloatQuiet : {
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_general.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_quiet.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_cases.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_swaps.h"
 binaryPopReal : {
     // binaryPopAdd where either operand is a real: on the doubles into an LREAL, as
     // operators::Arithmetic computes it.

@@ -1637,6 +1637,70 @@ TEST(StInterpreterDecoded, ReferencesComparedRunAlike)
                         {{"A", input}});
 }
 
+// Two variables swapped through references by a third, which the tier runs as one operation
+// where all three share a whole type: each whole type with values at its ends, the same
+// variable twice, a third of another type or a real pair (which run as they are), the swap's
+// value left in A0 and read behind it, a swap behind a label that a jump lands on; written by
+// hand, a reference naming nothing, first or second, which hands the run over at the swap.
+TEST(StInterpreterDecoded, SwapsThroughReferencesRunAlike)
+{
+    const struct
+    {
+        const char* type;
+        const char* held;
+        const char* values; // x, y, z set from the input n
+    } swaps[] = {
+        {"DINT", "DINT", "x := n * 1000000000; y := 2 - n; z := -2147483647 - n;"},
+        {"INT", "INT", "x := n * 16000; y := -32768 + n; z := 7;"},
+        {"UDINT", "UDINT", "x := 4294967295 - n; y := n; z := 2147483648;"},
+        {"SINT", "SINT", "x := n * 60; y := -128 + n; z := 127 - n;"},
+        {"BOOL", "BOOL", "x := n > 0; y := n > 1; z := n > 2;"},
+        {"DINT", "INT", "x := n * 100000; y := 2 - n; z := 40000;"},
+        {"REAL", "REAL", "x := n / 3.0; y := SQRT(n + 0.5); z := -0.1;"},
+        {"INT", "DINT", "x := n * 1000; y := -n; z := 3;"},
+    };
+    for (const auto& c : swaps) {
+        const QByteArray type = c.type;
+        const QByteArray source =
+            "FUNCTION Swap : DINT VAR_REF a : " + type + "; b : " + type +
+            "; END_VAR VAR t : " + c.held +
+            "; END_VAR\nt := a; a := b; b := t; RESULT := 1; END_FUNCTION\n" +
+            "FUNCTION Order : DINT VAR_REF a : " + type + "; b : " + type +
+            "; END_VAR VAR t : " + c.held + "; END_VAR\nIF a > b THEN t := a; a := b; b := t;\n" +
+            "END_IF; RESULT := 2; END_FUNCTION\n" +
+            "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : " + type +
+            "; y : " + type + "; z : " + type + "; END_VAR\n" + c.values +
+            "\nr := Swap(x, y) + Swap(y, y) + Order(y, z) + Order(x, z) + Swap(z, x);\n"
+            "END_PROGRAM\n";
+        ExpectCompiledAlike(source, {-1.0, 0.0, 1.0, 2.0, 3.0});
+    }
+    const QByteArray declarations = "a VI DINT 0 b V DINT 0 r VO DINT 0";
+    const QByteArray bindP = "MOV $POP #A0 MOVA #A0 @p ";
+    const QByteArray bindQ = "MOV $POP #A0 MOVA #A0 @q ";
+    const QByteArray drop = "MOV $POP #A0 ";
+    const QByteArray swap = "MOV ^p #A0 MOV #A0 @t MOV ^q #A0 MOV #A0 ^p MOV @t #A0 MOV #A0 ^q ";
+    const QByteArray head = "F: p VR DINT 0 q VR DINT 0 t V DINT 0 BODY: ";
+    const QByteArray functions[] = {
+        // Both bound; the swap's A0 (t's value) returned and stored into r.
+        head + bindQ + bindP + swap + "RET",
+        // t read again and added behind the swap.
+        head + bindQ + bindP + swap + "ADD @t #A0 RET",
+        // Into the swap by a jump onto it, and past its first half by a jump onto its middle.
+        head + bindQ + bindP + "MOV ^p #A0 TST #A0 JMPF L1 " + swap + "L1: RET",
+        head + bindQ + bindP +
+            "MOV ^p #A0 MOV #A0 @t MOV ^q #A0 TST #A0 JMPF L1 L2: MOV ^q #A0 "
+            "MOV #A0 ^p MOV @t #A0 MOV #A0 ^q RET L1: MOV 9 #A0 MOV #A0 @t JMP L2",
+        // q or p naming nothing.
+        head + drop + bindP + swap + "RET",
+        head + bindQ + drop + swap + "RET",
+    };
+    const QByteArray body = "MOVA @a #A0 MOV #A0 $PUSH MOVA @b #A0 MOV #A0 $PUSH CAL F "
+                            "MOV #A0 @r MOV @b #A0 MUL 1000 #A0 ADD @a #A0 ADD @r #A0 MOV #A0 @r";
+    for (const QByteArray& function : functions)
+        for (double input : {-7.0, 0.0, 4.0})
+            ExpectAlike(Program(declarations, body, function), {{"A", input}});
+}
+
 TEST(StInterpreterDecoded, OperatorsOfReferencesAndLiteralsRunAlike)
 {
     // A variable read through a reference and taken on by operators with literals, one after
