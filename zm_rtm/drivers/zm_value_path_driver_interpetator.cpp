@@ -479,6 +479,9 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
             unfit = zm_outside_write::ValueRefusal(*tag, farValue);
         if (!unfit.isEmpty()) {
             refuseLinkValue(driver, tag, *far, farValue, unfit);
+            // The slot keeps what it held, maybe a write held while its source was unreliable:
+            // taken as current now, that older value would go out in place of the one refused.
+            unreliable = true;
             continue;
         }
         m_RefusedLinkValues.remove(tag);
