@@ -33,6 +33,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_pg_fixture_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
@@ -73,19 +74,6 @@ constexpr char kLevelBar[] = "LevelBar";
 constexpr char kTitle[] = "Title";
 // The archive's password, set by the fixture's server script.
 constexpr char kArchivePassword[] = "zm-test-Secret-7";
-
-// The port of the fixture's PostgreSQL server; empty without the fixture.
-QString archivePort()
-{
-    QFile state(qEnvironmentVariable("ZM_TEST_PG_STATE"));
-    if (!state.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray& line : state.readAll().split('\n')) {
-        if (line.startsWith("port="))
-            return QString::fromLatin1(line.mid(5));
-    }
-    return QString();
-}
 
 // The project of the notices: the level text and bar and a heading on the start screen, the two
 // fed by the holding register at kLevelAddress of the driver that addDriver adds; the value archive
@@ -302,7 +290,7 @@ private slots:
     {
         const int devicePort = zm_test::FreeLoopbackPort();
         const int deadPort = zm_test::FreeLoopbackPort();
-        const NoticeProject shape{archivePort(), [=](zm_test::RuntimeProjectTree& tree) {
+        const NoticeProject shape{zm_test::PgFixturePort(), [=](zm_test::RuntimeProjectTree& tree) {
                                       return zm_test::AddModbusTcp(tree, devicePort, deadPort);
                                   }};
         QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");

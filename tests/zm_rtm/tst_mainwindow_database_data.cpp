@@ -14,6 +14,7 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/screens/base/zm_text_recording_test_support.h"
+#include "tests/zm_rtm/zm_pg_fixture_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -43,19 +44,6 @@ constexpr char kCountQuery[] = "Count query";
 
 // The fixture's server script sets this password for postgres.
 constexpr char kServerPassword[] = "zm-test-Secret-7";
-
-// The port of the fixture's PostgreSQL server; empty without the fixture.
-QString serverPort()
-{
-    QFile state(qEnvironmentVariable("ZM_TEST_PG_STATE"));
-    if (!state.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray& line : state.readAll().split('\n')) {
-        if (line.startsWith("port="))
-            return QString::fromLatin1(line.mid(5));
-    }
-    return QString();
-}
 
 // A session of the test's own on the fixture's server, as postgres.
 class Session
@@ -228,7 +216,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_Dir.isValid());
-        m_Port = serverPort();
+        m_Port = zm_test::PgFixturePort();
         QVERIFY2(!m_Port.isEmpty(), "the PostgreSQL fixture is not running");
         m_Database = QStringLiteral("zm_window_data_%1").arg(QCoreApplication::applicationPid());
         {

@@ -26,6 +26,7 @@
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_rtm/zm_pg_fixture_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 
 #include <QDateTime>
@@ -57,18 +58,6 @@ constexpr int kLevelAddress = 0;
 constexpr int kReconnectMs = 300;
 constexpr char kTrend[] = "Trend";
 constexpr char kArchivePassword[] = "zm-test-Secret-7"; // set by the fixture's server script
-
-// The port of the fixture's PostgreSQL server; empty without the fixture.
-QString archivePort()
-{
-    QFile state(qEnvironmentVariable("ZM_TEST_PG_STATE"));
-    if (!state.open(QIODevice::ReadOnly) || state.size() > 4096)
-        return QString();
-    for (const QByteArray& line : state.readAll().split('\n'))
-        if (line.startsWith("port="))
-            return QString::fromLatin1(line.mid(5));
-    return QString();
-}
 
 QString freshDatabase()
 {
@@ -348,7 +337,7 @@ class TrendWidgetTest : public zm_e2e::RuntimeWindowTest
     {
         shape.devicePort = zm_test::FreeLoopbackPort();
         shape.useArchive = true;
-        shape.archivePort = archivePort();
+        shape.archivePort = zm_test::PgFixturePort();
         QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
         shape.database = freshDatabase();
         project = shape.Write(*m_pDir);
