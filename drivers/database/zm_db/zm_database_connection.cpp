@@ -127,6 +127,20 @@ std::string describeError(const QSqlError& error)
     return reason.toStdString();
 }
 
+std::string statementRefusal(const QSqlError& error)
+{
+    std::string reason = describeError(error);
+    // The server's own text ("canceling statement due to lock timeout") names neither the table
+    // nor who holds it, and the wait is bounded by a setting of the station's role or database.
+    if (error.nativeErrorCode() == QLatin1String("55P03"))
+        reason += "; another session holds a lock on a table of the query longer than the "
+                  "server's lock_timeout lets the query wait: see which one holds it (pg_locks "
+                  "joined with pg_stat_activity) and let it end its transaction, check that the "
+                  "query touches only the rows it needs, or raise lock_timeout for the station's "
+                  "role or database";
+    return reason;
+}
+
 bool connectionLost(QSqlDatabase& database, const QSqlError& error)
 {
     // The drivers answer isOpen() from the state of the session itself (for PostgreSQL the

@@ -84,6 +84,11 @@ std::string describeDatabase(const ConnectionSettings& settings);
 // one: "relation \"t\" does not exist (42P01)".
 std::string describeError(const QSqlError& error);
 
+// Why the server refused a query's statement, for the operator: describeError, and where the
+// reason alone does not tell what to mend, what to check. A statement the server gave up waiting
+// for a lock (55P03) names the lock holder to look for and the server's setting that bounds it.
+std::string statementRefusal(const QSqlError& error);
+
 // Whether a failed statement lost the connection (so it must be opened again) rather than being
 // refused by a server that still answers. A lost connection is closed.
 bool connectionLost(QSqlDatabase& database, const QSqlError& error);

@@ -176,7 +176,7 @@ bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason,
         return false;
     case Result::Refused:
         queryFault(query, QueryFailed, ZMDatabaseEvents::kMalfunction,
-                   "failed: " + zmdatabase::describeError(result.lastError()));
+                   "failed: " + zmdatabase::statementRefusal(result.lastError()));
         return true;
     case Result::NoAnswer:
         reason = zmdatabase::noAnswerText(m_intervals.connectTimeout);

@@ -221,7 +221,7 @@ bool ZMDatabaseWriteThread::send(const std::string& name, double value)
     }
     m_events.fault(writeKey(name), StatementRefused, ZMDatabaseEvents::kMalfunction,
                    "Write query \"" + name + "\" failed, its value stays pending: " +
-                       zmdatabase::describeError(query.lastError()));
+                       zmdatabase::statementRefusal(query.lastError()));
     return false;
 }
 

@@ -281,6 +281,62 @@ TEST_F(ZMDatabasePostgres, AWriteIsWrittenOnlyWhereItTookEffect)
     }
 }
 
+// A server that bounds lock waits (lock_timeout) refuses a query held by another session's lock
+// with a text that names neither the table nor who holds it: the operator is told what to look
+// for and which setting bounds the wait, once, and the query runs again once the lock is gone.
+TEST_F(ZMDatabasePostgres, AQueryRefusedAfterWaitingForALockToldWithWhatToCheck)
+{
+    m_peer->run(QStringLiteral("ALTER DATABASE %1 SET lock_timeout = '100ms'")
+                    .arg(QString::fromStdString(m_connection.dbName)));
+    const struct
+    {
+        const char* name;
+        Query query;
+        const char* told; // after the query's name
+    } cases[] = {
+        {"read", {"r", "SELECT v FROM value WHERE id = 1", "0"}, "failed: ERROR: canceling"},
+        {"write",
+         {"w", "UPDATE value SET v = #w# WHERE id = 2", "1"},
+         "failed, its value stays pending: ERROR: canceling"},
+    };
+    const std::string mend =
+        "lock timeout (55P03); another session holds a lock on a table of the query longer than "
+        "the server's lock_timeout lets the query wait: see which one holds it (pg_locks joined "
+        "with pg_stat_activity) and let it end its transaction, check that the query touches "
+        "only the rows it needs, or raise lock_timeout for the station's role or database";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peer locker(m_connection, "locker");
+        ASSERT_TRUE(locker.run("BEGIN"));
+        ASSERT_TRUE(locker.run("LOCK TABLE value IN ACCESS EXCLUSIVE MODE"));
+        Database database({std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+                           std::chrono::milliseconds(5000)});
+        ASSERT_TRUE(database->init(parameters(m_connection, {c.query})));
+        ASSERT_TRUE(database->start());
+        const bool read = c.query.direction == "0";
+        const std::string told =
+            (read ? "malfunction: Read query \"" : "malfunction: Write query \"") + c.query.name +
+            "\" " + c.told;
+        ASSERT_TRUE(waitUntil([&] {
+            if (!read)
+                database->write(c.query.name, {}, 12.5, 2);
+            return database.events.count(told) > 0;
+        })) << database.events.all();
+        EXPECT_FALSE(read && database.hasValue(c.query.name));
+        const std::vector<std::string> events = database.events.events();
+        ASSERT_EQ(events.size(), 1u) << database.events.all();
+        EXPECT_NE(events.front().find(mend), std::string::npos) << events.front();
+        ASSERT_TRUE(locker.run("COMMIT"));
+        if (read)
+            EXPECT_TRUE(database.waitForValue("r", 1.5)) << database.events.all();
+        else
+            EXPECT_TRUE(database.writeUntilTaken("w", 12.5)) << database.events.all();
+        EXPECT_EQ(database.events.events().size(), 2u) << database.events.all();
+    }
+    m_peer->run(QStringLiteral("ALTER DATABASE %1 RESET lock_timeout")
+                    .arg(QString::fromStdString(m_connection.dbName)));
+}
+
 // A query's name and the value written take part in the statement only as data: a name with a
 // quote or a semicolon, and a marker inside a longer text, change nothing of what the SQL does.
 TEST_F(ZMDatabasePostgres, NamesAndValuesNeverChangeWhatTheSqlDoes)
