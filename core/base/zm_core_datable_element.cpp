@@ -14,8 +14,14 @@ bool ZMCoreDatableElement::IsSameData(const CZMData& stored, const CZMData& inco
         return false;
     switch (stored.type) {
     case zmdtValue:
-        // A NaN compares unequal to everything, itself included, so it is always stored.
-        return stored.dimension == incoming.dimension && stored.to_double() == incoming.to_double();
+        // A NaN compares unequal to everything, itself included, so it is always stored. A whole
+        // number compares exactly: as doubles, a LINT's 2^53 + 1 equalled the 2^53 it replaces.
+        if (stored.dimension != incoming.dimension)
+            return false;
+        if (isNumericDimension(stored.dimension))
+            return zm_values::SameNumber(zm_values::NumberOf(stored),
+                                         zm_values::NumberOf(incoming));
+        return stored.to_double() == incoming.to_double();
     case zmdtDimension:
         return stored.dimension == incoming.dimension;
     case zmdtArray:
@@ -98,14 +104,14 @@ double ZMValueSlots::valueNumber()
     return zm_values::ToNumber(m_Value);
 }
 
-double ZMValueSlots::valueNumber(QString& whyNot)
+zm_values::Number ZMValueSlots::linkNumber(QString& whyNot)
 {
     std::shared_lock<std::shared_mutex> lock(m_Lock);
     whyNot = zm_value_fit::NoNumberRefusal(m_Value);
-    return zm_values::ToNumber(m_Value);
+    return zm_values::NumberOf(m_Value);
 }
 
-bool ZMValueSlots::storeDifferentNumber(double number, QString& refusal)
+bool ZMValueSlots::storeDifferentNumber(const zm_values::Number& number, QString& refusal)
 {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
     // A slot without numbers (a text) takes no number and so refuses none: it stays as it is.
@@ -120,10 +126,10 @@ bool ZMValueSlots::storeDifferentNumber(double number, QString& refusal)
     if (!refusal.isEmpty())
         return false;
     m_bInitialOnly.store(false);
-    if (number == zm_values::ToNumber(m_Value)) // a NaN always differs
+    if (zm_values::SameNumber(number, zm_values::NumberOf(m_Value))) // a NaN always differs
         return false;
     CZMData next(m_Value);
-    zm_values::StoreNumber(next, number);
+    zm_values::StoreLinkedNumber(next, number);
     return storeLocked(next, true, false, true);
 }
 

@@ -21,6 +21,7 @@
 // (resource deadlock). A type or dimension mismatch is no error: the slot is replaced.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_value_number.h"
 #include "zm_common/qzm_data.h"
 
 #include <atomic>
@@ -45,18 +46,20 @@ public:
     // --- The cycle's number copies, without copying a value out.
     // The value slot as a number (zm_values::ToNumber).
     virtual double valueNumber() = 0;
-    // The same, with why it is no number in whyNot (a text, a byte buffer:
-    // zm_value_fit::NoNumberRefusal), empty when it is one.
-    virtual double valueNumber(QString& whyNot) = 0;
+    // The value slot as the number it holds, a whole one exactly (zm_values::NumberOf), with why
+    // it is no number in whyNot (a text, a byte buffer: zm_value_fit::NoNumberRefusal), empty
+    // when it is one.
+    virtual zm_values::Number linkNumber(QString& whyNot) = 0;
     // What a variable does with the number of an incoming link: when the slot's type holds it as
     // that number (zm_value_fit::Refusal, a REAL or LREAL holding NaN and infinities) and it
     // differs from the value slot's number (a NaN always differs), the number converted into the
-    // slot's dimension (zm_values::StoreNumber) is stored as setData(value, true, false, true)
-    // stores it. refusal comes in as why the far value is no number (valueNumber), empty when it
-    // is one, and goes out as why nothing was taken: that, or why the type cannot hold number;
-    // empty when taken or equal. A slot without numbers (a text) is left as it is and refuses
-    // nothing. The check, the comparison and the store are made under one lock. True when stored.
-    virtual bool storeDifferentNumber(double number, QString& refusal) = 0;
+    // slot's dimension (zm_values::StoreLinkedNumber) is stored as setData(value, true, false,
+    // true) stores it. refusal comes in as why the far value is no number (linkNumber), empty
+    // when it is one, and goes out as why nothing was taken: that, or why the type cannot hold
+    // number; empty when taken or equal. A slot without numbers (a text) is left as it is and
+    // refuses nothing. The check, the comparison and the store are made under one lock. True when
+    // stored.
+    virtual bool storeDifferentNumber(const zm_values::Number& number, QString& refusal) = 0;
     // What a driver does with a device value: previous becomes the value slot's number
     // (CZMData::to_double), then a scalar of the slot's dimension holding reading
     // (CZMData::init_from_double) is stored as setData(value, false, false, true) stores it, and
@@ -113,8 +116,8 @@ public:
     void getTest(CZMData& data);
     void setTest(const CZMData& data);
     double valueNumber();
-    double valueNumber(QString& whyNot);
-    bool storeDifferentNumber(double number, QString& refusal);
+    zm_values::Number linkNumber(QString& whyNot);
+    bool storeDifferentNumber(const zm_values::Number& number, QString& refusal);
     bool storeReading(double reading, double& previous, double& stored);
     // The value slot read and replaced as it is: no comparison, the test slot and the changed
     // flag untouched.
@@ -165,8 +168,8 @@ public:
     void getTestData(CZMData& data) override { m_Slots.getTest(data); }
     void setTestData(const CZMData& data) override { m_Slots.setTest(data); }
     double valueNumber() override { return m_Slots.valueNumber(); }
-    double valueNumber(QString& whyNot) override { return m_Slots.valueNumber(whyNot); }
-    bool storeDifferentNumber(double number, QString& refusal) override
+    zm_values::Number linkNumber(QString& whyNot) override { return m_Slots.linkNumber(whyNot); }
+    bool storeDifferentNumber(const zm_values::Number& number, QString& refusal) override
     {
         return m_Slots.storeDifferentNumber(number, refusal);
     }
@@ -194,7 +197,8 @@ public:
     void setOldData(CZMData& data, bool) { m_Slots.setValueAsIs(data); }
 
     // Whether storing incoming into a slot holding stored would change nothing: the same shape
-    // and, for scalars, the same dimension and number (NaN equals nothing); for typed slots the
+    // and, for scalars, the same dimension and number (NaN equals nothing, a whole number of a
+    // 64-bit kind compares in all its bits: zm_values::SameNumber); for typed slots the
     // same dimension; for byte arrays the same dimension and bytes; for texts the same units
     // (whatever their dimension). Values of other shapes never compare equal.
     static bool IsSameData(const CZMData& stored, const CZMData& incoming);

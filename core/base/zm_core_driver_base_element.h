@@ -167,8 +167,8 @@ public:
     void getTestData(CZMData&) override {}
     void setTestData(const CZMData&) override {}
     double valueNumber() override { return m_Slots.valueNumber(); }
-    double valueNumber(QString& whyNot) override { return m_Slots.valueNumber(whyNot); }
-    bool storeDifferentNumber(double number, QString& refusal) override
+    zm_values::Number linkNumber(QString& whyNot) override { return m_Slots.linkNumber(whyNot); }
+    bool storeDifferentNumber(const zm_values::Number& number, QString& refusal) override
     {
         return m_Slots.storeDifferentNumber(number, refusal);
     }

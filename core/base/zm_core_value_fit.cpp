@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace zm_value_fit {
 
@@ -21,10 +22,28 @@ WholeRange wholeRange(CZMDataDimension dimension)
                                                : WholeRange{0.0, span};
 }
 
+// Whether a whole number lies within the range of an integer dimension, exactly.
+bool wholeFits(const zm_values::Number& number, CZMDataDimension dimension)
+{
+    const int width = IntegerDimensionWidth(dimension);
+    if (IsSignedIntegerDimension(dimension)) {
+        if (number.negative())
+            return width == 64 || std::int64_t(number.bits) >= -(std::int64_t(1) << (width - 1));
+        return number.bits <= (std::uint64_t(1) << (width - 1)) - 1;
+    }
+    return !number.negative() && (width == 64 || number.bits <= (std::uint64_t(1) << width) - 1);
+}
+
 } // namespace
 
 QString Refusal(const CZMData& own, double value, Taker taker)
 {
+    return Refusal(own, zm_values::Number::Of(value), taker);
+}
+
+QString Refusal(const CZMData& own, const zm_values::Number& number, Taker taker)
+{
+    const double value = number.real;
     // Named only in a refusal: a variable's links ask in every cycle.
     const auto type = [&own] {
         return QString::fromStdString(GetDimensionStr(own.type, own.dimension));
@@ -44,11 +63,12 @@ QString Refusal(const CZMData& own, double value, Taker taker)
         if (taker == Taker::LinkedVariable || value == 0.0 || value == 1.0)
             return QString();
         return QStringLiteral("%1 is neither 0 nor 1, the values of its type %2")
-            .arg(value, 0, 'g', 15)
-            .arg(type());
+            .arg(number.text(15), type());
     }
     bool outside = false;
-    if (IntegerDimensionWidth(own.dimension) > 0) {
+    if (IntegerDimensionWidth(own.dimension) > 0 && number.whole()) {
+        outside = !wholeFits(number, own.dimension);
+    } else if (IntegerDimensionWidth(own.dimension) > 0) {
         const WholeRange range = wholeRange(own.dimension);
         const double whole = std::trunc(value);
         outside = whole < range.lowest || whole >= range.beyond;
@@ -57,9 +77,7 @@ QString Refusal(const CZMData& own, double value, Taker taker)
     }
     if (!outside)
         return QString();
-    return QStringLiteral("%1 is outside the range of its type %2")
-        .arg(value, 0, 'g', 15)
-        .arg(type());
+    return QStringLiteral("%1 is outside the range of its type %2").arg(number.text(15), type());
 }
 
 QString NoNumberRefusal(const CZMData& far)

@@ -7,6 +7,7 @@
 // no number as 0) that looks current and reaches screens, programs and devices as if it were it.
 // Thread: any. Errors: none.
 
+#include "core/base/zm_core_value_number.h"
 #include "zm_common/qzm_data.h"
 
 #include <QString>
@@ -28,6 +29,10 @@ enum class Taker
 // 0 and 1; a REAL holds the finite floats; not a number and the infinities fit no type, unless a
 // linked variable's REAL or LREAL takes them; a type without numbers (a text) holds none.
 QString Refusal(const CZMData& own, double value, Taker taker = Taker::Written);
+// The same for a number as a value holds it: a whole one fits an integer kind exactly by its
+// ends (the highest LINT 2^63 - 1 fits LINT, 2^63 fits only ULINT) and is written out in all its
+// digits.
+QString Refusal(const CZMData& own, const zm_values::Number& value, Taker taker = Taker::Written);
 
 // Why a value that holds no number (a text, a byte buffer: CZMData's buffer kinds) is no number
 // for a numeric type; empty when it holds one.

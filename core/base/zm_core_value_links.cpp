@@ -80,6 +80,88 @@ double ToNumber(const CZMData& value)
     }
 }
 
+Number NumberOf(const CZMData& value)
+{
+    if (holdsBuffer(value))
+        return Number::Of(0);
+    switch (value.dimension) {
+    case dtBIT:
+    case dtBOOL:
+    case dtUSINT:
+    case dtUINT:
+    case dtUDINT:
+        return Number::Whole(Zm::uint64_t(ToNumber(value)));
+    case dtSINT:
+    case dtINT:
+    case dtDINT:
+        return Number::Whole(Zm::int64_t(ToNumber(value)));
+    case dtLINT:
+        return Number::Whole(scalarAs<Zm::int64_t>(value));
+    case dtULINT:
+        return Number::Whole(scalarAs<Zm::uint64_t>(value));
+    default:
+        return Number::Of(ToNumber(value));
+    }
+}
+
+bool SameNumber(const Number& a, const Number& b)
+{
+    if (a.whole() && b.whole())
+        return a.negative() == b.negative() && a.bits == b.bits;
+    if (!a.whole() && !b.whole())
+        return a.real == b.real; // a NaN equals nothing
+    const Number& whole = a.whole() ? a : b;
+    const double real = a.whole() ? b.real : a.real;
+    if (std::trunc(real) != real) // a fraction, a NaN
+        return false;
+    if (real >= -kTwoTo63 && real < kTwoTo63) {
+        const auto exact = static_cast<Zm::int64_t>(real);
+        return whole.negative() ? Zm::int64_t(whole.bits) == exact
+                                : exact >= 0 && whole.bits == Zm::uint64_t(exact);
+    }
+    if (real >= kTwoTo63 && real < 2 * kTwoTo63)
+        return !whole.negative() && whole.bits == static_cast<Zm::uint64_t>(real);
+    return false; // an infinity, or beyond every whole kind
+}
+
+void StoreLinkedNumber(CZMData& value, const Number& number)
+{
+    if (holdsBuffer(value) || !isNumericDimension(value.dimension))
+        return;
+    const bool truth = number.whole() ? number.bits != 0 : number.real != 0; // NaN != 0 holds
+    switch (value.dimension) {
+    case dtBIT:
+        value.type = zmdtValue;
+        value.data.bytes[0] = Zm::uint8_t((value.data.bytes[0] & ~1u) | (truth ? 1u : 0u));
+        return;
+    case dtBOOL:
+        value.type = zmdtValue;
+        value.data.bytes[0] = truth ? 1 : 0;
+        return;
+    default:
+        break;
+    }
+    if (!number.whole() || IntegerDimensionWidth(value.dimension) == 0) {
+        StoreNumber(value, number.real);
+        return;
+    }
+    value.type = zmdtValue;
+    switch (IntegerDimensionWidth(value.dimension)) {
+    case 8:
+        storeScalar(value, Zm::uint8_t(number.bits));
+        break;
+    case 16:
+        storeScalar(value, Zm::uint16_t(number.bits));
+        break;
+    case 32:
+        storeScalar(value, Zm::uint32_t(number.bits));
+        break;
+    default:
+        storeScalar(value, number.bits);
+        break;
+    }
+}
+
 void StoreNumber(CZMData& value, double number)
 {
     if (holdsBuffer(value) || !isNumericDimension(value.dimension))
@@ -191,7 +273,7 @@ QString senderOf(IZMCoreDatableElement& element)
 bool IncomingLinks::pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
 {
     QString refusal;
-    const double number = far.valueNumber(refusal);
+    const Number number = far.linkNumber(refusal);
     const bool noNumber = !refusal.isEmpty();
     if (own.storeDifferentNumber(number, refusal))
         own.setGivenBy(true, far.givenBy(true));
@@ -212,11 +294,11 @@ FarValueRefusals::Told* FarValueRefusals::toldFor(const IZMCoreDatableElement& f
 }
 
 void FarValueRefusals::Refused(IZMCoreDatableElement& far, IZMCoreDatableElement& own,
-                               double number, bool noNumber, const QString& refusal)
+                               const Number& number, bool noNumber, const QString& refusal)
 {
-    const Cause cause = noNumber                 ? Cause::NoNumber
-                        : !std::isfinite(number) ? Cause::NotFinite
-                                                 : Cause::OutsideRange;
+    const Cause cause = noNumber                      ? Cause::NoNumber
+                        : !std::isfinite(number.real) ? Cause::NotFinite
+                                                      : Cause::OutsideRange;
     if (Told* told = toldFor(far)) {
         if (told->cause == cause)
             return;
@@ -224,7 +306,7 @@ void FarValueRefusals::Refused(IZMCoreDatableElement& far, IZMCoreDatableElement
     } else {
         m_Told.push_back({&far, cause});
     }
-    const QString given = noNumber ? QString() : QStringLiteral(" %1").arg(number, 0, 'g', 17);
+    const QString given = noNumber ? QString() : QStringLiteral(" %1").arg(number.text(17));
     zm_core::LogForOperator(
         QStringLiteral("malfunction"),
         QStringLiteral("The variable %1 does not take the value%2 that %3 gives it: %4. It keeps "

@@ -19,6 +19,7 @@
 // when that far end's value is taken again. A far end that is gone or holds no value is skipped.
 
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_value_number.h"
 #include "zm_common/qzm_data.h"
 
 #include <QString>
@@ -35,6 +36,9 @@ namespace zm_values {
 // unsigned; SINT, INT, DINT, LINT signed; REAL widened; LREAL as is. Dimensions beyond LREAL and
 // values that hold a buffer (texts, byte arrays) read as 0.
 double ToNumber(const CZMData& value);
+// The same number as it is: the integer kinds, BIT and BOOL as whole numbers, exactly (a LINT of
+// 2^63 - 1 stays itself), REAL and LREAL as doubles.
+Number NumberOf(const CZMData& value);
 
 // Stores number into value's own dimension. t = number truncated toward zero to 64 bits, where
 // NaN and numbers outside [-2^63, 2^63) give -2^63. BIT: the lowest bit becomes 1 when the low 8
@@ -44,6 +48,11 @@ double ToNumber(const CZMData& value);
 // they are); LREAL: the number. Other dimensions and buffers are left as they are. The value
 // becomes a scalar of its dimension.
 void StoreNumber(CZMData& value, double number);
+// What a variable's link stores, once the variable's type holds number (zm_value_fit::Refusal with
+// Taker::LinkedVariable): a whole number into an integer kind exactly (its low bits of the kind's
+// width), BIT and BOOL alike the number's truth (not 0 is 1: a BIT fed 256 or 0.5 is 1, as a BOOL
+// is), anything else as StoreNumber stores number.real.
+void StoreLinkedNumber(CZMData& value, const Number& number);
 
 // The number an initial-value text stands for: "true" 1 and "false" 0 whatever their case,
 // otherwise the text read as a number with "." (a text that is no number gives 0).
@@ -87,7 +96,7 @@ class FarValueRefusals
 {
 public:
     // far's value (number, or none when noNumber) was not taken by own, for refusal.
-    void Refused(IZMCoreDatableElement& far, IZMCoreDatableElement& own, double number,
+    void Refused(IZMCoreDatableElement& far, IZMCoreDatableElement& own, const Number& number,
                  bool noNumber, const QString& refusal);
     // far's value was taken by own.
     void Taken(IZMCoreDatableElement& far, IZMCoreDatableElement& own)

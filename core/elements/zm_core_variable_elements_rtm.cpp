@@ -95,7 +95,7 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
         }
         bool other = false;
         bool taken = false;
-        double number = 0;
+        zm_values::Number number;
         zm_values::WithValueElement(record.external_id, [&](IZMCoreDatableElement& element) {
             other = &element != this;
             if (!other)
@@ -104,7 +104,7 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             element.getData(far, true);
             getData(mine, true);
             // As every variable: a value the 64-bit number cannot hold is not taken.
-            number = zm_values::ToNumber(far);
+            number = zm_values::NumberOf(far);
             QString refusal = zm_value_fit::NoNumberRefusal(far);
             const bool noNumber = !refusal.isEmpty();
             if (!noNumber)
@@ -123,8 +123,8 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             continue;
         }
         oldNumber = zm_values::ToNumber(mine);
-        if (number != oldNumber) {
-            zm_values::StoreNumber(mine, number);
+        if (!zm_values::SameNumber(number, zm_values::NumberOf(mine))) {
+            zm_values::StoreLinkedNumber(mine, number);
             // A number the variable keeps only in part (a fraction, a NaN) differs from it in
             // every cycle; only a value that changes is a message. Not marked changed: the mark
             // is an event link's cause, a store by someone else, and this change is logged now.

@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -623,6 +624,15 @@ TEST_F(RuntimeVariablesTest, AFarValueTheVariablesTypeCannotHoldIsNotTakenAndIsT
         {scalar(dtLREAL, inf), dtREAL, true, inf, nullptr},
         {scalar(dtLREAL, -inf), dtLREAL, true, -inf, nullptr},
         {scalar(dtLREAL, 256), dtBOOL, true, 1, nullptr}, // a flag: not 0 is true
+        // A bit takes a number's truth as a BOOL does, not the low byte's (256 was 0, 0.5 was 0).
+        {scalar(dtLREAL, 256), dtBIT, true, 1, nullptr},
+        {scalar(dtUINT, 256), dtBIT, true, 1, nullptr},
+        {scalar(dtLREAL, 2), dtBIT, true, 1, nullptr},
+        {scalar(dtLREAL, -1), dtBIT, true, 1, nullptr},
+        {scalar(dtLREAL, 0.5), dtBIT, true, 1, nullptr},
+        {scalar(dtLREAL, 0.5), dtBOOL, true, 1, nullptr},
+        {scalar(dtLREAL, 0), dtBIT, true, 0, nullptr},
+        {scalar(dtLREAL, nan), dtBIT, false, 0, "no finite number"},
         {text, dtINT, false, 0, "no number (a STRING)"},
         {text, dtLREAL, false, 0, "no number (a STRING)"},
         // A variable without numbers takes none and so refuses none: it stays as it is.
@@ -639,8 +649,11 @@ TEST_F(RuntimeVariablesTest, AFarValueTheVariablesTypeCannotHoldIsNotTakenAndIsT
         ZMCoreVariableElement* source = variable(dtLREAL);
         source->SetName(QStringLiteral("Far"));
         source->setData(c.far, true, true, true);
-        const double initial = c.own == dtBOOL ? 1 : 7;
-        ZMCoreVariableElement* target = variable(c.own, c.own == dtBOOL ? "1" : "7");
+        // A flag starts at what the cases do not store, a bit at 0 and a BOOL at 1.
+        const double initial = c.own == dtBOOL ? 1 : c.own == dtBIT ? 0 : 7;
+        ZMCoreVariableElement* target = variable(c.own, c.own == dtBOOL  ? "1"
+                                                        : c.own == dtBIT ? "0"
+                                                                         : "7");
         target->SetName(QStringLiteral("Level"));
         linkIn(target, source);
         target->ExecuteThread(ZMStageInit, nullptr, -1, -1);
@@ -681,6 +694,120 @@ TEST_F(RuntimeVariablesTest, AFarValueTheVariablesTypeCannotHoldIsNotTakenAndIsT
         EXPECT_TRUE(target->valueUnreliable());
         EXPECT_EQ(log.size(), 3u);
     }
+}
+
+// A whole number goes whole along a link, to the ends of the 64-bit types, where a double held
+// neither 2^53 + 1 (it became 2^53) nor 2^63 - 1 nor 2^64 - 1 (they became numbers beyond LINT and
+// ULINT and were refused). A whole number beyond the variable's type is refused by its exact
+// value, and a far REAL or LREAL keeps the rule of a fraction.
+TEST_F(RuntimeVariablesTest, AWholeNumberGoesWholeAlongALinkToTheEndsOfItsType)
+{
+    std::vector<QString> told;
+    zm_core::SetOperatorLog(
+        [&told](const QString&, const QString& text, const QString&) { told.push_back(text); });
+    const auto unhook = qScopeGuard([] { zm_core::SetOperatorLog({}); });
+    constexpr Zm::int64_t kLintMax = std::numeric_limits<Zm::int64_t>::max();
+    constexpr Zm::int64_t kLintMin = std::numeric_limits<Zm::int64_t>::min();
+    constexpr Zm::uint64_t kUlintMax = std::numeric_limits<Zm::uint64_t>::max();
+    constexpr Zm::int64_t kTwoTo53 = Zm::int64_t(1) << 53;
+    const auto lint = [](Zm::int64_t number) {
+        CZMData data(dtLINT, zmdtValue, 0);
+        std::memcpy(data.data.bytes, &number, sizeof number);
+        return data;
+    };
+    const auto ulint = [](Zm::uint64_t number) {
+        CZMData data(dtULINT, zmdtValue, 0);
+        std::memcpy(data.data.bytes, &number, sizeof number);
+        return data;
+    };
+    const struct
+    {
+        CZMData far;
+        CZMDataDimension own;
+        const char* held;    // what the variable holds, in all its digits
+        const char* refusal; // the reason told, when not taken (the variable keeps its 7)
+    } cases[] = {
+        {lint(kLintMax), dtLINT, "9223372036854775807", nullptr},
+        {lint(kLintMin), dtLINT, "-9223372036854775808", nullptr},
+        {lint(kLintMax - 1), dtLINT, "9223372036854775806", nullptr},
+        {lint(kTwoTo53 + 1), dtLINT, "9007199254740993", nullptr},
+        {lint(-kTwoTo53 - 1), dtLINT, "-9007199254740993", nullptr},
+        {ulint(kUlintMax), dtULINT, "18446744073709551615", nullptr},
+        {ulint(kUlintMax - 1), dtULINT, "18446744073709551614", nullptr},
+        {lint(kLintMax), dtULINT, "9223372036854775807", nullptr},
+        {ulint(Zm::uint64_t(kLintMax)), dtLINT, "9223372036854775807", nullptr},
+        {ulint(Zm::uint64_t(kTwoTo53) + 1), dtULINT, "9007199254740993", nullptr},
+        {ulint(Zm::uint64_t(kLintMax) + 1), dtLINT, nullptr,
+         "9223372036854775808 is outside the range of its type LINT"},
+        {ulint(kUlintMax), dtLINT, nullptr,
+         "18446744073709551615 is outside the range of its type LINT"},
+        {lint(kLintMin), dtULINT, nullptr,
+         "-9223372036854775808 is outside the range of its type ULINT"},
+        {lint(-1), dtULINT, nullptr, "-1 is outside the range of its type ULINT"},
+        {lint(4294967296), dtUDINT, nullptr, "4294967296 is outside the range of its type UDINT"},
+        {lint(4294967295), dtUDINT, "4294967295", nullptr},
+        {lint(-2147483648), dtDINT, "-2147483648", nullptr},
+        {lint(-2147483649), dtDINT, nullptr, "-2147483649 is outside the range of its type DINT"},
+        // A far LREAL holds 2^63 as its nearest double to 2^63 - 1: beyond LINT, as before.
+        {CZMData(dtLREAL, zmdtValue, 9223372036854775807.0), dtLINT, nullptr,
+         "outside the range of its type LINT"},
+        {CZMData(dtLREAL, zmdtValue, -9223372036854775808.0), dtLINT, "-9223372036854775808",
+         nullptr},
+        {CZMData(dtLREAL, zmdtValue, 9007199254740993.0), dtLINT, "9007199254740992", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 (dimension %2) into %3")
+                         .arg(QString::fromStdString(c.far.toString(zmdcDec, true, false)))
+                         .arg(int(c.far.dimension))
+                         .arg(QString::fromStdString(GetDimensionStr(zmdtValue, c.own)))
+                         .toStdString());
+        told.clear();
+        ZMCoreVariableElement* source = variable(dtLREAL);
+        source->setData(c.far, true, true, true);
+        ZMCoreVariableElement* target = variable(c.own, "7");
+        linkIn(target, source);
+        target->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        for (int cycle = 0; cycle < 2; ++cycle)
+            target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        CZMData held;
+        target->getData(held, true);
+        EXPECT_EQ(held.dimension, c.own);
+        const QString digits = IsSignedIntegerDimension(c.own)
+                                   ? QString::number(qlonglong(held.to_int64()))
+                                   : QString::number(qulonglong(held.to_ulonglong()));
+        EXPECT_EQ(digits.toStdString(), c.held ? c.held : "7");
+        EXPECT_EQ(target->valueUnreliable(), c.refusal != nullptr);
+        if (!c.refusal) {
+            EXPECT_TRUE(told.empty()) << told.front().toStdString();
+            // Taken once: an equal number in the next cycles changes nothing.
+            target->setDataChanged(false);
+            target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+            EXPECT_FALSE(target->dataChanged());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].contains(QString::fromLatin1(c.refusal))) << told[0].toStdString();
+    }
+}
+
+// A far number one past the variable's own changes it, however near: a double took 2^53 + 1 for
+// the 2^53 the variable held, and the variable kept the old number as current.
+TEST_F(RuntimeVariablesTest, AWholeNumberNextToTheHeldOneIsTaken)
+{
+    ZMCoreVariableElement* source = variable(dtLINT, "9007199254740992");
+    ZMCoreVariableElement* target = variable(dtLINT);
+    linkIn(target, source);
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    CZMData far(dtLINT, zmdtValue, 0);
+    const Zm::int64_t next = (Zm::int64_t(1) << 53) + 1;
+    std::memcpy(far.data.bytes, &next, sizeof next);
+    source->setData(far, true, false, true);
+    target->setDataChanged(false);
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    CZMData held;
+    target->getData(held, true);
+    EXPECT_EQ(held.to_int64(), next);
+    EXPECT_TRUE(target->dataChanged());
 }
 
 // Program and screen variables pull their links as project variables do, refusal included.
