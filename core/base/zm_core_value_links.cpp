@@ -230,6 +230,22 @@ CZMData InitialValue(const QString& text, CZMDataDimension dimension)
 {
     CZMData value;
     value.dimension = dimension;
+    // A whole number written out goes into a whole-number type in all its digits: read as a
+    // double, a LINT's 9007199254740993 started as 9007199254740992.
+    if (IntegerDimensionWidth(dimension) > 0) {
+        const QString digits = text.trimmed();
+        bool whole = false;
+        const qlonglong number = digits.toLongLong(&whole);
+        if (whole) {
+            StoreLinkedNumber(value, Number::Whole(Zm::int64_t(number)));
+            return value;
+        }
+        const qulonglong high = digits.toULongLong(&whole);
+        if (whole) {
+            StoreLinkedNumber(value, Number::Whole(Zm::uint64_t(high)));
+            return value;
+        }
+    }
     StoreNumber(value, InitialNumber(text));
     return value;
 }

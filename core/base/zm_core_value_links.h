@@ -57,7 +57,8 @@ void StoreLinkedNumber(CZMData& value, const Number& number);
 // The number an initial-value text stands for: "true" 1 and "false" 0 whatever their case,
 // otherwise the text read as a number with "." (a text that is no number gives 0).
 double InitialNumber(const QString& text);
-// A scalar of dimension holding InitialNumber(text).
+// A scalar of dimension holding InitialNumber(text); a whole-number type holds a text of digits
+// exactly, to the ends of LINT and ULINT (its low bits of the type's width, as StoreNumber keeps).
 CZMData InitialValue(const QString& text, CZMDataDimension dimension);
 
 // Whether links hold an incoming non-event link: the element's value is derived from another.

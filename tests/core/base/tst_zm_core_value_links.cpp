@@ -102,6 +102,28 @@ TEST(ValueNumbersTest, InitialValueTexts)
     EXPECT_EQ(zm_values::ToNumber(odd), 0);
     // "," is no decimal point, whatever the user's locale.
     EXPECT_EQ(zm_values::ToNumber(zm_values::InitialValue(QStringLiteral("2,5"), dtLREAL)), 0);
+
+    // Digits go into the 64-bit types whole, where a double held none beyond 2^53.
+    const struct
+    {
+        const char* text;
+        CZMDataDimension dimension;
+        const char* held;
+    } whole[] = {
+        {"9007199254740993", dtLINT, "9007199254740993"},
+        {" -9007199254740993 ", dtLINT, "-9007199254740993"},
+        {"9223372036854775807", dtLINT, "9223372036854775807"},
+        {"-9223372036854775808", dtLINT, "-9223372036854775808"},
+        {"18446744073709551615", dtULINT, "18446744073709551615"},
+        {"9223372036854775809", dtULINT, "9223372036854775809"},
+        {"-1", dtULINT, "18446744073709551615"},
+        {"4294967297", dtUDINT, "1"},
+    };
+    for (const auto& c : whole) {
+        const CZMData value = zm_values::InitialValue(QString::fromLatin1(c.text), c.dimension);
+        EXPECT_EQ(value.dimension, c.dimension) << c.text;
+        EXPECT_EQ(zm_values::NumberOf(value).text(17).toStdString(), c.held) << c.text;
+    }
 }
 
 } // namespace
