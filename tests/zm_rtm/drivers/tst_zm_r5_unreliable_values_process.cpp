@@ -10,7 +10,8 @@
 // value, no 0 before the first one), the fault within a bounded time, what A's and B's event logs
 // tell the operator, and the good value again once the source is back. A write the other way,
 // into a tag whose device does not answer (a tag read and written, or one only written), is
-// refused and told, never held back for later.
+// refused and told, never held back for later. A LINT goes between two stations as the number
+// it is while the R5 value field (a double) holds it exactly, and as no good value beyond.
 
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -155,6 +156,7 @@ private slots:
     void noGoodValueTheSourceDidNotHold();
     void aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKeptForLater_data();
     void aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKeptForLater();
+    void aWholeNumberGoesOverR5WholeOrNotAsGood();
 
 private:
     QTemporaryDir m_Dir;
@@ -417,6 +419,89 @@ void R5UnreliableValuesTest::aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKep
     QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(55), 30000);
     QCOMPARE(stationA->state(), QProcess::Running);
     QCOMPARE(stationB->state(), QProcess::Running);
+}
+
+// The R5 value field is a binary64 number: a whole number goes in it exactly up to 2^53, and
+// every LINT within that reaches the reading station's LINT variable, linked from its tag, as
+// that number. One beyond it (2^53 + 1, the highest LINT) has no exact place in the field, so the
+// station holding it serves it as no good value and the reader's variable is never good with the
+// nearest double in its place.
+void R5UnreliableValuesTest::aWholeNumberGoesOverR5WholeOrNotAsGood()
+{
+    const quint16 portA = freePort();
+    const quint16 portB = freePort();
+    QVERIFY(portA && portB && portA != portB);
+    const QString folder = m_Dir.filePath(QStringLiteral("whole"));
+    QDir().mkpath(folder + QStringLiteral("/a"));
+    QDir().mkpath(folder + QStringLiteral("/b"));
+    const QString projectA = folder + QStringLiteral("/a/station.rtm");
+    const QString projectB = folder + QStringLiteral("/b/station.rtm");
+    const struct
+    {
+        long id;          // B's variable; A's tag of it, and A's variable id + 1000
+        const char* held; // B's LINT
+        bool carried;     // the field holds it exactly
+    } values[] = {
+        {5001, "9007199254740991", true},      {5002, "-9007199254740991", true},
+        {5003, "9007199254740993", false},     {5004, "9223372036854775807", false},
+        {5005, "-9223372036854775808", false},
+    };
+    {
+        StationProject a(portA);
+        StationProject b(portB);
+        std::vector<std::pair<QString, long>> tags;
+        for (const auto& v : values)
+            tags.emplace_back(QStringLiteral("Far%1").arg(v.id), v.id);
+        const std::vector<ZMCoreBaseElement*> made = a.r5Inputs(portB, tags);
+        for (std::size_t k = 0; k < std::size(values); ++k) {
+            zm_test::LinkIn(a.variable(QStringLiteral("Near%1").arg(values[k].id),
+                                       values[k].id + 1000, QStringLiteral("0")),
+                            made[k]);
+            b.variable(QStringLiteral("Whole%1").arg(values[k].id), values[k].id,
+                       QString::fromLatin1(values[k].held));
+        }
+        QVERIFY(a.write(projectA));
+        QVERIFY(b.write(projectB));
+    }
+    m_Stations.Start(folder + QStringLiteral("/homeB"), projectB);
+    m_Stations.Start(folder + QStringLiteral("/homeA"), projectA);
+    auto output = [this] { return m_Stations.Output(); };
+    std::vector<long> ids{kAliveId};
+    for (const auto& v : values) {
+        ids.push_back(v.id);
+        ids.push_back(v.id + 1000);
+    }
+    Observer atA(m_ClientLibrary, portA, ids);
+    Observer atB(m_ClientLibrary, portB, ids);
+    QVERIFY(atA.valid() && atB.valid());
+    double last = 0.0;
+    QVERIFY2(atA.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    for (const auto& v : values) {
+        if (!v.carried)
+            continue;
+        const double exact = QString::fromLatin1(v.held).toDouble();
+        QVERIFY2(atB.waitFor(v.id, exact, &last), v.held);
+        QVERIFY2(atA.waitFor(v.id, exact, &last, kR5StartWaitMs), qPrintable(output()));
+        QVERIFY2(atA.waitFor(v.id + 1000, exact, &last), qPrintable(output()));
+    }
+    // A has read B in the cycles since: what B cannot carry is good nowhere, for a while.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500) {
+        for (const auto& v : values) {
+            if (v.carried)
+                continue;
+            double value = 0.0;
+            QVERIFY2(
+                !atB.readValue(v.id, &value),
+                qPrintable(QStringLiteral("B served %1 as %2").arg(v.held).arg(value, 0, 'g', 17)));
+            QVERIFY2(
+                !atA.readValue(v.id + 1000, &value),
+                qPrintable(QStringLiteral("A served %1 as %2").arg(v.held).arg(value, 0, 'g', 17)));
+        }
+        QTest::qWait(50);
+    }
 }
 
 QTEST_GUILESS_MAIN(R5UnreliableValuesTest)
