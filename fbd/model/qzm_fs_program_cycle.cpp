@@ -1,13 +1,19 @@
 #include "fbd/model/qzm_fs_program_cycle.h"
 
+#include "fbd/model/qzm_fs_block_faults.h"
 #include "fbd/model/qzm_fs_fbds.h"
 
 namespace zm_fs_cycle {
 
 std::string BlockFailureText(const std::string& title, long block, Zm::uint32_t code)
 {
-    return "block " + std::to_string(block + 1) + " \"" + title + "\" failed with code " +
-           std::to_string(code);
+    std::string text = "block " + std::to_string(block + 1) + " \"" + title +
+                       "\" failed with code " + std::to_string(code);
+    if (code == kFBDNoStateWord)
+        text += ": its input \"Значение\" holds no state word (a whole number from 0 to 65535), so "
+                "the block shows no state from it and its outputs keep the last one; see what "
+                "feeds that input";
+    return text;
 }
 
 Zm::uint32_t StartBlock(CZMFBD& block, CZMWorkingThreadMode)

@@ -1,6 +1,9 @@
 #include "plugins/dezedo_a/qzm_fbd_execute_base.h"
 
+#include "fbd/model/qzm_fs_block_faults.h"
 #include "zm_common/plugins/zm_fbd_interpreter_host_variant.h"
+
+#include <cmath>
 
 namespace zm_dezedo_a_fbd {
 
@@ -117,9 +120,13 @@ Zm::uint32_t ZMFireFBDBase::Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint3
     const int notifier = table.perNotifier ? fbd.GetNotifierNumber() : 0;
     if (Skipped(fbd))
         return 0;
-    const unsigned short input = Word(fbd, 1);
     const bool device = value && fbd.GetValidId();
-    WriteBits(fbd, table, device, input, notifier);
+    // Without device data the state comes from the value input; one that holds no state word
+    // shows none, as a device that stopped answering: the outputs keep what they showed.
+    Zm::uint32_t input = 0;
+    const bool reading = device || InputWord(fbd, input);
+    if (reading)
+        WriteBits(fbd, table, device, input, notifier);
     if (table.commandOutput >= 0)
         Command(fbd, table, device, notifier);
     // The host is taken afresh: only a host found now receives the command.
@@ -132,7 +139,19 @@ Zm::uint32_t ZMFireFBDBase::Execute(IZMFBD& fbd, CZMWorkingThreadMode, Zm::uint3
         if (host->isLastUpdateHeld())
             m_LastCommandMask = 0;
     }
-    return 0;
+    return reading ? 0 : zm_fs_cycle::kFBDNoStateWord;
+}
+
+bool ZMFireFBDBase::InputWord(IZMFBD& fbd, Zm::uint32_t& word)
+{
+    // Taken as the number it comes as: the pin's word conversion makes -1, an infinity or a NaN
+    // the word 65535, every alarm at once, and 70000 another word.
+    double number = 0.0;
+    fbd.GetValueFromEntryAnyDimensionAsDouble(tdIN, 1, number);
+    if (!(number >= 0.0 && number <= 65535.0) || std::trunc(number) != number)
+        return false;
+    word = Zm::uint32_t(number);
+    return true;
 }
 
 void ZMFireFBDBase::WriteBits(IZMFBD& fbd, const ZMFireTable& table, bool device,

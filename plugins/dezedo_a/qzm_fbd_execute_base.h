@@ -20,6 +20,9 @@
 //   3. input 0 true ends the step;
 //   4. with device data (an argument and valid ids) the state bits come from the state words,
 //      otherwise from input 1, so the development environment's simulation works on the pins;
+//      an input 1 that holds no state word (InputWord) sets no bit, the outputs keep what they
+//      showed, and the step answers zm_fs_cycle::kFBDNoStateWord, which both the simulation and
+//      the station tell (the station's outputs of the program are then unreliable);
 //   5. exactly one active command input is a command: its code goes to the command output and,
 //      with device data, becomes the data list; a new command raises the need-update flag once;
 //      a command without a code (an annunciator whose output number is not 1 to 4) is none;
@@ -41,7 +44,7 @@
 //
 // Ownership: the host owns the block object and ends it with Destroy. Thread: one block at a
 // time per program (the interpreter host keeps one data list per program). Errors: the blocks
-// ignore the hosts' result codes and always return 0.
+// ignore the hosts' result codes; Execute returns 0, or kFBDNoStateWord (step 4).
 
 #include "fbd/model/qzm_fs_fbd_interfaces.h"
 
@@ -112,6 +115,9 @@ protected:
                                                               bool buttons);
     static bool Skipped(IZMFBD& fbd);
     static unsigned short Word(IZMFBD& fbd, int input);
+    // The state word input 1 ("Значение") holds: a whole number from 0 to 65535; false for any
+    // other value (not a number, an infinity, a fraction, below 0 or beyond 16 bits).
+    static bool InputWord(IZMFBD& fbd, Zm::uint32_t& word);
     static void SetOutput(IZMFBD& fbd, int output, unsigned short value);
 
     // The mask of the command inputs whose command code was last handed over; 0 for none.

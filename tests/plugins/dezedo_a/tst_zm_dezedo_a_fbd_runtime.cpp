@@ -28,6 +28,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <dlfcn.h>
 
 #include <iterator>
@@ -585,6 +587,60 @@ TEST_F(FireBlocksAtRunTime, ABlockWithoutIdsDecodesItsValueWhateverTheBlockBefor
         startRun();
         ASSERT_TRUE(cycleUntil([&] { return valueOf(reg) == 0x42; }));
         EXPECT_EQ(valueOf(shown), 1);
+        runStage(ZMStageStop);
+        roots.removeAll(roots.last());
+    }
+}
+
+// A "Значение" that holds no state word (a program's -1, an infinity, a NaN, a fraction, a number
+// beyond 16 bits) is no reading: the pin's word conversion made most of them 65535, every alarm
+// at once, "Пожар" included. The block shows what it showed, as for a device that stopped
+// answering, the outputs it feeds are unreliable, and the operator is told once which block and
+// what to look at; a state word again shows its state and is current.
+TEST_F(FireBlocksAtRunTime, AValueThatIsNoStateWordIsNoReading)
+{
+    const QStringList& log = operatorLog();
+    ZMCoreVariableElement* source = projectVariable(77);
+    for (const double bad : {-1.0, HUGE_VAL, -HUGE_VAL, std::nan(""), 0.5, 65536.0, 70000.0}) {
+        SCOPED_TRACE(testing::Message() << "value " << bad);
+        ASSERT_NO_FATAL_FAILURE(newProgram());
+        ZMCoreProgramFBDElement_Variable* value = variable("value", tdIN);
+        value->GetSettings().setDimension(dtLREAL);
+        make<ZMCoreProgramFBD_Element_Register>(T::Register, program)->m_Settings =
+            zm_fbd_test::Register("value", tdIN, dtLREAL);
+        linkFrom(value, source);
+        ZMCoreProgramFBDElement_Variable* first = programVariable("first", tdOUT);
+        ZMCoreProgramFBDElement_Variable* last = programVariable("last", tdOUT);
+        // A loop block bound to no device: its bits 0 and 9 on "first" and "last".
+        addLoop(QStringList(), {{1, zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0, 0, 0, dtUINT)}},
+                {{0, zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 1, 0, 0, dtUINT)},
+                 {9, zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 2, 0, 0, dtUINT)}});
+        startRun(); // gives the project variable its initial value
+        source->setData(CZMData(dtLREAL, zmdtValue, 1.0), true, true, true);
+        ASSERT_TRUE(cycleUntil([&] { return valueOf(first) == 1 && !first->valueUnreliable(); }))
+            << log.join('\n').toStdString();
+        EXPECT_EQ(valueOf(last), 0);
+        const qsizetype toldBefore = log.size();
+
+        source->setData(CZMData(dtLREAL, zmdtValue, bad), true, true, true);
+        ASSERT_TRUE(cycleUntil([&] { return first->valueUnreliable(); }));
+        for (int i = 0; i < 3; ++i)
+            runCycle();
+        EXPECT_EQ(valueOf(first), 1) << "the last state stays shown";
+        EXPECT_EQ(valueOf(last), 0) << "no alarm from a value that is no state";
+        EXPECT_TRUE(last->valueUnreliable());
+        const QStringList told = log.mid(toldBefore);
+        EXPECT_EQ(told.filter(QStringLiteral("holds no state word")).size(), 1)
+            << told.join('\n').toStdString();
+        EXPECT_EQ(told.filter(QStringLiteral("block 1 \"Loop\" failed with code 96: its input "
+                                             "\"Значение\" holds no state word"))
+                      .size(),
+                  1)
+            << told.join('\n').toStdString();
+
+        source->setData(CZMData(dtLREAL, zmdtValue, double(0x200)), true, true, true);
+        EXPECT_TRUE(cycleUntil([&] { return valueOf(last) == 1 && !last->valueUnreliable(); }));
+        EXPECT_EQ(valueOf(first), 0);
         runStage(ZMStageStop);
         roots.removeAll(roots.last());
     }

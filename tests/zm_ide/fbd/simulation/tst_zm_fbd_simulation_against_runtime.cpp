@@ -372,8 +372,8 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
 }
 
 // The fire-alarm blocks as an engineer tries them before the devices are there: a detector and a
-// loop block bound to no device, their "Значение" fed with state words (among them values a lost
-// or garbled device value leaves: beyond the word, negative, infinite, not a number) and the
+// loop block bound to no device, their "Значение" fed with state words and values that are none
+// (beyond the word, negative, infinite, not a number, a fraction), which are no reading, and the
 // detector's commands with none, one or two at once. Both paths give every output alike in every
 // cycle, and the detector's "Норма" and command code are the table's.
 class FireBlocksAgainstRuntime : public CycleSimulation
@@ -402,15 +402,19 @@ TEST_F(FireBlocksAgainstRuntime, TheFamilysBlocksGiveTheSameOutputsOnBothPaths)
     struct Step
     {
         double value, reset, lock, unlock;
-        // The detector's "Норма" (not a number: as the pin's word conversion gives it, alike on
-        // both paths) and "Команда управления".
+        // The detector's "Норма" and "Команда управления".
         double normal, command;
     };
+    // A value that is no state word is no reading: every output but the commands keeps what the
+    // step before it showed, where the pin's word conversion gave -1, an infinity and a NaN the
+    // word 65535, every alarm at once.
+    const std::size_t kLastGood = 6;
     const Step steps[] = {
-        {0x41, 0, 0, 0, 1, 0},    {0x42, 1, 0, 0, 0, 3}, {0x42, 1, 0, 0, 0, 3},
-        {0x400, 0, 1, 0, 0, 4},   {0x41, 1, 1, 0, 1, 0}, {0xFFFF, 0, 0, 1, 1, 5},
-        {70000, 0, 0, 0, nan, 0}, {-1, 0, 0, 0, nan, 0}, {nan, 1, 0, 0, nan, 3},
-        {inf, 0, 0, 0, nan, 0},   {0x41, 0, 0, 0, 1, 0},
+        {0x41, 0, 0, 0, 1, 0},  {0x42, 1, 0, 0, 0, 3},  {0x42, 1, 0, 0, 0, 3},
+        {0x400, 0, 1, 0, 0, 4}, {0x41, 1, 1, 0, 1, 0},  {0xFFFF, 0, 0, 1, 1, 5},
+        {0x41, 0, 0, 0, 1, 0},  {70000, 0, 0, 0, 1, 0}, {-1, 0, 0, 0, 1, 0},
+        {nan, 1, 0, 0, 1, 3},   {inf, 0, 0, 0, 1, 0},   {-inf, 0, 0, 0, 1, 0},
+        {0.5, 0, 0, 0, 1, 0},   {65536, 0, 0, 0, 1, 0}, {0x42, 0, 0, 0, 0, 0},
     };
     CycleCase c{"fire-alarm blocks on their own inputs", {}, 0, 1, {}, nullptr};
     c.inputs.resize(4);
@@ -439,7 +443,16 @@ TEST_F(FireBlocksAgainstRuntime, TheFamilysBlocksGiveTheSameOutputsOnBothPaths)
     openCase(c);
     const Run simulated = runOnce(c, true);
     ASSERT_TRUE(simulated.ended);
-    EXPECT_TRUE(simulated.messages.isEmpty()) << simulated.messages.join('\n').toStdString();
+    // Each block is told once, while its value is no state word.
+    const QString told = QStringLiteral(
+        "failed with code 96: its input \"Значение\" holds no state word (a whole number from 0 "
+        "to 65535), so the block shows no state from it and its outputs keep the last one; see "
+        "what feeds that input");
+    ASSERT_EQ(simulated.messages.size(), 2) << simulated.messages.join('\n').toStdString();
+    EXPECT_TRUE(simulated.messages[0].contains(QStringLiteral("block 1 \"IP\" ") + told))
+        << simulated.messages[0].toStdString();
+    EXPECT_TRUE(simulated.messages[1].contains(QStringLiteral("block 2 \"Loop\" ") + told))
+        << simulated.messages[1].toStdString();
     // What the diagram stores is what the station runs.
     const CycleCase stored = storedCase(c, *program);
     ASSERT_EQ(stored.blocks.size(), 2u);
@@ -451,10 +464,19 @@ TEST_F(FireBlocksAgainstRuntime, TheFamilysBlocksGiveTheSameOutputsOnBothPaths)
     ASSERT_EQ(runtime[0].outputs.size(), std::size(steps));
     // Both paths agree (above): the simulation's values stand for both.
     for (std::size_t k = 0; k < std::size(steps); ++k) {
-        if (!std::isnan(steps[k].normal)) {
-            EXPECT_EQ(simulated.outputs[k][0], steps[k].normal) << "cycle " << k;
-        }
+        EXPECT_EQ(simulated.outputs[k][0], steps[k].normal) << "cycle " << k;
         EXPECT_EQ(simulated.outputs[k][1], steps[k].command) << "cycle " << k;
+        const double v = steps[k].value;
+        if (v >= 0 && v <= 0xFFFF && std::trunc(v) == v)
+            continue;
+        // The states, without the two blocks' command codes (second and last).
+        std::vector<double> shown = simulated.outputs[k];
+        std::vector<double> before = simulated.outputs[kLastGood];
+        for (std::vector<double>* outputs : {&shown, &before}) {
+            outputs->pop_back();
+            outputs->erase(outputs->begin() + 1);
+        }
+        EXPECT_EQ(shown, before) << "cycle " << k << ": the last state stays shown";
     }
 }
 
