@@ -65,6 +65,18 @@ QString Refusal(const CZMData& own, const zm_values::Number& number, Taker taker
         return QStringLiteral("%1 is neither 0 nor 1, the values of its type %2")
             .arg(number.text(15), type());
     }
+    // A whole number written into a floating type would go out as the nearest one it holds:
+    // 2^53 + 1 from a LINT reached an LREAL tag's device as 2^53, answered as written. A variable
+    // takes the nearest, as every conversion of a whole number to a real one does.
+    const bool floating = own.dimension == dtREAL || own.dimension == dtLREAL;
+    if (taker == Taker::Written && floating && number.whole()) {
+        const double held = own.dimension == dtREAL ? double(float(value)) : value;
+        if (!zm_values::SameNumber(zm_values::Number::Of(held), number))
+            return QStringLiteral("%1 has no exact value in its type %2, which holds whole "
+                                  "numbers exactly only up to 2^%3")
+                .arg(number.text(15), type())
+                .arg(own.dimension == dtREAL ? 24 : 53);
+    }
     bool outside = false;
     if (IntegerDimensionWidth(own.dimension) > 0 && number.whole()) {
         outside = !wholeFits(number, own.dimension);

@@ -31,7 +31,8 @@ enum class Taker
 QString Refusal(const CZMData& own, double value, Taker taker = Taker::Written);
 // The same for a number as a value holds it: a whole one fits an integer kind exactly by its
 // ends (the highest LINT 2^63 - 1 fits LINT, 2^63 fits only ULINT) and is written out in all its
-// digits.
+// digits; written, it fits a REAL or LREAL only where that holds it exactly (2^53 + 1 fits no
+// LREAL), while a linked variable's REAL or LREAL takes the nearest.
 QString Refusal(const CZMData& own, const zm_values::Number& value, Taker taker = Taker::Written);
 
 // Why a value that holds no number (a text, a byte buffer: CZMData's buffer kinds) is no number

@@ -12,6 +12,7 @@
 #include "zm_common/zm_converters_helper.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "core/base/zm_core_value_fit.h"
+#include "core/base/zm_core_value_links.h"
 
 #include <algorithm>
 #include <chrono>
@@ -467,18 +468,22 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
         // device comes back. An output's device holds only what the project sends it.
         if (!valueSlot && farData->valueInitialOnly())
             continue;
-        const double farValue = slotOf(*farData, true).to_double();
+        const CZMData farSlot = slotOf(*farData, true);
+        const double farValue = farSlot.to_double();
         const CZMData own = slotOf(data, true);
         // A number the tag's type cannot hold would go out as another one (70000 into a UINT
         // register as 4464, -1 as 65535, no number as 0) and be answered as written; so would
         // one its device's item cannot hold (2 into a coil, whose tag is a UINT, as 1). A tag of
         // a type without numbers takes what it took before.
         const bool numeric = own.type == zmdtValue && isNumericDimension(own.dimension);
-        QString unfit = numeric ? zm_value_fit::Refusal(own, farValue) : QString();
+        // The far number as it is: a LINT beyond 2^53 is judged by its own digits, not by the
+        // nearest double.
+        const zm_values::Number farNumber = zm_values::NumberOf(farSlot);
+        QString unfit = numeric ? zm_value_fit::Refusal(own, farNumber) : QString();
         if (unfit.isEmpty())
             unfit = zm_outside_write::ValueRefusal(*tag, farValue);
         if (!unfit.isEmpty()) {
-            refuseLinkValue(driver, tag, *far, farValue, unfit);
+            refuseLinkValue(driver, tag, *far, farNumber, unfit);
             // The slot keeps what it held, maybe a write held while its source was unreliable:
             // taken as current now, that older value would go out in place of the one refused.
             unreliable = true;
@@ -528,9 +533,11 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
 
 void ZMValuePathDriverInterpetator::refuseLinkValue(ZMCoreBaseElement* driver,
                                                     ZMCoreBaseElement* tag,
-                                                    const ZMCoreBaseElement& source, double value,
+                                                    const ZMCoreBaseElement& source,
+                                                    const zm_values::Number& number,
                                                     const QString& why)
 {
+    const double value = number.real;
     const auto told = m_RefusedLinkValues.constFind(tag);
     if (told != m_RefusedLinkValues.constEnd() &&
         (*told == value || (std::isnan(*told) && std::isnan(value))))
@@ -540,7 +547,7 @@ void ZMValuePathDriverInterpetator::refuseLinkValue(ZMCoreBaseElement* driver,
         QStringLiteral("The value %1 that \"%2\" (id %3) gives \"%4\" (id %5) is not written: "
                        "%6; it is not sent and its device keeps what it holds. Give \"%2\" a "
                        "number that type holds, or \"%4\" a type that holds the number.")
-            .arg(value, 0, 'g', 15)
+            .arg(number.text(15))
             .arg(source.GetName())
             .arg(source.GetID())
             .arg(tag->GetName())

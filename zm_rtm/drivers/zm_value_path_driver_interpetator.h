@@ -59,6 +59,7 @@
 // unreliable (reads) or keep it pending (writes) until it is given up as above.
 
 #include "core/base/zm_base_driver_interpetator.h"
+#include "core/base/zm_core_value_number.h"
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_trouble_hold.h"
 
@@ -194,7 +195,8 @@ private:
     // Tells once per value given ("malfunction", sender the driver's name, on standard error and
     // to the operator) that source's value for tag is not written, and why.
     void refuseLinkValue(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
-                         const ZMCoreBaseElement& source, double value, const QString& why);
+                         const ZMCoreBaseElement& source, const zm_values::Number& value,
+                         const QString& why);
     // Whether the tag's write is held: a write is pending and its value unreliable. The start
     // and the end of a hold are told once each in the event log, sender the driver's name, the
     // end once the value has been reliable for the hold of a connection's trouble

@@ -7,12 +7,16 @@
 #include "zm_rtm/drivers/zm_rw_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 
 #include <gmock/gmock.h>
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -122,6 +126,61 @@ TEST_F(ReadWriteTest, ANumberTheTagsTypeCannotHoldIsNoReading)
         EXPECT_EQ(valueOf(row.tag), 12);
         ASSERT_EQ(told.size(), 2u);
         EXPECT_EQ(told[1].first, QStringLiteral("normal"));
+    }
+}
+
+// A LINT linked into an output tag of a floating type goes out as that number or not at all:
+// 2^53 + 1 has no exact LREAL and went out as 2^53, answered as written; the refusal names it in
+// all its digits.
+TEST_F(ReadWriteTest, AWholeNumberAnOutputTagCannotHoldExactlyIsNotWritten)
+{
+    std::vector<QString> told; // to the operator
+    zm_rtm::GetDriverServices().tellOperator = [&told](const QString& text) {
+        told.push_back(text);
+    };
+    const auto unhook = qScopeGuard([] { zm_rtm::GetDriverServices().tellOperator = {}; });
+    auto* far = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 30, QStringLiteral("Count")));
+    far->GetSettings().setDimension(dtLINT);
+    auto* out = addTag(31, QStringLiteral("Out"), 1, 2); // LREAL
+    out->GetSettings().GetLinks().AddLink(31, 30, ZMLinkType::property, tdIN, dtLREAL, false,
+                                          QString(), QString(), QString(), true);
+    startRun();
+    constexpr Zm::int64_t kTwoTo53 = Zm::int64_t(1) << 53;
+    const struct
+    {
+        Zm::int64_t given;
+        const char* written; // null: refused
+    } cases[] = {
+        {kTwoTo53 - 1, "9007199254740991"},
+        {-kTwoTo53, "-9007199254740992"},
+        {kTwoTo53 + 1, nullptr},
+        {std::numeric_limits<Zm::int64_t>::max(), nullptr},
+        {kTwoTo53 + 2, "9007199254740994"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "given " << c.given);
+        record->writes.clear();
+        told.clear();
+        CZMData value(dtLINT, zmdtValue, 0);
+        std::memcpy(value.data.bytes, &c.given, sizeof c.given);
+        far->setData(value, true, true, true);
+        cycle();
+        cycle();
+        if (c.written) {
+            EXPECT_THAT(record->writes,
+                        ::testing::ElementsAre(std::string("Out|0,0,0,0|") + c.written + "|2"));
+            EXPECT_TRUE(told.empty()) << told.front().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(record->writes.empty()) << record->writes.front();
+        ASSERT_EQ(told.size(), 1u);
+        const QString digits = QString::number(qlonglong(c.given));
+        EXPECT_TRUE(
+            told[0].contains(QStringLiteral("%1 has no exact value in its type LREAL").arg(digits)))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("The value %1 ").arg(digits)))
+            << told[0].toStdString();
     }
 }
 
