@@ -102,7 +102,11 @@ std::string secondsText(std::chrono::milliseconds span)
 
 std::string noAnswerText(std::chrono::milliseconds answerTimeout)
 {
-    return "no answer within " + secondsText(answerTimeout) + "; the connection is opened again";
+    // A statement the server took and never answered waits on something there: what to look at.
+    return "no answer within " + secondsText(answerTimeout) +
+           "; the connection is opened again. See whether another session holds a lock the "
+           "queries wait for (pg_locks joined with pg_stat_activity), whether a query runs that "
+           "long, and whether the server and the network to it answer";
 }
 
 std::string describeDatabase(const ConnectionSettings& settings)

@@ -74,7 +74,8 @@ private:
 // A span as the operator's texts give it: "5 s", "0.5 s".
 std::string secondsText(std::chrono::milliseconds span);
 
-// Why a statement was given up: "no answer within 5 s; the connection is opened again".
+// Why a statement was given up: "no answer within 5 s; the connection is opened again", and what
+// to look at (a lock another session holds, a query that long, the server and the network).
 std::string noAnswerText(std::chrono::milliseconds answerTimeout);
 
 // What the operator's texts call the database: "database \"plant\" on db.local:5432".

@@ -173,7 +173,9 @@ const Mode kModes[] = {
     {"read table locked",
      Stall::Lock,
      {"malfunction: {db} cannot be read, its values are unreliable: no answer within 1 s; the "
-      "connection is opened again"},
+      "connection is opened again. See whether another session holds a lock the queries wait "
+      "for (pg_locks joined with pg_stat_activity), whether a query runs that long, and whether "
+      "the server and the network to it answer"},
      {"normal: {db} is read again"}},
     {"read query sleeps",
      Stall::Sleep,
