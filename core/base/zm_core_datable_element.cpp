@@ -36,6 +36,13 @@ void ZMValueSlots::get(CZMData& data, bool valueSlot)
     data = valueSlot ? m_Value : m_OutputValue;
 }
 
+void ZMValueSlots::getWithTrust(CZMData& data, bool& unreliable)
+{
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
+    data = m_Value;
+    unreliable = m_bUnreliable.load();
+}
+
 bool ZMValueSlots::storeLocked(const CZMData& data, bool markChanged, bool force, bool valueSlot)
 {
     CZMData& target = valueSlot ? m_Value : m_OutputValue;
@@ -58,6 +65,15 @@ bool ZMValueSlots::set(const CZMData& data, bool markChanged, bool force, bool v
     if (valueSlot)
         m_bInitialOnly.store(false);
     return storeLocked(data, markChanged, force, valueSlot);
+}
+
+bool ZMValueSlots::setWithTrust(const CZMData& data, bool markChanged, bool force, bool unreliable)
+{
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
+    m_bInitialOnly.store(false);
+    const bool stored = storeLocked(data, markChanged, force, true);
+    setUnreliable(unreliable);
+    return stored;
 }
 
 void ZMValueSlots::setUnreliable(bool unreliable)
@@ -102,6 +118,14 @@ double ZMValueSlots::valueNumber(QString& whyNot)
 {
     std::shared_lock<std::shared_mutex> lock(m_Lock);
     whyNot = zm_value_fit::NoNumberRefusal(m_Value);
+    return zm_values::ToNumber(m_Value);
+}
+
+double ZMValueSlots::valueNumber(QString& whyNot, bool& unreliable)
+{
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
+    whyNot = zm_value_fit::NoNumberRefusal(m_Value);
+    unreliable = m_bUnreliable.load();
     return zm_values::ToNumber(m_Value);
 }
 

@@ -17,6 +17,12 @@
 // the R5 server's thread. Reads take the element's value lock shared, stores exclusively; the
 // changed flag is atomic and taken without the lock. A caller never holds two value locks at once
 // (copy the other element's value out first), except a program over its own variables.
+// A value and its reliability mark go together: whoever hands a value on with its reliability
+// (a link's pull, a driver's write, the R5 server, the archive) reads both in one step
+// (getDataAndTrust, valueNumber with unreliable), and whoever changes both stores them in one
+// (setDataAndTrust), or turns the mark unreliable before a store and reliable only after it. The
+// mark alone stays atomic, so a reader of both under the shared lock never sees a value made of
+// unreliable ones marked reliable, while the cycle's lone marks take no lock.
 // Errors: taking the value lock again from the thread that holds it raises std::system_error
 // (resource deadlock). A type or dimension mismatch is no error: the slot is replaced.
 
@@ -32,10 +38,16 @@ class IZMCoreDatableElement
 public:
     // Copies the value slot (valueSlot true) or the output slot out.
     virtual void getData(CZMData& data, bool valueSlot) = 0;
+    // Copies the value slot out with whether it is unreliable (valueUnreliable), as one read.
+    virtual void getDataAndTrust(CZMData& data, bool& unreliable) = 0;
     // Stores data into the value slot (valueSlot true) or the output slot. Unless force, a value
     // equal to the slot's is not stored and gives false; see ZMCoreDatableElement::IsSameData.
     // A stored value refreshes the test slot and, with markChanged, sets the changed flag.
     virtual bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) = 0;
+    // Stores data into the value slot as setData does and marks it unreliable or reliable
+    // (setValueUnreliable) in the same step, also when the value equals the slot's.
+    virtual bool setDataAndTrust(const CZMData& data, bool markChanged, bool force,
+                                 bool unreliable) = 0;
     virtual bool dataChanged() const = 0;
     virtual void setDataChanged(bool changed) = 0;
     virtual void getTestData(CZMData& data) = 0;
@@ -48,6 +60,8 @@ public:
     // The same, with why it is no number in whyNot (a text, a byte buffer:
     // zm_value_fit::NoNumberRefusal), empty when it is one.
     virtual double valueNumber(QString& whyNot) = 0;
+    // The same, with whether the value slot is unreliable, as one read.
+    virtual double valueNumber(QString& whyNot, bool& unreliable) = 0;
     // What a variable does with the number of an incoming link: when the slot's type holds it as
     // that number (zm_value_fit::Refusal, a REAL or LREAL holding NaN and infinities) and it
     // differs from the value slot's number (a NaN always differs), the number converted into the
@@ -100,7 +114,9 @@ class ZMValueSlots
 {
 public:
     void get(CZMData& data, bool valueSlot);
+    void getWithTrust(CZMData& data, bool& unreliable);
     bool set(const CZMData& data, bool markChanged, bool force, bool valueSlot);
+    bool setWithTrust(const CZMData& data, bool markChanged, bool force, bool unreliable);
     bool changed() const { return m_bChanged.load(); }
     void setChanged(bool changed) { m_bChanged.store(changed); }
     bool unreliable() const { return m_bUnreliable.load(); }
@@ -114,6 +130,7 @@ public:
     void setTest(const CZMData& data);
     double valueNumber();
     double valueNumber(QString& whyNot);
+    double valueNumber(QString& whyNot, bool& unreliable);
     bool storeDifferentNumber(double number, QString& refusal);
     bool storeReading(double reading, double& previous, double& stored);
     // The value slot read and replaced as it is: no comparison, the test slot and the changed
@@ -156,9 +173,18 @@ public:
     IZMCoreDatableElement* AsDatable() override { return this; }
 
     void getData(CZMData& data, bool valueSlot) override { m_Slots.get(data, valueSlot); }
+    void getDataAndTrust(CZMData& data, bool& unreliable) override
+    {
+        m_Slots.getWithTrust(data, unreliable);
+    }
     bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override
     {
         return m_Slots.set(data, markChanged, force, valueSlot);
+    }
+    bool setDataAndTrust(const CZMData& data, bool markChanged, bool force,
+                         bool unreliable) override
+    {
+        return m_Slots.setWithTrust(data, markChanged, force, unreliable);
     }
     bool dataChanged() const override { return m_Slots.changed(); }
     void setDataChanged(bool changed) override { m_Slots.setChanged(changed); }
@@ -166,6 +192,10 @@ public:
     void setTestData(const CZMData& data) override { m_Slots.setTest(data); }
     double valueNumber() override { return m_Slots.valueNumber(); }
     double valueNumber(QString& whyNot) override { return m_Slots.valueNumber(whyNot); }
+    double valueNumber(QString& whyNot, bool& unreliable) override
+    {
+        return m_Slots.valueNumber(whyNot, unreliable);
+    }
     bool storeDifferentNumber(double number, QString& refusal) override
     {
         return m_Slots.storeDifferentNumber(number, refusal);

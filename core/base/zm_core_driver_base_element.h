@@ -158,9 +158,18 @@ public:
     IZMCoreDatableElement* AsDatable() override { return this; }
 
     void getData(CZMData& data, bool valueSlot) override { m_Slots.get(data, valueSlot); }
+    void getDataAndTrust(CZMData& data, bool& unreliable) override
+    {
+        m_Slots.getWithTrust(data, unreliable);
+    }
     bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override
     {
         return m_Slots.set(data, markChanged, force, valueSlot);
+    }
+    bool setDataAndTrust(const CZMData& data, bool markChanged, bool force,
+                         bool unreliable) override
+    {
+        return m_Slots.setWithTrust(data, markChanged, force, unreliable);
     }
     bool dataChanged() const override { return m_Slots.changed(); }
     void setDataChanged(bool changed) override { m_Slots.setChanged(changed); }
@@ -168,6 +177,10 @@ public:
     void setTestData(const CZMData&) override {}
     double valueNumber() override { return m_Slots.valueNumber(); }
     double valueNumber(QString& whyNot) override { return m_Slots.valueNumber(whyNot); }
+    double valueNumber(QString& whyNot, bool& unreliable) override
+    {
+        return m_Slots.valueNumber(whyNot, unreliable);
+    }
     bool storeDifferentNumber(double number, QString& refusal) override
     {
         return m_Slots.storeDifferentNumber(number, refusal);

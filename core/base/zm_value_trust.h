@@ -22,10 +22,11 @@ struct ZMValueTrust
     qint64 since = 0;
     long sourceId = 0;
 
-    // Takes in the far element id, which the item draws.
-    void Take(const IZMCoreDatableElement& far, long id)
+    // Takes in the far element id, which the item draws: farUnreliable is its mark, read with the
+    // value drawn (IZMCoreDatableElement::getDataAndTrust).
+    void Take(const IZMCoreDatableElement& far, long id, bool farUnreliable)
     {
-        if (!far.valueUnreliable())
+        if (!farUnreliable)
             return;
         const qint64 farSince = far.valueUnreliableSince();
         neverDelivered = neverDelivered || far.valueNeverDelivered();
