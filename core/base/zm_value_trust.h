@@ -28,7 +28,10 @@ struct ZMValueTrust
     {
         if (!farUnreliable)
             return;
-        const qint64 farSince = far.valueUnreliableSince();
+        // 0 when far turned reliable after the value drawn was read: undated, as one never current.
+        qint64 farSince = far.valueUnreliableSince();
+        if (farSince == 0)
+            farSince = kUndated;
         neverDelivered = neverDelivered || far.valueNeverDelivered();
         if (!unreliable || farSince < since)
             since = farSince;
