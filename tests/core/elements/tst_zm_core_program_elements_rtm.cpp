@@ -873,12 +873,13 @@ TEST_F(FbdProgramsTest, AWorkerPullingWhileAnOnCallRunHandsOverTakesNoUnreliable
                       {stVariable(st, "d", "d : INT;", tdOUT),
                        [](double a) { return a < 15 ? a : std::nan(""); }}}},
                     {"FBD", fbd, m_pSource, {{m_pSum, [](double a) { return a + 5; }}}}};
-    // The source's value and reliability in the runs, one after the other.
+    // The source's value and reliability in the runs, one after the other; the last one computes
+    // the values the run before did, from an unreliable input.
     const struct
     {
         double input;
         bool unreliable;
-    } runs[] = {{1, false}, {10, true}, {20, false}, {5, false}};
+    } runs[] = {{1, false}, {10, true}, {20, false}, {5, false}, {5, true}};
     const auto resetHook = qScopeGuard([] { ZMSetProgramOutputHook({}); });
     for (const auto& p : programs) {
         SCOPED_TRACE(p.kind);
