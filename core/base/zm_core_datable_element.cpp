@@ -76,6 +76,18 @@ bool ZMValueSlots::setWithTrust(const CZMData& data, bool markChanged, bool forc
     return stored;
 }
 
+bool ZMValueSlots::setGiven(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                            const QString& user)
+{
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
+    if (valueSlot)
+        m_bInitialOnly.store(false);
+    if (!storeLocked(data, markChanged, force, valueSlot))
+        return false;
+    (valueSlot ? m_sValueGivenBy : m_sOutputGivenBy) = user;
+    return true;
+}
+
 void ZMValueSlots::setUnreliable(bool unreliable)
 {
     if (!unreliable) {

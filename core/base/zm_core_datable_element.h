@@ -102,6 +102,10 @@ public:
     // a program, a default).
     virtual QString givenBy(bool valueSlot) = 0;
     virtual void setGivenBy(bool valueSlot, const QString& user) = 0;
+    // Stores as setData does and, when stored, names user as who gave it, in one step: a link
+    // pulled meanwhile takes the value with its giver, not without.
+    virtual bool setDataGivenBy(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                                const QString& user) = 0;
 
 protected:
     ~IZMCoreDatableElement() = default;
@@ -117,6 +121,8 @@ public:
     void getWithTrust(CZMData& data, bool& unreliable);
     bool set(const CZMData& data, bool markChanged, bool force, bool valueSlot);
     bool setWithTrust(const CZMData& data, bool markChanged, bool force, bool unreliable);
+    bool setGiven(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                  const QString& user);
     bool changed() const { return m_bChanged.load(); }
     void setChanged(bool changed) { m_bChanged.store(changed); }
     bool unreliable() const { return m_bUnreliable.load(); }
@@ -214,6 +220,11 @@ public:
     void setGivenBy(bool valueSlot, const QString& user) override
     {
         m_Slots.setGivenBy(valueSlot, user);
+    }
+    bool setDataGivenBy(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                        const QString& user) override
+    {
+        return m_Slots.setGiven(data, markChanged, force, valueSlot, user);
     }
     // A variable's start: the value slot holds only the initial value (valueInitialOnly).
     void markValueInitialOnly() { m_Slots.markInitialOnly(); }

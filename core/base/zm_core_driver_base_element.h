@@ -200,6 +200,11 @@ public:
     {
         m_Slots.setGivenBy(valueSlot, user);
     }
+    bool setDataGivenBy(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                        const QString& user) override
+    {
+        return m_Slots.setGiven(data, markChanged, force, valueSlot, user);
+    }
 
 protected:
     // The value lock and the value slot for a stage handler that sets them up together.
