@@ -211,8 +211,7 @@ bool ZMCurveSettings::Sample(qint64 nowMs, QList<QPointF>* points)
         CZMData value;
         bool unreliable = false;
         if (!zm_values::WithValueElement(record.external_id, [&](IZMCoreDatableElement& far) {
-                unreliable = far.valueUnreliable();
-                far.getData(value, true);
+                far.getDataAndTrust(value, unreliable);
             }))
             continue;
         double number = kGap;

@@ -42,6 +42,13 @@ void ZMValueSlots::get(CZMData& data, bool valueSlot)
     data = valueSlot ? m_Value : m_OutputValue;
 }
 
+void ZMValueSlots::getWithTrust(CZMData& data, bool& unreliable)
+{
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
+    data = m_Value;
+    unreliable = m_bUnreliable.load();
+}
+
 bool ZMValueSlots::storeLocked(const CZMData& data, bool markChanged, bool force, bool valueSlot)
 {
     CZMData& target = valueSlot ? m_Value : m_OutputValue;
@@ -64,6 +71,27 @@ bool ZMValueSlots::set(const CZMData& data, bool markChanged, bool force, bool v
     if (valueSlot)
         m_bInitialOnly.store(false);
     return storeLocked(data, markChanged, force, valueSlot);
+}
+
+bool ZMValueSlots::setWithTrust(const CZMData& data, bool markChanged, bool force, bool unreliable)
+{
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
+    m_bInitialOnly.store(false);
+    const bool stored = storeLocked(data, markChanged, force, true);
+    setUnreliable(unreliable);
+    return stored;
+}
+
+bool ZMValueSlots::setGiven(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                            const QString& user)
+{
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
+    if (valueSlot)
+        m_bInitialOnly.store(false);
+    if (!storeLocked(data, markChanged, force, valueSlot))
+        return false;
+    (valueSlot ? m_sValueGivenBy : m_sOutputGivenBy) = user;
+    return true;
 }
 
 void ZMValueSlots::setUnreliable(bool unreliable)
@@ -104,10 +132,11 @@ double ZMValueSlots::valueNumber()
     return zm_values::ToNumber(m_Value);
 }
 
-zm_values::Number ZMValueSlots::linkNumber(QString& whyNot)
+zm_values::Number ZMValueSlots::linkNumber(QString& whyNot, bool& unreliable)
 {
     std::shared_lock<std::shared_mutex> lock(m_Lock);
     whyNot = zm_value_fit::NoNumberRefusal(m_Value);
+    unreliable = m_bUnreliable.load();
     return zm_values::NumberOf(m_Value);
 }
 

@@ -17,6 +17,12 @@
 // the R5 server's thread. Reads take the element's value lock shared, stores exclusively; the
 // changed flag is atomic and taken without the lock. A caller never holds two value locks at once
 // (copy the other element's value out first), except a program over its own variables.
+// A value and its reliability mark go together: whoever hands a value on with its reliability
+// (a link's pull, a driver's write, the R5 server, the archive) reads both in one step
+// (getDataAndTrust, valueNumber with unreliable), and whoever changes both stores them in one
+// (setDataAndTrust), or turns the mark unreliable before a store and reliable only after it. The
+// mark alone stays atomic, so a reader of both under the shared lock never sees a value made of
+// unreliable ones marked reliable, while the cycle's lone marks take no lock.
 // Errors: taking the value lock again from the thread that holds it raises std::system_error
 // (resource deadlock). A type or dimension mismatch is no error: the slot is replaced.
 
@@ -33,10 +39,16 @@ class IZMCoreDatableElement
 public:
     // Copies the value slot (valueSlot true) or the output slot out.
     virtual void getData(CZMData& data, bool valueSlot) = 0;
+    // Copies the value slot out with whether it is unreliable (valueUnreliable), as one read.
+    virtual void getDataAndTrust(CZMData& data, bool& unreliable) = 0;
     // Stores data into the value slot (valueSlot true) or the output slot. Unless force, a value
     // equal to the slot's is not stored and gives false; see ZMCoreDatableElement::IsSameData.
     // A stored value refreshes the test slot and, with markChanged, sets the changed flag.
     virtual bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) = 0;
+    // Stores data into the value slot as setData does and marks it unreliable or reliable
+    // (setValueUnreliable) in the same step, also when the value equals the slot's.
+    virtual bool setDataAndTrust(const CZMData& data, bool markChanged, bool force,
+                                 bool unreliable) = 0;
     virtual bool dataChanged() const = 0;
     virtual void setDataChanged(bool changed) = 0;
     virtual void getTestData(CZMData& data) = 0;
@@ -48,8 +60,8 @@ public:
     virtual double valueNumber() = 0;
     // The value slot as the number it holds, a whole one exactly (zm_values::NumberOf), with why
     // it is no number in whyNot (a text, a byte buffer: zm_value_fit::NoNumberRefusal), empty
-    // when it is one.
-    virtual zm_values::Number linkNumber(QString& whyNot) = 0;
+    // when it is one, and whether the value slot is unreliable, as one read.
+    virtual zm_values::Number linkNumber(QString& whyNot, bool& unreliable) = 0;
     // What a variable does with the number of an incoming link: when the slot's type holds it as
     // that number (zm_value_fit::Refusal, a REAL or LREAL holding NaN and infinities) and it
     // differs from the value slot's number (a NaN always differs), the number converted into the
@@ -91,6 +103,10 @@ public:
     // a program, a default).
     virtual QString givenBy(bool valueSlot) = 0;
     virtual void setGivenBy(bool valueSlot, const QString& user) = 0;
+    // Stores as setData does and, when stored, names user as who gave it, in one step: a link
+    // pulled meanwhile takes the value with its giver, not without.
+    virtual bool setDataGivenBy(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                                const QString& user) = 0;
 
 protected:
     ~IZMCoreDatableElement() = default;
@@ -103,7 +119,11 @@ class ZMValueSlots
 {
 public:
     void get(CZMData& data, bool valueSlot);
+    void getWithTrust(CZMData& data, bool& unreliable);
     bool set(const CZMData& data, bool markChanged, bool force, bool valueSlot);
+    bool setWithTrust(const CZMData& data, bool markChanged, bool force, bool unreliable);
+    bool setGiven(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                  const QString& user);
     bool changed() const { return m_bChanged.load(); }
     void setChanged(bool changed) { m_bChanged.store(changed); }
     bool unreliable() const { return m_bUnreliable.load(); }
@@ -116,7 +136,7 @@ public:
     void getTest(CZMData& data);
     void setTest(const CZMData& data);
     double valueNumber();
-    zm_values::Number linkNumber(QString& whyNot);
+    zm_values::Number linkNumber(QString& whyNot, bool& unreliable);
     bool storeDifferentNumber(const zm_values::Number& number, QString& refusal);
     bool storeReading(double reading, double& previous, double& stored);
     // The value slot read and replaced as it is: no comparison, the test slot and the changed
@@ -159,16 +179,28 @@ public:
     IZMCoreDatableElement* AsDatable() override { return this; }
 
     void getData(CZMData& data, bool valueSlot) override { m_Slots.get(data, valueSlot); }
+    void getDataAndTrust(CZMData& data, bool& unreliable) override
+    {
+        m_Slots.getWithTrust(data, unreliable);
+    }
     bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override
     {
         return m_Slots.set(data, markChanged, force, valueSlot);
+    }
+    bool setDataAndTrust(const CZMData& data, bool markChanged, bool force,
+                         bool unreliable) override
+    {
+        return m_Slots.setWithTrust(data, markChanged, force, unreliable);
     }
     bool dataChanged() const override { return m_Slots.changed(); }
     void setDataChanged(bool changed) override { m_Slots.setChanged(changed); }
     void getTestData(CZMData& data) override { m_Slots.getTest(data); }
     void setTestData(const CZMData& data) override { m_Slots.setTest(data); }
     double valueNumber() override { return m_Slots.valueNumber(); }
-    zm_values::Number linkNumber(QString& whyNot) override { return m_Slots.linkNumber(whyNot); }
+    zm_values::Number linkNumber(QString& whyNot, bool& unreliable) override
+    {
+        return m_Slots.linkNumber(whyNot, unreliable);
+    }
     bool storeDifferentNumber(const zm_values::Number& number, QString& refusal) override
     {
         return m_Slots.storeDifferentNumber(number, refusal);
@@ -187,6 +219,11 @@ public:
     void setGivenBy(bool valueSlot, const QString& user) override
     {
         m_Slots.setGivenBy(valueSlot, user);
+    }
+    bool setDataGivenBy(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                        const QString& user) override
+    {
+        return m_Slots.setGiven(data, markChanged, force, valueSlot, user);
     }
     // A variable's start: the value slot holds only the initial value (valueInitialOnly).
     void markValueInitialOnly() { m_Slots.markInitialOnly(); }

@@ -158,16 +158,28 @@ public:
     IZMCoreDatableElement* AsDatable() override { return this; }
 
     void getData(CZMData& data, bool valueSlot) override { m_Slots.get(data, valueSlot); }
+    void getDataAndTrust(CZMData& data, bool& unreliable) override
+    {
+        m_Slots.getWithTrust(data, unreliable);
+    }
     bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override
     {
         return m_Slots.set(data, markChanged, force, valueSlot);
+    }
+    bool setDataAndTrust(const CZMData& data, bool markChanged, bool force,
+                         bool unreliable) override
+    {
+        return m_Slots.setWithTrust(data, markChanged, force, unreliable);
     }
     bool dataChanged() const override { return m_Slots.changed(); }
     void setDataChanged(bool changed) override { m_Slots.setChanged(changed); }
     void getTestData(CZMData&) override {}
     void setTestData(const CZMData&) override {}
     double valueNumber() override { return m_Slots.valueNumber(); }
-    zm_values::Number linkNumber(QString& whyNot) override { return m_Slots.linkNumber(whyNot); }
+    zm_values::Number linkNumber(QString& whyNot, bool& unreliable) override
+    {
+        return m_Slots.linkNumber(whyNot, unreliable);
+    }
     bool storeDifferentNumber(const zm_values::Number& number, QString& refusal) override
     {
         return m_Slots.storeDifferentNumber(number, refusal);
@@ -186,6 +198,11 @@ public:
     void setGivenBy(bool valueSlot, const QString& user) override
     {
         m_Slots.setGivenBy(valueSlot, user);
+    }
+    bool setDataGivenBy(const CZMData& data, bool markChanged, bool force, bool valueSlot,
+                        const QString& user) override
+    {
+        return m_Slots.setGiven(data, markChanged, force, valueSlot, user);
     }
 
 protected:

@@ -199,8 +199,9 @@ bool BindLinks(ZMScreenBaseGraphicsItemElement& element, S& settings,
         CZMData value(dtUSINT, zmdtValue, 0);
         const long id = record.external_id;
         if (!zm_values::WithValueElement(id, [&value, &trust, id](IZMCoreDatableElement& far) {
-                far.getData(value, true);
-                trust.Take(far, id);
+                bool unreliable = false;
+                far.getDataAndTrust(value, unreliable);
+                trust.Take(far, id, unreliable);
             })) {
             // The field keeps what the file stored, which no device gave.
             trust.TakeAbsent(id);

@@ -289,13 +289,18 @@ QString senderOf(IZMCoreDatableElement& element)
 bool IncomingLinks::pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
 {
     QString refusal;
-    const Number number = far.linkNumber(refusal);
+    bool unreliable = false;
+    const Number number = far.linkNumber(refusal, unreliable);
     const bool noNumber = !refusal.isEmpty();
+    // Marked before the store: read with the mark it had before, a value taken from an
+    // unreliable one would look current.
+    if (unreliable)
+        own.setValueUnreliable(true);
     if (own.storeDifferentNumber(number, refusal))
         own.setGivenBy(true, far.givenBy(true));
     if (refusal.isEmpty()) {
         m_Refusals.Taken(far, own);
-        return true;
+        return !unreliable;
     }
     m_Refusals.Refused(far, own, number, noNumber, refusal);
     return false;
@@ -385,8 +390,7 @@ void IncomingLinks::Pull(const ZMLinkBase& links, IZMCoreDatableElement& own)
     bool unreliable = false;
     for (IZMCoreDatableElement* far : m_FarElements) {
         // A value not taken leaves own's last one, which is then no longer current.
-        const bool taken = pullOne(*far, own);
-        unreliable = unreliable || !taken || far->valueUnreliable();
+        unreliable = !pullOne(*far, own) || unreliable;
     }
     // After the stores: a value that turns reliable is never served before it arrived.
     own.setValueUnreliable(unreliable);

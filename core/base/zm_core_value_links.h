@@ -148,8 +148,9 @@ public:
     // (value slot) is stored, converted, with markChanged and without force, when own's type
     // holds it and its number differs from own's; so the last differing link wins. Then own is
     // unreliable exactly when one of the far elements is (IZMCoreDatableElement::valueUnreliable)
-    // or one of their values was not taken. Returns at once without incoming links; when no far
-    // element is found own's reliability stays as it was.
+    // or one of their values was not taken: each far value is read with its mark in one step,
+    // and own is marked unreliable before it stores one that is. Returns at once without incoming
+    // links; when no far element is found own's reliability stays as it was.
     void Pull(const ZMLinkBase& links, IZMCoreDatableElement& own);
     void Forget() { m_bKnown = false; }
     // Stage 0: Forget, and own starts unreliable when it has incoming links, since none of them
@@ -159,6 +160,7 @@ public:
 private:
     void lookUp(const ZMCoreIDContainer::Reading& reading, const ZMLinkBase& links,
                 const IZMCoreDatableElement& own);
+    // True when far's value is reliable and own takes it.
     bool pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own);
 
     // The far elements of the incoming non-event links in stored order, the own element and

@@ -22,12 +22,16 @@ struct ZMValueTrust
     qint64 since = 0;
     long sourceId = 0;
 
-    // Takes in the far element id, which the item draws.
-    void Take(const IZMCoreDatableElement& far, long id)
+    // Takes in the far element id, which the item draws: farUnreliable is its mark, read with the
+    // value drawn (IZMCoreDatableElement::getDataAndTrust).
+    void Take(const IZMCoreDatableElement& far, long id, bool farUnreliable)
     {
-        if (!far.valueUnreliable())
+        if (!farUnreliable)
             return;
-        const qint64 farSince = far.valueUnreliableSince();
+        // 0 when far turned reliable after the value drawn was read: undated, as one never current.
+        qint64 farSince = far.valueUnreliableSince();
+        if (farSince == 0)
+            farSince = kUndated;
         neverDelivered = neverDelivered || far.valueNeverDelivered();
         if (!unreliable || farSince < since)
             since = farSince;

@@ -22,6 +22,30 @@ namespace {
 
 using zm_st_interpretator::ZMStFailureReport;
 
+ZMProgramOutputHook& outputHook()
+{
+    static ZMProgramOutputHook hook;
+    return hook;
+}
+
+// An output the interpreter hands over: during a run (its host operations run inside
+// runProgram, under the program mutex) kept until the run's reliability is known, outside one
+// stored at once.
+template <class Variable, class Wrapper>
+void handOver(ZMCoreProgramRunState<Wrapper>& state, Variable& variable, const CZMData& value,
+              bool called)
+{
+    if (state.running) {
+        state.handedOver.push_back({&variable, value, called});
+    } else {
+        variable.setData(value, true, called, true);
+        if (called)
+            variable.CountCalledAssignment();
+    }
+    if (const ZMProgramOutputHook& hook = outputHook())
+        hook(variable);
+}
+
 // The children of program of class Child, in child order.
 template <class Child, class Program> QList<Child*> childrenOf(Program& program)
 {
@@ -228,9 +252,10 @@ template <class Variable> bool linkedInputUnreliable(const QList<Variable*>& var
 // is. At stage 0 (start true) no link has delivered yet, so a program with linked variables
 // starts with all of them unreliable. A program that did not compute them (stale true: its run
 // failed, or it does not run at all) leaves them holding old values, unreliable whatever its
-// inputs are.
+// inputs are; so are the outputs in held (a value an unreliable run left).
 template <class Variable>
-void followInputs(const QList<Variable*>& variables, bool start, bool stale = false)
+void followInputs(const QList<Variable*>& variables, bool start, bool stale = false,
+                  const QSet<const ZMCoreBaseElement*>& held = {})
 {
     bool unreliable = stale;
     for (Variable* variable : variables)
@@ -240,7 +265,7 @@ void followInputs(const QList<Variable*>& variables, bool start, bool stale = fa
         if (start)
             variable->restartValueTrust(unreliable);
         else if (!isLinked(*variable))
-            variable->setValueUnreliable(unreliable);
+            variable->setValueUnreliable(unreliable || held.contains(variable));
     }
 }
 
@@ -300,8 +325,8 @@ void installRun(Program& program, ZMCoreProgramRunState<Wrapper>& state,
 
 // At the end of a run that handed its outputs over (unreliable when its inputs, its carried
 // values or a diagram's fault made it so): an output the run did not write keeps the value of the
-// run that last wrote it, so one an unreliable run left stays unreliable until a reliable run
-// writes it. An unreliable run holds every output, written in it or not.
+// run that last wrote it, so one an unreliable run left stays unreliable (held) until a reliable
+// run writes it. An unreliable run holds every output, written in it or not.
 template <class Variable, class Wrapper>
 void keepUnwrittenTrust(ZMCoreProgramRunState<Wrapper>& state, const QList<Variable*>& variables,
                         bool unreliable)
@@ -313,9 +338,26 @@ void keepUnwrittenTrust(ZMCoreProgramRunState<Wrapper>& state, const QList<Varia
             state.heldUnreliable.insert(variable);
         else if (state.written.contains(variable))
             state.heldUnreliable.remove(variable);
-        else if (state.heldUnreliable.contains(variable))
-            variable->setValueUnreliable(true);
     }
+}
+
+// The end of a run: the outputs it handed over are stored, each with its reliability (the run's,
+// or held) in one step, so that nobody reads one of them with the mark of the run before.
+template <class Variable, class Wrapper>
+void storeHandedOver(ZMCoreProgramRunState<Wrapper>& state, bool unreliable)
+{
+    for (const auto& output : state.handedOver) {
+        auto* variable = static_cast<Variable*>(output.variable);
+        // A variable with links of its own takes its reliability from them.
+        if (isLinked(*variable))
+            variable->setData(output.value, true, output.called, true);
+        else
+            variable->setDataAndTrust(output.value, true, output.called,
+                                      unreliable || state.heldUnreliable.contains(variable));
+        if (output.called)
+            variable->CountCalledAssignment();
+    }
+    state.handedOver.clear();
 }
 
 // One run under the program mutex; nothing outside a run of the cycle.
@@ -332,7 +374,10 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
     if constexpr (std::is_same_v<Program, ZMCoreProgramFBDElement>)
         program.BeginDeviceReads();
     state.written.clear();
+    state.handedOver.clear();
+    state.running = true;
     const Zm::uint32_t result = state.interpreter->Execute(host);
+    state.running = false;
     reportResult(program, state, ZMStFailureReport::Run, result);
     const bool failed = result != zm_st_interpretator::kResultOk;
     bool inputsUnreliable = linkedInputUnreliable(variables);
@@ -345,10 +390,13 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
     const bool carried = state.carriesValues && state.lastRunUnreliable;
     state.lastRunUnreliable =
         inputsUnreliable || (failed && std::is_same_v<Program, ZMCoreProgramFBDElement>);
-    followInputs(variables, false, failed || inputsUnreliable || carried);
-    // A failed ST run hands no output over; a diagram's hands over what its blocks gave.
+    // A failed ST run hands no output over; a diagram's hands over what its blocks gave. Which
+    // outputs hold a value of an unreliable run is known before any is stored or marked.
     if (!failed || std::is_same_v<Program, ZMCoreProgramFBDElement>)
         keepUnwrittenTrust(state, variables, state.lastRunUnreliable || carried);
+    const bool unreliable = failed || inputsUnreliable || carried;
+    storeHandedOver<Variable>(state, unreliable);
+    followInputs(variables, false, unreliable, state.heldUnreliable);
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
         variable->DoThreadWrite(thread);
@@ -362,6 +410,11 @@ template <class Wrapper> void stopRun(ZMCoreProgramRunState<Wrapper>& state)
 }
 
 } // namespace
+
+void ZMSetProgramOutputHook(ZMProgramOutputHook hook)
+{
+    outputHook() = std::move(hook);
+}
 
 // --- The ST program
 
@@ -496,10 +549,7 @@ Zm::bool_t ZMCoreProgramSTElement::SetValueTo(CZMDirection direction, QString na
     zm_values::StoreNumber(data, value);
     if (written)
         m_Run.written.insert(variable);
-    const bool called = GetExecutionMethod() == 1 && written;
-    variable->setData(data, true, called, true);
-    if (called)
-        variable->CountCalledAssignment();
+    handOver(m_Run, *variable, data, GetExecutionMethod() == 1 && written);
     return true;
 }
 
@@ -642,10 +692,7 @@ Zm::bool_t ZMCoreProgramFBDElement::SetToVariable(CZMDirection, QString name, co
         return false;
     if (written)
         m_Run.written.insert(variable);
-    const bool called = GetExecutionMethod() == 1 && written;
-    variable->setData(value, true, called, true);
-    if (called)
-        variable->CountCalledAssignment();
+    handOver(m_Run, *variable, value, GetExecutionMethod() == 1 && written);
     return true;
 }
 
@@ -732,9 +779,8 @@ void ZMCoreProgramFBDElement::SetSpecialData(QStringList& ids)
         if (!datable)
             return false;
         CZMData data;
-        datable->getData(data, true);
+        datable->getDataAndTrust(data, unreliable);
         value = zm_values::ToNumber(data);
-        unreliable = datable->valueUnreliable();
         return true;
     });
 }

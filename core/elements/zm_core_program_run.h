@@ -20,8 +20,10 @@
 
 #include <QSet>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class IZMElementEditor;
 
@@ -43,6 +45,11 @@ protected:
     ~ZMCoreProgramRunInterfaces() = default;
 };
 
+// Tests: called on the thread of a run each time its interpreter hands an output over, while
+// the run is still in progress; empty by default. Set before a run starts.
+using ZMProgramOutputHook = std::function<void(const ZMCoreBaseElement& variable)>;
+void ZMSetProgramOutputHook(ZMProgramOutputHook hook);
+
 // One run of a program: made in stage 0, released in stage 11.
 template <class Wrapper> struct ZMCoreProgramRunState
 {
@@ -62,6 +69,18 @@ template <class Wrapper> struct ZMCoreProgramRunState
     // trust with it.
     QSet<const ZMCoreBaseElement*> written;
     QSet<const ZMCoreBaseElement*> heldUnreliable;
+    // The outputs the interpreter handed over in the run in progress (running), stored when the
+    // run has ended, each with the run's reliability in one step: the worker reads them while a
+    // run on call goes on, and a value stored before its mark would look as good as the one
+    // before. One handed over outside a run is stored at once.
+    bool running = false;
+    struct HandedOver
+    {
+        ZMCoreBaseElement* variable = nullptr;
+        CZMData value;
+        bool called = false; // stored even when equal, and counted (a run on call)
+    };
+    std::vector<HandedOver> handedOver;
 };
 #else
 template <class IdeBase> using ZMProgramElementBase = IdeBase;

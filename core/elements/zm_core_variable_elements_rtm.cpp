@@ -100,8 +100,9 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             other = &element != this;
             if (!other)
                 return;
-            unreliable = unreliable || element.valueUnreliable();
-            element.getData(far, true);
+            bool farUnreliable = false;
+            element.getDataAndTrust(far, farUnreliable);
+            unreliable = unreliable || farUnreliable;
             getData(mine, true);
             // As every variable: a value the 64-bit number cannot hold is not taken.
             number = zm_values::NumberOf(far);
@@ -128,6 +129,9 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             // A number the variable keeps only in part (a fraction, a NaN) differs from it in
             // every cycle; only a value that changes is a message. Not marked changed: the mark
             // is an event link's cause, a store by someone else, and this change is logged now.
+            // Made of an unreliable value, it is marked so before it is stored.
+            if (unreliable)
+                setValueUnreliable(true);
             logPending = setData(mine, false, false, true) || logPending;
         }
     }

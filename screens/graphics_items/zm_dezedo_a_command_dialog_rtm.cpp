@@ -189,9 +189,8 @@ bool ZMKdrnCommandDialog::SetSpecialData(long code)
     data->getData(value, true);
     zm_values::StoreNumber(value, static_cast<double>(code));
     const bool valueSlot = ZMOutsideStoreIntoValueSlot(elementOf(m_lId));
-    data->setData(value, true, true, valueSlot);
     // What becomes of it (a driver that gives the write up) is told in the giver's name too.
-    data->setGivenBy(valueSlot, operatorOnDuty());
+    data->setDataGivenBy(value, true, true, valueSlot, operatorOnDuty());
     return true;
 }
 

@@ -487,11 +487,11 @@ void ZMMainWindowCommands::StoreNumber(ZMCoreBaseElement* element, double number
     // A tag read and written keeps what is to be sent in its output slot; its value slot is
     // what the device gave.
     const bool valueSlot = ZMOutsideStoreIntoValueSlot(element);
-    datable->setData(value, true, true, valueSlot);
     // What becomes of the write is told in the name of the operator who gave it, as the
     // command's own record is, whoever is on duty by then.
-    if (ZMUsersContainer::isInstance())
-        datable->setGivenBy(valueSlot, ZMUsersContainer::instance()->GetCurrentFIO());
+    datable->setDataGivenBy(
+        value, true, true, valueSlot,
+        ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO() : QString());
 }
 
 void ZMMainWindowCommands::OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t, Zm::double_t v,

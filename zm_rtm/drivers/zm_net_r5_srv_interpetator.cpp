@@ -249,14 +249,15 @@ constexpr double kExactWholeBelow = 9007199254740992.0; // 2^53
 ZMR5ServedCycles::Value servedValue(IZMCoreDatableElement& data)
 {
     CZMData current;
-    data.getData(current, true);
+    bool unreliable = false;
+    data.getDataAndTrust(current, unreliable);
     const double number = current.to_double();
     // A NaN holds no number (an archived outage read back, a division by zero), nor does a text
     // or a byte buffer (a variable whose type became a text keeps its id), which reads as 0:
     // whatever 32-bit integer went out for it would read as a good value.
     const bool holdsNumber = current.type != zmdtString && current.type != zmdtArray &&
                              isNumericDimension(current.dimension);
-    const bool reliable = !data.valueUnreliable() && holdsNumber && !std::isnan(number);
+    const bool reliable = !unreliable && holdsNumber && !std::isnan(number);
     const double whole = std::trunc(number);
     if (!(whole < -2147483648.0 || whole > 2147483647.0))
         return {static_cast<double>(current.to_int32()), reliable};

@@ -462,13 +462,16 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
         if (!farData || farData == &data)
             continue;
         found = true;
-        unreliable = unreliable || farData->valueUnreliable();
+        // The far value and its mark in one read: a program run on call stores both meanwhile.
+        CZMData farSlot;
+        bool farUnreliable = false;
+        farData->getDataAndTrust(farSlot, farUnreliable);
+        unreliable = unreliable || farUnreliable;
         // A variable's initial value that nobody gave is no value for a device whose own value
         // the tag reads: sent, it would overwrite that value each time the project opens or the
         // device comes back. An output's device holds only what the project sends it.
         if (!valueSlot && farData->valueInitialOnly())
             continue;
-        const CZMData farSlot = slotOf(*farData, true);
         const double farValue = farSlot.to_double();
         const CZMData own = slotOf(data, true);
         // A number the tag's type cannot hold would go out as another one (70000 into a UINT
@@ -490,6 +493,10 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
             continue;
         }
         m_RefusedLinkValues.remove(tag);
+        // An output served (R5) or archived with the value it is given is marked unreliable
+        // before it holds one made of an unreliable source, and reliable only after the loop.
+        if (unreliable && direction == kDirectionOutput)
+            data.setValueUnreliable(true);
         const CZMData next = valueLike(own, farValue);
         // What the slot holds at a start was sent in another run, or never (the default), and the
         // device may have been changed by someone else meanwhile: the first value given in this

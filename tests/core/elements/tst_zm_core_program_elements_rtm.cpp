@@ -38,6 +38,7 @@
 #include <atomic>
 #include <cfloat>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -830,6 +831,115 @@ TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs
         cycle(p.program);
         EXPECT_TRUE(p.output->valueUnreliable()) << "the input is lost again";
         EXPECT_FALSE(p.output->valueNeverDelivered()) << "its last value was delivered";
+        stop(p.program);
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// A program run on call runs on the GUI thread while the worker pulls what it computes into the
+// variables that feed devices, the R5 server and the archive. Whenever the worker pulls while the
+// run hands its outputs over (the worker run at that point, on a thread of its own), it takes
+// only what the outputs held before the run, marked as they were: never a value computed from an
+// unreliable input as a reliable one, nor an output an unreliable run left and a reliable run did
+// not write.
+TEST_F(FbdProgramsTest, AWorkerPullingWhileAnOnCallRunHandsOverTakesNoUnreliableValueAsReliable)
+{
+    ZMCoreProgramSTElement* st =
+        stProgram("PROGRAM P VAR_INPUT a : INT; b : INT; END_VAR\n"
+                  "VAR_OUTPUT c : INT; d : INT; END_VAR\n"
+                  "c := a + b; IF a < 15 THEN d := a; END_IF; END_PROGRAM\n",
+                  true);
+    ZMCoreVariableElement* stSource = projectVariable(0);
+    linkIn(stVariable(st, "a", "a : INT;", tdIN), stSource);
+    stVariable(st, "b", "b : INT := 2;", tdIN);
+    ZMCoreProgramFBDElement* fbd = adderProgram(m_TestLibrary.Handle(), true);
+    // What a run gives an output for the source's value: NaN when it leaves it unwritten.
+    using Computed = double (*)(double a);
+    struct Output
+    {
+        ZMCoreBaseElement* element;
+        Computed computed;
+    };
+    const struct
+    {
+        const char* kind;
+        ZMCoreBaseElement* program;
+        ZMCoreVariableElement* source;
+        std::vector<Output> outputs;
+    } programs[] = {{"ST",
+                     st,
+                     stSource,
+                     {{stVariable(st, "c", "c : INT;", tdOUT), [](double a) { return a + 2; }},
+                      {stVariable(st, "d", "d : INT;", tdOUT),
+                       [](double a) { return a < 15 ? a : std::nan(""); }}}},
+                    {"FBD", fbd, m_pSource, {{m_pSum, [](double a) { return a + 5; }}}}};
+    // The source's value and reliability in the runs, one after the other; the last one computes
+    // the values the run before did, from an unreliable input.
+    const struct
+    {
+        double input;
+        bool unreliable;
+    } runs[] = {{1, false}, {10, true}, {20, false}, {5, false}, {5, true}};
+    const auto resetHook = qScopeGuard([] { ZMSetProgramOutputHook({}); });
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.kind);
+        std::vector<ZMCoreVariableElement*> sinks;
+        for (const Output& output : p.outputs) {
+            sinks.push_back(projectVariable(0));
+            linkIn(sinks.back(), output.element);
+            sinks.back()->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        }
+        const auto pull = [&sinks] {
+            for (ZMCoreVariableElement* sink : sinks)
+                sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        };
+        auto* stProgramElement = dynamic_cast<ZMCoreProgramSTElement*>(p.program);
+        auto* fbdProgramElement = dynamic_cast<ZMCoreProgramFBDElement*>(p.program);
+        if (stProgramElement)
+            start(stProgramElement);
+        else
+            start(fbdProgramElement);
+        // What each sink took while a run handed an output over.
+        std::vector<std::vector<std::pair<double, bool>>> taken(sinks.size());
+        ZMSetProgramOutputHook([&](const ZMCoreBaseElement&) {
+            std::thread worker(pull);
+            worker.join();
+            for (std::size_t i = 0; i < sinks.size(); ++i)
+                taken[i].emplace_back(number(*sinks[i]), sinks[i]->valueUnreliable());
+        });
+        // What each output holds between runs, and whether it is unreliable: nothing computed
+        // before the first run.
+        std::vector<std::pair<double, bool>> held(sinks.size(), {0.0, true});
+        for (std::size_t run = 0; run < std::size(runs); ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            store(*p.source, runs[run].input);
+            p.source->setValueUnreliable(runs[run].unreliable);
+            for (auto& list : taken)
+                list.clear();
+            if (stProgramElement)
+                stProgramElement->DoExecuteProgram(nullptr);
+            else
+                fbdProgramElement->DoExecuteProgram(nullptr);
+            pull();
+            for (std::size_t i = 0; i < sinks.size(); ++i) {
+                SCOPED_TRACE("output " + std::to_string(i));
+                ASSERT_FALSE(taken[i].empty()) << "the run handed no output over";
+                for (const auto& [value, unreliable] : taken[i]) {
+                    if (!unreliable) {
+                        EXPECT_TRUE(value == held[i].first && !held[i].second)
+                            << value << " taken as reliable while the run handed over";
+                    }
+                }
+                const double computed = p.outputs[i].computed(runs[run].input);
+                if (!std::isnan(computed))
+                    held[i] = {computed, runs[run].unreliable};
+                else if (runs[run].unreliable)
+                    held[i].second = true; // an unreliable run holds what it did not write
+                EXPECT_EQ(number(*sinks[i]), held[i].first);
+                EXPECT_EQ(sinks[i]->valueUnreliable(), held[i].second);
+            }
+        }
+        ZMSetProgramOutputHook({});
         stop(p.program);
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
