@@ -31,8 +31,11 @@ if(ZM_SANITIZE OR ZM_TSAN)
     endif()
 endif()
 if(ZM_SANITIZE)
-    set(ZM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
-        -fno-omit-frame-pointer)
+    # float-cast-overflow is not part of "undefined": a NaN, an infinity or a number outside an
+    # integer type's range cast to it gives another number (0x80000000 on x86-64) that would be
+    # stored or sent as if it were the one given, so it halts the test like the others.
+    set(ZM_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
+        -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
     # -Og: at -O1 the optimiser over the instrumented code took a third of a test's compile;
     # -Og compiles nearly as fast as -O0 while the tests run only 10 to 30 % slower than at -O1,
     # and stack traces still name every frame (docs/performance.md).

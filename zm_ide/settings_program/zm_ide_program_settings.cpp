@@ -3,6 +3,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace zm_ide {
@@ -64,12 +65,7 @@ void ProgramSettings::setF64(std::size_t offset, double value)
 
 double ProgramSettings::GetEditorSTFontSize() const
 {
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | m_Image[2946 + i];
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return fontSize(2946);
 }
 
 QString ProgramSettings::GetEditorSTFontFamily() const
@@ -380,7 +376,14 @@ double ProgramSettings::fontSize(std::size_t offset) const
         bits = (bits << 8) | m_Image[offset + i];
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
-    return value;
+    // A size no font has (not a number, an infinity, more points than a whole number counts), as
+    // a damaged record may hold, is the slot's first size: the editors would take it for another.
+    if (std::isfinite(value) && std::fabs(value) < 2147483647.0)
+        return value;
+    ProgramSettings first;
+    first.SetDefault();
+    first.SetEditorFBDScheme(0);
+    return first.fontSize(offset);
 }
 
 QString ProgramSettings::fontFamily(std::size_t offset) const

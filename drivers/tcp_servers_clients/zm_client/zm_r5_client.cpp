@@ -39,14 +39,40 @@ void readPort(const boost::property_tree::ptree& node, const std::string& name,
         port = static_cast<unsigned short>(*value);
 }
 
-// Seconds, required and not negative.
-bool readSeconds(const boost::property_tree::ptree& node, const std::string& name,
-                 unsigned int& milliseconds)
+// The most seconds a timer of the client waits: their milliseconds fit the timers' counts.
+constexpr long long kLongestSeconds = 2147483; // some 24 days
+
+// Seconds as milliseconds, required, from 0 to kLongestSeconds: a larger number (1e300, an
+// infinity) or none (NaN) would become another count of milliseconds on the way.
+std::optional<unsigned int> milliseconds(std::optional<double> seconds)
 {
-    const auto value = integerAttribute(node, name);
-    if (!value || *value < 0)
+    if (!seconds || !(*seconds >= 0 && *seconds <= double(kLongestSeconds)))
+        return std::nullopt;
+    return static_cast<unsigned int>(*seconds * 1000);
+}
+
+// try_connect_interval and try_connect_timeout are whole seconds, wait_answer_timeout may hold
+// a fraction; a refused one is named in the log, since the client then never connects.
+bool readSeconds(const boost::property_tree::ptree& node, const std::string& name,
+                 unsigned int& into, const std::string& logFile)
+{
+    const bool whole = name != "wait_answer_timeout";
+    std::optional<double> seconds;
+    if (whole) {
+        if (const auto value = integerAttribute(node, name))
+            seconds = double(*value);
+    } else {
+        seconds = decimalAttribute(node, name);
+    }
+    const std::optional<unsigned int> ms = milliseconds(seconds);
+    if (!ms) {
+        Log(zm_file_logger::ERROR, logFile)
+            << "Error: " << name << "=\"" << node.get<std::string>("<xmlattr>." + name, "")
+            << "\" is no " << (whole ? "whole " : "") << "number of seconds from 0 to "
+            << kLongestSeconds << "; the client is not created.";
         return false;
-    milliseconds = static_cast<unsigned int>(*value * 1000);
+    }
+    into = *ms;
     return true;
 }
 
@@ -108,20 +134,17 @@ bool Client::Create(std::string params)
     readPort(*node, "client_port", m_port);
     m_endpoint.port(m_port);
     readPort(*node, "bind_port", m_bindingPort);
-    if (!readSeconds(*node, "try_connect_interval", m_reconnectIntervalMs) ||
-        !readSeconds(*node, "try_connect_timeout", m_connectTimeoutMs))
-        return false;
-    const auto answer = decimalAttribute(*node, "wait_answer_timeout");
-    if (!answer || *answer < 0)
-        return false;
-    m_answerTimeoutMs = static_cast<unsigned int>(*answer * 1000);
 
-    // The log of this connection from here on, so that a refused id is told in it.
+    // The log of this connection from here on, so that a refused setting is told in it.
     if (!m_logFolder.empty()) {
         std::string suffix = "_" + m_address + "_" + std::to_string(m_port);
         boost::algorithm::replace_all(suffix, ".", "_");
         m_logFile = m_logFolder + "libzm_r5_clnt_so" + suffix + ".log";
     }
+    if (!readSeconds(*node, "try_connect_interval", m_reconnectIntervalMs, m_logFile) ||
+        !readSeconds(*node, "try_connect_timeout", m_connectTimeoutMs, m_logFile) ||
+        !readSeconds(*node, "wait_answer_timeout", m_answerTimeoutMs, m_logFile))
+        return false;
     if (const auto units = node->get_child_optional("DataUnits")) {
         for (const auto& unit : *units) {
             if (unit.first == "<xmlattr>")

@@ -356,6 +356,33 @@ TEST_F(R5ClientTest, ParametersAreChecked)
     };
     for (const Case& c : cases)
         EXPECT_EQ(m_client->Create(c.text), c.accepted) << c.text;
+    // Seconds that no count of milliseconds holds are refused and named, where they became
+    // another time to wait (NaN and 1e300 as 0, five million seconds as eight days).
+    const auto timed = [](const char* interval, const char* answer) {
+        return std::string("<Parameters client_ip=\"127.0.0.1\" client_port=\"502\" "
+                           "try_connect_interval=\"") +
+               interval + "\" try_connect_timeout=\"5\" wait_answer_timeout=\"" + answer + "\"/>";
+    };
+    const struct
+    {
+        const char* interval;
+        const char* answer;
+        bool accepted;
+    } timings[] = {
+        {"2147483", "2147483", true}, {"1", "nan", false},
+        {"1", "inf", false},          {"1", "-inf", false},
+        {"1", "1e300", false},        {"1", "2147483.5", false},
+        {"5000000", "1", false},      {"9223372036854775807", "1", false},
+    };
+    for (const auto& t : timings)
+        EXPECT_EQ(m_client->Create(timed(t.interval, t.answer)), t.accepted)
+            << t.interval << " " << t.answer;
+    EXPECT_NE(log(502).find("Error: wait_answer_timeout=\"nan\" is no number of seconds from 0 "
+                            "to 2147483; the client is not created."),
+              std::string::npos);
+    EXPECT_NE(log(502).find("Error: try_connect_interval=\"5000000\" is no whole number of "
+                            "seconds from 0 to 2147483"),
+              std::string::npos);
     EXPECT_NE(r5test::readFile(m_folder.path().toStdString() +
                                "/LOG/CLIENT_TCP/libzm_r5_clnt_so_10_0_0_1_502.log")
                   .find("\t\t\t\t\tWait answer timeout: 500 ms."),

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <limits>
 
 #include <vector>
 
@@ -160,6 +161,36 @@ TEST_F(StoredSettingsTest, StoredOptionsImageOfAWrongSizeIsIgnored)
         settings->LoadProgramSettings();
         EXPECT_EQ(settings->m_ProgramSettings.GetProgramFontSize(), c.expectedFontSize) << c.size;
         EXPECT_EQ(settings->m_ProgramSettings.GetTmpThemeInTheProgram(), -1) << c.size;
+    }
+}
+
+// A stored size of the ST editor's font that no font has (a damaged or foreign record) loads as
+// its first size, 10 points, where the editor and the settings dialog cast it into another
+// point size; a size a font has loads as stored.
+TEST_F(StoredSettingsTest, AnEditorFontSizeNoFontHasLoadsAsItsFirstSize)
+{
+    constexpr int kEditorSTFontSize = 2946;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double stored;
+        double loaded;
+    } cases[] = {
+        {nan, 10.0},    {inf, 10.0},          {-inf, 10.0}, {1e300, 10.0},
+        {-1e300, 10.0}, {2147483648.0, 10.0}, {12.5, 12.5}, {2147483646.0, 2147483646.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        zm_ide::Settings::releaseInstance();
+        zm_ide::ProgramSettings stored;
+        stored.SetDefault();
+        QByteArray image = stored.Image();
+        std::memcpy(image.data() + kEditorSTFontSize, &c.stored, sizeof c.stored); // little-endian
+        store().setValue("ProgramSettings129", image);
+        zm_ide::Settings* settings = zm_ide::Settings::instance();
+        settings->LoadProgramSettings();
+        EXPECT_EQ(settings->m_ProgramSettings.GetEditorSTFontSize(), c.loaded);
     }
 }
 
