@@ -139,17 +139,25 @@ private slots:
     void oneDeadUnitOfFourCostsTheLiveOnesAtMostATimeOutARound();
     void aWriteLandsAtItsUnitAloneAndIsTakenOnlyOnceItsAnswerCame_data();
     void aWriteLandsAtItsUnitAloneAndIsTakenOnlyOnceItsAnswerCame();
+    void fourUnitsOfAnotherStackLosePowerAndComeBackEachWithItsOwnValue();
 
 private:
     // The line laid, its slave serving units 1 (Level 42) to units (Level<n> 41 + n), station B
     // started on it and serving their values over R5 to the observer, Copy written to unit 1.
     // With unit1Line other than the plant's, only unit 2 is waited for.
+    // The slave at the line's far end: the test's own, or pymodbus in a process of its own.
+    enum class Slave
+    {
+        Own,
+        Pymodbus
+    };
     void startPlant(const QString& name, const LineSettings& unit1Line = LineSettings(),
-                    int units = 2);
+                    int units = 2, Slave slave = Slave::Own);
     QString output() const { return m_Stations.Output(); }
 
     std::unique_ptr<zm_rtu_test::PtyPair> m_pLine;
     std::unique_ptr<zm_rtu_test::RtuSlave> m_pSlave;
+    std::unique_ptr<zm_rtu_test::PymodbusRtuSlave> m_pOtherSlave;
     std::unique_ptr<Observer> m_pObserver;
     QString m_Project;
     QTemporaryDir m_Dir;
@@ -170,10 +178,12 @@ void RtuPlantTest::cleanup()
     m_pObserver.reset();
     m_Stations.EndAll();
     m_pSlave.reset();
+    m_pOtherSlave.reset();
     m_pLine.reset();
 }
 
-void RtuPlantTest::startPlant(const QString& name, const LineSettings& unit1Line, int units)
+void RtuPlantTest::startPlant(const QString& name, const LineSettings& unit1Line, int units,
+                              Slave slave)
 {
     const quint16 port = freePort();
     QVERIFY(port);
@@ -181,11 +191,18 @@ void RtuPlantTest::startPlant(const QString& name, const LineSettings& unit1Line
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/b")));
     m_Project = folder + QStringLiteral("/b/station.rtm");
     m_pLine = std::make_unique<zm_rtu_test::PtyPair>(folder.toStdString());
-    m_pSlave = std::make_unique<zm_rtu_test::RtuSlave>(m_pLine->slave(),
-                                                       std::initializer_list<int>{1, 2, 3, 4});
-    m_pSlave->setHolding(1, kLevelRegister, 42);
-    for (int unit = 2; unit <= units; ++unit)
-        m_pSlave->setHolding(unit, kLevelRegister, static_cast<std::uint16_t>(41 + unit));
+    if (slave == Slave::Pymodbus) {
+        zm_rtu_test::PymodbusRtuSlave::Devices devices;
+        for (int unit = 1; unit <= units; ++unit)
+            devices[unit] = {{zm_rtu_test::PymodbusRtuSlave::Holding, kLevelRegister, 41 + unit}};
+        m_pOtherSlave = std::make_unique<zm_rtu_test::PymodbusRtuSlave>(m_pLine->slave(), devices);
+        m_pOtherSlave->waitUntilServing(m_pLine->master());
+    } else {
+        m_pSlave = std::make_unique<zm_rtu_test::RtuSlave>(m_pLine->slave(),
+                                                           std::initializer_list<int>{1, 2, 3, 4});
+        for (int unit = 1; unit <= units; ++unit)
+            m_pSlave->setHolding(unit, kLevelRegister, static_cast<std::uint16_t>(41 + unit));
+    }
     QVERIFY(
         WritePlant(m_Project, port, QString::fromStdString(m_pLine->master()), unit1Line, units));
     m_Stations.Start(folder + QStringLiteral("/homeB"), m_Project);
@@ -202,7 +219,8 @@ void RtuPlantTest::startPlant(const QString& name, const LineSettings& unit1Line
     if (unit1Line.speed != LineSettings().speed || unit1Line.parity != LineSettings().parity)
         return;
     QVERIFY2(m_pObserver->waitFor(kLevelId, 42, &last, kR5StartWaitMs), qPrintable(output()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_pSlave->holding(1, kCopyRegister), std::uint16_t(42), 10000);
+    if (m_pSlave)
+        QTRY_COMPARE_WITH_TIMEOUT(m_pSlave->holding(1, kCopyRegister), std::uint16_t(42), 10000);
 }
 
 void RtuPlantTest::aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatAnswers()
@@ -778,6 +796,49 @@ void RtuPlantTest::aWriteLandsAtItsUnitAloneAndIsTakenOnlyOnceItsAnswerCame()
         return frame.device() != 1 && frame.function() >= 5;
     }),
              std::size_t(0));
+}
+
+void RtuPlantTest::fourUnitsOfAnotherStackLosePowerAndComeBackEachWithItsOwnValue()
+{
+    // Four units served by pymodbus on one line, each with a level of its own. The slave's
+    // process is killed (SIGKILL: the devices lose power, the line stays): no unit's value is
+    // served, each driver tells once that its device does not answer. Started again, each unit
+    // is served with its own value and told to answer again. (Measured here: the values are
+    // refused 1 to 5 s after the loss, the last unit's notice comes after about 24 s, as each
+    // unit takes its tries one a round; served again about 2 s after the slave started.)
+    startPlant(QStringLiteral("pymodbus_units"), LineSettings(), 4, Slave::Pymodbus);
+    if (QTest::currentTestFailed())
+        return;
+    const QString line = QString::fromStdString(m_pLine->master());
+    m_pOtherSlave->kill();
+    for (int unit = 1; unit <= 4; ++unit)
+        QVERIFY2(m_pObserver->waitForRefusal(unit == 1 ? kLevelId : LevelId(unit)),
+                 qPrintable(output()));
+    auto told = [&](int unit, const char* category, const QString& text) {
+        return zm_test::countInEventLog(m_Project, text) == 1 &&
+               m_Stations.Printed(QStringLiteral("homeB"))
+                       .count(QStringLiteral("Driver \"Unit%1\": %2: ").arg(unit).arg(category) +
+                              text) == 1;
+    };
+    for (int unit = 1; unit <= 4; ++unit) {
+        const QString silent =
+            QStringLiteral("Device %1 does not answer on %2: ").arg(unit).arg(line);
+        QTRY_VERIFY2_WITH_TIMEOUT(told(unit, "malfunction", silent),
+                                  qPrintable(silent + QStringLiteral("\n") + output()),
+                                  zm_test::kR5WaitMs);
+    }
+    m_pOtherSlave->start();
+    double last = 0;
+    for (int unit = 1; unit <= 4; ++unit) {
+        QVERIFY2(
+            m_pObserver->waitFor(unit == 1 ? kLevelId : LevelId(unit), 41 + unit, &last,
+                                 kR5StartWaitMs),
+            qPrintable(QStringLiteral("unit %1 served %2\n%3").arg(unit).arg(last).arg(output())));
+        const QString back = QStringLiteral("Device %1 answers again on %2").arg(unit).arg(line);
+        QTRY_VERIFY2_WITH_TIMEOUT(told(unit, "normal", back),
+                                  qPrintable(back + QStringLiteral("\n") + output()),
+                                  zm_test::kR5WaitMs);
+    }
 }
 
 QTEST_GUILESS_MAIN(RtuPlantTest)
