@@ -437,11 +437,14 @@ void RtuPlantTest::eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError_
         << QStringLiteral("Answers on %1 do not fit their requests: stray input: 7 bytes after "
                           "the answer")
         << fits << false << false;
-    // A read request sent back as it went out, as by an adapter that echoes.
+    // A read request sent back as it went out, as by an adapter that echoes: told as a bad CRC,
+    // which sent the mend to noise on the line.
+    const QString echoed = QStringLiteral("the request itself came back (an adapter or converter "
+                                          "that echoes what it sends?)");
     QTest::newRow("the request echoed") << Answering([](const Bytes&) {
         return Emissions{{0, zm_rtu_test::RtuSlave::WithCrc({1, 3, 0, kLevelRegister, 0, 1})}};
-    }) << misfit + QStringLiteral("CRC") << fits
-                                        << true << false;
+    }) << misfit + echoed << fits << true
+                                        << false;
 }
 
 void RtuPlantTest::eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError()
