@@ -586,17 +586,27 @@ void RtuPlantTest::aShortSilenceIsToldForEachUnitAsForOneAlone()
 
 void RtuPlantTest::theLinePulledAndPutBackLosesEveryUnitAndSendsNoWriteOfTheOutageAfterIt()
 {
-    // The adapter pulled (socat ended, its terminals gone) while both units are read, and put
-    // back later (a new socat on the same names, the slave on its end again). Meanwhile no value
-    // of either unit is served, the port's loss is told once for each driver with the port and
-    // how it mends, and a setpoint written over R5 is refused with why. Once the line is back
-    // both units are served again and the setpoint never reaches unit 1.
+    // The adapter pulled (socat ended, its terminals gone) while both units are read and a flow
+    // written over R5 waits for unit 1's answer, and put back later (a new socat on the same
+    // names, the slave on its end again). Meanwhile no value of either unit is served, the
+    // port's loss is told once for each driver with the port and how it mends, the flow is told
+    // not taken, and a setpoint written over R5 is refused with why. Once the line is back both
+    // units are served again and neither the flow nor the setpoint ever reaches unit 1.
     startPlant(QStringLiteral("line_pulled"));
     if (QTest::currentTestFailed())
         return;
     const QString port = QString::fromStdString(m_pLine->master());
+    m_pSlave->setSilent(1, true);
+    QVERIFY2(m_pObserver->write(kFlowId, 12.5), qPrintable(output()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_pSlave->countFrames([](const zm_rtu_test::RtuSlave::Frame& frame) {
+        return frame.device() == 1 && frame.function() == 16;
+    }) > 0,
+                             10000);
     m_pSlave.reset();
     m_pLine->cut();
+    std::string why;
+    QCOMPARE(m_pObserver->waitForOutcome(kFlowId, &why), zm_r5_client::WriteOutcome::NotTaken);
+    QVERIFY2(!why.empty(), qPrintable(output()));
     QVERIFY2(m_pObserver->waitForRefusal(kLevelId), qPrintable(output()));
     QVERIFY2(m_pObserver->waitForRefusal(kLevel2Id), qPrintable(output()));
     QVERIFY2(m_pObserver->waitForRefusal(kDerivedId), qPrintable(output()));
@@ -628,15 +638,16 @@ void RtuPlantTest::theLinePulledAndPutBackLosesEveryUnitAndSendsNoWriteOfTheOuta
     QVERIFY2(m_pObserver->waitFor(kLevel2Id, 53, &last), qPrintable(output()));
     QTRY_COMPARE_WITH_TIMEOUT(m_pSlave->holding(1, kCopyRegister), std::uint16_t(52), 10000);
     QVERIFY2(zm_test::countInEventLog(m_Project, lost) == 2, qPrintable(output()));
-    // Nothing held from before the outage went out after it: no setpoint, no copy of the old
-    // level.
+    // Nothing held from before the outage went out after it: no flow, no setpoint, no copy of
+    // the old level.
     QCOMPARE(m_pSlave->countFrames([](const zm_rtu_test::RtuSlave::Frame& frame) {
         // The first register a write of function 6 or 16 carries.
         const std::size_t at = frame.function() == 16 ? 7 : 4;
         const int written =
             frame.bytes.size() > at + 1 ? (frame.bytes[at] << 8) | frame.bytes[at + 1] : -1;
         return frame.device() == 1 && frame.function() != 3 &&
-               (frame.address() == 10 || (frame.address() == kCopyRegister && written != 52));
+               (frame.address() == 10 || frame.address() == 20 ||
+                (frame.address() == kCopyRegister && written != 52));
     }),
              std::size_t(0));
     QCOMPARE(m_pSlave->holding(1, 10), std::uint16_t(0));
