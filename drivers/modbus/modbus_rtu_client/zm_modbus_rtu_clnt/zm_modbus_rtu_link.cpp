@@ -221,6 +221,15 @@ void ZMModbusRtuLink::onReadyRead()
     discardStray("outside any request", false);
 }
 
+namespace {
+// Why a request's own frame, come back, is no answer, and where to mend it.
+QString EchoedRequest()
+{
+    return QStringLiteral("the request itself came back (an adapter or converter that echoes what "
+                          "it sends?)");
+}
+} // namespace
+
 void ZMModbusRtuLink::takeFrames()
 {
     if (m_received.size() < 2)
@@ -245,7 +254,13 @@ void ZMModbusRtuLink::takeFrames()
     Answer answer;
     if (static_cast<quint8>(frame.at(total - 2)) != (crc & 0xFF) ||
         static_cast<quint8>(frame.at(total - 1)) != (crc >> 8)) {
-        answer = {Outcome::WrongAnswer, {}, 0, QStringLiteral("CRC")};
+        // Read as an answer, the request sent back has a wrong CRC too, but its mend is another:
+        // an adapter or converter that echoes what it sends, not noise on the line.
+        answer = {Outcome::WrongAnswer,
+                  {},
+                  0,
+                  frame.startsWith(m_frame) || m_frame.startsWith(frame) ? EchoedRequest()
+                                                                         : QStringLiteral("CRC")};
     } else if (device != m_device && m_lateDevices.count(device) > 0) {
         // The answer of a device that was given up on, come after all: it is no answer to this
         // request, which waits on for its own.
@@ -287,7 +302,9 @@ void ZMModbusRtuLink::onAnswerTimeout()
         finish({Outcome::WrongAnswer,
                 {},
                 0,
-                QStringLiteral("a frame cut short after %1 bytes").arg(m_received.size())});
+                m_received.startsWith(m_frame)
+                    ? EchoedRequest()
+                    : QStringLiteral("a frame cut short after %1 bytes").arg(m_received.size())});
         return;
     }
     if (m_retriesLeft > 0) {
