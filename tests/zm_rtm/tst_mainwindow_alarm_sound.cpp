@@ -9,6 +9,8 @@
 // the value is still high, and acknowledging another record does not; the status bar's "Sound
 // Off" (also under Actions, and in full screen in the menu window) ends every sound and is offered
 // only while one sounds. A value still in alarm at a new run's start is told and sounded again.
+// A horn whose file has gone from the sounds folder is told once, with the file and the mend,
+// while its alarms are still shown and logged.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -24,7 +26,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -59,6 +63,15 @@ public:
     QList<QByteArray> played;
     bool sounding = false;
 };
+
+// Every line the program prints, as the station's standard error gets it.
+QStringList g_Printed;
+QtMessageHandler g_Printer = nullptr;
+void keepPrinted(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_Printed << text;
+    g_Printer(type, context, text);
+}
 
 } // namespace
 
@@ -110,6 +123,31 @@ class AlarmSoundTest : public zm_e2e::RuntimeWindowTest
     {
         return eventLog()->currentModel()->index(row, 5).data().toString();
     }
+    // The messages of the event log that hold part.
+    QStringList messagesWith(const QString& part) const
+    {
+        const QAbstractItemModel* model = eventLog() ? eventLog()->currentModel() : nullptr;
+        QStringList messages;
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            const QString message =
+                model->index(row, zm_test::ScreenHands::kMessageColumn).data().toString();
+            if (message.contains(part))
+                messages << message;
+        }
+        return messages;
+    }
+    // What the status bar tells of the runtime's health.
+    QString health() const
+    {
+        const auto* label =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("healthLabel"));
+        return label && label->isVisible() ? label->toolTip() : QString();
+    }
+    QString hornPath() const
+    {
+        return QDir(m_Dir.path())
+            .absoluteFilePath(QStringLiteral("Sounds/") + QLatin1String(kHorn));
+    }
 
     // --- The operator's and the device's hands.
 
@@ -135,6 +173,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_Dir.isValid());
+        g_Printer = qInstallMessageHandler(keepPrinted);
         ZMSoundSystem::SetPlayerFactory([this](QObject* parent) {
             m_pPlayer = new RecordingPlayer;
             m_pPlayer->setParent(parent);
@@ -176,6 +215,7 @@ private slots:
         closeWindow();
         ZMSoundSystem::SetPlayerFactory({});
         m_pDevice.reset();
+        qInstallMessageHandler(g_Printer);
     }
 
     // The value back in its normal band ends the horn its alarm started, with no hand on it; the
@@ -247,6 +287,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && eventLog(), kBoundMs);
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(alarm).size() > before, qPrintable(alarm), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(hornSounds() && offered(), kBoundMs);
+    }
+
+    // A horn whose file is gone sounds nothing. The operator is told once, with the file and the
+    // mend, on the status bar and in the event log, and standard error says it once, however
+    // often the alarm comes; each alarm is still recorded. The file put back sounds again, and
+    // the notice goes.
+    void aHornWhoseFileIsGoneIsToldOnceWithTheFileAndTheMend()
+    {
+        const QString put = hornPath() + QStringLiteral(".away");
+        QVERIFY(QFile::rename(hornPath(), put));
+        const int printedBefore = g_Printed.size();
+        levelTold(kAlarm, "alarm");
+        QTRY_VERIFY2_WITH_TIMEOUT(health().contains(hornPath()), qPrintable(health()), kBoundMs);
+        const QString folder = QFileInfo(hornPath()).absolutePath();
+        QVERIFY2(health().contains(QStringLiteral("\"%1\"").arg(folder)), qPrintable(health()));
+        QVERIFY2(health().contains(QStringLiteral("message dictionary")), qPrintable(health()));
+        QTRY_COMPARE_WITH_TIMEOUT(messagesWith(hornPath()).size(), 1, kBoundMs);
+        QVERIFY(!hornSounds());
+        for (int again = 0; again < 2; ++again) {
+            levelTold(kNormal, "normal");
+            levelTold(kAlarm, "alarm");
+        }
+        levelTold(kNormal, "normal");
+
+        // Put back, the next alarm's horn sounds: the requests before it were all judged.
+        QVERIFY(QFile::rename(put, hornPath()));
+        alarmSounds();
+        QTRY_VERIFY2_WITH_TIMEOUT(!health().contains(hornPath()), qPrintable(health()), kBoundMs);
+        QCOMPARE(messagesWith(hornPath()).size(), 1);
+        const QStringList printed = g_Printed.mid(printedBefore).filter(hornPath());
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed.first().contains(QStringLiteral("message dictionary")),
+                 qPrintable(printed.first()));
     }
 };
 
