@@ -9,6 +9,7 @@
 #include "chart/zm_screen_widgets.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "tests/zm_rtm/zm_limit_rows.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 
 #include <QTemporaryDir>
@@ -18,19 +19,6 @@ namespace zm_test {
 constexpr int kLevelAddress = 0;
 constexpr char kEventLog[] = "EventLog";
 constexpr char kHorn[] = "horn.wav";
-
-// The border dictionary's row of zone value.
-inline ZMDictionaryMessageItem LimitRow(int value, const char* category, const char* message,
-                                        const char* sound = "none", int playback = 0)
-{
-    ZMDictionaryMessageItem item;
-    item.value = value;
-    item.category = QLatin1String(category);
-    item.message = QLatin1String(message);
-    item.sound = QLatin1String(sound);
-    item.playback = playback;
-    return item;
-}
 
 inline QString WriteAlarmSoundProject(const QTemporaryDir& dir, int port)
 {
