@@ -101,6 +101,10 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             if (!other)
                 return;
             unreliable = unreliable || element.valueUnreliable();
+            // Nothing delivered in this run yet: the source holds its start value, which no device
+            // or program gave. The number the run before left stays until one is given.
+            if (element.valueNeverDelivered())
+                return;
             element.getData(far, true);
             getData(mine, true);
             // As every variable: a value the 64-bit number cannot hold is not taken.

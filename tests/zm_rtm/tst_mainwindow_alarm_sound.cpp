@@ -11,6 +11,8 @@
 // only while one sounds. A value still in alarm at a new run's start is told and sounded again.
 // A horn whose file has gone from the sounds folder is told once, with the file and the mend,
 // while its alarms are still shown and logged.
+// A Stop and Start while the device is silent tells no state of it that it never gave: the
+// message variable of the level keeps the state it told until the device answers again.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -287,6 +289,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && eventLog(), kBoundMs);
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(alarm).size() > before, qPrintable(alarm), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(hornSounds() && offered(), kBoundMs);
+    }
+
+    // The level's message variable told the alarm's state; the project is stopped and started
+    // while the device is off. Each run starts the register at 0, which the device never gave:
+    // it is no state to tell, and the device's return with the state it had tells it not anew.
+    void aStopAndStartWithTheDeviceSilentTellsNoStateItNeverGave()
+    {
+        const QString high = QLatin1String(zm_test::kStateHigh);
+        const QString zero = QLatin1String(zm_test::kStateZero);
+        alarmSounds();
+        QTRY_VERIFY_WITH_TIMEOUT(!rowsWith(high).isEmpty(), kBoundMs);
+        soundOff()->trigger();
+        const int highBefore = rowsWith(high).size();
+        const QString alarm = QStringLiteral("Level %1 alarm").arg(kAlarm);
+        const int alarmBefore = rowsWith(alarm).size();
+        m_pDevice.reset();
+        m_pWindow->DoStartStop();
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        // The driver has found the device silent: the status bar names it.
+        QTRY_VERIFY2_WITH_TIMEOUT(health().contains(QStringLiteral("PLC")), qPrintable(health()),
+                                  kBoundMs);
+        QVERIFY2(rowsWith(zero).isEmpty(),
+                 qPrintable(messagesWith(QStringLiteral("Level")).join(QLatin1Char('|'))));
+
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(m_iPort);
+        setLevel(kAlarm);
+        // The new run's first reading tells the level's band, as every run does.
+        QTRY_VERIFY_WITH_TIMEOUT(rowsWith(alarm).size() > alarmBefore, kBoundMs);
+        levelTold(kNormal, "normal");
+        QTRY_VERIFY_WITH_TIMEOUT(!rowsWith(QLatin1String(zm_test::kStateOk)).isEmpty(), kBoundMs);
+        QCOMPARE(rowsWith(high).size(), highBefore);
+        QVERIFY(rowsWith(zero).isEmpty());
     }
 
     // A horn whose file is gone sounds nothing. The operator is told once, with the file and the
