@@ -146,9 +146,8 @@ private slots:
             zm_test::RuntimeProjectTree a{4000};
             ZMCoreBaseElement* sources = nullptr;
             const long dictionaryA = addStation(a, portA, sources);
-            ZMCoreDriverRWTagElement* level =
-                zm_test::AddR5Tag(a, zm_test::AddR5Driver(a, sources, portB),
-                                  QStringLiteral("Level"), kLevelId, 0);
+            ZMCoreDriverRWTagElement* level = zm_test::AddR5Tag(
+                a, zm_test::AddR5Driver(a, sources, portB), QStringLiteral("Level"), kLevelId, 0);
             tickLimits(level->GetSettings(), dictionaryA);
             QVERIFY(a.Write(projectA, zm_test::kStationIdCount));
             zm_test::RuntimeProjectTree b{4000};
@@ -196,8 +195,8 @@ private slots:
         // The source lost: A learns it, and neither station records a band meanwhile.
         if (lost == Lost::Device) {
             device.reset();
-            QVERIFY2(waitForEventLog(projectA, QStringLiteral("(id %1): it is unreliable.")
-                                                   .arg(kLevelId)),
+            QVERIFY2(waitForEventLog(projectA,
+                                     QStringLiteral("(id %1): it is unreliable.").arg(kLevelId)),
                      qPrintable(output()));
         } else {
             stationB->kill(); // SIGKILL
