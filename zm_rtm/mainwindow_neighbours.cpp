@@ -98,13 +98,16 @@ void MainWindow::closeEventLog()
 void MainWindow::createSoundSystem()
 {
     // An alarm that cannot be heard is told where the operator looks: the sound system's notice
-    // on the status bar, and one system record when sound is lost and when it works again.
+    // on the status bar, and one system record when sound is lost and when it works again, and
+    // when a sound file cannot be read.
+    const auto record = [this](const QString& text) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("system"), 0, text,
+                                                            tr("System"));
+    };
     connect(ZMSoundSystem::instance(), &ZMSoundSystem::onOutputChanged, this,
-            [this](bool, const QString& text) {
-                if (ZMProtocolSystem::isInstance())
-                    ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("system"), 0,
-                                                                    text, tr("System"));
-            });
+            [record](bool, const QString& text) { record(text); });
+    connect(ZMSoundSystem::instance(), &ZMSoundSystem::onFileUnreadable, this, record);
 }
 
 void MainWindow::switchSoundsOff()

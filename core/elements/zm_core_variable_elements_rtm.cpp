@@ -103,6 +103,10 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             bool farUnreliable = false;
             element.getDataAndTrust(far, farUnreliable);
             unreliable = unreliable || farUnreliable;
+            // Nothing delivered in this run yet: the source holds its start value, which no device
+            // or program gave. The number the run before left stays until one is given.
+            if (element.valueNeverDelivered())
+                return;
             getData(mine, true);
             // As every variable: a value the 64-bit number cannot hold is not taken.
             number = zm_values::NumberOf(far);

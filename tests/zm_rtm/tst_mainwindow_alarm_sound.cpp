@@ -9,6 +9,10 @@
 // the value is still high, and acknowledging another record does not; the status bar's "Sound
 // Off" (also under Actions, and in full screen in the menu window) ends every sound and is offered
 // only while one sounds. A value still in alarm at a new run's start is told and sounded again.
+// A horn whose file has gone from the sounds folder is told once, with the file and the mend,
+// while its alarms are still shown and logged.
+// A Stop and Start while the device is silent tells no state of it that it never gave: the
+// message variable of the level keeps the state it told until the device answers again.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -24,7 +28,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -59,6 +65,15 @@ public:
     QList<QByteArray> played;
     bool sounding = false;
 };
+
+// Every line the program prints, as the station's standard error gets it.
+QStringList g_Printed;
+QtMessageHandler g_Printer = nullptr;
+void keepPrinted(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_Printed << text;
+    g_Printer(type, context, text);
+}
 
 } // namespace
 
@@ -110,6 +125,31 @@ class AlarmSoundTest : public zm_e2e::RuntimeWindowTest
     {
         return eventLog()->currentModel()->index(row, 5).data().toString();
     }
+    // The messages of the event log that hold part.
+    QStringList messagesWith(const QString& part) const
+    {
+        const QAbstractItemModel* model = eventLog() ? eventLog()->currentModel() : nullptr;
+        QStringList messages;
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            const QString message =
+                model->index(row, zm_test::ScreenHands::kMessageColumn).data().toString();
+            if (message.contains(part))
+                messages << message;
+        }
+        return messages;
+    }
+    // What the status bar tells of the runtime's health.
+    QString health() const
+    {
+        const auto* label =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("healthLabel"));
+        return label && label->isVisible() ? label->toolTip() : QString();
+    }
+    QString hornPath() const
+    {
+        return QDir(m_Dir.path())
+            .absoluteFilePath(QStringLiteral("Sounds/") + QLatin1String(kHorn));
+    }
 
     // --- The operator's and the device's hands.
 
@@ -135,6 +175,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_Dir.isValid());
+        g_Printer = qInstallMessageHandler(keepPrinted);
         ZMSoundSystem::SetPlayerFactory([this](QObject* parent) {
             m_pPlayer = new RecordingPlayer;
             m_pPlayer->setParent(parent);
@@ -176,6 +217,7 @@ private slots:
         closeWindow();
         ZMSoundSystem::SetPlayerFactory({});
         m_pDevice.reset();
+        qInstallMessageHandler(g_Printer);
     }
 
     // The value back in its normal band ends the horn its alarm started, with no hand on it; the
@@ -247,6 +289,72 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && eventLog(), kBoundMs);
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(alarm).size() > before, qPrintable(alarm), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(hornSounds() && offered(), kBoundMs);
+    }
+
+    // The level's message variable told the alarm's state; the project is stopped and started
+    // while the device is off. Each run starts the register at 0, which the device never gave:
+    // it is no state to tell, and the device's return with the state it had tells it not anew.
+    void aStopAndStartWithTheDeviceSilentTellsNoStateItNeverGave()
+    {
+        const QString high = QLatin1String(zm_test::kStateHigh);
+        const QString zero = QLatin1String(zm_test::kStateZero);
+        alarmSounds();
+        QTRY_VERIFY_WITH_TIMEOUT(!rowsWith(high).isEmpty(), kBoundMs);
+        soundOff()->trigger();
+        const int highBefore = rowsWith(high).size();
+        const QString alarm = QStringLiteral("Level %1 alarm").arg(kAlarm);
+        const int alarmBefore = rowsWith(alarm).size();
+        m_pDevice.reset();
+        m_pWindow->DoStartStop();
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        // The driver has found the device silent: the status bar names it.
+        QTRY_VERIFY2_WITH_TIMEOUT(health().contains(QStringLiteral("PLC")), qPrintable(health()),
+                                  kBoundMs);
+        QVERIFY2(rowsWith(zero).isEmpty(),
+                 qPrintable(messagesWith(QStringLiteral("Level")).join(QLatin1Char('|'))));
+
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(m_iPort);
+        setLevel(kAlarm);
+        // The new run's first reading tells the level's band, as every run does.
+        QTRY_VERIFY_WITH_TIMEOUT(rowsWith(alarm).size() > alarmBefore, kBoundMs);
+        levelTold(kNormal, "normal");
+        QTRY_VERIFY_WITH_TIMEOUT(!rowsWith(QLatin1String(zm_test::kStateOk)).isEmpty(), kBoundMs);
+        QCOMPARE(rowsWith(high).size(), highBefore);
+        QVERIFY(rowsWith(zero).isEmpty());
+    }
+
+    // A horn whose file is gone sounds nothing. The operator is told once, with the file and the
+    // mend, on the status bar and in the event log, and standard error says it once, however
+    // often the alarm comes; each alarm is still recorded. The file put back sounds again, and
+    // the notice goes.
+    void aHornWhoseFileIsGoneIsToldOnceWithTheFileAndTheMend()
+    {
+        const QString put = hornPath() + QStringLiteral(".away");
+        QVERIFY(QFile::rename(hornPath(), put));
+        const int printedBefore = g_Printed.size();
+        levelTold(kAlarm, "alarm");
+        QTRY_VERIFY2_WITH_TIMEOUT(health().contains(hornPath()), qPrintable(health()), kBoundMs);
+        const QString folder = QFileInfo(hornPath()).absolutePath();
+        QVERIFY2(health().contains(QStringLiteral("\"%1\"").arg(folder)), qPrintable(health()));
+        QVERIFY2(health().contains(QStringLiteral("message dictionary")), qPrintable(health()));
+        QTRY_COMPARE_WITH_TIMEOUT(messagesWith(hornPath()).size(), 1, kBoundMs);
+        QVERIFY(!hornSounds());
+        for (int again = 0; again < 2; ++again) {
+            levelTold(kNormal, "normal");
+            levelTold(kAlarm, "alarm");
+        }
+        levelTold(kNormal, "normal");
+
+        // Put back, the next alarm's horn sounds: the requests before it were all judged.
+        QVERIFY(QFile::rename(put, hornPath()));
+        alarmSounds();
+        QTRY_VERIFY2_WITH_TIMEOUT(!health().contains(hornPath()), qPrintable(health()), kBoundMs);
+        QCOMPARE(messagesWith(hornPath()).size(), 1);
+        const QStringList printed = g_Printed.mid(printedBefore).filter(hornPath());
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed.first().contains(QStringLiteral("message dictionary")),
+                 qPrintable(printed.first()));
     }
 };
 

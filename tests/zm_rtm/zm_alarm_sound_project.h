@@ -3,12 +3,16 @@
 // The project of the runtime's alarm-sound tests: a Modbus TCP driver "PLC" on a device of the
 // test's own at port, whose level register (holding register kLevelAddress) has its limits ticked
 // (warning above 50, alarm above 80) with the border dictionary "Level limits", whose alarm row
-// sounds kHorn continuously and tells "Level <value> alarm"; the start screen holds the event log
-// kEventLog. Written into dir; returns the project's path, empty when it could not be written.
+// sounds kHorn continuously and tells "Level <value> alarm"; the message variable "Level state",
+// linked from the register, names its values 0, 10 and 90 with the plain dictionary "Level
+// states" (kStateZero, kStateOk, kStateHigh); the start screen holds the event log kEventLog.
+// Written into dir; returns the project's path, empty when it could not be written.
 
 #include "chart/zm_screen_widgets.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
+#include "tests/zm_rtm/zm_limit_rows.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 
 #include <QTemporaryDir>
@@ -18,19 +22,9 @@ namespace zm_test {
 constexpr int kLevelAddress = 0;
 constexpr char kEventLog[] = "EventLog";
 constexpr char kHorn[] = "horn.wav";
-
-// The border dictionary's row of zone value.
-inline ZMDictionaryMessageItem LimitRow(int value, const char* category, const char* message,
-                                        const char* sound = "none", int playback = 0)
-{
-    ZMDictionaryMessageItem item;
-    item.value = value;
-    item.category = QLatin1String(category);
-    item.message = QLatin1String(message);
-    item.sound = QLatin1String(sound);
-    item.playback = playback;
-    return item;
-}
+constexpr char kStateZero[] = "Level state zero";
+constexpr char kStateOk[] = "Level state ok";
+constexpr char kStateHigh[] = "Level state high";
 
 inline QString WriteAlarmSoundProject(const QTemporaryDir& dir, int port)
 {
@@ -52,6 +46,12 @@ inline QString WriteAlarmSoundProject(const QTemporaryDir& dir, int port)
                                             LimitRow(1, "warning", "Level ### high"),
                                             LimitRow(3, "alarm", "Level ### alarm", kHorn, 1)});
 
+    auto* states = dynamic_cast<ZMCoreMessageDictionaryElement*>(
+        tree.Add(dictionaries, T::Message_Dictionary, QStringLiteral("Level states")));
+    states->GetSettings()->SetMessagesList({LimitRow(0, "normal", kStateZero),
+                                            LimitRow(10, "normal", kStateOk),
+                                            LimitRow(90, "alarm", kStateHigh)});
+
     ZMCoreBaseElement* graphics = tree.Add(arm, T::Graphic_Objects);
     auto* main = dynamic_cast<ZMCoreScreenElement*>(tree.Add(graphics, T::Screen, "Main"));
     main->GetSettings().setSetAsStart(true);
@@ -71,6 +71,11 @@ inline QString WriteAlarmSoundProject(const QTemporaryDir& dir, int port)
     r.setLA(-2);
     r.setLL(-3);
     LinkIn(level, reg);
+    auto* state = dynamic_cast<ZMCoreSystemMessageVariableElement*>(
+        tree.Add(tree.Add(arm, T::Diagnostics_And_Service), T::Sys_Var_Message,
+                 QStringLiteral("Level state")));
+    state->GetSettings().setMessageLogIndex(states->GetID());
+    LinkIn(state, reg);
 
     // With the password system off the default group's user is on duty, with every right.
     AddNobody(tree, tree.Add(arm, T::Users));

@@ -21,6 +21,8 @@ constexpr long long kMaxSoundBytes = 64 << 20;
 
 // The sound system's line on the status bar while sounds cannot be heard.
 const QString kHealthPart = QStringLiteral("Sound");
+// Its line while sound files of the project cannot be read.
+const QString kFilesHealthPart = QStringLiteral("Sound files");
 
 QString stamp(const QDateTime& time)
 {
@@ -91,6 +93,8 @@ ZMSoundSystem::~ZMSoundSystem()
     // The closed project's sounds are no more; the next project's first sound tells anew.
     if (!m_sOutputProblem.isEmpty())
         ZMRuntimeHealth::instance().SetNotice(kHealthPart, QString());
+    if (!m_mUnreadable.isEmpty())
+        ZMRuntimeHealth::instance().SetNotice(kFilesHealthPart, QString());
 }
 
 QString ZMSoundSystem::OutputProblem() const
@@ -145,6 +149,42 @@ void ZMSoundSystem::tellOutputBack()
                  "%n sound(s) were not heard.",
                  nullptr, m_iUnheard)
                   .arg(stamp(m_OutageSince), stamp(QDateTime::currentDateTime()), reason));
+}
+
+void ZMSoundSystem::tellUnreadable(const QString& path, const QString& why)
+{
+    if (m_mUnreadable.contains(path))
+        return;
+    m_mUnreadable.insert(path, why);
+    const QString folder = QDir::cleanPath(zm_rtm::Settings::instance()->GetSoundsDirPath());
+    const QString text = tr("Sound file \"%1\" cannot be read (%2): the messages that name it "
+                            "sound nothing. Put the file into the sounds folder \"%3\", or "
+                            "choose another sound for them in the project's message dictionary.")
+                             .arg(path, why, folder);
+    qWarning().noquote() << text;
+    showUnreadable();
+    emit onFileUnreadable(text);
+}
+
+void ZMSoundSystem::forgetUnreadable(const QString& path)
+{
+    if (m_mUnreadable.remove(path) > 0)
+        showUnreadable();
+}
+
+void ZMSoundSystem::showUnreadable()
+{
+    QStringList files;
+    for (auto it = m_mUnreadable.cbegin(); it != m_mUnreadable.cend(); ++it)
+        files << QStringLiteral("\"%1\" (%2)").arg(it.key(), it.value());
+    const QString folder = QDir::cleanPath(zm_rtm::Settings::instance()->GetSoundsDirPath());
+    ZMRuntimeHealth::instance().SetNotice(
+        kFilesHealthPart,
+        files.isEmpty()
+            ? QString()
+            : tr("%1 cannot be read, their messages sound nothing; put the files into \"%2\" "
+                 "or choose other sounds in the message dictionary")
+                  .arg(files.join(QStringLiteral(", ")), folder));
 }
 
 Zm::int32_t ZMSoundSystem::CurrentPriority() const
@@ -254,25 +294,19 @@ void ZMSoundSystem::OnUpdateTimer()
         mode = m_Pending.mode;
     }
     const QString folder = zm_rtm::Settings::instance()->GetSoundsDirPath();
-    const QString path = SoundFilePath(folder, file);
+    const QString path = QDir::cleanPath(SoundFilePath(folder, file));
     m_pPlayer->Stop();
-    if (!insideFolder(folder, path)) {
-        // Sound names come from the project; they never reach files elsewhere.
-        qWarning().noquote() << QStringLiteral(
-                                    "Sound \"%1\" lies outside the sounds folder; it is skipped.")
-                                    .arg(file);
-        OnSoundOff();
-        return;
-    }
     QString why;
-    if (!soundBytes(path, m_CurrentBytes, why)) {
+    // Sound names come from the project; they never reach files elsewhere.
+    const bool inside = insideFolder(folder, path);
+    if (!inside || !soundBytes(path, m_CurrentBytes, why)) {
         // A missing sound must not silence the messages after it: the system is free again.
-        qWarning().noquote() << QStringLiteral("Sound file \"%1\" cannot be read (%2); the sound "
-                                               "is skipped.")
-                                    .arg(path, why);
+        tellUnreadable(inside ? path : file,
+                       inside ? why : tr("it lies outside the sounds folder"));
         OnSoundOff();
         return;
     }
+    forgetUnreadable(path);
     connectEndHandling(mode == 0);
     m_bNewSoundStarted = true;
     m_pPlayer->Play(m_CurrentBytes, kVolume);

@@ -21,8 +21,11 @@
 // for the GUI thread, and so are RequestFor and EndFor, in the order they were made. Everything
 // else runs on the GUI thread.
 // Errors: a sound file that is missing or cannot be read, or a name that leads out of the sounds
-// folder, is skipped and logged, and the system is free for the next request; a player that
-// fails to play switches the sound off.
+// folder, is skipped, and the system is free for the next request; a player that fails to play
+// switches the sound off. A file that cannot be read is told once, with the file and the mend,
+// on the status bar (the health notice "Sound files"), in one line on standard error and through
+// onFileUnreadable, which the runtime writes as a system record; its next requests tell nothing
+// new, and once it reads again the notice forgets it.
 // A sound that plays into no sound output (no sound server, no usable device) is not heard: the
 // first such sound of an outage tells it on the status bar (the runtime's health notice
 // "Sound"), in one line on standard error and through onOutputChanged, which the runtime writes
@@ -106,6 +109,8 @@ signals:
     void onSoundOff();
     // Sound output was lost (works false) or works again: text says so, for the event log.
     void onOutputChanged(bool works, const QString& text);
+    // A sound file cannot be read, first told: text names it and the mend, for the event log.
+    void onFileUnreadable(const QString& text);
 
 private slots:
     void OnUpdateTimer();
@@ -134,6 +139,11 @@ private:
     void outputChecked(bool works, const QString& reason);
     void tellOutputLost(const QString& reason);
     void tellOutputBack();
+    // A request's file that cannot be read (path, as the folder and the name make it), and the
+    // file that reads again.
+    void tellUnreadable(const QString& path, const QString& why);
+    void forgetUnreadable(const QString& path);
+    void showUnreadable();
     // Stores the request under the lock and asks for the timer (any thread).
     void store(const ZMSoundOwner& owner, Zm::int32_t number, const QString& message,
                const QString& file, Zm::int32_t loop, Zm::int32_t priority);
@@ -167,6 +177,8 @@ private:
     QString m_sOutputProblem;
     QDateTime m_OutageSince;
     int m_iUnheard = 0;
+    // GUI thread only: the files told as unreadable, with why, until they read again.
+    QMap<QString, QString> m_mUnreadable;
     // A sound was started and its verdict is not in yet (a replay is no new sound).
     bool m_bNewSoundStarted = false;
 };

@@ -9,6 +9,7 @@
 #include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/base/zm_core_value_links.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
@@ -291,6 +292,63 @@ TEST_F(RuntimeVariablesTest, AMessageVariableMarksTheChangesToAnUnreliableValue)
     EXPECT_TRUE(logged[2].unreliable);
     EXPECT_EQ(logged[3].current, 4);
     EXPECT_FALSE(logged[3].unreliable);
+}
+
+// Each run starts a device's tag at its default value, delivered by nobody yet. A message
+// variable linked to it kept the number the run before left and, at a Stop and Start with the
+// device silent (or before its first answer), told the message of that 0 and then the device's
+// state again, as an alarm cleared and raised on a value the device never held. It keeps its
+// number until the run's first delivered value, and tells a change from there.
+TEST_F(RuntimeVariablesTest, AMessageVariableTellsNoStateItsSourceNeverGaveInTheRun)
+{
+    std::vector<std::pair<double, bool>> logged; // the current value, unreliable
+    ZMCoreSystemMessageVariableElement::SetMessageLog(
+        [&logged](const QDateTime&, long, double, double current, const QString&, bool unreliable) {
+            logged.emplace_back(current, unreliable);
+        });
+    auto* tag = make<ZMCoreDriverModbusRegisterElement>(T::Modbus_Register);
+    auto* message = make<ZMCoreSystemMessageVariableElement>(T::Sys_Var_Message);
+    message->GetSettings().setMessageLogIndex(12);
+    linkIn(message, tag);
+    // A run's start as the driver makes it: its input tags hold nothing delivered.
+    auto start = [&] {
+        tag->restartValueTrust(true);
+        tag->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        message->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    };
+    auto cycle = [&] { message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1); };
+    // A reading as the driver stores it; lost: the driver's read failed, the value stays.
+    auto read = [&](int value) {
+        double previous = 0;
+        double stored = 0;
+        tag->storeReading(value, previous, stored);
+        tag->setValueUnreliable(false);
+    };
+
+    start();
+    cycle();
+    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(message->valueUnreliable());
+    read(5);
+    cycle();
+    ASSERT_EQ(logged, (std::vector<std::pair<double, bool>>{{5, false}}));
+
+    // Stop and Start with the device silent: many cycles, nothing told, the 5 kept as unreliable.
+    logged.clear();
+    start();
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(number(*message), 5);
+    EXPECT_TRUE(message->valueUnreliable());
+    // The device answers with the state it held: no change; then another state is told.
+    read(5);
+    cycle();
+    EXPECT_TRUE(logged.empty());
+    EXPECT_FALSE(message->valueUnreliable());
+    read(0);
+    cycle();
+    EXPECT_EQ(logged, (std::vector<std::pair<double, bool>>{{0, false}}));
 }
 
 // A message variable holds the 64-bit number its source gives, so that a state word of 16 or 32

@@ -662,6 +662,40 @@ TEST_F(EventLogTest, AReloadedLogKeepsItsRecordsUntilTheNextOneIsAdded)
     EXPECT_EQ(fileRecords().first().getUser(), QStringLiteral("Petrov"));
 }
 
+// After a restart the list holds the run before's records read from the file, and a full log
+// drops the oldest of them as new ones come: an acknowledgement then still lands on the record
+// the operator chose, in the list and in the file, and on no other.
+TEST_F(EventLogTest, AnAcknowledgementAfterARestartInAFullLogLandsOnTheRecordChosen)
+{
+    ZMProtocolSystem* log = open(4);
+    for (int i = 1; i <= 4; ++i)
+        log->ShowCustomMessage(QStringLiteral("alarm"), i, QString::number(i), QString());
+    log->OnStart();
+    log->OnStop();
+    log = harness.Reopen();
+    ASSERT_EQ(messages(), (QStringList{"1", "2", "3", "4"}));
+    log->OnStart();
+    for (int i = 5; i <= 6; ++i)
+        log->ShowCustomMessage(QStringLiteral("alarm"), i, QString::number(i), QString());
+    ASSERT_EQ(messages(), (QStringList{"3", "4", "5", "6"}));
+    EXPECT_TRUE(log->SaveAcknowledge(0, QStringLiteral("seen 3")));
+    EXPECT_TRUE(log->SaveAcknowledge(3, QStringLiteral("seen 6")));
+    log->OnStop();
+    // Each record as "message=confirmation".
+    auto confirmations = [](const QList<ZMProtocolMessageItem>& list) {
+        QStringList texts;
+        for (const ZMProtocolMessageItem& record : list)
+            texts << record.getMessage() + QLatin1Char('=') + record.getConfirmationTime();
+        return texts;
+    };
+    const QStringList wanted{"3=seen 3", "4=", "5=", "6=seen 6"};
+    EXPECT_EQ(confirmations(records()), wanted);
+    EXPECT_EQ(confirmations(fileRecords()), wanted);
+    // And read back at the next start as stored.
+    harness.Reopen();
+    EXPECT_EQ(confirmations(records()), wanted);
+}
+
 TEST_F(EventLogTest, WithoutLoadOnStartTheLogStartsEmpty)
 {
     harness.arm.setLoadProtocolOnStart(false);
