@@ -1374,6 +1374,32 @@ TEST(StInterpreterDecoded, ValuesOfCallsStoredRunAlike)
                         {{"N", input}});
 }
 
+// Values of calls pushed for the operator behind them, which the return pushes on its way back:
+// of calls with numbers handed over and with references, in a recursion deep enough to grow the
+// frames' room and in one past the calls' depth bound, beside calls whose value is stored, and a
+// hand-over inside a callee (a division by a zero input) while pushed values wait below it.
+TEST(StInterpreterDecoded, ValuesOfCallsPushedRunAlike)
+{
+    const QByteArray sources[] = {
+        "FUNCTION Sum : DINT VAR_ARG d : DINT; k : DINT; END_VAR\n"
+        "IF d > 0 THEN RESULT := Sum(d - 1, k) * 3 - Sum(d - 2, k + 1) + 100 / k;\n"
+        "ELSE RESULT := d + k; END_IF; END_FUNCTION\n"
+        "FUNCTION Deep : DINT VAR_ARG d : DINT; END_VAR\n"
+        "IF d > 0 THEN RESULT := Deep(d - 1) + d MOD 7; ELSE RESULT := 1; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : DINT; END_VAR\n"
+        "r := Sum(n MOD 9, n - 7) - Sum(3, 2) * Deep(n * 11); s := Deep(n MOD 5);\n"
+        "r := r + Deep(2) * (s - Deep(3)); END_PROGRAM\n",
+        "FUNCTION Ord : DINT VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "IF a > b THEN t := a; a := b; b := t; RESULT := Ord(a, b) + 1; ELSE RESULT := b - a;\n"
+        "END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; y : DINT; END_VAR\n"
+        "VAR i : DINT; END_VAR x := n; y := 5; FOR i := 1 TO 4 DO\n"
+        "r := r + Ord(x, y) * 10 - Ord(y, x); x := x * 3 - i; END_FOR; END_PROGRAM\n",
+    };
+    for (const QByteArray& source : sources)
+        ExpectCompiledAlike(source, {0.0, 1.0, 7.0, -5.0, 300.0, 380.0});
+}
+
 // FOR loops whose step finds the bound in R0, where nothing in the body changes R0 or the value
 // stack and nothing but the check at the loop's start leads into it, beside loops whose body does
 // change them (a CASE's selector, an inner loop's bound, a call into a function with a loop of its
