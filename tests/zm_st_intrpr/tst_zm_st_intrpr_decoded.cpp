@@ -2327,6 +2327,40 @@ TEST(StInterpreterDecoded, WholeComparisonsRunAlike)
     }
 }
 
+// Two whole comparisons of a variable and a literal each taken by AND, as an edge detector's
+// `in := i MOD 13 < 7 AND NOT (i MOD 29 = 0)` writes them: each operator of the first with each
+// of the second, comparisons that hold inside and outside a range, stored into a BOOL output
+// and in an IF's test, the second negated or not, the last statement such a store so that the
+// run ends with A0 and the flag as it left them; on inputs whose sums and products wrap at
+// DINT's ends.
+TEST(StInterpreterDecoded, WholeComparisonPairsRunAlike)
+{
+    const char* const values[] = {"a + 7", "a - 3", "a * 65536", "a / 3", "a MOD 13"};
+    const char* const seconds[] = {"i + 2", "i - 5", "i * 3", "i / 2", "i MOD 29"};
+    for (const char* x : values) {
+        QByteArray body;
+        for (const char* y : seconds) {
+            const QByteArray left = QByteArray("(") + x + ") ";
+            const QByteArray right = QByteArray("(") + y + ") ";
+            body += "q := " + left + "< 7 AND NOT (" + right + "= 0); IF q THEN r := r + 1;\n";
+            body += "END_IF; IF " + left + ">= -2 AND " + right + "<> 1 THEN r := r * 3;\n";
+            body += "END_IF; IF " + left + "= 4 AND " + right + "> 0 THEN r := r - 7; END_IF;\n";
+            body += "p := " + left + "<= 2147483646 AND " + right + "< 2; r := r + i;\n";
+        }
+        const QByteArray declarations =
+            "PROGRAM P VAR_INPUT a : DINT; END_VAR VAR_OUTPUT r : DINT; p : BOOL; q : BOOL;\n"
+            "END_VAR VAR i : DINT; END_VAR ";
+        const QByteArray program = CompiledOrFail(declarations + "FOR i := -3 TO 9 DO\n" + body +
+                                                  "a := a + 1; END_FOR; END_PROGRAM\n");
+        const QByteArray last = CompiledOrFail(declarations + "i := a * 2; q := (" + x +
+                                               ") > 1 AND NOT ((i MOD 29) = 0); END_PROGRAM\n");
+        for (double a : {0.0, 6.0, -7.0, 29.0, 2147483640.0, -2147483648.0}) {
+            ExpectAlike(program, {{"A", a}});
+            ExpectAlike(last, {{"A", a}});
+        }
+    }
+}
+
 // Whole-number parts inside real expressions, as a plant's code mixes INT, DINT, SINT, USINT
 // and UINT with REAL and LREAL: sums, products and remainders that wrap at 32 bits (and those
 // the operators compute as unsigned, which stay theirs), divisions by a whole part that is 0
