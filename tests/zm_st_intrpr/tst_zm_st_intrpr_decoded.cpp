@@ -2219,6 +2219,49 @@ TEST(StInterpreterDecoded, ConditionalStoresOfOneVariableRunAlike)
         }
 }
 
+// An integer step tested against a literal whose two ways each store a literal (a state
+// machine's `IF r MOD 2 = 0 THEN state := 2; ELSE state := 3; END_IF`): each first operator of
+// a tested step with comparisons that hold inside and outside a range, the ways into one
+// variable and into two (an output the other way leaves unassigned), literals of BOOL, of other
+// types and beyond the variable's range, an ELSIF chain whose ELSE is itself such a test, and
+// such an IF last, so that the run ends with A0 and the flag as the way taken left them; each on
+// values that take both ways.
+TEST(StInterpreterDecoded, TestedLiteralStoresRunAlike)
+{
+    const char* const tested[] = {"v + 3",   "v - 5",   "v * 7",   "v / 2",
+                                  "v MOD 9", "v AND 6", "v SHL 1", "v SHR 1"};
+    const char* const comparisons[] = {"= 0", "<> 4", "> 4", "< -2", ">= 8", "<= 1"};
+    for (const char* type : {"INT", "DINT", "UINT"})
+        for (const char* test : tested) {
+            QByteArray body;
+            for (const char* comparison : comparisons) {
+                const QByteArray condition = QByteArray("(") + test + ") " + comparison;
+                const QByteArray head = "IF " + condition + " THEN ";
+                body += head + "s := 2; ELSE s := 3; END_IF; r := r + s;\n";
+                body += head + "a := 70000; ELSE o := TRUE; END_IF;\n";
+                body += head + "s := 1; ELSIF (" + test + ") MOD 3 = 1 THEN s := -7;\n";
+                body += "ELSE s := 5; END_IF; r := r * 3 + s + a;\n";
+                body += "IF NOT (" + condition + ") THEN b := FALSE; ELSE b := TRUE; END_IF;\n";
+                body += "IF b THEN r := r + 1; END_IF; a := 0;\n";
+            }
+            const QByteArray declarations =
+                QByteArray(
+                    "PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT r : DINT; o : BOOL;\n") +
+                "a : " + type + "; END_VAR VAR i : DINT; v : " + type + "; s : DINT; b : BOOL;\n" +
+                "END_VAR ";
+            const QByteArray program =
+                CompiledOrFail(declarations + "v := u; FOR i := 1 TO 11 DO v := v + i;\n" + body +
+                               "END_FOR; END_PROGRAM\n");
+            const QByteArray last =
+                CompiledOrFail(declarations + "v := u; IF (" + test +
+                               ") > 4 THEN a := 2.5; ELSE s := -1; END_IF; END_PROGRAM\n");
+            for (double u : {0.0, 1.0, -1.0, 5.0, -6.0, 32767.0, -32768.0, 65535.0}) {
+                ExpectAlike(program, {{"U", u}});
+                ExpectAlike(last, {{"U", u}});
+            }
+        }
+}
+
 // Literals stored into variables of each type the tier holds, as the variable's type takes
 // them: within and beyond its range, whole and real, negative, with a jump behind the store
 // (a CASE's branch and an IF's), inside loops whose step keeps its bound.
@@ -2307,6 +2350,40 @@ TEST(StInterpreterDecoded, WholeComparisonsRunAlike)
                 ExpectAlike(Program(QByteArray("a VO DINT ") + a + " b VO DINT " + b +
                                         " c VO BOOL 0" + outputs,
                                     code + "MOV @p0 #A0"));
+    }
+}
+
+// Two whole comparisons of a variable and a literal each taken by AND, as an edge detector's
+// `in := i MOD 13 < 7 AND NOT (i MOD 29 = 0)` writes them: each operator of the first with each
+// of the second, comparisons that hold inside and outside a range, stored into a BOOL output
+// and in an IF's test, the second negated or not, the last statement such a store so that the
+// run ends with A0 and the flag as it left them; on inputs whose sums and products wrap at
+// DINT's ends.
+TEST(StInterpreterDecoded, WholeComparisonPairsRunAlike)
+{
+    const char* const values[] = {"a + 7", "a - 3", "a * 65536", "a / 3", "a MOD 13"};
+    const char* const seconds[] = {"i + 2", "i - 5", "i * 3", "i / 2", "i MOD 29"};
+    for (const char* x : values) {
+        QByteArray body;
+        for (const char* y : seconds) {
+            const QByteArray left = QByteArray("(") + x + ") ";
+            const QByteArray right = QByteArray("(") + y + ") ";
+            body += "q := " + left + "< 7 AND NOT (" + right + "= 0); IF q THEN r := r + 1;\n";
+            body += "END_IF; IF " + left + ">= -2 AND " + right + "<> 1 THEN r := r * 3;\n";
+            body += "END_IF; IF " + left + "= 4 AND " + right + "> 0 THEN r := r - 7; END_IF;\n";
+            body += "p := " + left + "<= 2147483646 AND " + right + "< 2; r := r + i;\n";
+        }
+        const QByteArray declarations =
+            "PROGRAM P VAR_INPUT a : DINT; END_VAR VAR_OUTPUT r : DINT; p : BOOL; q : BOOL;\n"
+            "END_VAR VAR i : DINT; END_VAR ";
+        const QByteArray program = CompiledOrFail(declarations + "FOR i := -3 TO 9 DO\n" + body +
+                                                  "a := a + 1; END_FOR; END_PROGRAM\n");
+        const QByteArray last = CompiledOrFail(declarations + "i := a * 2; q := (" + x +
+                                               ") > 1 AND NOT ((i MOD 29) = 0); END_PROGRAM\n");
+        for (double a : {0.0, 6.0, -7.0, 29.0, 2147483640.0, -2147483648.0}) {
+            ExpectAlike(program, {{"A", a}});
+            ExpectAlike(last, {{"A", a}});
+        }
     }
 }
 
