@@ -275,8 +275,12 @@ void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter
     } else {
         while (!zm_test::countInEventLog(plant.projectA, told) && clock.elapsed() < kToldWithinMs)
             QTest::qWait(50);
+        // Both stations' records and their standard error: where the write's outcome stopped.
         QVERIFY2(zm_test::countInEventLog(plant.projectA, told) == 1,
-                 qPrintable(zm_test::eventLogRecords(plant.projectA).right(900)));
+                 qPrintable(QStringLiteral("A: %1\nB: %2\nstations: %3")
+                                .arg(zm_test::eventLogRecords(plant.projectA).right(900),
+                                     zm_test::eventLogRecords(plant.projectB).right(1500),
+                                     output().right(1500))));
         qInfo("A's operator was told %lld ms after the write", clock.elapsed());
         QVERIFY2(
             !zm_test::eventLogText(plant.projectA).contains(QStringLiteral("refused the write")),
