@@ -28,15 +28,23 @@ namespace {
 using zm_r5_config::decimalAttribute;
 using zm_r5_config::integerAttribute;
 
+// The highest port number.
+constexpr long long kHighestPort = 65535;
+
 // client_port and bind_port: absent or unreadable gives 0, a negative number keeps the old one.
-void readPort(const boost::property_tree::ptree& node, const std::string& name,
+// One beyond the highest port is refused (false): taken, it wrapped into another port (70000
+// connected to 4464).
+bool readPort(const boost::property_tree::ptree& node, const std::string& name,
               unsigned short& port)
 {
     const auto value = integerAttribute(node, name);
     if (!value)
         port = 0;
+    else if (*value > kHighestPort)
+        return false;
     else if (*value >= 0)
         port = static_cast<unsigned short>(*value);
+    return true;
 }
 
 // The most seconds a timer of the client waits: their milliseconds fit the timers' counts.
@@ -131,15 +139,26 @@ bool Client::Create(std::string params)
     const std::string binding = node->get<std::string>("<xmlattr>.binding_ip", "");
     if (isValidComPortName(QString::fromStdString(binding)))
         m_bindingAddress = binding;
-    readPort(*node, "client_port", m_port);
+    std::string refusedPort;
+    for (const auto& [name, port] :
+         {std::pair<std::string, unsigned short*>{"client_port", &m_port},
+          {"bind_port", &m_bindingPort}})
+        if (!readPort(*node, name, *port) && refusedPort.empty())
+            refusedPort = name;
     m_endpoint.port(m_port);
-    readPort(*node, "bind_port", m_bindingPort);
 
     // The log of this connection from here on, so that a refused setting is told in it.
     if (!m_logFolder.empty()) {
         std::string suffix = "_" + m_address + "_" + std::to_string(m_port);
         boost::algorithm::replace_all(suffix, ".", "_");
         m_logFile = m_logFolder + "libzm_r5_clnt_so" + suffix + ".log";
+    }
+    if (!refusedPort.empty()) {
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Error: " << refusedPort << "=\""
+            << node->get<std::string>("<xmlattr>." + refusedPort, "")
+            << "\" is no port number from 0 to " << kHighestPort << "; the client is not created.";
+        return false;
     }
     if (!readSeconds(*node, "try_connect_interval", m_reconnectIntervalMs, m_logFile) ||
         !readSeconds(*node, "try_connect_timeout", m_connectTimeoutMs, m_logFile) ||

@@ -383,6 +383,30 @@ TEST_F(R5ClientTest, ParametersAreChecked)
     EXPECT_NE(log(502).find("Error: try_connect_interval=\"5000000\" is no whole number of "
                             "seconds from 0 to 2147483"),
               std::string::npos);
+    // A port beyond 65535 is refused and named, where it wrapped into another (70000 as 4464).
+    const auto ported = [](const char* client, const char* bind) {
+        return std::string("<Parameters client_ip=\"127.0.0.1\" client_port=\"") + client +
+               "\" bind_port=\"" + bind +
+               "\" try_connect_interval=\"1\" try_connect_timeout=\"5\" "
+               "wait_answer_timeout=\"1\"/>";
+    };
+    const struct
+    {
+        const char* client;
+        const char* bind;
+        bool accepted;
+    } ports[] = {
+        {"65535", "65535", true},
+        {"70000", "0", false},
+        {"502", "65536", false},
+        {"502", "9223372036854775807", false},
+    };
+    for (const auto& p : ports)
+        EXPECT_EQ(m_client->Create(ported(p.client, p.bind)), p.accepted)
+            << p.client << " " << p.bind;
+    EXPECT_NE(log(502).find("Error: bind_port=\"65536\" is no port number from 0 to 65535; the "
+                            "client is not created."),
+              std::string::npos);
     EXPECT_NE(r5test::readFile(m_folder.path().toStdString() +
                                "/LOG/CLIENT_TCP/libzm_r5_clnt_so_10_0_0_1_502.log")
                   .find("\t\t\t\t\tWait answer timeout: 500 ms."),
