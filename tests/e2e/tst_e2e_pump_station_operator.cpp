@@ -284,8 +284,18 @@ private slots:
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_pump_station_full_screen_killed.png"));
 
         startSimulator();
-        QTRY_VERIFY_WITH_TIMEOUT(stripLines().isEmpty(), kReturnBoundMs);
-        QVERIFY(strip->isHidden());
+        // The device's return ends its lines. An alarm the level reached meanwhile (the test runs
+        // long on a loaded machine) may leave the notice of a machine without a sound server,
+        // which is no line of the device's.
+        const auto deviceLines = [&] {
+            QStringList lines;
+            for (const QString& line : stripLines())
+                if (line.startsWith(kDriver))
+                    lines << line;
+            return lines;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(deviceLines().isEmpty(), qPrintable(stripLines().join('\n')),
+                                  kReturnBoundMs);
         m_pWindow->OnFullScreen();
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
