@@ -125,26 +125,11 @@ class AlarmSoundTest : public zm_e2e::RuntimeWindowTest
     {
         return eventLog()->currentModel()->index(row, 5).data().toString();
     }
-    // The messages of the event log that hold part.
     QStringList messagesWith(const QString& part) const
     {
-        const QAbstractItemModel* model = eventLog() ? eventLog()->currentModel() : nullptr;
-        QStringList messages;
-        for (int row = 0; model && row < model->rowCount(); ++row) {
-            const QString message =
-                model->index(row, zm_test::ScreenHands::kMessageColumn).data().toString();
-            if (message.contains(part))
-                messages << message;
-        }
-        return messages;
+        return hands().messagesWith(zm_test::kEventLog, part);
     }
-    // What the status bar tells of the runtime's health.
-    QString health() const
-    {
-        const auto* label =
-            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("healthLabel"));
-        return label && label->isVisible() ? label->toolTip() : QString();
-    }
+    QString health() const { return hands().health(); }
     QString hornPath() const
     {
         return QDir(m_Dir.path())

@@ -61,26 +61,11 @@ class AlarmUnheardTest : public zm_e2e::RuntimeWindowTest
     zm_test::ScreenHands hands() const { return zm_test::ScreenHands(m_pWindow.get()); }
     QGraphicsView* view() const { return hands().view(); }
     ZMGraphicsProtocolWidget* eventLog() const { return hands().eventLog(zm_test::kEventLog); }
-    // The messages of the event log's rows that hold part, oldest first.
     QStringList messagesWith(const QString& part) const
     {
-        const QAbstractItemModel* model = eventLog() ? eventLog()->currentModel() : nullptr;
-        QStringList messages;
-        for (int row = 0; model && row < model->rowCount(); ++row) {
-            const QString message =
-                model->index(row, zm_test::ScreenHands::kMessageColumn).data().toString();
-            if (message.contains(part))
-                messages << message;
-        }
-        return messages;
+        return hands().messagesWith(zm_test::kEventLog, part);
     }
-    // What the status bar tells of the runtime's health.
-    QString health() const
-    {
-        const auto* label =
-            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("healthLabel"));
-        return label && label->isVisible() ? label->toolTip() : QString();
-    }
+    QString health() const { return hands().health(); }
     // The device's level value, until its new record is in the event log.
     void levelTold(int value, const char* band)
     {

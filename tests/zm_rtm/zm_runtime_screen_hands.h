@@ -24,11 +24,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVector>
 
@@ -202,6 +204,27 @@ public:
 
     // The table's column of the message text.
     static constexpr int kMessageColumn = 2;
+
+    // The messages of the named event log's rows that hold part, oldest first.
+    QStringList messagesWith(const QString& logName, const QString& part) const
+    {
+        const ZMGraphicsProtocolWidget* log = eventLog(logName);
+        const QAbstractItemModel* model = log ? log->currentModel() : nullptr;
+        QStringList messages;
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            const QString message = model->index(row, kMessageColumn).data().toString();
+            if (message.contains(part))
+                messages << message;
+        }
+        return messages;
+    }
+    // What the status bar tells of the runtime's health; empty while it tells nothing.
+    QString health() const
+    {
+        const auto* label =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("healthLabel"));
+        return label && label->isVisible() ? label->toolTip() : QString();
+    }
 
 private:
     const MainWindow* m_pWindow;

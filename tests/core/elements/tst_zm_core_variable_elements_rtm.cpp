@@ -531,6 +531,16 @@ TEST_F(RuntimeVariablesTest, ProgramAndScreenVariablesWorkInTheHooksTheirParents
 
 namespace {
 
+// A far value and the type it is linked into, for a case's trace.
+std::string farIntoOwn(const CZMData& far, CZMDataDimension own)
+{
+    return QStringLiteral("%1 (dimension %2) into %3")
+        .arg(QString::fromStdString(far.toString(zmdcDec, true, false)))
+        .arg(int(far.dimension))
+        .arg(QString::fromStdString(GetDimensionStr(zmdtValue, own)))
+        .toStdString();
+}
+
 // Every kind of variable follows its sources' reliability in the same way: unreliable from its
 // stage 0 until its first pull, then exactly while one of its sources is; its value stays the
 // last one the sources gave. A variable without links is this station's own and reliable.
@@ -698,11 +708,7 @@ TEST_F(RuntimeVariablesTest, AFarValueTheVariablesTypeCannotHoldIsNotTakenAndIsT
         {text, dtSTRING, true, 0, nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 (dimension %2) into %3")
-                         .arg(QString::fromStdString(c.far.toString(zmdcDec, true, false)))
-                         .arg(int(c.far.dimension))
-                         .arg(QString::fromStdString(GetDimensionStr(zmdtValue, c.own)))
-                         .toStdString());
+        SCOPED_TRACE(farIntoOwn(c.far, c.own));
         log.clear();
         ZMCoreVariableElement* source = variable(dtLREAL);
         source->SetName(QStringLiteral("Far"));
@@ -814,11 +820,7 @@ TEST_F(RuntimeVariablesTest, AWholeNumberGoesWholeAlongALinkToTheEndsOfItsType)
         {CZMData(dtLREAL, zmdtValue, 9007199254740993.0), dtLINT, "9007199254740992", nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 (dimension %2) into %3")
-                         .arg(QString::fromStdString(c.far.toString(zmdcDec, true, false)))
-                         .arg(int(c.far.dimension))
-                         .arg(QString::fromStdString(GetDimensionStr(zmdtValue, c.own)))
-                         .toStdString());
+        SCOPED_TRACE(farIntoOwn(c.far, c.own));
         told.clear();
         ZMCoreVariableElement* source = variable(dtLREAL);
         source->setData(c.far, true, true, true);

@@ -674,11 +674,7 @@ TEST_F(FireBlocksAtRunTime, AMissingOrDamagedBlockLibraryIsToldWithWhereToMendIt
         EXPECT_TRUE(told.contains(QStringLiteral("block 1 \"IP\" of class 1 in library "
                                                  "\"zmdezedo_a_fbd.dll\"")))
             << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("looked for in \"%1/\"").arg(folder.path())))
-            << told.toStdString();
-        EXPECT_EQ(told.contains(
-                      QStringLiteral("The file \"%1\" is no loadable shared library").arg(file)),
-                  c.present)
+        EXPECT_EQ(zm_dezedo_a_test::WhatTheRefusalLacks(told, c, folder.path(), file), "")
             << told.toStdString();
         // Each refused program is told once, not once per scan.
         EXPECT_EQ(told.count(QStringLiteral("is no loadable shared library")), c.present ? 1 : 0)

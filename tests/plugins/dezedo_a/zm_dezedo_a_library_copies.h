@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace zm_dezedo_a_test {
@@ -62,6 +63,22 @@ inline QString LayOutAsProgramFolder(const LibraryCopy& copy, const QString& fol
     CZMFBDsList::ReleaseLibsDescriptionList();
     CZMFBDsList::SetProgramDirPath(folder + QLatin1Char('/'));
     return path;
+}
+
+// What a refusal of the block library laid out by LayOutAsProgramFolder fails to tell of where
+// to mend it: the folder searched, and the damaged file when one lies there (and never a file
+// that is missing); empty when it tells both.
+inline std::string WhatTheRefusalLacks(const QString& told, const LibraryCopy& copy,
+                                       const QString& folder, const QString& file)
+{
+    std::string lacks;
+    if (!told.contains(QStringLiteral("looked for in \"%1/\"").arg(folder)))
+        lacks += "the folder searched; ";
+    const bool namesFile =
+        told.contains(QStringLiteral("The file \"%1\" is no loadable shared library").arg(file));
+    if (namesFile != copy.present)
+        lacks += copy.present ? "the damaged file; " : "nothing of a file that is missing; ";
+    return lacks;
 }
 
 } // namespace zm_dezedo_a_test

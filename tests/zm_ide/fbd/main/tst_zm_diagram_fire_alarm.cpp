@@ -316,11 +316,7 @@ TEST_F(DiagramFireAlarmLibrary, AMissingOrDamagedLibraryIsToldWithWhereToMendIt)
         EXPECT_TRUE(told.contains(QStringLiteral("\"IP\" (library \"zmdezedo_a_fbd.dll\", "
                                                  "class 1)")))
             << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("looked for in \"%1/\"").arg(folder.path())))
-            << told.toStdString();
-        EXPECT_EQ(told.contains(
-                      QStringLiteral("The file \"%1\" is no loadable shared library").arg(file)),
-                  c.present)
+        EXPECT_EQ(zm_dezedo_a_test::WhatTheRefusalLacks(told, c, folder.path(), file), "")
             << told.toStdString();
         // The rest of the program is there to edit and simulate; the block's element stays.
         EXPECT_EQ(host->GetFBDsList()->GetCount(), 2);
