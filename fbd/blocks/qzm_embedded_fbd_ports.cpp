@@ -81,7 +81,9 @@ Zm::uint32_t writePort(IZMFBD& fbd, ZMCalcState&, CZMWorkingThreadMode mode)
     double value = 0;
     Zm::uint32_t code = fbd.GetValueFromEntryAsDWord(tdIN, 1, address);
     code |= readWidth<Width>(fbd, value);
-    if (mode != zmwtmRuntime)
+    // A failed read (a value the width or the address cannot hold among them) sends nothing:
+    // the port would get a number nobody gave it.
+    if (mode != zmwtmRuntime || code != 0)
         return code;
     const ZMDataParams params = portAt(address);
     return code | fbd.SetDoubleValueToPortByDimension(&params, value, Width, 0);

@@ -11,7 +11,10 @@
 //
 // Status codes (kEntry...): 0 done (also for a write a constant or debug mode ignores), 10 the
 // pin's data type does not fit, 82 more bytes asked for than the array holds, 83 an array
-// operation with a dimension other than USINT.
+// operation with a dimension other than USINT, 97 a typed read met a real that the pin's integer
+// type or the integer asked for cannot hold (not a number, an infinity, beyond the range): the
+// pin keeps, and the read gives, the last value it could hold, where wrapping would make the
+// real another number.
 //
 // Ownership: the block owns its pins; the far ends are not owned. Thread: the FBD debug thread
 // runs blocks while the GUI thread draws and edits; one readers-writer lock per pin guards its
@@ -69,7 +72,8 @@ enum : Zm::uint32_t
     kEntryWrongType = 10,
     kEntryArrayTooShort = 82,
     kEntryArrayNotBytes = 83,
-    kEntryNoPin = 86
+    kEntryNoPin = 86,
+    kEntryBeyondType = 97
 };
 
 class CZMEntry : public IEntry, public IZMFBDEntryExternalControl, public IZMDebugElement
@@ -304,7 +308,9 @@ private:
         Copy,
         Convert
     };
-    void refresh(Take take, bool checkScalar);
+    // False, the current value kept, when a converting refresh meets a real the pin's integer
+    // type cannot hold.
+    bool refresh(Take take, bool checkScalar);
     void pushCurrent(CZMDataType expected, CZMDataDimension dimension);
     Zm::uint32_t _SetDoubleArrayToEntryByDimension(const double* values, unsigned count,
                                                    CZMDataDimension dimension, bool force);

@@ -103,6 +103,23 @@ template <class T> T convertStored(const Stored& s, CZMDataDimension dimension)
     }
 }
 
+// Whether the stored number has a form in T: a real read as an integer must lie within T's range
+// (truncated toward zero) and be a number; an integer keeps its low bits and every number has
+// a truth and a real form.
+template <class T> bool holdsStored(const Stored& s)
+{
+    if constexpr (std::is_same_v<T, bool> || std::is_floating_point_v<T>)
+        return true;
+    else
+        return !s.floating || zm_fs::HoldsTruncated<T>(s.f);
+}
+
+bool isReal(const CZMData& value)
+{
+    return (value.type == zmdtValue || value.type == zmdtDimension) &&
+           (value.dimension == dtREAL || value.dimension == dtLREAL);
+}
+
 constexpr double kFloatLimit = 3.4028235e38;
 
 void storeInteger(CZMData& target, Zm::uint64_t bits, CZMDataDimension dimension)
@@ -174,12 +191,12 @@ template <class T> void SetCZMData(CZMData& target, T value, CZMDataDimension di
 }
 
 // --- Refresh and push. The caller holds the pin's lock exclusively.
-void CZMEntry::refresh(Take take, bool checkScalar)
+bool CZMEntry::refresh(Take take, bool checkScalar)
 {
     if (m_DebugMode || _IsConstant()) {
         if (_IsConstant())
             m_Data = m_Record.value;
-        return;
+        return true;
     }
     const CZMLinkType type = m_Record.EntryLinkType;
     CZMData far;
@@ -187,31 +204,37 @@ void CZMEntry::refresh(Take take, bool checkScalar)
         CZMEntry* pin = farPin();
         if (pin->IsOff()) {
             m_Data = m_Record.value;
-            return;
+            return true;
         }
         if (checkScalar)
             ZM_ASSERT(pin->GetEntryDataType() == zmdtValue);
         if (pin->IsDisabled())
-            return;
+            return true;
         pin->GetSafeEntryData(far);
     } else if (IsRegisterLinkType(type)) {
         CZMRegister* reg = farRegister();
         if (reg->IsOff()) {
             m_Data = m_Record.value;
-            return;
+            return true;
         }
         if (checkScalar)
             ZM_ASSERT(reg->GetRegisterDataType() == zmdtValue);
         if (reg->IsDisabled())
-            return;
+            return true;
         reg->GetSafeRegisterData(far);
     } else {
-        return;
+        return true;
     }
-    if (take == Take::Copy)
+    if (take == Take::Copy) {
         m_Data = std::move(far);
-    else
-        m_Data.convert(far);
+        return true;
+    }
+    // A real the pin's integer type cannot hold (not a number, an infinity, beyond the range)
+    // would keep only its low bits, another number: the pin keeps the value it had.
+    if (isReal(far) && !zm_fs::DimensionHoldsReal(m_Data.dimension, far.to_double()))
+        return false;
+    m_Data.convert(far);
+    return true;
 }
 
 void CZMEntry::takePushed(const CZMData& value, CZMDataDimension dimension)
@@ -262,13 +285,21 @@ template <class T> Zm::uint32_t CZMEntry::getValue(T& out)
     std::unique_lock lock(m_Lock);
     if (m_Record.value.type == zmdtArray)
         return kEntryWrongType;
-    refresh(Take::Convert, true);
+    CZMData kept = m_Data;
+    bool held = refresh(Take::Convert, true);
     const CZMDataDimension dimension = m_Record.value.dimension;
-    out = convertStored<T>(readStored(m_Data.data.bytes, dimension), dimension);
+    Stored stored = readStored(m_Data.data.bytes, dimension);
+    if (held && !holdsStored<T>(stored)) {
+        // The number has no form in T: the pin keeps the last value the block could read.
+        held = false;
+        m_Data = std::move(kept);
+        stored = readStored(m_Data.data.bytes, dimension);
+    }
+    out = holdsStored<T>(stored) ? convertStored<T>(stored, dimension) : T(0);
     if constexpr (std::is_same_v<T, bool>)
         if (m_Record.IsFlag(FlagInverted))
             out = !out;
-    return kEntryDone;
+    return held ? kEntryDone : kEntryBeyondType;
 }
 
 // clang-format off

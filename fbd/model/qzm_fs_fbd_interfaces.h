@@ -9,7 +9,7 @@
 // Ownership: a block object is released through its own Destroy, so that the library that made
 // it frees it. Thread: a block is called by one thread at a time (the editor, or the simulation
 // under its block list's lock). Errors: operations answer status codes (0 done; 10, 86, 87, 90,
-// 94 as kFBD... below); block objects return 0, 89 to leave the step, or a code of their own.
+// 94, 97 as kFBD... below); block objects return 0, 89 to leave the step, or a code of their own.
 //
 // A block library is built once and loaded by both programs, whose project models differ under
 // the same class names; so neither this header nor what it includes reaches the project model
@@ -46,7 +46,10 @@ enum : Zm::uint32_t
     kFBDLeaveStep = 89,
     kFBDNoPinToReset = 90,
     kFBDWrongDimension = 94,
-    kFBDListBusy = 95 // a simulation step holds the block list
+    kFBDListBusy = 95, // a simulation step holds the block list
+    // A typed read met a real that the integer it reads cannot hold (not a number, an infinity,
+    // beyond the range): the pin gives its last value, and the block's step fails.
+    kFBDBeyondPinType = 97
 };
 
 // 1 the development environment's simulation, 0 the runtime's working thread.

@@ -13,6 +13,10 @@ std::string BlockFailureText(const std::string& title, long block, Zm::uint32_t 
         text += ": its input \"Значение\" holds no state word (a whole number from 0 to 65535), so "
                 "the block shows no state from it and its outputs keep the last one; see what "
                 "feeds that input";
+    if (code == kFBDBeyondPinType)
+        text += ": an input holds a number its pin's integer type cannot hold (not a number, an "
+                "infinity, or beyond the type's range), so the block worked on that input's last "
+                "value; see what feeds the block's inputs";
     return text;
 }
 

@@ -56,4 +56,41 @@ template <class I> I Truncated(double x)
     return I(x);
 }
 
+// Whether a real truncated toward zero lies within the integer type I: false for a NaN, an
+// infinity and a number beyond I's range, which I cannot hold as a number of its own.
+template <class I> bool HoldsTruncated(double x)
+{
+    if (!std::isfinite(x))
+        return false;
+    const double t = std::trunc(x);
+    return t >= double(std::numeric_limits<I>::min()) &&
+           t < std::ldexp(1.0, std::numeric_limits<I>::digits);
+}
+
+// The same for an integer dimension (SINT to ULINT); every real fits BIT, BOOL, REAL and LREAL,
+// whose conversions are the truth of the number and the float range's clamp.
+inline bool DimensionHoldsReal(CZMDataDimension dimension, double x)
+{
+    switch (dimension) {
+    case dtSINT:
+        return HoldsTruncated<Zm::int8_t>(x);
+    case dtUSINT:
+        return HoldsTruncated<Zm::uint8_t>(x);
+    case dtINT:
+        return HoldsTruncated<Zm::int16_t>(x);
+    case dtUINT:
+        return HoldsTruncated<Zm::uint16_t>(x);
+    case dtDINT:
+        return HoldsTruncated<Zm::int32_t>(x);
+    case dtUDINT:
+        return HoldsTruncated<Zm::uint32_t>(x);
+    case dtLINT:
+        return HoldsTruncated<Zm::int64_t>(x);
+    case dtULINT:
+        return HoldsTruncated<Zm::uint64_t>(x);
+    default:
+        return true;
+    }
+}
+
 } // namespace zm_fs

@@ -97,12 +97,13 @@ private:
 };
 
 // What the runtime gave: the load's result, and of every cycle the watched outputs in watch
-// order and the run's fault text.
+// order, the run's fault text and the text of every block that failed in it.
 struct CycleRun
 {
     zm_fbd_intrpr::ZMFBDResult load;
     std::vector<std::vector<double>> outputs;
     std::vector<std::string> faults;
+    std::vector<std::vector<std::string>> blockFaults;
 };
 
 inline Zm::int64_t g_RunnerNowUsec = 0;
@@ -129,7 +130,11 @@ inline CycleRun RunInInterpreter(const CycleCase& c)
         }
         g_RunnerNowUsec += kCycleUsec;
         host.cycle = k;
-        run.faults.push_back(diagram->Run(host).text);
+        const zm_fbd_intrpr::ZMFBDResult result = diagram->Run(host);
+        run.faults.push_back(result.text);
+        run.blockFaults.emplace_back();
+        for (const zm_fbd_intrpr::ZMFBDResult::BlockFault& fault : result.blockFaults)
+            run.blockFaults.back().push_back(fault.text);
         std::vector<double> values;
         for (std::size_t w = 0; w < watched; ++w)
             values.push_back(host.values[OutputRegister(w)].to_double());

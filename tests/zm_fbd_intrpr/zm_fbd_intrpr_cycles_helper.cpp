@@ -7,7 +7,8 @@
 // (Cases(), whose values are written out), or "case" for the one program standard input gives as
 // CaseText writes it. Output, for each program: a line
 // "program <number> <load result>", then a line per cycle with the watched outputs in watch order,
-// each as a hexadecimal floating-point number, so that no digit is lost.
+// each as a hexadecimal floating-point number, so that no digit is lost, each followed by a line
+// "fault <text>" for every block that failed in that cycle.
 
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_cycle_runner.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
@@ -27,10 +28,13 @@ void print(std::uint32_t n, const zm_fs_cycle_test::CycleCase& c)
     std::printf("program %u %u\n", n, unsigned(run.load.code));
     if (run.load.code != 0)
         std::fprintf(stderr, "program %u is refused: %s\n", n, run.load.text.c_str());
-    for (const std::vector<double>& cycle : run.outputs) {
+    for (std::size_t k = 0; k < run.outputs.size(); ++k) {
+        const std::vector<double>& cycle = run.outputs[k];
         for (std::size_t w = 0; w < cycle.size(); ++w)
             std::printf("%s%a", w ? " " : "", cycle[w]);
         std::printf("\n");
+        for (const std::string& fault : run.blockFaults[k])
+            std::printf("fault %s\n", fault.c_str());
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // A block host whose ports answer: reads give `answer` with `status`, writes are recorded.
@@ -99,16 +101,46 @@ TEST_F(FBDPortHost, PortsAreReachedOnlyInTheRuntimesMode)
     for (const Case& c : std::vector<Case>{{1013, dtUSINT}, {1014, dtUINT}, {1015, dtUDINT}}) {
         PortHost writer(&list, c.classId);
         writer.In(1, dtUDINT, 12);
-        writer.In(2, dtLREAL, 258); // sent in the block's width
+        writer.In(2, dtLREAL, 200); // sent in the block's width
         EXPECT_EQ(writer.Run(zmwtmSimulation), 0u);
         EXPECT_TRUE(writer.writes.empty());
         EXPECT_EQ(writer.Run(zmwtmRuntime), 0u);
         ASSERT_EQ(writer.writes.size(), 1u);
         EXPECT_EQ(writer.writes[0].port, 12);
-        EXPECT_EQ(writer.writes[0].value, c.width == dtUSINT ? 2 : 258);
+        EXPECT_EQ(writer.writes[0].value, 200);
         writer.In(0, dtBOOL, 1);
         EXPECT_EQ(writer.Run(zmwtmRuntime), 0u);
         EXPECT_EQ(writer.writes.size(), 1u);
+    }
+    // A value the width cannot hold reaches no port as its low bits: the step fails and writes
+    // nothing, in the byte's width a real 258, in every width -1, an infinity and a NaN, and an
+    // address of -1. An integer keeps its low bits, as the width's getter gives them.
+    struct Beyond
+    {
+        Zm::uint32_t classId;
+        CZMDataDimension type;
+        double address, value;
+        Zm::uint32_t code;
+        double written;
+    };
+    for (const Beyond& b : std::vector<Beyond>{{1013, dtLREAL, 12, 258, 97, 0},
+                                               {1014, dtLREAL, 12, -1, 97, 0},
+                                               {1015, dtLREAL, 12, double(NAN), 97, 0},
+                                               {1015, dtREAL, 12, double(INFINITY), 97, 0},
+                                               {1014, dtLREAL, -1, 5, 97, 0},
+                                               {1013, dtUINT, 12, 258, 0, 2},
+                                               {1014, dtDINT, 12, -1, 0, 0xFFFF}}) {
+        SCOPED_TRACE(std::to_string(b.classId) + " " + std::to_string(b.value));
+        PortHost writer(&list, b.classId);
+        writer.In(1, dtLREAL, b.address);
+        writer.In(2, b.type, b.value);
+        EXPECT_EQ(writer.Run(zmwtmRuntime), b.code);
+        if (b.code != 0) {
+            EXPECT_TRUE(writer.writes.empty());
+            continue;
+        }
+        ASSERT_EQ(writer.writes.size(), 1u);
+        EXPECT_EQ(writer.writes[0].value, b.written);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -58,9 +59,20 @@ TEST_F(FBDPin, TypedReadsConvertByThePinsDimension)
     EXPECT_EQ(realPin.GetValueFromEntryAsInt(integer), kEntryDone);
     EXPECT_EQ(integer, -2);
     unsigned int dword = 0;
-    realPin.SetConstant(scalar(dtREAL, -1.0), true);
+    realPin.SetConstant(scalar(dtREAL, 7.9), true);
     EXPECT_EQ(realPin.GetValueFromEntryAsDWord(dword), kEntryDone);
-    EXPECT_EQ(dword, 0xFFFFFFFFu);
+    EXPECT_EQ(dword, 7u);
+    // A real the integer cannot hold has no low bits to keep, as an integer has: the read says so
+    // and gives the last value the pin held, never 4294967295 for -1 or 0 for a NaN.
+    for (const double beyond : {-1.0, 5e9, -3e9, double(NAN), double(INFINITY)}) {
+        realPin.SetConstant(scalar(dtREAL, beyond), true);
+        EXPECT_EQ(realPin.GetValueFromEntryAsDWord(dword), kEntryBeyondType) << beyond;
+        EXPECT_EQ(dword, 7u) << beyond;
+        if (beyond == -1.0)
+            continue;
+        EXPECT_EQ(realPin.GetValueFromEntryAsInt(integer), kEntryBeyondType) << beyond;
+        EXPECT_EQ(integer, 7) << beyond;
+    }
 
     CZMEntry& boolPin = block.add(tdIN, dtBOOL);
     boolPin.SetConstant(scalar(dtBOOL, 1), true);

@@ -8,6 +8,7 @@
 // value reaches the valves. Beside it, ST programs run each cycle by the real compiler and
 // interpreter between the same devices, one of them with outputs its registers cannot hold.
 
+#include "core/base/zm_core_operator_log.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -127,47 +129,68 @@ protected:
         return v;
     }
 
+    // An FBD program run on call by the real interpreter, with the id given; its variables,
+    // registers and blocks take the ids after it.
+    ZMCoreProgramFBDElement* addFbdProgram(long id, const char* name)
+    {
+        auto* fbd = new ZMCoreProgramFBDElement(nullptr, ZMElementType::Program_FBD, id,
+                                                QString::fromLatin1(name));
+        programs.append(QSharedPointer<ZMCoreBaseElement>(fbd));
+        fbd->m_hModuleDll = plugins.Open("libzm_fbd_intrpr.so");
+        fbd->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
+        return fbd;
+    }
+    static ZMCoreProgramFBDElement_Variable*
+    addFbdVariable(ZMCoreProgramFBDElement* fbd, long& id, const char* name, CZMDirection direction)
+    {
+        auto* v = addChild(
+            fbd, new ZMCoreProgramFBDElement_Variable(fbd, ZMElementType::Program_FBD_Variable,
+                                                      ++id, QString::fromLatin1(name)));
+        v->GetSettings().setVariableName(QString::fromLatin1(name));
+        v->GetSettings().setDirection(direction);
+        v->GetSettings().setDimension(dtLREAL);
+        return v;
+    }
+    static void addFbdRegister(ZMCoreProgramFBDElement* fbd, long& id, const char* name,
+                               CZMDirection direction)
+    {
+        addChild(fbd, new ZMCoreProgramFBD_Element_Register(fbd, ZMElementType::Register, ++id,
+                                                            QString()))
+            ->m_Settings = zm_fbd_test::Register(name, direction);
+    }
+    static void addFbdBlock(ZMCoreProgramFBDElement* fbd, long& id, const char* title,
+                            Zm::uint32_t classId, std::vector<Zm::CZMEntrySettings> inputs,
+                            Zm::CZMEntrySettings output)
+    {
+        auto* b = addChild(
+            fbd, new ZMCoreProgramFBD_Element_FBD(fbd, ZMElementType::FBD, ++id, QString()));
+        b->SetFBDSettings(
+            zm_fbd_test::Block(title, classId, unsigned(inputs.size()), 1, "Embedded"));
+        for (const auto& pin : inputs)
+            b->SetEntryInSettings(pin);
+        b->SetEntryOutSettings(output);
+    }
+
     // y := g ? (the sum of x in the cycles g was 1) : 100. The sum reads its own output of the
     // cycle before; the IF FALSE writes the second register of "y". z := x while g is 1; a run
     // with g 0 does not write it.
     void buildProgram()
     {
-        program = new ZMCoreProgramFBDElement(nullptr, ZMElementType::Program_FBD, kProgram,
-                                              QStringLiteral("Dosing"));
-        programs.append(QSharedPointer<ZMCoreBaseElement>(program));
-        program->m_hModuleDll = plugins.Open("libzm_fbd_intrpr.so");
-        program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
+        program = addFbdProgram(kProgram, "Dosing");
         long id = kProgram;
-        const auto programVariable = [&](const char* name, CZMDirection direction) {
-            auto* v = addChild(program, new ZMCoreProgramFBDElement_Variable(
-                                            program, ZMElementType::Program_FBD_Variable, ++id,
-                                            QString::fromLatin1(name)));
-            v->GetSettings().setVariableName(QString::fromLatin1(name));
-            v->GetSettings().setDirection(direction);
-            v->GetSettings().setDimension(dtLREAL);
-            return v;
-        };
-        x = programVariable("x", tdIN);
-        g = programVariable("g", tdIN);
-        y = programVariable("y", tdOUT);
-        z = programVariable("z", tdOUT);
+        x = addFbdVariable(program, id, "x", tdIN);
+        g = addFbdVariable(program, id, "g", tdIN);
+        y = addFbdVariable(program, id, "y", tdOUT);
+        z = addFbdVariable(program, id, "z", tdOUT);
         id = kProgram + 100;
         for (const auto& [name, direction] :
              {std::pair{"x", tdIN}, std::pair{"g", tdIN}, std::pair{"y", tdOUT},
               std::pair{"y", tdOUT}, std::pair{"z", tdOUT}})
-            addChild(program, new ZMCoreProgramFBD_Element_Register(
-                                  program, ZMElementType::Register, ++id, QString()))
-                ->m_Settings = zm_fbd_test::Register(name, direction);
+            addFbdRegister(program, id, name, direction);
         const auto block = [&](const char* title, Zm::uint32_t classId,
                                std::vector<Zm::CZMEntrySettings> inputs,
                                Zm::CZMEntrySettings output) {
-            auto* b = addChild(program, new ZMCoreProgramFBD_Element_FBD(
-                                            program, ZMElementType::FBD, ++id, QString()));
-            b->SetFBDSettings(
-                zm_fbd_test::Block(title, classId, unsigned(inputs.size()), 1, "Embedded"));
-            for (const auto& pin : inputs)
-                b->SetEntryInSettings(pin);
-            b->SetEntryOutSettings(output);
+            addFbdBlock(program, id, title, classId, std::move(inputs), std::move(output));
         };
         using zm_fbd_test::Pin;
         const Zm::CZMEntrySettings enabled = Pin(tdIN, LT::Constant, 0, 0, 0, dtBOOL);
@@ -521,6 +544,77 @@ TEST_F(FbdProgramBetweenDevices, AnStOutputItsRegisterCannotHoldIsToldAndNeverSe
         SCOPED_TRACE(row.output);
         EXPECT_TRUE(cycleUntil([&] { return device(row) == row.sent; })) << device(row);
     }
+}
+
+// An FBD program masks the operator's setting to 16 bits ("A&B" with 0xFFFF) into the valves'
+// register 2. A setting the block's 16-bit input cannot hold (70000, -1, a NaN) is no number of
+// it: the run fails, told once each time with the block, the code and what to look at; the
+// output keeps the last mask, unreliable, and nothing reaches the valves, where its low bits went
+// out as another number (4464, 65535, 0). Each setting it can hold goes out as it is.
+TEST_F(FbdProgramBetweenDevices, AnOperatorsValueABlocksPinCannotHoldIsNeverSentAsAnother)
+{
+    // The program runs on this thread, on call.
+    std::vector<QString> told;
+    zm_core::SetOperatorLog([&told](const QString& category, const QString& text, const QString&) {
+        if (category == QLatin1String("malfunction"))
+            told.push_back(text);
+    });
+    const std::shared_ptr<void> unhook(nullptr, [](void*) { zm_core::SetOperatorLog({}); });
+    ZMCoreVariableElement* setting = variable(kProgram + 500, "Setting");
+    long id = kProgram + 501;
+    ZMCoreProgramFBDElement* masking = addFbdProgram(id, "Masking");
+    auto* m = addFbdVariable(masking, id, "m", tdIN);
+    auto* v = addFbdVariable(masking, id, "v", tdOUT);
+    addFbdRegister(masking, id, "m", tdIN);
+    addFbdRegister(masking, id, "v", tdOUT);
+    using zm_fbd_test::Pin;
+    addFbdBlock(masking, id, "A&B", 102,
+                {Pin(tdIN, LT::Constant, 0, 0, 0, dtBOOL), Pin(tdIN, LT::RegisterIn, 0),
+                 Pin(tdIN, LT::Constant, 0, 0, 0xFFFF), Pin(tdIN, LT::Constant, 0, 0, 16)},
+                Pin(tdOUT, LT::RegisterOut, 1));
+    link(setting->GetID(), m);
+    auto* mask = addHolding(valvesDriver, ++id, "Mask", 1);
+    mask->GetSettings().setRegisterAddress(2);
+    link(v->GetID(), mask);
+
+    start();
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(kLevel) && valueOf(level) == 5; }));
+    const QString failed =
+        QStringLiteral("program \"Masking\": block 1 \"A&B\" failed with code 97: an input holds "
+                       "a number its pin's integer type cannot hold");
+    const struct
+    {
+        double setting;
+        bool held; // by the 16-bit input
+    } rows[] = {{7, true}, {70000, false},        {8, true},    {-1, false},
+                {9, true}, {std::nan(""), false}, {65535, true}};
+    double last = 0;
+    std::size_t failures = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.setting);
+        setting->setData(CZMData(dtLREAL, zmdtValue, row.setting), true, true, true);
+        fullCycle();
+        masking->DoExecuteProgram(nullptr);
+        fullCycle();
+        if (row.held) {
+            last = row.setting;
+            EXPECT_EQ(valueOf(v), last);
+            EXPECT_FALSE(v->valueUnreliable());
+            EXPECT_TRUE(cycleUntil([&] { return valves->holding(2) == last; }));
+            continue;
+        }
+        ++failures;
+        EXPECT_EQ(valueOf(v), last) << "the block works on the last setting it could read";
+        EXPECT_TRUE(v->valueUnreliable());
+        EXPECT_TRUE(unreliable(mask->GetID()));
+        keepPolling();
+        EXPECT_EQ(valves->holding(2), last);
+        EXPECT_EQ(std::count_if(told.begin(), told.end(),
+                                [&](const QString& text) { return text.contains(failed); }),
+                  long(failures))
+            << QStringList(QList<QString>(told.begin(), told.end())).join('\n').toStdString();
+    }
+    EXPECT_EQ(sent(2), (std::vector<double>{7, 8, 9, 65535}));
 }
 
 } // namespace

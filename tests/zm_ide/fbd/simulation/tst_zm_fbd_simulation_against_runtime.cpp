@@ -15,6 +15,8 @@
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
 
+#include "fbd/model/qzm_fs_program_cycle.h"
+
 #include <QProcess>
 
 #include <cmath>
@@ -38,11 +40,13 @@ bool same(double a, double b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-// What the runtime gave for one program: its load result and the outputs of each cycle.
+// What the runtime gave for one program: its load result, the outputs of each cycle and the
+// texts of the blocks that failed in it.
 struct RuntimeRun
 {
     unsigned load = 0;
     std::vector<std::vector<double>> outputs;
+    std::vector<std::vector<std::string>> faults;
 };
 
 // The helper's runs of the programs its arguments name; empty with a failure when it did not
@@ -64,11 +68,14 @@ std::vector<RuntimeRun> runtimeRuns(const QStringList& arguments, const std::str
         if (line.startsWith("program ") && words.size() == 3) {
             runs.emplace_back();
             runs.back().load = words[2].toUInt();
+        } else if (line.startsWith("fault ") && !runs.empty() && !runs.back().faults.empty()) {
+            runs.back().faults.back().push_back(line.mid(6).toStdString());
         } else if (!line.isEmpty() && !runs.empty()) {
             std::vector<double> values;
             for (const QByteArray& word : words)
                 values.push_back(std::strtod(word.constData(), nullptr));
             runs.back().outputs.push_back(std::move(values));
+            runs.back().faults.emplace_back();
         }
     }
     return runs;
@@ -369,6 +376,151 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         EXPECT_GT(readBothWays, 0);
         EXPECT_GT(restarted, 0);
     }
+}
+
+// Blocks of every family whose input is a variable at the ends of its pin's type and beyond:
+// each row one block, its tested input linked to a variable of its own that holds the row's
+// good value, then its edge value, then the good value again. Both paths give every output
+// alike in every cycle and fail the same blocks in the same cycles. A real that the integer a
+// block reads cannot hold (not a number, an infinity, beyond the range) fails the block's step
+// with code 97, in the edge cycle only, and the block works on the last value its pin held,
+// where the pin's conversion kept the real's low bits, another number (a delay of NaN ms ended
+// at once, one of 2^32 + 2 ms after 2 ms; a sawtooth's 257 was 1, a word's -1 every bit). What
+// the blocks' own rules state stays: an integer into a narrower pin keeps its low bits, a number
+// is true when it is not 0 (a NaN too), a comparison with a NaN is false, a selector of NaN is
+// out of range, a sum beyond an INT output is the host's conversion, a delay of the largest
+// UDINT never ends and a sawtooth at its maximum starts again from 0.
+class PinEndsAgainstRuntime : public CycleSimulation
+{
+};
+
+TEST_F(PinEndsAgainstRuntime, BlocksAtTheEndsOfTheirPinsTypesGiveTheSameOnBothPaths)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    struct Row
+    {
+        CycleBlock block; // its tested input reads register 0, renumbered to the row's
+        CZMDataDimension type;
+        double good, edge;
+        long output;   // the output the row looks at
+        double atEdge; // its value after the edge cycle
+        bool refused;  // the edge value fails the step with code 97
+    };
+    const CyclePin x = Input(0);
+    const auto udint = [](double v) { return Const(v, dtUDINT); };
+    const Row rows[] = {
+        // Delays: "T" is read as a UDINT; the delay starts in the first cycle.
+        {{"tOn NaN", 709, {Const(0), Const(1), x}, 2}, dtLREAL, 1e6, nan, 0, 0, true},
+        {{"tOn 2^32+2", 709, {Const(0), Const(1), x}, 2}, dtLREAL, 1e6, 4294967298.0, 0, 0, true},
+        {{"tOn -1", 709, {Const(0), Const(1), x}, 2}, dtLREAL, 1e6, -1, 1, 5, true},
+        {{"tOn inf", 709, {Const(0), Const(1), x}, 2}, dtLREAL, 1e6, inf, 1, 5, true},
+        {{"tOn 2", 709, {Const(0), Const(1), x}, 2}, dtLREAL, 1e6, 2, 0, 1, false},
+        {{"tOn max", 709, {Const(0), Const(1), x}, 2},
+         dtUDINT,
+         4294967295.0,
+         4294967295.0,
+         0,
+         0,
+         false},
+        {{"tOn sec 1e10", 714, {Const(0), Const(1), x}, 2}, dtLREAL, 1e3, 1e10, 1, 0, true},
+        // Sawtooths of 8 and 16 bits: "PV" is read in the width.
+        {{"PILA 257", 804, {Const(0), x, Const(8)}, 1}, dtLREAL, 255, 257, 0, 2, true},
+        {{"PILA16 -1", 804, {Const(0), x, Const(16)}, 1}, dtLREAL, 100, -1, 0, 2, true},
+        {{"PILA at max", 804, {Const(0), x, Const(8)}, 1}, dtUSINT, 1, 1, 0, 0, false},
+        {{"PILA INT 257", 804, {Const(0), x, Const(8)}, 1}, dtINT, 255, 257, 0, 0, false},
+        // Bit blocks of 16 bits.
+        {{"A&B -1", 102, {Const(0), x, Const(0xFFFF), Const(16)}, 1},
+         dtLREAL,
+         0x0F0F,
+         -1,
+         0,
+         0x0F0F,
+         true},
+        {{"A&B 70000", 102, {Const(0), x, Const(0xFFFF), Const(16)}, 1},
+         dtLREAL,
+         0x0F0F,
+         70000,
+         0,
+         0x0F0F,
+         true},
+        {{"A&B INT -1", 102, {Const(0), x, Const(0xFFFF), Const(16)}, 1},
+         dtINT,
+         0x0F0F,
+         -1,
+         0,
+         0xFFFF,
+         false},
+        {{"WHL 256", 111, {Const(0), x, Const(0)}, 1}, dtLREAL, 5, 256, 0, 5, true},
+        {{"WHL 0.5", 111, {Const(0), x, Const(0)}, 1}, dtLREAL, 5, 0.5, 0, 0, false},
+        {{"WHL INT 300", 111, {Const(0), x, Const(0)}, 1}, dtINT, 5, 300, 0, 44, false},
+        {{"HLD NaN", 114, {Const(0), x}, 2}, dtLREAL, 0x00020001, nan, 1, 2, true},
+        // Arithmetic, comparison, choice and logic read doubles.
+        {{"A+B INT", 201, {Const(0), x, Const(30000, dtINT)}, 1}, dtINT, 1, 30000, 0, -5536, false},
+        {{"A+B NaN", 201, {Const(0), x, Const(30000, dtINT)}, 1}, dtLREAL, 1, nan, 0, nan, false},
+        {{"A*B inf", 204, {Const(0), x, udint(2)}, 1}, dtLREAL, 1, -inf, 0, -inf, false},
+        {{"== NaN", 501, {Const(0), x, Const(1)}, 1}, dtLREAL, 1, nan, 0, 0, false},
+        {{"SEL2 NaN", 601, {Const(0), x, Const(5), Const(7)}, 2}, dtLREAL, 0, nan, 0, 1, false},
+        {{"!X 0.5", 2, {Const(0), x}, 1}, dtLREAL, 0, 0.5, 0, 0, false},
+        {{"!X NaN", 2, {Const(0), x}, 1}, dtLREAL, 0, nan, 0, 0, false},
+    };
+    CycleCase c{"blocks at the ends of their pins' types", {}, -1, -1, {}, nullptr};
+    std::vector<std::size_t> at; // each row's output in watch order
+    for (const Row& row : rows) {
+        const long r = long(c.blocks.size());
+        CycleBlock block = row.block;
+        for (CyclePin& p : block.inputs)
+            if (p.link == CZMLinkType::RegisterIn)
+                p.block = r;
+        c.blocks.push_back(block);
+        c.inputs.push_back({row.good, row.edge, row.good});
+        c.inputTypes.push_back(row.type);
+        for (long k = 0; k < long(block.outputs); ++k) {
+            if (k == row.output)
+                at.push_back(Watched(c).size() - (c.block < 0 ? 1 : 0));
+            if (c.block < 0) {
+                c.block = r;
+                c.output = k;
+            } else {
+                c.alsoWatched.push_back({r, k});
+            }
+        }
+    }
+    c.cycles.assign(3, 0);
+
+    openCase(c);
+    const Run simulated = runOnce(c, true);
+    ASSERT_TRUE(simulated.ended);
+    const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(c));
+    ASSERT_EQ(runtime.size(), 1u);
+    EXPECT_EQ(disagreement(c, simulated.outputs, runtime[0]), "") << Describe(c);
+    ASSERT_EQ(simulated.outputs.size(), 3u);
+    ASSERT_EQ(runtime[0].faults.size(), 3u);
+    EXPECT_TRUE(runtime[0].faults[0].empty()) << runtime[0].faults[0].front();
+    EXPECT_TRUE(runtime[0].faults[2].empty()) << runtime[0].faults[2].front();
+    const auto told = [](const QStringList& messages, const std::string& text) {
+        long n = 0;
+        for (const QString& m : messages)
+            n += m.contains(QString::fromStdString(text));
+        return n;
+    };
+    for (std::size_t n = 0; n < std::size(rows); ++n) {
+        const Row& row = rows[n];
+        SCOPED_TRACE(row.block.title);
+        EXPECT_TRUE(same(simulated.outputs[1][at[n]], row.atEdge))
+            << "after the edge value: " << simulated.outputs[1][at[n]] << ", not " << row.atEdge;
+        const std::string failed = zm_fs_cycle::BlockFailureText(row.block.title, long(n), 97);
+        EXPECT_EQ(told(simulated.messages, failed), row.refused ? 1 : 0)
+            << simulated.messages.join('\n').toStdString();
+        const std::vector<std::string>& edge = runtime[0].faults[1];
+        EXPECT_EQ(std::count(edge.begin(), edge.end(), failed), row.refused ? 1 : 0);
+    }
+    // No other block failed.
+    std::size_t refused = 0;
+    for (const Row& row : rows)
+        refused += row.refused;
+    EXPECT_EQ(runtime[0].faults[1].size(), refused);
+    EXPECT_EQ(simulated.messages.size(), refused) << simulated.messages.join('\n').toStdString();
 }
 
 // The fire-alarm blocks as an engineer tries them before the devices are there: a detector and a
