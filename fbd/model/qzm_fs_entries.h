@@ -14,7 +14,8 @@
 // operation with a dimension other than USINT, 97 a typed read met a real that the pin's integer
 // type or the integer asked for cannot hold (not a number, an infinity, beyond the range): the
 // pin keeps, and the read gives, the last value it could hold, where wrapping would make the
-// real another number.
+// real another number; or a write met a register (a program variable) whose integer type
+// cannot hold the value, which the register does not take. Either is told to the owner too.
 //
 // Ownership: the block owns its pins; the far ends are not owned. Thread: the FBD debug thread
 // runs blocks while the GUI thread draws and edits; one readers-writer lock per pin guards its
@@ -61,6 +62,9 @@ public:
     virtual ZMLinkPoints GetCLinkPoint(const QString& view, CZMEntriesList* list, long n) = 0;
     // The owner as the host interface its pins hand out; null for an owner that is none.
     virtual IZMFBD* GetHostFBD() { return nullptr; }
+    // A pin of the owner met a number a type could not hold (kEntryBeyondType), also in a
+    // write whose status the block does not look at.
+    virtual void NoteBeyondType() {}
 
 protected:
     ~IZMFBDEntryOwner() = default;
@@ -311,7 +315,8 @@ private:
     // False, the current value kept, when a converting refresh meets a real the pin's integer
     // type cannot hold.
     bool refresh(Take take, bool checkScalar);
-    void pushCurrent(CZMDataType expected, CZMDataDimension dimension);
+    // kEntryBeyondType, nothing stored, when the register's integer type cannot hold the value.
+    Zm::uint32_t pushCurrent(CZMDataType expected, CZMDataDimension dimension);
     Zm::uint32_t _SetDoubleArrayToEntryByDimension(const double* values, unsigned count,
                                                    CZMDataDimension dimension, bool force);
     // The far pin's side of a push, under the far pin's lock.

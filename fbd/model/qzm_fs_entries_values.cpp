@@ -244,32 +244,39 @@ void CZMEntry::takePushed(const CZMData& value, CZMDataDimension dimension)
     m_Record.value.dimension = dimension;
 }
 
-void CZMEntry::pushCurrent(CZMDataType expected, CZMDataDimension dimension)
+Zm::uint32_t CZMEntry::pushCurrent(CZMDataType expected, CZMDataDimension dimension)
 {
     const CZMLinkType type = m_Record.EntryLinkType;
     if (IsBlockLinkType(type)) {
         CZMEntry* pin = farPin();
         if (pin->IsOff())
-            return;
+            return kEntryDone;
         ZM_ASSERT(pin->GetEntryDataType() == expected);
         if (!pin->IsDisabled())
             pin->takePushed(m_Data, dimension);
     } else if (IsRegisterLinkType(type)) {
         CZMRegister* reg = farRegister();
         if (reg->IsOff())
-            return;
+            return kEntryDone;
         ZM_ASSERT(reg->GetRegisterDataType() == expected);
         if (reg->IsDisabled())
-            return;
+            return kEntryDone;
+        // The variable would take the value's low bits, another number, which a device or a
+        // screen would get as current: it keeps its value and is not written.
+        if (expected == zmdtValue && !zm_fs::DimensionHolds(reg->GetRegisterDimension(), m_Data)) {
+            m_pOwner->NoteBeyondType();
+            return kEntryBeyondType;
+        }
         reg->SetWrittenInStep(true);
         CZMData held;
         reg->GetSafeRegisterData(held);
         // An unchanged output leaves its register unmarked.
         if (held.isEqualByValue(m_Data))
-            return;
+            return kEntryDone;
         reg->SetRegisterDataByDimension(m_Data, expected);
         reg->SetRegisterDataChanged(true);
     }
+    return kEntryDone;
 }
 
 CZMEntry& CZMEntry::Update()
@@ -299,7 +306,10 @@ template <class T> Zm::uint32_t CZMEntry::getValue(T& out)
     if constexpr (std::is_same_v<T, bool>)
         if (m_Record.IsFlag(FlagInverted))
             out = !out;
-    return held ? kEntryDone : kEntryBeyondType;
+    if (held)
+        return kEntryDone;
+    m_pOwner->NoteBeyondType();
+    return kEntryBeyondType;
 }
 
 // clang-format off
@@ -333,8 +343,7 @@ template <class T> Zm::uint32_t CZMEntry::setValue(T value, CZMDataDimension dim
         SetCZMData(m_Data, value, dimension);
         SetCZMData(m_Record.value, value, dimension);
     }
-    pushCurrent(zmdtValue, m_Record.value.dimension); // in debug mode the forced value
-    return kEntryDone;
+    return pushCurrent(zmdtValue, m_Record.value.dimension); // in debug mode the forced value
 }
 
 // clang-format off
@@ -366,9 +375,7 @@ Zm::uint32_t CZMEntry::SetDoubleValueToEntryByDimension(double value, CZMDataDim
     fresh.init_from_double(value);
     m_Record.value = fresh;
     m_Data = std::move(fresh);
-    if (!constant)
-        pushCurrent(zmdtValue, m_Record.value.dimension);
-    return kEntryDone;
+    return constant ? kEntryDone : pushCurrent(zmdtValue, m_Record.value.dimension);
 }
 
 void CZMEntry::SetData(const CZMData& value)

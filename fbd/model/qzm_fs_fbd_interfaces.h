@@ -48,7 +48,8 @@ enum : Zm::uint32_t
     kFBDWrongDimension = 94,
     kFBDListBusy = 95, // a simulation step holds the block list
     // A typed read met a real that the integer it reads cannot hold (not a number, an infinity,
-    // beyond the range): the pin gives its last value, and the block's step fails.
+    // beyond the range): the pin gives its last value; or a write met a variable whose integer
+    // type cannot hold the value, which the variable does not take. The block's step fails.
     kFBDBeyondPinType = 97
 };
 

@@ -321,10 +321,17 @@ Zm::uint32_t CZMFBD::Stop(IZMFBD& host)
     return m_pExecuteFBD ? m_pExecuteFBD->Stop(host) : 0;
 }
 
+// A number a pin's type could not hold fails the step even where the block does not look at the
+// status (a write's, or a library's read), so the station never takes its outputs as current.
 Zm::uint32_t CZMFBD::Execute(IZMFBD& host, CZMWorkingThreadMode mode, Zm::uint32_t& flags,
                              QVariant* value)
 {
-    return m_pExecuteFBD ? m_pExecuteFBD->Execute(host, mode, flags, value) : 0;
+    if (!m_pExecuteFBD)
+        return 0;
+    m_bBeyondType = false;
+    const Zm::uint32_t code = m_pExecuteFBD->Execute(host, mode, flags, value);
+    return m_bBeyondType.exchange(false) && code == kFBDDone ? Zm::uint32_t(kFBDBeyondPinType)
+                                                             : code;
 }
 
 Zm::uint32_t CZMFBD::Reset(IZMFBD& host, CZMWorkingThreadMode mode, bool execute,

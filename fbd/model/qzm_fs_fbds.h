@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <shared_mutex>
@@ -166,6 +167,7 @@ public:
     CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) override;
     ZMLinkPoints GetCLinkPoint(const QString& view, CZMEntriesList* list, long n) override;
     IZMFBD* GetHostFBD() override { return this; }
+    void NoteBeyondType() override { m_bBeyondType = true; }
 
     // --- Record.
     void GetFBDSettings(Zm::CZMFBDSettings& out) const override { getSettings(out); }
@@ -505,6 +507,8 @@ private:
     bool m_bDisabled = false;
     bool m_bDisabledByCondition = false;
     bool m_bDisabledByLink = false;
+    // A pin met a number a type could not hold in the Execute running now (NoteBeyondType).
+    std::atomic<bool> m_bBeyondType{false};
     CZMEntriesList* m_pEntriesIn;
     CZMEntriesList* m_pEntriesOut;
     mutable std::shared_mutex m_PinsLock;

@@ -14,9 +14,10 @@ std::string BlockFailureText(const std::string& title, long block, Zm::uint32_t 
                 "the block shows no state from it and its outputs keep the last one; see what "
                 "feeds that input";
     if (code == kFBDBeyondPinType)
-        text += ": an input holds a number its pin's integer type cannot hold (not a number, an "
-                "infinity, or beyond the type's range), so the block worked on that input's last "
-                "value; see what feeds the block's inputs";
+        text += ": a number met an integer type that cannot hold it (not a number, an infinity, "
+                "or beyond the type's range): an input's, so the block worked on that input's "
+                "last value, or an output's variable, which kept its value; see what feeds the "
+                "block and the types of the variables its outputs write";
     return text;
 }
 

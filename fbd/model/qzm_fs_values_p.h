@@ -93,4 +93,48 @@ inline bool DimensionHoldsReal(CZMDataDimension dimension, double x)
     }
 }
 
+// Whether an integer dimension (SINT to ULINT) holds the scalar's number: a real as above, an
+// integer within the range. Every number fits BIT, BOOL, REAL and LREAL.
+inline bool DimensionHolds(CZMDataDimension dimension, const CZMData& value)
+{
+    if (value.dimension == dtREAL || value.dimension == dtLREAL)
+        return DimensionHoldsReal(dimension, value.to_double());
+    if (!isNumericDimension(value.dimension))
+        return true;
+    Zm::int64_t lo = 0;
+    Zm::uint64_t hi = 0;
+    switch (dimension) {
+    case dtSINT:
+        lo = -128, hi = 127;
+        break;
+    case dtUSINT:
+        hi = 255;
+        break;
+    case dtINT:
+        lo = -32768, hi = 32767;
+        break;
+    case dtUINT:
+        hi = 65535;
+        break;
+    case dtDINT:
+        lo = std::numeric_limits<Zm::int32_t>::min(), hi = std::numeric_limits<Zm::int32_t>::max();
+        break;
+    case dtUDINT:
+        hi = std::numeric_limits<Zm::uint32_t>::max();
+        break;
+    case dtLINT:
+        lo = std::numeric_limits<Zm::int64_t>::min(), hi = std::numeric_limits<Zm::int64_t>::max();
+        break;
+    case dtULINT:
+        hi = std::numeric_limits<Zm::uint64_t>::max();
+        break;
+    default:
+        return true;
+    }
+    if (value.dimension == dtULINT)
+        return value.to_ulonglong() <= hi;
+    const Zm::int64_t n = value.to_int64();
+    return n >= lo && (n < 0 || Zm::uint64_t(n) <= hi);
+}
+
 } // namespace zm_fs

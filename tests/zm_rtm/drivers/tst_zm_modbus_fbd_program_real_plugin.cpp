@@ -580,8 +580,8 @@ TEST_F(FbdProgramBetweenDevices, AnOperatorsValueABlocksPinCannotHoldIsNeverSent
     start();
     ASSERT_TRUE(cycleUntil([&] { return !unreliable(kLevel) && valueOf(level) == 5; }));
     const QString failed =
-        QStringLiteral("program \"Masking\": block 1 \"A&B\" failed with code 97: an input holds "
-                       "a number its pin's integer type cannot hold");
+        QStringLiteral("program \"Masking\": block 1 \"A&B\" failed with code 97: a number met an "
+                       "integer type that cannot hold it");
     const struct
     {
         double setting;

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 using namespace zm_fbd_test;
@@ -389,7 +390,9 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
 // the blocks' own rules state stays: an integer into a narrower pin keeps its low bits, a number
 // is true when it is not 0 (a NaN too), a comparison with a NaN is false, a selector of NaN is
 // out of range, a sum beyond an INT output is the host's conversion, a delay of the largest
-// UDINT never ends and a sawtooth at its maximum starts again from 0.
+// UDINT never ends and a sawtooth at its maximum starts again from 0. An output into a variable
+// whose integer type cannot hold the number fails the step with 97 too and the variable keeps its
+// value, where it took the number's low bits.
 class PinEndsAgainstRuntime : public CycleSimulation
 {
 };
@@ -406,6 +409,8 @@ TEST_F(PinEndsAgainstRuntime, BlocksAtTheEndsOfTheirPinsTypesGiveTheSameOnBothPa
         long output;   // the output the row looks at
         double atEdge; // its value after the edge cycle
         bool refused;  // the edge value fails the step with code 97
+        // The type of the variables the block's outputs write.
+        CZMDataDimension into = dtLREAL;
     };
     const CyclePin x = Input(0);
     const auto udint = [](double v) { return Const(v, dtUDINT); };
@@ -463,6 +468,20 @@ TEST_F(PinEndsAgainstRuntime, BlocksAtTheEndsOfTheirPinsTypesGiveTheSameOnBothPa
         {{"SEL2 NaN", 601, {Const(0), x, Const(5), Const(7)}, 2}, dtLREAL, 0, nan, 0, 1, false},
         {{"!X 0.5", 2, {Const(0), x}, 1}, dtLREAL, 0, 0.5, 0, 0, false},
         {{"!X NaN", 2, {Const(0), x}, 1}, dtLREAL, 0, nan, 0, 0, false},
+        // Outputs into variables of narrower types: one that cannot hold the number keeps its
+        // value; a REAL takes the float range's end, as its conversion states.
+        {{"A+B into INT", 201, {Const(0), x, Const(0)}, 1}, dtLREAL, 5, 70000, 0, 5, true, dtINT},
+        {{"A+B into DINT", 201, {Const(0), x, Const(0)}, 1}, dtLREAL, 5, nan, 0, 5, true, dtDINT},
+        {{"A+B into UDINT", 201, {Const(0), x, Const(0)}, 1}, dtLREAL, 5, -1, 0, 5, true, dtUDINT},
+        {{"WHL into SINT", 111, {Const(0), x, Const(0)}, 1}, dtLREAL, 5, 200, 0, 5, true, dtSINT},
+        {{"A+B into REAL", 201, {Const(0), x, Const(0)}, 1},
+         dtLREAL,
+         5,
+         1e39,
+         0,
+         double(std::numeric_limits<float>::max()),
+         false,
+         dtREAL},
     };
     CycleCase c{"blocks at the ends of their pins' types", {}, -1, -1, {}, nullptr};
     std::vector<std::size_t> at; // each row's output in watch order
@@ -476,6 +495,7 @@ TEST_F(PinEndsAgainstRuntime, BlocksAtTheEndsOfTheirPinsTypesGiveTheSameOnBothPa
         c.inputs.push_back({row.good, row.edge, row.good});
         c.inputTypes.push_back(row.type);
         for (long k = 0; k < long(block.outputs); ++k) {
+            c.watchedTypes.push_back(row.into);
             if (k == row.output)
                 at.push_back(Watched(c).size() - (c.block < 0 ? 1 : 0));
             if (c.block < 0) {
