@@ -67,74 +67,55 @@ template <class I> bool HoldsTruncated(double x)
            t < std::ldexp(1.0, std::numeric_limits<I>::digits);
 }
 
-// The same for an integer dimension (SINT to ULINT); every real fits BIT, BOOL, REAL and LREAL,
-// whose conversions are the truth of the number and the float range's clamp.
-inline bool DimensionHoldsReal(CZMDataDimension dimension, double x)
+// f called with a value of the integer type of an integer dimension (SINT to ULINT); true for any
+// other dimension: every number fits BIT, BOOL, REAL and LREAL, whose conversions are the truth of
+// the number and the float range's clamp.
+template <class F> bool OfIntegerDimension(CZMDataDimension dimension, F f)
 {
     switch (dimension) {
     case dtSINT:
-        return HoldsTruncated<Zm::int8_t>(x);
+        return f(Zm::int8_t{});
     case dtUSINT:
-        return HoldsTruncated<Zm::uint8_t>(x);
+        return f(Zm::uint8_t{});
     case dtINT:
-        return HoldsTruncated<Zm::int16_t>(x);
+        return f(Zm::int16_t{});
     case dtUINT:
-        return HoldsTruncated<Zm::uint16_t>(x);
+        return f(Zm::uint16_t{});
     case dtDINT:
-        return HoldsTruncated<Zm::int32_t>(x);
+        return f(Zm::int32_t{});
     case dtUDINT:
-        return HoldsTruncated<Zm::uint32_t>(x);
+        return f(Zm::uint32_t{});
     case dtLINT:
-        return HoldsTruncated<Zm::int64_t>(x);
+        return f(Zm::int64_t{});
     case dtULINT:
-        return HoldsTruncated<Zm::uint64_t>(x);
+        return f(Zm::uint64_t{});
     default:
         return true;
     }
 }
 
-// Whether an integer dimension (SINT to ULINT) holds the scalar's number: a real as above, an
-// integer within the range. Every number fits BIT, BOOL, REAL and LREAL.
+// Whether an integer dimension holds the real truncated toward zero.
+inline bool DimensionHoldsReal(CZMDataDimension dimension, double x)
+{
+    return OfIntegerDimension(dimension, [x](auto i) { return HoldsTruncated<decltype(i)>(x); });
+}
+
+// Whether an integer dimension holds the scalar's number: a real as above, an integer within the
+// range.
 inline bool DimensionHolds(CZMDataDimension dimension, const CZMData& value)
 {
     if (value.dimension == dtREAL || value.dimension == dtLREAL)
         return DimensionHoldsReal(dimension, value.to_double());
     if (!isNumericDimension(value.dimension))
         return true;
-    Zm::int64_t lo = 0;
-    Zm::uint64_t hi = 0;
-    switch (dimension) {
-    case dtSINT:
-        lo = -128, hi = 127;
-        break;
-    case dtUSINT:
-        hi = 255;
-        break;
-    case dtINT:
-        lo = -32768, hi = 32767;
-        break;
-    case dtUINT:
-        hi = 65535;
-        break;
-    case dtDINT:
-        lo = std::numeric_limits<Zm::int32_t>::min(), hi = std::numeric_limits<Zm::int32_t>::max();
-        break;
-    case dtUDINT:
-        hi = std::numeric_limits<Zm::uint32_t>::max();
-        break;
-    case dtLINT:
-        lo = std::numeric_limits<Zm::int64_t>::min(), hi = std::numeric_limits<Zm::int64_t>::max();
-        break;
-    case dtULINT:
-        hi = std::numeric_limits<Zm::uint64_t>::max();
-        break;
-    default:
-        return true;
-    }
-    if (value.dimension == dtULINT)
-        return value.to_ulonglong() <= hi;
-    const Zm::int64_t n = value.to_int64();
-    return n >= lo && (n < 0 || Zm::uint64_t(n) <= hi);
+    return OfIntegerDimension(dimension, [&value](auto i) {
+        using I = decltype(i);
+        const auto max = Zm::uint64_t(std::numeric_limits<I>::max());
+        if (value.dimension == dtULINT)
+            return value.to_ulonglong() <= max;
+        const Zm::int64_t n = value.to_int64();
+        return n >= Zm::int64_t(std::numeric_limits<I>::min()) && (n < 0 || Zm::uint64_t(n) <= max);
+    });
 }
 
 } // namespace zm_fs
