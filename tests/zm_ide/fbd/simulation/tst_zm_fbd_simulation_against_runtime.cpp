@@ -474,6 +474,9 @@ TEST_F(PinEndsAgainstRuntime, BlocksAtTheEndsOfTheirPinsTypesGiveTheSameOnBothPa
         {{"A+B into DINT", 201, {Const(0), x, Const(0)}, 1}, dtLREAL, 5, nan, 0, 5, true, dtDINT},
         {{"A+B into UDINT", 201, {Const(0), x, Const(0)}, 1}, dtLREAL, 5, -1, 0, 5, true, dtUDINT},
         {{"WHL into SINT", 111, {Const(0), x, Const(0)}, 1}, dtLREAL, 5, 200, 0, 5, true, dtSINT},
+        // "MOVE" passes its value without looking at what the write answers.
+        {{"MOVE into INT", 1, {Const(0), x}, 1}, dtLREAL, 5, 70000, 0, 5, true, dtINT},
+        {{"MOVE DINT into USINT", 1, {Const(0), x}, 1}, dtDINT, 5, -1, 0, 5, true, dtUSINT},
         {{"A+B into REAL", 201, {Const(0), x, Const(0)}, 1},
          dtLREAL,
          5,
