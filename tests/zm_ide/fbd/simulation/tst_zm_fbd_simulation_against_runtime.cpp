@@ -19,9 +19,11 @@
 
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 using namespace zm_fbd_test;
@@ -103,6 +105,28 @@ std::string disagreement(const CycleCase& c, const std::vector<std::vector<doubl
                        std::to_string(simulated[k][w]) + ", runtime " +
                        std::to_string(runtime.outputs[k][w]);
     }
+    return {};
+}
+
+// The first block failure one path tells and the other does not, empty when both tell the same:
+// each failing block with its code, however many cycles it failed in (the simulation tells it
+// once a run, the runtime in each cycle).
+std::string faultDisagreement(const QStringList& told, const RuntimeRun& runtime)
+{
+    std::set<std::string> failed;
+    for (const std::vector<std::string>& cycle : runtime.faults)
+        failed.insert(cycle.begin(), cycle.end());
+    for (const std::string& text : failed)
+        if (std::none_of(told.begin(), told.end(), [&](const QString& message) {
+                return message.contains(QString::fromStdString(text));
+            }))
+            return "the runtime fails, the simulation does not: " + text;
+    for (const QString& message : told)
+        if (message.contains(QStringLiteral("failed with code")) &&
+            std::none_of(failed.begin(), failed.end(), [&](const std::string& text) {
+                return message.contains(QString::fromStdString(text));
+            }))
+            return "the simulation fails, the runtime does not: " + message.toStdString();
     return {};
 }
 
@@ -196,6 +220,7 @@ TEST_F(SimulationAgainstRuntime, TheTablesProgramsGiveTheirWrittenValuesOnBothPa
         const Run simulated = runCase(c);
         ASSERT_TRUE(simulated.ended);
         EXPECT_EQ(disagreement(c, simulated.outputs, runtime[n]), "");
+        EXPECT_EQ(faultDisagreement(simulated.messages, runtime[n]), "");
         ASSERT_EQ(runtime[n].outputs.size(), c.cycles.size());
         ASSERT_EQ(simulated.outputs.size(), c.cycles.size());
         for (std::size_t k = 0; k < c.cycles.size(); ++k) {
@@ -331,6 +356,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13, 24};
     int gates = 0, feedback = 0, selfLinks = 0, typed = 0, notFinite = 0, readBack = 0;
     int twoBranches = 0, bothWays = 0, readBothWays = 0, restarted = 0, disagreements = 0;
+    int failing = 0;
     for (std::uint32_t seed : seeds) {
         const std::vector<RuntimeRun> runtime =
             runtimeRuns({QString::number(seed), QString::number(programs)});
@@ -354,10 +380,14 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
             for (const std::vector<double>& values : c.inputs)
                 for (double v : values)
                     notFinite += !std::isfinite(v);
+            for (const std::vector<std::string>& cycle : runtime[n].faults)
+                failing += !cycle.empty();
             // The simulation's second run, started again after a reset, starts as the station's.
             const Run simulated = runCase(c, 2);
             ASSERT_TRUE(simulated.ended) << c.what;
-            const std::string differs = disagreement(c, simulated.outputs, runtime[n]);
+            std::string differs = disagreement(c, simulated.outputs, runtime[n]);
+            if (differs.empty())
+                differs = faultDisagreement(simulated.messages, runtime[n]);
             if (!differs.empty()) {
                 ++disagreements;
                 ADD_FAILURE() << c.what << ": " << differs << "\n" << Describe(c);
@@ -376,6 +406,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         EXPECT_GT(bothWays, 0);
         EXPECT_GT(readBothWays, 0);
         EXPECT_GT(restarted, 0);
+        EXPECT_GT(failing, 0);
     }
 }
 
@@ -517,6 +548,7 @@ TEST_F(PinEndsAgainstRuntime, BlocksAtTheEndsOfTheirPinsTypesGiveTheSameOnBothPa
     const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(c));
     ASSERT_EQ(runtime.size(), 1u);
     EXPECT_EQ(disagreement(c, simulated.outputs, runtime[0]), "") << Describe(c);
+    EXPECT_EQ(faultDisagreement(simulated.messages, runtime[0]), "");
     ASSERT_EQ(simulated.outputs.size(), 3u);
     ASSERT_EQ(runtime[0].faults.size(), 3u);
     EXPECT_TRUE(runtime[0].faults[0].empty()) << runtime[0].faults[0].front();
