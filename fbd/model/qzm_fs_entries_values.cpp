@@ -292,15 +292,24 @@ template <class T> Zm::uint32_t CZMEntry::getValue(T& out)
     std::unique_lock lock(m_Lock);
     if (m_Record.value.type == zmdtArray)
         return kEntryWrongType;
-    CZMData kept = m_Data;
+    // The scalar the pin holds before the refresh, which it keeps when the new one has no form in
+    // T; only bytes are put back, so only a scalar over a scalar.
+    const auto scalar = [this] { return m_Data.type == zmdtValue || m_Data.type == zmdtDimension; };
+    const bool keptScalar = scalar();
+    Zm::uint8_t kept[sizeof(m_Data.data.bytes)];
+    const CZMDataDimension keptDimension = m_Data.dimension;
+    std::memcpy(kept, m_Data.data.bytes, sizeof kept);
     bool held = refresh(Take::Convert, true);
     const CZMDataDimension dimension = m_Record.value.dimension;
     Stored stored = readStored(m_Data.data.bytes, dimension);
     if (held && !holdsStored<T>(stored)) {
         // The number has no form in T: the pin keeps the last value the block could read.
         held = false;
-        m_Data = std::move(kept);
-        stored = readStored(m_Data.data.bytes, dimension);
+        if (keptScalar && scalar()) {
+            m_Data.dimension = keptDimension;
+            std::memcpy(m_Data.data.bytes, kept, sizeof kept);
+            stored = readStored(m_Data.data.bytes, dimension);
+        }
     }
     out = holdsStored<T>(stored) ? convertStored<T>(stored, dimension) : T(0);
     if constexpr (std::is_same_v<T, bool>)
