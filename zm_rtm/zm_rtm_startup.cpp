@@ -35,6 +35,7 @@
 
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // Outside every namespace, as resource registration requires.
@@ -200,6 +201,32 @@ QString InstanceLockFolder(QString* reason)
     return QString();
 }
 
+QString InstanceLock::HolderOf(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    // A holder's line: "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF" (major and
+    // minor in hexadecimal); a waiter's carries "->" after the number.
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray file = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') +
+                            ':' +
+                            QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') +
+                            ':' + QByteArray::number(qulonglong(info.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) != "FLOCK" || fields.at(5) != file)
+            continue;
+        bool ok = false;
+        const qint64 pid = fields.at(4).toLongLong(&ok);
+        if (ok && pid > 0)
+            return QObject::tr(" as process %1").arg(pid);
+    }
+    return QString();
+}
+
 InstanceLock::InstanceLock(QString path, unsigned mode) : m_sPath(std::move(path)), m_uMode(mode) {}
 
 InstanceLock::~InstanceLock()
@@ -235,7 +262,9 @@ InstanceLock::Result InstanceLock::Take(QString* reason)
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) {
-        *reason = QObject::tr("another runtime runs on this machine (it holds %1)").arg(m_sPath);
+        *reason = QObject::tr("another runtime runs on this machine (it holds %1)%2: use that one, "
+                              "or stop and close it before starting another")
+                      .arg(m_sPath, HolderOf(m_sPath));
         return Result::HeldElsewhere;
     }
     *reason =

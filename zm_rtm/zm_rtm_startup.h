@@ -83,6 +83,9 @@ public:
 
     Result Take(QString* reason);
     const QString& Path() const { return m_sPath; }
+    // What names the holder of the lock file at path after "(it holds <path>)": " as process
+    // <pid>" from the kernel's list of locks, empty when that list does not show it.
+    static QString HolderOf(const QString& path);
 
 private:
     QString m_sPath;
