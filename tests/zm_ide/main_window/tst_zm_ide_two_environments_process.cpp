@@ -145,8 +145,7 @@ void TwoEnvironmentsTest::whatAnotherWroteMeanwhileIsKeptByTheOneThatWritesLast(
     open->closeWriteChannel();
     QVERIFY(open->waitForFinished(kWaitMs));
     said += open->readAllStandardOutput() + open->readAllStandardError();
-    QVERIFY2(open->exitStatus() == QProcess::NormalExit && open->exitCode() == 0,
-             said.constData());
+    QVERIFY2(open->exitStatus() == QProcess::NormalExit && open->exitCode() == 0, said.constData());
     QSettings stored(store(), QSettings::IniFormat);
     QCOMPARE(stored.value(QLatin1String(kOptionsKey)).toByteArray(), options);
     QCOMPARE(recent(), expected);
