@@ -313,7 +313,7 @@ void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent
     RunMessageBox(request);
 }
 
-StartArguments ScanArguments(const QStringList& arguments, const QString& handOverPath)
+StartArguments ScanArguments(const QStringList& arguments, const QString& handOverPath, bool take)
 {
     StartArguments result;
     for (int i = 1; i < arguments.size(); ++i) {
@@ -333,10 +333,11 @@ StartArguments ScanArguments(const QStringList& arguments, const QString& handOv
             continue;
         }
         QString reason;
-        if (zm_hand_over::Read(handOverPath, result.projectPath, &reason) ==
+        if (zm_hand_over::Read(handOverPath, result.projectPath, &reason, take) ==
             zm_hand_over::ReadResult::Refused) {
             result.handOverRefusal = handOverRefusal(handOverPath, reason);
-            writeError(QStringLiteral("zm_rtm: ") + result.handOverRefusal);
+            if (take)
+                writeError(QStringLiteral("zm_rtm: ") + result.handOverRefusal);
         }
     }
     return result;
@@ -423,15 +424,21 @@ int RunRuntime(int& argc, char** argv)
     // Made before the lock, so the bound on a stop also covers its release.
     ShutdownSignals shutdown(&leaveEventLoops);
     const QStringList arguments = QCoreApplication::arguments();
-    // Scanned first, so that a refusal can name the project the start was about.
-    const StartArguments start = ScanArguments(arguments);
-    const StartReport report{start.NamedProject(), start.Unattended() ? UnattendedBoxMs() : 0};
+    // Looked at first, so that a refusal can name the project the start was about; taken only
+    // once this start holds the lock: a start refused for another runtime (F6 pressed twice, the
+    // second start the quicker) would take the hand-over file from the start that runs, which
+    // would then run no project.
+    const StartArguments named =
+        ScanArguments(arguments, QLatin1String(zm_hand_over::kFilePath), false);
+    StartReport report{named.NamedProject(), named.Unattended() ? UnattendedBoxMs() : 0};
     auto lock = std::make_unique<InstanceLock>();
     if (CheckOneApplication(*lock, report)) {
         lock.reset();
         application.reset();
         return 1;
     }
+    const StartArguments start = ScanArguments(arguments);
+    report.project = start.NamedProject();
     ReportHandOver(start, report.unattendedBoxMs);
     std::unique_ptr<BackTrace> crashTrace;
     try {

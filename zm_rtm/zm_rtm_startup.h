@@ -114,11 +114,12 @@ void RefuseStart(const StartReport& report, const QString& reason, const QString
 void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent);
 
 // arguments[0] is the program's own path and is passed over. Every other argument that does not
-// begin with "/" makes the runtime read (and remove) the hand-over file at handOverPath; its
-// text is not used. A file refused there is told on standard error at once and kept in
-// handOverRefusal for the box.
+// begin with "/" makes the runtime read (and, when take, remove) the hand-over file at
+// handOverPath; its text is not used. A file refused there is kept in handOverRefusal for the
+// box and, when take, told on standard error at once.
 StartArguments ScanArguments(const QStringList& arguments,
-                             const QString& handOverPath = QLatin1String(zm_hand_over::kFilePath));
+                             const QString& handOverPath = QLatin1String(zm_hand_over::kFilePath),
+                             bool take = true);
 
 // Tells the operator in a box that the hand-over file was refused (start.handOverRefusal), which
 // closes itself after unattendedBoxMs when that is above 0; nothing when none was.
