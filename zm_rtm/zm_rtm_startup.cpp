@@ -172,17 +172,12 @@ bool isPrivateFolder(const QString& path, bool make, QString* reason)
     return false;
 }
 
-} // namespace
-
-QString InstanceLockFolder(QString* reason)
+// The lock's folder for a start without the session's runtime folder (a service, a changed
+// user): one in the user's own state folder, where no other user can make the name first, as
+// anyone can in the temporary folder. One per machine, for a home folder that several machines
+// share.
+QString stateLockFolder(QString* reason)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString ignored;
-    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, false, &ignored))
-        return runtime;
-    // A session without its runtime folder (a service, a changed user): one in the user's own
-    // state folder, where no other user can make the name first, as anyone can in the temporary
-    // folder. One per machine, for a home folder that several machines share.
     const std::string state = zm_folders::UserFolder(zm_folders::FolderUse::Logs);
     if (state.empty()) {
         *reason = QObject::tr("there is no runtime folder (XDG_RUNTIME_DIR) and no home folder "
@@ -199,6 +194,17 @@ QString InstanceLockFolder(QString* reason)
                           "name, or set XDG_RUNTIME_DIR to a folder of this user's own)")
                   .arg(own, why);
     return QString();
+}
+
+} // namespace
+
+QString InstanceLockFolder(QString* reason)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString ignored;
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, false, &ignored))
+        return runtime;
+    return stateLockFolder(reason);
 }
 
 QString InstanceLock::HolderOf(const QString& path)
@@ -239,12 +245,39 @@ InstanceLock::Result InstanceLock::Take(QString* reason)
 {
     if (m_iFd >= 0)
         return Result::Taken;
-    if (m_sPath.isEmpty()) {
-        const QString folder = InstanceLockFolder(reason);
-        if (folder.isEmpty())
-            return Result::Unusable;
-        m_sPath = QDir(folder).filePath(QLatin1String(kInstanceLockName));
-    }
+    if (!m_sPath.isEmpty())
+        return takeFile(reason);
+    const QString folder = InstanceLockFolder(reason);
+    if (folder.isEmpty())
+        return Result::Unusable;
+    m_sPath = QDir(folder).filePath(QLatin1String(kInstanceLockName));
+    const Result result = takeFile(reason);
+    if (result != Result::Taken)
+        return result;
+    // A start of the same user without the session's runtime folder (a service, a timer, a
+    // changed user) keeps its lock in the state folder: a start with one holds that lock too, so
+    // that the two keep each other out. A state folder that cannot be used refuses nothing here.
+    QString ignored;
+    const QString state = stateLockFolder(&ignored);
+    if (state.isEmpty() || state == folder)
+        return result;
+    m_pSessionless = std::make_unique<InstanceLock>(
+        QDir(state).filePath(QLatin1String(kInstanceLockName)), m_uMode);
+    QString why;
+    const Result sessionless = m_pSessionless->Take(&why);
+    if (sessionless == Result::Taken)
+        return result;
+    m_pSessionless.reset();
+    if (sessionless != Result::HeldElsewhere)
+        return result;
+    ::close(m_iFd);
+    m_iFd = -1;
+    *reason = why;
+    return sessionless;
+}
+
+InstanceLock::Result InstanceLock::takeFile(QString* reason)
+{
     // Without following a planted link, without waiting on a planted pipe, and never a file of
     // another user, who could hold its lock.
     std::string why;

@@ -113,6 +113,9 @@ QProcess* RuntimeProcessTest::start(const QStringList& arguments, const QString&
     environment.insert(QStringLiteral("DISPLAY"), m_Server.Display());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_Config.path());
+    // The user's lock of a start without a runtime folder of its own lies in the state folder.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                       m_Config.filePath(QStringLiteral("state")));
     // Neither X's GL integration nor a session bus is needed, and both keep memory of their own
     // to the end of the process, which the sanitizer build would count against the runtime.
     if (glChosen)
