@@ -29,8 +29,12 @@ bool StatPath(const QString& path, struct stat& info)
 int openSideFile(const std::string& name, std::string& why)
 {
     struct stat info;
+    // Another build writing the same file (the same output named twice at once) is waited for.
     if (::stat(name.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
-        return zm_guarded_file::OpenForRewriting(name, 0666, why);
+        return zm_guarded_file::OpenForRewriting(name, 0666, why, [&name] {
+            std::fprintf(stderr, "%s is being written by another build: waiting for its end\n",
+                         name.c_str());
+        });
     const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode))
         return fd;

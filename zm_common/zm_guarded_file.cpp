@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,11 +161,30 @@ bool Restrict(const std::string& path, mode_t mode, std::string& why)
     return true;
 }
 
-int OpenForRewriting(const std::string& path, mode_t mode, std::string& why)
+int OpenForRewriting(const std::string& path, mode_t mode, std::string& why,
+                     const std::function<void()>& onWait)
 {
     // Emptied only once it is known to be a regular file: O_TRUNC would cut whatever stands there.
     const int fd = openGuarded(path, O_WRONLY | O_CREAT, mode, Links::Refuse, why);
-    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+    if (fd < 0)
+        return fd;
+    // And only once no other writer is on it: emptied under another's writes, the file would
+    // hold this text with the rest of the other's after it, and zero bytes between.
+    // A file system that takes no locks (some network mounts) is written as it always was.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        if (onWait)
+            onWait();
+        int locked = 0;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(why, path + ": " + std::strerror(error));
+        }
+    }
+    if (::ftruncate(fd, 0) != 0) {
         const int error = errno;
         ::close(fd);
         return fail(why, path + ": " + std::strerror(error));

@@ -18,6 +18,7 @@
 // ("/tmp/a.log is a symbolic link: it is not followed").
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include <sys/types.h>
@@ -63,8 +64,12 @@ int OpenOwnForAppending(const std::string& path, mode_t mode, std::string& why);
 bool Restrict(const std::string& path, mode_t mode, std::string& why);
 
 // A descriptor open for writing of the regular file at path, emptied, or made with mode (less the
-// user's file mask) when nothing is there.
-int OpenForRewriting(const std::string& path, mode_t mode, std::string& why);
+// user's file mask) when nothing is there. Two programs that rewrite one file take turns: the
+// file's exclusive lock (flock) is taken before it is emptied and held until the descriptor is
+// closed, so neither writes into the other's text; onWait, when given, is called once before the
+// wait for another holder.
+int OpenForRewriting(const std::string& path, mode_t mode, std::string& why,
+                     const std::function<void()>& onWait = nullptr);
 
 // A descriptor open for writing of a file newly made at path with mode (less the user's file
 // mask): anything already at the name fails the open.

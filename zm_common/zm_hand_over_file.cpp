@@ -88,7 +88,7 @@ bool createExclusive(const QByteArray& name, int& fd)
 
 } // namespace
 
-ReadResult Read(const QString& path, QString& projectPath, QString* reason)
+ReadResult Read(const QString& path, QString& projectPath, QString* reason, bool take)
 {
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK: a pipe planted under the name must not hang the start.
@@ -121,7 +121,8 @@ ReadResult Read(const QString& path, QString& projectPath, QString* reason)
         setText(reason, tooLarge());
         return ReadResult::Refused;
     }
-    ::unlink(name.constData());
+    if (take)
+        ::unlink(name.constData());
     if (bytes.isEmpty())
         return ReadResult::Empty;
     QString text = QString::fromUtf8(bytes);

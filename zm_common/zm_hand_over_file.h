@@ -28,9 +28,11 @@ enum class ReadResult
 };
 
 // Reads the first line of the file at path (UTF-8) into projectPath when the file passes the
-// checks, and removes the file. The checks are made on the opened descriptor (the name is opened
-// without following a symbolic link), so the file checked is the file read.
-ReadResult Read(const QString& path, QString& projectPath, QString* reason = nullptr);
+// checks, and removes the file unless take is false (a look that leaves it to the start that
+// runs). The checks are made on the opened descriptor (the name is opened without following a
+// symbolic link), so the file checked is the file read.
+ReadResult Read(const QString& path, QString& projectPath, QString* reason = nullptr,
+                bool take = true);
 
 // Writes projectPath (UTF-8, no line end) into a file newly created at path with mode 0600. A file
 // of this user already at that name (left over from an earlier start) is removed first; a name that

@@ -17,6 +17,7 @@
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/event_log/zm_protocol_file.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #include "zm_rtm/widgets/zm_fire_alarm_screens_rtm.h"
@@ -62,52 +63,80 @@ ZMProjectInUse& projectInUse()
     return lock;
 }
 
-// This runtime's hold on the project it has open: one runtime per project file, also when
-// several runtimes run on the machine (another user's, or one with a runtime folder of its own),
-// since two would poll and write the same devices and replace each other's event log.
-std::unique_ptr<zm_rtm::InstanceLock>& projectLock()
+// This runtime's hold on a lock file (a hidden sibling ".<name>.lock" of what it holds): its own
+// lock file, or another user's one beside it (a folder several accounts share), which is not this
+// runtime's to write but is held through a descriptor opened to read, so that a runtime of that
+// user and this one keep each other out too.
+struct LockFileHold
 {
-    static std::unique_ptr<zm_rtm::InstanceLock> lock;
-    return lock;
+    std::unique_ptr<zm_rtm::InstanceLock> own;
+    int othersFd = -1;
+
+    void Release()
+    {
+        own.reset();
+        if (othersFd >= 0)
+            ::close(othersFd);
+        othersFd = -1;
+    }
+};
+
+// One runtime per project file, also when several runtimes run on the machine (another user's,
+// or one with a runtime folder of its own), since two would poll and write the same devices and
+// replace each other's event log.
+LockFileHold& projectLock()
+{
+    static LockFileHold hold;
+    return hold;
+}
+
+// One runtime per event log file: two projects may name the same one (a bare name beside exports
+// put in one folder, or one path for several stations), and each runtime writes its log whole,
+// so each would write its own records over the other's.
+LockFileHold& eventLogLock()
+{
+    static LockFileHold hold;
+    return hold;
 }
 
 QString heldElsewhereText(const QString& project, const QString& lockPath)
 {
     return MainWindow::tr("The project %1 is already open in another runtime on this machine "
-                          "(it holds %2): stop and close it there first, or open another "
+                          "(it holds %2)%3: stop and close it there first, or open another "
                           "station's project.")
-        .arg(project, lockPath);
+        .arg(project, lockPath, zm_rtm::InstanceLock::HolderOf(lockPath));
 }
 
-// This runtime's holds through descriptors opened to read: on another user's lock file beside the
-// project, and on the project file itself; -1 when none.
-int& othersLockFd()
+QString eventLogHeldText(const QString& project, const QString& log, const QString& lockPath)
 {
-    static int fd = -1;
-    return fd;
+    return MainWindow::tr("The event log %1 of project %2 is written by another runtime on this "
+                          "machine (it holds %3)%4: stop and close that runtime's project first, "
+                          "or give this workstation an event log file of its own in the "
+                          "development environment.")
+        .arg(log, project, lockPath, zm_rtm::InstanceLock::HolderOf(lockPath));
 }
 
+// This runtime's hold on the project file itself, through a descriptor opened to read; -1 when
+// none.
 int& projectFileFd()
 {
     static int fd = -1;
     return fd;
 }
 
-void releaseOthersLock()
+void releaseProject()
 {
-    for (int* fd : {&othersLockFd(), &projectFileFd()}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    projectLock().Release();
+    eventLogLock().Release();
+    if (projectFileFd() >= 0)
+        ::close(projectFileFd());
+    projectFileFd() = -1;
 }
 
 // The exclusive lock of the regular file at path through a descriptor opened to read, kept in
 // heldFd; a lock needs no write right. True when it is held, or when there is nothing to hold
-// (no such file, or a file of this user when othersOnly); false, with why, when another runtime
-// holds it.
-bool holdForReading(const QString& project, const QString& path, bool othersOnly, int& heldFd,
-                    QString* why)
+// (no such file, or a file of this user when othersOnly); false when another runtime holds it.
+bool holdForReading(const QString& path, bool othersOnly, int& heldFd)
 {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -126,25 +155,16 @@ bool holdForReading(const QString& project, const QString& path, bool othersOnly
     if (locked != 0) {
         const bool held = errno == EWOULDBLOCK;
         ::close(fd);
-        if (held)
-            *why = heldElsewhereText(project, path);
         return !held;
     }
     heldFd = fd;
     return true;
 }
 
-// Another user's lock file beside the project (the project folder is shared) is not this
-// runtime's to write, but it is held through a descriptor opened to read, so that a runtime of
-// that user and this one also keep each other out.
-bool holdOthersLock(const QString& project, const QString& lockPath, QString* why)
-{
-    return holdForReading(project, lockPath, true, othersLockFd(), why);
-}
-
-// Takes the project file's lock (a hidden sibling, ".<name>.lock"); false, with why, when another
-// runtime holds it. A folder that takes no lock file (read-only) holds nothing and refuses nothing.
-bool holdProject(const QString& path, QString* why)
+// Takes the lock file of the file at path into hold; false, with the lock file's path in
+// heldBy, when another runtime holds it. A folder that takes no lock file (read-only) holds
+// nothing and refuses nothing.
+bool holdLockFile(const QString& path, LockFileHold& hold, QString& heldBy)
 {
     const QFileInfo file(path);
     const QString lockPath =
@@ -153,26 +173,35 @@ bool holdProject(const QString& path, QString* why)
     QString reason;
     const zm_rtm::InstanceLock::Result result = lock->Take(&reason);
     if (result == zm_rtm::InstanceLock::Result::HeldElsewhere) {
-        *why = heldElsewhereText(path, lock->Path());
+        heldBy = lock->Path();
         return false;
     }
-    if (result == zm_rtm::InstanceLock::Result::Taken)
-        projectLock() = std::move(lock);
-    else if (!holdOthersLock(path, lockPath, why))
-        return false;
-    // A folder no account of the runtime may write (a project put in a read-only place) takes no
-    // lock file at all: the project file itself is locked as well, so that two accounts' runtimes
-    // keep each other out there too.
-    if (holdForReading(path, path, false, projectFileFd(), why))
+    if (result == zm_rtm::InstanceLock::Result::Taken) {
+        hold.own = std::move(lock);
         return true;
-    projectLock().reset();
-    releaseOthersLock();
+    }
+    if (holdForReading(lockPath, true, hold.othersFd))
+        return true;
+    heldBy = lockPath;
     return false;
 }
 
-QString loginCaption()
+// Takes the project file's lock; false, with why, when another runtime holds it.
+bool holdProject(const QString& path, QString* why)
 {
-    return MainWindow::tr("Enter the login and password");
+    QString heldBy;
+    if (!holdLockFile(path, projectLock(), heldBy)) {
+        *why = heldElsewhereText(path, heldBy);
+        return false;
+    }
+    // A folder no account of the runtime may write (a project put in a read-only place) takes no
+    // lock file at all: the project file itself is locked as well, so that two accounts' runtimes
+    // keep each other out there too.
+    if (holdForReading(path, false, projectFileFd()))
+        return true;
+    *why = heldElsewhereText(path, path);
+    releaseProject();
+    return false;
 }
 
 ZMARMSettings workstationSettings()
@@ -180,6 +209,26 @@ ZMARMSettings workstationSettings()
     ZMARMSettings copy;
     ZMCoreArmSettingsContainer::instance()->GetSettings(copy);
     return copy;
+}
+
+// Takes the lock of the event log the open project names; false, with why, when another
+// runtime holds it.
+bool holdEventLog(const QString& project, QString* why)
+{
+    const QString log =
+        zm_protocol_file::FileName(project, workstationSettings().ProtocolFileName());
+    if (log.isEmpty())
+        return true;
+    QString heldBy;
+    if (holdLockFile(log, eventLogLock(), heldBy))
+        return true;
+    *why = eventLogHeldText(project, log, heldBy);
+    return false;
+}
+
+QString loginCaption()
+{
+    return MainWindow::tr("Enter the login and password");
 }
 
 } // namespace
@@ -222,6 +271,12 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     if (!m_pZMCore->ZMOpen(path, false, this)) {
         refuseOpen(path, m_pZMCore->GetLastSError(), cursor);
+        DoProjectClose(cursor);
+        return;
+    }
+    // Known once the workstation's settings are read, and held before the log is first written.
+    if (!holdEventLog(path, &held)) {
+        refuseOpen(path, held, cursor);
         DoProjectClose(cursor);
         return;
     }
@@ -311,8 +366,7 @@ bool MainWindow::DoProjectClose(WaitCursor& cursor)
     closeEventLog();
     settings()->SetCurrentProjectFileName(QString());
     projectInUse().Release();
-    projectLock().reset();
-    releaseOthersLock();
+    releaseProject();
     releaseSoundSystem();
     ZMDictionariesContainer::releaseInstance();
     releaseUsersContainer();

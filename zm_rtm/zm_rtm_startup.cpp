@@ -35,6 +35,7 @@
 
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 // Outside every namespace, as resource registration requires.
@@ -171,17 +172,12 @@ bool isPrivateFolder(const QString& path, bool make, QString* reason)
     return false;
 }
 
-} // namespace
-
-QString InstanceLockFolder(QString* reason)
+// The lock's folder for a start without the session's runtime folder (a service, a changed
+// user): one in the user's own state folder, where no other user can make the name first, as
+// anyone can in the temporary folder. One per machine, for a home folder that several machines
+// share.
+QString stateLockFolder(QString* reason)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString ignored;
-    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, false, &ignored))
-        return runtime;
-    // A session without its runtime folder (a service, a changed user): one in the user's own
-    // state folder, where no other user can make the name first, as anyone can in the temporary
-    // folder. One per machine, for a home folder that several machines share.
     const std::string state = zm_folders::UserFolder(zm_folders::FolderUse::Logs);
     if (state.empty()) {
         *reason = QObject::tr("there is no runtime folder (XDG_RUNTIME_DIR) and no home folder "
@@ -200,6 +196,43 @@ QString InstanceLockFolder(QString* reason)
     return QString();
 }
 
+} // namespace
+
+QString InstanceLockFolder(QString* reason)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString ignored;
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, false, &ignored))
+        return runtime;
+    return stateLockFolder(reason);
+}
+
+QString InstanceLock::HolderOf(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    // A holder's line: "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF" (major and
+    // minor in hexadecimal); a waiter's carries "->" after the number.
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray file = QByteArray::number(major(info.st_dev), 16).rightJustified(2, '0') +
+                            ':' +
+                            QByteArray::number(minor(info.st_dev), 16).rightJustified(2, '0') +
+                            ':' + QByteArray::number(qulonglong(info.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields.at(1) != "FLOCK" || fields.at(5) != file)
+            continue;
+        bool ok = false;
+        const qint64 pid = fields.at(4).toLongLong(&ok);
+        if (ok && pid > 0)
+            return QObject::tr(" as process %1").arg(pid);
+    }
+    return QString();
+}
+
 InstanceLock::InstanceLock(QString path, unsigned mode) : m_sPath(std::move(path)), m_uMode(mode) {}
 
 InstanceLock::~InstanceLock()
@@ -212,12 +245,39 @@ InstanceLock::Result InstanceLock::Take(QString* reason)
 {
     if (m_iFd >= 0)
         return Result::Taken;
-    if (m_sPath.isEmpty()) {
-        const QString folder = InstanceLockFolder(reason);
-        if (folder.isEmpty())
-            return Result::Unusable;
-        m_sPath = QDir(folder).filePath(QLatin1String(kInstanceLockName));
-    }
+    if (!m_sPath.isEmpty())
+        return takeFile(reason);
+    const QString folder = InstanceLockFolder(reason);
+    if (folder.isEmpty())
+        return Result::Unusable;
+    m_sPath = QDir(folder).filePath(QLatin1String(kInstanceLockName));
+    const Result result = takeFile(reason);
+    if (result != Result::Taken)
+        return result;
+    // A start of the same user without the session's runtime folder (a service, a timer, a
+    // changed user) keeps its lock in the state folder: a start with one holds that lock too, so
+    // that the two keep each other out. A state folder that cannot be used refuses nothing here.
+    QString ignored;
+    const QString state = stateLockFolder(&ignored);
+    if (state.isEmpty() || state == folder)
+        return result;
+    m_pSessionless = std::make_unique<InstanceLock>(
+        QDir(state).filePath(QLatin1String(kInstanceLockName)), m_uMode);
+    QString why;
+    const Result sessionless = m_pSessionless->Take(&why);
+    if (sessionless == Result::Taken)
+        return result;
+    m_pSessionless.reset();
+    if (sessionless != Result::HeldElsewhere)
+        return result;
+    ::close(m_iFd);
+    m_iFd = -1;
+    *reason = why;
+    return sessionless;
+}
+
+InstanceLock::Result InstanceLock::takeFile(QString* reason)
+{
     // Without following a planted link, without waiting on a planted pipe, and never a file of
     // another user, who could hold its lock.
     std::string why;
@@ -235,7 +295,9 @@ InstanceLock::Result InstanceLock::Take(QString* reason)
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) {
-        *reason = QObject::tr("another runtime runs on this machine (it holds %1)").arg(m_sPath);
+        *reason = QObject::tr("another runtime runs on this machine (it holds %1)%2: use that one, "
+                              "or stop and close it before starting another")
+                      .arg(m_sPath, HolderOf(m_sPath));
         return Result::HeldElsewhere;
     }
     *reason =
@@ -284,7 +346,7 @@ void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent
     RunMessageBox(request);
 }
 
-StartArguments ScanArguments(const QStringList& arguments, const QString& handOverPath)
+StartArguments ScanArguments(const QStringList& arguments, const QString& handOverPath, bool take)
 {
     StartArguments result;
     for (int i = 1; i < arguments.size(); ++i) {
@@ -304,10 +366,11 @@ StartArguments ScanArguments(const QStringList& arguments, const QString& handOv
             continue;
         }
         QString reason;
-        if (zm_hand_over::Read(handOverPath, result.projectPath, &reason) ==
+        if (zm_hand_over::Read(handOverPath, result.projectPath, &reason, take) ==
             zm_hand_over::ReadResult::Refused) {
             result.handOverRefusal = handOverRefusal(handOverPath, reason);
-            writeError(QStringLiteral("zm_rtm: ") + result.handOverRefusal);
+            if (take)
+                writeError(QStringLiteral("zm_rtm: ") + result.handOverRefusal);
         }
     }
     return result;
@@ -394,15 +457,21 @@ int RunRuntime(int& argc, char** argv)
     // Made before the lock, so the bound on a stop also covers its release.
     ShutdownSignals shutdown(&leaveEventLoops);
     const QStringList arguments = QCoreApplication::arguments();
-    // Scanned first, so that a refusal can name the project the start was about.
-    const StartArguments start = ScanArguments(arguments);
-    const StartReport report{start.NamedProject(), start.Unattended() ? UnattendedBoxMs() : 0};
+    // Looked at first, so that a refusal can name the project the start was about; taken only
+    // once this start holds the lock: a start refused for another runtime (F6 pressed twice, the
+    // second start the quicker) would take the hand-over file from the start that runs, which
+    // would then run no project.
+    const StartArguments named =
+        ScanArguments(arguments, QLatin1String(zm_hand_over::kFilePath), false);
+    StartReport report{named.NamedProject(), named.Unattended() ? UnattendedBoxMs() : 0};
     auto lock = std::make_unique<InstanceLock>();
     if (CheckOneApplication(*lock, report)) {
         lock.reset();
         application.reset();
         return 1;
     }
+    const StartArguments start = ScanArguments(arguments);
+    report.project = start.NamedProject();
     ReportHandOver(start, report.unattendedBoxMs);
     std::unique_ptr<BackTrace> crashTrace;
     try {

@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
 
 namespace zm_rtm {
@@ -58,7 +60,9 @@ struct StartArguments
 QString InstanceLockFolder(QString* reason);
 
 // One runtime per user on the machine: the process that holds an exclusive lock (flock) on the
-// file kInstanceLockName in InstanceLockFolder() runs, every other start of that user is refused.
+// file kInstanceLockName in InstanceLockFolder() runs, every other start of that user is refused;
+// a start in the session's runtime folder holds the state folder's lock file as well, the one a
+// start without that folder (a service, a timer) takes.
 // The kernel drops the lock when its holder ends, however it ends, so a runtime killed with
 // SIGKILL leaves nothing that stops the next start. The file (mode 0600) is opened without
 // following a planted link or waiting on a pipe and is left in place; a file of another user
@@ -83,11 +87,20 @@ public:
 
     Result Take(QString* reason);
     const QString& Path() const { return m_sPath; }
+    // What names the holder of the lock file at path after "(it holds <path>)": " as process
+    // <pid>" from the kernel's list of locks, empty when that list does not show it.
+    static QString HolderOf(const QString& path);
 
 private:
+    // Takes the lock of the file at m_sPath.
+    Result takeFile(QString* reason);
+
     QString m_sPath;
     unsigned m_uMode = 0600;
     int m_iFd = -1;
+    // The user's lock taken in the session's runtime folder also holds the one a start without
+    // that folder takes in the user's state folder.
+    std::unique_ptr<InstanceLock> m_pSessionless;
 };
 
 // How the start tells what stops it. unattendedBoxMs > 0: the box closes itself after that long.
@@ -111,11 +124,12 @@ void RefuseStart(const StartReport& report, const QString& reason, const QString
 void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent);
 
 // arguments[0] is the program's own path and is passed over. Every other argument that does not
-// begin with "/" makes the runtime read (and remove) the hand-over file at handOverPath; its
-// text is not used. A file refused there is told on standard error at once and kept in
-// handOverRefusal for the box.
+// begin with "/" makes the runtime read (and, when take, remove) the hand-over file at
+// handOverPath; its text is not used. A file refused there is kept in handOverRefusal for the
+// box and, when take, told on standard error at once.
 StartArguments ScanArguments(const QStringList& arguments,
-                             const QString& handOverPath = QLatin1String(zm_hand_over::kFilePath));
+                             const QString& handOverPath = QLatin1String(zm_hand_over::kFilePath),
+                             bool take = true);
 
 // Tells the operator in a box that the hand-over file was refused (start.handOverRefusal), which
 // closes itself after unattendedBoxMs when that is above 0; nothing when none was.

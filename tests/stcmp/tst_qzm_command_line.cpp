@@ -12,6 +12,16 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+
+#include <map>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -304,6 +314,120 @@ TEST_F(CommandLine, DeepNestingFailsWithAMessage)
 } // namespace
 
 namespace {
+
+// Two builds into one output at once (a script and an engineer, or one started twice): the second
+// empties the listing, result and error files while the first is still writing them, so each
+// file would hold its text with the rest of the other's after it. The first shows its code on
+// standard output ("-s") into a pipe nobody reads until the second has had its turn: it stops
+// there half-way through its listing on any machine. The second then waits, saying so, and every
+// file is one build's whole.
+TEST_F(CommandLine, TwoBuildsIntoOneOutputLeaveEachFileWholeFromOneBuild)
+{
+    const QStringList options = {"-l", "-r", "-e"};
+    const QByteArray sources[] = {LargeProgram(20000), kSource};
+    const char* const suffixes[] = {"", ".lst", ".res", ".err"};
+    // What each build writes alone.
+    std::vector<std::map<QString, QByteArray>> alone;
+    for (const QByteArray& source : sources) {
+        QTemporaryDir own;
+        WriteAll(own.filePath("in.st"), source);
+        const ProcessResult result =
+            RunCompiler(QStringList{own.filePath("in.st"), own.filePath("out")} + options);
+        ASSERT_EQ(result.exitCode, 0);
+        alone.emplace_back();
+        for (const char* suffix : suffixes)
+            alone.back()[suffix] =
+                WithoutTiming(ReadAll(own.filePath(QStringLiteral("out") + suffix)));
+    }
+    WriteAll(Path("first.st"), sources[0]);
+    WriteAll(Path("second.st"), sources[1]);
+
+    int console[2];
+    ASSERT_EQ(::pipe2(console, O_CLOEXEC), 0);
+    // Half of what the first shows of its code, so that it stops with its listing half written.
+    const int capacity =
+        ::fcntl(console[0], F_SETPIPE_SZ, 1 << 20) >= 0 ? ::fcntl(console[0], F_GETPIPE_SZ) : -1;
+    ASSERT_GT(capacity, 0);
+    ASSERT_LT(capacity, alone[0][".lst"].size() / 2);
+    const std::string program = ZM_PROGRAM_DIR "/qzmstcmp";
+    const std::string firstSource = QFile::encodeName(Path("first.st")).toStdString();
+    const std::string output = QFile::encodeName(Path("out")).toStdString();
+    std::vector<std::string> words = {program, firstSource, output, "-s"};
+    for (const QString& option : options)
+        words.push_back(option.toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, console[1], STDOUT_FILENO);
+    pid_t first = -1;
+    ASSERT_EQ(::posix_spawn(&first, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(console[1]);
+    // A check that ends the test early ends the first build too.
+    struct Reaper
+    {
+        pid_t& pid;
+        int& fd;
+        ~Reaper()
+        {
+            if (fd >= 0)
+                ::close(fd);
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+                ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{first, console[0]};
+    // Full: the first waits on its standard output.
+    int waiting = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000 && ::ioctl(console[0], FIONREAD, &waiting) == 0 &&
+           waiting < capacity)
+        QThread::msleep(5);
+    ASSERT_EQ(waiting, capacity);
+    const qint64 begun = QFileInfo(Path("out.lst")).size();
+    EXPECT_GT(begun, 0);
+    EXPECT_LT(begun, alone[0][".lst"].size());
+
+    QProcess second;
+    second.start(QStringLiteral(ZM_PROGRAM_DIR "/qzmstcmp"),
+                 QStringList{Path("second.st"), Path("out")} + options);
+    QByteArray secondError;
+    clock.restart();
+    while (second.state() != QProcess::NotRunning && !secondError.contains("waiting") &&
+           clock.elapsed() < 60000) {
+        second.waitForReadyRead(100);
+        secondError += second.readAllStandardError();
+    }
+    // The first goes on once its output is read.
+    char block[65536];
+    while (::read(console[0], block, sizeof block) > 0) {
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    first = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(60000));
+    secondError += second.readAllStandardError();
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(secondError.contains(QFile::encodeName(Path("out.lst")) +
+                                     " is being written by another build: waiting for its end"))
+        << secondError.toStdString();
+    // The side files are the second's, written after the first's; the code, renamed into place
+    // whole by each, is either's.
+    for (const char* suffix : suffixes) {
+        const QString name = Path("out") + suffix;
+        SCOPED_TRACE(name.toStdString());
+        // Read as bytes first: the timing's text form would end at a zero byte.
+        const QByteArray bytes = ReadAll(name);
+        const QByteArray written = WithoutTiming(bytes);
+        const bool whole = !bytes.contains('\0') && (written == alone[1][suffix] ||
+                                                     (*suffix == 0 && written == alone[0][""]));
+        EXPECT_TRUE(whole) << bytes.size() << " bytes: " << bytes.left(200).toStdString();
+    }
+}
 
 TEST_F(CommandLine, TenThousandLinesCompileWellInTime)
 {

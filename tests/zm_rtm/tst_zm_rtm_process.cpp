@@ -1,8 +1,9 @@
 // The runtime program as an operator or the development environment starts it, on a private X
 // server: a second instance is refused with its box and exit code 1, the hand-over file is
-// consumed, its project opened, then started by the options, and SIGTERM ends the program with
-// status 0 even while a box waits for an answer, a pipe planted at the project's name is told
-// without holding the start, and no OpenGL driver is loaded, which the program never uses.
+// consumed, its project opened, then started by the options, a start refused for another runtime
+// leaves the hand-over file to the next, SIGTERM ends the program with status 0 even while a box
+// waits for an answer, a pipe planted at the project's name is told without holding the start,
+// and no OpenGL driver is loaded, which the program never uses.
 //
 // The program uses fixed names on the machine ("/tmp/zm_rtm.txt", and the user's single-instance
 // lock file for a start without folders of its own), so these tests take a lock file that
@@ -64,6 +65,7 @@ private slots:
 
     void aSecondInstanceShowsTheBoxAndEndsWithCodeOne();
     void theHandOverFileIsConsumedAndTheOptionsStartTheProject();
+    void aStartRefusedForAnotherRuntimeLeavesTheHandOverFile();
     void aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero();
     void aPipeAtTheProjectsNameIsToldWithoutHoldingTheStart();
     void theProgramOnAnXDisplayLoadsNoOpenGLDriver();
@@ -111,6 +113,9 @@ QProcess* RuntimeProcessTest::start(const QStringList& arguments, const QString&
     environment.insert(QStringLiteral("DISPLAY"), m_Server.Display());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_Config.path());
+    // The user's lock of a start without a runtime folder of its own lies in the state folder.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                       m_Config.filePath(QStringLiteral("state")));
     // Neither X's GL integration nor a session bus is needed, and both keep memory of their own
     // to the end of the process, which the sanitizer build would count against the runtime.
     if (glChosen)
@@ -200,6 +205,39 @@ void RuntimeProcessTest::theHandOverFileIsConsumedAndTheOptionsStartTheProject()
     QSettings store(m_Config.filePath(QStringLiteral("Virelo/zm_rtm.conf")), QSettings::IniFormat);
     QCOMPARE(store.value(QStringLiteral("Recent/Recent_1")).toString(), started);
     QCOMPARE(store.value(QStringLiteral("Recent/Recent_2")).toString(), handed);
+}
+
+// F6 pressed again while a runtime starts or runs: the second start, refused for the first,
+// leaves the hand-over file alone (a second start quicker than the first took it, and the runtime
+// that ran opened no project), yet names the project it was about; the next start that may run
+// takes the file and opens its project.
+void RuntimeProcessTest::aStartRefusedForAnotherRuntimeLeavesTheHandOverFile()
+{
+    const QString handed = m_Builder.Write(m_Dir, QStringLiteral("handed.rtm"), {});
+    QVERIFY(!handed.isEmpty());
+    const QString quoted = QLatin1Char('"') + handed + QLatin1Char('"');
+    const QTemporaryDir keys;
+    QProcess* first = start({}, keys.path());
+    QVERIFY(waitForWindow(QStringLiteral("ZM SCADA")));
+
+    QVERIFY(zm_hand_over::Write(QLatin1String(zm_hand_over::kFilePath), handed));
+    QProcess* second = start({quoted}, keys.path());
+    QVERIFY(waitForWindow(QStringLiteral("Error!")));
+    QVERIFY(zm_test::CloseWindowTitled(m_Server.Display(), QStringLiteral("Error!")));
+    QVERIFY(second->waitForFinished(kWaitMs));
+    QCOMPARE(second->exitCode(), 1);
+    const QByteArray error = second->readAllStandardError();
+    QVERIFY2(error.contains("zm_rtm: the start of project " + QFile::encodeName(handed) +
+                            " is refused: another runtime runs on this machine"),
+             error.constData());
+    QVERIFY(QFile::exists(QLatin1String(zm_hand_over::kFilePath)));
+    QCOMPARE(first->state(), QProcess::Running);
+
+    end(*first);
+    QProcess* next = start({quoted}, keys.path());
+    QVERIFY(waitForWindow(QStringLiteral("ZM SCADA - ") + handed));
+    QVERIFY(!QFile::exists(QLatin1String(zm_hand_over::kFilePath)));
+    end(*next);
 }
 
 void RuntimeProcessTest::aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero()

@@ -9,15 +9,18 @@
 #include "tests/zm_other_user.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/event_log/zm_protocol_document.h"
+#include "zm_rtm/zm_rtm_startup.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +63,9 @@ private slots:
     void aReportOnTheOptionsDoesNotWaitForAnOperator();
     void aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError();
     void anotherUsersEventLogIsNeitherSetAsideNorWrittenOver();
+    void aSecondStationNamingTheSameEventLogIsRefusedUntilTheFirstIsGone();
+    void aStartWithoutTheSessionsRuntimeFolderAndOneWithItKeepEachOtherOut_data();
+    void aStartWithoutTheSessionsRuntimeFolderAndOneWithItKeepEachOtherOut();
     void aProjectAnotherUsersRuntimeHoldsIsRefusedAndHeldInTurn();
     void aProjectInAFolderNoRuntimeMayWriteIsHeldThroughItsFile();
     void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot_data();
@@ -68,8 +74,10 @@ private slots:
     void aProjectAnotherUserCouldHavePutThereIsNotRun();
 
 private:
-    // Started in the case's folder; ended by cleanup().
-    QProcess* start(const QStringList& arguments);
+    // Started in the case's folder, with its runtime folder (where the user's lock lies), home and
+    // configuration, changed by adjust when given; ended by cleanup().
+    QProcess* start(const QStringList& arguments,
+                    const std::function<void(QProcessEnvironment&)>& adjust = nullptr);
     // Reads the process's standard output until it holds text; false after kWaitMs.
     static bool waitForOutput(QProcess& process, const QByteArray& text, QByteArray& output);
     // Waits for the process to end by itself and gives its standard error.
@@ -121,7 +129,8 @@ void RuntimeUnattendedStartTest::cleanup()
     m_lStarted.clear();
 }
 
-QProcess* RuntimeUnattendedStartTest::start(const QStringList& arguments)
+QProcess* RuntimeUnattendedStartTest::start(const QStringList& arguments,
+                                            const std::function<void(QProcessEnvironment&)>& adjust)
 {
     m_lStarted.push_back(std::make_unique<QProcess>());
     QProcess* process = m_lStarted.back().get();
@@ -134,6 +143,8 @@ QProcess* RuntimeUnattendedStartTest::start(const QStringList& arguments)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_sFolder + QStringLiteral("/run"));
     environment.insert(QStringLiteral("TMPDIR"), m_sFolder + QStringLiteral("/tmp"));
     environment.insert(QStringLiteral("ZM_RTM_UNATTENDED_BOX_MS"), QLatin1String(kBoxMs));
+    if (adjust)
+        adjust(environment);
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(QLatin1String(kProgram), arguments);
@@ -181,6 +192,10 @@ void RuntimeUnattendedStartTest::aSecondRuntimeEndsByItselfWithTheReason()
         const QByteArray expected = "zm_rtm: the start of project " + project.toLocal8Bit() +
                                     " is refused: another runtime runs on this machine";
         QVERIFY2(error.contains(expected), error.constData());
+        // And which process that is, and what to do.
+        QVERIFY2(error.contains(" as process " + QByteArray::number(first->processId()) +
+                                ": use that one, or stop and close it before starting another"),
+                 error.constData());
         QCOMPARE(first->state(), QProcess::Running);
     }
 }
@@ -443,6 +458,118 @@ void RuntimeUnattendedStartTest::anotherUsersEventLogIsNeitherSetAsideNorWritten
     // What the second runtime wrote is kept in a file of its own.
     QVERIFY2(beside.filter(QStringLiteral("station.zmptk.unsaved-")).size() == 1,
              qPrintable(beside.join(' ') + '\n' + QString::fromLocal8Bit(error)));
+}
+
+// Two stations' exports put in one folder, whose workstations both name the event log "events":
+// a runtime beside the first (one with a runtime folder and home of its own, as another user's
+// is) would write its own records over the first one's, each writing the log
+// whole. The second is refused, naming the log and its lock, and writes nothing into it; once the
+// first is killed, the second starts and keeps the first one's records.
+void RuntimeUnattendedStartTest::aSecondStationNamingTheSameEventLogIsRefusedUntilTheFirstIsGone()
+{
+    const QTemporaryDir folder;
+    zm_test::TestProject station;
+    station.workstation = [](ZMARMSettings& settings) {
+        settings.setProtocolFileName(QStringLiteral("events"));
+        settings.setLoadProtocolOnStart(true);
+    };
+    const QString first = m_Builder.Write(folder, QStringLiteral("first.rtm"), station);
+    const QString second = m_Builder.Write(folder, QStringLiteral("second.rtm"), station);
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    const QString log = folder.filePath(QStringLiteral("events.zmptk"));
+    const QString lock = folder.filePath(QStringLiteral(".events.zmptk.lock"));
+    // The second runtime: another user's, with a runtime folder and home of its own.
+    const QString otherHome = m_sFolder + QStringLiteral("/home-2");
+    QVERIFY(QDir().mkpath(otherHome + QStringLiteral("/run")));
+    QVERIFY(QFile::setPermissions(otherHome + QStringLiteral("/run"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const auto otherSession = [&otherHome](QProcessEnvironment& environment) {
+        environment.insert(QStringLiteral("HOME"), otherHome);
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), otherHome + QStringLiteral("/state"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherHome + QStringLiteral("/run"));
+    };
+
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
+    QProcess& running = *start(unattended(first));
+    QVERIFY2(waitForStartAfter(running, log, since), running.readAllStandardError().constData());
+    const QList<ZMProtocolMessageItem> before = records(log);
+
+    QProcess& refused = *start(unattended(second), otherSession);
+    const QByteArray error = endedByItself(refused);
+    QVERIFY2(refused.exitCode() == 1, error.constData());
+    const QByteArray expected =
+        "zm_rtm: the start of project " + QFile::encodeName(second) +
+        " is refused: The event log " + QFile::encodeName(log) + " of project " +
+        QFile::encodeName(second) + " is written by another runtime on this machine (it holds " +
+        QFile::encodeName(lock) + ") as process " + QByteArray::number(running.processId()) + ": ";
+    QVERIFY2(error.contains(expected), error.constData());
+    QCOMPARE(running.state(), QProcess::Running);
+    // Nothing of the refused start reached the log: it holds the first station's records alone.
+    QList<ZMProtocolMessageItem> after = records(log);
+    QVERIFY(after.size() >= before.size());
+    for (int i = 0; i < before.size(); ++i)
+        QCOMPARE(after.at(i).getTime(), before.at(i).getTime());
+    after = after.mid(before.size());
+    QVERIFY2(std::none_of(after.cbegin(), after.cend(),
+                          [](const ZMProtocolMessageItem& record) {
+                              return record.getMessage() == QLatin1String("The project is loaded");
+                          }),
+             qPrintable(after.isEmpty() ? QString() : after.first().getMessage()));
+
+    // A killed runtime leaves its lock to nobody: the second station starts, and its log keeps
+    // what the first wrote.
+    running.kill();
+    QVERIFY(running.waitForFinished(kWaitMs));
+    const QList<ZMProtocolMessageItem> left = records(log);
+    QVERIFY(!left.isEmpty());
+    QProcess& next = *start(unattended(second), otherSession);
+    QVERIFY2(waitForStartAfter(next, log, left.last().getTime()),
+             next.readAllStandardError().constData());
+    const QList<ZMProtocolMessageItem> joined = records(log);
+    QVERIFY(joined.size() > left.size());
+    for (int i = 0; i < left.size(); ++i)
+        QCOMPARE(joined.at(i).getMessage(), left.at(i).getMessage());
+}
+
+// A runtime started by a service or a timer, which has no session's runtime folder, and one
+// started in the user's session: one of them runs, the other is refused, naming the lock in the
+// user's state folder and the process that holds it, whichever came first.
+void RuntimeUnattendedStartTest::
+    aStartWithoutTheSessionsRuntimeFolderAndOneWithItKeepEachOtherOut_data()
+{
+    QTest::addColumn<bool>("sessionFirst");
+    QTest::newRow("the session's start first") << true;
+    QTest::newRow("the service's start first") << false;
+}
+
+void RuntimeUnattendedStartTest::aStartWithoutTheSessionsRuntimeFolderAndOneWithItKeepEachOtherOut()
+{
+    QFETCH(bool, sessionFirst);
+    const QTemporaryDir projects;
+    const QString running = m_Builder.Write(projects, QStringLiteral("running.rtm"), {});
+    const QString other = m_Builder.Write(projects, QStringLiteral("other.rtm"), {});
+    QVERIFY(!running.isEmpty() && !other.isEmpty());
+    const std::function<void(QProcessEnvironment&)> service = [](QProcessEnvironment& environment) {
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    };
+    const std::function<void(QProcessEnvironment&)> session;
+    QProcess* first =
+        start({QStringLiteral("/project"), running}, sessionFirst ? session : service);
+    QByteArray firstOutput;
+    QVERIFY2(waitForOutput(*first, "Project: " + running.toLocal8Bit(), firstOutput),
+             firstOutput.constData());
+
+    QProcess* second = start(unattended(other), sessionFirst ? service : session);
+    const QByteArray error = endedByItself(*second);
+    QVERIFY2(second->exitCode() == 1, error.constData());
+    const QByteArray lock = QFile::encodeName(
+        m_sFolder + QStringLiteral("/home/.local/state/zm_scada/") +
+        QLatin1String(zm_rtm::kInstanceFolderPrefix) + QSysInfo::machineHostName() + '/' +
+        QLatin1String(zm_rtm::kInstanceLockName));
+    QVERIFY2(error.contains("is refused: another runtime runs on this machine (it holds " + lock +
+                            ") as process " + QByteArray::number(first->processId())),
+             error.constData());
+    QCOMPARE(first->state(), QProcess::Running);
 }
 
 // A project in a folder several accounts share: a runtime of one account holds the lock beside

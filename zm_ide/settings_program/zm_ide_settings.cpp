@@ -8,6 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <QVariant>
+
+#include <algorithm>
+#include <iterator>
 
 namespace zm_ide {
 
@@ -100,6 +104,12 @@ void Settings::SetMaxRecentFiles(unsigned char count)
 
 void Settings::AddRecentFile(const QString& name)
 {
+    // Another environment's projects stay on the list: its write since is the list to add to.
+    const QStringList stored = storedRecentFiles();
+    if (stored != m_lStoredRecentFiles) {
+        m_lRecentFiles = stored;
+        m_lStoredRecentFiles = stored;
+    }
     if (m_lRecentFiles.contains(name)) {
         m_lRecentFiles.removeAll(name);
         m_lRecentFiles.prepend(name);
@@ -113,22 +123,31 @@ void Settings::AddRecentFile(const QString& name)
     m_lRecentFiles.prepend(name);
 }
 
-void Settings::LoadRecentFiles()
+QStringList Settings::storedRecentFiles() const
 {
     QSettings store(GetProgramOrganization(), GetProgramApplication());
     store.beginGroup(QLatin1String(kRecentGroup));
-    m_lRecentFiles.clear();
+    QStringList names;
     for (int i = 1; i <= GetMaxRecentFiles(); ++i) {
         const QString name = store.value(QString::fromLatin1(kRecentKey).arg(i)).toString();
         if (name.isEmpty())
             break;
-        m_lRecentFiles.append(name);
+        names.append(name);
     }
-    store.endGroup();
+    return names;
+}
+
+void Settings::LoadRecentFiles()
+{
+    m_lRecentFiles = storedRecentFiles();
+    m_lStoredRecentFiles = m_lRecentFiles;
 }
 
 void Settings::SaveRecentFiles()
 {
+    if (m_lRecentFiles == m_lStoredRecentFiles)
+        return;
+    m_lStoredRecentFiles = m_lRecentFiles;
     QSettings store(GetProgramOrganization(), GetProgramApplication());
     store.beginGroup(QLatin1String(kRecentGroup));
     const int maximum = GetMaxRecentFiles();
@@ -146,9 +165,12 @@ void Settings::SaveRecentFiles()
 void Settings::LoadProgramSettings()
 {
     QSettings store(GetProgramOrganization(), GetProgramApplication());
-    m_ProgramSettings.OverwriteImage(store.value(QLatin1String(kProgramSettingsKey)).toByteArray());
+    m_StoredImage = store.value(QLatin1String(kProgramSettingsKey)).toByteArray();
+    m_ProgramSettings.OverwriteImage(m_StoredImage);
     m_sLastProjectFileName = store.value(QLatin1String(kLastProjectKey)).toString();
     m_sLastNewProjectDir = store.value(QLatin1String(kLastNewProjectDirKey)).toString();
+    m_sStoredLastProjectFileName = m_sLastProjectFileName;
+    m_sStoredLastNewProjectDir = m_sLastNewProjectDir;
 
     // A theme chosen last session takes effect now; schemes that do not belong to the theme are
     // replaced by the theme's first scheme.
@@ -172,10 +194,29 @@ void Settings::LoadProgramSettings()
 
 void Settings::SaveProgramSettings()
 {
+    const QByteArray image = m_ProgramSettings.Image();
+    const struct
+    {
+        const char* key;
+        QVariant value;
+        bool changed;
+    } values[] = {
+        {kProgramSettingsKey, image, image != m_StoredImage},
+        {kLastProjectKey, m_sLastProjectFileName,
+         m_sLastProjectFileName != m_sStoredLastProjectFileName},
+        {kLastNewProjectDirKey, m_sLastNewProjectDir,
+         m_sLastNewProjectDir != m_sStoredLastNewProjectDir},
+    };
+    if (std::none_of(std::begin(values), std::end(values), [](const auto& v) { return v.changed; }))
+        return;
     QSettings store(GetProgramOrganization(), GetProgramApplication());
-    store.setValue(QLatin1String(kProgramSettingsKey), m_ProgramSettings.Image());
-    store.setValue(QLatin1String(kLastProjectKey), m_sLastProjectFileName);
-    store.setValue(QLatin1String(kLastNewProjectDirKey), m_sLastNewProjectDir);
+    for (const auto& value : values) {
+        if (value.changed)
+            store.setValue(QLatin1String(value.key), value.value);
+    }
+    m_StoredImage = image;
+    m_sStoredLastProjectFileName = m_sLastProjectFileName;
+    m_sStoredLastNewProjectDir = m_sLastNewProjectDir;
     zm_settings_store::Written(store);
 }
 

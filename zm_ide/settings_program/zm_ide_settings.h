@@ -13,6 +13,7 @@
 #include "zm_ide/settings_program/zm_ide_program_settings.h"
 #include "zm_common/zm_lazy_singleton.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -79,6 +80,10 @@ public:
 
     // The recent-project list, newest first, at most GetMaxRecentFiles() long. Names are compared
     // exactly; nothing is written to the store until SaveRecentFiles.
+    // Several environments may run at once on one store: each writes only what it changed since
+    // it last read or wrote the store, so one that closes last does not put back what it read at
+    // its start over what another wrote meanwhile; AddRecentFile starts from the stored list when
+    // another has written it since.
     unsigned char GetMaxRecentFiles() const { return m_ProgramSettings.GetMaxRecentFiles(); }
     void SetMaxRecentFiles(unsigned char count);
     QStringList& GetRecentFilesList() { return m_lRecentFiles; }
@@ -112,6 +117,8 @@ private:
     // Made on the first instance() call, with the running program's directory.
     Settings();
     ~Settings() override = default;
+    // The recent list as the store holds it now.
+    QStringList storedRecentFiles() const;
 
     QString m_sProgramDirPath;
     QString m_sFilterFiles;
@@ -123,6 +130,11 @@ private:
     QString m_sLastNewProjectDir;
     LoadState m_eLoadState = NotLoaded;
     QStringList m_lRecentFiles;
+    // What this process last read from or wrote to the store.
+    QStringList m_lStoredRecentFiles;
+    QByteArray m_StoredImage;
+    QString m_sStoredLastProjectFileName;
+    QString m_sStoredLastNewProjectDir;
     QColor m_ScreenGrabbersColor = Qt::blue;
     QColor m_GrabbersLineColor = Qt::blue;
 };

@@ -18,10 +18,14 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cfloat>
 #include <cmath>
 
@@ -109,6 +113,54 @@ QString portPart(unsigned short port)
 }
 // The system's reason for a port that does not open is read up to this many characters.
 constexpr int kMaxPortReasonChars = 200;
+
+// Who listens on the TCP port: ", held by process <pid> (<name>)" from the kernel's lists of
+// sockets and of each process's open files, so that the operator knows which program to stop
+// (another station's runtime, say); empty when no listener is seen, or its process is another
+// user's whose files this one may not look into.
+QString listenerOf(unsigned short port)
+{
+    std::set<QByteArray> sockets;
+    for (const char* list : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile table{QLatin1String(list)};
+        if (!table.open(QIODevice::ReadOnly))
+            continue;
+        // "sl local_address rem_address st ... inode": the address "<hex>:<hex port>", the
+        // state 0A is LISTEN, the inode the tenth field.
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 10 || fields.at(3) != "0A")
+                continue;
+            bool ok = false;
+            const QByteArray& local = fields.at(1);
+            if (local.mid(local.lastIndexOf(':') + 1).toUInt(&ok, 16) == port && ok)
+                sockets.insert("socket:[" + fields.at(9) + ']');
+        }
+    }
+    if (sockets.empty())
+        return QString();
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& process : processes) {
+        bool number = false;
+        process.toUInt(&number);
+        if (!number)
+            continue;
+        const QString fds = QStringLiteral("/proc/") + process + QStringLiteral("/fd");
+        for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64];
+            const ssize_t size =
+                ::readlink(QFile::encodeName(fds + '/' + fd).constData(), target, sizeof target);
+            if (size <= 0 || !sockets.count(QByteArray(target, int(size))))
+                continue;
+            QFile comm(QStringLiteral("/proc/") + process + QStringLiteral("/comm"));
+            const QString name = comm.open(QIODevice::ReadOnly)
+                                     ? QString::fromLocal8Bit(comm.readAll().trimmed())
+                                     : QString();
+            return QStringLiteral(", held by process %1 (%2)").arg(process, name);
+        }
+    }
+    return QString();
+}
 
 // A tag's direction: only written to its device, or read from and written to it.
 constexpr int kWriteOnly = 1;
@@ -768,11 +820,13 @@ void ZMNetR5SrvInterpetator::onServerPort(unsigned short port, bool open, std::s
     if (!open) {
         m_iClosedPort = port;
         const QString why = QString::fromStdString(reason).left(kMaxPortReasonChars);
-        const QString text = QStringLiteral("The R5 server cannot open port %1 (%2): no other "
-                                            "station reaches this one. The port is tried again "
-                                            "every second.")
-                                 .arg(port)
-                                 .arg(why);
+        const QString text =
+            QStringLiteral("The R5 server cannot open port %1 (%2)%3: no other station reaches "
+                           "this one. Stop the program that holds the port, or give this "
+                           "station's server another port in the development environment; the "
+                           "port is tried again every second.")
+                .arg(port)
+                .arg(why, listenerOf(port));
         qWarning().noquote() << text;
         ZMRuntimeHealth::instance().SetNotice(
             portPart(port), QStringLiteral("cannot be opened (%1); tried again").arg(why));

@@ -9,6 +9,9 @@
 //                               closed once it ends
 //   new TEMPLATE TARGET         File > New from TEMPLATE over TARGET (nothing opened first)
 //   open PROJECT                nothing more: the next start after a kill
+//   hold PROJECT [NEXT]         prints "held" once the project is open and keeps it open until a
+//                               line comes on standard input (another environment left open),
+//                               then opens NEXT when given
 //   recent PROJECT              the kill points armed before the open, which writes the recent
 //                               projects to the settings store, as the end writes the layout
 //   templates FOLDER            the ST code templates of FOLDER with one more, stored as the
@@ -157,6 +160,14 @@ bool run(MainWindow& window, const QStringList& args)
         zm_kill_point::Arm();
     if (!window.DoProjectOpen(args.value(2), guard, false))
         return false;
+    if (command == QLatin1String("hold")) {
+        std::fprintf(stdout, "held\n");
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return false;
+        return args.value(3).isEmpty() || window.DoProjectOpen(args.value(3), guard, false);
+    }
     ZMCore& core = *window.Core();
     if (command == QLatin1String("prepare")) {
         addOperator(core);

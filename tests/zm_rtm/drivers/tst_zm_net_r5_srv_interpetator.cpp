@@ -13,10 +13,14 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "tests/zm_free_port.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QScopeGuard>
 
 #include <gmock/gmock.h>
@@ -1203,9 +1207,10 @@ TEST_F(NetServerTest, APortThatDoesNotOpenIsToldOnceAndSoIsItsOpening)
     auto server = bound();
     const QString part = QStringLiteral("R5 server, port 9191");
     auto notice = [&part] { return ZMRuntimeHealth::instance().Notices().value(part); };
-    const QString closed = QStringLiteral("The R5 server cannot open port 9191 (bind: Address "
-                                          "already in use): no other station reaches this one. "
-                                          "The port is tried again every second.");
+    const QString closed = QStringLiteral(
+        "The R5 server cannot open port 9191 (bind: Address already in use): no other station "
+        "reaches this one. Stop the program that holds the port, or give this station's server "
+        "another port in the development environment; the port is tried again every second.");
     const QString open =
         QStringLiteral("The R5 server listens on port 9191 now: other stations reach this one.");
     for (int i = 0; i < 2; ++i)
@@ -1231,6 +1236,43 @@ TEST_F(NetServerTest, APortThatDoesNotOpenIsToldOnceAndSoIsItsOpening)
     server->Start(0, 0);
     server->Stop(0, 0);
     EXPECT_TRUE(notice().isEmpty());
+}
+
+// Another station's server, or any other program, listening on the port: the record names its
+// process, so the operator knows which program to stop.
+TEST_F(NetServerTest, APortAnotherProcessHoldsIsToldWithThatProcess)
+{
+    const unsigned short port = zm_test::FreeLoopbackPort();
+    QProcess holder;
+    holder.start(QStringLiteral("socat"),
+                 {QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                  QStringLiteral("STDOUT")});
+    ASSERT_TRUE(holder.waitForStarted(30000));
+    const auto stop = qScopeGuard([&holder] {
+        holder.kill();
+        holder.waitForFinished(30000);
+    });
+    const QString held = QStringLiteral(", held by process %1 (socat): ").arg(holder.processId());
+    auto server = bound();
+    QElapsedTimer clock;
+    clock.start();
+    // Until socat is seen listening: its start may take a moment on a loaded machine; each try
+    // the port opens again, so the next failure is told anew.
+    while (records.empty() && clock.elapsed() < 30000) {
+        server->onServerPort(port, false, "bind: Address already in use");
+        if (!records.empty() && !records[0].message.contains(held)) {
+            records.clear();
+            server->onServerPort(port, true, std::string());
+            records.clear();
+            QThread::msleep(20);
+        }
+    }
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].message.startsWith(
+        QStringLiteral("The R5 server cannot open port %1 (bind: Address already in use)")
+            .arg(port) +
+        held))
+        << records[0].message.toStdString();
 }
 
 } // namespace

@@ -579,6 +579,10 @@ void R5ServerAccessTest::aPortAnotherProgramHoldsIsToldAndServedOnceItIsFree()
                            }),
              qPrintable(output()));
     QVERIFY2(output().contains(closed), qPrintable(output()));
+    // It names the program that holds the port: this test's process.
+    const QString heldBy =
+        QStringLiteral(", held by process %1 (").arg(QCoreApplication::applicationPid());
+    QVERIFY2(output().contains(heldBy), qPrintable(output()));
     QCOMPARE(station->state(), QProcess::Running);
     // Meanwhile the port is the holder's: a client reaches it, not the station.
     QTcpSocket early;
