@@ -460,7 +460,12 @@ QString ZMEditVariableDialog::valueText() const
         return m_pForm->sbInitialValueBIT->value() != 0 ? QStringLiteral("1") : QStringLiteral("0");
     if (type == QLatin1String("BOOL"))
         return m_pForm->cbInitialValueBool->currentText();
-    return m_pForm->leInitialValue->text().trimmed();
+    const QString typed = m_pForm->leInitialValue->text().trimmed();
+    // A decimal comma is taken as the point it stands for, and so stored: the runtime and the
+    // ST compiler read a point alone, and the dialog shows the point when it opens again.
+    if (type == QLatin1String("REAL") || type == QLatin1String("LREAL"))
+        return QString(typed).replace(QLatin1Char(','), QLatin1Char('.'));
+    return typed;
 }
 
 QString ZMEditVariableDialog::typeText() const

@@ -1,0 +1,428 @@
+// Mouse events go through the window system's path (QWindow), as a hand's do.
+#define QTEST_QPA_MOUSE_HANDLING
+
+// Initial values typed into the workstation's variables as a plant engineer types them, in the
+// development environment's real main window on an X server of its own under a window manager
+// (jwm), where a dialog must have the focus for the keys to reach it; as root, as a made-up user
+// with a fresh home (zm_e2e_fresh_account.h). Every key and click in the variable dialog is the
+// X server's own (xdotool), sent to whichever window the window manager focused: the variable's
+// row double-clicked, a type button clicked, the value typed, OK clicked, a refusal's box
+// answered with Return. What must hold: a value taken is stored as the number typed, in the form
+// the runtime reads (a decimal comma typed is stored as a point), is written so by Ctrl+S and shows
+// the same when the dialog opens again on the project opened anew; a value refused says why in a
+// box that names what was typed, and the dialog stays open with the text as typed in the field that
+// has the focus.
+
+#include "core/base/zm_core.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/e2e/zm_e2e_fresh_account.h"
+#include "tests/e2e/zm_e2e_ide_window.h"
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
+
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using T = ZMElementType;
+using zm_e2e::firstOfType;
+
+// A window manager's or a dialog's answer is bounded far beyond what it takes on a loaded
+// machine.
+constexpr int kBoundMs = 20000;
+
+// Runs xdotool with args on the test's display, as the engineer's hand; false when it failed.
+bool xdo(const QStringList& args)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), args);
+    if (!tool.waitForFinished(kBoundMs) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        qWarning() << "xdotool" << args << "failed:" << tool.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+// The pointer moved onto global and clicked count times there.
+bool clickAt(const QPoint& global, int count = 1)
+{
+    return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                QString::number(global.y())}) &&
+           xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
+                QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+}
+
+bool clickOn(QWidget* widget)
+{
+    return widget && clickAt(widget->mapToGlobal(widget->rect().center()));
+}
+
+// Keys as typed, to the window that has the focus.
+bool typeKeys(const QString& text)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"),
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                QStringLiteral("--file"), QStringLiteral("-")});
+    // From standard input: a text that starts with "-" is no option there.
+    tool.write(text.toUtf8());
+    tool.closeWriteChannel();
+    if (!tool.waitForFinished(kBoundMs) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        qWarning() << "xdotool type" << text << "failed:" << tool.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+bool pressKey(const char* key)
+{
+    return xdo({QStringLiteral("key"), QLatin1String(key)});
+}
+
+ZMEditVariableDialog* variableDialog()
+{
+    auto* dialog = qobject_cast<ZMEditVariableDialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+QMessageBox* shownBox()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->isVisible() ? box : nullptr;
+}
+
+// The steps of a hand, each waiting for what it needs to see before it acts. They run from
+// timers, so they go on in the loop of a dialog that one of them opened.
+class Walk : public QObject
+{
+public:
+    struct Step
+    {
+        QString what;
+        std::function<bool()> ready;
+        std::function<bool()> act;
+    };
+    void add(const QString& what, std::function<bool()> ready, std::function<bool()> act)
+    {
+        m_Steps.push_back({what, std::move(ready), std::move(act)});
+    }
+    void start()
+    {
+        m_Clock.start();
+        connect(&m_Timer, &QTimer::timeout, this, [this] { poll(); });
+        m_Timer.start(20);
+    }
+    bool ended() const { return !m_Timer.isActive(); }
+    // Empty when every step was made; else the step that failed and how.
+    const QString& failure() const { return m_sFailure; }
+
+private:
+    void poll()
+    {
+        if (m_iNext >= m_Steps.size())
+            return m_Timer.stop();
+        const Step& step = m_Steps[m_iNext];
+        if (!step.ready()) {
+            if (m_Clock.elapsed() > kBoundMs)
+                stop(QStringLiteral("waited in vain: ") + step.what);
+            return;
+        }
+        // A step's own click may open a dialog whose loop runs the timer again meanwhile.
+        m_Timer.stop();
+        const bool made = step.act();
+        ++m_iNext;
+        m_Clock.restart();
+        if (!made)
+            return stop(QStringLiteral("could not: ") + step.what);
+        m_Timer.start(20);
+    }
+    // The test waits below the loops of the dialogs still open: they are closed, so that it
+    // can tell the failure.
+    void stop(const QString& why)
+    {
+        m_sFailure = why;
+        m_Timer.stop();
+        auto* closer = new QTimer(this);
+        connect(closer, &QTimer::timeout, closer, [closer] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                return void(QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection));
+            closer->deleteLater();
+        });
+        closer->start(50);
+    }
+    std::vector<Step> m_Steps;
+    std::size_t m_iNext = 0;
+    QTimer m_Timer;
+    QElapsedTimer m_Clock;
+    QString m_sFailure;
+};
+
+// One variable and what the engineer types as its initial value.
+struct Typed
+{
+    const char* name;
+    CZMDataDimension type;
+    const char* keys;
+    // What the project stores, in the form the runtime and the ST compiler read (a point before
+    // the fraction); null where the dialog refuses the value.
+    const char* stored;
+};
+
+const Typed kTyped[] = {
+    {"Flow", dtREAL, "1e3", "1e3"},
+    {"Offset", dtINT, "-0", "-0"},
+    {"Setpoint", dtREAL, "2,5", "2.5"},
+    {"Temperature", dtLREAL, "-12.75", "-12.75"},
+    {"Counter", dtULINT, "18446744073709551615", "18446744073709551615"},
+    {"Mask", dtINT, "16#FF", nullptr},
+    {"Bits", dtUDINT, "2#1010", nullptr},
+    {"Small", dtSINT, "300", nullptr},
+    {"Unsigned", dtUSINT, "-1", nullptr},
+    {"Huge", dtREAL, "1e39", nullptr},
+};
+
+} // namespace
+
+class TypedValuesIdeTest : public zm_e2e::IdeWindowTest
+{
+    Q_OBJECT
+
+private:
+    QProcess m_Manager;
+    QTemporaryDir m_Dir;
+    QString m_sProject;
+
+    // The centre of element's row in the upper pane, on the screen.
+    QPoint rowOnScreen(const ZMCoreBaseElement* element)
+    {
+        ZMProjectsTreeWidget* tree = panes().first();
+        return tree->TreeView()->viewport()->mapToGlobal(rowOf(tree, element));
+    }
+
+    // The steps that open variable's dialog with a double-click on its row and wait for it to
+    // have the focus, which the window manager gives.
+    void opensTheDialog(Walk& walk, ZMCoreBaseElement* variable)
+    {
+        walk.add(
+            QStringLiteral("no dialog open before %1").arg(variable->GetName()),
+            [] { return QApplication::activeModalWidget() == nullptr; },
+            [this, variable] { return clickAt(rowOnScreen(variable), 2); });
+        walk.add(
+            QStringLiteral("the dialog of %1 has the focus").arg(variable->GetName()),
+            [] {
+                ZMEditVariableDialog* dialog = variableDialog();
+                return dialog && QApplication::activeWindow() == dialog;
+            },
+            [] { return true; });
+    }
+
+    ZMCoreVariableElement* variableNamed(const char* name) const
+    {
+        return dynamic_cast<ZMCoreVariableElement*>(named(QLatin1String(name)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(zm_e2e::outputDir()));
+        m_Manager.start(QStringLiteral("jwm"), QStringList());
+        QVERIFY2(m_Manager.waitForStarted(kBoundMs),
+                 "jwm did not start: scripts/setup installs it (apt jwm)");
+        m_sProject = m_Dir.filePath(QStringLiteral("plant.zm_scada_prj"));
+        openEmptyProject(m_sProject, 1200, 850);
+        activate();
+    }
+
+    void cleanupTestCase()
+    {
+        exitWithoutSaving();
+        zm_ide::Settings::releaseInstance();
+        m_Manager.terminate();
+        if (!m_Manager.waitForFinished(kBoundMs))
+            m_Manager.kill();
+    }
+
+    // Each variable added through the tree's menu and renamed there.
+    void variablesAreAddedAndNamed()
+    {
+        ZMCoreBaseElement* folder = firstOfType(m_pWindow->Core()->GetCoreElements(), T::Channels);
+        QVERIFY(folder);
+        for (const Typed& typed : kTyped) {
+            ZMCoreBaseElement* variable = addThroughTheMenu(folder, {QStringLiteral("Variable")});
+            QVERIFY2(variable, typed.name);
+            rename(variable, QLatin1String(typed.name));
+        }
+    }
+
+    // The type chosen and the value typed in each variable's dialog, OK clicked.
+    void aValueTakenIsStoredAsTypedARefusedOneSaysWhyInTheDialog()
+    {
+        struct Seen
+        {
+            QString box;
+            bool stillOpen = false;
+            QString fieldAfter;
+            bool fieldHasFocus = false;
+        };
+        std::map<QString, Seen> seen;
+        Walk walk;
+        for (const Typed& typed : kTyped) {
+            ZMCoreVariableElement* variable = variableNamed(typed.name);
+            QVERIFY2(variable, typed.name);
+            const QString name = QLatin1String(typed.name);
+            const QString keys = QLatin1String(typed.keys);
+            const QString button =
+                QStringLiteral("pb") + ZMEditVariableDialog::DimensionName(typed.type);
+            opensTheDialog(walk, variable);
+            walk.add(
+                name + QStringLiteral(": the type button ") + button,
+                [] { return variableDialog() != nullptr; },
+                [button] { return clickOn(variableDialog()->findChild<QWidget*>(button)); });
+            walk.add(
+                name + QStringLiteral(": the value typed"),
+                [typed] {
+                    auto* type = variableDialog()->findChild<QLineEdit*>(QStringLiteral("leType"));
+                    return type && type->text() == ZMEditVariableDialog::DimensionName(typed.type);
+                },
+                [keys] {
+                    auto* field =
+                        variableDialog()->findChild<QLineEdit*>(QStringLiteral("leInitialValue"));
+                    return clickOn(field) && pressKey("ctrl+a") && typeKeys(keys);
+                });
+            walk.add(
+                name + QStringLiteral(": OK clicked once the field shows ") + keys,
+                [keys] {
+                    auto* field =
+                        variableDialog()->findChild<QLineEdit*>(QStringLiteral("leInitialValue"));
+                    return field && field->text() == keys;
+                },
+                [] {
+                    return clickOn(variableDialog()->findChild<QWidget*>(QStringLiteral("pbOK")));
+                });
+            walk.add(
+                name + QStringLiteral(": the dialog closed or a box says why"),
+                [] {
+                    QMessageBox* box = shownBox();
+                    return (box && QApplication::activeWindow() == box) ||
+                           QApplication::activeModalWidget() == nullptr;
+                },
+                [&seen, name] {
+                    QMessageBox* box = shownBox();
+                    if (!box)
+                        return true;
+                    seen[name].box = box->text();
+                    return pressKey("Return");
+                });
+            walk.add(
+                name + QStringLiteral(": a refused value left in the dialog, which is "
+                                      "cancelled"),
+                [] { return shownBox() == nullptr; },
+                [&seen, name] {
+                    ZMEditVariableDialog* dialog = variableDialog();
+                    if (!dialog)
+                        return true;
+                    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("leInitialValue"));
+                    Seen& after = seen[name];
+                    after.stillOpen = true;
+                    after.fieldAfter = field->text();
+                    after.fieldHasFocus = QTest::qWaitFor(
+                        [field] { return QApplication::focusWidget() == field; }, kBoundMs);
+                    return clickOn(dialog->findChild<QWidget*>(QStringLiteral("pbCancel")));
+                });
+        }
+        walk.add(
+            QStringLiteral("every dialog closed"),
+            [] { return QApplication::activeModalWidget() == nullptr; }, [] { return true; });
+        walk.start();
+        QTRY_VERIFY_WITH_TIMEOUT(walk.ended(), 20 * kBoundMs);
+        screenshot("ide_typed_values");
+        QVERIFY2(walk.failure().isEmpty(), qPrintable(walk.failure()));
+
+        for (const Typed& typed : kTyped) {
+            const ZMVariableSettings& settings = variableNamed(typed.name)->GetSettings();
+            const Seen& after = seen[QLatin1String(typed.name)];
+            if (typed.stored) {
+                QVERIFY2(after.box.isEmpty(), qPrintable(typed.name + (": " + after.box)));
+                QCOMPARE(settings.Dimension(), typed.type);
+                QCOMPARE(settings.InitialValue(), QLatin1String(typed.stored));
+                continue;
+            }
+            QVERIFY2(after.box.contains(QLatin1String(typed.keys)) &&
+                         after.box.contains(ZMEditVariableDialog::DimensionName(typed.type)),
+                     qPrintable(typed.name + (": " + after.box)));
+            QVERIFY2(after.stillOpen, typed.name);
+            QCOMPARE(after.fieldAfter, QLatin1String(typed.keys));
+            QVERIFY2(after.fieldHasFocus, typed.name);
+            // Cancelled: the variable keeps what it had.
+            QCOMPARE(settings.InitialValue(), QStringLiteral("0"));
+        }
+    }
+
+    // Ctrl+S writes the values as stored; the project opened anew shows them in the dialog.
+    void theValuesAreSavedAndShownTheSameAfterReopening()
+    {
+        activate();
+        QVERIFY(pressKey("ctrl+s"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pWindow->Core()->IsModified(), kBoundMs);
+        const QByteArray xml = zm_ide_test::projectXml(m_sProject);
+        {
+            WaitCursor guard;
+            QVERIFY(m_pWindow->DoProjectClose(guard, false));
+            QVERIFY(m_pWindow->DoProjectOpen(m_sProject, guard, false));
+        }
+        activate();
+        std::map<QString, QString> shown;
+        Walk walk;
+        for (const Typed& typed : kTyped) {
+            if (!typed.stored)
+                continue;
+            ZMCoreVariableElement* variable = variableNamed(typed.name);
+            QVERIFY2(variable, typed.name);
+            QCOMPARE(variable->GetSettings().InitialValue(), QLatin1String(typed.stored));
+            QVERIFY2(xml.contains(QByteArray("value=\"") + typed.stored + '"'), typed.stored);
+            const QString name = QLatin1String(typed.name);
+            opensTheDialog(walk, variable);
+            walk.add(
+                name + QStringLiteral(": the value read, the dialog cancelled"),
+                [] { return variableDialog() != nullptr; },
+                [&shown, name] {
+                    ZMEditVariableDialog* dialog = variableDialog();
+                    shown[name] =
+                        dialog->findChild<QLineEdit*>(QStringLiteral("leInitialValue"))->text();
+                    return clickOn(dialog->findChild<QWidget*>(QStringLiteral("pbCancel")));
+                });
+        }
+        walk.add(
+            QStringLiteral("every dialog closed"),
+            [] { return QApplication::activeModalWidget() == nullptr; }, [] { return true; });
+        walk.start();
+        QTRY_VERIFY_WITH_TIMEOUT(walk.ended(), 20 * kBoundMs);
+        QVERIFY2(walk.failure().isEmpty(), qPrintable(walk.failure()));
+        for (const Typed& typed : kTyped) {
+            if (typed.stored)
+                QCOMPARE(shown[QLatin1String(typed.name)], QLatin1String(typed.stored));
+        }
+    }
+};
+
+namespace {
+
+int runTest(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TypedValuesIdeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return zm_e2e::RunWhereTheUserMeetsIt(argc, argv, runTest, ZM_E2E_DIR);
+}
+#include "tst_e2e_typed_values_ide.moc"
