@@ -1,27 +1,32 @@
 // Mouse events go through the window system's path (QWindow), as a hand's do.
 #define QTEST_QPA_MOUSE_HANDLING
 
-// Initial values typed into the workstation's variables as a plant engineer types them, in the
-// development environment's real main window on an X server of its own under a window manager
-// (jwm), where a dialog must have the focus for the keys to reach it; as root, as a made-up user
-// with a fresh home (zm_e2e_fresh_account.h). Every key and click in the variable dialog is the
-// X server's own (xdotool), sent to whichever window the window manager focused: the variable's
-// row double-clicked, a type button clicked, the value typed, OK clicked, a refusal's box
-// answered with Return. What must hold: a value taken is stored as the number typed, in the form
-// the runtime reads (a decimal comma typed is stored as a point), is written so by Ctrl+S and shows
-// the same when the dialog opens again on the project opened anew; a value refused says why in a
-// box that names what was typed, and the dialog stays open with the text as typed in the field that
-// has the focus.
+// Initial values typed into the workstation's variables and into an ST program's inputs as a
+// plant engineer types them, in the development environment's real main window on an X server of
+// its own under a window manager (jwm), where a dialog must have the focus for the keys to reach
+// it; as root, as a made-up user with a fresh home (zm_e2e_fresh_account.h). Every key and click
+// in the variable dialog is the X server's own (xdotool), sent to whichever window the window
+// manager focused: the variable's row double-clicked (or the input panel's Add button), a type
+// button clicked, the value typed, OK clicked, a refusal's box answered with Return. What must
+// hold: a value taken is stored as the number typed, in the form the runtime and the ST compiler
+// read (a decimal comma typed is stored as a point), is written so by Ctrl+S and shows the same
+// when the dialog opens again on the project opened anew; a value refused says why in a box that
+// names what was typed and what the type takes, and the dialog stays open with the text as typed
+// in the field that has the focus.
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/settings/zm_program_st_variable_settings.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <memory>
 
@@ -171,19 +176,21 @@ struct Typed
     // What the project stores, in the form the runtime and the ST compiler read (a point before
     // the fraction); null where the dialog refuses the value.
     const char* stored;
+    // What the refusal says the type takes.
+    const char* takes;
 };
 
 const Typed kTyped[] = {
-    {"Flow", dtREAL, "1e3", "1e3"},
-    {"Offset", dtINT, "-0", "-0"},
-    {"Setpoint", dtREAL, "2,5", "2.5"},
-    {"Temperature", dtLREAL, "-12.75", "-12.75"},
-    {"Counter", dtULINT, "18446744073709551615", "18446744073709551615"},
-    {"Mask", dtINT, "16#FF", nullptr},
-    {"Bits", dtUDINT, "2#1010", nullptr},
-    {"Small", dtSINT, "300", nullptr},
-    {"Unsigned", dtUSINT, "-1", nullptr},
-    {"Huge", dtREAL, "1e39", nullptr},
+    {"Flow", dtREAL, "1e3", "1e3", nullptr},
+    {"Offset", dtINT, "-0", "-0", nullptr},
+    {"Setpoint", dtREAL, "2,5", "2.5", nullptr},
+    {"Temperature", dtLREAL, "-12.75", "-12.75", nullptr},
+    {"Counter", dtULINT, "18446744073709551615", "18446744073709551615", nullptr},
+    {"Mask", dtINT, "16#FF", nullptr, "whole numbers from -32768 to 32767 in decimal digits"},
+    {"Bits", dtUDINT, "2#1010", nullptr, "whole numbers from 0 to 4294967295 in decimal digits"},
+    {"Small", dtSINT, "300", nullptr, "whole numbers from -128 to 127"},
+    {"Unsigned", dtUSINT, "-1", nullptr, "whole numbers from 0 to 255"},
+    {"Huge", dtREAL, "1e39", nullptr, "to 3.40282e+38"},
 };
 
 } // namespace
@@ -353,7 +360,8 @@ private slots:
                 continue;
             }
             QVERIFY2(after.box.contains(QLatin1String(typed.keys)) &&
-                         after.box.contains(ZMEditVariableDialog::DimensionName(typed.type)),
+                         after.box.contains(ZMEditVariableDialog::DimensionName(typed.type)) &&
+                         after.box.contains(QLatin1String(typed.takes)),
                      qPrintable(typed.name + (": " + after.box)));
             QVERIFY2(after.stillOpen, typed.name);
             QCOMPARE(after.fieldAfter, QLatin1String(typed.keys));
@@ -407,6 +415,112 @@ private slots:
             if (typed.stored)
                 QCOMPARE(shown[QLatin1String(typed.name)], QLatin1String(typed.stored));
         }
+    }
+
+    // The same values typed into a new input of an ST program, added with the input panel's
+    // Add button: a value taken goes into the program's declaration as the ST compiler reads it.
+    void anSTProgramsInputDeclaresTheValueTyped_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("declared");
+        QTest::newRow("a decimal comma") << "pbREAL"
+                                         << "2,5"
+                                         << ":REAL:=2.5;";
+        QTest::newRow("an exponent") << "pbLREAL"
+                                     << "1e3"
+                                     << ":LREAL:=1.0e3;";
+        QTest::newRow("minus zero") << "pbDINT"
+                                    << "-0"
+                                    << ":DINT:=-0;";
+    }
+    void anSTProgramsInputDeclaresTheValueTyped()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, keys);
+        QFETCH(QString, declared);
+        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
+            firstOfType(m_pWindow->Core()->GetCoreElements(), T::Program_ST));
+        if (!program) {
+            ZMCoreBaseElement* folder =
+                firstOfType(m_pWindow->Core()->GetCoreElements(), T::Programs);
+            QVERIFY(folder);
+            program = dynamic_cast<ZMCoreProgramSTElement*>(
+                addThroughTheMenu(folder, {QStringLiteral("Program ST")}));
+            QVERIFY(program);
+        }
+        openPage(program);
+        // The input panel opens with the bar left of the text, as the engineer clicks it.
+        const auto inputPanel = [this]() -> ZMProgramSTEditorVariablesWidget* {
+            for (auto* panel : m_pWindow->findChildren<ZMProgramSTEditorVariablesWidget*>()) {
+                if (panel->isVisible() && panel->getDirection() == tdIN)
+                    return panel;
+            }
+            return nullptr;
+        };
+        QWidget* bar = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                auto* page = visible<QWidget>(QStringLiteral("ZMProgramSTEditorWidget"));
+                for (QWidget* control : page ? page->findChildren<QWidget*>() : QList<QWidget*>()) {
+                    if (control->isVisible() &&
+                        control->inherits("ZMScreenDelimeterControlWidget") &&
+                        (!bar ||
+                         control->mapTo(page, QPoint()).x() < bar->mapTo(page, QPoint()).x()))
+                        bar = control;
+                }
+                return bar != nullptr;
+            }(),
+            kBoundMs);
+        if (!inputPanel())
+            QVERIFY(clickOn(bar));
+        ZMProgramSTEditorVariablesWidget* inputs = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((inputs = inputPanel()) != nullptr, kBoundMs);
+        const int before = program->GetChildren().size();
+        Walk walk;
+        walk.add(
+            QStringLiteral("the input panel's Add button"), [] { return true; },
+            [inputs] { return clickOn(inputs->findChild<QToolButton*>(QStringLiteral("tbAdd"))); });
+        walk.add(
+            QStringLiteral("the dialog has the focus"),
+            [] {
+                ZMEditVariableDialog* dialog = variableDialog();
+                return dialog && QApplication::activeWindow() == dialog;
+            },
+            [button] { return clickOn(variableDialog()->findChild<QWidget*>(button)); });
+        walk.add(
+            QStringLiteral("the value typed"),
+            [button] {
+                auto* type = variableDialog()->findChild<QLineEdit*>(QStringLiteral("leType"));
+                return type && QStringLiteral("pb") + type->text() == button;
+            },
+            [keys] {
+                auto* field =
+                    variableDialog()->findChild<QLineEdit*>(QStringLiteral("leInitialValue"));
+                return clickOn(field) && pressKey("ctrl+a") && typeKeys(keys);
+            });
+        walk.add(
+            QStringLiteral("OK clicked once the field shows the keys"),
+            [keys] {
+                auto* field =
+                    variableDialog()->findChild<QLineEdit*>(QStringLiteral("leInitialValue"));
+                return field && field->text() == keys;
+            },
+            [] { return clickOn(variableDialog()->findChild<QWidget*>(QStringLiteral("pbOK"))); });
+        walk.add(
+            QStringLiteral("the dialog closed without a box"),
+            [] { return QApplication::activeModalWidget() == nullptr; }, [] { return true; });
+        walk.start();
+        QTRY_VERIFY_WITH_TIMEOUT(walk.ended(), 5 * kBoundMs);
+        QVERIFY2(walk.failure().isEmpty(), qPrintable(walk.failure()));
+        QTRY_COMPARE_WITH_TIMEOUT(program->GetChildren().size(), before + 1, kBoundMs);
+        auto* variable =
+            dynamic_cast<ZMCoreProgramSTElement_Variable*>(program->GetChildren().last().data());
+        QVERIFY(variable);
+        const QString declaration = variable->GetSettings().VariableText();
+        QVERIFY2(declaration.startsWith(QLatin1String("var_input ")) &&
+                     declaration.contains(declared),
+                 qPrintable(declaration));
     }
 };
 
