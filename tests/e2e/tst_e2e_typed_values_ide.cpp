@@ -12,7 +12,9 @@
 // read (a decimal comma typed is stored as a point), is written so by Ctrl+S and shows the same
 // when the dialog opens again on the project opened anew; a value refused says why in a box that
 // names what was typed and what the type takes, and the dialog stays open with the text as typed
-// in the field that has the focus.
+// in the field that has the focus. Then a variable linked by a drag between the tree's panes to
+// the program's input, and the program, are deleted through the tree's menu: the question names
+// the link that goes, and Ctrl+Z and Ctrl+Y give back exactly the project file saved before.
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_variable_element.h"
@@ -23,6 +25,7 @@
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -521,6 +524,142 @@ private slots:
         QVERIFY2(declaration.startsWith(QLatin1String("var_input ")) &&
                      declaration.contains(declared),
                  qPrintable(declaration));
+    }
+
+    // A variable and the ST program with its inputs deleted through the tree's menu, Yes given
+    // to the question with Return; Ctrl+Z takes both deletions back and Ctrl+Y makes them again,
+    // each time to exactly what was saved before (the project file compared).
+    void deletionsTakenBackAndMadeAgainGiveTheProjectAsItWas()
+    {
+        const auto saved = [this] {
+            activate();
+            if (!pressKey("ctrl+s") ||
+                !QTest::qWaitFor([this] { return !m_pWindow->Core()->IsModified(); }, kBoundMs))
+                return QByteArray("(not saved)");
+            QList<QByteArray> lines = zm_ide_test::projectXml(m_sProject).split('\n');
+            lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                       [](const QByteArray& line) {
+                                           return line.contains("date_of_last_modification");
+                                       }),
+                        lines.end());
+            return lines.join('\n');
+        };
+        // The variable linked to the program's first input first, dragged from the upper pane
+        // of the tree onto the input's row in the lower one, with the X server's own pointer.
+        ZMCoreBaseElement* variable = named(QStringLiteral("Setpoint"));
+        ZMCoreBaseElement* program = named(QStringLiteral("Program ST 1"));
+        QVERIFY(variable && program && !program->GetChildren().isEmpty());
+        ZMCoreBaseElement* input = program->GetChildren().first().data();
+        const QList<ZMProjectsTreeWidget*> trees = panes();
+        for (ZMProjectsTreeWidget* tree : trees)
+            tree->TreeView()->expandAll();
+        const QPoint from = rowOnScreen(variable);
+        const QPoint onto = trees[1]->TreeView()->viewport()->mapToGlobal(rowOf(trees[1], input));
+        QStringList hand{QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                         QString::number(from.x()),   QString::number(from.y()),
+                         QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int i = 1; i <= 12; ++i) {
+            const QPoint at = i <= 3 ? from + QPoint(4 * i, 3 * i) : from + (onto - from) * i / 12;
+            hand << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+                 << QString::number(at.x()) << QString::number(at.y());
+        }
+        hand << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
+             << QStringLiteral("1");
+        QProcess dragging;
+        dragging.start(QStringLiteral("xdotool"), hand);
+        QTRY_VERIFY_WITH_TIMEOUT(dragging.state() == QProcess::NotRunning, kBoundMs);
+        auto* linked = dynamic_cast<ZMCoreVariableElement*>(variable);
+        QVERIFY(linked);
+        QTRY_VERIFY2_WITH_TIMEOUT(linked->IsLinks(), "the drop linked nothing", kBoundMs);
+        const QByteArray before = saved();
+        const QStringList gone = {QStringLiteral("Setpoint"), QStringLiteral("Program ST 1")};
+        QStringList asked;
+        Walk walk;
+        for (const QString& name : gone) {
+            walk.add(
+                name + QStringLiteral(": its row right-clicked"), [] { return true; },
+                [this, name] {
+                    ZMCoreBaseElement* element = named(name);
+                    return element &&
+                           xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                QString::number(rowOnScreen(element).x()),
+                                QString::number(rowOnScreen(element).y())}) &&
+                           xdo({QStringLiteral("click"), QStringLiteral("3")});
+                });
+            walk.add(
+                name + QStringLiteral(": \"Delete\" chosen in its menu"),
+                [] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    return menu && menu->isVisible();
+                },
+                [] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    for (QAction* action : menu->actions()) {
+                        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Delete"))
+                            return clickAt(
+                                menu->mapToGlobal(menu->actionGeometry(action).center()));
+                    }
+                    return false;
+                });
+            walk.add(
+                name + QStringLiteral(": the question answered with Return"),
+                [] {
+                    QMessageBox* box = shownBox();
+                    return box && QApplication::activeWindow() == box;
+                },
+                [&asked] {
+                    asked << shownBox()->text();
+                    return pressKey("Return");
+                });
+            walk.add(
+                name + QStringLiteral(": gone"),
+                [this, name] {
+                    return !QApplication::activeModalWidget() && named(name) == nullptr;
+                },
+                [] { return true; });
+        }
+        walk.start();
+        QTRY_VERIFY_WITH_TIMEOUT(walk.ended(), 10 * kBoundMs);
+        QVERIFY2(walk.failure().isEmpty(), qPrintable(walk.failure()));
+        QCOMPARE(asked.size(), gone.size());
+        for (const QString& question : asked)
+            QVERIFY2(
+                question.startsWith(QLatin1String("Do you want to remove the selected items?")),
+                qPrintable(question));
+        // The variable's link goes with it, and the question says so.
+        QVERIFY2(asked[0].contains(QLatin1String("They are in use; these links go with them:")),
+                 qPrintable(asked[0]));
+        const QByteArray deleted = saved();
+        QVERIFY(deleted != before);
+
+        // Ctrl+Z brings back the last one deleted first; Ctrl+Y deletes again in the first order.
+        const struct
+        {
+            const char* key;
+            QStringList order;
+            bool back;
+            QByteArray file;
+        } runs[] = {{"ctrl+z", {gone[1], gone[0]}, true, before}, {"ctrl+y", gone, false, deleted}};
+        for (const auto& run : runs) {
+            for (const QString& name : run.order) {
+                activate();
+                QVERIFY(pressKey(run.key));
+                QTRY_VERIFY2_WITH_TIMEOUT((named(name) != nullptr) == run.back,
+                                          qPrintable(run.key + (": " + name)), kBoundMs);
+            }
+            const QByteArray now = saved();
+            if (now != run.file) {
+                // Both kept, so that the difference can be read.
+                const QString folder = zm_e2e::outputDir() + QStringLiteral("/typed_values_");
+                QFile expected(folder + QLatin1String(run.key) + QStringLiteral("_expected.xml"));
+                QFile found(folder + QLatin1String(run.key) + QStringLiteral("_saved.xml"));
+                if (expected.open(QIODevice::WriteOnly))
+                    expected.write(run.file);
+                if (found.open(QIODevice::WriteOnly))
+                    found.write(now);
+            }
+            QVERIFY2(now == run.file, run.key);
+        }
     }
 };
 
