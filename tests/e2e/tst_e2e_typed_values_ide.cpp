@@ -1,7 +1,7 @@
 // Mouse events go through the window system's path (QWindow), as a hand's do.
 #define QTEST_QPA_MOUSE_HANDLING
 
-// Initial values typed into the workstation's variables and into an ST program's inputs as a
+// Initial values typed into the workstation's variables, an ST program's inputs and a tag as a
 // plant engineer types them, in the development environment's real main window on an X server of
 // its own under a window manager (jwm), where a dialog must have the focus for the keys to reach
 // it; as root, as a made-up user with a fresh home (zm_e2e_fresh_account.h). Every key and click
@@ -12,7 +12,9 @@
 // read (a decimal comma typed is stored as a point), is written so by Ctrl+S and shows the same
 // when the dialog opens again on the project opened anew; a value refused says why in a box that
 // names what was typed and what the type takes, and the dialog stays open with the text as typed
-// in the field that has the focus. Then a variable linked by a drag between the tree's panes to
+// in the field that has the focus. A read/write tag's starting value, typed on its page and left
+// with Tab, is stored as typed when it reads as a number and otherwise taken back, with the reason
+// on the status bar. Then a variable linked by a drag between the tree's panes to
 // the program's input, and the program, are deleted through the tree's menu: the question names
 // the link that goes, and Ctrl+Z and Ctrl+Y give back exactly the project file saved before.
 
@@ -20,11 +22,13 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/settings/zm_program_st_variable_settings.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 
+#include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -55,10 +59,12 @@ bool xdo(const QStringList& args)
     return true;
 }
 
-// The pointer moved onto global and clicked count times there.
+// The pointer moved onto global and clicked count times there. The X server takes the move before
+// the press, so the move is not waited for ("--sync" would wait for ever on a pointer already
+// there).
 bool clickAt(const QPoint& global, int count = 1)
 {
-    return xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+    return xdo({QStringLiteral("mousemove"), QString::number(global.x()),
                 QString::number(global.y())}) &&
            xdo({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
                 QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
@@ -526,6 +532,71 @@ private slots:
                  qPrintable(declaration));
     }
 
+    // A read/write tag made as the manual's limits chapter makes one, set to Output so that its
+    // page offers the value it starts with; the value typed and the field left with Tab. A text
+    // that reads as a number is stored as typed; any other is taken back, the stored value stays,
+    // and the status bar says why.
+    void aTagsValueTypedIsStoredOrTakenBackWithTheReason_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("an exponent") << "1e3" << true;
+        QTest::newRow("a decimal comma") << "2,5" << false;
+        QTest::newRow("a fraction") << "-12.5" << true;
+        QTest::newRow("digits and a letter") << "12x" << false;
+    }
+    void aTagsValueTypedIsStoredOrTakenBackWithTheReason()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, taken);
+        auto* tag = dynamic_cast<ZMCoreDriverRWTagElement*>(
+            firstOfType(m_pWindow->Core()->GetCoreElements(), T::Read_Write_Driver_Tag));
+        if (!tag) {
+            ZMCoreBaseElement* at =
+                firstOfType(m_pWindow->Core()->GetCoreElements(), T::Sources_Destinations);
+            for (const char* entry :
+                 {"Custom Drivers", "Read/Write Driver", "Group", "Read/Write Tag"}) {
+                at = at ? addThroughTheMenu(at, {QLatin1String(entry)}) : nullptr;
+                QVERIFY2(at, entry);
+            }
+            tag = dynamic_cast<ZMCoreDriverRWTagElement*>(at);
+            QVERIFY(tag);
+        }
+        openPage(tag);
+        QComboBox* direction = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((direction = visible<QComboBox>(QStringLiteral("cbDirection"))),
+                                 kBoundMs);
+        if (tag->GetSettings().Direction() == 0) {
+            // The list opened with a click, the next entry, "Output", taken with the keys.
+            QVERIFY(clickOn(direction));
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, kBoundMs);
+            QVERIFY(pressKey("Down"));
+            QVERIFY(pressKey("Return"));
+            QTRY_COMPARE_WITH_TIMEOUT(tag->GetSettings().Direction(), 1, kBoundMs);
+        }
+        QLineEdit* value = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((value = visible<QLineEdit>(QStringLiteral("leValue"))), kBoundMs);
+        const QString before = tag->GetSettings().DefaultValue();
+        QVERIFY(clickOn(value));
+        QTRY_VERIFY_WITH_TIMEOUT(value->hasFocus(), kBoundMs);
+        QVERIFY(pressKey("ctrl+a"));
+        QVERIFY(typeKeys(keys));
+        QTRY_COMPARE_WITH_TIMEOUT(value->text(), keys, kBoundMs);
+        QVERIFY(pressKey("Tab"));
+        QTRY_VERIFY_WITH_TIMEOUT(!value->hasFocus(), kBoundMs);
+        const QString said = m_pWindow->statusBar()->currentMessage();
+        if (taken) {
+            QCOMPARE(tag->GetSettings().DefaultValue(), keys);
+            QCOMPARE(value->text(), keys);
+            return;
+        }
+        QCOMPARE(tag->GetSettings().DefaultValue(), before);
+        QCOMPARE(value->text(), before);
+        QVERIFY2(said.contains(QStringLiteral("\"%1\" is no number").arg(keys)) &&
+                     said.contains(QStringLiteral("the value stays ") + before),
+                 qPrintable(said));
+    }
+
     // A variable and the ST program with its inputs deleted through the tree's menu, Yes given
     // to the question with Return; Ctrl+Z takes both deletions back and Ctrl+Y makes them again,
     // each time to exactly what was saved before (the project file compared).
@@ -555,9 +626,9 @@ private slots:
             tree->TreeView()->expandAll();
         const QPoint from = rowOnScreen(variable);
         const QPoint onto = trees[1]->TreeView()->viewport()->mapToGlobal(rowOf(trees[1], input));
-        QStringList hand{QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                         QString::number(from.x()),   QString::number(from.y()),
-                         QStringLiteral("mousedown"), QStringLiteral("1")};
+        QStringList hand{QStringLiteral("mousemove"), QString::number(from.x()),
+                         QString::number(from.y()), QStringLiteral("mousedown"),
+                         QStringLiteral("1")};
         for (int i = 1; i <= 12; ++i) {
             const QPoint at = i <= 3 ? from + QPoint(4 * i, 3 * i) : from + (onto - from) * i / 12;
             hand << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
@@ -581,7 +652,7 @@ private slots:
                 [this, name] {
                     ZMCoreBaseElement* element = named(name);
                     return element &&
-                           xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                           xdo({QStringLiteral("mousemove"),
                                 QString::number(rowOnScreen(element).x()),
                                 QString::number(rowOnScreen(element).y())}) &&
                            xdo({QStringLiteral("click"), QStringLiteral("3")});
@@ -642,7 +713,13 @@ private slots:
         } runs[] = {{"ctrl+z", {gone[1], gone[0]}, true, before}, {"ctrl+y", gone, false, deleted}};
         for (const auto& run : runs) {
             for (const QString& name : run.order) {
+                // The tree's keys act with the focus in the tree, which a click on its
+                // variables folder gives, as the engineer clicks it.
                 activate();
+                ZMProjectsTreeWidget* tree = panes().first();
+                QVERIFY(clickAt(
+                    rowOnScreen(firstOfType(m_pWindow->Core()->GetCoreElements(), T::Channels))));
+                QTRY_VERIFY_WITH_TIMEOUT(tree->TreeView()->hasFocus(), kBoundMs);
                 QVERIFY(pressKey(run.key));
                 QTRY_VERIFY2_WITH_TIMEOUT((named(name) != nullptr) == run.back,
                                           qPrintable(run.key + (": " + name)), kBoundMs);
