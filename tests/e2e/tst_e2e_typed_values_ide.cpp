@@ -14,7 +14,8 @@
 // names what was typed and what the type takes, and the dialog stays open with the text as typed
 // in the field that has the focus. A read/write tag's starting value, typed on its page and left
 // with Tab, is stored as typed when it reads as a number and otherwise taken back, with the reason
-// on the status bar. Then a variable linked by a drag between the tree's panes to
+// on the status bar. F2 on a row renames it, and a sibling's name is refused with a box naming
+// it. Then a variable linked by a drag between the tree's panes to
 // the program's input, and the program, are deleted through the tree's menu: the question names
 // the link that goes, and Ctrl+Z and Ctrl+Y give back exactly the project file saved before.
 
@@ -273,6 +274,53 @@ private slots:
             QVERIFY2(variable, typed.name);
             rename(variable, QLatin1String(typed.name));
         }
+    }
+
+    // F2 on a selected row renames it, as the manual says: a sibling's name is refused with a
+    // box that names it, and the variable keeps its own; another name is taken.
+    void f2RenamesARowAndRefusesASiblingsName()
+    {
+        ZMCoreBaseElement* variable = named(QStringLiteral("Flow"));
+        QVERIFY(variable);
+        ZMProjectsTreeWidget* tree = panes().first();
+        QString box;
+        Walk walk;
+        for (const QString& name : {QStringLiteral("offset"), QStringLiteral("Flow rate")}) {
+            walk.add(
+                QStringLiteral("the row of ") + variable->GetName() + " clicked",
+                [] { return QApplication::activeModalWidget() == nullptr; },
+                [this, variable] { return clickAt(rowOnScreen(variable)); });
+            walk.add(
+                QStringLiteral("F2 pressed in the tree"),
+                [tree] { return tree->TreeView()->hasFocus(); }, [] { return pressKey("F2"); });
+            walk.add(
+                QStringLiteral("the name typed over the old one, Return"),
+                [tree] {
+                    auto* editor = tree->TreeView()->viewport()->findChild<QLineEdit*>();
+                    return editor && editor->isVisible() && editor->hasFocus();
+                },
+                [name] { return pressKey("ctrl+a") && typeKeys(name) && pressKey("Return"); });
+            walk.add(
+                QStringLiteral("a refusal's box answered"),
+                [variable, name] { return shownBox() != nullptr || variable->GetName() == name; },
+                [&box] {
+                    if (QMessageBox* shown = shownBox()) {
+                        box = shown->text();
+                        return pressKey("Return");
+                    }
+                    return true;
+                });
+        }
+        walk.add(
+            QStringLiteral("every box closed"),
+            [] { return QApplication::activeModalWidget() == nullptr; }, [] { return true; });
+        walk.start();
+        QTRY_VERIFY_WITH_TIMEOUT(walk.ended(), 10 * kBoundMs);
+        QVERIFY2(walk.failure().isEmpty(), qPrintable(walk.failure()));
+        QCOMPARE(box, QStringLiteral("Sorry, but item with that name \"offset\" already exists!"));
+        QTRY_COMPARE_WITH_TIMEOUT(variable->GetName(), QStringLiteral("Flow rate"), kBoundMs);
+        // The later steps know it by its first name.
+        rename(variable, QStringLiteral("Flow"));
     }
 
     // The type chosen and the value typed in each variable's dialog, OK clicked.
