@@ -17,9 +17,12 @@
 // on the status bar. F2 on a row renames it, and a sibling's name is refused with a box naming
 // it. Then a variable linked by a drag between the tree's panes to
 // the program's input, and the program, are deleted through the tree's menu: the question names
-// the link that goes, and Ctrl+Z and Ctrl+Y give back exactly the project file saved before.
+// the link that goes, and Ctrl+Z and Ctrl+Y give back exactly the project file saved before. Last,
+// F5 refuses the project while the administrator has no password; that line, double-clicked, opens
+// the administrator's page, the password is typed there, and F5 exports the project.
 
 #include "core/base/zm_core.h"
+#include "core/elements/zm_core_users_elements.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
@@ -30,6 +33,7 @@
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 
 #include <QComboBox>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -785,6 +789,91 @@ private slots:
             }
             QVERIFY2(now == run.file, run.key);
         }
+    }
+
+    // F5 pressed with the X server's key: the project is refused while the administrator has no
+    // password, and the line that says so leads, double-clicked, to the administrator's page,
+    // where the password is typed; F5 again exports it.
+    void f5RefusesUntilThePasswordIsTypedWhereItsLineLeads()
+    {
+        struct Export
+        {
+            QStringList lines;
+        };
+        const auto press = [this](bool openTheLine, Export& seen) {
+            Walk walk;
+            walk.add(
+                QStringLiteral("F5 pressed in the main window"), [] { return true; },
+                [this] {
+                    activate();
+                    return pressKey("F5");
+                });
+            walk.add(
+                QStringLiteral("the export ended"),
+                [] {
+                    // A project with changes is saved first: the question is answered yes.
+                    if (QMessageBox* box = shownBox()) {
+                        if (QApplication::activeWindow() == box)
+                            pressKey("Return");
+                        return false;
+                    }
+                    auto* dialog =
+                        qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+                    return dialog && !dialog->IsRunning() && QApplication::activeWindow() == dialog;
+                },
+                [&seen, openTheLine] {
+                    auto* dialog =
+                        qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+                    auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
+                    seen.lines = listed(list);
+                    for (int row = 0; openTheLine && row < list->model()->rowCount(); ++row) {
+                        const QModelIndex line = list->model()->index(row, 0);
+                        if (!line.data().toString().contains(QLatin1String("has no password")))
+                            continue;
+                        list->scrollTo(line);
+                        return clickAt(
+                            list->viewport()->mapToGlobal(list->visualRect(line).center()), 2);
+                    }
+                    return clickOn(dialog->findChild<QWidget*>(QStringLiteral("pbOK")));
+                });
+            walk.add(
+                QStringLiteral("the export's dialog closed"),
+                [] { return QApplication::activeModalWidget() == nullptr; }, [] { return true; });
+            walk.start();
+            return QTest::qWaitFor([&walk] { return walk.ended(); }, 10 * kBoundMs) &&
+                   walk.failure().isEmpty();
+        };
+        auto* admin = dynamic_cast<ZMCoreUserDefaultElement*>(
+            firstOfType(m_pWindow->Core()->GetCoreElements(), T::Default_User));
+        QVERIFY(admin && !admin->GetSettings()->HasPassword());
+        Export refused;
+        QVERIFY(press(true, refused));
+        QVERIFY(!refused.lines.isEmpty());
+        QCOMPARE(refused.lines.last(), QStringLiteral("The export failed with an error - FAIL."));
+        QVERIFY2(std::any_of(refused.lines.begin(), refused.lines.end(),
+                             [](const QString& line) {
+                                 return line.startsWith(QLatin1String("ERROR: The user ")) &&
+                                        line.contains(QLatin1String("\"Users\"")) &&
+                                        line.contains(QLatin1String("has no password"));
+                             }),
+                 qPrintable(refused.lines.join(QLatin1Char('\n'))));
+        // The line opened the administrator's page: the password typed there, Return.
+        QLineEdit* password = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((password = visible<QLineEdit>(QStringLiteral("lePassword"))),
+                                 kBoundMs);
+        QVERIFY(clickOn(password));
+        QTRY_VERIFY_WITH_TIMEOUT(password->hasFocus(), kBoundMs);
+        QVERIFY(typeKeys(QStringLiteral("Plant2027")));
+        QVERIFY(pressKey("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(admin->GetSettings()->HasPassword(), kBoundMs);
+        Export exported;
+        QVERIFY(press(false, exported));
+        QVERIFY2(!exported.lines.isEmpty() &&
+                     exported.lines.last() ==
+                         QLatin1String("The export completed successfully - OK."),
+                 qPrintable(exported.lines.join(QLatin1Char('\n'))));
+        const QString runtime = m_Dir.filePath(QStringLiteral("plant/Workstation/plant.rtm"));
+        QVERIFY2(QFile::exists(runtime), qPrintable(runtime));
     }
 };
 
