@@ -444,11 +444,35 @@ bool ZMEditVariableDialog::checkValue()
     }
     if (ValueFits(type, f.leInitialValue->text()))
         return true;
-    QMessageBox::critical(
-        this, zm_ide::Settings::instance()->GetProgramTitle(),
-        tr("The initial value \"%1\" does not fit the type %2.")
-            .arg(f.leInitialValue->text().trimmed(), type.isEmpty() ? DimensionName(dtDINT) : type),
-        QMessageBox::Ok);
+    // What the type takes, so that a notation the field does not read ("16#FF" for an INT) is not
+    // taken for a number the type cannot hold.
+    QString takes;
+    if (type == QLatin1String("REAL"))
+        takes = tr("numbers such as 2.5 or 1e3 from -3.40282e+38 to 3.40282e+38");
+    else if (type == QLatin1String("LREAL"))
+        takes = tr("numbers such as 2.5 or 1e3");
+    else if (type == QLatin1String("LINT"))
+        takes = tr("whole numbers from %1 to %2 in decimal digits")
+                    .arg(std::numeric_limits<qint64>::min())
+                    .arg(std::numeric_limits<qint64>::max());
+    else if (type == QLatin1String("ULINT"))
+        takes = tr("whole numbers from 0 to %1 in decimal digits")
+                    .arg(std::numeric_limits<quint64>::max());
+    else {
+        IntRange range = kRanges[4];
+        for (const IntRange& r : kRanges) {
+            if (type == QLatin1String(r.name))
+                range = r;
+        }
+        takes = tr("whole numbers from %1 to %2 in decimal digits")
+                    .arg(qint64(range.low))
+                    .arg(qint64(range.high));
+    }
+    QMessageBox::critical(this, zm_ide::Settings::instance()->GetProgramTitle(),
+                          tr("The initial value \"%1\" does not fit the type %2: it takes %3.")
+                              .arg(f.leInitialValue->text().trimmed(),
+                                   type.isEmpty() ? DimensionName(dtDINT) : type, takes),
+                          QMessageBox::Ok);
     f.leInitialValue->setFocus();
     return false;
 }
@@ -460,7 +484,12 @@ QString ZMEditVariableDialog::valueText() const
         return m_pForm->sbInitialValueBIT->value() != 0 ? QStringLiteral("1") : QStringLiteral("0");
     if (type == QLatin1String("BOOL"))
         return m_pForm->cbInitialValueBool->currentText();
-    return m_pForm->leInitialValue->text().trimmed();
+    const QString typed = m_pForm->leInitialValue->text().trimmed();
+    // A decimal comma is taken as the point it stands for, and so stored: the runtime and the
+    // ST compiler read a point alone, and the dialog shows the point when it opens again.
+    if (type == QLatin1String("REAL") || type == QLatin1String("LREAL"))
+        return QString(typed).replace(QLatin1Char(','), QLatin1Char('.'));
+    return typed;
 }
 
 QString ZMEditVariableDialog::typeText() const

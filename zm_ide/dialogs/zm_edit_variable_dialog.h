@@ -4,8 +4,9 @@
 // direction is shown but cannot be changed. A variable with links keeps its data type: choosing
 // another is refused with a message. OK checks the initial value against the chosen type and
 // refuses one that does not fit it (with a message, the dialog stays open); an empty value is
-// taken as "0". The initial value's editor (a text, a FALSE/TRUE box, a 0/1 spin box) follows the
-// type in one place of the size of the largest, so the buttons stay put whatever type is chosen.
+// taken as "0", a real's decimal comma as a point. The initial value's editor (a text, a FALSE/TRUE
+// box, a 0/1 spin box) follows the type in one place of the size of the largest, so the buttons
+// stay put whatever type is chosen.
 //
 // The answer (ResultText, read after exec() returned Accepted) is an XML record
 //   <?xml version="1.0" encoding="utf-8"?>\n<record name=".." dimension=".." direction=".."
@@ -76,7 +77,8 @@ protected:
     // The checks of OK shared by both variants: an empty value becomes "0", a value that does not
     // fit the type is refused with a message.
     bool checkValue();
-    // The value as the answer carries it: BIT "1"/"0", BOOL the box's text, else the field.
+    // The value as the answer carries it: BIT "1"/"0", BOOL the box's text, REAL and LREAL the
+    // field with a decimal comma made a point, else the field.
     QString valueText() const;
     QString typeText() const;
     QString nameText(bool keepSpaces) const;

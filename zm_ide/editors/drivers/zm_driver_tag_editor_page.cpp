@@ -9,6 +9,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -140,6 +141,21 @@ bool takeLimit(QWidget* control, QString* text)
     return ok;
 }
 
+// Why the initial value's line does not take typed, a text that reads as no number; empty when
+// it takes it. Every key is stored as it comes while it reads as a number, so "2,5" would leave
+// the "2" it passed through stored: the edit that ends on such a text is taken back and told.
+QString valueRefusal(const QString& typed)
+{
+    if (typed.trimmed().isEmpty())
+        return zm_drops::EmptyLineRefusal();
+    bool ok = false;
+    typed.toDouble(&ok);
+    return ok ? QString()
+              : QObject::tr("\"%1\" is no number; write one such as 2.5, -12 or 1e3, with a "
+                            "point before the fraction")
+                    .arg(typed);
+}
+
 // The initial value as typed, once it reads as a number.
 void showValue(QWidget* control, const QString& text)
 {
@@ -211,6 +227,12 @@ void ZMDriverTagEditorPage::SetUpTag(std::unique_ptr<IZMTagValueFields> fields,
     m_pExecuteLabel = child<QLabel>(this, "lbExecute");
     m_pValueLabel = child<QLabel>(this, "lbValue");
     m_pValue = child<QLineEdit>(this, "leValue");
+    if (m_pValue && options.storesValue) {
+        QLabel* label = m_pValueLabel;
+        zm_drops::RefuseTypedText(
+            m_pValue, [label] { return label ? label->text() : QStringLiteral("Value"); },
+            &valueRefusal);
+    }
     m_pDimension = child<QComboBox>(this, "cbDimension");
     m_pToArchive = child<QCheckBox>(this, "cbToArchive");
     m_pProcessingGroup = child<QGroupBox>(this, "gbProcessing");

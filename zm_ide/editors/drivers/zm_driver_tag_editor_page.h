@@ -13,6 +13,10 @@
 // page makes over its element (ZMTagValueFieldsOf for the settings classes that have the whole
 // value part).
 //
+// The initial value is stored key by key while it reads as a number; an edit that ends (Return,
+// the focus leaving) on a text that reads as none ("2,5", "12x") takes back the text it began with,
+// so that no number it passed through stays stored, and the status bar says why.
+//
 // The dictionary lists are rebuilt from the project whenever the page is shown and whenever
 // their list is about to open. While the page is shown a 200 ms timer lets the controls of
 // written values follow the direction.
