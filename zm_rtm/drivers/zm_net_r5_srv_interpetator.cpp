@@ -741,7 +741,7 @@ ZMNetR5SrvInterpetator::writeOutcome(long id, std::string remoteIp, std::string&
     case StoredWrite::State::NotTaken:
         break;
     }
-    why = write.why.left(kMaxOutcomeChars).toStdString();
+    why = Zm::LeftCharacters(write.why, kMaxOutcomeChars).toStdString();
     return WriteOutcome::NotTaken;
 }
 
@@ -767,7 +767,7 @@ void ZMNetR5SrvInterpetator::onServerPort(unsigned short port, bool open, std::s
     const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
     if (!open) {
         m_iClosedPort = port;
-        const QString why = QString::fromStdString(reason).left(kMaxPortReasonChars);
+        const QString why = Zm::LeftCharacters(QString::fromStdString(reason), kMaxPortReasonChars);
         const QString text = QStringLiteral("The R5 server cannot open port %1 (%2): no other "
                                             "station reaches this one. The port is tried again "
                                             "every second.")
