@@ -227,7 +227,7 @@ private:
     static constexpr int kMaxNesting = 128;
     // The longest name and block comment (from its "(" to its ")") a source may hold; a line's
     // bound is SourceLines::kMaxLineLength, a number literal's the counted characters.
-    static constexpr int kMaxIdentifierLength = 255;
+    static constexpr int kMaxIdentifierLength = kMaxNameLength;
     static constexpr int kMaxCommentLength = 1024 * 1024;
     class Nesting
     {

@@ -136,6 +136,25 @@ int Lookup(const QString& text);
 int LookupCode(TokenCode code);
 // Whether the word is a keyword, an operator text or a type name.
 bool IsItReservedWord(const QString& word);
+
+// The longest name the compiler reads, in characters (UTF-16 units: every letter it reads is one).
+inline constexpr int kMaxNameLength = 255;
+// How the compiler reads a text declared as a variable's name: as that one name (Fits), or it
+// stops at the character at `at`, reads a name longer than kMaxNameLength, or a reserved word.
+struct NameReading
+{
+    enum Fit
+    {
+        Fits,
+        NotALetterFirst, // at 0: a name begins with a Latin or Cyrillic letter or "_"
+        NotANameCharacter,
+        TooLong,
+        ReservedWord,
+    };
+    Fit fit = Fits;
+    int at = 0;
+};
+NameReading ReadName(const QString& name);
 // The type code of the type name (ignoring case), 0 when the table has no such name.
 TypeCode FindTypInTypsTable(const QString& word);
 

@@ -5,6 +5,7 @@
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "stcmp/qzm_types.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -570,10 +571,47 @@ void ZMProgramSTEditVariableDialog::changeEvent(QEvent* event)
         showHelpText();
 }
 
+QString ZMProgramSTEditVariableDialog::NameRefusal(const QString& name)
+{
+    const qzm::NameReading reading = qzm::ReadName(name);
+    const QString head = tr("The name \"%1\" cannot be given to an ST variable: ").arg(name);
+    // The character as typed, a pair beyond the first plane whole.
+    const int units = reading.at + 1 < name.size() && name.at(reading.at).isHighSurrogate() ? 2 : 1;
+    const QString character = name.mid(reading.at, units);
+    const QString rule =
+        tr("an ST name begins with a letter or \"_\" and holds only the Latin letters A to Z, "
+           "the Cyrillic letters А to я (not Ё or ё), the digits 0 to 9 and \"_\"");
+    switch (reading.fit) {
+    case qzm::NameReading::Fits:
+        return QString();
+    case qzm::NameReading::NotALetterFirst:
+        return head + tr("it begins with \"%1\"; %2.").arg(character, rule);
+    case qzm::NameReading::NotANameCharacter:
+        return head + tr("the ST compiler ends the name before \"%1\" (character %2); %3.")
+                          .arg(character)
+                          .arg(reading.at + 1)
+                          .arg(rule);
+    case qzm::NameReading::TooLong:
+        return head + tr("it is %1 characters long, and the ST compiler reads names of at most %2.")
+                          .arg(name.size())
+                          .arg(qzm::kMaxNameLength);
+    case qzm::NameReading::ReservedWord:
+        return head + tr("it is a reserved word of the ST language.");
+    }
+    return QString();
+}
+
 bool ZMProgramSTEditVariableDialog::DoResult()
 {
     ZM_ASSERT((accessIndex() == 0 || accessIndex() == 1) &&
               "zm_ide/dialogs/zm_edit_variable_dialog: ST variables are inputs or outputs");
+    if (const QString why = NameRefusal(nameText(false)); !why.isEmpty()) {
+        QMessageBox::critical(this, zm_ide::Settings::instance()->GetProgramTitle(), why,
+                              QMessageBox::Ok);
+        if (QWidget* name = findChild<QWidget*>(QStringLiteral("leName")))
+            name->setFocus();
+        return false;
+    }
     if (!checkValue())
         return false;
     const QString head =
