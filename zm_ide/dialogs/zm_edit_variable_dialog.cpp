@@ -592,9 +592,11 @@ QString ZMProgramSTEditVariableDialog::NameRefusal(const QString& name)
                           .arg(reading.at + 1)
                           .arg(rule);
     case qzm::NameReading::TooLong:
-        return head + tr("it is %1 characters long, and the ST compiler reads names of at most %2.")
-                          .arg(name.size())
-                          .arg(qzm::kMaxNameLength);
+        return head +
+               tr("it takes %1 bytes of UTF-8 (a Cyrillic letter takes two), and the runtime "
+                  "reads names of at most %2.")
+                   .arg(name.toUtf8().size())
+                   .arg(qzm::kMaxNameBytes);
     case qzm::NameReading::ReservedWord:
         return head + tr("it is a reserved word of the ST language.");
     }

@@ -275,7 +275,8 @@ private slots:
                                            << "";
         QTest::newRow("underscore first") << "_x"
                                           << "";
-        QTest::newRow("the longest") << QString(255, QChar(0x0436)) << "";
+        QTest::newRow("the longest Latin") << QString(254, QLatin1Char('a')) << "";
+        QTest::newRow("the longest Cyrillic") << QString(127, QChar(0x0436)) << "";
         QTest::newRow("yo") << "Объём"
                             << "\"ё\" (character 4)";
         QTest::newRow("capital yo first") << "Ёмкость"
@@ -304,7 +305,8 @@ private slots:
                                       << "\"#\" (character 2)";
         QTest::newRow("hyphen") << "T-101"
                                 << "\"-\" (character 2)";
-        QTest::newRow("too long") << QString(256, QChar(0x0436)) << "256 characters long";
+        QTest::newRow("too long Latin") << QString(255, QLatin1Char('a')) << "takes 255 bytes";
+        QTest::newRow("too long Cyrillic") << QString(128, QChar(0x0436)) << "takes 256 bytes";
         QTest::newRow("keyword") << "If"
                                  << "reserved word";
         QTest::newRow("type name") << "int"
