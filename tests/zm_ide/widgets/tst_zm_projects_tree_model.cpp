@@ -1,5 +1,5 @@
 // The project tree model over a real project: which elements become rows, how screens read, and
-// renaming in place with the sibling check.
+// renaming in place with the sibling check and, for the workstation, the export folder's.
 
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 
@@ -122,6 +122,37 @@ private slots:
                      QString("Sorry, but item with that name \"%1\" already exists!").arg(typed));
             QCOMPARE(seen->title, zm_ide::Settings::instance()->GetProgramTitle());
         }
+    }
+
+    // The workstation's name becomes a folder of the export: a name that cannot be one is
+    // refused where it is typed, with the character and why; any other is taken as typed.
+    void aWorkstationRenameThatCannotBeAFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Cyrillic, quotes, signs") << "Станция \"Север\" 'А'; 50% #w#" << true;
+        QTest::newRow("a way out") << "../../elsewhere" << false;
+        QTest::newRow("a backslash") << "a\\b" << false;
+        QTest::newRow("a dot") << "." << false;
+    }
+    void aWorkstationRenameThatCannotBeAFolderIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        const QModelIndex station = child(child(QModelIndex(), "Objects"), "Pump station");
+        m_pCore->SetModified(false);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QCOMPARE(m_pModel->setData(station, typed, Qt::EditRole), accepted);
+        QCOMPARE(m_pModel->Get(station)->GetName(), accepted ? typed : QString("Pump station"));
+        QCOMPARE(m_pCore->IsModified(), accepted);
+        if (accepted) {
+            QVERIFY(!seen->shown);
+            return;
+        }
+        QTRY_VERIFY(seen->shown);
+        QVERIFY2(seen->text.startsWith(
+                     QString("The ARM name \"%1\" cannot be used as a folder name: ").arg(typed)),
+                 qPrintable(seen->text));
     }
 };
 
