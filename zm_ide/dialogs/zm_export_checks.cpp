@@ -406,9 +406,7 @@ void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
                       "password and no user, so any machine that reaches port %2 can read and "
                       "change this station's values. Enter the addresses of the stations it "
                       "serves in \"Allowed clients\" %3.")
-                       .arg(name)
-                       .arg(m_Arm.ServerPort())
-                       .arg(page));
+                       .arg(name, QString::number(m_Arm.ServerPort()), page));
     for (const QString& entry : allowed) {
         if (!isServerAddress(entry))
             say(true, tr("ERROR: \"%1\" in the R5 server's \"Allowed clients\" is no IPv4 "
@@ -686,9 +684,8 @@ void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
         m_Arm.UseServer() && (element.GetType() == T::Channel || processingOf(element));
     if (element.GetID() > kMaxR5Id && readFromAnotherStation(element, true))
         error(tr("ERROR: The tag \"%1\" has the id %2, above %3: R5 cannot carry it.")
-                  .arg(QuotedPath(element))
-                  .arg(element.GetID())
-                  .arg(kMaxR5Id));
+                  .arg(QuotedPath(element), QString::number(element.GetID()),
+                       QString::number(kMaxR5Id)));
     auto* linkEnd = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
     if (!(readOverR5 || servedOverR5) || !linkEnd)
         return;

@@ -185,9 +185,8 @@ QVariant ZMProjectTreeModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (element->IsScreenElement()) {
             auto* screen = static_cast<ZMCoreScreenElement*>(element);
-            return QStringLiteral("%1 (%2)")
-                .arg(element->GetName())
-                .arg(screen->GetSettings().getPopupGroup());
+            return QStringLiteral("%1 (%2)").arg(
+                element->GetName(), QString::number(screen->GetSettings().getPopupGroup()));
         }
         return element->GetName();
     default:

@@ -436,12 +436,12 @@ bool ZMNetDriverInterpetator::holdsWhole(ZMCoreBaseElement* tag, double value)
     }
     // Stored, it would be cut or wrapped into another number that looks good.
     if (m_UnfitTags.insert(id).second) {
-        const QString what = QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id);
+        const QString what =
+            QStringLiteral("\"%1\" (id %2)").arg(tag->GetName(), QString::number(id));
         logEvent(QStringLiteral("unreliable"),
                  QStringLiteral("R5 station %1 sent %2 for %3, which its type %4 cannot hold: "
                                 "the value is unreliable.")
-                     .arg(m_sStation)
-                     .arg(QString::number(value, 'f', 0), what,
+                     .arg(m_sStation, QString::number(value, 'f', 0), what,
                           QString::fromStdString(GetDimensionStr(zmdtValue, own.dimension))),
                  QStringLiteral("value ") + what);
     }
@@ -483,7 +483,7 @@ void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
     const ZMTroubleHold::Tell tell = read ? trouble->second.tellGood() : trouble->second.tellBad();
     if (tell == ZMTroubleHold::Tell::Nothing)
         return;
-    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id);
+    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tag->GetName(), QString::number(id));
     const ZMTroubleHold::Told told = ZMTroubleHold::Telling(
         tell,
         QStringLiteral("R5 station %1 refused the value of %2: it is unreliable")

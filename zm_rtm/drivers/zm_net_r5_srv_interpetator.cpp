@@ -289,7 +289,7 @@ double storedNumber(long id, double value)
 
 QString elementText(const ZMCoreBaseElement* element, long id)
 {
-    return element ? QStringLiteral("\"%1\" (id %2)").arg(element->GetName()).arg(id)
+    return element ? QStringLiteral("\"%1\" (id %2)").arg(element->GetName(), QString::number(id))
                    : QStringLiteral("id %1").arg(id);
 }
 
@@ -694,8 +694,7 @@ void ZMNetR5SrvInterpetator::settleFed(StoredWrite& write,
             return;
         }
         const QString through = QStringLiteral("through the tag \"%1\" (id %2) it feeds: ")
-                                    .arg(element->GetName())
-                                    .arg(fed.id);
+                                    .arg(element->GetName(), QString::number(fed.id));
         if (tag->writesGivenUp() != fed.givenUpBefore) {
             write.state = StoredWrite::State::NotTaken;
             write.why = through + tag->lastGiveUp();
