@@ -398,8 +398,7 @@ void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
         say(true, tr("ERROR: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 address "
                      "such as 192.168.1.10, alone or followed by the server's port as in "
                      "192.168.1.10:%3: the server would not start. Correct it %2.")
-                      .arg(binding, page)
-                      .arg(m_Arm.ServerPort()));
+                      .arg(binding, page, QString::number(m_Arm.ServerPort())));
     const QStringList allowed = Zm::AddressListEntries(m_Arm.ServerAllowedIPs());
     if (allowed.isEmpty())
         say(false, tr("WARNING: The R5 server of \"%1\" serves every address: R5 checks no "
@@ -735,8 +734,7 @@ void ZMExportChecks::links(ZMCoreBaseElement& element)
     if (sources.size() > 1 && zm_link_roles::HoldsValue(&element))
         error(tr("ERROR: \"%1\" takes its value from %2 sources (\"%3\"), and a value has one "
                  "source. Keep one and delete the others with \"Delete connections\" on \"%4\".")
-                  .arg(receiver)
-                  .arg(sources.size())
-                  .arg(sources.join(QStringLiteral("\", \"")), element.GetName()),
+                  .arg(receiver, QString::number(sources.size()),
+                       sources.join(QStringLiteral("\", \"")), element.GetName()),
               element);
 }

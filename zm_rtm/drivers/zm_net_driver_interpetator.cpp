@@ -347,10 +347,9 @@ void ZMNetDriverInterpetator::followWrite(ZMCoreBaseElement* tag)
     const QString text =
         QStringLiteral("R5 station %1 stored the write of \"%2\" (id %3), value %4, but it did "
                        "not reach the device there: %5.")
-            .arg(m_sStation, watched->second.name)
-            .arg(tag->GetID())
-            .arg(watched->second.value, 0, 'g', 15)
-            .arg(zm_r5_server::CleanClientText(QString::fromStdString(why)));
+            .arg(m_sStation, watched->second.name, QString::number(tag->GetID()),
+                 QString::number(watched->second.value, 'g', 15),
+                 zm_r5_server::CleanClientText(QString::fromStdString(why)));
     // Whoever stored the write here from outside learns it as the write's end, with that
     // station's reason.
     if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
@@ -576,12 +575,11 @@ void ZMNetDriverInterpetator::noteRefusedWrite(ZMCoreBaseElement* tag, const QSt
         setAwaiting(watched->first, false);
         m_WatchedWrites.erase(watched);
     }
-    const QString text = QStringLiteral("R5 station %1 refused the write of \"%2\" (id %3), value "
-                                        "%4: it is not written there and not sent again; that "
-                                        "station's event log says why.")
-                             .arg(m_sStation, name)
-                             .arg(tag->GetID())
-                             .arg(value, 0, 'g', 15);
+    const QString text =
+        QStringLiteral("R5 station %1 refused the write of \"%2\" (id %3), value "
+                       "%4: it is not written there and not sent again; that "
+                       "station's event log says why.")
+            .arg(m_sStation, name, QString::number(tag->GetID()), QString::number(value, 'g', 15));
     // A station nobody watches hears of it on standard error too, once, as of a fault.
     zm_rtm::ShowConnectionMessage(QStringLiteral("command"), text, m_sDriverName, QString(),
                                   zm_rtm::StandardError::TellAsFault, user);

@@ -808,9 +808,7 @@ void ZMNetR5SrvInterpetator::onServerRoomMade(std::string heldBy, unsigned held,
                                  "closed so that %3 gets one (told once for %3). Let %1 open "
                                  "fewer connections, or take it off the allow-list, so that other "
                                  "stations are not kept waiting.")
-                      .arg(holder)
-                      .arg(held)
-                      .arg(newcomer));
+                      .arg(holder, QString::number(held), newcomer));
 }
 
 void ZMNetR5SrvInterpetator::clientsRecord(const std::string& remoteIp, const QString& text)
