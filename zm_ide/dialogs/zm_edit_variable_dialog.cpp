@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -571,10 +572,15 @@ void ZMProgramSTEditVariableDialog::changeEvent(QEvent* event)
         showHelpText();
 }
 
-QString ZMProgramSTEditVariableDialog::NameRefusal(const QString& name)
+namespace {
+
+// Why the ST compiler does not read name as one name, after head; empty when it does.
+QString stNameRefusal(const QString& name, const QString& head)
 {
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("ZMProgramSTEditVariableDialog", text);
+    };
     const qzm::NameReading reading = qzm::ReadName(name);
-    const QString head = tr("The name \"%1\" cannot be given to an ST variable: ").arg(name);
     // The character as typed, a pair beyond the first plane whole.
     const int units = reading.at + 1 < name.size() && name.at(reading.at).isHighSurrogate() ? 2 : 1;
     const QString character = name.mid(reading.at, units);
@@ -588,9 +594,7 @@ QString ZMProgramSTEditVariableDialog::NameRefusal(const QString& name)
         return head + tr("it begins with \"%1\"; %2.").arg(character, rule);
     case qzm::NameReading::NotANameCharacter:
         return head + tr("the ST compiler ends the name before \"%1\" (character %2); %3.")
-                          .arg(character)
-                          .arg(reading.at + 1)
-                          .arg(rule);
+                          .arg(character, QString::number(reading.at + 1), rule);
     case qzm::NameReading::TooLong:
         return head +
                tr("it takes %1 bytes of UTF-8 (a Cyrillic letter takes two), and the runtime "
@@ -601,6 +605,22 @@ QString ZMProgramSTEditVariableDialog::NameRefusal(const QString& name)
         return head + tr("it is a reserved word of the ST language.");
     }
     return QString();
+}
+
+} // namespace
+
+QString ZMProgramSTEditVariableDialog::NameRefusal(const QString& name)
+{
+    return stNameRefusal(name, tr("The name \"%1\" cannot be given to an ST variable: ").arg(name));
+}
+
+QString ZMProgramSTEditVariableDialog::ProgramNameRefusal(const QString& name)
+{
+    const QString header = QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
+    return stNameRefusal(header,
+                         tr("The name \"%1\" cannot be given to an ST program, whose text begins "
+                            "\"Program %2\": ")
+                             .arg(name, header));
 }
 
 bool ZMProgramSTEditVariableDialog::DoResult()

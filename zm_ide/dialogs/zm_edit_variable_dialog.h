@@ -121,6 +121,9 @@ public:
     // at, or its length, or the reserved word it is); empty when it reads it whole. The name
     // goes into a declaration line of the program, so nothing in it can change that line.
     static QString NameRefusal(const QString& name);
+    // The same of an ST program's name, which becomes the name in its text's header (blanks
+    // made "_"), for the tree's rename.
+    static QString ProgramNameRefusal(const QString& name);
 
 protected:
     bool DoResult() override;
