@@ -179,8 +179,7 @@ QString refusal(const Holds& holds, const QString& refused, const QString& lowes
     if (holds.whole)
         return QObject::tr("%1 is not a whole number").arg(refused);
     return QObject::tr("%1 has more decimals than the %2 this field takes")
-        .arg(refused)
-        .arg(holds.decimals);
+        .arg(refused, QString::number(holds.decimals));
 }
 
 // Every key stays in box: a text it cannot take is refused as a whole when the edit ends; the

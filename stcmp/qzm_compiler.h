@@ -74,8 +74,9 @@ private:
     void StoreTokenBeg(int line, int column);
     void StoreTokenEnd(int line, int column);
     void CountLiteralChar(int& count);
-    // Refuses a name (or type name) that would grow past kMaxIdentifierLength.
-    void LimitIdentifier(const QString& buffer);
+    // Refuses a name (or type name) whose UTF-8 would grow past kMaxNameBytes with c; bytes
+    // counts the name's bytes so far and takes c's.
+    void LimitIdentifier(int& bytes, ushort c);
     [[noreturn]] void CharacterError(const char* message, ushort c);
     int64_t StrToInt64Checked(const QString& text);
 
@@ -225,9 +226,9 @@ private:
     // brackets inside expressions included), bounded so that deep nesting ends the build with
     // a message long before it could exhaust the stack, also in a sanitizer build.
     static constexpr int kMaxNesting = 128;
-    // The longest name and block comment (from its "(" to its ")") a source may hold; a line's
-    // bound is SourceLines::kMaxLineLength, a number literal's the counted characters.
-    static constexpr int kMaxIdentifierLength = 255;
+    // The longest block comment (from its "(" to its ")") a source may hold; a name's bound is
+    // kMaxNameBytes, a line's SourceLines::kMaxLineLength, a number literal's the counted
+    // characters.
     static constexpr int kMaxCommentLength = 1024 * 1024;
     class Nesting
     {

@@ -166,7 +166,8 @@ inline constexpr char MSG_CONSTANT_OUT_OF_RANGE[] = "The constant is out of the 
 inline constexpr char MSG_NUL_CHARACTER[] = "A NUL character in the input file";
 // Bounds a person's program stays far inside, so that a damaged or hostile file cannot make the
 // compiler take memory or time without end.
-inline constexpr char MSG_IDENTIFIER_TOO_LONG[] = "The identifier is longer than %1 characters";
+inline constexpr char MSG_IDENTIFIER_TOO_LONG[] =
+    "The identifier is longer than %1 bytes of UTF-8 (a Cyrillic letter takes two)";
 inline constexpr char MSG_LINE_TOO_LONG[] = "The line is longer than %1 characters";
 inline constexpr char MSG_COMMENT_TOO_LONG[] = "The comment is longer than %1 characters";
 

@@ -214,8 +214,9 @@ TokenCode StCompiler::GetNameR(QString& buffer, bool skipWhite)
             Abort(QString::fromLatin1(MSG_IDENTIFIER_EXPECTED_BUT_NUMBER_FOUND));
         CharacterError(MSG_IDENTIFIER_EXPECTED_BUT, look_);
     }
+    int bytes = 0;
     while (IsAlphaOrDigitR(look_)) {
-        LimitIdentifier(buffer);
+        LimitIdentifier(bytes, look_);
         buffer.append(QChar(look_));
         GetChar();
     }
@@ -236,8 +237,9 @@ QString StCompiler::GetType(bool skipWhite)
             Abort(QString::fromLatin1(MSG_IDENTIFIER_EXPECTED_BUT_NUMBER_FOUND));
         CharacterError(MSG_IDENTIFIER_EXPECTED_BUT, look_);
     }
+    int bytes = 0;
     while (IsAlphaOrDigit(look_)) {
-        LimitIdentifier(buffer);
+        LimitIdentifier(bytes, look_);
         buffer.append(QChar(Upper(look_)));
         GetChar();
     }
@@ -247,10 +249,11 @@ QString StCompiler::GetType(bool skipWhite)
     return buffer;
 }
 
-void StCompiler::LimitIdentifier(const QString& buffer)
+void StCompiler::LimitIdentifier(int& bytes, ushort c)
 {
-    if (buffer.size() >= kMaxIdentifierLength)
-        Abort(QString::fromLatin1(MSG_IDENTIFIER_TOO_LONG).arg(kMaxIdentifierLength));
+    bytes += Utf8Bytes(c);
+    if (bytes > kMaxNameBytes)
+        Abort(QString::fromUtf8(MSG_IDENTIFIER_TOO_LONG).arg(kMaxNameBytes));
 }
 
 void StCompiler::CountLiteralChar(int& count)

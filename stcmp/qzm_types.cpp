@@ -1,5 +1,7 @@
 #include "stcmp/qzm_types.h"
 
+#include "stcmp/qzm_utils.h"
+
 #include <QHash>
 
 namespace qzm {
@@ -148,6 +150,22 @@ bool IsItReservedWord(const QString& word)
 TypeCode FindTypInTypsTable(const QString& word)
 {
     return TypIndex().value(word.toCaseFolded(), kTypNone);
+}
+
+NameReading ReadName(const QString& name)
+{
+    // The scanner's own tests (GetNameR), so that a name the dialog takes is the name read.
+    if (name.isEmpty() || !IsAlphaR(name.at(0).unicode()))
+        return {NameReading::NotALetterFirst, 0};
+    for (int at = 1; at < name.size(); ++at) {
+        if (!IsAlphaOrDigitR(name.at(at).unicode()))
+            return {NameReading::NotANameCharacter, at};
+    }
+    if (name.toUtf8().size() > kMaxNameBytes)
+        return {NameReading::TooLong, 0};
+    if (IsItReservedWord(name))
+        return {NameReading::ReservedWord, 0};
+    return {};
 }
 
 } // namespace qzm

@@ -136,6 +136,31 @@ int Lookup(const QString& text);
 int LookupCode(TokenCode code);
 // Whether the word is a keyword, an operator text or a type name.
 bool IsItReservedWord(const QString& word);
+
+// The longest name the compiler reads, in bytes of UTF-8: the code names every variable as
+// written, and the runtime's interpreter reads words of at most this many bytes.
+inline constexpr int kMaxNameBytes = 254;
+// The bytes of the character in UTF-8 (a name's characters are all of the first plane).
+inline int Utf8Bytes(ushort c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+}
+// How the compiler reads a text declared as a variable's name: as that one name (Fits), or it
+// stops at the character at `at`, reads a name longer than kMaxNameBytes, or a reserved word.
+struct NameReading
+{
+    enum Fit
+    {
+        Fits,
+        NotALetterFirst, // at 0: a name begins with a Latin or Cyrillic letter or "_"
+        NotANameCharacter,
+        TooLong,
+        ReservedWord,
+    };
+    Fit fit = Fits;
+    int at = 0;
+};
+NameReading ReadName(const QString& name);
 // The type code of the type name (ignoring case), 0 when the table has no such name.
 TypeCode FindTypInTypsTable(const QString& word);
 

@@ -176,8 +176,7 @@ KeyRead readKeyFile(KeyState& state, const QString& path, Key* key, QString* rea
     data.bytes = file.read(kKeySize + 1);
     if (data.bytes.size() != kKeySize) {
         *reason = ZMProtectedPassword::tr("The password key file %1 is not %2 bytes long.")
-                      .arg(path)
-                      .arg(kKeySize);
+                      .arg(path, QString::number(kKeySize));
         return KeyRead::Failed;
     }
     std::memcpy(key->data(), data.bytes.constData(), kKeySize);

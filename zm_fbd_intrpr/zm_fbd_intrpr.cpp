@@ -84,8 +84,7 @@ void ZMFBDInterpretator::tellBlockFaults(const std::vector<ZMFBDResult::BlockFau
         now.insert({fault.block, fault.code});
         if (m_ToldBlockFaults.count({fault.block, fault.code}) == 0)
             tell(QStringLiteral("%1 (code %2).")
-                     .arg(QString::fromStdString(fault.text))
-                     .arg(kResultBlockFailed));
+                     .arg(QString::fromStdString(fault.text), QString::number(kResultBlockFailed)));
     }
     m_ToldBlockFaults = std::move(now);
 }
@@ -94,9 +93,8 @@ Zm::uint32_t ZMFBDInterpretator::report(Stage stage, const ZMFBDResult& result)
 {
     if (m_Failures.ShouldReport(stage, result.code))
         tell(QStringLiteral("%1 (code %2)%3")
-                 .arg(QString::fromStdString(result.text))
-                 .arg(result.code)
-                 .arg(stage == Stage::Load ? QStringLiteral("; the program does not run.")
+                 .arg(QString::fromStdString(result.text), QString::number(result.code),
+                      stage == Stage::Load ? QStringLiteral("; the program does not run.")
                                            : QStringLiteral(".")));
     return result.code;
 }

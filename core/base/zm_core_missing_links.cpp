@@ -31,10 +31,8 @@ void collectRecords(const ZMCoreIDContainer& registry, const ZMCoreBaseElement& 
         if (++found.count <= kNamedLinks)
             found.named << QCoreApplication::translate("QObject",
                                                        "\"%1\" (id %2), link \"%3\" to id %4")
-                               .arg(element.GetName())
-                               .arg(element.GetID())
-                               .arg(record.subname)
-                               .arg(FarIdText(record));
+                               .arg(element.GetName(), QString::number(element.GetID()),
+                                    record.subname, FarIdText(record));
     }
 }
 
@@ -80,9 +78,7 @@ void WarnOfLinksToMissingElements(const QString& file, const QString& mend,
         QCoreApplication::translate("QObject",
                                     "The file \"%1\" holds links to elements it does not hold, "
                                     "which carry no value (%2 in all): %3%4. %5")
-            .arg(file)
-            .arg(found.count)
-            .arg(found.named.join(QStringLiteral("; ")),
+            .arg(file, QString::number(found.count), found.named.join(QStringLiteral("; ")),
                  found.count > kNamedLinks ? QStringLiteral("; ...") : QString(), mend));
 }
 

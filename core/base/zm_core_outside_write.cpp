@@ -61,8 +61,7 @@ QString producedValue(ZMCoreBaseElement& element)
     if (const ZMCoreBaseElement* program = cyclingProgramOf(element))
         return tr("it is an output of the program \"%1\" (id %2): the program sets its value "
                   "each cycle")
-            .arg(program->GetName())
-            .arg(program->GetID());
+            .arg(program->GetName(), QString::number(program->GetID()));
     if (isOneOf<ZMCoreSystemVariableElement>(element))
         return tr("it is a system variable: the runtime sets its value each cycle");
     if (isOneOf<ZMCoreDriverModbusErrorElement>(element))
@@ -122,13 +121,10 @@ QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& el
         if (const ZMCoreBaseElement* program = cyclingProgramOf(*source))
             return tr("a link from \"%1\" (id %2), an output of the program \"%3\" (id %4), "
                       "sets its value")
-                .arg(source->GetName())
-                .arg(source->GetID())
-                .arg(program->GetName())
-                .arg(program->GetID());
+                .arg(source->GetName(), QString::number(source->GetID()), program->GetName(),
+                     QString::number(program->GetID()));
         return tr("a link from \"%1\" (id %2) sets its value")
-            .arg(source->GetName())
-            .arg(source->GetID());
+            .arg(source->GetName(), QString::number(source->GetID()));
     }
     return QString();
 }

@@ -447,9 +447,8 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
         // (cut short by a copy or a full disk, edited by hand), nor what is left to open.
         failWith(std::logic_error(
             trCore("The file \"%1\" is damaged or cut short (line %2: %3). %4")
-                .arg(path)
-                .arg(error.line())
-                .arg(QString::fromStdString(error.message()), whatToOpenInstead(path))
+                .arg(path, QString::number(error.line()), QString::fromStdString(error.message()),
+                     whatToOpenInstead(path))
                 .toStdString()));
         emit signalOnLoading(-1, 0);
         return false;

@@ -88,8 +88,7 @@ QString controlCharacterText(const QString& path, unsigned long code)
 QString duplicateIdText(const QString& path, long id)
 {
     return trCore("The file \"%1\" is damaged: the element id %2 occurs more than once.")
-               .arg(path)
-               .arg(id) +
+               .arg(path, QString::number(id)) +
            QStringLiteral(" Error 5.");
 }
 
@@ -285,9 +284,7 @@ public:
         if (subtype < 0 && GetElementTypeByName(typeName) == ZMElementType::Screen_Graphics_Item)
             fail(trCore("The file \"%1\" is damaged: the screen item %2 has the invalid "
                         "type id %3.")
-                     .arg(m_sPath)
-                     .arg(id)
-                     .arg(subtype) +
+                     .arg(m_sPath, QString::number(id), QString::number(subtype)) +
                  QStringLiteral(" Error 7."));
         ++m_iCount;
     }
@@ -374,8 +371,7 @@ private:
         // Past the last id the counter would run into negative ids and the "no id" value.
         if (id < -1 || id > ZMIDCountContainer::kLastID)
             fail(trCore("The file \"%1\" is damaged: the element id %2 is out of range.")
-                     .arg(m_sPath)
-                     .arg(id) +
+                     .arg(m_sPath, QString::number(id)) +
                  QStringLiteral(" Error 5."));
         // A taken id would leave the newcomer unregistered and let links reach the wrong element.
         if (!m_Ids.insert(id).second || heldOutside(id))
@@ -636,8 +632,7 @@ void ZMProjectFileReader::Document::readInMemory()
         zm_core_detail::CheckXmlText(text.data(), zm_core_detail::kMaxXmlDepth);
     if (check.tooDeep)
         fail(trCore("The file \"%1\" is nested more than %2 levels deep.")
-                 .arg(path)
-                 .arg(zm_core_detail::kMaxXmlDepth) +
+                 .arg(path, QString::number(zm_core_detail::kMaxXmlDepth)) +
              QStringLiteral(" Error 6."));
     xml = std::make_unique<rx::xml_document<char>>();
     parse(*xml, text, parserName);
@@ -789,8 +784,7 @@ ZMProjectFileReader::CheckElements(const std::vector<Section>& sections, long st
     // The counter hands out its value next; the last id is its end (see ZMIDCountContainer).
     if (storedIdCount < 0 || storedIdCount > ZMIDCountContainer::kLastID)
         fail(trCore("The file \"%1\" is damaged: the id counter %2 is out of range.")
-                 .arg(d.path)
-                 .arg(storedIdCount) +
+                 .arg(d.path, QString::number(storedIdCount)) +
              QStringLiteral(" Error 4."));
     ElementCheck check(d.path, replaced);
     for (const Section& section : sections) {

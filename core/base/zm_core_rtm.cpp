@@ -276,8 +276,7 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
                 failDamaged(
                     trCore("The file \"%1\" is damaged: the element %2 of the screens section "
                            "is not a screen.")
-                        .arg(fileName)
-                        .arg(element->GetID()) +
+                        .arg(fileName, QString::number(element->GetID())) +
                     suffix(kErrorScreens));
         }
         build(Variables, m_lVariables);
@@ -318,9 +317,8 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
         failWith(std::logic_error(
             trCore("The file \"%1\" is damaged or cut short (line %2: %3). Export the project "
                    "again in the development environment (F5) and open the new file")
-                .arg(fileName)
-                .arg(error.line())
-                .arg(QString::fromStdString(error.message()))
+                .arg(fileName, QString::number(error.line()),
+                     QString::fromStdString(error.message()))
                 .toStdString()));
         emit signalOnLoading(-1, 0);
         return false;

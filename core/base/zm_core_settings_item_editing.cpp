@@ -19,9 +19,9 @@ void warnMissing(const ZMScreenBaseGraphicsItemElement& element, const char* ope
                  const char* missing)
 {
     qWarning().noquote() << QStringLiteral("%1 of screen item \"%2\" (id %3) ignored: %4")
-                                .arg(QString::fromLatin1(operation), element.GetName())
-                                .arg(element.GetID())
-                                .arg(QString::fromLatin1(missing));
+                                .arg(QString::fromLatin1(operation), element.GetName(),
+                                     QString::number(element.GetID()),
+                                     QString::fromLatin1(missing));
 }
 
 // The first kind the hints name, in the order the property sheet's tabs rely on.

@@ -56,9 +56,7 @@ bool ReadTemplateFile(const QString& fileName, const QString& elementName,
                                         "Error reading file \"%1\" at line %2: %3. What follows "
                                         "is not read: mend the file there, or install the "
                                         "program's data files again.")
-                .arg(path)
-                .arg(reader.lineNumber())
-                .arg(reader.errorString());
+                .arg(path, QString::number(reader.lineNumber()), reader.errorString());
         // The records before the damage stay; that those after it are missing is told as a
         // file that does not open is, unless the caller tells it in its own words.
         if (damage)

@@ -97,9 +97,8 @@ void tellUnknownIndexes(Zm::uint32_t duration, Zm::uint32_t size)
                 << QStringLiteral("The workstation's archive %1 %2 is none of its list (0 to %3): "
                                   "the value archive deletes no row by it. Choose one in the "
                                   "workstation's settings.")
-                       .arg(QLatin1String(what))
-                       .arg(index)
-                       .arg(count - 1);
+                       .arg(QLatin1String(what), QString::number(index),
+                            QString::number(count - 1));
     };
     tell("duration", duration, kDurationCount);
     tell("size", size, kSizeCount);

@@ -64,7 +64,7 @@ bool ZMValueArchiveExportFile::Open(const QString& folder, const QString& baseNa
     const QString base = QDir(folder).filePath(baseName + QLatin1Char('_') + stamp);
     for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
         m_sName = attempt == 1 ? base + QStringLiteral(".csv")
-                               : QStringLiteral("%1_%2.csv").arg(base).arg(attempt);
+                               : QStringLiteral("%1_%2.csv").arg(base, QString::number(attempt));
         if (QFileInfo::exists(m_sName) || QFileInfo(m_sName).isSymLink())
             continue;
         m_iFd = ::open(encoded(partName()).constData(),

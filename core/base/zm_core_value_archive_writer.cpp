@@ -1033,17 +1033,15 @@ void ZMCoreValueArchive::openSpill()
     const auto warn = [this](const QString& text) { tell(text, true); };
     if (m_pSpill->TornBytes() > 0)
         warn(tr("the spill file \"%1\" ended in a torn record of %2 bytes, which was skipped")
-                 .arg(m_pSpill->Path())
-                 .arg(m_pSpill->TornBytes()));
+                 .arg(m_pSpill->Path(), QString::number(m_pSpill->TornBytes())));
     if (m_pSpill->DamagedBytes() > 0) {
         const QString lost = m_pSpill->DamageUncounted()
                                  ? tr("at least %1").arg(m_pSpill->DamagedSamples())
                                  : QString::number(m_pSpill->DamagedSamples());
-        const QString text = tr("the spill file \"%1\" held %2 damaged bytes, which were skipped: "
-                                "%3 samples kept in them are lost, the others are sent")
-                                 .arg(m_pSpill->Path())
-                                 .arg(m_pSpill->DamagedBytes())
-                                 .arg(lost);
+        const QString text =
+            tr("the spill file \"%1\" held %2 damaged bytes, which were skipped: "
+               "%3 samples kept in them are lost, the others are sent")
+                .arg(m_pSpill->Path(), QString::number(m_pSpill->DamagedBytes()), lost);
         warn(text);
     }
     if (!m_pSpill->Usable())

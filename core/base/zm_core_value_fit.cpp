@@ -74,8 +74,7 @@ QString Refusal(const CZMData& own, const zm_values::Number& number, Taker taker
         if (!zm_values::SameNumber(zm_values::Number::Of(held), number))
             return QStringLiteral("%1 has no exact value in its type %2, which holds whole "
                                   "numbers exactly only up to 2^%3")
-                .arg(number.text(15), type())
-                .arg(own.dimension == dtREAL ? 24 : 53);
+                .arg(number.text(15), type(), QString::number(own.dimension == dtREAL ? 24 : 53));
     }
     bool outside = false;
     if (IntegerDimensionWidth(own.dimension) > 0 && number.whole()) {

@@ -271,7 +271,8 @@ const ZMCoreBaseElement* baseOf(IZMCoreDatableElement& element)
 QString named(IZMCoreDatableElement& element)
 {
     const ZMCoreBaseElement* base = baseOf(element);
-    return base ? QStringLiteral("\"%1\" (id %2)").arg(base->GetName()).arg(base->GetID())
+    return base ? QStringLiteral("\"%1\" (id %2)")
+                      .arg(base->GetName(), QString::number(base->GetID()))
                 : QStringLiteral("an element");
 }
 

@@ -60,6 +60,22 @@ QString ZMCoreARMElement::RefusalText()
     return tr("So far, only one ARM can be created!");
 }
 
+QString ZMCoreARMElement::NameRefusal(const QString& name)
+{
+    QString why;
+    if (name.isEmpty())
+        why = tr("it is empty");
+    else if (name == QLatin1String(".") || name == QLatin1String(".."))
+        why = tr("\"%1\" names a folder that already stands, not a folder of its own").arg(name);
+    else if (name.contains(QLatin1Char('/')))
+        why = tr("\"/\" separates folders");
+    else if (name.contains(QLatin1Char('\\')))
+        why = tr("\"\\\" is taken for a separator of folders");
+    if (why.isEmpty())
+        return QString();
+    return tr("The ARM name \"%1\" cannot be used as a folder name: %2.").arg(name, why);
+}
+
 QSharedPointer<ZMCoreBaseElement> ZMCoreARMElement::AddNew(ChildElements_sp_t& projectElements,
                                                            ZMCoreBaseElement* parent)
 {

@@ -54,6 +54,12 @@ public:
                                                     ZMCoreBaseElement* parent);
     // "So far, only one ARM can be created!", translated.
     static QString RefusalText();
+    // Why name cannot be a workstation's: the export makes it one folder below the project's
+    // (the runtime project's), so it must be one folder name. Which character or form it is and
+    // why, translated; empty when name can be the workstation's (a name longer than the file
+    // system takes is told where the export makes the folder).
+    // The tree's rename and the workstation editor refuse such a name where it is typed.
+    static QString NameRefusal(const QString& name);
 
     // The settings of the workstation that element is or lies below; null when there is none.
     // The user editors read the password policy through it.

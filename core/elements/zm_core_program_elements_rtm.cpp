@@ -225,9 +225,8 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
             : QStringLiteral("a run of the program failed%1 (code %2)%3; its outputs keep "
                              "their last values and are unreliable until a run ends without a "
                              "fault.")
-                      .arg(failureText(code))
-                      .arg(code)
-                      .arg(faultPlace(state.interpreter.get())) +
+                      .arg(failureText(code), QString::number(code),
+                           faultPlace(state.interpreter.get())) +
                   mendText(code);
     zm_core::LogForOperator(QStringLiteral("malfunction"), name + what, program.GetName());
 }
@@ -827,11 +826,8 @@ bool ZMCoreProgramFBDElement::holdCommand(const QStringList& ids, const ZMCoreBa
         QStringLiteral("FBD program \"%1\": the command %2 for \"%3\" (id %4) is not written: "
                        "%5; it goes out once the values are reliable, while the block still "
                        "gives it.")
-            .arg(GetName())
-            .arg(std::trunc(command))
-            .arg(element.GetName())
-            .arg(element.GetID())
-            .arg(doubt),
+            .arg(GetName(), QString::number(std::trunc(command)), element.GetName(),
+                 QString::number(element.GetID()), doubt),
         GetName());
     return true;
 }

@@ -204,12 +204,8 @@ QString ZMCoreProgramFBD_Element_FBD::DamagedPinsText(const QString& block, long
                "The pins of the function block \"%1\" (id %2) are damaged in the project file: "
                "of %3 inputs and %4 outputs it keeps %5 and %6; missing or empty pins take their "
                "default settings.")
-        .arg(block)
-        .arg(id)
-        .arg(storedInputs)
-        .arg(storedOutputs)
-        .arg(inputs)
-        .arg(outputs);
+        .arg(block, QString::number(id), QString::number(storedInputs),
+             QString::number(storedOutputs), QString::number(inputs), QString::number(outputs));
 }
 
 bool ZMCoreProgramFBD_Element_FBD::Load(const ptree& node, const std::string& path)

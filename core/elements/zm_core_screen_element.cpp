@@ -44,8 +44,8 @@ void warnNoItem(const ZMCoreScreenElement& screen, Zm::int32_t index, const char
 {
     qWarning().noquote() << QStringLiteral(
                                 "%1 on screen \"%2\" ignored: no screen item at index %3")
-                                .arg(QString::fromLatin1(step), screen.GetName())
-                                .arg(index);
+                                .arg(QString::fromLatin1(step), screen.GetName(),
+                                     QString::number(index));
 }
 
 void clearStartBelow(ZMCoreBaseElement* element, const ZMCoreBaseElement* keep)

@@ -5,6 +5,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/link_fields/zm_events_link_types_p.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "zm_common/zm_text_characters.h"
 
 #include <QCoreApplication>
 
@@ -152,7 +153,7 @@ void warnLeftOut(const ptree& node, const ptree& event)
 {
     constexpr int kShownCharacters = 64;
     const auto text = [&event](const char* key) {
-        return fromUtf8(attributeText(event, key)).left(kShownCharacters);
+        return Zm::LeftCharacters(fromUtf8(attributeText(event, key)), kShownCharacters);
     };
     ZMCoreIDEServices::ShowMessage(
         ZMCoreMessageKind::Warning,

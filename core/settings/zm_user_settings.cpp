@@ -3,6 +3,7 @@
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_password_verifier.h"
+#include "zm_common/zm_text_characters.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -45,15 +46,12 @@ QString ZMUserRecord::Text(int offset) const
 void ZMUserRecord::SetText(int offset, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    int length = std::min(static_cast<int>(utf8.size()), kMaxTextBytes);
-    // Cutting inside a multi-byte character would store invalid UTF-8: step back to the lead byte
-    // of the character that does not fit whole.
-    if (length < utf8.size()) {
-        while (length > 0 && (static_cast<unsigned char>(utf8.at(length)) & 0xC0) == 0x80)
-            --length;
-    }
+    // Cutting inside a multi-byte character would store invalid UTF-8.
+    const std::size_t length =
+        Zm::Utf8BytesOfWholeCharacters(utf8.constData(), static_cast<std::size_t>(utf8.size()),
+                                       static_cast<std::size_t>(kMaxTextBytes));
     ClearField(offset);
-    std::memcpy(bytes.data() + offset, utf8.constData(), static_cast<size_t>(length));
+    std::memcpy(bytes.data() + offset, utf8.constData(), length);
 }
 
 void ZMUserRecord::ClearField(int offset)

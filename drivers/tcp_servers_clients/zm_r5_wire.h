@@ -8,6 +8,8 @@
 // id, value, the client's address as the server sees it, no terminator) or a text reply (id,
 // UTF-8 message, one zero byte).
 
+#include "zm_common/zm_text_characters.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -111,10 +113,13 @@ template <typename T> void appendLE(Bytes& out, T value)
     putLE(out, offset, value);
 }
 
-// Copies at most size bytes of text to the field; the rest of the field stays as it is (zero).
+// Copies at most size bytes of text to the field, cut before a character that does not fit
+// whole (the other station would show half of one as a wrong sign); the rest of the field stays
+// as it is (zero).
 inline void putText(Bytes& out, std::size_t offset, std::size_t size, const std::string& text)
 {
-    std::memcpy(out.data() + offset, text.data(), text.size() < size ? text.size() : size);
+    std::memcpy(out.data() + offset, text.data(),
+                Zm::Utf8BytesOfWholeCharacters(text.data(), text.size(), size));
 }
 
 // The field's bytes up to its first zero byte, or the whole field.

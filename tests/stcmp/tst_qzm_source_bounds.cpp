@@ -18,7 +18,7 @@ namespace {
 
 using namespace zm_st_test;
 
-constexpr int kIdentifier = 255;
+constexpr int kIdentifierBytes = 254;
 constexpr int kLine = 65536;
 constexpr int kComment = 1024 * 1024;
 
@@ -27,10 +27,12 @@ QByteArray body(const QByteArray& statements)
     return Program("x : INT;", statements);
 }
 
-// A declaration and an assignment of a name of length characters.
-QByteArray named(int length)
+// A declaration and an assignment of a name of count letters (Cyrillic ones take two bytes).
+QByteArray named(int count, const char* letter = "a")
 {
-    const QByteArray name(length, 'a');
+    QByteArray name;
+    for (int i = 0; i < count; ++i)
+        name += letter;
     return Program(name + " : INT;", name + " := 1;");
 }
 
@@ -76,9 +78,14 @@ std::vector<OddSource> oddSources()
         {"NulAtTheEnd", good + nul, "Error: Line 7, Column 1: A NUL character in the input file"},
         {"NulInAComment", body("(* a" + nul + " *) x := 1;"),
          "Error: Line 5, Column 5: A NUL character in the input file"},
-        {"IdentifierAtTheBound", named(kIdentifier), {}},
-        {"IdentifierPastTheBound", named(kIdentifier + 1),
-         "Error: Line 3, Column 1: The identifier is longer than 255 characters"},
+        {"IdentifierAtTheBound", named(kIdentifierBytes), {}},
+        {"IdentifierPastTheBound", named(kIdentifierBytes + 1),
+         "Error: Line 3, Column 1: The identifier is longer than 254 bytes of UTF-8 (a Cyrillic "
+         "letter takes two)"},
+        {"CyrillicIdentifierAtTheBound", named(kIdentifierBytes / 2, "ж"), {}},
+        {"CyrillicIdentifierPastTheBound", named(kIdentifierBytes / 2 + 1, "ж"),
+         "Error: Line 3, Column 1: The identifier is longer than 254 bytes of UTF-8 (a Cyrillic "
+         "letter takes two)"},
         {"LineAtTheBound", lineOf(kLine), {}},
         {"LinePastTheBound", lineOf(kLine + 1),
          "Error: Line 5, Column 65537: The line is longer than 65536 characters"},

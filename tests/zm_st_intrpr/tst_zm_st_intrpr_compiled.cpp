@@ -3,7 +3,9 @@
 // computes the values its operators promise;
 // one that could not run, or never end, is refused with a message that names the cause.
 
+#include "stcmp/qzm_types.h"
 #include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
+#include "zm_st_intrpr/zm_st_intrpr_scanner.h"
 
 #include <QDir>
 
@@ -168,6 +170,20 @@ QByteArray Unit(const QByteArray& name)
            Program("r : INT;", "r := " + name + "(2);");
 }
 
+QByteArray Repeated(const char* text, int times)
+{
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+// The longest names the build takes: 254 bytes of UTF-8.
+const std::string kLongestLatin(254, 'a');
+const std::string kLongestCyrillic = Repeated("ж", 127).toStdString();
+static_assert(qzm::kMaxNameBytes == int(zm_st_interpretator::kMaxTokenLength),
+              "the build takes no name longer than the interpreter reads");
+
 const ProgramCase kNameCases[] = {
     {"LabelRet", LabelLoop("RET"), "Using a reserved word \"RET\" here is illegal", {}},
     {"LabelMov", LabelLoop("MOV"), "\"MOV\"", {}},
@@ -210,6 +226,25 @@ const ProgramCase kNameCases[] = {
              "давление := 7; Выход := ДАВЛЕНИЕ * 2; выход := выход + 1;"),
      "",
      {{"давление", 7}, {"Выход", 15}}},
+    // A name is written into the code as it stands, and the interpreter reads words of at most
+    // kMaxNameBytes bytes: the longest name the build takes runs, one byte more is refused by
+    // the build, where it was built and then refused by the runtime at load ("token too long").
+    {"LongestLatinName",
+     Program(QByteArray(kLongestLatin.c_str()) + " : INT;", QByteArray(254, 'A') + " := 3;"),
+     "",
+     {{kLongestLatin.c_str(), 3}}},
+    {"LatinNamePastTheLongest",
+     Program(QByteArray(255, 'a') + " : INT;", QByteArray(255, 'a') + " := 3;"),
+     "Error: Line 3, Column 1: The identifier is longer than 254 bytes",
+     {}},
+    {"LongestCyrillicName",
+     Program(QByteArray(kLongestCyrillic.c_str()) + " : INT;", Repeated("Ж", 127) + " := 3;"),
+     "",
+     {{kLongestCyrillic.c_str(), 3}}},
+    {"CyrillicNamePastTheLongest",
+     Program(Repeated("ж", 128) + " : INT;", Repeated("ж", 128) + " := 3;"),
+     "Error: Line 3, Column 1: The identifier is longer than 254 bytes",
+     {}},
 };
 INSTANTIATE_TEST_SUITE_P(Names, CompiledProgram, ::testing::ValuesIn(kNameCases),
                          [](const auto& info) { return std::string(info.param.name); });

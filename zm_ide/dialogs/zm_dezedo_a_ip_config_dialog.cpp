@@ -457,11 +457,10 @@ bool ZMIPConfigDialog::addressTaken(const device::Place& place, const QString& n
         device::OccupantOf(place.panel, place.RegisterAddresses(kdrn()), leaving);
     if (!occupant.found)
         return false;
-    m_pAddressTaken->setText(tr("\"%1\" would poll register %2, which \"%3\" polls already: "
-                                "choose another address.")
-                                 .arg(name)
-                                 .arg(occupant.registerAddress)
-                                 .arg(occupant.name));
+    m_pAddressTaken->setText(
+        tr("\"%1\" would poll register %2, which \"%3\" polls already: "
+           "choose another address.")
+            .arg(name, QString::number(occupant.registerAddress), occupant.name));
     m_pAddressTaken->show();
     return true;
 }

@@ -5,9 +5,11 @@
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "stcmp/qzm_types.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -599,10 +601,68 @@ void ZMProgramSTEditVariableDialog::changeEvent(QEvent* event)
         showHelpText();
 }
 
+namespace {
+
+// Why the ST compiler does not read name as one name, after head; empty when it does.
+QString stNameRefusal(const QString& name, const QString& head)
+{
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("ZMProgramSTEditVariableDialog", text);
+    };
+    const qzm::NameReading reading = qzm::ReadName(name);
+    // The character as typed, a pair beyond the first plane whole.
+    const int units = reading.at + 1 < name.size() && name.at(reading.at).isHighSurrogate() ? 2 : 1;
+    const QString character = name.mid(reading.at, units);
+    const QString rule =
+        tr("an ST name begins with a letter or \"_\" and holds only the Latin letters A to Z, "
+           "the Cyrillic letters А to я (not Ё or ё), the digits 0 to 9 and \"_\"");
+    switch (reading.fit) {
+    case qzm::NameReading::Fits:
+        return QString();
+    case qzm::NameReading::NotALetterFirst:
+        return head + tr("it begins with \"%1\"; %2.").arg(character, rule);
+    case qzm::NameReading::NotANameCharacter:
+        return head + tr("the ST compiler ends the name before \"%1\" (character %2); %3.")
+                          .arg(character, QString::number(reading.at + 1), rule);
+    case qzm::NameReading::TooLong:
+        return head +
+               tr("it takes %1 bytes of UTF-8 (a Cyrillic letter takes two), and the runtime "
+                  "reads names of at most %2.")
+                   .arg(name.toUtf8().size())
+                   .arg(qzm::kMaxNameBytes);
+    case qzm::NameReading::ReservedWord:
+        return head + tr("it is a reserved word of the ST language.");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString ZMProgramSTEditVariableDialog::NameRefusal(const QString& name)
+{
+    return stNameRefusal(name, tr("The name \"%1\" cannot be given to an ST variable: ").arg(name));
+}
+
+QString ZMProgramSTEditVariableDialog::ProgramNameRefusal(const QString& name)
+{
+    const QString header = QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
+    return stNameRefusal(header,
+                         tr("The name \"%1\" cannot be given to an ST program, whose text begins "
+                            "\"Program %2\": ")
+                             .arg(name, header));
+}
+
 bool ZMProgramSTEditVariableDialog::DoResult()
 {
     ZM_ASSERT((accessIndex() == 0 || accessIndex() == 1) &&
               "zm_ide/dialogs/zm_edit_variable_dialog: ST variables are inputs or outputs");
+    if (const QString why = NameRefusal(nameText(false)); !why.isEmpty()) {
+        QMessageBox::critical(this, zm_ide::Settings::instance()->GetProgramTitle(), why,
+                              QMessageBox::Ok);
+        if (QWidget* name = findChild<QWidget*>(QStringLiteral("leName")))
+            name->setFocus();
+        return false;
+    }
     if (!checkValue())
         return false;
     const QString head =

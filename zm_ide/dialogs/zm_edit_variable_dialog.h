@@ -119,6 +119,13 @@ public:
     // The help the dialog shows (its What's This, and the tool tips of the initial value and the
     // access): which ST variables keep their value from one run of the program to the next.
     static QString HelpText();
+    // Why the ST compiler would not read name as the variable's name (the character it stops
+    // at, or its length, or the reserved word it is); empty when it reads it whole. The name
+    // goes into a declaration line of the program, so nothing in it can change that line.
+    static QString NameRefusal(const QString& name);
+    // The same of an ST program's name, which becomes the name in its text's header (blanks
+    // made "_"), for the tree's rename.
+    static QString ProgramNameRefusal(const QString& name);
 
 protected:
     bool DoResult() override;

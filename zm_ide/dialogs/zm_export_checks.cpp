@@ -398,17 +398,14 @@ void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
         say(true, tr("ERROR: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 address "
                      "such as 192.168.1.10, alone or followed by the server's port as in "
                      "192.168.1.10:%3: the server would not start. Correct it %2.")
-                      .arg(binding, page)
-                      .arg(m_Arm.ServerPort()));
+                      .arg(binding, page, QString::number(m_Arm.ServerPort())));
     const QStringList allowed = Zm::AddressListEntries(m_Arm.ServerAllowedIPs());
     if (allowed.isEmpty())
         say(false, tr("WARNING: The R5 server of \"%1\" serves every address: R5 checks no "
                       "password and no user, so any machine that reaches port %2 can read and "
                       "change this station's values. Enter the addresses of the stations it "
                       "serves in \"Allowed clients\" %3.")
-                       .arg(name)
-                       .arg(m_Arm.ServerPort())
-                       .arg(page));
+                       .arg(name, QString::number(m_Arm.ServerPort()), page));
     for (const QString& entry : allowed) {
         if (!isServerAddress(entry))
             say(true, tr("ERROR: \"%1\" in the R5 server's \"Allowed clients\" is no IPv4 "
@@ -686,9 +683,8 @@ void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
         m_Arm.UseServer() && (element.GetType() == T::Channel || processingOf(element));
     if (element.GetID() > kMaxR5Id && readFromAnotherStation(element, true))
         error(tr("ERROR: The tag \"%1\" has the id %2, above %3: R5 cannot carry it.")
-                  .arg(QuotedPath(element))
-                  .arg(element.GetID())
-                  .arg(kMaxR5Id));
+                  .arg(QuotedPath(element), QString::number(element.GetID()),
+                       QString::number(kMaxR5Id)));
     auto* linkEnd = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
     if (!(readOverR5 || servedOverR5) || !linkEnd)
         return;
@@ -738,8 +734,7 @@ void ZMExportChecks::links(ZMCoreBaseElement& element)
     if (sources.size() > 1 && zm_link_roles::HoldsValue(&element))
         error(tr("ERROR: \"%1\" takes its value from %2 sources (\"%3\"), and a value has one "
                  "source. Keep one and delete the others with \"Delete connections\" on \"%4\".")
-                  .arg(receiver)
-                  .arg(sources.size())
-                  .arg(sources.join(QStringLiteral("\", \"")), element.GetName()),
+                  .arg(receiver, QString::number(sources.size()),
+                       sources.join(QStringLiteral("\", \"")), element.GetName()),
               element);
 }

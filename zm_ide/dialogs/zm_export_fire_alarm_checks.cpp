@@ -29,7 +29,6 @@ void ZMExportChecks::fireAlarmBlock(ZMCoreBaseElement& element)
               "%3, and a controller has the outputs 1 to 4: the block would show no state of its "
               "own and never send its command. Open the program (double-click this line), "
               "double-click the block and choose its annunciator again.")
-              .arg(name, QuotedPath(*program))
-              .arg(record.notifier_number),
+              .arg(name, QuotedPath(*program), QString::number(record.notifier_number)),
           *program);
 }

@@ -184,16 +184,13 @@ void ZMExportChecks::danglingLinks(ZMCoreBaseElement& element,
                        "the screen (double-click this line), select the element and delete the "
                        "link on its Properties tab or drag the element it is meant for onto "
                        "the row.")
-                        .arg(element.GetName(), QuotedPath(*screen), what)
-                        .arg(id),
+                        .arg(element.GetName(), QuotedPath(*screen), what, QString::number(id)),
                     *screen);
         else
             warning(tr("WARNING: \"%1\" has %2 to the element with the id %3, which is not in "
                        "the project: it carries no value. Delete it with \"Delete connections\" "
                        "on \"%4\" in the project tree.")
-                        .arg(QuotedPath(element), what)
-                        .arg(id)
-                        .arg(element.GetName()),
+                        .arg(QuotedPath(element), what, QString::number(id), element.GetName()),
                     element);
     }
 }

@@ -208,6 +208,19 @@ void ZMNewProjectDialog::on_pbOK_clicked()
         return refuse(tr("No project location selected."));
     if (name.isEmpty())
         return refuse(tr("No project name selected."));
+    // The name is the file's and, for the runtime, its folder's: a name that is a path, or that
+    // the export would read as one, would put the project somewhere else than the folder chosen.
+    QString separator;
+    if (name.contains(QLatin1Char('/')))
+        separator = tr("\"/\" separates folders");
+    else if (name.contains(QLatin1Char('\\')))
+        separator = tr("\"\\\" is taken for a separator of folders");
+    else if (name == QLatin1String(".") || name == QLatin1String(".."))
+        separator = tr("\"%1\" names a folder that already stands").arg(name);
+    if (!separator.isEmpty())
+        return refuse(tr("The project name \"%1\" cannot be used: %2. Type the name alone and "
+                         "choose its folder with \"Select...\".")
+                          .arg(name, separator));
     if (chosen.isEmpty())
         return refuse(tr("No template of project selected."));
     // The folder proposed first (the user's documents) need not exist on a new account.

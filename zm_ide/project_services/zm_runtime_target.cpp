@@ -1,6 +1,7 @@
 #include "zm_ide/project_services/zm_runtime_target.h"
 
 #include "core/base/zm_core.h"
+#include "core/elements/zm_core_arm_element.h"
 #include "zm_common/zm_hand_over_file.h"
 #include "zm_common/zm_trusted_file.h"
 
@@ -30,13 +31,6 @@ QString handOverFile()
 {
     return s_sHandOverFileForTests.isEmpty() ? QString::fromLatin1(zm_hand_over::kFilePath)
                                              : s_sHandOverFileForTests;
-}
-
-// The workstation's name becomes a folder: it must stay one folder below the export folder.
-bool isFolderName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 // Made for this user's writes alone, whatever the umask lets the group do. On failure errno
@@ -139,9 +133,8 @@ bool ZMRuntimeTarget::Find(ZMCore* core, const QString& projectFile, bool create
             "MainWindow", "The ARM node not found. Export is not possible."));
     ZMCoreBaseElement* workstation = core->GetArmsElementList().first().data();
     const QString name = workstation->GetName();
-    if (!isFolderName(name))
-        return refuse(
-            QObject::tr("The ARM name \"%1\" cannot be used as a folder name.").arg(name));
+    if (const QString why = ZMCoreARMElement::NameRefusal(name); !why.isEmpty())
+        return refuse(why);
     const ZMRuntimeLocation location = LocationOf(projectFile, name);
     if (createFolders && !makeFolder(location.exportFolder))
         return refuse(QObject::tr("Cannot create direcory \"%1\"").arg(location.exportFolder) +

@@ -172,14 +172,10 @@ public:
             return QObject::tr("%1 is not an address: it takes four numbers 0 to 255 joined by "
                                "dots, as 192.168.1.10, alone or with a colon and a port %2 to %3 "
                                "after it")
-                .arg(typed)
-                .arg(kLowestPort)
-                .arg(kHighestPort);
+                .arg(typed, QString::number(kLowestPort), QString::number(kHighestPort));
         return QObject::tr("%1 is not an address and port: it takes four numbers 0 to 255 joined "
                            "by dots, a colon and a port %2 to %3, as 192.168.1.10:9090")
-            .arg(typed)
-            .arg(kLowestPort)
-            .arg(kHighestPort);
+            .arg(typed, QString::number(kLowestPort), QString::number(kHighestPort));
     }
 
 private:

@@ -454,11 +454,10 @@ bool tellsTooLong(const ZMElementPropertiesModelItem& row, QWidget* editor,
     if (row.GetLongest() <= 0 || characters <= row.GetLongest())
         return false;
     const QString title = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
-    zm_drops::ShowRefusal(editor, QObject::tr("\"%1\": a text of %2 characters is longer than the "
-                                              "%3 this field holds; the text stays as it was.")
-                                      .arg(title)
-                                      .arg(characters)
-                                      .arg(row.GetLongest()));
+    zm_drops::ShowRefusal(
+        editor, QObject::tr("\"%1\": a text of %2 characters is longer than the "
+                            "%3 this field holds; the text stays as it was.")
+                    .arg(title, QString::number(characters), QString::number(row.GetLongest())));
     return true;
 }
 

@@ -324,11 +324,11 @@ QString ZMElementEventsModelItem::GetSubname(ZMElementEventsModelItem* row) cons
     };
     const QString path = row->GetPathName();
     const int count = m_lChildren.isEmpty() ? 1 : m_lChildren.size();
-    QString candidate = QStringLiteral("%1 (%2)").arg(path).arg(count);
+    QString candidate = QStringLiteral("%1 (%2)").arg(path, QString::number(count));
     if (!taken(candidate))
         return candidate;
     for (int i = 0; i <= 65534; ++i) {
-        candidate = QStringLiteral("%1 (%2)").arg(path).arg(i);
+        candidate = QStringLiteral("%1 (%2)").arg(path, QString::number(i));
         if (!taken(candidate))
             return candidate;
     }

@@ -2,6 +2,9 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -184,9 +187,8 @@ QVariant ZMProjectTreeModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         if (element->IsScreenElement()) {
             auto* screen = static_cast<ZMCoreScreenElement*>(element);
-            return QStringLiteral("%1 (%2)")
-                .arg(element->GetName())
-                .arg(screen->GetSettings().getPopupGroup());
+            return QStringLiteral("%1 (%2)").arg(
+                element->GetName(), QString::number(screen->GetSettings().getPopupGroup()));
         }
         return element->GetName();
     default:
@@ -250,6 +252,19 @@ bool ZMProjectTreeModel::setData(const QModelIndex& index, const QVariant& value
     QString name = value.toString();
     if (name.trimmed().isEmpty())
         name = QStringLiteral("?");
+    // The workstation's name becomes a folder of the export, an ST program's the name in its
+    // text's header: one that cannot be is refused now, with the character and why, not at the
+    // export or the build.
+    QString why;
+    if (dynamic_cast<ZMCoreARMElement*>(element))
+        why = ZMCoreARMElement::NameRefusal(name);
+    else if (dynamic_cast<ZMCoreProgramSTElement*>(element))
+        why = ZMProgramSTEditVariableDialog::ProgramNameRefusal(name);
+    if (!why.isEmpty()) {
+        QMessageBox::critical(m_pMessageParent, zm_ide::Settings::instance()->GetProgramTitle(),
+                              why, QMessageBox::Ok);
+        return false;
+    }
     if (ZMCoreBaseElement* parentElement = element->GetParent()) {
         // The element itself is left out: a change of letter case only must not meet its own
         // old name.

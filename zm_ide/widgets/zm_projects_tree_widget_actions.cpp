@@ -64,12 +64,13 @@ ZMCoreBaseElement* screensRoot(ZMCoreBaseElement* element)
 // "%1_%2", with "_k" appended again while a sibling bears the name (letter case ignored).
 QString freeCopyName(const ZMCoreBaseElement* parent, const QString& base, int k)
 {
-    QString candidate = QStringLiteral("%1_%2").arg(base).arg(k);
+    // One pass: a "%1" in the name stays as it is.
+    QString candidate = QStringLiteral("%1_%2").arg(base, QString::number(k));
     for (bool clash = true; clash;) {
         clash = false;
         for (const auto& child : parent->GetChildren()) {
             if (child->GetName().toUpper() == candidate.toUpper()) {
-                candidate = QStringLiteral("%1_%2").arg(candidate).arg(k);
+                candidate = QStringLiteral("%1_%2").arg(candidate, QString::number(k));
                 clash = true;
                 break;
             }

@@ -210,8 +210,7 @@ bool ZMTreeDeletionHistory::putBack(Deletion& d, QString& failure)
     for (const ZMCoreBaseElement* element : back)
         if (registered(element->GetID())) {
             failure = tr("\"%1\" cannot come back: its id %2 is taken by another element.")
-                          .arg(element->GetName())
-                          .arg(element->GetID());
+                          .arg(element->GetName(), QString::number(element->GetID()));
             return false;
         }
     for (ZMCoreBaseElement* element : back)

@@ -1,5 +1,6 @@
 #include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
 
+#include "core/settings/zm_user_settings.h"
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
@@ -86,13 +87,35 @@ QString ZMRTMChangeFIODialog::refusal(const QString& surname, const QString& nam
     return QString();
 }
 
+QString ZMRTMChangeFIODialog::tooLong(const QString& surname, const QString& name,
+                                      const QString& patronymic)
+{
+    // The account keeps each of them in a field of so many bytes: a longer one would be cut.
+    const struct
+    {
+        QString field;
+        const QString& text;
+    } fields[] = {
+        {tr("the surname"), surname}, {tr("the name"), name}, {tr("the patronymic"), patronymic}};
+    for (const auto& f : fields) {
+        if (const int bytes = f.text.toUtf8().size(); bytes > ZMUserRecord::kMaxTextBytes)
+            return tr("The name was not changed: %1 takes %2 bytes of UTF-8 (a Cyrillic letter "
+                      "takes two), and the account holds at most %3.")
+                .arg(f.field, QString::number(bytes), QString::number(ZMUserRecord::kMaxTextBytes));
+    }
+    return QString();
+}
+
 void ZMRTMChangeFIODialog::on_pbOK_clicked()
 {
     const QString surname = m_pSurname->text();
     const QString name = m_pName->text();
     // Nothing is stored and the dialog stays open with what was typed; the operator is told what
     // is missing, where a silent OK looked like a button that does not work.
-    if (const QString why = refusal(surname, name); !why.isEmpty()) {
+    QString why = refusal(surname, name);
+    if (why.isEmpty())
+        why = tooLong(surname, name, m_pPatronymic->text());
+    if (!why.isEmpty()) {
         zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(), why);
         return;
     }

@@ -9,7 +9,8 @@
 // Ownership: built by the main window for one modal run; the form's widgets are its children.
 // Thread: GUI thread only.
 // Errors: an OK that is not taken (the project does not run, the surname or the name is empty)
-// leaves what was typed in the fields and tells the operator in a box what is missing.
+// leaves what was typed in the fields and tells the operator in a box what is missing, or which
+// text is longer than the account's field holds.
 
 #include <QDialog>
 
@@ -32,6 +33,8 @@ private:
     void buildForm();
     // Why OK cannot take these texts now, or empty when it can.
     static QString refusal(const QString& surname, const QString& name);
+    // Why a text is longer than its field of the account holds (UTF-8 bytes); empty when none.
+    static QString tooLong(const QString& surname, const QString& name, const QString& patronymic);
 
     QLineEdit* m_pSurname = nullptr;
     QLineEdit* m_pName = nullptr;

@@ -347,10 +347,9 @@ void ZMNetDriverInterpetator::followWrite(ZMCoreBaseElement* tag)
     const QString text =
         QStringLiteral("R5 station %1 stored the write of \"%2\" (id %3), value %4, but it did "
                        "not reach the device there: %5.")
-            .arg(m_sStation, watched->second.name)
-            .arg(tag->GetID())
-            .arg(watched->second.value, 0, 'g', 15)
-            .arg(zm_r5_server::CleanClientText(QString::fromStdString(why)));
+            .arg(m_sStation, watched->second.name, QString::number(tag->GetID()),
+                 QString::number(watched->second.value, 'g', 15),
+                 zm_r5_server::CleanClientText(QString::fromStdString(why)));
     // Whoever stored the write here from outside learns it as the write's end, with that
     // station's reason.
     if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
@@ -436,12 +435,12 @@ bool ZMNetDriverInterpetator::holdsWhole(ZMCoreBaseElement* tag, double value)
     }
     // Stored, it would be cut or wrapped into another number that looks good.
     if (m_UnfitTags.insert(id).second) {
-        const QString what = QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id);
+        const QString what =
+            QStringLiteral("\"%1\" (id %2)").arg(tag->GetName(), QString::number(id));
         logEvent(QStringLiteral("unreliable"),
                  QStringLiteral("R5 station %1 sent %2 for %3, which its type %4 cannot hold: "
                                 "the value is unreliable.")
-                     .arg(m_sStation)
-                     .arg(QString::number(value, 'f', 0), what,
+                     .arg(m_sStation, QString::number(value, 'f', 0), what,
                           QString::fromStdString(GetDimensionStr(zmdtValue, own.dimension))),
                  QStringLiteral("value ") + what);
     }
@@ -483,7 +482,7 @@ void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
     const ZMTroubleHold::Tell tell = read ? trouble->second.tellGood() : trouble->second.tellBad();
     if (tell == ZMTroubleHold::Tell::Nothing)
         return;
-    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id);
+    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tag->GetName(), QString::number(id));
     const ZMTroubleHold::Told told = ZMTroubleHold::Telling(
         tell,
         QStringLiteral("R5 station %1 refused the value of %2: it is unreliable")
@@ -576,12 +575,11 @@ void ZMNetDriverInterpetator::noteRefusedWrite(ZMCoreBaseElement* tag, const QSt
         setAwaiting(watched->first, false);
         m_WatchedWrites.erase(watched);
     }
-    const QString text = QStringLiteral("R5 station %1 refused the write of \"%2\" (id %3), value "
-                                        "%4: it is not written there and not sent again; that "
-                                        "station's event log says why.")
-                             .arg(m_sStation, name)
-                             .arg(tag->GetID())
-                             .arg(value, 0, 'g', 15);
+    const QString text =
+        QStringLiteral("R5 station %1 refused the write of \"%2\" (id %3), value "
+                       "%4: it is not written there and not sent again; that "
+                       "station's event log says why.")
+            .arg(m_sStation, name, QString::number(tag->GetID()), QString::number(value, 'g', 15));
     // A station nobody watches hears of it on standard error too, once, as of a fault.
     zm_rtm::ShowConnectionMessage(QStringLiteral("command"), text, m_sDriverName, QString(),
                                   zm_rtm::StandardError::TellAsFault, user);

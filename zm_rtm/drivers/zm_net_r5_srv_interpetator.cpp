@@ -341,7 +341,7 @@ double storedNumber(long id, double value)
 
 QString elementText(const ZMCoreBaseElement* element, long id)
 {
-    return element ? QStringLiteral("\"%1\" (id %2)").arg(element->GetName()).arg(id)
+    return element ? QStringLiteral("\"%1\" (id %2)").arg(element->GetName(), QString::number(id))
                    : QStringLiteral("id %1").arg(id);
 }
 
@@ -746,8 +746,7 @@ void ZMNetR5SrvInterpetator::settleFed(StoredWrite& write,
             return;
         }
         const QString through = QStringLiteral("through the tag \"%1\" (id %2) it feeds: ")
-                                    .arg(element->GetName())
-                                    .arg(fed.id);
+                                    .arg(element->GetName(), QString::number(fed.id));
         if (tag->writesGivenUp() != fed.givenUpBefore) {
             write.state = StoredWrite::State::NotTaken;
             write.why = through + tag->lastGiveUp();
@@ -793,7 +792,7 @@ ZMNetR5SrvInterpetator::writeOutcome(long id, std::string remoteIp, std::string&
     case StoredWrite::State::NotTaken:
         break;
     }
-    why = write.why.left(kMaxOutcomeChars).toStdString();
+    why = Zm::LeftCharacters(write.why, kMaxOutcomeChars).toStdString();
     return WriteOutcome::NotTaken;
 }
 
@@ -819,14 +818,13 @@ void ZMNetR5SrvInterpetator::onServerPort(unsigned short port, bool open, std::s
     const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
     if (!open) {
         m_iClosedPort = port;
-        const QString why = QString::fromStdString(reason).left(kMaxPortReasonChars);
+        const QString why = Zm::LeftCharacters(QString::fromStdString(reason), kMaxPortReasonChars);
         const QString text =
             QStringLiteral("The R5 server cannot open port %1 (%2)%3: no other station reaches "
                            "this one. Stop the program that holds the port, or give this "
                            "station's server another port in the development environment; the "
                            "port is tried again every second.")
-                .arg(port)
-                .arg(why, listenerOf(port));
+                .arg(QString::number(port), why, listenerOf(port));
         qWarning().noquote() << text;
         ZMRuntimeHealth::instance().SetNotice(
             portPart(port), QStringLiteral("cannot be opened (%1); tried again").arg(why));
@@ -863,9 +861,7 @@ void ZMNetR5SrvInterpetator::onServerRoomMade(std::string heldBy, unsigned held,
                                  "closed so that %3 gets one (told once for %3). Let %1 open "
                                  "fewer connections, or take it off the allow-list, so that other "
                                  "stations are not kept waiting.")
-                      .arg(holder)
-                      .arg(held)
-                      .arg(newcomer));
+                      .arg(holder, QString::number(held), newcomer));
 }
 
 void ZMNetR5SrvInterpetator::clientsRecord(const std::string& remoteIp, const QString& text)

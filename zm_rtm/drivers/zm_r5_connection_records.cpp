@@ -83,9 +83,8 @@ QString ZMR5ConnectionRecords::Text(const LeftOut& leftOut) const
     int others = leftOut.untracked;
     for (std::size_t i = 0; i < most.size(); ++i) {
         if (i < kAddressesNamed)
-            parts << QStringLiteral("%1: %2")
-                         .arg(QString::fromStdString(most[i].first))
-                         .arg(most[i].second);
+            parts << QStringLiteral("%1: %2").arg(QString::fromStdString(most[i].first),
+                                                  QString::number(most[i].second));
         else
             others += most[i].second;
     }
@@ -93,9 +92,7 @@ QString ZMR5ConnectionRecords::Text(const LeftOut& leftOut) const
         parts << QStringLiteral("other addresses: %1").arg(others);
     return QStringLiteral("%1 records of %2 left out in the minute from %3 (%4); a minute keeps "
                           "at most %5 of one address and %6 in all.")
-        .arg(leftOut.total)
-        .arg(QString::fromLatin1(m_Bounds.what), leftOut.from.toString(QStringLiteral("hh:mm:ss")),
-             parts.join(QStringLiteral(", ")))
-        .arg(m_Bounds.perAddress)
-        .arg(m_Bounds.perMinute);
+        .arg(QString::number(leftOut.total), QString::fromLatin1(m_Bounds.what),
+             leftOut.from.toString(QStringLiteral("hh:mm:ss")), parts.join(QStringLiteral(", ")),
+             QString::number(m_Bounds.perAddress), QString::number(m_Bounds.perMinute));
 }

@@ -351,7 +351,8 @@ void ZMValuePathDriverInterpetator::tellUnfitReading(ZMCoreBaseElement* driver,
     const bool now = unfit != m_UnfitReads.constEnd();
     if (now == m_UnfitReadsTold.contains(tag))
         return;
-    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tagName).arg(tag->GetID());
+    const QString what =
+        QStringLiteral("\"%1\" (id %2)").arg(tagName, QString::number(tag->GetID()));
     const QString sender = driver ? driver->GetName() : QString();
     const QString connection = QStringLiteral("reading of \"%1\"").arg(tagName);
     if (now) {
@@ -554,12 +555,8 @@ void ZMValuePathDriverInterpetator::refuseLinkValue(ZMCoreBaseElement* driver,
         QStringLiteral("The value %1 that \"%2\" (id %3) gives \"%4\" (id %5) is not written: "
                        "%6; it is not sent and its device keeps what it holds. Give \"%2\" a "
                        "number that type holds, or \"%4\" a type that holds the number.")
-            .arg(number.text(15))
-            .arg(source.GetName())
-            .arg(source.GetID())
-            .arg(tag->GetName())
-            .arg(tag->GetID())
-            .arg(why);
+            .arg(number.text(15), source.GetName(), QString::number(source.GetID()), tag->GetName(),
+                 QString::number(tag->GetID()), why);
     zm_rtm::ShowConnectionMessage(QStringLiteral("malfunction"), text,
                                   driver ? driver->GetName() : QString(), QString(),
                                   zm_rtm::StandardError::TellAsFault);
@@ -594,7 +591,8 @@ bool ZMValuePathDriverInterpetator::holdWrite(ZMCoreBaseElement* driver, ZMCoreB
         told = records->good();
     if (!told)
         return hold;
-    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tagName).arg(tag->GetID());
+    const QString what =
+        QStringLiteral("\"%1\" (id %2)").arg(tagName, QString::number(tag->GetID()));
     const QString sender = driver ? driver->GetName() : QString();
     if (began)
         zm_rtm::ShowConnectionMessage(
@@ -710,10 +708,8 @@ void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreB
         QStringLiteral("The write of \"%1\" (id %2), value %3, is not written: its device did "
                        "not take it in %4 ms and does not answer. It is not sent later; give it "
                        "again once the device answers.")
-            .arg(tagName)
-            .arg(tag->GetID())
-            .arg(value)
-            .arg(waited),
+            .arg(tagName, QString::number(tag->GetID()), QString::number(value),
+                 QString::number(waited)),
         driver ? driver->GetName() : QString(), droppedWriteConnection(tagName),
         zm_rtm::StandardError::Tell, givenBy.isEmpty() ? std::nullopt : std::optional(givenBy));
 }
@@ -735,8 +731,7 @@ void ZMValuePathDriverInterpetator::endDroppedWriteNotice(ZMCoreBaseElement* dri
         QStringLiteral("normal"),
         QStringLiteral("The device of \"%1\" (id %2) answers again: a write of it given up "
                        "before is not sent; give it again if it is still wanted.")
-            .arg(tagName)
-            .arg(tag->GetID()),
+            .arg(tagName, QString::number(tag->GetID())),
         driver ? driver->GetName() : QString(), droppedWriteConnection(tagName));
 }
 

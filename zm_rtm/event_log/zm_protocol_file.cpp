@@ -258,12 +258,11 @@ ReadStatus readWhole(const QString& path, QByteArray& contents, QString& error, 
     }
     if (info.st_size > kMaxFileBytes) {
         ::close(fd);
-        error = QCoreApplication::translate("ZMProtocolSystem",
-                                            "The event log \"%1\" is %2 bytes long, more than "
-                                            "the %3 a log may take: it is not read.")
-                    .arg(path)
-                    .arg(qint64(info.st_size))
-                    .arg(kMaxFileBytes);
+        error =
+            QCoreApplication::translate("ZMProtocolSystem",
+                                        "The event log \"%1\" is %2 bytes long, more than "
+                                        "the %3 a log may take: it is not read.")
+                .arg(path, QString::number(qint64(info.st_size)), QString::number(kMaxFileBytes));
         return ReadStatus::Refused;
     }
     QFile file;

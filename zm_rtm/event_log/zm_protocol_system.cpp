@@ -892,9 +892,8 @@ void ZMProtocolSystem::writeUnsavedRecords()
             qWarning().noquote() << QStringLiteral("The event log could not be written to \"%1\" "
                                                    "(%2); the whole log with its %3 unsaved "
                                                    "records is kept in \"%4\".")
-                                        .arg(name, cause)
-                                        .arg(unsaved)
-                                        .arg(folder + second);
+                                        .arg(name, cause, QString::number(unsaved),
+                                             folder + second);
             return;
         }
         tried << QStringLiteral("\"%1\" (%2)").arg(folder + second, error);
@@ -1030,8 +1029,7 @@ QString ZMProtocolSystem::joinEarlierLog()
         return QString();
     return QStringLiteral("The event log \"%1\" beside the project is damaged (%2): %3 of its "
                           "records that read whole are shown, and it is left as it is.")
-        .arg(m_sEarlierFileName, result.error)
-        .arg(salvaged);
+        .arg(m_sEarlierFileName, result.error, QString::number(salvaged));
 }
 
 void ZMProtocolSystem::OnResetProtocolFileName(std::string message)

@@ -1,6 +1,7 @@
 #include "drivers/database/zm_db/zm_database_read_thread.h"
 
 #include "drivers/database/zm_db/zm_database_events.h"
+#include "zm_common/zm_text_characters.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -211,7 +212,8 @@ bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, 
     // infinity holds no number either: taken, it would stand for a value nobody measured.
     if (!isNumber || !std::isfinite(value)) {
         queryFault(query, NotANumber, ZMDatabaseEvents::kUnreliable,
-                   "gave \"" + cell.toString().left(40).toStdString() + "\", which is no number");
+                   "gave \"" + Zm::LeftCharacters(cell.toString(), 40).toStdString() +
+                       "\", which is no number");
         return false;
     }
     // Which of several cells is the value the engineer meant is not known: none is taken.

@@ -216,8 +216,9 @@ bool Connection::tellWriteOutcome(long id)
     if (outcome == Outcome::NotTold)
         return false;
     // Told as text, whatever became of the write: no refusal, so the connection stays. The
-    // reason is cut to what the client's buffer takes, and holds no zero byte.
-    why = why.substr(0, kMaxOutcomeReasonSize);
+    // reason is cut to what the client's buffer takes, before a character that does not fit
+    // whole, and holds no zero byte.
+    why.resize(Zm::Utf8BytesOfWholeCharacters(why.data(), why.size(), kMaxOutcomeReasonSize));
     why.erase(std::remove(why.begin(), why.end(), '\0'), why.end());
     const std::string text = outcome == Outcome::Pending ? std::string(kOutcomePending)
                              : outcome == Outcome::Taken ? std::string(kWriteDone)

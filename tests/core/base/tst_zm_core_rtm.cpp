@@ -387,19 +387,21 @@ TEST_F(RuntimeCoreTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
     {
         const char* name;
         QByteArray xml;
-        QStringList told; // "%1" stands for the path
+        QStringList told; // "{file}" stands for the path
+        const char* file = "project.rtm";
     } cases[] = {
         {"a link to an element the file lacks",
          whole,
          {QStringLiteral(
-             "The file \"%1\" holds links to elements it does not hold, which carry "
+             "The file \"{file}\" holds links to elements it does not hold, which carry "
              "no value (1 in all): \"Level\" (id 3), link \"\" to id 8. Export the project "
              "again in the development environment (F5) and open the new file.")}},
         {"every far end there", QByteArray(whole).replace(dangling, "external_id=\"4\""), {}},
         {"a far id past 2^63",
          QByteArray(whole).replace(dangling, "external_id=\"99999999999999999999\""),
          {QStringLiteral(
-             "The file \"%1\" holds links to elements it does not hold, which carry no value (1 "
+             "The file \"{file}\" holds links to elements it does not hold, which carry no value "
+             "(1 "
              "in all): \"Level\" (id 3), link \"\" to id 99999999999999999999. Export the "
              "project again in the development environment (F5) and open the new file.")}},
         {"a direction of no link",
@@ -407,23 +409,33 @@ TEST_F(RuntimeCoreTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
              .replace(dangling, "external_id=\"4\"")
              .replace("external_id=\"4\" link_type=\"1\" direction=\"1\"",
                       "external_id=\"4\" link_type=\"1\" direction=\"7\""),
-         {QStringLiteral("The element \"Level\" (id 3) in the file \"%1\": the link \"\" to id 4 "
-                         "holds \"7\" as \"direction\", which cannot be read as its value; 1 is "
-                         "used. Export the project again in the development environment (F5) and "
-                         "open the new file.")}},
+         {QStringLiteral(
+             "The element \"Level\" (id 3) in the file \"{file}\": the link \"\" to id 4 "
+             "holds \"7\" as \"direction\", which cannot be read as its value; 1 is "
+             "used. Export the project again in the development environment (F5) and "
+             "open the new file.")}},
+        // Names and folders hold what plant engineers type: a "%1" in them stays as it is, and
+        // the numbers after them go where the text puts them, not into the name.
+        {"a name and a file with percent signs",
+         QByteArray(whole).replace("title=\"Level\"", "title=\"Уровень %1 #w# 50%\""),
+         {QStringLiteral("The file \"{file}\" holds links to elements it does not hold, which "
+                         "carry no value (1 in all): \"Уровень %1 #w# 50%\" (id 3), link \"\" to "
+                         "id 8. Export the project again in the development environment (F5) and "
+                         "open the new file.")},
+         "Завод 50%2 'А'.rtm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList warnings;
         ZMCoreIDEServices::instance()->SetMessageHandler(
             [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
-        const QString path = write(c.xml);
+        const QString path = write(c.xml, c.file);
         const bool opened = m_Core.ZMOpen(path, false, nullptr);
         ZMCoreIDEServices::instance()->SetMessageHandler({});
         ASSERT_TRUE(opened) << m_Core.GetLastSError().toStdString();
         QStringList expected;
         for (const QString& text : c.told)
-            expected << text.arg(path);
+            expected << QString(text).replace(QLatin1String("{file}"), path);
         EXPECT_EQ(warnings, expected);
         m_Core.ZMClose();
     }

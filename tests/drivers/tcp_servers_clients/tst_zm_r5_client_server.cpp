@@ -1,6 +1,7 @@
 // The two R5 plug-ins talking to each other on 127.0.0.1, both loaded as the runtime loads them:
 // reads and writes, refused writes, a refused read that is an answer and not a lost station,
-// and a client that finds the server again after it was stopped and made anew.
+// a client that finds the server again after it was stopped and made anew, and texts longer
+// than their fields, which arrive cut to whole characters.
 
 #include "tests/drivers/tcp_servers_clients/zm_r5_host_stub.h"
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
@@ -142,6 +143,76 @@ TEST_F(R5ClientServerTest, TheClientFindsTheServerAgainAfterItWasMadeAnew)
     ASSERT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }, 2500));
     EXPECT_TRUE(read(1, value));
     EXPECT_DOUBLE_EQ(value, 42.0);
+}
+
+// The longest start of text whose UTF-8 takes at most bytes, counted character by character.
+std::string wholeCharactersWithin(const QString& text, std::size_t bytes)
+{
+    std::string kept;
+    for (int at = 0; at < text.size();) {
+        const int units = text.at(at).isHighSurrogate() ? 2 : 1;
+        const std::string character = text.mid(at, units).toUtf8().toStdString();
+        if (kept.size() + character.size() > bytes)
+            break;
+        kept += character;
+        at += units;
+    }
+    return kept;
+}
+
+TEST_F(R5ClientServerTest, TextsLongerThanTheirFieldsArriveCutToWholeCharacters)
+{
+    // An operator's full name, a command's category and text, and the reason a write was not
+    // done, in the plant's languages: each cut inside a character at its field's width (user
+    // 128 bytes, category 64, text 256, reason 600), where half a character would reach the
+    // other station's event log as a wrong sign.
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // four bytes, two QChars
+    struct Case
+    {
+        const char* what;
+        QString user;
+        QString category;
+        QString text;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"Cyrillic after one Latin letter", "A" + QString(70, QChar(0x0436)),
+         "commands " + QString(30, QChar(0x0436)), "x" + QString(140, QChar(0x0436)),
+         "r" + QString(320, QChar(0x0436))},
+        {"CJK after Latin letters", "a" + QString(50, QChar(0x6CF5)),
+         "command " + QString(20, QChar(0x6CF5)), "xy" + QString(100, QChar(0x6CF5)),
+         "r" + QString(250, QChar(0x6CF5))},
+        {"a character beyond the first plane across the end",
+         QString(125, QLatin1Char('u')) + clef + "v", "command" + QString(56, ' ') + clef,
+         QString(254, QLatin1Char('t')) + clef, QString(597, QLatin1Char('r')) + clef},
+        {"German and quotes",
+         QString::fromUtf8("M\xC3\xBCller \"G\xC3\xBCnther\" ") + QString(60, QChar(0x00FC)),
+         QString::fromUtf8("command '\xC3\xB6l'; ") + QString(30, QChar(0x00D6)),
+         QString::fromUtf8("Pumpe \xC3\x9Fl 50% #w# \\ ;") + QString(120, QChar(0x00E4)),
+         QString(599, QLatin1Char('r')) + QChar(0x00DF)},
+    };
+    long id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        m_host.set(id, 0.0);
+        const std::size_t before = m_host.snapshot(m_host.messages).size();
+        ASSERT_TRUE(m_client->write("tag", {id, 0}, 1.0, 0, 1, c.user.toUtf8().toStdString(),
+                                    c.category, c.text, false));
+        ASSERT_TRUE(r5test::waitUntil(
+            [&] { return m_host.snapshot(m_host.messages).size() > before; }, 10000));
+        const r5test::HostStub::Message got = m_host.snapshot(m_host.messages).back();
+        EXPECT_EQ(got.clientName, wholeCharactersWithin(c.user, 128));
+        EXPECT_EQ(got.text1.toUtf8().toStdString(), wholeCharactersWithin(c.category, 64));
+        EXPECT_EQ(got.text2.toUtf8().toStdString(), wholeCharactersWithin(c.text, 256));
+
+        m_host.setOutcome(id, zm_r5_server::CallbackData::WriteOutcome::NotTaken,
+                          c.reason.toUtf8().toStdString());
+        std::string why;
+        EXPECT_EQ(m_client->writeOutcome({id, 0}, "Оператор", why),
+                  zm_r5_client::WriteOutcome::NotTaken);
+        EXPECT_EQ(why, wholeCharactersWithin(c.reason, 600));
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The R5 frame functions of both plug-ins against frames built byte by byte from the layout:
-// field offsets, text cut at the field width, the reply forms and their lengths.
+// field offsets, text cut at the field width before a character that does not fit whole, the
+// reply forms and their lengths.
 
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_frames.h"
 #include "drivers/tcp_servers_clients/zm_server/zm_r5_server_frames.h"
@@ -55,7 +56,7 @@ TEST(R5Frames, UserNameFillsItsFieldWithoutTerminatorFromTheFieldWidthOn)
     }
 }
 
-TEST(R5Frames, WriteRequestCutsTextsAtTheirFieldWidthEvenInsideACharacter)
+TEST(R5Frames, WriteRequestCutsTextsAtTheirFieldWidth)
 {
     // "ж" is two bytes in UTF-8: 33 of them are 66 bytes, cut after byte 64 (32 whole letters);
     // 129 of them are 258 bytes, cut after byte 256.
@@ -90,6 +91,64 @@ TEST(R5Frames, WriteRequestCutsTextsAtTheirFieldWidthEvenInsideACharacter)
     EXPECT_EQ(read1, text1.left(32));
     EXPECT_EQ(read2, text2.left(128));
     EXPECT_TRUE(flag);
+}
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+TEST(R5Frames, AFieldEndsBeforeACharacterThatDoesNotFitWhole)
+{
+    // The user field (128 bytes) of both requests and the texts of a write (64 and 256 bytes):
+    // the bytes kept are the whole characters that fit, then zero bytes to the field's end.
+    const std::string zhe = "\xD0\xB6";          // two bytes
+    const std::string pump = "\xE6\xB3\xB5";     // three bytes
+    const std::string clef = "\xF0\x9D\x84\x9E"; // four bytes
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::size_t width;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"two-byte letters ending at the width", repeated(zhe, 70), 128, 128},
+        {"a two-byte letter across the end", "a" + repeated(zhe, 70), 128, 127},
+        {"a three-byte letter one byte in", std::string(127, 'a') + pump, 128, 127},
+        {"a three-byte letter two bytes in", std::string(126, 'a') + pump, 128, 126},
+        {"a four-byte letter one byte in", std::string(127, 'a') + clef, 128, 127},
+        {"a four-byte letter two bytes in", std::string(126, 'a') + clef, 128, 126},
+        {"a four-byte letter three bytes in", std::string(125, 'a') + clef, 128, 125},
+        {"a four-byte letter ending at the width", std::string(124, 'a') + clef + "z", 128, 128},
+        {"a category across its end", "command " + repeated(pump, 20), 64, 62},
+        {"a command's text across its end", "x" + repeated(zhe, 140), 256, 255},
+        // Bytes that are no UTF-8 keep the field's width.
+        {"continuation bytes only", std::string(130, '\x80'), 128, 128},
+        {"a Latin letter before continuation bytes", std::string(127, 'a') + "\x80\x80", 128, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes frame;
+        std::size_t offset = 3;
+        if (c.width == 128) {
+            zm_r5_client::utils::pack(1, 0, 0, frame, 0, c.text);
+        } else {
+            const QString text = QString::fromStdString(c.text);
+            const bool first = c.width == 64;
+            zm_r5_client::utils::pack(1, 0, 0, frame, 0.0, 0, "u", first ? text : QString(),
+                                      first ? QString() : text, false);
+            offset = first ? 131 : 195;
+        }
+        const auto field = frame.begin() + static_cast<std::ptrdiff_t>(offset);
+        const auto end = field + static_cast<std::ptrdiff_t>(c.kept);
+        EXPECT_EQ(std::string(field, end), c.text.substr(0, c.kept));
+        EXPECT_EQ(Bytes(end, field + static_cast<std::ptrdiff_t>(c.width)),
+                  Bytes(c.width - c.kept, 0));
+    }
 }
 
 TEST(R5Frames, RepliesHaveTheirExactLengths)

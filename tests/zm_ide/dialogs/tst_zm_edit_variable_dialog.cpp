@@ -1,11 +1,13 @@
 // The variable dialogs and the create-by-template dialog: the record and the ST declaration they
 // answer with, the value fields set up per type, the type kept for a variable with links, and a
-// value that does not fit the chosen type refused on OK instead of replaced, and the buttons that
-// stay put whatever type is chosen.
+// value that does not fit the chosen type refused on OK instead of replaced, the buttons that
+// stay put whatever type is chosen, and an ST variable's name taken exactly when the ST compiler
+// reads it as that name, else refused on OK with the character or rule it breaks.
 
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -255,6 +257,99 @@ private slots:
         QTest::keyClicks(field(st, "leInitialValue"), typed);
         button(st, "pbOK")->click();
         QCOMPARE(st.ResultText(), "var_input v:REAL:=" + declared + "; end_var");
+    }
+
+    // Names in the plant's languages and with the punctuation of a tag list, typed key by key:
+    // the dialog takes a name exactly when the real compiler builds a program that declares and
+    // uses it, and otherwise says which character (or length, or reserved word) it stops at. A
+    // name holding ":" or ";" would otherwise change the declaration line it goes into.
+    void anStVariableNameIsTakenExactlyWhenTheCompilerReadsIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told"); // what the refusal names; empty: taken
+        QTest::newRow("Latin") << "Pump_2"
+                               << "";
+        QTest::newRow("Cyrillic") << "Насос_1"
+                                  << "";
+        QTest::newRow("a blank becomes _") << "Уровень бака"
+                                           << "";
+        QTest::newRow("underscore first") << "_x"
+                                          << "";
+        QTest::newRow("the longest Latin") << QString(254, QLatin1Char('a')) << "";
+        QTest::newRow("the longest Cyrillic") << QString(127, QChar(0x0436)) << "";
+        QTest::newRow("yo") << "Объём"
+                            << "\"ё\" (character 4)";
+        QTest::newRow("capital yo first") << "Ёмкость"
+                                          << "begins with \"Ё\"";
+        QTest::newRow("umlaut") << "Größe"
+                                << "\"ö\" (character 3)";
+        QTest::newRow("CJK") << "泵站"
+                             << "begins with \"泵\"";
+        QTest::newRow("beyond the first plane") << "x\U0001D11Ey"
+                                                << "\"\U0001D11E\" (character 2)";
+        QTest::newRow("digit first") << "1st"
+                                     << "begins with \"1\"";
+        QTest::newRow("colon") << "a:BOOL"
+                               << "\":\" (character 2)";
+        QTest::newRow("semicolon") << "x;y"
+                                   << "\";\" (character 2)";
+        QTest::newRow("quote") << "p'q"
+                               << "\"'\" (character 2)";
+        QTest::newRow("double quote") << "p\"q"
+                                      << "\"\"\" (character 2)";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "\"\\\" (character 2)";
+        QTest::newRow("percent") << "v%1"
+                                 << "\"%\" (character 2)";
+        QTest::newRow("value marker") << "v#w#"
+                                      << "\"#\" (character 2)";
+        QTest::newRow("hyphen") << "T-101"
+                                << "\"-\" (character 2)";
+        QTest::newRow("too long Latin") << QString(255, QLatin1Char('a')) << "takes 255 bytes";
+        QTest::newRow("too long Cyrillic") << QString(128, QChar(0x0436)) << "takes 256 bytes";
+        QTest::newRow("keyword") << "If"
+                                 << "reserved word";
+        QTest::newRow("type name") << "int"
+                                   << "reserved word";
+    }
+    void anStVariableNameIsTakenExactlyWhenTheCompilerReadsIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        const QString name = QString(typed).replace(' ', '_');
+        const QByteArray program = "PROGRAM p\nVAR\n  " + name.toUtf8() + " : INT;\nEND_VAR\n" +
+                                   name.toUtf8() + " := 1;\nEND_PROGRAM\n";
+        const bool compiles = zm_st_test::Compile(program).exitCode == 0;
+        QCOMPARE(compiles, told.isEmpty());
+
+        ZMProgramSTEditVariableDialog st(false, "v", dtINT, tdIN, "0", nullptr);
+        st.show();
+        ZMLineEdit* field = this->field(st, "leName");
+        field->clear();
+        // Key by key, a character beyond the first plane as one key's text.
+        for (int at = 0; at < typed.size();) {
+            const int units = typed.at(at).isHighSurrogate() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, typed.mid(at, units),
+                                Qt::NoModifier);
+            at += units;
+        }
+        QCOMPARE(field->text(), typed);
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        button(st, "pbOK")->click();
+        if (told.isEmpty()) {
+            QCOMPARE(st.result(), int(QDialog::Accepted));
+            QCOMPARE(st.ResultText(), "var_input " + name + ":INT:=0; end_var");
+            QVERIFY(!box->shown);
+            return;
+        }
+        QTRY_VERIFY(box->shown);
+        QVERIFY2(
+            box->text.startsWith("The name \"" + name + "\" cannot be given to an ST variable"),
+            qPrintable(box->text));
+        QVERIFY2(box->text.contains(told), qPrintable(box->text));
+        QVERIFY(st.isVisible());
+        QVERIFY(st.ResultText().isEmpty());
+        QCOMPARE(field->text(), typed);
     }
 
     void createByTemplateRemembersTheNumber()

@@ -129,6 +129,54 @@ private slots:
         QVERIFY(dialog.ProjectFilePath().isEmpty());
     }
 
+    // The name is the project file's and its runtime folder's: one that is a path, or that the
+    // export would read as one, is refused on OK naming the character; a name in the plant's
+    // language with quotes and signs is the file's as typed, in the folder chosen.
+    void aNameThatIsAPathIsRefusedAndAnyOtherIsTheFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("told"); // empty: taken
+        QTest::newRow("a way out") << "../elsewhere"
+                                   << "\"/\" separates folders";
+        QTest::newRow("a folder inside") << "a/b"
+                                         << "\"/\" separates folders";
+        QTest::newRow("a backslash") << "Насос\\1"
+                                     << "\"\\\" is taken for a separator of folders";
+        QTest::newRow("two dots") << ".."
+                                  << "\"..\" names a folder that already stands";
+        QTest::newRow("Cyrillic, quotes and signs") << "Завод 'Север' \"№1\"; 50% #w#"
+                                                    << "";
+    }
+    void aNameThatIsAPathIsRefusedAndAnyOtherIsTheFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, told);
+        ZMNewProjectDialog dialog(nullptr);
+        dialog.show();
+        dialog.LocationEdit()->setText(m_pDir->path());
+        dialog.NameEdit()->clear();
+        // Key by key, each character as one key's text.
+        for (const QChar c : name)
+            QTest::sendKeyEvent(QTest::Click, dialog.NameEdit(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        QCOMPARE(dialog.NameEdit()->text(), name);
+        dialog.Templates()->item(1)->setSelected(true);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        dialog.OKButton()->click();
+        if (told.isEmpty()) {
+            QVERIFY2(!seen->shown, qPrintable(seen->text));
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.ProjectFilePath(), m_pDir->filePath(name + ".zm_scada_prj"));
+            return;
+        }
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text, QString("The project name \"%1\" cannot be used: %2. Type the name "
+                                     "alone and choose its folder with \"Select...\".")
+                                 .arg(name, told));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.ProjectFilePath().isEmpty());
+    }
+
     void pathsAreComposedOnceWithTrimmedEntries_data()
     {
         QTest::addColumn<QString>("location");

@@ -1330,8 +1330,9 @@ private slots:
         WaitCursor guard;
         QVERIFY(!window->DoProjectSaveForRTM(guard));
         QTRY_VERIFY(seen->shown);
-        QCOMPARE(seen->text,
-                 QString("The ARM name \"%1\" cannot be used as a folder name.").arg(name));
+        QCOMPARE(seen->text, ZMCoreARMElement::NameRefusal(name));
+        QVERIFY(seen->text.startsWith(
+            QString("The ARM name \"%1\" cannot be used as a folder name: ").arg(name)));
         QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));

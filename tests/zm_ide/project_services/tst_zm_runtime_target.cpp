@@ -134,14 +134,18 @@ TEST_F(RuntimeTarget, WhatCannotGoToTheRuntimeIsRefusedWithTheReason)
         {"no workstation", 1000, &empty, "Pump station",
          "The ARM node not found. Export is not possible."},
         {"an empty name", 1000, m_pCore.get(), "",
-         "The ARM name \"\" cannot be used as a folder name."},
-        {"a dot", 1000, m_pCore.get(), ".", "The ARM name \".\" cannot be used as a folder name."},
+         "The ARM name \"\" cannot be used as a folder name: it is empty."},
+        {"a dot", 1000, m_pCore.get(), ".",
+         "The ARM name \".\" cannot be used as a folder name: \".\" names a folder that "
+         "already stands, not a folder of its own."},
         {"two dots", 1000, m_pCore.get(), "..",
-         "The ARM name \"..\" cannot be used as a folder name."},
+         "The ARM name \"..\" cannot be used as a folder name: \"..\" names a folder that "
+         "already stands, not a folder of its own."},
         {"a slash", 1000, m_pCore.get(), "a/b",
-         "The ARM name \"a/b\" cannot be used as a folder name."},
+         "The ARM name \"a/b\" cannot be used as a folder name: \"/\" separates folders."},
         {"a backslash", 1000, m_pCore.get(), "a\\b",
-         "The ARM name \"a\\b\" cannot be used as a folder name."},
+         "The ARM name \"a\\b\" cannot be used as a folder name: \"\\\" is taken for a "
+         "separator of folders."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,10 +1,13 @@
 // The project tree model over a real project: which elements become rows, how screens read, and
-// renaming in place with the sibling check.
+// renaming in place with the sibling check and, for the workstation, the export folder's, for an
+// ST program the compiler's reading of the name its text's header takes.
 
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_program_st_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -122,6 +125,94 @@ private slots:
                      QString("Sorry, but item with that name \"%1\" already exists!").arg(typed));
             QCOMPARE(seen->title, zm_ide::Settings::instance()->GetProgramTitle());
         }
+    }
+
+    // The workstation's name becomes a folder of the export: a name that cannot be one is
+    // refused where it is typed, with the character and why; any other is taken as typed.
+    void aWorkstationRenameThatCannotBeAFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("Cyrillic, quotes, signs") << "Станция \"Север\" 'А'; 50% #w#" << true;
+        QTest::newRow("a way out") << "../../elsewhere" << false;
+        QTest::newRow("a backslash") << "a\\b" << false;
+        QTest::newRow("a dot") << "." << false;
+    }
+    void aWorkstationRenameThatCannotBeAFolderIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        const QModelIndex station = child(child(QModelIndex(), "Objects"), "Pump station");
+        m_pCore->SetModified(false);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QCOMPARE(m_pModel->setData(station, typed, Qt::EditRole), accepted);
+        QCOMPARE(m_pModel->Get(station)->GetName(), accepted ? typed : QString("Pump station"));
+        QCOMPARE(m_pCore->IsModified(), accepted);
+        if (accepted) {
+            QVERIFY(!seen->shown);
+            return;
+        }
+        QTRY_VERIFY(seen->shown);
+        QVERIFY2(seen->text.startsWith(
+                     QString("The ARM name \"%1\" cannot be used as a folder name: ").arg(typed)),
+                 qPrintable(seen->text));
+    }
+
+    // An ST program's name becomes its header's ("Program <name>", blanks made "_"), which the
+    // text keeps read-only: a name the compiler would not read there is refused at the rename,
+    // naming the character; any other is taken and goes into the header as typed.
+    void anStProgramRenameTheCompilerCannotReadIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told"); // empty: taken
+        QTest::newRow("Cyrillic with a blank") << "Насос 1"
+                                               << "";
+        QTest::newRow("number sign") << "Насос №1"
+                                     << "before \"№\"";
+        QTest::newRow("yo") << "Объём"
+                            << "before \"ё\"";
+        QTest::newRow("umlaut") << "Größe"
+                                << "before \"ö\"";
+        QTest::newRow("hyphen") << "P-101"
+                                << "before \"-\"";
+        QTest::newRow("digit first") << "1 pump"
+                                     << "begins with \"1\"";
+        QTest::newRow("reserved word") << "While"
+                                       << "reserved word";
+    }
+    void anStProgramRenameTheCompilerCannotReadIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        const QModelIndex station = child(child(QModelIndex(), "Objects"), "Pump station");
+        ZMCoreBaseElement* stationElement = m_pModel->Get(station);
+        auto* program =
+            dynamic_cast<ZMCoreProgramSTElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                stationElement, ZMElementType::Program_ST, -1, QString(), -1));
+        QVERIFY(program);
+        stationElement->Add(program);
+        program->SetName(QStringLiteral("Control"));
+        program->GetSettings().InitNewProgramText(program->GetName());
+        m_pModel->UpdateModel();
+        const QModelIndex row = child(child(QModelIndex(), "Objects"), "Pump station");
+        const QModelIndex index = child(row, "Control");
+        QVERIFY(index.isValid());
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QCOMPARE(m_pModel->setData(index, typed, Qt::EditRole), told.isEmpty());
+        if (told.isEmpty()) {
+            QCOMPARE(program->GetName(), typed);
+            QVERIFY2(program->GetSettings().m_sText.startsWith(
+                         "Program " + QString(typed).replace(' ', '_') + "\n"),
+                     qPrintable(program->GetSettings().m_sText));
+            QVERIFY(!seen->shown);
+            return;
+        }
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(program->GetName(), QString("Control"));
+        QVERIFY2(
+            seen->text.startsWith("The name \"" + typed + "\" cannot be given to an ST program"),
+            qPrintable(seen->text));
+        QVERIFY2(seen->text.contains(told), qPrintable(seen->text));
     }
 };
 

@@ -626,6 +626,30 @@ private slots:
         QVERIFY(at("Objects/Pump station/" + groupName + "/Tag_3").isValid());
     }
 
+    // The copies are named after the element as it was typed: a "%1" in its name stays, and the
+    // number goes after it, where the copy of "Насос %1" was named "Насос 1_%2".
+    void templateCopiesOfANameWithPercentSignsKeepIt()
+    {
+        ZMCoreBaseElement* station = element("Objects/Pump station");
+        ZMCoreBaseElement* group = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            station, ZMElementType::Group_Read_Write_Driver, -1, QString(), -1);
+        station->Add(group);
+        ZMCoreBaseElement* tag = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            group, ZMElementType::Read_Write_Driver_Tag, -1, QString(), -1);
+        group->Add(tag);
+        const QString name = QStringLiteral("Насос %1 50% #w#");
+        tag->SetName(name);
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        answerTemplateDialog(2, true);
+        QVERIFY(
+            trigger("Objects/Pump station/" + group->GetName() + "/" + name, "Create by Template"));
+        QStringList names;
+        for (const auto& child : group->GetChildren())
+            names << child->GetName();
+        QCOMPARE(names, QStringList({name, name + "_1", name + "_2"}));
+    }
+
     // "Edit" in the menu of a row opens that element's editor, for every kind of row that offers
     // it: a folder of screens, programs, variables, filters or system variables has no editor, so
     // its menu does not offer one.

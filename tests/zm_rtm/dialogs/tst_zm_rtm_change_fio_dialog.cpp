@@ -60,6 +60,11 @@ private slots:
                                    << "Def"
                                    << "Ghi"
                                    << "Abc D. G.";
+        // At the bound of the account's fields: 255 bytes, a Cyrillic letter taking two.
+        QTest::newRow("Cyrillic at the field's bound")
+            << 2 << QString(127, QChar(0x0416)) << QString::fromUtf8("Ёлка 'А' \"Б\" 50%1")
+            << QString(255, QLatin1Char('p'))
+            << QString(127, QChar(0x0416)) + QString::fromUtf8(" Ё. p.");
         QTest::newRow("no patronymic") << 2 << "Abc"
                                        << "Def"
                                        << ""
@@ -106,6 +111,10 @@ private slots:
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(ZMUsersContainer::instance()->GetCurrentFIO(), shown);
+        // Stored as typed, whole.
+        QCOMPARE(m_pOperator->GetSettings()->Surname(), surname);
+        QCOMPARE(m_pOperator->GetSettings()->Name(), name);
+        QCOMPARE(m_pOperator->GetSettings()->Patronymic(), patronymic);
         QCOMPARE(m_pRecorder->customMessages.size(), 1);
         const zm_test::DialogRecorder::Custom& record = m_pRecorder->customMessages.first();
         QCOMPARE(record.category, QStringLiteral("normal"));
@@ -157,6 +166,15 @@ private slots:
             << "Ann"
             << "The name was not changed: the project does not run. The name is changed while it "
                "runs.";
+        // Longer than the account's field: stored, it would be cut.
+        QTest::newRow("surname past its field")
+            << 2 << QString(128, QChar(0x0416)) << "Ann"
+            << "The name was not changed: the surname takes 256 bytes of UTF-8 (a Cyrillic letter "
+               "takes two), and the account holds at most 255.";
+        QTest::newRow("name past its field")
+            << 2 << "Jones" << QString(256, QLatin1Char('n'))
+            << "The name was not changed: the name takes 256 bytes of UTF-8 (a Cyrillic letter "
+               "takes two), and the account holds at most 255.";
     }
     void refusedOkSaysWhyAndKeepsWhatWasTyped()
     {
@@ -170,8 +188,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* surnameEdit = dialog.findChild<QLineEdit*>("leSurname");
         auto* nameEdit = dialog.findChild<QLineEdit*>("leName");
-        QTest::keyClicks(surnameEdit, surname);
-        QTest::keyClicks(nameEdit, name);
+        // Key by key, a Cyrillic letter as one key's text.
+        for (const auto& [edit, text] :
+             {std::pair(surnameEdit, surname), std::pair(nameEdit, name)})
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
         QTest::mouseClick(dialog.findChild<QPushButton*>("pbOK"), Qt::LeftButton);
 
         QCOMPARE(m_pRecorder->criticalTexts, QStringList{why});

@@ -289,8 +289,10 @@ TEST_F(WriteHoldRecordsTest, AFlickeringSourceTellsEachOutputsHoldOnceAsAConnect
     PointAtLoopbackSlaves(fieldDriver->GetSettings(), field.port(), gone.port());
     addRegister(fieldDriver, kLevelId, QStringLiteral("Level"), kLevelAddress, 0);
     addRegister(plantDriver, kEchoId, QStringLiteral("Echo"), kEchoAddress, 0);
-    const QStringList outputs = {QStringLiteral("Out A"), QStringLiteral("Out B"),
-                                 QStringLiteral("Out C")};
+    // Names as plant engineers type them: a "%1" or "%2" in a name is shown as it stands, and
+    // the id goes where the text puts it.
+    const QStringList outputs = {QStringLiteral("Out A"), QStringLiteral("Насос %1"),
+                                 QStringLiteral("Клапан 50%2 #w# 'Б'")};
     for (int i = 0; i < outputs.size(); ++i) {
         auto* out = addRegister(plantDriver, 40 + i, outputs.at(i), kOutAddress + i, 1);
         out->GetSettings().setExecute(1); // written every cycle: a write is always asked for
@@ -319,6 +321,9 @@ TEST_F(WriteHoldRecordsTest, AFlickeringSourceTellsEachOutputsHoldOnceAsAConnect
     EXPECT_GT(plant.holding(kOutAddress), 0) << "the good values go out between the failures";
     EXPECT_EQ(countOf("is held: its value is unreliable."), 3u) << recordsOf("Plant");
     EXPECT_EQ(countOf("is no longer held."), 0u) << recordsOf("Plant");
+    for (const char* held : {"The write of \"Насос %1\" (id 41) is held",
+                             "The write of \"Клапан 50%2 #w# 'Б'\" (id 42) is held"})
+        EXPECT_EQ(countOf(held), 1u) << held << "\n" << recordsOf("Plant");
 
     field.failEveryOther(false);
     const std::size_t failing = fieldAnswers();

@@ -4,6 +4,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
+#include "core/elements/zm_core_arm_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editor_base/izm_main_tab_view_widget.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
@@ -59,6 +60,17 @@ bool ApplyName(QWidget* parent, ZMCoreBaseElement* element, QLineEdit* field, bo
     const QString text = field->text();
     if (text == element->GetName())
         return false;
+    if (dynamic_cast<ZMCoreARMElement*>(element)) {
+        if (const QString why = ZMCoreARMElement::NameRefusal(zm_editors::EditedName(text));
+            !why.isEmpty()) {
+            // The name shown again first: the box takes the focus, and the field's editing
+            // finishes once more.
+            field->setText(element->GetName());
+            QMessageBox::critical(parent, zm_ide::Settings::instance()->GetProgramTitle(), why,
+                                  QMessageBox::Ok);
+            return false;
+        }
+    }
     if (unique && element->GetParent()) {
         for (const auto& child : element->GetParent()->GetChildren()) {
             if (child && child->GetName() == text) {

@@ -297,7 +297,7 @@ QString ZMResourcesTextsLibraryEditorWidget::NewKey(const QString& base) const
     QString candidate;
     do {
         ++number;
-        candidate = QStringLiteral("%1 %2").arg(base).arg(number);
+        candidate = QStringLiteral("%1 %2").arg(base, QString::number(number));
     } while (taken(candidate));
     return candidate;
 }

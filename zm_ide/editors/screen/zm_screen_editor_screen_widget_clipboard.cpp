@@ -147,7 +147,7 @@ QString linksLeftOut(const QList<HeldLink>& copied, const QList<HeldLink>& kept)
         if (remaining.removeOne(link))
             continue;
         if (++count <= kNamedLinks)
-            named << QObject::tr("\"%1\" to id %2").arg(link.first).arg(link.second);
+            named << QObject::tr("\"%1\" to id %2").arg(link.first, QString::number(link.second));
     }
     if (count == 0)
         return QString();

@@ -173,9 +173,8 @@ void ZMDiagramMainWidget::loadBlock(ZMCoreProgramFBD_Element_FBD* tree)
                                  : QStringLiteral("; ") + CZMFBDsList::GetLibraryMendText();
         warn(tr("The block \"%1\" (library \"%2\", class %3) of the FBD program cannot be made; "
                 "it is left out of the diagram%4.")
-                 .arg(QString::fromStdString(record.title), QString::fromStdString(record.lib_name))
-                 .arg(record.class_id)
-                 .arg(mend));
+                 .arg(QString::fromStdString(record.title), QString::fromStdString(record.lib_name),
+                      QString::number(record.class_id), mend));
         return;
     }
     Zm::CZMEntrySettings pin;

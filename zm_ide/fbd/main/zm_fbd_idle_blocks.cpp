@@ -20,9 +20,7 @@ QString Fact(const QString& name, Zm::uint32_t classId, const QString& where)
                                        "The block \"%1\" (class %2)%3 computes nothing: its "
                                        "outputs never change, and at run time the 0 they hold is "
                                        "written to what they are linked to.")
-        .arg(name)
-        .arg(classId)
-        .arg(where);
+        .arg(name, QString::number(classId), where);
 }
 
 QString NameOf(const Zm::CZMFBDSettings& block, const QString& fallback)

@@ -1,8 +1,9 @@
 // The workstation's editor over a real project: the lists store their values, the server port
 // keeps the stored port for a text that is no port, the archive's server line an address, the
 // password-policy controls follow the switch, a number a box cannot hold is told and not stored,
-// a value edit only marks the project modified while a rename goes to the tab, and what was
-// edited is in the project file.
+// a value edit only marks the project modified while a rename goes to the tab, a name typed
+// is stored as typed unless it cannot be the export's folder, which is refused at once with the
+// character and why, and what was edited is in the project file.
 
 #include "zm_ide/editors/elements/zm_arm_editor_widget.h"
 
@@ -11,6 +12,7 @@
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "core/base/zm_core_property_tree.h"
+#include "core/elements/zm_core_arm_element.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -610,6 +612,75 @@ private slots:
                  QString("North station"));
         QCOMPARE(changed.count(), 1);
         view.ReleaseAll();
+    }
+
+    // Names in the plant's languages and with punctuation, typed key by key and ended with
+    // Return: one that can be a folder of the export is the workstation's as typed, in the tab
+    // and after the project file is read again; one that cannot is refused at once, naming the
+    // character, and the field shows the name kept.
+    void aNameTypedIsTheWorkstationsOrRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told"); // what the refusal names; empty: taken
+        QTest::newRow("Cyrillic, quote, semicolon, percent, marker")
+            << "Станция 'Север' №2; 50% #w#"
+            << "";
+        QTest::newRow("umlauts, CJK and double quotes") << "Größe 泵站 \"A\""
+                                                        << "";
+        QTest::newRow("blanks around") << " Pump station 2 "
+                                       << "";
+        QTest::newRow("a way out of its folder") << "../elsewhere"
+                                                 << "\"/\" separates folders";
+        QTest::newRow("a backslash") << "Насос\\1"
+                                     << "\"\\\" is taken for a separator of folders";
+        QTest::newRow("two dots") << ".."
+                                  << "\"..\" names a folder that already stands";
+    }
+    void aNameTypedIsTheWorkstationsOrRefusedAtOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        QString before;
+        QString shown;
+        {
+            Project project;
+            before = project.arm()->GetName();
+            zm_ide::RegisterGeneralElementEditors();
+            ZMMainTabViewWidget view;
+            view.SetCore(project.core());
+            view.resize(900, 700);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowActive(&view));
+            view.DoOpenEditorOfElement(project.arm(), nullptr);
+            auto* editor =
+                qobject_cast<ZMARMEditorWidget*>(view.HolderOf(project.arm())->GetEditor());
+            QVERIFY(editor);
+            auto* name = child<QLineEdit>(editor, "leName");
+            name->setFocus();
+            name->selectAll();
+            // Key by key, each character as one key's text.
+            for (const QChar c : typed)
+                QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            QCOMPARE(name->text(), typed);
+            auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            QTest::keyClick(name, Qt::Key_Return);
+            if (told.isEmpty()) {
+                QCOMPARE(project.arm()->GetName(), typed);
+                QCOMPARE(view.TabWidget()->tabText(view.TabWidget()->currentIndex()), typed);
+                QVERIFY(!box->shown);
+            } else {
+                QTRY_VERIFY(box->shown);
+                QCOMPARE(box->text, ZMCoreARMElement::NameRefusal(typed));
+                QVERIFY2(box->text.contains(told), qPrintable(box->text));
+                QCOMPARE(project.arm()->GetName(), before);
+                QCOMPARE(name->text(), before);
+            }
+            view.ReleaseAll();
+            QVERIFY(project.reopen());
+            shown = project.arm()->GetName();
+        }
+        QCOMPARE(shown, told.isEmpty() ? typed : before);
     }
 
     void theEditsAreInTheProjectFile()
