@@ -297,10 +297,22 @@ CompileResult Compile(const CompileRequest& request)
         result.message = quoted("Error creating file \"%1\"!", in);
         return result;
     }
+    // Every byte on disk before the compiler reads it: a full disk or a file size limit would
+    // leave it a program cut short, built as if whole. A short write sets no reason; the rest
+    // offered once more meets the system's ("No space left on device").
+    const QByteArray bytes = CompilerSource(request.source).toUtf8();
+    qint64 done = 0;
+    for (qint64 step; done < bytes.size(); done += step)
+        if ((step = input.write(bytes.constData() + done, bytes.size() - done)) <= 0)
+            break;
+    if (done < bytes.size() || (!input.flush() && !input.flush())) {
+        result.message = quoted("Error writing file \"%1\"!", in) + QLatin1Char(' ') +
+                         input.errorString() + QLatin1Char('.') + workFolderHint();
+        return result;
+    }
+    input.close();
     if (request.started)
         request.started();
-    input.write(CompilerSource(request.source).toUtf8());
-    input.close();
     if (!runCompiler(request, compiler, in, out, result.exitCode, result.message))
         return result;
     QString message;
