@@ -6,6 +6,7 @@
 #include "protocol/zm_protocol_table_painting.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -538,7 +539,7 @@ bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,
     QSaveFile file(fileName);
     const auto failed = [&file, why] {
         if (why)
-            *why = file.errorString();
+            *why = zm_save_file::WriteFailure(file);
         file.cancelWriting();
         return false;
     };
@@ -555,7 +556,7 @@ bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,
         file.cancelWriting();
         return true;
     }
-    return file.commit() || failed();
+    return zm_save_file::Commit(file, why);
 }
 
 void ZMGraphicsProtocolWidget::OnSave()

@@ -8,6 +8,7 @@
 #include "zm_ide/project_services/zm_project_lock.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -104,17 +105,13 @@ bool copyTemplate(const QString& source, const QString& target, QString* why)
     }
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (qint64 got; (got = from.read(chunk.data(), chunk.size())) != 0;) {
-        if (got < 0 || to.write(chunk.constData(), got) != got) {
-            *why = got < 0 ? from.errorString() : to.errorString();
+        if (got < 0 || !zm_save_file::WriteAll(to, chunk.constData(), got)) {
+            *why = got < 0 ? from.errorString() : zm_save_file::WriteFailure(to);
             to.cancelWriting();
             return false;
         }
     }
-    if (!to.commit()) {
-        *why = to.errorString();
-        return false;
-    }
-    return true;
+    return zm_save_file::Commit(to, why);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "zm_ide/editors/program_st/zm_program_st_compile.h"
 
+#include "zm_common/zm_save_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -298,16 +300,11 @@ CompileResult Compile(const CompileRequest& request)
         return result;
     }
     // Every byte on disk before the compiler reads it: a full disk or a file size limit would
-    // leave it a program cut short, built as if whole. A short write sets no reason; the rest
-    // offered once more meets the system's ("No space left on device").
+    // leave it a program cut short, built as if whole.
     const QByteArray bytes = CompilerSource(request.source).toUtf8();
-    qint64 done = 0;
-    for (qint64 step; done < bytes.size(); done += step)
-        if ((step = input.write(bytes.constData() + done, bytes.size() - done)) <= 0)
-            break;
-    if (done < bytes.size() || (!input.flush() && !input.flush())) {
+    if (!zm_save_file::WriteAll(input, bytes.constData(), bytes.size()) || !input.flush()) {
         result.message = quoted("Error writing file \"%1\"!", in) + QLatin1Char(' ') +
-                         input.errorString() + QLatin1Char('.') + workFolderHint();
+                         zm_save_file::WriteFailure(input) + QLatin1Char('.') + workFolderHint();
         return result;
     }
     input.close();

@@ -4,16 +4,14 @@
 
 #include "zm_ide/editors/program_st/zm_program_st_compile.h"
 
+#include "tests/zm_file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 using namespace zm_st_compile;
 
@@ -355,17 +353,10 @@ private slots:
         CompileRequest r = request(program.path(), temp.path(), source);
         r.started = [&] { started = true; };
 
-        struct sigaction ignore = {}, previousAction = {};
-        ignore.sa_handler = SIG_IGN;
-        QCOMPARE(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-        rlimit previousLimit = {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-        rlimit limit = previousLimit;
-        limit.rlim_cur = 512;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        zm_test::FileSizeLimit limit(512);
+        QVERIFY(limit.Set());
         const CompileResult result = Compile(r);
-        setrlimit(RLIMIT_FSIZE, &previousLimit);
-        sigaction(SIGXFSZ, &previousAction, nullptr);
+        limit.Lift();
 
         QVERIFY2(!QFileInfo::exists(given),
                  qPrintable("the compiler got a cut source: " + result.resultText));
