@@ -1,8 +1,13 @@
 #include "zm_common/zm_save_file.h"
 
+#include "zm_common/zm_guarded_file.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
+
+#include <string>
 
 namespace zm_save_file {
 
@@ -55,6 +60,34 @@ bool WriteAndCommit(QSaveFile& file, const QByteArray& bytes, QString* why)
     if (!WriteAll(file, bytes.constData(), bytes.size()))
         return discard(file, WriteFailure(file), why);
     return Commit(file, why);
+}
+
+bool Copy(const QString& source, const QString& target, QFileDevice::Permissions mode, QString* why)
+{
+    // QSaveFile writes through a link at the name, also one another user planted.
+    if (std::string planted;
+        zm_guarded_file::OtherUsersLink(QFile::encodeName(target).toStdString(), planted)) {
+        *why = QString::fromLocal8Bit(planted.c_str());
+        return false;
+    }
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly)) {
+        *why = from.errorString();
+        return false;
+    }
+    QSaveFile to(target);
+    if (!to.open(QIODevice::WriteOnly) || !to.setPermissions(mode)) {
+        *why = to.errorString();
+        return false;
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (qint64 got; (got = from.read(chunk.data(), chunk.size())) != 0;) {
+        if (got < 0)
+            return discard(to, from.errorString(), why);
+        if (!WriteAll(to, chunk.constData(), got))
+            return discard(to, WriteFailure(to), why);
+    }
+    return Commit(to, why);
 }
 
 } // namespace zm_save_file

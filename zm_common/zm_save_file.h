@@ -8,10 +8,9 @@
 // Thread: the file's. Errors: through the return values, with the system's reason
 // ("No space left on device", "File too large"); nothing throws.
 
-#include <QtGlobal>
+#include <QFileDevice>
 
 class QByteArray;
-class QFileDevice;
 class QIODevice;
 class QSaveFile;
 class QString;
@@ -34,5 +33,12 @@ bool Commit(QSaveFile& file, QString* why);
 
 // Writes bytes to file, a QSaveFile open for writing, and commits it, as Commit does.
 bool WriteAndCommit(QSaveFile& file, const QByteArray& bytes, QString* why);
+
+// Copies the file at source to target through a temporary file beside it, given mode before a
+// byte is in it, that replaces target in one rename once every byte is on disk: a failure, a
+// kill or a power cut on the way leaves a target that stood as it was. A link of another user
+// at target is refused, not written through. False with the reason in *why.
+bool Copy(const QString& source, const QString& target, QFileDevice::Permissions mode,
+          QString* why);
 
 } // namespace zm_save_file
