@@ -1,5 +1,7 @@
 #include "zm_ide/widgets/zm_start_widget.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/base/zm_core_config_container.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_save_file.h"
@@ -313,6 +315,7 @@ void ZMStartWidget::Save()
     QSettings store(settings()->GetProgramOrganization(), settings()->GetProgramApplication());
     store.setValue(QLatin1String(kLeftKey), sizes.value(0));
     store.setValue(QLatin1String(kRightKey), sizes.value(1));
+    zm_settings_store::Written(store);
 }
 
 void ZMStartWidget::Load_DEMO()
