@@ -597,10 +597,11 @@ void ZMGraphicsProtocolWidget::OnSave()
         return;
     if (!saved) {
         progress.close();
+        const QString room = zm_save_file::RoomHint(why, fileName);
         source->TellFailure(m_pParentWidget, tr("Save"),
-                            tr("The event log was not saved to \"%1\": %2. Choose a folder "
-                               "you may write to.")
-                                .arg(QDir::toNativeSeparators(fileName), why));
+                            tr("The event log was not saved to \"%1\": %2. ")
+                                    .arg(QDir::toNativeSeparators(fileName), why) +
+                                (room.isEmpty() ? tr("Choose a folder you may write to.") : room));
         return;
     }
     // Saved whole: the window stays with "Ok" until the operator has seen it.

@@ -3,10 +3,15 @@
 #include "zm_common/zm_guarded_file.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace zm_save_file {
@@ -60,6 +65,19 @@ bool WriteAndCommit(QSaveFile& file, const QByteArray& bytes, QString* why)
     if (!WriteAll(file, bytes.constData(), bytes.size()))
         return discard(file, WriteFailure(file), why);
     return Commit(file, why);
+}
+
+QString RoomHint(const QString& reason, const QString& path)
+{
+    for (const int error : {ENOSPC, EDQUOT, EFBIG}) {
+        if (reason.contains(QString::fromLocal8Bit(std::strerror(error))))
+            return QCoreApplication::translate("QObject",
+                                               "Free space in \"%1\" (a full disk or quota), or "
+                                               "raise the file size limit (ulimit -f), then try "
+                                               "again.")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    }
+    return QString();
 }
 
 bool Copy(const QString& source, const QString& target, QFileDevice::Permissions mode, QString* why)

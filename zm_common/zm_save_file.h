@@ -34,6 +34,11 @@ bool Commit(QSaveFile& file, QString* why);
 // Writes bytes to file, a QSaveFile open for writing, and commits it, as Commit does.
 bool WriteAndCommit(QSaveFile& file, const QByteArray& bytes, QString* why);
 
+// What to do about a write to the file at path that failed for want of room, reason as the
+// system words it ("No space left on device", "Disk quota exceeded", "File too large"): free
+// space in its folder or raise the file size limit. Empty for any other reason.
+QString RoomHint(const QString& reason, const QString& path);
+
 // Copies the file at source to target through a temporary file beside it, given mode before a
 // byte is in it, that replaces target in one rename once every byte is on disk: a failure, a
 // kill or a power cut on the way leaves a target that stood as it was. A link of another user

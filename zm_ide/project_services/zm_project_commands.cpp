@@ -65,7 +65,9 @@ QString missingTemplateError(const QString& source)
 
 QString saveError(const QString& name, const QString& error)
 {
-    return QObject::tr("Error save the file \"%1\".\n%2").arg(name, error);
+    const QString hint = zm_save_file::RoomHint(error, name);
+    return QObject::tr("Error save the file \"%1\".\n%2").arg(name, error) +
+           (hint.isEmpty() ? QString() : QLatin1Char('\n') + hint);
 }
 
 QString withSlashes(QString name)

@@ -1040,9 +1040,12 @@ private slots:
 
         QVERIFY(seen->shown);
         QCOMPARE(seen->icon, QMessageBox::Critical);
-        QCOMPARE(seen->text, QString("Error save the file \"%1\".\nError: Error on copy file "
-                                     "\"%1\" to \"%1~\": File too large.")
-                                 .arg(m_sProject));
+        // What failed, why, and where to make room.
+        QCOMPARE(seen->text,
+                 QString("Error save the file \"%1\".\nError: Error on copy file \"%1\" to "
+                         "\"%1~\": File too large.\nFree space in \"%2\" (a full disk or quota), "
+                         "or raise the file size limit (ulimit -f), then try again.")
+                     .arg(m_sProject, m_pDir->path()));
         QVERIFY(window->Core()->IsModified());
         QVERIFY(window->Ui()->actionSave->isEnabled());
         QCOMPARE(zm_ide_test::projectXml(m_sProject), before);
