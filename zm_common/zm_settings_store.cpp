@@ -62,22 +62,33 @@ Trouble trouble(const QSettings& store)
 // own, so a file grown past it is not read whole into memory.
 constexpr qint64 kMostKeptBytes = qint64(4) << 20;
 
-// What the store's own file held before a write, to put back if the write does not take.
+// What the store's own file held before a write, to put back if the write does not take: a
+// second name of the same file, which takes no room on a full disk, else a copy in memory.
 struct Earlier
 {
     bool existed = false;
-    bool kept = false; // text holds it all
+    QByteArray link; // the second name; empty when none could be made
+    bool copied = false;
     QByteArray text;
 };
 
-Earlier earlierText(const QString& name)
+Earlier keepEarlier(const QString& name)
 {
     Earlier earlier;
+    earlier.existed = QFileInfo::exists(name);
+    if (!earlier.existed)
+        return earlier;
+    const QByteArray path = QFile::encodeName(name);
+    const QByteArray link = path + ".earlier";
+    ::unlink(link.constData());
+    if (::link(path.constData(), link.constData()) == 0) {
+        earlier.link = link;
+        return earlier;
+    }
     QFile file(name);
-    earlier.existed = file.exists();
-    if (earlier.existed && file.open(QIODevice::ReadOnly) && file.size() <= kMostKeptBytes) {
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kMostKeptBytes) {
         earlier.text = file.readAll();
-        earlier.kept = true;
+        earlier.copied = true;
     }
     return earlier;
 }
@@ -113,16 +124,24 @@ bool holdsEveryKey(const QSettings& store)
 }
 
 // Puts back what the store's file held before a write that did not take (removes a file that
-// was not there before), through a file written beside it and renamed over it.
-void putBack(const QString& name, const Earlier& earlier)
+// was not there before), else lets the second name go.
+void putBack(const QString& name, const Earlier& earlier, bool taken)
 {
-    if (!earlier.existed) {
-        QFile::remove(name);
+    const QByteArray path = QFile::encodeName(name);
+    if (taken) {
+        if (!earlier.link.isEmpty())
+            ::unlink(earlier.link.constData());
         return;
     }
-    QSaveFile file(name);
-    if (earlier.kept && file.open(QIODevice::WriteOnly))
-        zm_save_file::WriteAndCommit(file, earlier.text, nullptr);
+    if (!earlier.existed) {
+        ::unlink(path.constData());
+    } else if (!earlier.link.isEmpty()) {
+        ::rename(earlier.link.constData(), path.constData());
+    } else if (earlier.copied) {
+        QSaveFile file(name);
+        if (file.open(QIODevice::WriteOnly))
+            zm_save_file::WriteAndCommit(file, earlier.text, nullptr);
+    }
 }
 
 } // namespace
@@ -137,13 +156,14 @@ QString Refusal(const QSettings& store)
 
 bool Written(QSettings& store)
 {
-    const Earlier earlier = earlierText(store.fileName());
+    const Earlier earlier = keepEarlier(store.fileName());
     store.sync();
-    if (store.status() == QSettings::NoError) {
-        if (holdsEveryKey(store))
-            return true;
-        putBack(store.fileName(), earlier);
-    }
+    const bool ran = store.status() == QSettings::NoError;
+    const bool taken = ran && holdsEveryKey(store);
+    // A write refused outright left the file as it was.
+    putBack(store.fileName(), earlier, taken || !ran);
+    if (taken)
+        return true;
     if (!g_reported.exchange(true))
         qWarning().noquote() << Refusal(store);
     return false;
