@@ -1,5 +1,7 @@
 #include "kit/zm_dialog.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include <QBoxLayout>
 #include <QCursor>
 #include <QDialog>
@@ -88,6 +90,7 @@ void ZMDialog::Save()
 {
     QSettings settings(s_organization, s_application);
     settings.setValue(m_sKey, m_pDialog->geometry());
+    zm_settings_store::Written(settings);
 }
 
 void ZMDialog::AttachCaption(QDialog* dialog, QBoxLayout* layout, QWidget* caption)

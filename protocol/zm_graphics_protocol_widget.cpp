@@ -6,6 +6,7 @@
 #include "protocol/zm_protocol_table_painting.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -538,7 +539,7 @@ bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,
     QSaveFile file(fileName);
     const auto failed = [&file, why] {
         if (why)
-            *why = file.errorString();
+            *why = zm_save_file::WriteFailure(file);
         file.cancelWriting();
         return false;
     };
@@ -555,7 +556,7 @@ bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,
         file.cancelWriting();
         return true;
     }
-    return file.commit() || failed();
+    return zm_save_file::Commit(file, why);
 }
 
 void ZMGraphicsProtocolWidget::OnSave()
@@ -596,10 +597,11 @@ void ZMGraphicsProtocolWidget::OnSave()
         return;
     if (!saved) {
         progress.close();
+        const QString room = zm_save_file::RoomHint(why, fileName);
         source->TellFailure(m_pParentWidget, tr("Save"),
-                            tr("The event log was not saved to \"%1\": %2. Choose a folder "
-                               "you may write to.")
-                                .arg(QDir::toNativeSeparators(fileName), why));
+                            tr("The event log was not saved to \"%1\": %2. ")
+                                    .arg(QDir::toNativeSeparators(fileName), why) +
+                                (room.isEmpty() ? tr("Choose a folder you may write to.") : room));
         return;
     }
     // Saved whole: the window stays with "Ok" until the operator has seen it.

@@ -2,8 +2,10 @@
 
 #include "zm_common/zm_guarded_file.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <map>
@@ -197,6 +199,9 @@ bool LogFile::open()
     // Lines tell what the operators did: no other user reads them.
     const int fd = zm_guarded_file::OpenForAppending(m_path, zm_guarded_file::kStationLogMode, why);
     m_file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    // Unbuffered: a line the disk refuses is not kept to be written later behind a torn part.
+    if (m_file)
+        std::setvbuf(m_file, nullptr, _IONBF, 0);
     if (!m_file) {
         if (fd >= 0)
             ::close(fd);
@@ -278,8 +283,16 @@ void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeA
         close();
     if (!m_file && !open())
         return;
+    struct stat before;
+    const bool sized = ::fstat(fileno(m_file), &before) == 0;
+    errno = 0;
     writeRecord(line, m_file);
-    std::fflush(m_file);
+    if (std::fflush(m_file) != 0 || std::ferror(m_file)) {
+        dropTornLine(sized ? before.st_size : -1, errno);
+        return;
+    }
+    // A failure after this line is told again.
+    m_toldFailure.clear();
     ++m_stringCount;
     if (m_maxStringCount >= 0 && m_stringCount >= m_maxStringCount) {
         // The lines written are kept, the one that reached the limit with them.
@@ -288,6 +301,23 @@ void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeA
     }
     if (closeAfter)
         close();
+}
+
+void LogFile::dropTornLine(off_t size, int error)
+{
+    // What the disk took of the line would run into the next one.
+    if (size >= 0 && ::ftruncate(fileno(m_file), size) != 0)
+        error = errno;
+    std::clearerr(m_file);
+    const std::string why = std::strerror(error != 0 ? error : EIO);
+    if (why != m_toldFailure) {
+        const std::string::size_type slash = m_path.rfind('/');
+        std::cerr << "The log file " << m_path
+                  << " cannot be written, its lines are dropped: " << why << ". Free space in "
+                  << (slash == std::string::npos ? std::string(".") : m_path.substr(0, slash))
+                  << " or raise the file size limit.\n";
+    }
+    m_toldFailure = why;
 }
 
 void LogFile::Release()

@@ -27,7 +27,8 @@
 // its lines are dropped and the reason is told once on standard error. The files and their
 // backups are kept from other users (zm_guarded_file::kStationLogMode), a file an older run left
 // readable to them included.
-// Errors: writing never throws; a line that cannot be written is dropped.
+// Errors: writing never throws; a line that cannot be written (a full disk too) is dropped whole,
+// told once on standard error until a line is written again.
 
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +36,8 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+
+#include <sys/types.h>
 
 namespace zm_file_logger {
 
@@ -95,6 +98,9 @@ private:
     void restart();
     // Closes the file and renames it to its ".bak" sibling; the count starts again at 0.
     void keepAsBackup();
+    // Cuts the file back to size, what it held before the line the disk took only in part
+    // (error, as errno gave it), and tells standard error once per reason.
+    void dropTornLine(off_t size, int error);
 
     mutable std::mutex m_mutex;
     // The path asked for, and the one written to once claimed.
@@ -110,7 +116,7 @@ private:
     int m_maxStringCount;
     int m_stringCount = 0;
     bool m_firstWrite = true;
-    // The reason last told on standard error for a file that would not open.
+    // The reason last told on standard error for a file that would not open or take a line.
     std::string m_toldFailure;
 };
 

@@ -1,8 +1,11 @@
 #include "zm_common/zm_settings_store.h"
 
+#include "zm_common/zm_save_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QtDebug>
 
@@ -55,6 +58,92 @@ Trouble trouble(const QSettings& store)
             QLatin1String(kFolderMend)};
 }
 
+// The longest settings file put back after a write that did not take: far beyond the programs'
+// own, so a file grown past it is not read whole into memory.
+constexpr qint64 kMostKeptBytes = qint64(4) << 20;
+
+// What the store's own file held before a write, to put back if the write does not take: a
+// second name of the same file, which takes no room on a full disk, else a copy in memory.
+struct Earlier
+{
+    bool existed = false;
+    QByteArray link; // the second name; empty when none could be made
+    bool copied = false;
+    QByteArray text;
+};
+
+Earlier keepEarlier(const QString& name)
+{
+    Earlier earlier;
+    earlier.existed = QFileInfo::exists(name);
+    if (!earlier.existed)
+        return earlier;
+    const QByteArray path = QFile::encodeName(name);
+    const QByteArray link = path + ".earlier";
+    ::unlink(link.constData());
+    if (::link(path.constData(), link.constData()) == 0) {
+        earlier.link = link;
+        return earlier;
+    }
+    QFile file(name);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kMostKeptBytes) {
+        earlier.text = file.readAll();
+        earlier.copied = true;
+    }
+    return earlier;
+}
+
+// Whether the store's file holds each of its keys on a whole line. Qt replaces the file even
+// when the disk took only a part of it (a full disk, a file size limit) and says nothing of it
+// (status NoError): the text then ends inside a line or lacks the last keys.
+bool holdsEveryKey(const QSettings& store)
+{
+    if (store.format() != QSettings::IniFormat && store.format() != QSettings::NativeFormat)
+        return true;
+    // The keys of the store's own file, whatever group the caller is in, and not those of the
+    // files it falls back to: the file's own store, which shares what the process holds of it.
+    const int keys = QSettings(store.fileName(), QSettings::IniFormat).allKeys().size();
+    if (keys == 0)
+        return true;
+    QFile file(store.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Too long to judge here: taken as written.
+    if (file.size() > kMostKeptBytes)
+        return true;
+    const QByteArray text = file.readAll();
+    if (!text.endsWith('\n'))
+        return false;
+    int lines = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        const QByteArray bare = line.trimmed();
+        lines += !bare.isEmpty() && !bare.startsWith('[') && !bare.startsWith(';') &&
+                 !bare.startsWith('#');
+    }
+    return lines >= keys;
+}
+
+// Puts back what the store's file held before a write that did not take (removes a file that
+// was not there before), else lets the second name go.
+void putBack(const QString& name, const Earlier& earlier, bool taken)
+{
+    const QByteArray path = QFile::encodeName(name);
+    if (taken) {
+        if (!earlier.link.isEmpty())
+            ::unlink(earlier.link.constData());
+        return;
+    }
+    if (!earlier.existed) {
+        ::unlink(path.constData());
+    } else if (!earlier.link.isEmpty()) {
+        ::rename(earlier.link.constData(), path.constData());
+    } else if (earlier.copied) {
+        QSaveFile file(name);
+        if (file.open(QIODevice::WriteOnly))
+            zm_save_file::WriteAndCommit(file, earlier.text, nullptr);
+    }
+}
+
 } // namespace
 
 QString Refusal(const QSettings& store)
@@ -67,8 +156,13 @@ QString Refusal(const QSettings& store)
 
 bool Written(QSettings& store)
 {
+    const Earlier earlier = keepEarlier(store.fileName());
     store.sync();
-    if (store.status() == QSettings::NoError)
+    const bool ran = store.status() == QSettings::NoError;
+    const bool taken = ran && holdsEveryKey(store);
+    // A write refused outright left the file as it was.
+    putBack(store.fileName(), earlier, taken || !ran);
+    if (taken)
         return true;
     if (!g_reported.exchange(true))
         qWarning().noquote() << Refusal(store);

@@ -13,7 +13,10 @@ class QString;
 
 namespace zm_settings_store {
 
-// Writes what store holds to its file; false, after the report, when the file did not take it.
+// Writes what store holds to its file; false, after the report, when the file did not take it,
+// also when Qt put the part a full disk took in place of the file and told no error: the file
+// is then put back as it was before the write (through a second name of it made before, which
+// takes no room).
 bool Written(QSettings& store);
 
 // The report Written makes for a store whose last write failed: the file, what stands in the

@@ -23,6 +23,7 @@
 #include "core/base/zm_core_xml_file_writer_p.h"
 #include "zm_common/zm_guarded_file.h"
 #include "zm_common/zm_protected_password.h"
+#include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -238,7 +239,7 @@ void copyToBackup(const QString& path, const QString& backup)
         cannotCopy(copy->errorString());
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (qint64 got; (got = source.read(chunk.data(), chunk.size())) != 0;) {
-        if (got < 0 || !zm_core_detail::WriteAll(*copy, chunk.constData(), got)) {
+        if (got < 0 || !zm_save_file::WriteAll(*copy, chunk.constData(), got)) {
             const QString why = got < 0 ? source.errorString() : copy->errorString();
             copy->cancelWriting();
             cannotCopy(why);

@@ -1,6 +1,7 @@
 #include "core/base/zm_core_xml_file_writer_p.h"
 
 #include "core/base/zm_core_project_file_text_p.h"
+#include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,18 +45,6 @@ QString TemporaryNameTooLong(const QString& path)
         .arg(bytes)
         .arg(most - kTemporarySuffixBytes)
         .arg(bytes + kTemporarySuffixBytes - most);
-}
-
-bool WriteAll(QIODevice& device, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const qint64 written = device.write(data, size);
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 // Encodes what the XML writer produces as Base64 and writes it to the file in large blocks of
@@ -102,7 +91,7 @@ private:
         const int whole = last ? size : size / 3 * 3;
         if (whole > 0) {
             const QByteArray text = QByteArray::fromRawData(begin, whole).toBase64();
-            m_bFailed = !WriteAll(m_Device, text.constData(), text.size());
+            m_bFailed = !zm_save_file::WriteAll(m_Device, text.constData(), text.size());
             if (m_bFailed)
                 return false;
         }

@@ -43,11 +43,6 @@ namespace zm_core_detail {
 inline constexpr QFileDevice::Permissions kOwnerOnly =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Writes all of data to device. After a short write (a full disk takes what still fits) the rest
-// is written again, so that the failing call is the one that gets nothing written and reports the
-// system's reason ("No space left on device") as the device's error text.
-bool WriteAll(QIODevice& device, const char* data, qint64 size);
-
 // Why a save file (QSaveFile) for path could not replace a file standing at that name, where its
 // own words would be "Unknown error": a name the folder takes but that leaves no room for the
 // suffix of the temporary name the new file is linked to first. Names both lengths and the

@@ -3,11 +3,13 @@
 // zm_manual_fbd_blocks <output.html>.
 
 #include "fbd/model/qzm_fbd_embedded.h"
+#include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -30,6 +32,9 @@ void writeGroup(QTextStream& out, unsigned number, const ZMFBDEmbeddedGroup& gro
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    // A file size limit fails the write (EFBIG) as a full disk does, told below, instead of
+    // ending the tool without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc != 2) {
         std::fprintf(stderr, "Usage: zm_manual_fbd_blocks <output.html>\n");
         return 2;
@@ -67,5 +72,16 @@ int main(int argc, char* argv[])
             writeGroup(out, number, *group->second);
     }
     out << "</body></html>\n";
-    return out.status() == QTextStream::Ok ? 0 : 1;
+    // Every byte on disk before the step counts as done: a full disk would leave a chapter cut
+    // short for the help collection.
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.flush()) {
+        const QString why = zm_save_file::WriteFailure(file);
+        // Closed first: QFile::remove refuses a file whose close failed.
+        file.close();
+        QFile::remove(file.fileName());
+        std::fprintf(stderr, "Cannot write %s: %s\n", argv[1], qPrintable(why));
+        return 1;
+    }
+    return 0;
 }

@@ -4,10 +4,12 @@
 #include "kit/zm_dialog.h"
 
 #include "tests/kit/zm_kit_test_support.h"
+#include "tests/zm_file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -117,6 +119,37 @@ TEST_F(ZMDialogTest, NoContextHelpButton)
 {
     TestDialog dialog(QStringLiteral("ZMHELP"));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+}
+
+// A dialog closed on a disk that cannot take the store whole (full, or a file size limit, met
+// here as EFBIG): Qt would put the part that fit in place of the store, which holds the
+// program's recent projects and options as well, and say nothing. The store stays as it was.
+TEST_F(ZMDialogTest, ARectangleTheDiskCannotTakeLeavesTheStoreAsItWas)
+{
+    QString name;
+    {
+        QSettings settings(QStringLiteral("ZMKitTest"), QStringLiteral("tst_zm_dialog"));
+        // Longer than the lock file written beside it first.
+        for (int i = 1; i <= 10; ++i)
+            settings.setValue(QStringLiteral("Recent/Recent_%1").arg(i),
+                              QStringLiteral("/plant%1.zm_scada_prj").arg(i));
+        settings.sync();
+        name = settings.fileName();
+    }
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray earlier = file.readAll();
+    file.close();
+    {
+        TestDialog dialog(QStringLiteral("ZMEVD"));
+        dialog.Load();
+        dialog.setGeometry(QRect(40, 50, 320, 240));
+        zm_test::FileSizeLimit limit(rlim_t(earlier.size()) + 5);
+        ASSERT_TRUE(limit.Set());
+        dialog.Save();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), earlier.toStdString());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_program_files.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
+#include "tests/zm_file_size_limit.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -267,6 +269,40 @@ TEST_F(ProtocolTableTest, TheCsvFileIsNotWrittenThroughAnotherUsersLink)
     EXPECT_EQ(why, target + " is a symbolic link of another user (uid 65534): it is not followed");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("my own notes"));
+}
+
+// The event log's Save on a disk that cannot take the file (full, or a file size limit, met
+// here as EFBIG): the earlier file at the name keeps what it held, no part of the new one is
+// left, and the reason is the system's. A few rows reach the disk only when the file is closed,
+// many on the way.
+TEST_F(ProtocolTableTest, ACsvFileTheDiskCannotTakeLeavesTheEarlierOneAndSaysWhy)
+{
+    for (const int rows : {10, 2000}) {
+        SCOPED_TRACE(rows);
+        log.m_Records = {};
+        for (int i = 0; i < rows; ++i)
+            log.m_Records.records << record(i, "normal", QStringLiteral("row %1").arg(i));
+        ZMGraphicsProtocolWidget widget(nullptr);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("log.csv"));
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier save\n");
+        earlier.close();
+
+        zm_test::FileSizeLimit limit(256);
+        ASSERT_TRUE(limit.Set());
+        QString why;
+        const bool saved = widget.SaveCsv(target, &why);
+        limit.Lift();
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(why.toStdString(), "File too large");
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll().toStdString(), "the earlier save\n");
+        earlier.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.csv"});
+    }
 }
 
 TEST_F(ProtocolTableTest, PrintingWritesAPdfThatGrowsAPageForEveryFullPage)

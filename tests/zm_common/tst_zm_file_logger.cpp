@@ -4,6 +4,7 @@
 // kept from other users, dropped lines and concurrent writers.
 
 #include "zm_common/zm_file_logger.h"
+#include "tests/zm_file_size_limit.h"
 #include "tests/zm_other_user.h"
 #include "tests/zm_planted_names.h"
 
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -185,6 +187,32 @@ TEST_F(FileLoggerTest, EveryTextIsOneRecordAndTheNextOneStartsALineOfItsOwn)
 
 // Spellings of one path with repeated separators or "." are that path's log: one file, no
 // numbered sibling as though another process held it. ".." is another name.
+// A disk that takes a line only in part, then none (full, or a file size limit, met here as
+// EFBIG): no part of a line stays to run into the next one, standard error hears once which
+// file, why and where to make room, and once there is room the lines go on whole.
+TEST_F(FileLoggerTest, LinesTheDiskCannotTakeAreDroppedWholeAndToldOnce)
+{
+    // Longer than what standard error says, which the test catches in a file under the limit.
+    const std::string earlier(300, 'b');
+    Log(INFO, path) << earlier;
+    const QFileInfo written(QString::fromStdString(path));
+    testing::internal::CaptureStderr();
+    {
+        zm_test::FileSizeLimit limit(rlim_t(written.size()) + 50);
+        ASSERT_TRUE(limit.Set());
+        for (int i = 0; i < 3; ++i)
+            Log(INFO, path) << "while full " << i << ' ' << std::string(40, 'x');
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    Log(INFO, path) << "after";
+    EXPECT_EQ(texts(path), (std::vector<std::string>{earlier, "after"}));
+    const std::string expected = "The log file " + path +
+                                 " cannot be written, its lines are dropped: File too large. Free "
+                                 "space in " +
+                                 folder.path().toStdString() + " or raise the file size limit.\n";
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(FileLoggerTest, SpellingsOfOnePathWriteOneLog)
 {
     const std::string dir = folder.path().toStdString();

@@ -4,6 +4,8 @@
 
 #include "zm_common/zm_settings_store.h"
 
+#include "tests/zm_file_size_limit.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -70,5 +72,53 @@ TEST(SettingsStore, AFailedWriteNamesWhatStandsInItsWayAndItsMend)
             << text;
         EXPECT_NE(text.find(c.why), std::string::npos) << text;
         EXPECT_NE(text.find(c.mend), std::string::npos) << text;
+    }
+}
+
+// A store the disk cannot take whole (full, or a file size limit, met here as EFBIG): Qt puts the
+// part that fit in place of the file and tells no error. The file is found cut, the settings
+// that stood before are put back, and the write is refused with what to do. The cut falls inside
+// a line or between two.
+TEST(SettingsStore, AStoreTheDiskCannotTakeWholeIsRefusedAndTheEarlierFileStays)
+{
+    for (const int valueBytes : {39, 40}) {
+        SCOPED_TRACE(valueBytes);
+        const QTemporaryDir root;
+        const QString name = root.filePath(QStringLiteral("zm_ide.conf"));
+        {
+            QSettings store(name, QSettings::IniFormat);
+            store.setValue(QStringLiteral("Recent/Recent_1"),
+                           QStringLiteral("/plant.zm_scada_prj"));
+            ASSERT_TRUE(zm_settings_store::Written(store));
+        }
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray earlier = file.readAll();
+        file.close();
+
+        // Written inside a group, as a caller may.
+        QSettings store(name, QSettings::IniFormat);
+        store.beginGroup(QStringLiteral("Recent"));
+        for (int i = 2; i <= 40; ++i)
+            store.setValue(QStringLiteral("Recent_%1").arg(i),
+                           QString(valueBytes, QLatin1Char('p')));
+        // Past the earlier file, short of the new one.
+        zm_test::FileSizeLimit limit(rlim_t(earlier.size()) + 200);
+        ASSERT_TRUE(limit.Set());
+        const bool written = zm_settings_store::Written(store);
+        limit.Lift();
+
+        EXPECT_FALSE(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), earlier.toStdString());
+        file.close();
+        const std::string text = zm_settings_store::Refusal(store).toStdString();
+        EXPECT_NE(text.find("(the system refused the write: a full disk or a file size limit)"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("Free space on the disk or raise the limit (ulimit -f)."),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList{"zm_ide.conf"});
     }
 }

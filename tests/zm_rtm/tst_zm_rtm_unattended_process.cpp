@@ -62,6 +62,7 @@ private slots:
     void aReportOnTheOptionsDoesNotWaitForAnOperator_data();
     void aReportOnTheOptionsDoesNotWaitForAnOperator();
     void aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError();
+    void aRuntimeUnderAFileSizeLimitRunsOnAndWritesItsLogOnceThereIsRoom();
     void anotherUsersEventLogIsNeitherSetAsideNorWrittenOver();
     void aSecondStationNamingTheSameEventLogIsRefusedUntilTheFirstIsGone();
     void aStartWithoutTheSessionsRuntimeFolderAndOneWithItKeepEachOtherOut_data();
@@ -74,10 +75,12 @@ private slots:
     void aProjectAnotherUserCouldHavePutThereIsNotRun();
 
 private:
-    // Started in the case's folder, with its runtime folder (where the user's lock lies), home and
-    // configuration, changed by adjust when given; ended by cleanup().
+    // Started in the case's folder (the runtime, or program that starts it), with its runtime
+    // folder (where the user's lock lies), home and configuration, changed by adjust when given;
+    // ended by cleanup().
     QProcess* start(const QStringList& arguments,
-                    const std::function<void(QProcessEnvironment&)>& adjust = nullptr);
+                    const std::function<void(QProcessEnvironment&)>& adjust = nullptr,
+                    const QString& program = QLatin1String(kProgram));
     // Reads the process's standard output until it holds text; false after kWaitMs.
     static bool waitForOutput(QProcess& process, const QByteArray& text, QByteArray& output);
     // Waits for the process to end by itself and gives its standard error.
@@ -130,7 +133,8 @@ void RuntimeUnattendedStartTest::cleanup()
 }
 
 QProcess* RuntimeUnattendedStartTest::start(const QStringList& arguments,
-                                            const std::function<void(QProcessEnvironment&)>& adjust)
+                                            const std::function<void(QProcessEnvironment&)>& adjust,
+                                            const QString& program)
 {
     m_lStarted.push_back(std::make_unique<QProcess>());
     QProcess* process = m_lStarted.back().get();
@@ -147,7 +151,7 @@ QProcess* RuntimeUnattendedStartTest::start(const QStringList& arguments,
         adjust(environment);
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::SeparateChannels);
-    process->start(QLatin1String(kProgram), arguments);
+    process->start(program, arguments);
     process->waitForStarted(kWaitMs);
     return process;
 }
@@ -372,6 +376,81 @@ void RuntimeUnattendedStartTest::aSettingsFolderThatCannotBeWrittenIsNamedOnceOn
     QVERIFY2(error.contains("Make that folder writable, or set XDG_CONFIG_HOME"),
              error.constData());
     QCOMPARE(error.count("The settings cannot be written"), 1);
+}
+
+// A runtime whose files the disk cannot take (a file size limit set on the station's service,
+// met as a full disk is): it runs on and says on standard error which files and what to do; the
+// settings store it could not write is left as it stood, not cut to what fit; once the limit is
+// raised, the records it kept in memory reach the event log, without the one that tells of the
+// time it could not.
+void RuntimeUnattendedStartTest::aRuntimeUnderAFileSizeLimitRunsOnAndWritesItsLogOnceThereIsRoom()
+{
+    const QTemporaryDir projects;
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    const QString log = projects.filePath(QStringLiteral("station.zmptk"));
+    const QString store = m_sConfigFolder + QStringLiteral("/Virelo/zm_rtm.conf");
+    // Longer than the limit below, as the store with the runtime's project added would be.
+    QByteArray earlier = "[Recent]\n";
+    for (int i = 1; i <= 6; ++i)
+        earlier += "Recent_" + QByteArray::number(i) + "=/plant/earlier/station" +
+                   QByteArray::number(i) + ".rtm\n";
+    QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+    {
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), qint64(earlier.size()));
+    }
+    // Room for the small files of a start (its locks and marks), none for the log or the store.
+    QProcess* runtime =
+        start(QStringList{QStringLiteral("--fsize=160:unlimited"), QLatin1String(kProgram)} +
+                  unattended(project),
+              nullptr, QStringLiteral("prlimit"));
+    runtime->setReadChannel(QProcess::StandardError);
+    QByteArray error;
+    const QByteArray settings = "The settings cannot be written to \"" + store.toLocal8Bit() +
+                                "\" (the system refused the write: a full disk or a file size "
+                                "limit)";
+    const QByteArray events = "The event log cannot be written to \"" + log.toLocal8Bit() +
+                              "\" (File too large); it is tried again. Free space in \"" +
+                              projects.path().toLocal8Bit() + "\"";
+    QElapsedTimer clock;
+    clock.start();
+    while (!(error.contains(settings) && error.contains(events)) && clock.elapsed() < kWaitMs &&
+           runtime->state() == QProcess::Running) {
+        runtime->waitForReadyRead(1000);
+        error += runtime->readAllStandardError();
+    }
+    QVERIFY2(error.contains(settings) && error.contains(events), error.constData());
+    QCOMPARE(runtime->state(), QProcess::Running);
+    QFile file(store);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    file.close();
+    QVERIFY(records(log).isEmpty());
+
+    QCOMPARE(QProcess::execute(QStringLiteral("prlimit"),
+                               {QStringLiteral("--pid"), QString::number(runtime->processId()),
+                                QStringLiteral("--fsize=unlimited:unlimited")}),
+             0);
+    const auto recovered = [&] {
+        const QList<ZMProtocolMessageItem> written = records(log);
+        const auto started = std::count_if(written.begin(), written.end(), [](const auto& r) {
+            return r.getMessage() == QLatin1String("The project is started");
+        });
+        const auto told = std::count_if(written.begin(), written.end(), [&](const auto& r) {
+            return r.getMessage().startsWith(QStringLiteral("The event log could not be written "
+                                                            "to \"%1\" from ")
+                                                 .arg(log)) &&
+                   r.getMessage().contains(QLatin1String("(File too large)"));
+        });
+        return started == 1 && told == 1;
+    };
+    clock.restart();
+    while (!recovered() && clock.elapsed() < kWaitMs && runtime->state() == QProcess::Running)
+        runtime->waitForFinished(100);
+    QVERIFY2(recovered(), qPrintable(QString::number(records(log).size())));
+    QCOMPARE(runtime->state(), QProcess::Running);
 }
 
 // Two accounts run one project from a (sticky) folder both may write: the second runtime finds the

@@ -1,5 +1,7 @@
 #include "zm_ide/converters/zm_converters_base_widget.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "zm_ide/converters/zm_converters_classes.h"
 #include "zm_ide/converters/zm_converters_pages.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -285,4 +287,5 @@ void ZMConvertersBaseWidget::Save(const QString& key)
     const QList<int> sizes = m_pSplitter->sizes();
     store.setValue(key + QStringLiteral("S0"), sizes.value(0));
     store.setValue(key + QStringLiteral("S1"), sizes.value(1));
+    zm_settings_store::Written(store);
 }

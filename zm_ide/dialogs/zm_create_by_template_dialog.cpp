@@ -1,5 +1,7 @@
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "kit/zm_spin_boxes.h"
 
 #include <QCloseEvent>
@@ -96,6 +98,7 @@ void ZMCreateByTemplateDialog::Save()
     ZMDialog::Save();
     QSettings store(SettingsOrganization(), SettingsApplication());
     store.setValue(kKey + QLatin1Char('C'), m_pCount->value());
+    zm_settings_store::Written(store);
 }
 
 void ZMCreateByTemplateDialog::on_pbOK_clicked()

@@ -1,5 +1,7 @@
 #include "zm_ide/dialogs/zm_edit_integer_value_dialog.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "zm_ide/editor_base/zm_value_validators.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -407,4 +409,5 @@ void ZMEditIntegerValueDialog::Save()
     settings.setValue(QStringLiteral("Increment"), m_pIncrement->text().trimmed());
     settings.setValue(QStringLiteral("Offset"), m_pOffset->text().trimmed());
     settings.endGroup();
+    zm_settings_store::Written(settings);
 }

@@ -6,6 +6,7 @@
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/zm_project_in_use.h"
 #include "zm_common/zm_protected_password.h"
+#include "zm_common/zm_save_file.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>
@@ -449,6 +450,9 @@ void ZMExportToRTMDialog::SaveStep()
     QString error;
     if (!writer->Finish(&error)) {
         record(ZMExportMessageCategory::Error, error);
+        if (const QString hint = zm_save_file::RoomHint(error, std::get<3>(m_Request));
+            !hint.isEmpty())
+            record(ZMExportMessageCategory::Error, hint);
         record(ZMExportMessageCategory::Error, fail);
         return;
     }

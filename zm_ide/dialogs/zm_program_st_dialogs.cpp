@@ -1,5 +1,7 @@
 #include "zm_ide/dialogs/zm_program_st_dialogs.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "zm_ide/editor_base/zm_value_validators.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
@@ -414,6 +416,7 @@ void ZMProgramSTReplaceDialog::Save()
     ZMDialog::Save();
     QSettings settings(ZMDialog::SettingsOrganization(), ZMDialog::SettingsApplication());
     settings.setValue(QStringLiteral("ReplaceText"), m_ReplaceText);
+    zm_settings_store::Written(settings);
 }
 
 void ZMProgramSTReplaceDialog::Show(const QString& text)

@@ -1,5 +1,7 @@
 #include "zm_ide/project_services/zm_preferences_flow.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
@@ -65,6 +67,8 @@ void ZMPreferencesFlow::EndDialog(const QString& shownCategory)
     QScopedPointer<QSettings> store(preferencesStore());
     store->beginGroup(dialogGroup());
     store->setValue(QLatin1String(kCategoryKey), shownCategory);
+    store->endGroup();
+    zm_settings_store::Written(*store);
 }
 
 void ZMPreferencesFlow::Apply()

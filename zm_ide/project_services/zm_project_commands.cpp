@@ -8,13 +8,13 @@
 #include "zm_ide/project_services/zm_project_lock.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -65,7 +65,9 @@ QString missingTemplateError(const QString& source)
 
 QString saveError(const QString& name, const QString& error)
 {
-    return QObject::tr("Error save the file \"%1\".\n%2").arg(name, error);
+    const QString hint = zm_save_file::RoomHint(error, name);
+    return QObject::tr("Error save the file \"%1\".\n%2").arg(name, error) +
+           (hint.isEmpty() ? QString() : QLatin1Char('\n') + hint);
 }
 
 QString withSlashes(QString name)
@@ -78,43 +80,13 @@ QString documentsFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-// Copies a template to target through a temporary file beside it that replaces target in one
-// rename once every byte is on disk: a failure, a kill or a power cut on the way leaves an
-// existing target as it was. False with the reason when it cannot.
+// Copies a template to target, leaving a target that stood as it was on any failure. A project
+// holds the users' password verifiers, so only its owner may read it, whatever the template's
+// mode. False with the reason when it cannot.
 bool copyTemplate(const QString& source, const QString& target, QString* why)
 {
-    // QSaveFile writes through a link at the name, also one another user planted.
-    if (std::string planted;
-        zm_guarded_file::OtherUsersLink(QFile::encodeName(target).toStdString(), planted)) {
-        *why = QString::fromLocal8Bit(planted.c_str());
-        return false;
-    }
-    QFile from(source);
-    if (!from.open(QIODevice::ReadOnly)) {
-        *why = from.errorString();
-        return false;
-    }
-    QSaveFile to(target);
-    // A project holds the users' password verifiers, so only its owner may read it, whatever
-    // the template's mode; set on the temporary file before a byte is in it.
-    if (!to.open(QIODevice::WriteOnly) ||
-        !to.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *why = to.errorString();
-        return false;
-    }
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
-    for (qint64 got; (got = from.read(chunk.data(), chunk.size())) != 0;) {
-        if (got < 0 || to.write(chunk.constData(), got) != got) {
-            *why = got < 0 ? from.errorString() : to.errorString();
-            to.cancelWriting();
-            return false;
-        }
-    }
-    if (!to.commit()) {
-        *why = to.errorString();
-        return false;
-    }
-    return true;
+    return zm_save_file::Copy(source, target, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                              why);
 }
 
 } // namespace

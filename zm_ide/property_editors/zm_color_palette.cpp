@@ -1,5 +1,7 @@
 #include "zm_ide/property_editors/zm_color_palette.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/link_fields/zm_link_fields.h"
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_color_tables_p.h"
@@ -507,4 +509,6 @@ void ZMColorEditorControlPalette::Save()
     settings.setValue(QLatin1String(kSortByName), m_Palette.check->isChecked());
     settings.setValue(QLatin1String(kTrackTheMouse), m_Rgb.check->isChecked());
     settings.setValue(QLatin1String(kCurrentTab), m_pTabs->currentIndex());
+    settings.endGroup();
+    zm_settings_store::Written(settings);
 }

@@ -1,5 +1,7 @@
 #include "zm_ide/widgets/zm_element_properties_rows_treeview.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
 #include "zm_common/zm_assert.h"
@@ -646,4 +648,6 @@ void ZMElementRowsTreeView::hideEvent(QHideEvent* event)
     QSettings settings(program->GetProgramOrganization(), program->GetProgramApplication());
     settings.beginGroup(objectName());
     settings.setValue(QStringLiteral("section1"), header()->sectionSize(0));
+    settings.endGroup();
+    zm_settings_store::Written(settings);
 }

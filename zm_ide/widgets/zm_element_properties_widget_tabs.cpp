@@ -3,6 +3,7 @@
 // memory and the converters of links.
 
 #include "core/base/izm_properties_handler.h"
+#include "zm_common/zm_settings_store.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
@@ -557,6 +558,7 @@ void saveExpanded(const char* group, const QStringList& list)
     for (int i = 0; i < list.size(); ++i)
         settings.setValue(QString::number(i), list.at(i));
     settings.endGroup();
+    zm_settings_store::Written(settings);
 }
 
 bool isTitleCell(const QModelIndex& index)

@@ -1,5 +1,7 @@
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/base/zm_core_base_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -115,6 +117,7 @@ void ZMProjectsTreeSplitWidget::SetCore(ZMCore* core)
             for (int i = 0; i < sizes.size(); ++i)
                 writeNumber(*store, QStringLiteral("Splitter%1").arg(i), sizes.at(i));
             store->endGroup();
+            zm_settings_store::Written(*store);
         }
         ClearAll();
         return;

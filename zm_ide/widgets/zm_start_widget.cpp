@@ -1,7 +1,10 @@
 #include "zm_ide/widgets/zm_start_widget.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/base/zm_core_config_container.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_save_file.h"
 #include "zm_common/zm_writable_folder.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
@@ -312,6 +315,7 @@ void ZMStartWidget::Save()
     QSettings store(settings()->GetProgramOrganization(), settings()->GetProgramApplication());
     store.setValue(QLatin1String(kLeftKey), sizes.value(0));
     store.setValue(QLatin1String(kRightKey), sizes.value(1));
+    zm_settings_store::Written(store);
 }
 
 void ZMStartWidget::Load_DEMO()
@@ -397,22 +401,25 @@ void ZMStartWidget::OnRecentFileClicked1(const QString& file, const QString& cop
         return;
     }
     if (!QFileInfo::exists(copyFile)) {
-        // Opened first: a failed open says why (the copy's own error does not).
         QFile source(file);
-        bool copied = source.open(QIODevice::ReadOnly);
-        if (copied) {
-            source.close();
-            // The copy is the user's to edit and save: an installed example is read-only, and
-            // a copy keeps the permissions of its source.
-            copied = source.copy(copyFile) &&
-                     QFile::setPermissions(copyFile, QFile::permissions(copyFile) |
-                                                         QFileDevice::ReadOwner |
-                                                         QFileDevice::WriteOwner);
-        }
-        if (!copied) {
+        if (!source.open(QIODevice::ReadOnly)) {
             guard.Restore();
             reportCopyFailure(QObject::tr("The example \"%1\" cannot be copied to \"%2\": %3.")
                                   .arg(file, copyFile, source.errorString()));
+            return;
+        }
+        source.close();
+        // The copy is the user's to edit and save: an installed example is read-only. A full
+        // disk leaves no part of a copy behind.
+        QString why;
+        if (!zm_save_file::Copy(
+                file, copyFile,
+                source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner, &why)) {
+            guard.Restore();
+            reportCopyFailure(QObject::tr("The example \"%1\" cannot be copied to \"%2\": %3.\n"
+                                          "Free space in \"%4\" or make it writable, or open "
+                                          "the example with File > Open and save it elsewhere.")
+                                  .arg(file, copyFile, why, folder));
             return;
         }
     }

@@ -1,5 +1,7 @@
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "zm_common/zm_assert.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_tabs.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -238,6 +240,7 @@ void ZMRTMDebugDialog::Save()
     for (int i = 0; i < all.size(); ++i)
         settings.setValue(key(suffixes[i]), joinSizes(all.at(i)->GetHeaderSizes()));
     settings.setValue(key("E"), static_cast<int>(GetDataCoding()));
+    zm_settings_store::Written(settings);
 }
 
 void ZMRTMDebugDialog::Load()

@@ -5,6 +5,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/demo/zm_example_projects.h"
+#include "zm_common/zm_save_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,9 +50,12 @@ bool writeDescription(const QString& path, QString* error)
         QByteArrayLiteral("\"/>\n"
                           "\t</section>\n"
                           "</SCADA>\n");
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    QString why;
+    if (!file.open(QIODevice::WriteOnly))
+        why = file.errorString();
+    else if (zm_save_file::WriteAndCommit(file, text, &why))
         return true;
-    *error = path + QStringLiteral(": ") + file.errorString();
+    *error = path + QStringLiteral(": ") + why;
     return false;
 }
 

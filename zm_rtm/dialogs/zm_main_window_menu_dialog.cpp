@@ -1,5 +1,7 @@
 #include "zm_rtm/dialogs/zm_main_window_menu_dialog.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "kit/zm_dialog.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widget_controls/zm_main_menu_widget.h"
@@ -195,6 +197,7 @@ void ZMMainWindowMenuDialog::rememberPlace()
             store->remove(PlaceKey());
         else
             store->setValue(PlaceKey(), m_Offset);
+        zm_settings_store::Written(*store);
     }
 }
 

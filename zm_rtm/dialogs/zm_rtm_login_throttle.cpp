@@ -1,6 +1,7 @@
 #include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 
 #include "zm_common/zm_writable_folder.h"
+#include "zm_common/zm_write_all.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -57,12 +58,15 @@ QString writeState(const QString& path, const QByteArray& text)
         return QString::fromLocal8Bit(std::strerror(errno));
     // On disk before the rename, so a power cut leaves the old count or the new one, never an
     // empty file that would forget the failed logins.
-    const bool written =
-        ::write(fd, text.constData(), std::size_t(text.size())) == text.size() && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
+    // A short write sets no errno of its own: the rest is written again, which meets it.
+    int failure = Zm::WriteAll(fd, text.constData(), std::size_t(text.size()));
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0) {
         ::unlink(temporary.constData());
-        return QString::fromLocal8Bit(std::strerror(written ? errno : writeError));
+        return QString::fromLocal8Bit(std::strerror(failure));
     }
     if (::rename(temporary.constData(), name.constData()) != 0) {
         const int error = errno;
@@ -183,7 +187,10 @@ void ZMLoginThrottle::save() const
         QByteArray::number(m_iFailures) + ' ' + QByteArray::number(m_iNextAttemptAt) + '\n';
     const QString why = writeState(m_sStateFile, text);
     if (!why.isEmpty())
-        qWarning("The login throttle's state cannot be written to %s (%s): a restart would "
-                 "forget the failed logins",
-                 qPrintable(m_sStateFile), qPrintable(why));
+        qWarning(
+            "The login throttle's state cannot be written to %s (%s): a restart would "
+            "forget the failed logins. Make \"%s\" writable with free space, or raise the file "
+            "size limit.",
+            qPrintable(m_sStateFile), qPrintable(why),
+            qPrintable(QFileInfo(m_sStateFile).absolutePath()));
 }

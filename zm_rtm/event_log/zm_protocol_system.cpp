@@ -8,6 +8,7 @@
 #include "core/base/zm_thread_end.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_save_file.h"
 #include "zm_common/zm_writable_folder.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/event_log/zm_protocol_document.h"
@@ -832,10 +833,13 @@ void ZMProtocolSystem::reportWriteFailure(const QString& name, const QString& ca
         tr("cannot write \"%1\" (%2); %n record(s) wait in memory", nullptr, unsaved)
             .arg(name, cause);
     // Standard error hears of it once per failure, the status bar keeps the count current.
-    if (!ZMRuntimeHealth::instance().Notices().contains(kHealthPart))
+    if (!ZMRuntimeHealth::instance().Notices().contains(kHealthPart)) {
+        const QString room = zm_save_file::RoomHint(cause, name);
         qWarning().noquote() << QStringLiteral("The event log cannot be written to \"%1\" (%2); "
                                                "it is tried again.")
-                                    .arg(name, cause);
+                                        .arg(name, cause) +
+                                    (room.isEmpty() ? QString() : QLatin1Char(' ') + room);
+    }
     ZMRuntimeHealth::instance().SetNotice(kHealthPart, notice);
 }
 

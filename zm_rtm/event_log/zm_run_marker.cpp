@@ -1,5 +1,6 @@
 #include "zm_rtm/event_log/zm_run_marker.h"
 
+#include "zm_common/zm_save_file.h"
 #include "zm_common/zm_writable_folder.h"
 
 #include <QCryptographicHash>
@@ -99,11 +100,12 @@ QString Mark(const QString& markFile)
     QSaveFile file(markFile);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    file.write("pid=" + QByteArray::number(qint64(::getpid())) + "\nboot=" + bootId() +
-               "\nstart=" + statOf(::getpid()).start + '\n');
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    QString why;
+    zm_save_file::WriteAndCommit(file,
+                                 "pid=" + QByteArray::number(qint64(::getpid())) + "\nboot=" +
+                                     bootId() + "\nstart=" + statOf(::getpid()).start + '\n',
+                                 &why);
+    return why;
 }
 
 void Unmark(const QString& markFile)

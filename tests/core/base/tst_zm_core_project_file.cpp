@@ -14,6 +14,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/settings/zm_arm_settings.h"
 #include "tests/core/zm_project_test_support.h"
+#include "tests/zm_file_size_limit.h"
 #include "tests/zm_planted_names.h"
 
 #include <QDateTime>
@@ -22,9 +23,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -1218,17 +1216,10 @@ TEST_F(ProjectFileTest, ARealShortWriteReportsTheSystemsReason)
     for (int i = 0; i < 2000; ++i)
         add(objects.data(), ZMElementType::Group);
 
-    struct sigaction ignore = {}, previousAction = {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-    rlimit previousLimit = {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 100000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    zm_test::FileSizeLimit limit(100000);
+    ASSERT_TRUE(limit.Set());
     const bool saved = core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), false);
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    sigaction(SIGXFSZ, &previousAction, nullptr);
+    limit.Lift();
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(core.GetLastSError(),

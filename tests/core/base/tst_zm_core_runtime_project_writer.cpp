@@ -15,6 +15,7 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_project_settings.h"
 #include "tests/core/zm_tree_element_test_support.h"
+#include "tests/zm_file_size_limit.h"
 #include "tests/zm_planted_names.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_common/zm_password_verifier.h"
@@ -38,10 +39,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <sstream>
 
 namespace {
@@ -475,14 +473,8 @@ TEST_F(RuntimeProjectWriterTest, AWriteFailingMidwayIsReportedAfterEveryRecordWa
         old.write("the last good file");
     }
 
-    struct sigaction ignore = {}, previousAction = {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-    rlimit previousLimit = {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-    rlimit limit = previousLimit;
-    limit.rlim_cur = 200000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    zm_test::FileSizeLimit limit(200000);
+    ASSERT_TRUE(limit.Set());
     int visited = 0, withOwnRecord = 0;
     QString error;
     bool written = false;
@@ -508,8 +500,7 @@ TEST_F(RuntimeProjectWriterTest, AWriteFailingMidwayIsReportedAfterEveryRecordWa
                                  ZMProjectSettings(), visit);
         written = writer.Finish(&error);
     }
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    sigaction(SIGXFSZ, &previousAction, nullptr);
+    limit.Lift();
 
     EXPECT_FALSE(written);
     EXPECT_EQ(error, QStringLiteral("The file \"%1\" cannot be written: File too large").arg(path));

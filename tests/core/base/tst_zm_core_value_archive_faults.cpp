@@ -14,10 +14,13 @@
 #include "tests/core/base/zm_spill_file_test_support.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -1164,6 +1167,58 @@ TEST_F(ValueArchiveFaults, AFullDiskLosesNoSampleTheSpillFileHoldsAndTheFileIsTr
 
 // A spill file left by an earlier run and damaged on the disk since, one place per row: every
 // block that checks is stored, in order, and the operator is told how many samples were lost.
+// The server's own disk fills (its table's space on a small file system) while samples come:
+// the server refuses them with its reason, which the operator is told; the samples wait, none is
+// set aside as if it were the fault, and once there is room every one is stored once, in order.
+TEST_F(ValueArchiveFaults, AServerWhoseDiskIsFullKeepsTheSamplesAndStoresEveryOneOnceThereIsRoom)
+{
+    const passwd* postgres = ::getpwnam("postgres");
+    if (::geteuid() != 0 || !postgres)
+        GTEST_SKIP() << "the server's disk is mounted by the superuser for the postgres user";
+    // The server's user reaches the small disk through the test's folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_Dir.path()).constData(), 0755), 0);
+    const QString space = m_Dir.filePath(QStringLiteral("server_space"));
+    SmallDisk disk(space);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    ASSERT_EQ(::chown(QFile::encodeName(space).constData(), postgres->pw_uid, postgres->pw_gid), 0);
+    {
+        Peer server(s_pServer->Port(), QStringLiteral("postgres"), QStringLiteral("server"));
+        server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase);
+        server.Run(
+            QStringLiteral("CREATE TABLESPACE space_%1 LOCATION '%2'").arg(m_sDatabase, space));
+        server.Run(
+            QStringLiteral("ALTER DATABASE %1 SET default_tablespace = space_%1").arg(m_sDatabase));
+    }
+    const auto dropSpace = qScopeGuard([this] {
+        m_pArchive.reset();
+        m_pPeer.reset();
+        Peer server(s_pServer->Port(), QStringLiteral("postgres"), QStringLiteral("server"));
+        server.Run(QStringLiteral("DROP DATABASE IF EXISTS ") + m_sDatabase);
+        server.Run(QStringLiteral("DROP TABLESPACE IF EXISTS space_") + m_sDatabase);
+    });
+    open();
+    save(0, 0.0);
+    ASSERT_TRUE(waitSettled(1)) << m_Notices.Dump();
+    const auto place =
+        peer().Rows(QStringLiteral("SELECT tablespace FROM pg_tables WHERE tablename = 'archive'"));
+    ASSERT_EQ(place.size(), 1u);
+    ASSERT_EQ(place.front().front().toString(), QStringLiteral("space_") + m_sDatabase);
+
+    disk.Fill();
+    savePaced(1, 300);
+    ASSERT_TRUE(WaitFor(
+        [&] { return m_Notices.Count(QStringLiteral("No space left on device")) > 0; }, 20000))
+        << m_Notices.Dump();
+    EXPECT_NE(m_pArchive->Status().state, State::Connected);
+    EXPECT_EQ(m_pArchive->Status().setAside, 0u) << m_Notices.Dump();
+
+    disk.Free();
+    ASSERT_TRUE(waitSettled(301)) << m_Notices.Dump();
+    EXPECT_EQ(m_pArchive->Status().setAside, 0u) << m_Notices.Dump();
+    EXPECT_EQ(storedIds(), range(0, 301));
+}
+
 TEST_F(ValueArchiveFaults, ADamagedSpillFileStoresEveryBlockThatChecksAndTellsTheLoss)
 {
     struct Case

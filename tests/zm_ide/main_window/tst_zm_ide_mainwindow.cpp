@@ -13,6 +13,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "tests/zm_file_size_limit.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_ide/main_window/zm_x_keyboard_test_support.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
@@ -66,9 +67,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -1033,24 +1032,20 @@ private slots:
 
         // A file size limit refuses the writes as a full disk would, also for root, whom a
         // read-only folder does not stop.
-        struct sigaction ignore = {}, previousAction = {};
-        ignore.sa_handler = SIG_IGN;
-        QCOMPARE(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
-        rlimit previousLimit = {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-        rlimit limit = previousLimit;
-        limit.rlim_cur = rlim_t(QFileInfo(m_sProject).size() / 2);
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        zm_test::FileSizeLimit limit(rlim_t(QFileInfo(m_sProject).size() / 2));
+        QVERIFY(limit.Set());
         auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-        setrlimit(RLIMIT_FSIZE, &previousLimit);
-        sigaction(SIGXFSZ, &previousAction, nullptr);
+        limit.Lift();
 
         QVERIFY(seen->shown);
         QCOMPARE(seen->icon, QMessageBox::Critical);
-        QCOMPARE(seen->text, QString("Error save the file \"%1\".\nError: Error on copy file "
-                                     "\"%1\" to \"%1~\": File too large.")
-                                 .arg(m_sProject));
+        // What failed, why, and where to make room.
+        QCOMPARE(seen->text,
+                 QString("Error save the file \"%1\".\nError: Error on copy file \"%1\" to "
+                         "\"%1~\": File too large.\nFree space in \"%2\" (a full disk or quota), "
+                         "or raise the file size limit (ulimit -f), then try again.")
+                     .arg(m_sProject, m_pDir->path()));
         QVERIFY(window->Core()->IsModified());
         QVERIFY(window->Ui()->actionSave->isEnabled());
         QCOMPARE(zm_ide_test::projectXml(m_sProject), before);

@@ -6,6 +6,7 @@
 #include "zm_ide/widgets/zm_start_widget.h"
 
 #include "core/base/zm_core.h"
+#include "tests/zm_file_size_limit.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
@@ -295,6 +296,41 @@ private slots:
                  qPrintable(refused->text));
         QVERIFY2(refused->text.contains("Not a directory"), qPrintable(refused->text));
         QCOMPARE(opened.count(), 0);
+    }
+
+    // A disk that cannot take the copy (full, or a file size limit, met here as EFBIG): no
+    // part of it is left to be opened later as the example, and the refusal says where to make
+    // room.
+    void anExampleTheDiskCannotTakeLeavesNoPartOfACopy()
+    {
+        const QString example = m_pDir->filePath("program/DEMO/pumps.prj");
+        write(example, QByteArray(4000, 'e'));
+        const QString folder = m_pDir->filePath("copies");
+        QVERIFY(QDir().mkpath(folder));
+        const QString copy = folder + "/pumps.prj";
+        ZMStartWidget page;
+        QSignalSpy opened(&page, &ZMStartWidget::onRecentFileClicked);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        {
+            zm_test::FileSizeLimit limit(1000);
+            QVERIFY(limit.Set());
+            page.OnRecentFileClicked1(example, copy);
+        }
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text,
+                 QString("The example \"%1\" cannot be copied to \"%2\": File too large.\nFree "
+                         "space in \"%3\" or make it writable, or open the example with File > "
+                         "Open and save it elsewhere.")
+                     .arg(example, copy, folder));
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+        // With room again the copy is whole and opens.
+        page.OnRecentFileClicked1(example, copy);
+        QCOMPARE(opened.count(), 1);
+        QFile copied(copy);
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), QByteArray(4000, 'e'));
     }
 
     void aDescriptionThatIsNoXmlLeavesTheExamplesEmpty()

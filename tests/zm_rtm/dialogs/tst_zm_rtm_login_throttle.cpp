@@ -5,6 +5,8 @@
 
 #include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 
+#include "tests/zm_file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,7 @@ private slots:
     void aDamagedOrAbsurdStateIsBoundedOrNotTaken_data();
     void aDamagedOrAbsurdStateIsBoundedOrNotTaken();
     void aClockSetBackDoesNotLengthenTheWait();
+    void aStateTheDiskCannotTakeIsToldWithTheSystemsReason();
 
 private:
     QString stateFile() const { return m_Dir.filePath(QStringLiteral("state/login_throttle")); }
@@ -144,6 +147,34 @@ void LoginThrottleTest::aClockSetBackDoesNotLengthenTheWait()
         throttle.Failed();
     m_iNowMs -= 3600000;
     QCOMPARE(throttle.RemainingWaitMs(), qint64(5000));
+}
+
+// A disk that takes only a part of the state (full, or a file size limit, met here as EFBIG):
+// the state that stood stays, and the warning for a station nobody watches says why and where to
+// make room, not a reason left over from an earlier call.
+void LoginThrottleTest::aStateTheDiskCannotTakeIsToldWithTheSystemsReason()
+{
+    ZMLoginThrottle throttle = restarted();
+    throttle.Failed();
+    QFile file(stateFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray earlier = file.readAll();
+    file.close();
+    const QString folder = QFileInfo(stateFile()).absolutePath();
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("The login throttle's state cannot be written "
+                                                   "to %1 (File too large): a restart would "
+                                                   "forget the failed logins. Make \"%2\" "
+                                                   "writable with free space, or raise the "
+                                                   "file size limit.")
+                                        .arg(stateFile(), folder)));
+    zm_test::FileSizeLimit limit(4);
+    QVERIFY(limit.Set());
+    throttle.Failed();
+    limit.Lift();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"login_throttle"});
 }
 
 QTEST_GUILESS_MAIN(LoginThrottleTest)

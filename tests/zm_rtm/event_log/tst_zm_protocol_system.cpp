@@ -1134,7 +1134,13 @@ TEST_F(EventLogTest, AFullDiskIsNamedAsSuchAndTheRecordsArriveWhenSpaceReturns)
         }
     }
     harness.arm.setProtocolFileName(mountPoint + QStringLiteral("/events"));
+    QStringList warnings;
+    g_pWarnings = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    const auto restoreHandler = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        g_pWarnings = nullptr;
+    });
     ZMProtocolSystem* log = open();
     log->OnStart();
     for (int i = 0; i < 20; ++i)
@@ -1147,6 +1153,14 @@ TEST_F(EventLogTest, AFullDiskIsNamedAsSuchAndTheRecordsArriveWhenSpaceReturns)
             .contains(QStringLiteral("No space left on device"));
     })) << ZMRuntimeHealth::instance().Summary().toStdString();
     qInstallMessageHandler(previous);
+    g_pWarnings = nullptr;
+    // Standard error, for a station nobody watches, says where to make room.
+    const QString told =
+        QStringLiteral("The event log cannot be written to \"%1/events.zmptk\" (No space left on "
+                       "device); it is tried again. Free space in \"%1\" (a full disk or quota), "
+                       "or raise the file size limit (ulimit -f), then try again.")
+            .arg(mountPoint);
+    EXPECT_TRUE(warnings.contains(told)) << warnings.join('\n').toStdString();
     ASSERT_TRUE(QFile::remove(filler));
     ASSERT_TRUE(SpinUntil([] { return ZMRuntimeHealth::instance().Notices().isEmpty(); }));
     log->OnStop();

@@ -4,8 +4,11 @@
 
 #include "zm_rtm/event_log/zm_run_marker.h"
 
+#include "tests/zm_file_size_limit.h"
+
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -83,6 +86,25 @@ TEST(RunMarker, AMarkTellsARunThatDidNotStopOnlyWhenItsOwnProcessIsGone)
     }
     for (const pid_t child : children)
         EXPECT_TRUE(WIFSIGNALED(collect(child)));
+}
+
+// A mark the disk cannot take whole (full, or a file size limit, met here as EFBIG) is no mark:
+// the run is told why, and the mark a run before left stays as it was.
+TEST(RunMarker, AMarkTheDiskCannotTakeIsRefusedWithTheReasonAndLeavesTheEarlierOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("plant.run"));
+    writeMark(path, "pid=1\n");
+    zm_test::FileSizeLimit limit(8);
+    ASSERT_TRUE(limit.Set());
+    const QString why = zm_run_marker::Mark(path);
+    limit.Lift();
+    EXPECT_EQ(why.toStdString(), "File too large");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "pid=1\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plant.run"});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "zm_ide/editors/driver_groups/zm_general_group_editor_widget.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/base/izm_general_group_model.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
@@ -547,6 +549,7 @@ void ZMGeneralGroupEditorWidget::SaveTreeViewHeaders()
         return;
     QSettings settings = settingsStore();
     settings.setValue(groupModel()->GetSaveName(), m_pTable->horizontalHeader()->saveState());
+    zm_settings_store::Written(settings);
 }
 
 // --- Show, hide, release

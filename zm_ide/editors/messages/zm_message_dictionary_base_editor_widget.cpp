@@ -1,5 +1,7 @@
 #include "zm_ide/editors/messages/zm_message_dictionary_base_editor_widget.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
 #include "zm_common/zm_assert.h"
@@ -393,7 +395,9 @@ void ZMMessageDictionaryBaseEditorWidget::SaveTreeViewHeaders()
 {
     if (m_bReleased)
         return;
-    Store().setValue(m_pModel->GetSaveName(), m_pTable->horizontalHeader()->saveState());
+    QSettings store = Store();
+    store.setValue(m_pModel->GetSaveName(), m_pTable->horizontalHeader()->saveState());
+    zm_settings_store::Written(store);
 }
 
 void ZMMessageDictionaryBaseEditorWidget::RestoreTreeViewHeaders()

@@ -1,5 +1,7 @@
 #include "zm_ide/editors/messages/zm_message_system_dictionary_editor_widget.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_template_file.h"
@@ -156,7 +158,9 @@ void ZMMessageSystemDictionaryEditorWidget::SaveTreeViewHeaders()
 {
     if (m_bReleased)
         return;
-    Store().setValue(QLatin1String(kSaveName), m_pTable->horizontalHeader()->saveState());
+    QSettings store = Store();
+    store.setValue(QLatin1String(kSaveName), m_pTable->horizontalHeader()->saveState());
+    zm_settings_store::Written(store);
 }
 
 void ZMMessageSystemDictionaryEditorWidget::RestoreTreeViewHeaders()

@@ -1,5 +1,7 @@
 #include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
@@ -344,6 +346,7 @@ void ZMProgramFBDEditorDebugWidget::SavePositions()
     }
     settings->setValue(QStringLiteral("Speed"), m_speed->value());
     settings->endGroup();
+    zm_settings_store::Written(*settings);
 }
 
 void ZMProgramFBDEditorDebugWidget::ReleaseAll()

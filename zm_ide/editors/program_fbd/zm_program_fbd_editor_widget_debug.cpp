@@ -6,6 +6,8 @@
 
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
+#include "zm_common/zm_settings_store.h"
+
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
 #include "zm_ide/fbd/simulation/zm_diagram_debug_thread.h"
@@ -216,6 +218,7 @@ void ZMProgramFBDEditorWidget::SaveDebugWindowSplitters()
     if (sizes.size() != 2)
         return;
     m_lDebugWindowSizes = sizes;
-    debugWindowSettings()->setValue(QStringLiteral("Sizes"),
-                                    QStringLiteral("%1,%2").arg(sizes[0]).arg(sizes[1]));
+    const std::unique_ptr<QSettings> store = debugWindowSettings();
+    store->setValue(QStringLiteral("Sizes"), QStringLiteral("%1,%2").arg(sizes[0]).arg(sizes[1]));
+    zm_settings_store::Written(*store);
 }

@@ -1,5 +1,7 @@
 #include "zm_ide/editors/program_st/zm_program_st_compile.h"
 
+#include "zm_common/zm_save_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -297,10 +299,17 @@ CompileResult Compile(const CompileRequest& request)
         result.message = quoted("Error creating file \"%1\"!", in);
         return result;
     }
+    // Every byte on disk before the compiler reads it: a full disk or a file size limit would
+    // leave it a program cut short, built as if whole.
+    const QByteArray bytes = CompilerSource(request.source).toUtf8();
+    if (!zm_save_file::WriteAll(input, bytes.constData(), bytes.size()) || !input.flush()) {
+        result.message = quoted("Error writing file \"%1\"!", in) + QLatin1Char(' ') +
+                         zm_save_file::WriteFailure(input) + QLatin1Char('.') + workFolderHint();
+        return result;
+    }
+    input.close();
     if (request.started)
         request.started();
-    input.write(CompilerSource(request.source).toUtf8());
-    input.close();
     if (!runCompiler(request, compiler, in, out, result.exitCode, result.message))
         return result;
     QString message;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -99,10 +100,24 @@ void Logger::appendLine(const std::string& text)
         m_toldFailure = why;
         return;
     }
-    m_toldFailure.clear();
     struct stat info;
-    const std::uintmax_t sizeBefore = ::fstat(fd, &info) == 0 ? std::uintmax_t(info.st_size) : 0;
-    Zm::WriteAll(fd, text.data(), text.size());
+    const bool sized = ::fstat(fd, &info) == 0;
+    const std::uintmax_t sizeBefore = sized ? std::uintmax_t(info.st_size) : 0;
+    if (const int error = Zm::WriteAll(fd, text.data(), text.size()); error != 0) {
+        // What the disk took of the line (a full disk, a file size limit) would run into the
+        // next one.
+        if (sized)
+            ::ftruncate(fd, info.st_size);
+        ::close(fd);
+        why = m_fileName + ": " + std::strerror(error);
+        if (why != m_toldFailure)
+            std::cerr << "The generators' log cannot be written, its lines are dropped: " << why
+                      << ". Free space in " << fs::path(m_fileName).parent_path().string()
+                      << " or raise the file size limit.\n";
+        m_toldFailure = why;
+        return;
+    }
+    m_toldFailure.clear();
     ::close(fd);
 
     if (sizeBefore > kRotateSize) {

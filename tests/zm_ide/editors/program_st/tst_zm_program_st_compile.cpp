@@ -4,6 +4,8 @@
 
 #include "zm_ide/editors/program_st/zm_program_st_compile.h"
 
+#include "tests/zm_file_size_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -319,6 +321,65 @@ private slots:
         const CompileResult result = Compile(request(program.path(), temp.path(), kGoodProgram));
         QVERIFY(result.finished);
         QCOMPARE(result.buildError, why);
+    }
+
+    // A work file the disk cannot take whole (full, or a file size limit, met here as EFBIG)
+    // is no source to compile: the compiler would build what reached the disk, a program cut
+    // short, and the editor would store that code or show an error where the text is sound.
+    // A short source is written at the file's close, a long one on the way.
+    void aWorkFileCutShortIsNotCompiled_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::newRow("short") << 2000;
+        QTest::newRow("long") << 100000;
+    }
+    void aWorkFileCutShortIsNotCompiled()
+    {
+        QFETCH(int, padding);
+        QTemporaryDir temp;
+        QTemporaryDir program;
+        // The real compiler, free of the limit, so that only the work file meets it; what it is
+        // given is kept for the check below.
+        const QString given = program.filePath("given");
+        fakeCompiler(program, "ulimit -f unlimited\ncp \"$1\" " + given.toUtf8() + "\nexec " +
+                                  QFile::encodeName(QDir(ZM_PROGRAM_DIR).filePath("qzmstcmp")) +
+                                  " \"$@\"\n");
+        // Sound as a whole, and sound where the limit cuts it: only its end is lost.
+        const QString source =
+            QStringLiteral("Program P\nvar_input a:INT:=0; end_var\nvar_output b:INT:=0; "
+                           "end_var\nb := a;\n%1b := 2 * a;\nend_program")
+                .arg(QStringLiteral("// a note on the line\n").repeated(padding / 22));
+        bool started = false;
+        CompileRequest r = request(program.path(), temp.path(), source);
+        r.started = [&] { started = true; };
+
+        zm_test::FileSizeLimit limit(512);
+        QVERIFY(limit.Set());
+        const CompileResult result = Compile(r);
+        limit.Lift();
+
+        QVERIFY2(!QFileInfo::exists(given),
+                 qPrintable("the compiler got a cut source: " + result.resultText));
+        QVERIFY(!result.finished);
+        QVERIFY(!started);
+        QVERIFY(result.code.isEmpty());
+        // What failed, where, why and what to do.
+        QVERIFY2(result.message.startsWith(
+                     QStringLiteral("Error writing file \"%1/st_").arg(temp.path())),
+                 qPrintable(result.message));
+        QVERIFY2(result.message.contains(QStringLiteral("st_in\"! File too large. Make the "
+                                                        "folder writable, or free space on its "
+                                                        "disk")),
+                 qPrintable(result.message));
+        QVERIFY(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+        // With room again the same source builds whole.
+        const CompileResult whole = Compile(r);
+        QVERIFY2(whole.finished, qPrintable(whole.message));
+        QCOMPARE(whole.exitCode, 0);
+        QFile got(given);
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(got.readAll()), CompilerSource(source));
     }
 
     void exitCodeZeroWithEmptyCode()

@@ -2,6 +2,7 @@
 // rotation by size and a file no other user reads.
 
 #include "drivers/generator_emu/generators/zm_generators/zm_generators_logger.h"
+#include "tests/zm_file_size_limit.h"
 #include "tests/zm_other_user.h"
 #include "tests/zm_planted_names.h"
 #include "tests/zm_singleton_reset.h"
@@ -94,6 +95,32 @@ TEST_F(ZMGeneratorsLogger, LevelTexts)
     EXPECT_EQ(Logger::logLevelToString(Logger::ERROR), "ERROR");
     EXPECT_EQ(Logger::logLevelToString(static_cast<Logger::LogLevel>(7)), "ERROR");
     EXPECT_EQ(Logger::logLevelToString(Logger::EXCEPTION), "EXCEPTION");
+}
+
+// A disk that takes a line only in part, then none (full, or a file size limit, met here as
+// EFBIG): no part of a line stays to run into the next one, standard error hears once which
+// file, why and where to make room, and once there is room the lines go on whole.
+TEST_F(ZMGeneratorsLogger, LinesTheDiskCannotTakeAreDroppedWholeAndToldOnce)
+{
+    Logger* logger = Logger::instance(m_path, Logger::INFO);
+    // Longer than what standard error says, which the test catches in a file under the limit.
+    logger->log("", "", 0, std::string(300, 'b'), Logger::INFO);
+    const std::string earlier = readFile(m_path);
+    testing::internal::CaptureStderr();
+    {
+        zm_test::FileSizeLimit limit(rlim_t(earlier.size()) + 30);
+        ASSERT_TRUE(limit.Set());
+        for (int i = 0; i < 3; ++i)
+            logger->log("", "", 0, "while full " + std::string(40, 'x'), Logger::INFO);
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    logger->log("", "", 0, "after", Logger::INFO);
+    const std::string written = readFile(m_path);
+    ASSERT_EQ(written.compare(0, earlier.size(), earlier), 0) << written;
+    EXPECT_TRUE(isStamped(written.substr(earlier.size()), "\tINFO:\tafter\n")) << written;
+    EXPECT_EQ(told, "The generators' log cannot be written, its lines are dropped: " + m_path +
+                        ": File too large. Free space in " + m_folder.path().toStdString() +
+                        " or raise the file size limit.\n");
 }
 
 TEST_F(ZMGeneratorsLogger, LineFormat)
