@@ -147,7 +147,6 @@ void Settings::SaveRecentFiles()
 {
     if (m_lRecentFiles == m_lStoredRecentFiles)
         return;
-    m_lStoredRecentFiles = m_lRecentFiles;
     QSettings store(GetProgramOrganization(), GetProgramApplication());
     store.beginGroup(QLatin1String(kRecentGroup));
     const int maximum = GetMaxRecentFiles();
@@ -159,7 +158,8 @@ void Settings::SaveRecentFiles()
             store.setValue(QString::fromLatin1(kRecentKey).arg(j), m_lRecentFiles.at(j - 1));
     }
     store.endGroup();
-    zm_settings_store::Written(store);
+    if (zm_settings_store::Written(store))
+        m_lStoredRecentFiles = m_lRecentFiles;
 }
 
 void Settings::LoadProgramSettings()
@@ -214,10 +214,12 @@ void Settings::SaveProgramSettings()
         if (value.changed)
             store.setValue(QLatin1String(value.key), value.value);
     }
+    // What the disk did not take is written again at the next save.
+    if (!zm_settings_store::Written(store))
+        return;
     m_StoredImage = image;
     m_sStoredLastProjectFileName = m_sLastProjectFileName;
     m_sStoredLastNewProjectDir = m_sLastNewProjectDir;
-    zm_settings_store::Written(store);
 }
 
 void Settings::SetProgramDirPath(const QString& path)
