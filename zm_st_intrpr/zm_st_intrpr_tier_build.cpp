@@ -464,7 +464,7 @@ void CZM_STInterpretator_Code::BuildTier()
     LayTierInOrder(*tier);
     InlineTierLeafCalls(*tier);
     QuietTierStores(*tier);
-    WidenTierMaskedStores(*tier);
+    WidenTierStores(*tier);
     FuseTierReferenceSwaps(*tier);
     tier_ = std::move(tier);
     ReleaseTierRoom();

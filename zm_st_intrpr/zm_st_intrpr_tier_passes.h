@@ -206,6 +206,13 @@ void QuietTierStores(Tier& tier);
 // (`lo := i AND 255` into a UINT): the value, from 0 to the literal, is stored as a DINT's is,
 // which the narrower type holds as it is. Run after the passes that read a store's type.
 void WidenTierMaskedStores(Tier& tier);
+// An integer step, a fused pair or a choice stored into a BOOL or an integer type other than
+// DINT, whose operator gives only values that the variable's type and a DINT hold as they are (a
+// comparison's 0 or 1, a bit operator's value wrapped into the variable's type, SHR of such a
+// value): stored as a DINT's is, without the wrap. Run after the passes that read a store's type.
+void WidenTierBoundedStores(Tier& tier);
+// WidenTierMaskedStores, then WidenTierBoundedStores.
+void WidenTierStores(Tier& tier);
 // Two variables of one whole type swapped through references by a third (`t := a; a := b;
 // b := t`, a and b VAR_REF: the six operations of reads, stores and writes through A0, each
 // going on to the one behind it) take one operation of their effects in their order, which goes

@@ -3013,3 +3013,26 @@ TEST(StInterpreterDecoded, StoresOfMaskedValuesRunAlike)
         ExpectAlike(crafted, {{"N", input}});
     }
 }
+
+// Stores of bit operators, SHR and a choice's two ways whose every value the variable's type
+// holds (a UINT's OR, a masked value's OR with a literal, an INT's SHR, a CRC step of a UINT and
+// of a USINT), beside stores of the same operators whose values it does not (a UINT's XOR into
+// a USINT, a mask of 255 into a SINT, a UINT shifted into a USINT): the first stand as they
+// are, the others wrap into the variable's type. Integer steps, chained pairs and choices.
+TEST(StInterpreterDecoded, StoresOfBoundedValuesRunAlike)
+{
+    const QByteArray code = CompiledOrFail(
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; w : UINT; u8 : USINT; s8 : SINT; k : INT; c : UINT; c8 : USINT;\n"
+        "q : USINT; g : SINT; ks : INT; v : UINT; END_VAR\n"
+        "VAR i : DINT; x : DINT; a : UINT; b : UINT; ki : INT; END_VAR\n"
+        "c := n; c8 := n; ks := n; FOR i := 0 TO 40 DO x := n + i * 4099; a := x; b := x SHR 5;\n"
+        "ki := x; w := a OR b; u8 := a XOR b; v := (a SHL 8) OR b; q := (a AND 15) OR 32;\n"
+        "g := (ki AND 127) XOR 64; s8 := (ki AND 255) XOR 1; k := ki SHR 3; u8 := u8 + (a SHR 4);\n"
+        "IF (c AND 1) <> 0 THEN c := (c SHR 1) XOR 40961; ELSE c := c SHR 1; END_IF;\n"
+        "IF (c8 AND 1) <> 0 THEN c8 := (c8 SHR 1) XOR 184; ELSE c8 := c8 SHR 1; END_IF;\n"
+        "IF (ks AND 1) <> 0 THEN ks := (ks SHR 1) XOR 21845; ELSE ks := ks SHR 1; END_IF;\n"
+        "r := r + w + u8 + s8 + k + c + c8 + q + g + ks + v; END_FOR; END_PROGRAM\n");
+    for (double input : {0.0, 1.0, 255.0, -5.0, 65535.0, 70000.0, -70000.0, 2147483000.0})
+        ExpectAlike(code, {{"N", input}});
+}
