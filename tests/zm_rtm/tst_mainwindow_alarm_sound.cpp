@@ -20,6 +20,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_printed_lines.h"
 #include "tests/zm_rtm/zm_alarm_sound_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -65,15 +66,6 @@ public:
     QList<QByteArray> played;
     bool sounding = false;
 };
-
-// Every line the program prints, as the station's standard error gets it.
-QStringList g_Printed;
-QtMessageHandler g_Printer = nullptr;
-void keepPrinted(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    g_Printed << text;
-    g_Printer(type, context, text);
-}
 
 } // namespace
 
@@ -160,7 +152,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_Dir.isValid());
-        g_Printer = qInstallMessageHandler(keepPrinted);
+        zm_test::PrintedLines::Install();
         ZMSoundSystem::SetPlayerFactory([this](QObject* parent) {
             m_pPlayer = new RecordingPlayer;
             m_pPlayer->setParent(parent);
@@ -202,7 +194,7 @@ private slots:
         closeWindow();
         ZMSoundSystem::SetPlayerFactory({});
         m_pDevice.reset();
-        qInstallMessageHandler(g_Printer);
+        zm_test::PrintedLines::Uninstall();
     }
 
     // The value back in its normal band ends the horn its alarm started, with no hand on it; the
@@ -317,7 +309,7 @@ private slots:
     {
         const QString put = hornPath() + QStringLiteral(".away");
         QVERIFY(QFile::rename(hornPath(), put));
-        const int printedBefore = g_Printed.size();
+        const int printedBefore = zm_test::PrintedLines::Count();
         levelTold(kAlarm, "alarm");
         QTRY_VERIFY2_WITH_TIMEOUT(health().contains(hornPath()), qPrintable(health()), kBoundMs);
         const QString folder = QFileInfo(hornPath()).absolutePath();
@@ -336,7 +328,8 @@ private slots:
         alarmSounds();
         QTRY_VERIFY2_WITH_TIMEOUT(!health().contains(hornPath()), qPrintable(health()), kBoundMs);
         QCOMPARE(messagesWith(hornPath()).size(), 1);
-        const QStringList printed = g_Printed.mid(printedBefore).filter(hornPath());
+        const QStringList printed =
+            zm_test::PrintedLines::Lines().mid(printedBefore).filter(hornPath());
         QCOMPARE(printed.size(), 1);
         QVERIFY2(printed.first().contains(QStringLiteral("message dictionary")),
                  qPrintable(printed.first()));

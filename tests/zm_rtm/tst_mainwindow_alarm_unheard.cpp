@@ -16,6 +16,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_printed_lines.h"
 #include "tests/zm_rtm/sound_system/zm_pulseaudio_test_support.h"
 #include "tests/zm_rtm/zm_alarm_sound_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
@@ -37,15 +38,6 @@ namespace {
 constexpr int kBoundMs = 30000;
 constexpr int kNormal = 10;
 constexpr int kAlarm = 90;
-
-// Every line the program prints, as the station's standard error gets it.
-QStringList g_Printed;
-QtMessageHandler g_Printer = nullptr;
-void keepPrinted(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    g_Printed << text;
-    g_Printer(type, context, text);
-}
 
 } // namespace
 
@@ -80,7 +72,7 @@ private slots:
     {
         QVERIFY(m_Dir.isValid());
         // Below the media player's own filter, which comes with the sound system.
-        g_Printer = qInstallMessageHandler(keepPrinted);
+        zm_test::PrintedLines::Install();
         QFile noDevices(m_Dir.filePath(QStringLiteral("asound.conf")));
         QVERIFY(noDevices.open(QIODevice::WriteOnly));
         noDevices.close();
@@ -110,7 +102,7 @@ private slots:
     {
         closeWindow();
         m_pDevice.reset();
-        qInstallMessageHandler(g_Printer);
+        zm_test::PrintedLines::Uninstall();
         qunsetenv("PULSE_SERVER");
         qunsetenv("ALSA_CONFIG_PATH");
     }
@@ -143,7 +135,7 @@ private slots:
         const int endsBefore = ends();
         QTRY_VERIFY_WITH_TIMEOUT(ends() >= endsBefore + 2, kBoundMs);
         QCOMPARE(messagesWith(lost).size(), 1);
-        const QStringList printed = g_Printed;
+        const QStringList printed = zm_test::PrintedLines::Lines();
         QCOMPARE(printed.filter(QStringLiteral("Connection refused")).size(), 1);
         QVERIFY2(printed.filter(QStringLiteral("Connection refused"))
                      .first()

@@ -6,6 +6,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
 #include "tests/zm_rtm/sound_system/zm_pulseaudio_test_support.h"
+#include "tests/zm_printed_lines.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
@@ -66,15 +67,6 @@ int loudestSampleAfter(const std::function<void()>& then, int milliseconds)
     return loudest;
 }
 
-// Every line the program prints, as the station's standard error would get it.
-QStringList g_Printed;
-QtMessageHandler g_Printer = nullptr;
-void keepPrinted(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    g_Printed << text;
-    g_Printer(type, context, text);
-}
-
 class SoundSystemPulseAudio : public ::testing::Test
 {
 protected:
@@ -82,7 +74,7 @@ protected:
     static void SetUpTestSuite()
     {
         // Below the player's own filter, which comes with the first player.
-        g_Printer = qInstallMessageHandler(keepPrinted);
+        zm_test::PrintedLines::Install();
         s_pServer = new PulseAudioServer;
         static int argc = 1;
         static char name[] = "tst_zm_sound_system_pulseaudio";
@@ -93,7 +85,7 @@ protected:
     {
         delete s_pApplication;
         delete s_pServer;
-        qInstallMessageHandler(g_Printer);
+        zm_test::PrintedLines::Uninstall();
     }
     void SetUp() override
     {
@@ -189,7 +181,7 @@ TEST_F(SoundSystemPulseAudio, SoundsWithNoServerAreToldUnheardOnceUntilAServerLi
     auto notice = [] {
         return ZMRuntimeHealth::instance().Notices().value(QStringLiteral("Sound"));
     };
-    g_Printed.clear();
+    zm_test::PrintedLines::Clear();
     for (int sounds = 1; sounds <= 3; ++sounds) {
         sound->OnSoundOn(0, QString(), QStringLiteral("tone.wav"), 0, 3);
         ASSERT_TRUE(spinUntil([&] { return sound->UnheardSounds() == sounds; }, 20000))
@@ -205,7 +197,7 @@ TEST_F(SoundSystemPulseAudio, SoundsWithNoServerAreToldUnheardOnceUntilAServerLi
     EXPECT_FALSE(told.at(0).at(0).toBool());
     EXPECT_TRUE(told.at(0).at(1).toString().contains(reason));
     // Standard error hears of it once, with where to mend it, and not from Qt at every sound.
-    const QStringList printed = g_Printed;
+    const QStringList printed = zm_test::PrintedLines::Lines();
     EXPECT_EQ(printed.filter(QStringLiteral("sound")),
               QStringList{QStringLiteral("no sound output: %1; check the sound server "
                                          "(PulseAudio) of this user")

@@ -214,7 +214,9 @@ private slots:
         QTest::newRow("long name")
             << QStringLiteral("Program P\nvar_input %1:INT:=0; end_var\nend_program")
                    .arg(QString(256, QLatin1Char('a')))
-            << "Error: Line 2, Column 11: The identifier is longer than 254 bytes of UTF-8 (a Cyrillic letter takes two)" << 2 << 11;
+            << "Error: Line 2, Column 11: The identifier is longer than 254 bytes of UTF-8 (a "
+               "Cyrillic letter takes two)"
+            << 2 << 11;
     }
     void anOddSourceIsRefusedWithItsPlace()
     {
