@@ -5,6 +5,7 @@
 #include "protocol/zm_protocol_filter.h"
 #include "protocol/zm_protocol_table_painting.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_widget_button_icon.h"
 #include "zm_common/zm_guarded_file.h"
 
 #include <QCoreApplication>
@@ -185,7 +186,7 @@ void ZMGraphicsProtocolWidget::buildForm()
         auto* b = new QToolButton(m_pFrame);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        b->setIcon(QIcon(QLatin1String(icon)));
+        b->setIcon(ZMWidgetButtonIcon(QLatin1String(icon)));
         b->setIconSize(QSize(25, 25));
         b->setFixedSize(28, 28);
         b->setStyleSheet(QLatin1String(kButtonStyle));
@@ -515,14 +516,32 @@ void ZMGraphicsProtocolWidget::ApplyFilter(const ZMProtocolFilterRules& rules)
         m_pFilterModel->setSourceModel(m_pModel);
     }
     m_pFilterModel->SetRules(rules);
-    m_pTable->setModel(m_pFilterModel);
+    showModel(m_pFilterModel);
     refreshCounter();
 }
 
 void ZMGraphicsProtocolWidget::ResetFilter()
 {
-    m_pTable->setModel(m_pModel);
+    showModel(m_pModel);
     refreshCounter();
+}
+
+void ZMGraphicsProtocolWidget::showModel(QAbstractItemModel* model)
+{
+    m_pTable->setModel(model);
+    // The table and both its headers each make themselves a new selection model, their own child,
+    // for every other model they are given, and keep the old ones until they go (the headers'
+    // are replaced by the table's at once): each filter applied or reset left three behind, with
+    // their connections, for as long as the screen stayed open.
+    const QAbstractItemView* views[] = {m_pTable, m_pTable->horizontalHeader(),
+                                        m_pTable->verticalHeader()};
+    for (const QAbstractItemView* view : views) {
+        for (QItemSelectionModel* selection :
+             view->findChildren<QItemSelectionModel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (selection != view->selectionModel())
+                delete selection;
+        }
+    }
 }
 
 bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,
