@@ -181,6 +181,23 @@ public:
                " kB";
     }
 
+    // Warm(), then rounds of round(number) (false once it failed, which ends the day), each
+    // followed by AfterRound, then HeapGrowth: what went wrong first, empty when all held or
+    // when a round failed.
+    std::string Run(int rounds, int waitMs, const std::function<bool(int number)>& round,
+                    long long slack, long long perRound)
+    {
+        Warm();
+        for (int number = 1; number <= rounds; ++number) {
+            if (!round(number))
+                return std::string();
+            std::string left = AfterRound(number, waitMs);
+            if (!left.empty())
+                return left;
+        }
+        return HeapGrowth(slack, perRound);
+    }
+
 private:
     static std::string figures(const Holdings& held, long long heap)
     {

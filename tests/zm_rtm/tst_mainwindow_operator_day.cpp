@@ -1081,17 +1081,14 @@ private slots:
         QVERIFY(running());
         zm_test::RoundsWatch watch(QCoreApplication::applicationPid(),
                                    zm_test::SettledGuiHeapBytes);
-        watch.Warm();
-        const int rounds = zm_test::SoakSteps(kLongDayRounds);
-        for (int number = 1; number <= rounds; ++number) {
-            round(number);
-            if (QTest::currentTestFailed())
-                return;
-            const std::string left = watch.AfterRound(number, kBoundMs);
-            QVERIFY2(left.empty(), left.c_str());
-        }
-        const std::string grown = watch.HeapGrowth(kLongDayHeapSlack, kLongDayHeapPerRound);
-        QVERIFY2(grown.empty(), grown.c_str());
+        const std::string left = watch.Run(
+            zm_test::SoakSteps(kLongDayRounds), kBoundMs,
+            [&](int number) {
+                round(number);
+                return !QTest::currentTestFailed();
+            },
+            kLongDayHeapSlack, kLongDayHeapPerRound);
+        QVERIFY2(left.empty(), left.c_str());
     }
 };
 
