@@ -5,6 +5,7 @@
 #include "protocol/zm_protocol_filter.h"
 #include "protocol/zm_protocol_table_painting.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_replaced_selection_models.h"
 #include "screens/base/zm_widget_button_icon.h"
 #include "zm_common/zm_guarded_file.h"
 
@@ -528,20 +529,10 @@ void ZMGraphicsProtocolWidget::ResetFilter()
 
 void ZMGraphicsProtocolWidget::showModel(QAbstractItemModel* model)
 {
+    // The filter put on and off all day: the view's selection models of the models it showed
+    // before would stay for as long as the screen is open.
     m_pTable->setModel(model);
-    // The table and both its headers each make themselves a new selection model, their own child,
-    // for every other model they are given, and keep the old ones until they go (the headers'
-    // are replaced by the table's at once): each filter applied or reset left three behind, with
-    // their connections, for as long as the screen stayed open.
-    const QAbstractItemView* views[] = {m_pTable, m_pTable->horizontalHeader(),
-                                        m_pTable->verticalHeader()};
-    for (const QAbstractItemView* view : views) {
-        for (QItemSelectionModel* selection :
-             view->findChildren<QItemSelectionModel*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (selection != view->selectionModel())
-                delete selection;
-        }
-    }
+    ZMDropReplacedSelectionModels(m_pTable);
 }
 
 bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,
