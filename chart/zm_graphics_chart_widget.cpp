@@ -5,6 +5,7 @@
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_widget_button_icon.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -142,7 +143,7 @@ ZMGraphicsChartWidget::ZMGraphicsChartWidget(QWidget*, QWidget* parent) : QWidge
         auto* button = new QToolButton(m_pButtons);
         button->setObjectName(QLatin1String(name));
         button->setText(text);
-        button->setIcon(QIcon(QLatin1String(icon)));
+        button->setIcon(ZMWidgetButtonIcon(QLatin1String(icon)));
         button->setIconSize(QSize(25, 25));
         button->setFixedSize(28, 28);
         button->installEventFilter(this);

@@ -5,6 +5,8 @@
 #include "protocol/zm_protocol_filter.h"
 #include "protocol/zm_protocol_table_painting.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_replaced_selection_models.h"
+#include "screens/base/zm_widget_button_icon.h"
 #include "zm_common/zm_guarded_file.h"
 #include "zm_common/zm_save_file.h"
 
@@ -186,7 +188,7 @@ void ZMGraphicsProtocolWidget::buildForm()
         auto* b = new QToolButton(m_pFrame);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
-        b->setIcon(QIcon(QLatin1String(icon)));
+        b->setIcon(ZMWidgetButtonIcon(QLatin1String(icon)));
         b->setIconSize(QSize(25, 25));
         b->setFixedSize(28, 28);
         b->setStyleSheet(QLatin1String(kButtonStyle));
@@ -516,14 +518,22 @@ void ZMGraphicsProtocolWidget::ApplyFilter(const ZMProtocolFilterRules& rules)
         m_pFilterModel->setSourceModel(m_pModel);
     }
     m_pFilterModel->SetRules(rules);
-    m_pTable->setModel(m_pFilterModel);
+    showModel(m_pFilterModel);
     refreshCounter();
 }
 
 void ZMGraphicsProtocolWidget::ResetFilter()
 {
-    m_pTable->setModel(m_pModel);
+    showModel(m_pModel);
     refreshCounter();
+}
+
+void ZMGraphicsProtocolWidget::showModel(QAbstractItemModel* model)
+{
+    // The filter put on and off all day: the view's selection models of the models it showed
+    // before would stay for as long as the screen is open.
+    m_pTable->setModel(model);
+    ZMDropReplacedSelectionModels(m_pTable);
 }
 
 bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,

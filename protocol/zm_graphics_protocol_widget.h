@@ -147,6 +147,8 @@ private:
     // Draws the widget with the opacity of the holder's Visibility and Transparency.
     void applyOpacity();
     void refreshCounter();
+    // The table shows model (the records, or the filter over them).
+    void showModel(QAbstractItemModel* model);
     void fitColumns();
     // Whether the last row is in view; the serial of the record in the top row (-1: none); the
     // record of serial (gone: the first) put in the top row.

@@ -10,6 +10,10 @@ set(ZM_SCREENS_BASE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_sized_graphics_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_svg_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_widget_item.cpp
+    # the icons of the embedded widgets' buttons, one for each file
+    ${CMAKE_CURRENT_LIST_DIR}/zm_widget_button_icon.cpp
+    # the selection models a view given another model leaves behind, deleted
+    ${CMAKE_CURRENT_LIST_DIR}/zm_replaced_selection_models.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_drops_graphics_rect_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_runtime_item_services.cpp
     # the look of a value that is not current, shared with the FBD simulation

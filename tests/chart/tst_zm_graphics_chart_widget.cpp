@@ -32,6 +32,8 @@
 #include <QtCharts/QXYSeries>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 
 namespace {
@@ -272,6 +274,33 @@ TEST_F(ChartWidgetTest, TheScrollButtonsCarryTheirIconsAndAreDisabledInTheEditor
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(widget->Window().End(), end) << name;
         EXPECT_TRUE(widget->Window().Following()) << name;
+    }
+}
+
+// A screen shown again makes its event log and its trend anew. Icons read anew from their files
+// would be new pixmaps each time, whose scaled copies Qt's pixmap cache files under new keys, and
+// whose keys it keeps for good: every screen shown grew it.
+TEST_F(ChartWidgetTest, EachEmbeddedWidgetMadeAgainShowsTheIconsOfTheFirst)
+{
+    for (int typeId : {2600, 2700}) {
+        std::map<std::string, qint64> first;
+        for (int made = 0; made < 2; ++made) {
+            const auto item = zm_test::owned(
+                ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr));
+            auto* general = dynamic_cast<ZMGraphicsGeneralWidgetItem*>(item.get());
+            ASSERT_NE(general, nullptr) << typeId;
+            std::map<std::string, qint64> keys;
+            for (const QToolButton* button :
+                 dynamic_cast<QWidget*>(general->graphicsWidget())->findChildren<QToolButton*>()) {
+                if (!button->icon().isNull())
+                    keys[button->objectName().toStdString()] = button->icon().cacheKey();
+            }
+            ASSERT_FALSE(keys.empty()) << typeId;
+            if (made == 0)
+                first = keys;
+            else
+                EXPECT_EQ(keys, first) << "the buttons of widget type " << typeId;
+        }
     }
 }
 

@@ -18,10 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -244,6 +246,35 @@ TEST_F(ProtocolTableTest, TheCsvFileQuotesWhatWouldBreakItsFieldsAndHoldsTheFilt
     EXPECT_EQ(read.readAll(),
               "19.12.2026 09:01:00:000,Tag,plain,Petrov," + normal.toUtf8() + ",\n");
     EXPECT_FALSE(widget.SaveCsv(dir.filePath(QStringLiteral("missing/folder/log.csv"))));
+}
+
+// The operator filters the log and resets it all day while its screen stays open: the table
+// shows the filter and the records by turns, and each turn leaves no selection model behind (the
+// view makes one for every model it is given), while a row can still be selected.
+TEST_F(ProtocolTableTest, FiltersAppliedAndResetAllDayLeaveNoSelectionModelBehind)
+{
+    log.m_Records = {{record(1, "normal", "plain"), record(2, "alarm", "high")}, 0, {}};
+    ZMGraphicsProtocolWidget widget(nullptr);
+    auto* table = widget.findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    ZMProtocolFilterRules rules;
+    rules.categoryConsidered = true;
+    rules.category = QStringLiteral("alarm");
+    const auto selectionModels = [&] { return widget.findChildren<QItemSelectionModel*>().size(); };
+    widget.ApplyFilter(rules);
+    widget.ResetFilter();
+    const int settled = selectionModels();
+    for (int turn = 0; turn < 50; ++turn) {
+        widget.ApplyFilter(rules);
+        ASSERT_EQ(table->model()->rowCount(), 1);
+        widget.ResetFilter();
+        ASSERT_EQ(table->model()->rowCount(), 2);
+    }
+    EXPECT_EQ(selectionModels(), settled);
+    table->selectRow(1);
+    ASSERT_NE(table->selectionModel(), nullptr);
+    EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->horizontalHeader()->selectionModel(), table->selectionModel());
 }
 
 // The event log's Save to a name where another user planted a link (a shared folder): the file

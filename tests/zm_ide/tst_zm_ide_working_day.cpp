@@ -23,6 +23,7 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "tests/zm_process_holdings.h"
 #include "tests/zm_soak_day.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
@@ -49,6 +50,13 @@ constexpr int kDefaultSteps = 40;
 const quint32 kSeeds[] = {20261230u, 7u, 4242u};
 // A window step is bounded far beyond what it takes on a machine loaded three times over.
 constexpr int kBoundMs = 20000;
+// The long day of exports and reopenings: its warm-up, its rounds after it, and how much the heap
+// in use may grow over them: a project's elements, editors or export left behind by each round
+// are hundreds of kB, beside the few kB a round that Qt's own caches keep here.
+constexpr int kLongDayWarmRounds = 5;
+constexpr int kLongDayRounds = 12;
+constexpr long long kLongDayHeapSlack = 512 * 1024;
+constexpr long long kLongDayHeapPerRound = 32 * 1024;
 
 void collect(ZMCoreBaseElement* element, QList<ZMCoreBaseElement*>& out)
 {
@@ -718,6 +726,22 @@ private:
             [this] { checkWhole(); });
     }
 
+    // File > Close with nothing unsaved, and the project opened again.
+    void closeUnchangedAndReopen()
+    {
+        if (core()->IsModified())
+            save();
+        m_pWindow->Ui()->actionClose->trigger();
+        QVERIFY(!core());
+        reopen();
+    }
+    static constexpr Kind kLongDayWork[] = {
+        {"export", &WorkingDayTest::exportProject, 1},
+        {"open a tab", &WorkingDayTest::openTab, 1},
+        {"close a tab", &WorkingDayTest::closeTab, 1},
+        {"close and reopen", &WorkingDayTest::closeUnchangedAndReopen, 1},
+    };
+
 private slots:
     void init()
     {
@@ -762,6 +786,41 @@ private slots:
     {
         QFETCH(quint32, seed);
         runDay(seed, zm_test::SoakSteps(kDefaultSteps));
+    }
+
+    // The same work over and over: the project exported for the runtime with F5 ("Save for EM"),
+    // closed, opened again and saved, with a tab opened and another closed. Once warm-up rounds
+    // have opened every kind of editor, every round gives back the descriptors and threads it took
+    // and the heap in use stays within a bound. ZM_SOAK_STEPS sets the rounds after warm-up.
+    void aLongDayOfExportsAndReopeningsLeavesNothingBehind()
+    {
+        const auto round = [this](int number) {
+            for (const Kind& kind : kLongDayWork) {
+                (this->*kind.step)();
+                if (!QTest::currentTestFailed())
+                    checkWhole();
+                if (QTest::currentTestFailed()) {
+                    qWarning("round %d failed at \"%s\"", number, kind.name);
+                    return;
+                }
+            }
+        };
+        // Warm-up: rounds enough for every kind of editor to have been opened once.
+        for (int warm = 0; warm < kLongDayWarmRounds; ++warm) {
+            round(0);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        zm_test::RoundsWatch watch(QCoreApplication::applicationPid(),
+                                   zm_test::SettledGuiHeapBytes);
+        const std::string left = watch.Run(
+            zm_test::SoakSteps(kLongDayRounds), kBoundMs,
+            [&](int number) {
+                round(number);
+                return !QTest::currentTestFailed();
+            },
+            kLongDayHeapSlack, kLongDayHeapPerRound);
+        QVERIFY2(left.empty(), left.c_str());
     }
 };
 

@@ -52,6 +52,7 @@
 #include "tests/zm_rtm/zm_operator_day_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_process_holdings.h"
 #include "tests/zm_soak_day.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
@@ -107,6 +108,15 @@ constexpr int kReturnBoundMs = 40000;
 // What one step may add to the event log: a login's records, a start's or stop's, the loss or
 // return of both connections and of each value read, a command and its refusal.
 constexpr int kRecordsPerStep = 16;
+// The long day of the same work: its rounds after warm-up, its event log's bound (which the
+// warm-up fills: a full log of the default 10,000 records holds megabytes) and how much its heap
+// in use may grow. A round leaves Qt a few kB of its own (hashes filled while the screens'
+// embedded widgets paint, some 3 kB a round here); a window, a model or its connections left
+// behind by each round is more than the bound allows over the day.
+constexpr int kLongDayRounds = 60;
+constexpr unsigned kLongDayRecords = 40;
+constexpr long long kLongDayHeapSlack = 256 * 1024;
+constexpr long long kLongDayHeapPerRound = 8 * 1024;
 
 } // namespace
 
@@ -979,7 +989,10 @@ private slots:
         m_Levels.clear();
         m_Setpoints = {0};
         newLevel();
-        m_sProject = DayProject().Write(*m_pDir, m_iPort);
+        // The long day keeps a short event log, which fills in its warm-up.
+        const bool longDay = QLatin1String(QTest::currentTestFunction()) ==
+                             QLatin1String("aLongDayOfTheSameWorkLeavesNothingBehind");
+        m_sProject = DayProject().Write(*m_pDir, m_iPort, longDay ? kLongDayRecords : 0);
         QVERIFY(!m_sProject.isEmpty());
         m_Passwords.clear();
         for (const Account* a : {&DayProject::boss(), &DayProject::guest()})
@@ -1019,6 +1032,63 @@ private slots:
     {
         QFETCH(quint32, seed);
         runDay(seed, zm_test::SoakSteps(kDefaultSteps));
+    }
+
+    // The same work over and over, the device never away: screens switched there and back, the
+    // debug window opened and closed, the event log worked, the trend scrolled, the user changed
+    // and back, the project stopped and started. Once a first round has warmed the window up,
+    // every round gives back the descriptors and threads it took and the heap in use stays within
+    // a bound of what it was then. ZM_SOAK_STEPS sets the rounds after warm-up.
+    void aLongDayOfTheSameWorkLeavesNothingBehind()
+    {
+        static const Kind work[] = {
+            {"switch screen", &OperatorDayTest::switchScreen, 1},
+            {"switch screen back", &OperatorDayTest::switchScreen, 1},
+            {"open the debug window", &OperatorDayTest::debugWindow, 1},
+            {"close the debug window", &OperatorDayTest::debugWindow, 1},
+            {"look at the event log", &OperatorDayTest::lookAtTheEventLog, 1},
+            {"scroll the trend", &OperatorDayTest::scrollTheTrend, 1},
+            {"change user", &OperatorDayTest::changeUser, 1},
+            {"change user back", &OperatorDayTest::changeUser, 1},
+            {"stop", &OperatorDayTest::startStop, 1},
+            {"start", &OperatorDayTest::startStop, 1},
+        };
+        m_Random.seed(kSeeds[0]);
+        auto round = [&](int number) {
+            for (const Kind& kind : work) {
+                m_iStepRecords = newestSerial();
+                (this->*kind.step)();
+                if (!QTest::currentTestFailed())
+                    checkAfterStep();
+                if (QTest::currentTestFailed()) {
+                    qWarning("round %d failed at \"%s\"", number, kind.name);
+                    return;
+                }
+            }
+        };
+        // Warm-up: rounds until the event log holds as many records as it may, and one more.
+        int warmRounds = 0;
+        do {
+            round(0);
+            if (QTest::currentTestFailed())
+                return;
+            ++warmRounds;
+        } while (newestSerial() < qint64(kLongDayRecords) && warmRounds < 100);
+        round(0);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_sUser, DayProject::boss().login);
+        QVERIFY(running());
+        zm_test::RoundsWatch watch(QCoreApplication::applicationPid(),
+                                   zm_test::SettledGuiHeapBytes);
+        const std::string left = watch.Run(
+            zm_test::SoakSteps(kLongDayRounds), kBoundMs,
+            [&](int number) {
+                round(number);
+                return !QTest::currentTestFailed();
+            },
+            kLongDayHeapSlack, kLongDayHeapPerRound);
+        QVERIFY2(left.empty(), left.c_str());
     }
 };
 

@@ -66,10 +66,13 @@ struct Account
 class DayProject
 {
 public:
-    QString Write(const QTemporaryDir& dir, int port)
+    // maximumRecords: the event log's bound, when not 0.
+    QString Write(const QTemporaryDir& dir, int port, unsigned maximumRecords = 0)
     {
         zm_test::RuntimeProjectBuilder keepsHashingCheap;
         ZMCoreARMElement* arm = zm_test::AddStation(m_Tree, true);
+        if (maximumRecords != 0)
+            arm->GetSettings().setMaximumNumberOfRecords(maximumRecords);
         ZMCoreBaseElement* channels = m_Tree.Add(arm, T::Channels);
         ZMCoreVariableElement* level = variable(channels, "Level");
         ZMCoreVariableElement* setpoint = variable(channels, "Setpoint");

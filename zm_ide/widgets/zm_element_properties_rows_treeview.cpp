@@ -5,6 +5,7 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
 #include "zm_common/zm_assert.h"
+#include "screens/base/zm_replaced_selection_models.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
@@ -611,6 +612,8 @@ void ZMElementRowsTreeView::setModel(QAbstractItemModel* newModel)
         disconnect(model(), &QAbstractItemModel::modelReset, this,
                    &ZMElementRowsTreeView::OnRestoreState);
     QTreeView::setModel(newModel);
+    // Given a model for every project opened: the selection models of the ones before go.
+    ZMDropReplacedSelectionModels(this);
     if (model()) {
         disconnect(model(), &QAbstractItemModel::modelReset, this,
                    &ZMElementRowsTreeView::OnRestoreState);

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "screens/base/zm_replaced_selection_models.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -130,6 +131,8 @@ void ZMProjectsTreeWidget::SetCore(ZMCore* core)
         m_pSplitFrame->show();
         m_pProjectsTreeModel = new ZMProjectTreeModel(core, this, this);
         m_pTreeView->setModel(m_pProjectsTreeModel);
+        // A model for every project opened, none between two: the old selection models go.
+        ZMDropReplacedSelectionModels(m_pTreeView);
         m_pDelegate = new ZMProjectTreeDelegate(m_pProjectsTreeModel, this);
         m_pTreeView->setItemDelegateForColumn(0, m_pDelegate);
         m_pTreeView->show();

@@ -7,6 +7,7 @@
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/zm_replaced_selection_models.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
@@ -227,6 +228,8 @@ void ZMScreenGraphicElementsContainerWidget::UpdateListOfLayers()
         m_pLayersView->horizontalScrollBar()->setValue(h);
         m_pLayersView->verticalScrollBar()->setValue(v);
     }
+    // A model for every screen shown and every layer switched: the old selection models go.
+    ZMDropReplacedSelectionModels(m_pLayersView);
     m_pLayersView->setUpdatesEnabled(true);
 }
 

@@ -4,12 +4,18 @@
 
 #include "screens/base/zm_screen_base_graphics_widget_item.h"
 
+#include "screens/base/zm_replaced_selection_models.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -254,6 +260,36 @@ TEST_P(WidgetItemRotatedTest, ResizeFollowsThePointer)
     EXPECT_NEAR(item->pos().x(), 100, 1e-9);
     EXPECT_NEAR(item->pos().y(), 100, 1e-9);
     EXPECT_EQ(m_Widget.m_Stack.undoCount(), 1);
+}
+
+// A table and a tree view given one model and another all day, each time followed by the
+// clean-up: they keep as many selection models as after the first change, and a row can still be
+// selected, in the view and its header alike.
+TEST_F(WidgetItemTest, AViewGivenModelAfterModelKeepsOnlyTheSelectionModelsItUses)
+{
+    QStandardItemModel one(3, 2);
+    QStandardItemModel other(2, 2);
+    QTableView table;
+    QTreeView tree;
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(&table), static_cast<QAbstractItemView*>(&tree)}) {
+        const auto selectionModels = [view] {
+            return view->findChildren<QItemSelectionModel*>().size();
+        };
+        view->setModel(&one);
+        ZMDropReplacedSelectionModels(view);
+        const int settled = selectionModels();
+        for (int turn = 0; turn < 20; ++turn) {
+            view->setModel(turn % 2 ? &one : &other);
+            ZMDropReplacedSelectionModels(view);
+        }
+        EXPECT_EQ(selectionModels(), settled) << view->metaObject()->className();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        ASSERT_NE(view->selectionModel(), nullptr);
+        EXPECT_TRUE(view->selectionModel()->isSelected(view->model()->index(1, 0)));
+        for (const QHeaderView* header : view->findChildren<QHeaderView*>())
+            EXPECT_NE(header->selectionModel(), nullptr) << view->metaObject()->className();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, WidgetItemRotatedTest,

@@ -40,34 +40,8 @@ constexpr long kFlowId = 1013;     // unit 1, holding registers 20 and 21 as a f
 constexpr int kLevelRegister = 4;
 constexpr int kCopyRegister = 30;
 
-// The baud rate and parity a driver is set to.
-struct LineSettings
-{
-    QString speed = QStringLiteral("9600");
-    QString parity = QStringLiteral("None");
-};
-
-// One RTU driver "Unit<device>" on port with 8 data bits and 1 stop bit, polled every 0.1 s with a
-// 1000 ms time-out.
-ZMCoreDriverModbusRTUElement* AddUnit(zm_test::RuntimeProjectTree& tree,
-                                      ZMCoreBaseElement* protocols, const QString& port, int device,
-                                      const LineSettings& line = LineSettings())
-{
-    auto* driver = dynamic_cast<ZMCoreDriverModbusRTUElement*>(
-        tree.Add(protocols, T::Modbus_RTU, QStringLiteral("Unit%1").arg(device)));
-    ZMDriverModbusRTUSettings& s = driver->GetSettings();
-    s.setDeviceID(device);
-    s.setComPort1(port);
-    s.setComPort2(QStringLiteral("Not used"));
-    s.setSpeed1(line.speed);
-    s.setParityBit1(line.parity);
-    s.setCountBitFrame1(8);
-    s.setCountStopBit1(1);
-    s.setPollSycle(0);
-    s.setTimeOut(6);
-    s.setNumberOfRetries(3);
-    return driver;
-}
+using LineSettings = zm_test::RtuLineSettings;
+using zm_test::AddRtuUnit;
 
 ZMCoreDriverModbusRegisterElement* AddRegister(zm_test::RuntimeProjectTree& tree,
                                                ZMCoreBaseElement* driver, const QString& name,
@@ -102,7 +76,7 @@ bool WritePlant(const QString& project, quint16 port, const QString& line,
         tree, workstation.channels, QStringLiteral("Derived"), kDerivedId, QStringLiteral("0"));
     ZMCoreBaseElement* protocols =
         tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols);
-    ZMCoreDriverModbusRTUElement* unit1 = AddUnit(tree, protocols, line, 1, unit1Line);
+    ZMCoreDriverModbusRTUElement* unit1 = AddRtuUnit(tree, protocols, line, 1, unit1Line);
     const QString holding = QStringLiteral("HOLDING REGISTERS");
     zm_test::LinkIn(derived, AddRegister(tree, unit1, QStringLiteral("Level"), kLevelId, holding,
                                          kLevelRegister, 0));
@@ -113,8 +87,8 @@ bool WritePlant(const QString& project, quint16 port, const QString& line,
     AddRegister(tree, unit1, QStringLiteral("Pump"), kPumpId, QStringLiteral("COILS"), 5, 2);
     AddRegister(tree, unit1, QStringLiteral("Flow"), kFlowId, holding, 20, 2, 2);
     for (int unit = 2; unit <= units; ++unit)
-        AddRegister(tree, AddUnit(tree, protocols, line, unit), QStringLiteral("Level%1").arg(unit),
-                    LevelId(unit), holding, kLevelRegister, 0);
+        AddRegister(tree, AddRtuUnit(tree, protocols, line, unit),
+                    QStringLiteral("Level%1").arg(unit), LevelId(unit), holding, kLevelRegister, 0);
     return tree.Write(project, zm_test::kStationIdCount);
 }
 

@@ -132,6 +132,36 @@ inline ZMCoreDriverModbusRegisterElement* AddModbusRegister(RuntimeProjectTree& 
     return reg;
 }
 
+// The baud rate and parity an RTU driver is set to.
+struct RtuLineSettings
+{
+    QString speed = QStringLiteral("9600");
+    QString parity = QStringLiteral("None");
+};
+
+// One RTU driver "Unit<device>" of protocols on port with 8 data bits and 1 stop bit, polled every
+// 0.1 s with a 1000 ms time-out.
+inline ZMCoreDriverModbusRTUElement* AddRtuUnit(RuntimeProjectTree& tree,
+                                                ZMCoreBaseElement* protocols, const QString& port,
+                                                int device,
+                                                const RtuLineSettings& line = RtuLineSettings())
+{
+    auto* driver = dynamic_cast<ZMCoreDriverModbusRTUElement*>(
+        tree.Add(protocols, ZMElementType::Modbus_RTU, QStringLiteral("Unit%1").arg(device)));
+    ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    s.setDeviceID(device);
+    s.setComPort1(port);
+    s.setComPort2(QStringLiteral("Not used"));
+    s.setSpeed1(line.speed);
+    s.setParityBit1(line.parity);
+    s.setCountBitFrame1(8);
+    s.setCountStopBit1(1);
+    s.setPollSycle(0);
+    s.setTimeOut(6);
+    s.setNumberOfRetries(3);
+    return driver;
+}
+
 // The ST program "PlusOne" (compiled code, INT "a" in and "c" out) below the workstation, which
 // computes computed as input + 1.
 inline void AddPlusOneProgram(RuntimeProjectTree& tree, ZMCoreBaseElement* arm,
