@@ -8,6 +8,7 @@
 
 #include "core/base/zm_core_value_archive.h"
 #include "core/settings/zm_arm_settings.h"
+#include "tests/zm_printed_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -340,24 +341,17 @@ inline QString TrendReadPlan(Peer& peer)
     return plan.join('\n');
 }
 
-// Records qWarning and qDebug lines while it lives.
+// Records the lines the program prints while it lives.
 class MessageRecorder
 {
 public:
     MessageRecorder()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex());
-            lines().clear();
-        }
-        s_previous = qInstallMessageHandler(&MessageRecorder::record);
+        zm_test::PrintedLines::Clear();
+        zm_test::PrintedLines::Install();
     }
-    ~MessageRecorder() { qInstallMessageHandler(s_previous); }
-    QStringList Lines() const
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return lines();
-    }
+    ~MessageRecorder() { zm_test::PrintedLines::Uninstall(); }
+    QStringList Lines() const { return zm_test::PrintedLines::Lines(); }
     bool Contains(const QString& part) const
     {
         for (const QString& line : Lines()) {
@@ -366,24 +360,6 @@ public:
         }
         return false;
     }
-
-private:
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList& lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void record(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines() << text;
-    }
-    static inline QtMessageHandler s_previous = nullptr;
 };
 
 // What the operator is told: every notice the archives hand to the program's observer.
