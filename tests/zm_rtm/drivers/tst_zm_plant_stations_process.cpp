@@ -6,7 +6,6 @@
 // S killed, the server stopped) and its end, told in a station's event log, is on its standard
 // error as well.
 
-#include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
@@ -82,20 +81,7 @@ protected:
         zm_test::RuntimeProjectTree tree{4000};
         zm_test::AddStationWorkstation(tree, port);
         ZMCoreBaseElement* sources = tree.Add(nullptr, T::Sources_Destinations);
-        auto* connection = dynamic_cast<ZMCoreDatabaseElement*>(
-            tree.Add(tree.Add(sources, T::Databases), T::Database, QStringLiteral("Plant")));
-        ZMDatabaseSettings& s = connection->GetSettings();
-        s.setDNS_Driver(QStringLiteral("QPSQL"));
-        s.setDatabaseName(m_sPlant);
-        s.setLogin(QStringLiteral("postgres"));
-        s.setPassword(QString::fromLatin1(zm_archive_test::kPassword));
-        s.setServer(QStringLiteral("127.0.0.1"));
-        s.setPort(m_Server.Port());
-        auto* query = dynamic_cast<ZMCoreSQLDatabaseElement*>(
-            tree.Add(connection, T::SQL_Database, QStringLiteral("Tank"), kTankId));
-        query->GetSettings().setSQLText(QStringLiteral("SELECT v FROM tank"));
-        query->GetSettings().setDirection(0);
-        query->GetSettings().setFormat(2);
+        addPlantTankQuery(tree, sources, m_sPlant, kTankId);
         return write(tree, "s");
     }
     bool writeM(quint16 port, quint16 portS, quint16 devicePort)

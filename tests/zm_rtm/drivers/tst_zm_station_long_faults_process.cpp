@@ -15,7 +15,6 @@
 // quarantine). ZM_SOAK_STEPS sets the rounds after warm-up (two by default). A runtime
 // process has no clock a test can step, so every wait is for a condition.
 
-#include "core/elements/zm_core_database_elements.h"
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_process_holdings.h"
@@ -129,20 +128,7 @@ protected:
         rtu->GetSettings().setFormat(0);
         zm_test::AddR5Tag(tree, zm_test::AddR5Driver(tree, sources, portA),
                           QStringLiteral("Remote"), kRemoteId, 0);
-        auto* connection = dynamic_cast<ZMCoreDatabaseElement*>(
-            tree.Add(tree.Add(sources, T::Databases), T::Database, QStringLiteral("Plant")));
-        ZMDatabaseSettings& s = connection->GetSettings();
-        s.setDNS_Driver(QStringLiteral("QPSQL"));
-        s.setDatabaseName(m_sPlant);
-        s.setLogin(QStringLiteral("postgres"));
-        s.setPassword(QString::fromLatin1(zm_archive_test::kPassword));
-        s.setServer(QStringLiteral("127.0.0.1"));
-        s.setPort(m_Server.Port());
-        auto* query = dynamic_cast<ZMCoreSQLDatabaseElement*>(
-            tree.Add(connection, T::SQL_Database, QStringLiteral("Tank"), kTankId));
-        query->GetSettings().setSQLText(QStringLiteral("SELECT v FROM tank"));
-        query->GetSettings().setDirection(0);
-        query->GetSettings().setFormat(2);
+        addPlantTankQuery(tree, sources, m_sPlant, kTankId);
         return write(tree, "b");
     }
     QProcess* start(const char* station)

@@ -7,6 +7,7 @@
 // failed nor skipped.
 
 #include "core/base/zm_core_program_files.h"
+#include "core/elements/zm_core_database_elements.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/zm_rtm/zm_station_process_test_fixture.h"
 #include "zm_common/zm_protected_password.h"
@@ -51,6 +52,28 @@ protected:
         QProcessEnvironment key = more;
         key.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"), keyPath());
         return m_Stations.Start(home, project, key);
+    }
+
+    // A connection "Plant" to the database named on the test's server, under sources, with the
+    // query "Tank" (id) reading the table tank's v as a number.
+    void addPlantTankQuery(RuntimeProjectTree& tree, ZMCoreBaseElement* sources,
+                           const QString& database, int id)
+    {
+        auto* connection = dynamic_cast<ZMCoreDatabaseElement*>(
+            tree.Add(tree.Add(sources, ZMElementType::Databases), ZMElementType::Database,
+                     QStringLiteral("Plant")));
+        ZMDatabaseSettings& s = connection->GetSettings();
+        s.setDNS_Driver(QStringLiteral("QPSQL"));
+        s.setDatabaseName(database);
+        s.setLogin(QStringLiteral("postgres"));
+        s.setPassword(QString::fromLatin1(zm_archive_test::kPassword));
+        s.setServer(QStringLiteral("127.0.0.1"));
+        s.setPort(m_Server.Port());
+        auto* query = dynamic_cast<ZMCoreSQLDatabaseElement*>(
+            tree.Add(connection, ZMElementType::SQL_Database, QStringLiteral("Tank"), id));
+        query->GetSettings().setSQLText(QStringLiteral("SELECT v FROM tank"));
+        query->GetSettings().setDirection(0);
+        query->GetSettings().setFormat(2);
     }
 
     zm_archive_test::OwnServer m_Server;
