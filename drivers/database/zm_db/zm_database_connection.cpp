@@ -9,6 +9,16 @@
 
 namespace zmdatabase {
 
+namespace {
+
+// The probe has just completed a login, so Qt's driver either follows at once or the server
+// stalled in between; the client library's least time-out then keeps a stop short. Where the
+// probe looked the server's name up, the address it logged in at is added: Qt's driver would look
+// the name up again, unbounded.
+constexpr char kPostgresOptions[] = "connect_timeout=2";
+
+} // namespace
+
 void ConnectionSettings::clearPassword()
 {
     volatile char* bytes = password.data();
@@ -27,10 +37,8 @@ Session::Session(const ConnectionSettings& settings, const QString& connectionNa
     m_database.setPassword(QString::fromStdString(settings.password));
     m_database.setHostName(QString::fromStdString(settings.server));
     m_database.setPort(settings.port);
-    // The probe has just completed a login, so this one either follows at once or the server
-    // stalled in between; the client library's least time-out then keeps a stop short.
     if (settings.driver == "QPSQL")
-        m_database.setConnectOptions(QStringLiteral("connect_timeout=2"));
+        m_database.setConnectOptions(QString::fromLatin1(kPostgresOptions));
 }
 
 Session::~Session()
@@ -48,9 +56,21 @@ bool Session::open(std::string& reason)
         return true;
     const bool postgres = m_settings.driver == "QPSQL";
     if (postgres) {
-        reason = probeLogin(m_settings, m_watch.answerTimeout(), m_watch.stopping());
+        // The name is looked up here, so that neither login waits on a name server unbounded.
+        std::vector<std::string> addresses;
+        if (ServerLookup::Needed(m_settings.server) &&
+            !m_lookup.resolve(m_settings.server, m_watch.answerTimeout(), m_watch.stopping(),
+                              addresses, reason))
+            return false;
+        std::string reached;
+        reason =
+            probeLogin(m_settings, addresses, m_watch.answerTimeout(), m_watch.stopping(), reached);
         if (!reason.empty())
             return false;
+        QString options = QString::fromLatin1(kPostgresOptions);
+        if (!reached.empty())
+            options += QStringLiteral(";hostaddr=") + QString::fromStdString(reached);
+        m_database.setConnectOptions(options);
     }
     if (!m_database.open()) {
         reason = describeError(m_database.lastError());

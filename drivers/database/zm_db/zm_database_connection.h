@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drivers/database/zm_db/zm_database_server_lookup.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -34,7 +36,8 @@ class ZMDatabaseStatementWatch;
 // settings (Qt allows a connection to be used only in the thread that created it), created, used
 // and destroyed on that thread. Every statement runs under the thread's watch, so a server that
 // stops answering holds the thread no longer than the answer time-out, and a stop not at all.
-// A PostgreSQL login is tried first by probeLogin, for the same reason. A session cut off for
+// A PostgreSQL login is tried first by probeLogin, for the same reason, with the server's name
+// looked up before under the same bound (ServerLookup). A session cut off for
 // lack of an answer may still run its statement on the server (one waiting for a lock waits on):
 // its server process is ended over the next session.
 class Session
@@ -67,6 +70,7 @@ public:
 private:
     const ConnectionSettings& m_settings;
     ZMDatabaseStatementWatch& m_watch;
+    ServerLookup m_lookup;
     QSqlDatabase m_database;
     int m_cutOffProcess = 0; // the server process of the session cut off last; 0 for none
 };

@@ -41,15 +41,29 @@ PGconn* sessionOf(const QSqlDatabase& database)
 
 namespace zmdatabase {
 
-std::string probeLogin(const ConnectionSettings& settings, std::chrono::milliseconds timeout,
-                       const std::atomic<bool>& stopping)
+std::string probeLogin(const ConnectionSettings& settings,
+                       const std::vector<std::string>& addresses, std::chrono::milliseconds timeout,
+                       const std::atomic<bool>& stopping, std::string& reached)
 {
+    reached.clear();
     // The same values Qt's driver logs in with; an empty one is left to the library's default.
+    // The name stays the host (the password file and the server's certificate go by it), once
+    // for each of its addresses, which the library then takes in turn.
     const std::string port = std::to_string(settings.port);
-    const char* const keywords[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const char* const values[] = {settings.server.c_str(),   port.c_str(),
-                                  settings.dbName.c_str(),   settings.login.c_str(),
-                                  settings.password.c_str(), nullptr};
+    std::string hosts = settings.server;
+    std::string hostAddresses;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (i > 0) {
+            hosts += "," + settings.server;
+            hostAddresses += ",";
+        }
+        hostAddresses += addresses[i];
+    }
+    const char* const keywords[] = {"host", "hostaddr", "port", "dbname",
+                                    "user", "password", nullptr};
+    const char* const values[] = {
+        hosts.c_str(),          hostAddresses.c_str(),     port.c_str(), settings.dbName.c_str(),
+        settings.login.c_str(), settings.password.c_str(), nullptr};
     PGconn* session = PQconnectStartParams(keywords, values, 0);
     if (!session)
         return "the client library has no memory left";
@@ -86,6 +100,8 @@ std::string probeLogin(const ConnectionSettings& settings, std::chrono::millisec
         if (ready > 0)
             state = PQconnectPoll(session);
     }
+    if (state == PGRES_POLLING_OK && !addresses.empty() && PQhostaddr(session))
+        reached = PQhostaddr(session);
     PQfinish(session);
     return reason;
 }

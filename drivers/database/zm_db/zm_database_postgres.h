@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace zmdatabase {
 
@@ -17,9 +18,11 @@ struct ConnectionSettings;
 
 // Logs in with the settings and out again, checking stopping every 100 ms and giving up after
 // timeout. Empty when the server completed the login; otherwise why not, in the client library's
-// words where it gave some.
-std::string probeLogin(const ConnectionSettings& settings, std::chrono::milliseconds timeout,
-                       const std::atomic<bool>& stopping);
+// words where it gave some. Given the addresses of the server's name, the login tries them in
+// their order and looks nothing up; reached is then the one it logged in at.
+std::string probeLogin(const ConnectionSettings& settings,
+                       const std::vector<std::string>& addresses, std::chrono::milliseconds timeout,
+                       const std::atomic<bool>& stopping, std::string& reached);
 
 // The socket of an open PostgreSQL session; -1 for a closed one or another driver. On the
 // connection's own thread.
