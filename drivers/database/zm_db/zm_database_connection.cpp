@@ -27,6 +27,31 @@ void ConnectionSettings::clearPassword()
     password.clear();
 }
 
+void ConnectionSettings::takePort(const std::string& text)
+{
+    const QString trimmed = QString::fromStdString(text).trimmed();
+    port = kDefaultPort;
+    portRefused.clear();
+    if (trimmed.isEmpty())
+        return;
+    bool number = false;
+    const int value = trimmed.toInt(&number, 10);
+    if (number && value >= 1 && value <= 65535)
+        port = value;
+    else
+        portRefused = trimmed.toStdString();
+}
+
+std::string ConnectionSettings::refusal() const
+{
+    // A database file's driver has no server to reach, so its port is never used.
+    if (portRefused.empty() || driver == "QSQLITE")
+        return "";
+    return "the port \"" + portRefused +
+           "\" is no port number (a whole number from 1 to 65535, or empty for the driver's "
+           "default); mend the port of the database connection";
+}
+
 Session::Session(const ConnectionSettings& settings, const QString& connectionName,
                  ZMDatabaseStatementWatch& watch)
     : m_settings(settings), m_watch(watch)
@@ -54,6 +79,9 @@ bool Session::open(std::string& reason)
     // An open connection is kept; one the server ended reads as closed and is opened again.
     if (m_database.isOpen())
         return true;
+    reason = m_settings.refusal();
+    if (!reason.empty())
+        return false;
     const bool postgres = m_settings.driver == "QPSQL";
     if (postgres) {
         // The name is looked up here, so that neither login waits on a name server unbounded.
@@ -133,7 +161,9 @@ std::string describeDatabase(const ConnectionSettings& settings)
 {
     std::string text = "database \"" + settings.dbName + "\"";
     if (!settings.server.empty())
-        text += " on " + settings.server + ":" + std::to_string(settings.port);
+        text +=
+            " on " + settings.server + ":" +
+            (settings.portRefused.empty() ? std::to_string(settings.port) : settings.portRefused);
     return text;
 }
 

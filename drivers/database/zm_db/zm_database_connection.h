@@ -25,6 +25,14 @@ struct ConnectionSettings
     std::string password;
     std::string server;
     int port = kDefaultPort;
+    // The port as configured where it is no port number (1 to 65535): nothing is connected, as
+    // the driver's default port would be another server than the one meant. Empty otherwise.
+    std::string portRefused;
+
+    // Reads the configured port text into port (empty: the default), or into portRefused.
+    void takePort(const std::string& text);
+    // Why nothing can be connected with these settings; empty when something can.
+    std::string refusal() const;
 
     // Overwrites the password before the memory is given back.
     void clearPassword();

@@ -64,8 +64,8 @@ bool ZMDatabaseCore::init(std::string parameters)
         settings.server = Zm::ConnectionHostText(
                               QString::fromStdString(params.get<std::string>("<xmlattr>.server")))
                               .toStdString();
-        settings.port =
-            params.get<int>("<xmlattr>.port", zmdatabase::ConnectionSettings::kDefaultPort);
+        // Taken as typed: a text that is no port never stands for the default one.
+        settings.takePort(params.get<std::string>("<xmlattr>.port", ""));
         for (const auto& child : params.get_child("SQLQueries")) {
             if (child.first != "sql_query")
                 continue;

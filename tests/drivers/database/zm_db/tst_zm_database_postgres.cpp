@@ -102,6 +102,45 @@ TEST_F(ZMDatabasePostgres, AServerAddressWithLeadingZerosIsReachedInDecimal)
     }
 }
 
+// The port is taken as typed: blanks around it are no fault, while a text that is no port number
+// is told with the text and reaches nothing, where it stood for the driver's default port
+// (another server, the plant's own on 5432 perhaps) and the values read there were served.
+TEST_F(ZMDatabasePostgres, APortIsTakenAsTypedOrToldAndNothingIsReached)
+{
+    struct Case
+    {
+        std::string port;
+        bool reached;
+    };
+    const Case cases[] = {
+        {" " + m_connection.port + " ", true},
+        {m_connection.port + "x", false},
+        {"abc", false},
+        {"65536", false},
+        {"0", false},
+        {"-1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("port \"" + c.port + "\"");
+        Connection connection = m_connection;
+        connection.port = c.port;
+        Database database(zmdatabase::Intervals{100ms, 100ms, 1000ms});
+        ASSERT_TRUE(database->init(parameters(connection, {{"answer", "SELECT 42", "0"}})));
+        ASSERT_TRUE(database->start());
+        if (c.reached) {
+            EXPECT_TRUE(database.waitForValue("answer", 42.0)) << database.events.all();
+            continue;
+        }
+        const std::string told = "on 127.0.0.1:" + c.port +
+                                 " cannot be read, its values are "
+                                 "unreliable: the port \"" +
+                                 c.port + "\" is no port number";
+        ASSERT_TRUE(waitUntil([&] { return database.events.count(told) == 1; }))
+            << database.events.all();
+        EXPECT_FALSE(database.hasValue("answer"));
+    }
+}
+
 // Another station's archive keeps an outage as a row without a number: read back, that row is
 // no value, however the cell holds it, and the tag is told unreliable once, not served as 0.
 TEST_F(ZMDatabasePostgres, ACellHoldingNoNumberIsNoValueToldOnce)

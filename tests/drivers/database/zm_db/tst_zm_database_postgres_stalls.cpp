@@ -385,9 +385,13 @@ TEST_F(ZMDatabasePostgresStalls, AnAnswerAsTheTimeOutPassesCountsAndTheNextState
     using Result = zmdatabase::Session::Result;
     std::atomic<bool> overdue{false};
     zmdatabase::ZMDatabaseStatementWatch watch(200ms, [&overdue] { overdue = true; });
-    const zmdatabase::ConnectionSettings settings{m_station.driver, m_station.dbName,
-                                                  m_station.login,  m_station.password,
-                                                  m_station.server, std::stoi(m_station.port)};
+    const zmdatabase::ConnectionSettings settings{m_station.driver,
+                                                  m_station.dbName,
+                                                  m_station.login,
+                                                  m_station.password,
+                                                  m_station.server,
+                                                  std::stoi(m_station.port),
+                                                  {}};
     zmdatabase::Session session(settings, QStringLiteral("stall_late_answer"), watch);
     std::string reason;
     ASSERT_TRUE(session.open(reason)) << reason;

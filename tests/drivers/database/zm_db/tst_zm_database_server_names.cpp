@@ -74,8 +74,7 @@ public:
 
 private:
     // The question's name in dotted form; empty when the packet holds none.
-    static std::string questionName(const unsigned char* packet, std::size_t size,
-                                    std::size_t& end)
+    static std::string questionName(const unsigned char* packet, std::size_t size, std::size_t& end)
     {
         std::string name;
         std::size_t at = 12;
@@ -212,7 +211,8 @@ TEST_F(ZMDatabaseServerNames, ANameThatDoesNotResolveIsToldWithinTheAnswerTimeOu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         auto database = std::make_unique<Database>(kIntervals);
-        ASSERT_TRUE((*database)->init(parameters(connectionTo(c.server), {{"r", "SELECT 42", "0"}})));
+        ASSERT_TRUE(
+            (*database)->init(parameters(connectionTo(c.server), {{"r", "SELECT 42", "0"}})));
         const auto started = Clock::now();
         ASSERT_TRUE((*database)->start());
         const std::string where =
