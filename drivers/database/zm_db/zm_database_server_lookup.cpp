@@ -104,8 +104,8 @@ bool ServerLookup::resolve(const std::string& name, std::chrono::milliseconds ti
     }
     const auto deadline = Clock::now() + timeout;
     while (m_request->underWay()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                 Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (stopping) {
             reason = "the driver is stopping";
             return false;
