@@ -131,9 +131,10 @@ void ZMModbusClntThread::run()
     m_clock.start();
     m_replyTimer.start();
     m_tickTimer.start();
-    m_pLink = new ZMModbusTcpLink(
-        m_pParams->ipAddress(m_threadIndex), m_pParams->port(m_threadIndex),
-        static_cast<quint8>(m_pParams->deviceId), m_pParams->timeout, m_pParams->numberOfRetries);
+    m_pLink =
+        new ZMModbusTcpLink(m_pParams->ipAddress(m_threadIndex), m_pParams->port(m_threadIndex),
+                            static_cast<quint8>(m_pParams->deviceId), m_pParams->timeout,
+                            m_pParams->numberOfRetries, m_pParams->intervals.reconnect);
     connect(m_pLink, &ZMModbusTcpLink::stateChanged, this, &ZMModbusClntThread::OnStateChanged,
             Qt::DirectConnection);
     connect(m_pLink, &ZMModbusTcpLink::finished, this, &ZMModbusClntThread::OnFinished,
@@ -502,8 +503,11 @@ void ZMModbusClntThread::OnStateChanged(QModbusDevice::State state)
         m_retryAtOnce = m_delivering.load() && !m_reconnectMode;
         if (m_wasConnected) {
             setDelivering(false, QStringLiteral("connection closed"));
-        } else {
+        } else if (m_pLink->lastError().isEmpty()) {
             setDelivering(false, QStringLiteral("cannot connect"));
+        } else {
+            // Refused, unreachable or unanswered: what to look at differs.
+            setDelivering(false, QStringLiteral("cannot connect: ") + m_pLink->lastError());
         }
         m_wasConnected = false;
         m_refused.fill(false);

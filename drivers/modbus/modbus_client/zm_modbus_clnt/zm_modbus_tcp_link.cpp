@@ -14,14 +14,17 @@ constexpr int kDefaultRetries = 3;
 } // namespace
 
 ZMModbusTcpLink::ZMModbusTcpLink(const QString& host, quint16 port, quint8 unitId, int timeoutMs,
-                                 int retries)
+                                 int retries, int connectTimeoutMs)
     : m_host(host), m_port(port), m_unitId(unitId),
       m_retries(retries < 0 ? kDefaultRetries : retries), m_socket(new QTcpSocket(this)),
-      m_answerTimer(new QTimer(this))
+      m_answerTimer(new QTimer(this)), m_connectTimer(new QTimer(this))
 {
     m_answerTimer->setSingleShot(true);
     m_answerTimer->setInterval(timeoutMs);
     connect(m_answerTimer, &QTimer::timeout, this, &ZMModbusTcpLink::onAnswerTimeout);
+    m_connectTimer->setSingleShot(true);
+    m_connectTimer->setInterval(connectTimeoutMs);
+    connect(m_connectTimer, &QTimer::timeout, this, &ZMModbusTcpLink::onConnectTimeout);
     connect(m_socket, &QTcpSocket::readyRead, this, &ZMModbusTcpLink::onReadyRead);
     connect(m_socket, &QAbstractSocket::stateChanged, this,
             [this](QAbstractSocket::SocketState state) { onSocketState(state); });
@@ -56,8 +59,20 @@ void ZMModbusTcpLink::connectDevice()
     if (m_state != QModbusDevice::UnconnectedState)
         return;
     m_received.clear();
+    m_lastError.clear();
     setState(QModbusDevice::ConnectingState);
+    m_connectTimer->start();
     m_socket->connectToHost(m_host, m_port);
+}
+
+void ZMModbusTcpLink::onConnectTimeout()
+{
+    if (m_state != QModbusDevice::ConnectingState)
+        return;
+    m_lastError = QStringLiteral("no answer to the connection within %1 s")
+                      .arg(m_connectTimer->interval() / 1000.0);
+    m_socket->abort();
+    onSocketState(QAbstractSocket::UnconnectedState);
 }
 
 void ZMModbusTcpLink::disconnectDevice()
@@ -73,10 +88,16 @@ void ZMModbusTcpLink::disconnectDevice()
 
 void ZMModbusTcpLink::onSocketState(int socketState)
 {
+    if (socketState == QAbstractSocket::ConnectedState ||
+        socketState == QAbstractSocket::UnconnectedState)
+        m_connectTimer->stop();
     if (socketState == QAbstractSocket::ConnectedState) {
         setState(QModbusDevice::ConnectedState);
     } else if (socketState == QAbstractSocket::UnconnectedState &&
                m_state != QModbusDevice::UnconnectedState) {
+        // The socket tells its error after its state: it is set by now.
+        if (m_lastError.isEmpty() && m_socket->error() != QAbstractSocket::UnknownSocketError)
+            m_lastError = m_socket->errorString();
         m_received.clear();
         // The request in flight goes first, so its writes are handed back before the
         // connection's own losses.

@@ -10,7 +10,10 @@
 // partial answer is no answer, and is never completed by the bytes of the next one.
 //
 // States are those of QModbusDevice, so the connection messages keep their texts: connecting,
-// connected, closing (only when this side disconnects) and unconnected.
+// connected, closing (only when this side disconnects) and unconnected. A connection not made
+// within the connect time-out is given up (a device behind a firewall that drops the packets, or
+// a route that is gone, would otherwise hold the connecting state for the system's two minutes);
+// why the last attempt failed is kept for the messages.
 //
 // Thread: created, used and deleted on one thread (the connection thread), which runs its event
 // loop. Errors: reported through finished(); socket errors show as the unconnected state.
@@ -46,7 +49,8 @@ public:
     };
 
     // retries below 0: three.
-    ZMModbusTcpLink(const QString& host, quint16 port, quint8 unitId, int timeoutMs, int retries);
+    ZMModbusTcpLink(const QString& host, quint16 port, quint8 unitId, int timeoutMs, int retries,
+                    int connectTimeoutMs);
     ~ZMModbusTcpLink() override;
 
     QModbusDevice::State state() const { return m_state; }
@@ -54,6 +58,9 @@ public:
     // Closes the connection at once; a request in flight finishes as lost.
     void disconnectDevice();
     bool busy() const { return m_pending; }
+    // Why the last attempt to connect failed, or the connection closed: the system's words, or
+    // the connect time-out; empty when it did not fail.
+    const QString& lastError() const { return m_lastError; }
     // How long a request waits for its answer at most: a time-out for its first try and each
     // retry.
     int longestWaitMs() const;
@@ -75,6 +82,7 @@ private:
     void onSocketState(int socketState);
     void onReadyRead();
     void onAnswerTimeout();
+    void onConnectTimeout();
     // Sends the request in flight once more, under a transaction id of its own.
     void sendTry();
     // Checks one whole frame against the request in flight.
@@ -89,6 +97,8 @@ private:
     const int m_retries;
     QTcpSocket* m_socket;
     QTimer* m_answerTimer;
+    QTimer* m_connectTimer;
+    QString m_lastError;
     QModbusDevice::State m_state = QModbusDevice::UnconnectedState;
     QByteArray m_received;
     quint16 m_transactionId = 0;

@@ -815,6 +815,71 @@ TEST_F(ModbusClntFaultTest, A32BitValueIsNeverMadeOfTwoAnswers)
               0);
 }
 
+// A port on 127.0.0.1 that takes no connection: its listening socket's queue is full with
+// connections nobody accepts, so the system drops every new connection's first packet, as a
+// firewall that drops them does, and a connect waits until the system gives up (two minutes).
+class BlackHolePort
+{
+public:
+    BlackHolePort()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 0);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        // The queue of a backlog of 0 holds one; the others wait half-open.
+        for (int i = 0; i < 3; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            m_fillers.push_back(filler);
+        }
+    }
+    ~BlackHolePort()
+    {
+        for (const int filler : m_fillers)
+            ::close(filler);
+        ::close(m_listener);
+    }
+    BlackHolePort(const BlackHolePort&) = delete;
+    BlackHolePort& operator=(const BlackHolePort&) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+// A device whose connection is never answered (connection 1) and one that refuses it
+// (connection 2, where nothing listens): each is told within the reconnect interval, with why,
+// where the unanswered one said nothing for the system's two minutes of trying, and no new
+// attempt was made meanwhile. Its value is unreliable all along.
+TEST_F(ModbusClntFaultTest, AConnectionNeverAnsweredIsGivenUpAndToldWithinTheReconnectInterval)
+{
+    constexpr int kReconnectMs = 1000;
+    library.setIntervals(kReconnectMs, ModbusClntLibrary::kRuntimeIntervalMs);
+    BlackHolePort hole;
+    start(hole.port(), "0.1", Unit("HoldingRegisters", 0), "200");
+    const std::string told[] = {
+        "malfunction: Modbus TCP connection 1 (127.0.0.1:" + std::to_string(hole.port()) +
+            ") has no data: cannot connect: no answer to the connection within 1 s",
+        "malfunction: Modbus TCP connection 2 (127.0.0.1:" +
+            std::to_string(zm_test::ClosedLoopbackPort()) +
+            ") has no data: cannot connect: Connection refused",
+    };
+    for (const std::string& text : told)
+        EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return callback->count(text) == 1; },
+                                               milliseconds(kReconnectMs + 3000)))
+            << text << " was not told";
+    EXPECT_EQ(read(3, 0, 0), std::nullopt);
+    EXPECT_EQ(status().first, 7.0);
+}
+
 } // namespace
 
 // The plug-in's threads run event loops, which need the application object the runtime has.
