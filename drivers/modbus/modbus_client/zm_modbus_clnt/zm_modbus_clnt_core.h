@@ -134,6 +134,8 @@ private:
     Tables* getCollectionByType(QModbusDataUnit::RegisterType type);
     void planRequests();
     void logBoth(int level, const std::string& text) const;
+    // Logs why the configuration is refused and keeps it for the host; false.
+    bool refuse(const std::string& why);
     // Tells the operator what tell says of a connection's trouble (ZMTroubleHold::Telling).
     void tellDelivering(int threadIndex, ZMTroubleHold::Tell tell, const QString& why,
                         unsigned badAnswers);
@@ -160,6 +162,7 @@ private:
     std::string m_logDir;
     std::string m_logFile1;
     std::string m_logFile2;
+    std::string m_refusal; // why the last configuration was refused
     ZMConnectionParameters m_params;
     std::array<ZMModbusClntThread*, 2> m_threads{{nullptr, nullptr}};
     Tables m_holdingRegisters;

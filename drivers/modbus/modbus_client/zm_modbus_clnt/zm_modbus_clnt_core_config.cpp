@@ -85,17 +85,34 @@ bool ZMModbusClntCore::addConnection(std::string parameters)
     onMessage("zm_modbus_clnt: params: \n" + parameters);
     m_requests.clear();
     m_registersConfigured = false;
+    m_refusal.clear();
     ptree tree;
+    bool taken = false;
     try {
         std::istringstream in(parameters);
         boost::property_tree::read_xml(in, tree);
+        taken = parseConnectionParams(tree) && parseRegistersSet(tree);
     } catch (const boost::property_tree::xml_parser_error&) {
         // A damaged text configures nothing; the host's thread must not meet the exception.
         m_logFile1.clear();
         m_logFile2.clear();
-        return false;
+        m_refusal = "the parameters are no XML text";
     }
-    return parseConnectionParams(tree) && parseRegistersSet(tree);
+    // Nothing will be polled: said where the operator and the engineer look, not only in the
+    // log files.
+    if (!taken)
+        onMessage(
+            "malfunction: Modbus TCP configuration refused, nothing is asked of the devices: " +
+            (m_refusal.empty() ? std::string("see the driver's log files") : m_refusal) +
+            "; mend the driver's settings in the development environment");
+    return taken;
+}
+
+bool ZMModbusClntCore::refuse(const std::string& why)
+{
+    logBoth(zm_file_logger::ERROR, why);
+    m_refusal = why;
+    return false;
 }
 
 bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
@@ -103,60 +120,63 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
     m_logFile1.clear();
     m_logFile2.clear();
     if (m_logDir.empty())
-        return false;
+        return refuse("the log folder of the driver cannot be made");
     const auto found = tree.get_child_optional("Parameters");
     if (!found || found->empty())
-        return false;
+        return refuse("the parameters are missing");
     const ptree attributes = found->get_child("<xmlattr>", ptree());
     const auto address1 = attributes.get_optional<std::string>("IPAddress1");
     const auto address2 = attributes.get_optional<std::string>("IPAddress2");
     if (!address1 || !address2)
-        return false;
+        return refuse("the IP addresses are missing");
     // The devices' addresses as the development environment showed them: the socket would read
     // 010 as eight and refuse 08, so each connects to the address's plain decimal form.
     m_params.ipAddress1 = Zm::DottedDecimalAddressText(QString::fromStdString(*address1));
     m_params.ipAddress2 = Zm::DottedDecimalAddressText(QString::fromStdString(*address2));
-    if (m_params.ipAddress1.isEmpty() || m_params.ipAddress2.isEmpty())
-        return false;
+    for (const auto& [address, number] :
+         {std::pair{&m_params.ipAddress1, 1}, std::pair{&m_params.ipAddress2, 2}})
+        if (address->isEmpty())
+            return refuse("IP address " + std::to_string(number) + " \"" +
+                          (number == 1 ? *address1 : *address2) +
+                          "\" is no IPv4 address in dotted form (a host name or an IPv6 address "
+                          "is not taken)");
     m_logFile1 = logFileName(m_logDir, *address1);
     m_logFile2 = logFileName(m_logDir, *address2);
     logBoth(zm_file_logger::INFO, "Start session");
 
-    // Absent or not a number: 0; negative: refused without a message.
-    const auto word = [&attributes](const char* key, quint16& out) {
+    // Absent or not a number: 0; negative, or beyond 16 bits (cut to 16 bits it would be another
+    // port or device), refused.
+    for (const auto& [key, out] :
+         {std::pair<const char*, quint16*>{"Port1", &m_params.port1},
+          std::pair<const char*, quint16*>{"Port2", &m_params.port2},
+          std::pair<const char*, quint16*>{"device_id", &m_params.deviceId}}) {
         const long long value = zm_modbus::IntegerAttribute(attributes, key).value_or(0);
-        if (value < 0)
+        if (value < 0 || value > 0xFFFF) {
+            // Not in the log files, which a negative one has always left alone; the host hears.
+            m_refusal = std::string(key) + " " + std::to_string(value) + " is beyond 0 to 65535";
             return false;
-        out = static_cast<quint16>(value & 0xFFFF);
-        return true;
-    };
-    if (!word("Port1", m_params.port1) || !word("Port2", m_params.port2) ||
-        !word("device_id", m_params.deviceId))
-        return false;
+        }
+        *out = static_cast<quint16>(value);
+    }
     const long long floatOrder =
         zm_modbus::IntegerAttribute(attributes, "permutation_of_float").value_or(0);
     if (floatOrder < 0 || floatOrder > 3) {
-        logBoth(zm_file_logger::ERROR,
-                "Failed to read config xml with parsing permutation_of_float");
-        return false;
+        return refuse("Failed to read config xml with parsing permutation_of_float");
     }
     m_params.permutationOfFloat = static_cast<quint8>(floatOrder);
     const long long intOrder = zm_modbus::IntegerAttribute(attributes, "permutation").value_or(0);
     if (intOrder < 0 || intOrder > 4) {
-        logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing permutation_of_int");
-        return false;
+        return refuse("Failed to read config xml with parsing permutation_of_int");
     }
     m_params.permutation = static_cast<quint8>(intOrder);
     const auto timeout = zm_modbus::IntegerAttribute(attributes, "timeout");
     if (!timeout || *timeout < 0) {
-        logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing timeOUT_ms");
-        return false;
+        return refuse("Failed to read config xml with parsing timeOUT_ms");
     }
     m_params.timeout = static_cast<quint16>(*timeout & 0xFFFF);
     const auto pollCycle = numberAttribute(attributes, "poll_cycle");
     if (!pollCycle || *pollCycle < 0) {
-        logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing pollTimer_ms");
-        return false;
+        return refuse("Failed to read config xml with parsing pollTimer_ms");
     }
     m_params.pollCycle =
         static_cast<quint16>(static_cast<long long>(std::fmod(*pollCycle * 1000.0, 65536.0)));
@@ -164,8 +184,7 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
     const auto retries = zm_modbus::IntegerAttribute(attributes, "number_retries");
     if (retries) {
         if (*retries < 0 || *retries > 1000) {
-            logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing number_retries");
-            return false;
+            return refuse("Failed to read config xml with parsing number_retries");
         }
         m_params.numberOfRetries = static_cast<int>(*retries);
     }
@@ -203,8 +222,7 @@ bool ZMModbusClntCore::parseRegistersSet(const ptree& tree)
         std::string refusal;
         const auto unit = zm_modbus::ParseDataUnit(attributes, refusal);
         if (!unit) {
-            logBoth(zm_file_logger::ERROR, refusal);
-            return false;
+            return refuse(refusal);
         }
         ZMDataRegister reg;
         reg.address = unit->address;

@@ -880,6 +880,60 @@ TEST_F(ModbusClntFaultTest, AConnectionNeverAnsweredIsGivenUpAndToldWithinTheRec
     EXPECT_EQ(status().first, 7.0);
 }
 
+// A device given by host name, by IPv6 address or with its port in the address field, and a port
+// beyond 16 bits: nothing is asked of any device (a port cut to 16 bits reached the device on
+// another port, here a slave that answered), and the host is told which field to mend, where it
+// heard nothing.
+TEST_F(ModbusClntFaultTest, AnAddressOrPortTheMasterCannotTakeIsToldAndReachesNothing)
+{
+    const int port = zm_test::FreeLoopbackPort();
+    ZMModbusTestSlave slave(port);
+    slave.setHolding(0, 7);
+    const std::string wrapped = std::to_string(port + 65536);
+    struct Case
+    {
+        std::string address;
+        std::string port;
+        std::string told;
+    };
+    const auto notDotted = [](const std::string& address) {
+        return "IP address 1 \"" + address + "\" is no IPv4 address in dotted form";
+    };
+    const Case cases[] = {
+        {"localhost", std::to_string(port), notDotted("localhost")},
+        {"::1", std::to_string(port), notDotted("::1")},
+        {"[::1]", std::to_string(port), notDotted("[::1]")},
+        {"plc-1.plant.example", std::to_string(port), notDotted("plc-1.plant.example")},
+        {"127.0.0.1:" + std::to_string(port), std::to_string(port),
+         notDotted("127.0.0.1:" + std::to_string(port))},
+        {"127.0.0.1", wrapped, "Port1 " + wrapped + " is beyond 0 to 65535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address + " port " + c.port);
+        callback = std::make_unique<RecordingCallback>();
+        client = library.create(folder.path().toStdString());
+        client->setCallback(callback.get());
+        std::string parameters = Connection(port, zm_test::ClosedLoopbackPort(), "0.1", "", "100");
+        parameters.replace(parameters.find("IPAddress1=\"127.0.0.1\" Port1=\""),
+                           std::string("IPAddress1=\"127.0.0.1\" Port1=\"").size() +
+                               std::to_string(port).size(),
+                           "IPAddress1=\"" + c.address + "\" Port1=\"" + c.port);
+        EXPECT_FALSE(client->addConnection(Configuration(parameters, Unit("HoldingRegisters", 0))));
+        client->start();
+        EXPECT_EQ(callback->countStarting(
+                      "malfunction: Modbus TCP configuration refused, nothing is asked of the "
+                      "devices: " +
+                      c.told),
+                  1)
+            << parameters;
+        EXPECT_FALSE(ZMModbusTestSlave::waitFor([&] { return slave.connectionCount() > 0; },
+                                                milliseconds(300)))
+            << "a device was reached";
+        EXPECT_EQ(read(3, 0, 0), std::nullopt);
+        release();
+    }
+}
+
 } // namespace
 
 // The plug-in's threads run event loops, which need the application object the runtime has.
