@@ -10,12 +10,12 @@
 //               external-data driver to the other station m with the input tag "PeerShared"
 //               (id 100m) and the output tag "PeerInbox" (id 200m), linked from "Shared".
 // It also shows that a command another station's operator gave is logged once, and only there,
-// and, in one table of fault modes (station 2 killed with SIGKILL, never there, back after the
-// kill, and station 1 with an id above 65535), what station 1's tag reads, what station 1's event
-// log gets, and what a third party reading the value station 1 serves on sees. A command given at
-// station 1 while station 2 is killed is given up there and told, and never reaches station 2
-// when it is started again. A second runtime of station 1's project is refused while the first
-// runs.
+// and, in one table of fault modes (station 2 killed with SIGKILL, stopped with SIGSTOP, never
+// there, back after the kill, and station 1 with an id above 65535), what station 1's tag reads,
+// what station 1's event log gets, and what a third party reading the value station 1 serves on
+// sees. A command given at station 1 while station 2 is killed is given up there and told, and
+// never reaches station 2 when it is started again. A second runtime of station 1's project is
+// refused while the first runs.
 
 #include "core/base/zm_core_program_files.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
@@ -26,6 +26,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 #include <functional>
 #include <memory>
@@ -81,6 +83,7 @@ using zm_test::waitForEventLog;
 enum class Fault
 {
     Killed,     // station 2 is killed with SIGKILL
+    Stopped,    // station 2 is stopped with SIGSTOP: its connections stay, nothing answers
     Back,       // station 2 is killed and started again
     NeverThere, // station 2 is never started
     FarId       // station 1's driver has a tag whose id is above 65535
@@ -197,6 +200,7 @@ void R5StationsTest::faultModes_data()
     QTest::addColumn<int>("backRecords");
     QTest::addColumn<int>("idRecords");
     QTest::newRow("station killed") << Fault::Killed << false << "connection lost" << 0 << 0;
+    QTest::newRow("station stopped") << Fault::Stopped << false << "connection lost" << 0 << 0;
     QTest::newRow("station back") << Fault::Back << true << "connection lost" << 1 << 0;
     QTest::newRow("station never there") << Fault::NeverThere << false << "no connection" << 0 << 0;
     QTest::newRow("id above 65535") << Fault::FarId << false << QString() << 0 << 1;
@@ -230,10 +234,15 @@ void R5StationsTest::faultModes()
     // Station 1 serves its own value first: a refusal from a station not yet listening would
     // pass the checks below without showing anything, and its event log would not be written.
     QVERIFY2(third.waitFor(sharedId(1), 11.0, &last, kR5StartWaitMs), qPrintable(output()));
-    if (fault == Fault::Killed || fault == Fault::Back) {
+    if (fault == Fault::Killed || fault == Fault::Back || fault == Fault::Stopped) {
         QVERIFY2(third.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
-        station2->kill(); // SIGKILL: the station says nothing before it goes
-        QVERIFY(station2->waitForFinished(5000));
+        if (fault == Fault::Stopped) {
+            // Its system still takes new connections and keeps the old ones: no close is seen.
+            QCOMPARE(::kill(static_cast<pid_t>(station2->processId()), SIGSTOP), 0);
+        } else {
+            station2->kill(); // SIGKILL: the station says nothing before it goes
+            QVERIFY(station2->waitForFinished(5000));
+        }
         // From station 1's first failed read on (its cycle is 50 ms, its answer time-out 1 s).
         QElapsedTimer sinceKill;
         sinceKill.start();
@@ -273,6 +282,8 @@ void R5StationsTest::faultModes()
     // The third party's reconnection after each refusal is no client coming and going.
     QVERIFY(countInEventLog(project1, QStringLiteral("Подключение клиента")) <= 3);
     QCOMPARE(station1->state(), QProcess::Running);
+    if (fault == Fault::Stopped)
+        station2->kill(); // a stopped process takes no request to end
 }
 
 void R5StationsTest::aCommandGivenWhileThePeerIsGoneNeverActsThereWhenItIsBack()
