@@ -116,4 +116,21 @@ inline QString ConnectionHostText(const QString& text)
     return decimal.isEmpty() ? text : decimal;
 }
 
+// The port a connection reaches for a stored port text: blanks around it are no fault, an empty
+// text is the driver's default (port -1), and anything but a whole number from 1 to 65535 is no
+// port (false): taken as the default, it would reach another server than the one meant.
+inline bool ConnectionPort(const QString& text, int& port)
+{
+    const QString trimmed = text.trimmed();
+    port = -1;
+    if (trimmed.isEmpty())
+        return true;
+    bool number = false;
+    const int value = trimmed.toInt(&number, 10);
+    if (!number || value < 1 || value > 65535)
+        return false;
+    port = value;
+    return true;
+}
+
 } // namespace Zm

@@ -2,6 +2,7 @@
 
 #include "drivers/database/zm_db/zm_database_postgres.h"
 #include "drivers/database/zm_db/zm_database_statement_watch.h"
+#include "zm_common/zm_dotted_address.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,17 +30,11 @@ void ConnectionSettings::clearPassword()
 
 void ConnectionSettings::takePort(const std::string& text)
 {
-    const QString trimmed = QString::fromStdString(text).trimmed();
-    port = kDefaultPort;
+    int value = -1;
     portRefused.clear();
-    if (trimmed.isEmpty())
-        return;
-    bool number = false;
-    const int value = trimmed.toInt(&number, 10);
-    if (number && value >= 1 && value <= 65535)
-        port = value;
-    else
-        portRefused = trimmed.toStdString();
+    if (!Zm::ConnectionPort(QString::fromStdString(text), value))
+        portRefused = QString::fromStdString(text).trimmed().toStdString();
+    port = value > 0 ? value : kDefaultPort;
 }
 
 std::string ConnectionSettings::refusal() const
@@ -86,7 +81,7 @@ bool Session::open(std::string& reason)
     if (postgres) {
         // The name is looked up here, so that neither login waits on a name server unbounded.
         std::vector<std::string> addresses;
-        if (ServerLookup::Needed(m_settings.server) &&
+        if (Zm::ServerLookup::Needed(m_settings.server) &&
             !m_lookup.resolve(m_settings.server, m_watch.answerTimeout(), m_watch.stopping(),
                               addresses, reason))
             return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drivers/database/zm_db/zm_database_server_lookup.h"
+#include "zm_common/zm_server_lookup.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -45,7 +45,7 @@ class ZMDatabaseStatementWatch;
 // and destroyed on that thread. Every statement runs under the thread's watch, so a server that
 // stops answering holds the thread no longer than the answer time-out, and a stop not at all.
 // A PostgreSQL login is tried first by probeLogin, for the same reason, with the server's name
-// looked up before under the same bound (ServerLookup). A session cut off for
+// looked up before under the same bound (Zm::ServerLookup). A session cut off for
 // lack of an answer may still run its statement on the server (one waiting for a lock waits on):
 // its server process is ended over the next session.
 class Session
@@ -78,7 +78,7 @@ public:
 private:
     const ConnectionSettings& m_settings;
     ZMDatabaseStatementWatch& m_watch;
-    ServerLookup m_lookup;
+    Zm::ServerLookup m_lookup;
     QSqlDatabase m_database;
     int m_cutOffProcess = 0; // the server process of the session cut off last; 0 for none
 };

@@ -1,6 +1,7 @@
 #include "drivers/database/zm_db/zm_database_postgres.h"
 
 #include "drivers/database/zm_db/zm_database_connection.h"
+#include "zm_common/zm_server_lookup.h"
 
 #include <QSqlDriver>
 #include <QSqlResult>
@@ -47,18 +48,10 @@ std::string probeLogin(const ConnectionSettings& settings,
 {
     reached.clear();
     // The same values Qt's driver logs in with; an empty one is left to the library's default.
-    // The name stays the host (the password file and the server's certificate go by it), once
-    // for each of its addresses, which the library then takes in turn.
     const std::string port = std::to_string(settings.port);
-    std::string hosts = settings.server;
+    std::string hosts;
     std::string hostAddresses;
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-        if (i > 0) {
-            hosts += "," + settings.server;
-            hostAddresses += ",";
-        }
-        hostAddresses += addresses[i];
-    }
+    Zm::ServerLookup::LoginHosts(settings.server, addresses, hosts, hostAddresses);
     const char* const keywords[] = {"host", "hostaddr", "port", "dbname",
                                     "user", "password", nullptr};
     const char* const values[] = {

@@ -3,6 +3,7 @@
 #include "core/elements/zm_core_database_elements.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_dotted_address.h"
+#include "zm_common/zm_server_lookup.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/widget_controls/zm_number_refusal.h"
@@ -19,6 +20,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <atomic>
+#include <chrono>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -181,21 +185,51 @@ void ZMDatabaseEditorWidget::on_tbDatabaseConnect_clicked(bool checked)
 void ZMDatabaseEditorWidget::connectTest()
 {
     closeTestConnection();
-    m_Database =
-        QSqlDatabase::addDatabase(field("leDNS_Driver")->text(), QLatin1String(kConnectionName));
+    const QString driver = field("leDNS_Driver")->text();
+    const bool postgres = driver == QLatin1String("QPSQL");
+    m_Database = QSqlDatabase::addDatabase(driver, QLatin1String(kConnectionName));
     m_Database.setDatabaseName(field("leDBName")->text());
     m_Database.setUserName(field("leUsername")->text());
     m_Database.setPassword(field("lePassword")->text());
-    // The server the plug-in reaches by the same text.
-    m_Database.setHostName(Zm::ConnectionHostText(field("leServer")->text()));
-    m_Database.setPort(field("lePort")->text().toInt());
+    // The server and port the plug-in reaches by the same texts.
+    QString host = Zm::ConnectionHostText(field("leServer")->text());
+    QString options;
     // The test waits in the window's own thread: a server that takes the connection and never
-    // answers must not hold the whole program.
-    if (field("leDNS_Driver")->text() == QLatin1String("QPSQL"))
-        m_Database.setConnectOptions(
-            QStringLiteral("connect_timeout=%1").arg(kTestConnectTimeoutSeconds));
-    if (!m_Database.open()) {
-        protocol(tr("CONNECTION ERROR ") + m_Database.lastError().text() + QLatin1Char(' ') +
+    // answers must not hold the whole program, and neither must a name server that does not
+    // answer, which the login's time-out does not bound: the name is looked up first, under the
+    // same time-out, and the login is given its addresses.
+    if (postgres)
+        options = QStringLiteral("connect_timeout=%1").arg(kTestConnectTimeoutSeconds);
+    // The port as the station's driver takes it (a database file's driver has none).
+    int port = -1;
+    QString refusal;
+    if (!Zm::ConnectionPort(field("lePort")->text(), port) && driver != QLatin1String("QSQLITE"))
+        refusal = tr("the port \"%1\" is no port number (a whole number from 1 to 65535, or "
+                     "empty for the driver's default); mend the port of the database connection")
+                      .arg(field("lePort")->text().trimmed());
+    if (refusal.isEmpty() && postgres && Zm::ServerLookup::Needed(host.toStdString())) {
+        static const std::atomic<bool> kNeverStopped{false};
+        Zm::ServerLookup lookup;
+        std::vector<std::string> addresses;
+        std::string why;
+        std::string hosts;
+        std::string hostAddresses;
+        if (lookup.resolve(host.toStdString(), std::chrono::seconds(kTestConnectTimeoutSeconds),
+                           kNeverStopped, addresses, why)) {
+            Zm::ServerLookup::LoginHosts(host.toStdString(), addresses, hosts, hostAddresses);
+            host = QString::fromStdString(hosts);
+            options += QStringLiteral(";hostaddr=") + QString::fromStdString(hostAddresses);
+        } else {
+            refusal = QString::fromStdString(why);
+        }
+    }
+    m_Database.setHostName(host);
+    m_Database.setPort(port);
+    if (postgres)
+        m_Database.setConnectOptions(options);
+    if (!refusal.isEmpty() || !m_Database.open()) {
+        protocol(tr("CONNECTION ERROR ") +
+                 (refusal.isEmpty() ? m_Database.lastError().text() : refusal) + QLatin1Char(' ') +
                  zm_driver_pages::ProtocolTime());
         auto* button = findChild<QToolButton*>(QStringLiteral("tbDatabaseConnect"));
         const bool blocked = button->blockSignals(true);

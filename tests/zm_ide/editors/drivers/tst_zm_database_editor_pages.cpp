@@ -319,6 +319,43 @@ private slots:
         QVERIFY(!QSqlDatabase::contains("default_conn"));
     }
 
+    // The server and port as a stored project may hold them: the test reaches what the station
+    // reaches (a name through its addresses, "localhost" through whichever of them the server
+    // listens on; a port with blanks around it), and a port that is no port number is told as
+    // typed, where it was taken as port 0 and told as the client library's "0".
+    void theServerAndPortAreTakenAsTheStationTakesThem_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("port"); // "PORT": the test server's
+        QTest::addColumn<QString>("told"); // the protocol's start
+        QTest::newRow("localhost") << "localhost"
+                                   << "PORT"
+                                   << "Database is connected ";
+        QTest::newRow("blanks around the port") << "127.0.0.1"
+                                                << " PORT "
+                                                << "Database is connected ";
+        const QString refused("CONNECTION ERROR the port \"%1\" is no port number");
+        QTest::newRow("port 0") << "127.0.0.1"
+                                << "0" << refused.arg("0");
+        QTest::newRow("port of letters") << "127.0.0.1"
+                                         << "abc" << refused.arg("abc");
+        QTest::newRow("port past 16 bits") << "127.0.0.1"
+                                           << "70000" << refused.arg("70000");
+    }
+    void theServerAndPortAreTakenAsTheStationTakesThem()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, port);
+        QFETCH(QString, told);
+        m_pDatabase->GetSettings().setServer(server);
+        m_pDatabase->GetSettings().setPort(QString(port).replace("PORT", m_sPort));
+        auto page = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(page.get(), true);
+        const QString log = protocolOf(page.get());
+        QVERIFY2(log.startsWith(told), qPrintable(log));
+        clickConnect(page.get(), false);
+    }
+
     // The field shows 0127.000.000.001 as the decimal 127.0.0.1, and the test reaches that
     // server, where the client library would read the leading zeros as octal (87.0.0.1).
     void aServerAddressWithLeadingZerosIsReachedInDecimal()
