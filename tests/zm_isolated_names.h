@@ -118,8 +118,7 @@ private:
 
     // The question's name in dotted form, and where the question ends; empty when the packet
     // holds none.
-    static std::string questionName(const unsigned char* packet, std::size_t size,
-                                    std::size_t& end)
+    static std::string questionName(const unsigned char* packet, std::size_t size, std::size_t& end)
     {
         std::string name;
         std::size_t at = 12;

@@ -358,10 +358,10 @@ QString ZMCoreValueArchive::ExportFolder() const
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-void ZMCoreValueArchive::configure(QSqlDatabase& db, bool withDatabaseName) const
+QString ZMCoreValueArchive::configure(QSqlDatabase& db, bool withDatabaseName) const
 {
-    ZMValueArchiveReader::Configure(db, m_Settings, m_Options.connectTimeoutSeconds,
-                                    withDatabaseName);
+    return ZMValueArchiveReader::Configure(db, m_Settings, m_Options.connectTimeoutSeconds,
+                                           withDatabaseName);
 }
 
 ZMValueArchiveReader ZMCoreValueArchive::Reader() const
@@ -408,8 +408,7 @@ bool ZMCoreValueArchive::CheckDBExisting(const QString& name)
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), kCheckConnection);
-        configure(db, false);
-        if (db.open()) {
+        if (configure(db, false).isEmpty() && db.open()) {
             // A server that stops answering after the login would hold the writer without end.
             ZMValueArchiveWatch watch;
             watch.Begin(ZMValueArchiveWatch::SocketOf(db),
@@ -487,8 +486,7 @@ void ZMCoreValueArchive::cleaningRun()
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), kCleaningConnection);
-        configure(db, true);
-        if (db.open()) {
+        if (configure(db, true).isEmpty() && db.open()) {
             const QString ageLimit = AgeLimit(index);
             // A size limit replaces the age limit.
             if (ageLimit.isEmpty() || CheckSize() != 0) {
@@ -549,8 +547,7 @@ QString ZMCoreValueArchive::exportLocked()
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), kExportConnection);
-        configure(db, true);
-        if (db.open()) {
+        if (configure(db, true).isEmpty() && db.open()) {
             const CleaningExchange exchange(*m_pCleaningWatch, db);
             written = exportTable(db, limit);
         }

@@ -273,7 +273,8 @@ private:
     // What became of a batch (zm_core_value_archive_writer.cpp).
     struct Outcome;
 
-    void configure(QSqlDatabase& db, bool withDatabaseName) const;
+    // Why db cannot be opened (its server's name not resolved); empty when it can be tried.
+    QString configure(QSqlDatabase& db, bool withDatabaseName) const;
     QString configurationProblem() const;
     static bool databaseExists(QSqlDatabase& db, const QString& name);
     // The writer thread: its entry, then its loop (zm_core_value_archive_writer.cpp).

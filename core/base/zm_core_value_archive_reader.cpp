@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_value_archive_watch.h"
 #include "zm_common/zm_dotted_address.h"
+#include "zm_common/zm_server_lookup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -226,10 +227,10 @@ struct KeptSession
         auto made = std::make_unique<Session>();
         made->db =
             QSqlDatabase::addDatabase(request.settings.ArchiveConnectionString(), made->name);
-        ZMValueArchiveReader::Configure(made->db, request.settings, request.connectTimeoutSeconds,
-                                        true);
-        if (!made->db.open()) {
-            openError = textOf(made->db.lastError());
+        const QString unresolved = ZMValueArchiveReader::Configure(
+            made->db, request.settings, request.connectTimeoutSeconds, true);
+        if (!unresolved.isEmpty() || !made->db.open()) {
+            openError = unresolved.isEmpty() ? textOf(made->db.lastError()) : unresolved;
             const QString name = made->name;
             made.reset();
             QSqlDatabase::removeDatabase(name);
@@ -318,8 +319,8 @@ ZMValueArchiveReader::ZMValueArchiveReader(const ZMARMSettings& settings, int co
 {
 }
 
-void ZMValueArchiveReader::Configure(QSqlDatabase& db, const ZMARMSettings& settings,
-                                     int connectTimeoutSeconds, bool withDatabaseName)
+QString ZMValueArchiveReader::Configure(QSqlDatabase& db, const ZMARMSettings& settings,
+                                        int connectTimeoutSeconds, bool withDatabaseName)
 {
     // Without a name the server would take the role's own name, a database such a role lacks.
     db.setDatabaseName(withDatabaseName ? settings.ArchiveDatabaseName()
@@ -327,15 +328,36 @@ void ZMValueArchiveReader::Configure(QSqlDatabase& db, const ZMARMSettings& sett
     db.setUserName(settings.ArchiveUserName());
     db.setPassword(settings.ArchivePassword());
     // The server's address as the workstation page shows it.
-    db.setHostName(Zm::ConnectionHostText(settings.ArchiveServer()));
+    const QString host = Zm::ConnectionHostText(settings.ArchiveServer());
+    db.setHostName(host);
     bool ok = false;
     const int port = settings.ArchivePort().toInt(&ok, 10);
     if (ok)
         db.setPort(port);
+    if (db.driverName() != QLatin1String("QPSQL"))
+        return QString();
     // Without a time-out the client library waits on a silent server as long as TCP does.
-    if (db.driverName() == QLatin1String("QPSQL"))
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=zm_rtm_archive")
-                                 .arg(connectTimeoutSeconds));
+    QString options = QStringLiteral("connect_timeout=%1;application_name=zm_rtm_archive")
+                          .arg(connectTimeoutSeconds);
+    QString unresolved;
+    if (Zm::ServerLookup::Needed(host.toStdString())) {
+        static const std::atomic<bool> kNeverStopped{false};
+        Zm::ServerLookup lookup;
+        std::vector<std::string> addresses;
+        std::string why;
+        if (lookup.resolve(host.toStdString(), std::chrono::seconds(connectTimeoutSeconds),
+                           kNeverStopped, addresses, why)) {
+            std::string hosts;
+            std::string hostAddresses;
+            Zm::ServerLookup::LoginHosts(host.toStdString(), addresses, hosts, hostAddresses);
+            db.setHostName(QString::fromStdString(hosts));
+            options += QStringLiteral(";hostaddr=") + QString::fromStdString(hostAddresses);
+        } else {
+            unresolved = QString::fromStdString(why);
+        }
+    }
+    db.setConnectOptions(options);
+    return unresolved;
 }
 
 ZMArchiveRows ZMValueArchiveReader::Read(const std::vector<long>& ids, qint64 fromMs, qint64 toMs,

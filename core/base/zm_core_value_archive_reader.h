@@ -45,9 +45,12 @@ public:
     // Points db at the archive server of settings: at the archive database when asked, else at
     // the server's maintenance database "postgres", which every role may reach, so that a role
     // that may create databases but owns none of its own name can check for and create the
-    // archive database. A QPSQL connection waits at most connectTimeoutSeconds for the server.
-    static void Configure(QSqlDatabase& db, const ZMARMSettings& settings,
-                          int connectTimeoutSeconds, bool withDatabaseName);
+    // archive database. A QPSQL connection waits at most connectTimeoutSeconds for the server,
+    // and as long for the server's name to be looked up (the client library's own lookup waits
+    // for the name servers without a bound): it is handed the name's addresses. Why db cannot
+    // be opened when the name has none within that time (naming it); empty otherwise.
+    static QString Configure(QSqlDatabase& db, const ZMARMSettings& settings,
+                             int connectTimeoutSeconds, bool withDatabaseName);
 
 private:
     ZMARMSettings m_Settings;

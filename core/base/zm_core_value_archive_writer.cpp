@@ -467,10 +467,10 @@ void ZMCoreValueArchive::writerLoop()
     {
         QSqlDatabase db;
         if (problem.isEmpty()) {
+            // Pointed at the server, its database checked for, by each attempt to connect
+            // (connectWriter), which looks the server's name up anew.
             db = QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString().trimmed(),
                                            kWriterConnection);
-            configure(db, true);
-            m_bDatabaseChecked = CheckDBExisting(m_Settings.ArchiveDatabaseName());
         }
         openSpill();
         if (!problem.isEmpty())
@@ -543,17 +543,23 @@ Zm::uint64_t ZMCoreValueArchive::backlog() const
 
 bool ZMCoreValueArchive::connectWriter(QSqlDatabase& db)
 {
+    // A name that does not resolve is told at once, not after the database check has waited for
+    // it too.
+    const QString unresolved = configure(db, true);
     // A server that was down when the project opened may lack the database still.
-    if (!m_bDatabaseChecked)
+    if (unresolved.isEmpty() && !m_bDatabaseChecked)
         m_bDatabaseChecked = CheckDBExisting(m_Settings.ArchiveDatabaseName());
     QElapsedTimer took;
     took.start();
-    if (!db.open()) {
+    if (!unresolved.isEmpty() || !db.open()) {
         // The client library gives up a login that the server does not answer at the bound (in
         // whole seconds, so up to one sooner).
-        const bool unanswered = took.elapsed() >= exchangeBound().count() - 1000;
-        setLink(Link::Down, unanswered ? unansweredReason()
-                                       : tr("not connected (%1)").arg(oneLine(db.lastError())));
+        const bool unanswered =
+            unresolved.isEmpty() && took.elapsed() >= exchangeBound().count() - 1000;
+        setLink(Link::Down,
+                unanswered ? unansweredReason()
+                           : tr("not connected (%1)")
+                                 .arg(unresolved.isEmpty() ? oneLine(db.lastError()) : unresolved));
         return false;
     }
     m_pWatch->Forget();

@@ -50,8 +50,7 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("why");
         QTest::newRow("no such name")
-            << zm_test::IsolatedNames::kGoneName
-            << "cannot be resolved: Name or service not known";
+            << zm_test::IsolatedNames::kGoneName << "cannot be resolved: Name or service not known";
         QTest::newRow("name server silent")
             << zm_test::IsolatedNames::kSilentName << "was not resolved within 5 s";
     }
@@ -73,9 +72,11 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         const qint64 took = waited.elapsed();
         QVERIFY2(took < 8000, qPrintable(QString::number(took)));
-        const QString log = page->findChild<QTextEdit*>(QStringLiteral("teProtocol"))->toPlainText();
-        QVERIFY2(log.startsWith(QStringLiteral("CONNECTION ERROR the server name \"%1\" ").arg(server)),
-                 qPrintable(log));
+        const QString log =
+            page->findChild<QTextEdit*>(QStringLiteral("teProtocol"))->toPlainText();
+        QVERIFY2(
+            log.startsWith(QStringLiteral("CONNECTION ERROR the server name \"%1\" ").arg(server)),
+            qPrintable(log));
         QVERIFY2(log.contains(why), qPrintable(log));
         QVERIFY(!button->isChecked());
         QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
