@@ -83,6 +83,8 @@ public:
 
     void onMessage(std::string text) override;
     void setCallback(zmmodbusclnt::CallbackData* callback) override;
+    // False when the parameters are refused (an address that is no dotted IPv4 address, a port
+    // beyond 16 bits ...), which the host is told as a malfunction with the reason.
     bool addConnection(std::string parameters) override;
     bool start() override;
     void stop() override;

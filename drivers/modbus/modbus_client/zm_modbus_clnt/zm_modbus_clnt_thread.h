@@ -32,7 +32,9 @@
 //
 // Connecting: polling begins at once when the connection is made. A connection that delivered
 // and then went away is tried again at once; after that, and after a connection this side
-// dropped, attempts are the reconnect interval apart.
+// dropped, attempts are the reconnect interval apart. An attempt not answered within the
+// reconnect interval is given up (ZMModbusTcpLink); the loss is told with why the attempt failed
+// (refused, unreachable, unanswered).
 //
 // Writes: the host thread queues a write only while this connection is up (write() answers
 // whether it did). The queue holds one write per register (table and start address): a newer
