@@ -169,16 +169,17 @@ private:
     }
 
     // Lookups that could not be cancelled, kept until the C library's thread has written its
-    // answer into them; emptied of the ended ones at every new lookup.
+    // answer into them; emptied of the ended ones at every new lookup. Never destroyed: at exit,
+    // or when a plug-in holding them is unloaded, that thread may still write into one.
     static std::mutex& leftMutex()
     {
-        static std::mutex mutex;
-        return mutex;
+        static std::mutex* const mutex = new std::mutex;
+        return *mutex;
     }
     static std::vector<std::unique_ptr<Request>>& leftLookups()
     {
-        static std::vector<std::unique_ptr<Request>> left;
-        return left;
+        static auto* const left = new std::vector<std::unique_ptr<Request>>;
+        return *left;
     }
     static void dropEnded()
     {
