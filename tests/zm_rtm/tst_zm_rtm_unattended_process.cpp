@@ -872,10 +872,11 @@ QString wallText(qint64 ms, const QByteArray& zone, const QString& format)
 } // namespace
 
 // A station killed in one time zone and started again in another (a service's TZ unset against
-// a desktop's, the machine's zone changed), or killed in the hour that comes twice in autumn,
-// reads its log back as the moments its records happened: the records of both runs follow each
-// other in time, each lies within the run that wrote it, and the record telling of the kill says
-// the last one's time in the zone the station runs in now, as its screens' clocks do.
+// a desktop's, the machine's zone changed), killed in the hour that comes twice in autumn, or run
+// across midnight of the new year, reads its log back as the moments its records happened: the
+// records of both runs follow each other in time, each lies within the run that wrote it, and
+// the record telling of the kill says the last one's time in the zone the station runs in now,
+// as its screens' clocks do.
 void RuntimeUnattendedStartTest::
     aLogReadsAsTheMomentsItsRecordsHappenedWhateverZoneTheStationRunsIn_data()
 {
@@ -888,6 +889,9 @@ void RuntimeUnattendedStartTest::
         << QByteArray() << QByteArray("Europe/Moscow") << QString();
     QTest::newRow("New York in the second pass of the autumn hour, then TZ unset")
         << QByteArray("America/New_York") << QByteArray() << QStringLiteral("2026-11-01T06:10:00Z");
+    QTest::newRow("Moscow across midnight of the new year")
+        << QByteArray("Europe/Moscow") << QByteArray("Europe/Moscow")
+        << QStringLiteral("2026-12-31T20:59:59Z");
     QTest::newRow("New York in the second pass of the autumn hour, twice")
         << QByteArray("America/New_York") << QByteArray("America/New_York")
         << QStringLiteral("2026-11-01T06:20:00Z");
