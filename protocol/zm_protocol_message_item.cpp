@@ -18,6 +18,9 @@ constexpr char kMessage[] = "<xmlattr>.message";
 constexpr char kUser[] = "<xmlattr>.user";
 constexpr char kSender[] = "<xmlattr>.sender";
 constexpr char kConfirmation[] = "<xmlattr>.conf_datetime";
+constexpr char kUtcOffset[] = "<xmlattr>.utc_offset";
+// No zone is further than this from UTC; a larger offset is no offset of ours.
+constexpr int kLongestUtcOffsetSecs = 18 * 3600;
 
 std::string utf8(const QString& text)
 {
@@ -47,6 +50,29 @@ QString bounded(const QString& text)
     return keep == text.size() ? owned(text) : text.left(keep) + QStringLiteral("...");
 }
 
+// The moment a record's time text names. The text is the wall time where it was written, which
+// alone names no moment: the hour that comes twice in autumn reads as its first pass, a time the
+// reader's zone skips in spring reads as no time, and a log written in another zone reads hours
+// off. With the offset from UTC it was written at, the text names the moment it happened, shown
+// in the reader's local time; a record without it is read as local time.
+QDateTime recordTime(const QString& written, const QString& offsetText)
+{
+    const QString format = QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat);
+    bool ok = false;
+    const int offset = offsetText.trimmed().toInt(&ok);
+    if (!ok || offset < -kLongestUtcOffsetSecs || offset > kLongestUtcOffsetSecs)
+        return QDateTime::fromString(written, format);
+    // The date and the time of day read apart: a wall time of no zone, in which no hour is
+    // skipped or doubled.
+    const int formatBlank = format.indexOf(QLatin1Char(' '));
+    const int blank = written.indexOf(QLatin1Char(' '));
+    const QDate date = QDate::fromString(written.left(blank), format.left(formatBlank));
+    const QTime time = QTime::fromString(written.mid(blank + 1), format.mid(formatBlank + 1));
+    if (blank < 0 || !date.isValid() || !time.isValid())
+        return QDateTime::fromString(written, format);
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toLocalTime();
+}
+
 } // namespace
 
 ZMProtocolMessageItem::ZMProtocolMessageItem(const int& value, const QString& category,
@@ -74,6 +100,8 @@ void ZMProtocolMessageItem::Save(pt::ptree& node) const
     record.put(kUser, utf8(m_sUser));
     record.put(kSender, utf8(m_sSender));
     record.put(kConfirmation, utf8(m_sConfirmationTime));
+    if (m_Time.isValid())
+        record.put(kUtcOffset, std::to_string(m_Time.offsetFromUtc()));
 }
 
 ZMProtocolMessageItem ZMProtocolMessageItem::FromNode(const pt::ptree& record)
@@ -82,8 +110,7 @@ ZMProtocolMessageItem ZMProtocolMessageItem::FromNode(const pt::ptree& record)
     int value = text(record, kValue).trimmed().toInt(&ok);
     if (!ok)
         value = 0;
-    const QDateTime time =
-        QDateTime::fromString(text(record, kDateTime), QString::fromLatin1(kTimeFormat));
+    const QDateTime time = recordTime(text(record, kDateTime), text(record, kUtcOffset));
     return ZMProtocolMessageItem(value, text(record, kCategory), text(record, kMessage),
                                  text(record, kUser), time, text(record, kSender),
                                  text(record, kConfirmation));

@@ -44,10 +44,13 @@ public:
     void setConfirmationTime(const QString& text);
 
     // Appends a "record" child to node carrying the seven fields as attributes, in the order
-    // value, datetime, category, message, user, sender, conf_datetime.
+    // value, datetime, category, message, user, sender, conf_datetime, and after them, for a
+    // valid time, utc_offset: the seconds east of UTC of the wall time datetime gives.
     void Save(boost::property_tree::ptree& node) const;
     // The record that a "record" node describes: a value that is no whole number reads 0, a time
-    // that does not match kTimeFormat an invalid time, a missing text empty.
+    // that does not match kTimeFormat an invalid time, a missing text empty. With utc_offset the
+    // time is the moment it names, as local time, whatever zone wrote it (the hour that comes
+    // twice in autumn included); without it the text is read as local time.
     static ZMProtocolMessageItem FromNode(const boost::property_tree::ptree& record);
 
     // Registers the meta type under its name; called by the event log when it is made.

@@ -7,6 +7,7 @@
 // of their own, and makes the box's wait short through the runtime's variable for it.
 
 #include "tests/zm_other_user.h"
+#include "tests/zm_rtm/zm_stepped_wall_clock_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/event_log/zm_protocol_document.h"
 #include "zm_rtm/zm_rtm_startup.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,6 +73,8 @@ private slots:
     void aProjectInAFolderNoRuntimeMayWriteIsHeldThroughItsFile();
     void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot_data();
     void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot();
+    void aLogReadsAsTheMomentsItsRecordsHappenedWhateverZoneTheStationRunsIn_data();
+    void aLogReadsAsTheMomentsItsRecordsHappenedWhateverZoneTheStationRunsIn();
     void aProjectAnotherUserCouldHavePutThereIsNotRun_data();
     void aProjectAnotherUserCouldHavePutThereIsNotRun();
 
@@ -841,6 +845,141 @@ void RuntimeUnattendedStartTest::aKilledRunIsToldOnceAtTheNextStartAndAStoppedOn
 
     QVERIFY(runAndStop(records(log).last().getTime()));
     QCOMPARE(toldAt(), loadHistory ? at : QList<int>{});
+}
+
+namespace {
+
+// The wall time of ms in zone as a station shows it ("": TZ unset, as for a service, so the
+// machine's /etc/localtime).
+QString wallText(qint64 ms, const QByteArray& zone, const QString& format)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+    const QString text = QDateTime::fromMSecsSinceEpoch(ms).toString(format);
+    if (had)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+    return text;
+}
+
+} // namespace
+
+// A station killed in one time zone and started again in another (a service's TZ unset against
+// a desktop's, the machine's zone changed), killed in the hour that comes twice in autumn, or run
+// across midnight of the new year, reads its log back as the moments its records happened: the
+// records of both runs follow each other in time, each lies within the run that wrote it, and
+// the record telling of the kill says the last one's time in the zone the station runs in now,
+// as its screens' clocks do.
+void RuntimeUnattendedStartTest::
+    aLogReadsAsTheMomentsItsRecordsHappenedWhateverZoneTheStationRunsIn_data()
+{
+    QTest::addColumn<QByteArray>("firstZone");
+    QTest::addColumn<QByteArray>("secondZone");
+    QTest::addColumn<QString>("wallClock"); // UTC; empty: the machine's clock
+    QTest::newRow("Moscow, then New York")
+        << QByteArray("Europe/Moscow") << QByteArray("America/New_York") << QString();
+    QTest::newRow("TZ unset, then Moscow")
+        << QByteArray() << QByteArray("Europe/Moscow") << QString();
+    QTest::newRow("New York in the second pass of the autumn hour, then TZ unset")
+        << QByteArray("America/New_York") << QByteArray() << QStringLiteral("2026-11-01T06:10:00Z");
+    QTest::newRow("Moscow across midnight of the new year")
+        << QByteArray("Europe/Moscow") << QByteArray("Europe/Moscow")
+        << QStringLiteral("2026-12-31T20:59:59Z");
+    QTest::newRow("New York in the second pass of the autumn hour, twice")
+        << QByteArray("America/New_York") << QByteArray("America/New_York")
+        << QStringLiteral("2026-11-01T06:20:00Z");
+}
+
+void RuntimeUnattendedStartTest::
+    aLogReadsAsTheMomentsItsRecordsHappenedWhateverZoneTheStationRunsIn()
+{
+    QFETCH(QByteArray, firstZone);
+    QFETCH(QByteArray, secondZone);
+    QFETCH(QString, wallClock);
+    const QTemporaryDir folder;
+    zm_test::TestProject station;
+    station.workstation = [](ZMARMSettings& settings) { settings.setLoadProtocolOnStart(true); };
+    const QString project = m_Builder.Write(folder, QStringLiteral("station.rtm"), station);
+    QVERIFY(!project.isEmpty());
+    const QString log = folder.filePath(QStringLiteral("station.zmptk"));
+
+    const zm_test::SteppedWallClock clock(m_sFolder + QStringLiteral("/offset"));
+    qint64 offsetMs = 0;
+    if (!wallClock.isEmpty()) {
+        QVERIFY2(zm_test::SteppedWallClock::Usable(), "scripts/setup installs libfaketime");
+        const qint64 at = QDateTime::fromString(wallClock, Qt::ISODate).toMSecsSinceEpoch();
+        offsetMs = (at - QDateTime::currentMSecsSinceEpoch()) / 1000 * 1000;
+        QVERIFY(clock.Set(long(offsetMs / 1000)));
+    }
+    // The stations' wall clock, with a second's room for the offset's whole seconds.
+    const auto stationNow = [&] { return QDateTime::currentMSecsSinceEpoch() + offsetMs; };
+    const auto in = [&](const QByteArray& zone) {
+        return [&, zone](QProcessEnvironment& environment) {
+            if (zone.isEmpty())
+                environment.remove(QStringLiteral("TZ"));
+            else
+                environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+            if (offsetMs != 0)
+                environment.insert(clock.Environment());
+        };
+    };
+    const auto starts = [&] {
+        const QList<ZMProtocolMessageItem> all = records(log);
+        return std::count_if(all.begin(), all.end(), [](const ZMProtocolMessageItem& record) {
+            return record.getMessage() == QLatin1String("The project is started");
+        });
+    };
+    const auto waitForStarts = [&](QProcess& runtime, long count) {
+        QElapsedTimer waited;
+        waited.start();
+        while (starts() < count && waited.elapsed() < kWaitMs &&
+               runtime.state() == QProcess::Running)
+            runtime.waitForFinished(100);
+        return starts() >= count;
+    };
+
+    const qint64 firstFrom = stationNow() - 1000;
+    QProcess& killed = *start(unattended(project), in(firstZone));
+    QVERIFY2(waitForStarts(killed, 1), killed.readAllStandardError().constData());
+    killed.kill();
+    QVERIFY(killed.waitForFinished(kWaitMs));
+    const qint64 firstTo = stationNow() + 1000;
+    const QList<ZMProtocolMessageItem> first = records(log);
+    QVERIFY(!first.isEmpty());
+
+    QProcess& next = *start(unattended(project), in(secondZone));
+    QVERIFY2(waitForStarts(next, 2), next.readAllStandardError().constData());
+    next.terminate();
+    QVERIFY(next.waitForFinished(kWaitMs));
+    const qint64 secondTo = stationNow() + 1000;
+
+    const QList<ZMProtocolMessageItem> all = records(log);
+    QVERIFY(all.size() > first.size());
+    const QString format = QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat);
+    qint64 previous = firstFrom;
+    for (int i = 0; i < all.size(); ++i) {
+        const qint64 ms = all.at(i).getTime().toMSecsSinceEpoch();
+        const QString what = QStringLiteral("record %1 \"%2\" at %3, the first run %4 to %5")
+                                 .arg(i)
+                                 .arg(all.at(i).getMessage(), all.at(i).getTime().toString(format),
+                                      wallText(firstFrom, QByteArray("UTC"), format),
+                                      wallText(firstTo, QByteArray("UTC"), format));
+        QVERIFY2(all.at(i).getTime().isValid() && ms >= previous, qPrintable(what));
+        QVERIFY2(ms <= (i < first.size() ? firstTo : secondTo), qPrintable(what));
+        previous = ms;
+    }
+    const QString told = QStringLiteral("The previous run ended without a stop (killed or power "
+                                        "lost) at about ") +
+                         wallText(first.last().getTime().toMSecsSinceEpoch(), secondZone,
+                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QCOMPARE(all.at(first.size()).getMessage(), told);
 }
 
 namespace {

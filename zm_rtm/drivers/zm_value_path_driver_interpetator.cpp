@@ -30,6 +30,9 @@ constexpr int kFilterEverywhere = 0;
 constexpr unsigned kExecuteOnCall = 1;
 // The archived value of a tag whose value was lost: no number.
 constexpr double kLost = std::numeric_limits<double>::quiet_NaN();
+// Reads of a tag this much apart, or more, mean the station did not run between them, whatever
+// the driver's bound.
+constexpr qint64 kLeastPauseMs = 1000;
 
 // A value of the slot's dimension holding v.
 CZMData valueLike(const CZMData& slot, double v)
@@ -147,13 +150,14 @@ bool ZMValuePathDriverInterpetator::StoreAndReport(IZMCoreDatableElement& data, 
 
 void ZMValuePathDriverInterpetator::Archive(ZMCoreBaseElement* tag,
                                             ZMProcessingDataSettings* processing, double previous,
-                                            double current)
+                                            double current, qint64 timeMs)
 {
     if (!processing || !processing->ToArchive())
         return;
     auto& save = zm_rtm::GetDriverServices().saveToArchive;
     if (save)
-        save(tag->GetID(), tag->GetName(), previous, current, QDateTime::currentMSecsSinceEpoch());
+        save(tag->GetID(), tag->GetName(), previous, current,
+             timeMs >= 0 ? timeMs : QDateTime::currentMSecsSinceEpoch());
 }
 
 int ZMValuePathDriverInterpetator::LimitZone(const ZMProcessingDataSettings& p, double v)
@@ -245,9 +249,21 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
         delivered =
             readPathC(tag, *data, start, filterParams, messageLogIndex, manualControl, tagName);
     // The archive keeps the moment a value was lost (a row without a number), on every path,
-    // so that its history does not read as if the last value held on through the outage.
-    if (pathSteps().archiveInA && !delivered && !data->valueUnreliable())
-        Archive(tag, processing, start, kLost);
+    // so that its history does not read as if the last value held on through the outage. A
+    // station that did not run for a while (stopped, its machine asleep, a frozen virtual
+    // machine) finds the loss only when it runs again: a tag last read longer ago than the
+    // driver lets a value be current loses it just after that read (after its row, which the
+    // table orders by time alone), so that the time nobody read it is no time the value held.
+    // A wall clock set back since puts it at the present.
+    const bool archived = pathSteps().archiveInA && processing && processing->ToArchive();
+    const qint64 now = archived ? QDateTime::currentMSecsSinceEpoch() : 0;
+    if (archived && !delivered && !data->valueUnreliable()) {
+        const qint64 readBefore = m_LastReadMs.value(tag, now);
+        const bool didNotRun = now - readBefore > std::max(freshnessBoundMs(), kLeastPauseMs);
+        Archive(tag, processing, start, kLost, didNotRun ? readBefore + 1 : now);
+    }
+    if (archived)
+        m_LastReadMs.insert(tag, now);
     // The one place where any driver's read decides whether its tag may be handed on: a value
     // the device did not give now is unreliable; cleared only after the fresh value is stored.
     data->setValueUnreliable(!delivered);

@@ -160,8 +160,10 @@ protected:
     // dimension, change message. The previous value comes back in previous.
     static bool StoreAndReport(IZMCoreDatableElement& data, double value, long messageLogIndex,
                                const QString& tagName, double& previous);
+    // Hands the sample to the value archive, for an archived tag, at timeMs (milliseconds since
+    // the epoch), or now when not given.
     static void Archive(ZMCoreBaseElement* tag, ZMProcessingDataSettings* processing,
-                        double previous, double current);
+                        double previous, double current, qint64 timeMs = -1);
 
 private:
     // The device read of every path: true only with a value the device gave within the bound.
@@ -273,6 +275,9 @@ private:
     // Per tag, the value of an incoming link last refused as one its type cannot hold.
     QHash<const ZMCoreBaseElement*, double> m_RefusedLinkValues;
     QSet<const ZMCoreBaseElement*> m_UnfitReadsTold;
+    // Per archived tag, the wall time (milliseconds since the epoch) of its last read: a loss
+    // found long after it is archived just after it.
+    QHash<const ZMCoreBaseElement*, qint64> m_LastReadMs;
 };
 
 // Step 5: the converted value of a device value under a valid converter text; the converted

@@ -3,7 +3,8 @@
 // The table read back holds, between the last level of the first run and the first of the next,
 // a row without a number: stamped at the end by the stopping run itself, or, after a kill, by
 // the next start, at the last moment the killed run is known to have run. A trend that holds a
-// row until the next one so draws nothing through the time the station was down.
+// row until the next one so draws nothing through the time the station was down, nor through
+// a time it did not run (stopped, as a frozen virtual machine or a machine asleep stops it).
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
@@ -12,10 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -50,8 +56,9 @@ protected:
     {
     }
 
-    // The station: the level read from the device on devicePort, archived.
-    bool writeProject(quint16 devicePort)
+    // The station: the level read from the device on devicePort, archived; with answerWait,
+    // the driver's answer time-out set to that choice (an index) and no retries.
+    bool writeProject(quint16 devicePort, int answerWait = -1)
     {
         QDir().mkpath(QFileInfo(m_sProject).path());
         zm_test::RuntimeProjectTree tree{4000};
@@ -59,10 +66,15 @@ protected:
             zm_test::AddStationWorkstation(tree, zm_test::freePort()).settings, m_Server.Port(),
             m_sDatabase);
         ZMCoreBaseElement* sources = tree.Add(nullptr, ZMElementType::Sources_Destinations);
-        zm_test::AddModbusRegister(tree, sources, devicePort, QStringLiteral("Level"), kLevelId,
-                                   kLevelRegister, 0)
-            ->GetSettings()
-            .setToArchive(true);
+        ZMCoreDriverModbusRegisterElement* level = zm_test::AddModbusRegister(
+            tree, sources, devicePort, QStringLiteral("Level"), kLevelId, kLevelRegister, 0);
+        level->GetSettings().setToArchive(true);
+        if (answerWait >= 0) {
+            ZMDriverModbusTCPSettings& driver =
+                dynamic_cast<ZMCoreDriverModbusTCPElement*>(level->GetParent())->GetSettings();
+            driver.setTimeOut(answerWait);
+            driver.setNumberOfRetries(0);
+        }
         return tree.Write(m_sProject, zm_test::kStationIdCount);
     }
     QProcess* startStation(const QProcessEnvironment& more = QProcessEnvironment())
@@ -217,6 +229,65 @@ TEST_F(ArchiveRunEnds, AKillAfterTheWallClockWasSteppedBackEndsTheValuesWhereThe
     EXPECT_LT(at(12), at(10)) << describe(all);
     again->terminate();
     ASSERT_TRUE(again->waitForFinished(kBoundMs));
+}
+
+// Whether the process is stopped (SIGSTOP) by the kernel's account; false after kBoundMs.
+bool waitUntilStopped(qint64 pid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kBoundMs) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            // "pid (name) state ...": the state follows the name's closing parenthesis.
+            const QByteArray text = stat.readAll();
+            const int close = text.lastIndexOf(')');
+            if (close >= 0 && text.mid(close + 2, 1) == "T")
+                return true;
+        }
+        QTest::qWait(10);
+    }
+    return false;
+}
+
+// A station that did not run for a while (stopped, as a frozen virtual machine or a machine asleep
+// stops it) finds its level unread only when it runs again: the row without a number stands
+// where it stopped, just after the last level it read, so that while is drawn as a gap, not as
+// that level held on until it ran again. The stop lasts past what the driver's poll and answer
+// time-out (600 ms, no retries) let a value be current for.
+TEST_F(ArchiveRunEnds, AStationThatDidNotRunForAWhileEndsItsLevelWhereItStopped)
+{
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    ASSERT_TRUE(writeProject(devicePort, 4));
+    ZMModbusTestSlave device(devicePort);
+    device.setHolding(kLevelRegister, 10);
+    QProcess* station = startStation();
+    ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(10); }, kBoundMs)) << output();
+
+    ASSERT_EQ(::kill(pid_t(station->processId()), SIGSTOP), 0);
+    ASSERT_TRUE(waitUntilStopped(station->processId()));
+    const qint64 stoppedBy = QDateTime::currentMSecsSinceEpoch();
+    device.setHolding(kLevelRegister, 11);
+    // A stop is a length of time: no clock of the station moves while it is stopped.
+    QTest::qWait(4000);
+    const qint64 ranAgainFrom = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_EQ(::kill(pid_t(station->processId()), SIGCONT), 0);
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(11); }, kBoundMs)) << output();
+
+    // The last row before the stop ends the level; the first after it is the level read then.
+    const std::vector<Row> all = rows();
+    const auto after =
+        std::find_if(all.begin(), all.end(), [&](const Row& row) { return row.ms > stoppedBy; });
+    ASSERT_NE(after, all.begin()) << describe(all);
+    ASSERT_NE(after, all.end()) << describe(all);
+    EXPECT_TRUE(std::prev(after)->lost) << describe(all) << " stopped by " << stoppedBy;
+    EXPECT_FALSE(after->lost) << describe(all) << " stopped by " << stoppedBy;
+    EXPECT_EQ(after->value, 11) << describe(all);
+    EXPECT_GE(after->ms, ranAgainFrom) << describe(all);
+    station->terminate();
+    ASSERT_TRUE(station->waitForFinished(kBoundMs));
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 // unreliable at C, wherever it went there (its tags, the variable fed by them), C never serves a
 // value the device did not hold (no frozen value taken as current, no made-up 0) and writes
 // nothing onto its panel meanwhile, C's operator is told which station refused the value, and once
-// the far end is back the new value is current at C again, on the panel too, and told so.
+// the far end is back the new value is current at C again, on the panel too, and told so, with
+// nothing from before the fault served on the way (A stopped keeps the value it had read and the
+// requests it had not answered).
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
@@ -41,12 +43,16 @@ constexpr std::uint16_t kPanelStart = 1;
 // time-out) or A lost at B (R5's answer time-out of 1 s), then B's refusal at C's next read, each
 // station's cycle 50 ms; with room for a machine loaded many times over.
 constexpr qint64 kNoticeBoundMs = 15000;
+// How long A's driver lets a value it read be current: its poll of 0.1 s and the answer time-out
+// of 1 s, the first try and three retries, and one more.
+constexpr qint64 kFarEndFreshMs = 5100;
 
 enum class Fault
 {
-    DeviceSilent, // A's device keeps its connections and answers nothing
-    DeviceOff,    // A's device goes: listener and connections closed
-    StationKilled // A is killed with SIGKILL
+    DeviceSilent,  // A's device keeps its connections and answers nothing
+    DeviceOff,     // A's device goes: listener and connections closed
+    StationKilled, // A is killed with SIGKILL
+    StationStopped // A stands still (SIGSTOP) with its connections open, then runs on
 };
 
 struct FarEndFault
@@ -107,7 +113,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Rows, ChainReads,
                          ::testing::Values(FarEndFault{"DeviceSilent", Fault::DeviceSilent},
                                            FarEndFault{"DeviceOff", Fault::DeviceOff},
-                                           FarEndFault{"StationKilled", Fault::StationKilled}),
+                                           FarEndFault{"StationKilled", Fault::StationKilled},
+                                           FarEndFault{"StationStopped", Fault::StationStopped}),
                          [](const ::testing::TestParamInfo<FarEndFault>& row) {
                              return std::string(row.param.name);
                          });
@@ -155,6 +162,9 @@ TEST_P(ChainReads, AValueLostTwoStationsAwayIsUnreliableAtTheFarEndUntilItIsBack
         break;
     case Fault::StationKilled:
         kill(ChainStation::A);
+        break;
+    case Fault::StationStopped:
+        signal(ChainStation::A, SIGSTOP);
         break;
     }
     QElapsedTimer sinceFault;
@@ -212,11 +222,35 @@ TEST_P(ChainReads, AValueLostTwoStationsAwayIsUnreliableAtTheFarEndUntilItIsBack
         device->setHolding(kChainRegister, kAfter);
         start(ChainStation::A);
         break;
+    case Fault::StationStopped:
+        device->setHolding(kChainRegister, kAfter);
+        // A stands still past what its driver lets the level it read be current for (the 0.1 s
+        // poll and four answer time-outs of 1 s), so that none of it is current when A runs on.
+        while (sinceFault.elapsed() < kFarEndFreshMs + 1000)
+            QTest::qWait(50);
+        signal(ChainStation::A, SIGCONT);
+        break;
     }
     QElapsedTimer sinceBack;
     sinceBack.start();
-    for (long id : {kLevelId, kDerivedId, kShownId})
-        ASSERT_TRUE(atC.waitFor(id, kAfter, &last, kR5StartWaitMs)) << id << "\n" << output();
+    bool allAfter = false;
+    qint64 servedBeforeAt = -1;
+    while (!allAfter && sinceBack.elapsed() < kR5StartWaitMs) {
+        allAfter = true;
+        for (long id : {kLevelId, kDerivedId, kShownId}) {
+            double value = 0.0;
+            const bool served = atC.readValue(id, &value);
+            if (served && value == kBefore && servedBeforeAt < 0)
+                servedBeforeAt = sinceBack.elapsed();
+            allAfter = allAfter && served && value == kAfter;
+        }
+        if (!allAfter)
+            QTest::qWait(50);
+    }
+    ASSERT_TRUE(allAfter) << output();
+    EXPECT_LT(servedBeforeAt, 0) << "the value from before the fault served again at "
+                                 << servedBeforeAt << " ms\n"
+                                 << output();
     std::printf("C served the new value %lld ms after the far end was back\n",
                 static_cast<long long>(sinceBack.elapsed()));
     EXPECT_TRUE(within(zm_test::kR5WaitMs, [&] { return panel.holding(kCopyRegister) == kAfter; }))

@@ -21,6 +21,9 @@
 #include <set>
 #include <string>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace zm_test {
 
 enum class ChainStation
@@ -98,6 +101,14 @@ protected:
         ASSERT_TRUE(process);
         process->kill();
         ASSERT_TRUE(process->waitForFinished(5000));
+    }
+    // The station sent signal: SIGSTOP stands it still with its connections open, as a frozen
+    // virtual machine or a machine asleep; SIGCONT runs it on.
+    void signal(ChainStation station, int signal)
+    {
+        QProcess* process = m_Processes[static_cast<int>(station)];
+        ASSERT_TRUE(process);
+        ASSERT_EQ(::kill(static_cast<pid_t>(process->processId()), signal), 0);
     }
     // Starts A, B and C, the device's end first, and waits until each serves its own value.
     void startChain(const QProcessEnvironment& moreA = QProcessEnvironment(),

@@ -1,5 +1,6 @@
 // The event log's document: the record texts it joins for the file are exactly what writing
-// out its whole tree gives, through appends, trimming, acknowledgements and loading.
+// out its whole tree gives, through appends, trimming, acknowledgements and loading; a record read
+// back names the moment it was written at, whatever zone wrote and reads it.
 
 #include "zm_rtm/event_log/zm_protocol_document.h"
 
@@ -7,7 +8,11 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -99,6 +104,108 @@ TEST(ProtocolDocument, ALoadedFileKeepsItsOtherNodesInPlace)
     ASSERT_EQ(document.Load(plain.toBase64()).status, zm_protocol_file::DecodeResult::Loaded);
     EXPECT_EQ(QByteArray::fromBase64(joined(document)), plain);
     EXPECT_EQ(document.RecordCount(), 1);
+}
+
+// The process's time zone set as a station's start sets it (nullptr: TZ unset, as for a service,
+// so /etc/localtime as the machine has it), and put back as it was.
+class TimeZone
+{
+public:
+    TimeZone()
+    {
+        if (const char* zone = std::getenv("TZ"))
+            m_Saved = std::string(zone);
+    }
+    ~TimeZone() { Set(m_Saved ? m_Saved->c_str() : nullptr); }
+    static void Set(const char* zone)
+    {
+        if (zone)
+            setenv("TZ", zone, 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_Saved;
+};
+
+QByteArray writtenIn(const char* zone, qint64 ms)
+{
+    TimeZone::Set(zone);
+    ZMProtocolDocument document;
+    document.Append(ZMProtocolMessageItem(1, QStringLiteral("system"), QStringLiteral("moment"),
+                                          QString(), QDateTime::fromMSecsSinceEpoch(ms),
+                                          QStringLiteral("station"), QString()));
+    return joined(document);
+}
+
+QString localText(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(
+        QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat));
+}
+
+// A station restarted in the same zone or another (a service's TZ unset against a desktop's, the
+// machine's zone changed) reads each record of its log as the moment it happened, and shows it
+// in its own local time as the records it writes now: the hour that comes twice in autumn is not
+// read as its first pass, nor a time the reader's zone skips in spring as no time.
+TEST(ProtocolDocument, ARecordReadBackNamesTheMomentItWasWrittenAtInAnyZone)
+{
+    const TimeZone restore;
+    struct Case
+    {
+        const char* writer;
+        const char* reader;
+        const char* moment; // UTC
+    };
+    const Case cases[] = {
+        // 01:30 EDT, the first pass of the autumn hour, and 01:30 EST, its second pass.
+        {"America/New_York", "America/New_York", "2026-11-01T05:30:00.125Z"},
+        {"America/New_York", "America/New_York", "2026-11-01T06:30:00.125Z"},
+        {"America/New_York", "Europe/Moscow", "2026-11-01T06:59:59.999Z"},
+        {"Europe/Moscow", "America/New_York", "2026-06-15T09:00:00.000Z"},
+        // 02:30 UTC on the night New York skips 02:00 to 03:00.
+        {nullptr, "America/New_York", "2026-03-08T02:30:00.000Z"},
+        {"UTC", "America/New_York", "2026-03-08T02:30:00.000Z"},
+        {"America/New_York", nullptr, "2026-12-31T23:59:59.999Z"},
+        {"Europe/Moscow", "UTC", "2027-01-01T00:00:00.000Z"},
+    };
+    for (const Case& c : cases) {
+        const qint64 ms =
+            QDateTime::fromString(QLatin1String(c.moment), Qt::ISODateWithMs).toMSecsSinceEpoch();
+        const QByteArray file = writtenIn(c.writer, ms);
+        TimeZone::Set(c.reader);
+        ZMProtocolDocument read;
+        ASSERT_EQ(read.Load(file).status, zm_protocol_file::DecodeResult::Loaded);
+        ASSERT_EQ(read.RecordCount(), 1);
+        const QDateTime time = read.Records().first().getTime();
+        const std::string where = std::string(c.writer ? c.writer : "TZ unset") + " to " +
+                                  (c.reader ? c.reader : "TZ unset") + ", " + c.moment;
+        EXPECT_TRUE(time.isValid()) << where;
+        EXPECT_EQ(time.toMSecsSinceEpoch(), ms) << where;
+        EXPECT_EQ(
+            time.toString(QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat)).toStdString(),
+            localText(ms).toStdString())
+            << where;
+    }
+}
+
+// A log written before records carried their offset from UTC reads its times as local time.
+TEST(ProtocolDocument, ARecordWithoutItsOffsetFromUtcReadsAsLocalTime)
+{
+    const TimeZone restore;
+    for (const char* zone : {"Europe/Moscow", "America/New_York"}) {
+        TimeZone::Set(zone);
+        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA>"
+                               "<record value=\"1\" datetime=\"15.06.2026 12:00:00:250\"/>"
+                               "</ZM_SCADA>";
+        ZMProtocolDocument read;
+        ASSERT_EQ(read.Load(xml.toBase64()).status, zm_protocol_file::DecodeResult::Loaded);
+        EXPECT_EQ(read.Records().first().getTime(),
+                  QDateTime(QDate(2026, 6, 15), QTime(12, 0, 0, 250), Qt::LocalTime))
+            << zone;
+    }
 }
 
 } // namespace

@@ -81,8 +81,12 @@ TEST(ProtocolFileText, AnEmptyLogIsTheDeclarationAndAnEmptyRoot)
     EXPECT_EQ(QByteArray::fromBase64(text), QByteArray(kDeclaration) + "<ZM_SCADA/>");
 }
 
-TEST(ProtocolFileText, ARecordCarriesItsSevenAttributesInOrder)
+// The seven attributes in order, then the offset from UTC of the time, in the zone the test runs.
+TEST(ProtocolFileText, ARecordCarriesItsSevenAttributesInOrderAndItsOffsetFromUtc)
 {
+    const auto offsetOf = [](const QDateTime& time) {
+        return "utc_offset=\"" + QByteArray::number(time.offsetFromUtc()) + "\"";
+    };
     pt::ptree document;
     startRecord().Save(Root(document));
     ZMProtocolMessageItem(
@@ -94,12 +98,15 @@ TEST(ProtocolFileText, ARecordCarriesItsSevenAttributesInOrder)
               QByteArray(kDeclaration) +
                   "<ZM_SCADA><record value=\"3\" datetime=\"05.03.2021 14:07:09:042\" "
                   "category=\"normal\" message=\"Start\" user=\"\" sender=\"System\" "
-                  "conf_datetime=\"\"/><record value=\"-7\" datetime=\"31.12.2021 23:59:59:999\" "
+                  "conf_datetime=\"\" " +
+                  offsetOf(startRecord().getTime()) +
+                  "/><record value=\"-7\" datetime=\"31.12.2021 23:59:59:999\" "
                   "category=\"alarm\" message=\"Level &lt;high&gt; &amp; &quot;rising&quot;\" "
                   "user=\"" +
                   QStringLiteral("Иванов И.").toUtf8() +
-                  "\" sender=\"Tank 1\" conf_datetime=\"01.01.2022 00:00:01:000 Petrov\"/>"
-                  "</ZM_SCADA>");
+                  "\" sender=\"Tank 1\" conf_datetime=\"01.01.2022 00:00:01:000 Petrov\" " +
+                  offsetOf(QDateTime(QDate(2021, 12, 31), QTime(23, 59, 59, 999))) +
+                  "/></ZM_SCADA>");
 }
 
 TEST(ProtocolFileText, ReadingBackGivesTheSameRecordsAndKeepsOtherNodes)

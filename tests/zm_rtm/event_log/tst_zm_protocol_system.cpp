@@ -602,7 +602,8 @@ TEST_F(EventLogTest, TheFileFollowsTheRecordsWhileRunningAndDecodesExactly)
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA><record value=\"3\" datetime=\"" +
         record.getTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz")).toLatin1() +
         "\" category=\"normal\" message=\"Start &amp; go\" user=\"\" sender=\"System\" "
-        "conf_datetime=\"\"/></ZM_SCADA>";
+        "conf_datetime=\"\" utc_offset=\"" +
+        QByteArray::number(record.getTime().offsetFromUtc()) + "\"/></ZM_SCADA>";
     EXPECT_EQ(DecodedLogFile(harness.LogFile()), expected);
 
     // An acknowledgement reaches the file within a tick or two.
