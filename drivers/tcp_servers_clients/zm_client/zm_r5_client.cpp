@@ -164,6 +164,7 @@ bool Client::Create(std::string params)
         !readSeconds(*node, "try_connect_timeout", m_connectTimeoutMs, m_logFile) ||
         !readSeconds(*node, "wait_answer_timeout", m_answerTimeoutMs, m_logFile))
         return false;
+    m_probeId = -1;
     if (const auto units = node->get_child_optional("DataUnits")) {
         for (const auto& unit : *units) {
             if (unit.first == "<xmlattr>")
@@ -174,6 +175,13 @@ bool Client::Create(std::string params)
                     << "Error: dataUnit ID=" << unit.second.get<std::string>("<xmlattr>.ID", "")
                     << " is no number from 0 to " << kMaxUnitId << "; the client is not created.";
                 return false;
+            }
+            if (m_probeId < 0) {
+                m_probeId = static_cast<long>(*id);
+                const auto format = integerAttribute(unit.second, "Format");
+                m_probeFormat = format && *format >= 0 && *format <= 0xffff
+                                    ? static_cast<unsigned short>(*format)
+                                    : 0;
             }
         }
     }
@@ -230,6 +238,7 @@ bool Client::Stop()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_connected = false;
     m_rejoining = false;
+    m_unanswered = false;
     m_aliveArmed = false;
     if (m_thread) {
         boost::asio::post(m_io, [this] {
@@ -295,6 +304,8 @@ void Client::_handleConnect(const boost::system::error_code& error, unsigned att
     if (error == boost::asio::error::operation_aborted || attempt != m_attempt)
         return;
     m_connectTimer.cancel();
+    if (!error && m_unanswered && !_answersAgain())
+        return;
     if (!error) {
         boost::system::error_code ignored;
         // Requests are small and answered one by one: send each at once.
@@ -319,6 +330,35 @@ void Client::_handleConnect(const boost::system::error_code& error, unsigned att
     _setConnectedNow(false, error);
     _closeSocket();
     _startReconnectTimer();
+}
+
+bool Client::_answersAgain()
+{
+    std::vector<unsigned char> request;
+    std::vector<unsigned char> answer;
+    const long id = m_probeId < 0 ? 0 : m_probeId;
+    utils::pack(id, 0, m_probeFormat, request, 0, std::string());
+    SyncRequest probe(m_logFile, m_socket.native_handle(), request, answer, m_answerTimeoutMs,
+                      SyncRequest::Expect::ReadReply, id);
+    const SyncRequest::Outcome outcome = probe.execute();
+    if (outcome == SyncRequest::Outcome::ValueReply) {
+        m_unanswered = false;
+        return true;
+    }
+    m_rejoining = false;
+    _closeSocket();
+    if (outcome == SyncRequest::Outcome::Failed &&
+        probe.error() == boost::asio::error::operation_aborted) {
+        // Still no answer (a stopped process whose system takes connections): the next attempt
+        // after the interval, with no exchange of the cycle held meanwhile.
+        _startReconnectTimer();
+        return false;
+    }
+    // A refusal (after which the server closes), bytes out of step or a connection it ended:
+    // the server is there, and the next connection, made at once, is the exchanges' again.
+    m_unanswered = false;
+    _connect();
+    return false;
 }
 
 void Client::_handleConnectTimeoutTimer(const boost::system::error_code& error, unsigned attempt)
@@ -436,6 +476,10 @@ void Client::_loseConnection(const boost::system::error_code& error)
 {
     m_aliveArmed = false;
     m_connected = false;
+    // An exchange that ran out of time (rather than one the peer ended) leaves the server to
+    // answer the connection thread before the cycle waits for it again.
+    if (error == boost::asio::error::operation_aborted)
+        m_unanswered = true;
     _setConnectedNow(false, error);
     // A hand-over still queued when the client stops must not run after the next Start.
     const unsigned run = m_run;

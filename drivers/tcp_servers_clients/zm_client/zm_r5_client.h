@@ -10,6 +10,10 @@
 // made. The socket belongs to the connection thread while the client is not connected and to the
 // exchanges (under the lock) while it is: only an exchange or the check ends a connection (they
 // then hand the socket back to the connection thread, which closes it and tries again at once).
+// After an exchange ran out of time the connection thread keeps each new connection until the
+// server has answered a read of the first data unit on it, waiting the answer time-out itself:
+// a stopped station whose system still takes connections makes the reads and writes of the
+// host's cycle fail at once, instead of each waiting its time-out again.
 //
 // A reply is taken only when it belongs to its request (form and id); anything else drops the
 // connection so the next exchange starts in step. A write counts as done only when the server
@@ -84,6 +88,11 @@ private:
     void _handleReconnectTimeoutTimer(const boost::system::error_code& error);
     void _closeSocket();
     void _startReconnectTimer();
+    // After an exchange ran out of time: one read of the first data unit on the connection just
+    // made, waited for here with the answer time-out. True when a value came back on it, and the
+    // connection is the exchanges'; otherwise the socket is closed and the next attempt arranged
+    // (after the interval when nothing came, at once when the server answered otherwise).
+    bool _answersAgain();
     // Keep-alive thread.
     void _startAliveTimer();
     void _handleAliveTimeoutTimer(const boost::system::error_code& error);
@@ -150,6 +159,14 @@ private:
     std::atomic<bool> m_connected{false};
     // Set from a refusal until the connection attempt after it has ended.
     std::atomic<bool> m_rejoining{false};
+    // Set when an exchange ran out of time, until a connection made on the connection thread
+    // has been answered (_answersAgain): meanwhile reads and writes find the client not connected
+    // at once, so a stopped server that still takes connections holds no cycle for its time-out.
+    std::atomic<bool> m_unanswered{false};
+    // The id and format the connection thread reads to see that the server answers: the first
+    // data unit's (id 0 when there is none).
+    long m_probeId = -1;
+    unsigned short m_probeFormat = 0;
     std::mutex m_reportMutex;
     int m_reportState = 0;
     // The connected-now mark as last reported in the log.

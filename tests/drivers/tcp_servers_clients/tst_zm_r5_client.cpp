@@ -57,6 +57,16 @@ protected:
         EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }));
         return peer;
     }
+    // The connection the client makes again after an exchange that ran out of time: before its
+    // exchanges go on there it reads its first data unit, and takes the connection once a value
+    // comes back.
+    RawSocket acceptAfterTimeOut()
+    {
+        RawSocket peer = m_server.accept();
+        EXPECT_EQ(peer.receive(146), r5test::readRequest(1, "", 5));
+        peer.send(r5test::valueReply(1, 0.0, "127.0.0.1"));
+        return peer;
+    }
     std::string log(unsigned short port) const
     {
         return r5test::readFile(m_folder.path().toStdString() +
@@ -204,7 +214,9 @@ TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
             << c.what;
         server.join();
         EXPECT_EQ(request.size(), 475u) << c.what;
-        if (c.answer != WriteAnswer::Written)
+        if (c.reply.empty())
+            peer = acceptAfterTimeOut();
+        else if (c.answer != WriteAnswer::Written)
             peer = m_server.accept();
         EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); })) << c.what;
     }
@@ -248,7 +260,9 @@ TEST_F(R5ClientTest, WriteOutcomeTellsPendingTakenAndNotTakenAndAnOlderServersRe
         server.join();
         EXPECT_EQ(request, r5test::readRequest(4, "Оператор", 0, 0x574f5554)) << c.what;
         EXPECT_EQ(why, c.why) << c.what;
-        if (c.dropped)
+        if (c.reply.empty())
+            peer = acceptAfterTimeOut();
+        else if (c.dropped)
             peer = m_server.accept();
         EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); })) << c.what;
     }
@@ -280,6 +294,36 @@ TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLe
     RawSocket second = m_server.accept(900);
     EXPECT_GE(second.fd(), 0);
     EXPECT_LT(msSince(retry), 900);
+}
+
+// A server whose system still takes connections while nobody answers (a stopped process): after
+// the first read ran out of time, the connections made again are only the client's until the
+// server answers a read there, and meanwhile reads fail at once instead of each waiting again.
+TEST_F(R5ClientTest, AfterATimeOutReadsFailAtOnceUntilTheServerAnswersOnANewConnection)
+{
+    RawSocket peer = connect("1");
+    double value = 0;
+    EXPECT_FALSE(read(1, value));
+    RawSocket silent = m_server.accept(900);
+    ASSERT_GE(silent.fd(), 0);
+    EXPECT_EQ(silent.receive(146), r5test::readRequest(1, "", 5));
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Clock::now();
+        EXPECT_FALSE(read(1, value));
+        EXPECT_LT(msSince(start), 500);
+        EXPECT_FALSE(m_client->get_failure());
+    }
+    // Unanswered, that connection is given up and the next one made after the interval.
+    EXPECT_TRUE(silent.closedByPeer(3000));
+    RawSocket answering = acceptAfterTimeOut();
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }));
+    std::thread server([&] {
+        if (answering.receive(146) == r5test::readRequest(1, "Оператор", 5))
+            answering.send(r5test::valueReply(1, 7.5, "127.0.0.1"));
+    });
+    EXPECT_TRUE(read(1, value));
+    server.join();
+    EXPECT_EQ(value, 7.5);
 }
 
 TEST_F(R5ClientTest, NotConnectedReadsFailAtOnceAndReconnectKeepsTheInterval)

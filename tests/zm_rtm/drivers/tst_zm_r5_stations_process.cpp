@@ -15,9 +15,15 @@
 // what station 1's event log gets, and what a third party reading the value station 1 serves on
 // sees. A command given at station 1 while station 2 is killed is given up there and told, and
 // never reaches station 2 when it is started again. A second runtime of station 1's project is
-// refused while the first runs.
+// refused while the first runs. A station stopped with SIGSTOP (a frozen machine: its system
+// still takes connections, nobody answers) holds neither station 1's cycle nor its other drivers
+// (a generator and a Modbus TCP device of the test's own), and its value is refused until it is
+// continued.
 
 #include "core/base/zm_core_program_files.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "core/elements/zm_core_system_variable_element.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
 #include <QElapsedTimer>
@@ -27,7 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <signal.h>
+#include <csignal>
 
 #include <functional>
 #include <memory>
@@ -72,6 +78,41 @@ bool writeStation(const QString& path, int own, int peer, quint16 ownPort, quint
     return tree.Write(path, farTag ? kFarId + 1000 : zm_test::kStationIdCount);
 }
 
+// Station 1's own values beside its R5 driver: its cycle count and the milliseconds since its
+// start (both system variables, taken in every cycle), a saw generator and a holding register
+// of a Modbus TCP device.
+constexpr long kCyclesId = 3000;
+constexpr long kClockId = 3001;
+constexpr long kSawId = 3002;
+constexpr long kLevelId = 3003;
+constexpr int kLevelRegister = 3;
+
+bool writeBusyStation(const QString& path, quint16 ownPort, quint16 peerPort, int devicePort)
+{
+    using T = ZMElementType;
+    zm_test::RuntimeProjectTree tree;
+    const zm_test::StationWorkstation workstation = zm_test::AddStationWorkstation(tree, ownPort);
+    ZMCoreBaseElement* sources = tree.Add(nullptr, T::Sources_Destinations);
+    zm_test::AddR5Tag(tree, zm_test::AddR5Driver(tree, sources, peerPort),
+                      QStringLiteral("PeerShared"), sharedId(2), 0);
+    zm_test::AddModbusRegister(tree, sources, devicePort, QStringLiteral("Level"), kLevelId,
+                               kLevelRegister, 0);
+    auto* saw = dynamic_cast<ZMCoreGeneratorElement*>(
+        tree.Add(tree.Add(tree.Add(sources, T::Generator_Source), T::Group_Generators),
+                 T::Generator, QStringLiteral("Saw"), kSawId));
+    saw->GetSettings().setAmplitude(1000);
+    saw->GetSettings().SetPeriodMS(60000);
+    saw->GetSettings().setFormat(2);
+    ZMCoreBaseElement* diagnostics = tree.Add(workstation.arm, T::Diagnostics_And_Service);
+    dynamic_cast<ZMCoreSystemVariableElement*>(
+        tree.Add(diagnostics, T::Sys_Var_System, QStringLiteral("Cycles"), kCyclesId))
+        ->Parameter() = 2;
+    dynamic_cast<ZMCoreSystemVariableElement*>(
+        tree.Add(diagnostics, T::Sys_Var_DateTime, QStringLiteral("Clock"), kClockId))
+        ->Parameter() = 1;
+    return tree.Write(path, zm_test::kStationIdCount);
+}
+
 } // namespace
 
 using zm_test::countInEventLog;
@@ -104,6 +145,7 @@ private slots:
     void faultModes();
     void aCommandGivenWhileThePeerIsGoneNeverActsThereWhenItIsBack();
     void aSecondRuntimeOfTheSameStationIsRefusedAndTheFirstGoesOn();
+    void aStoppedStationHoldsNeitherTheCycleNorTheOtherDrivers();
 
 private:
     QProcess* startStation(int station, const QString& project);
@@ -362,6 +404,97 @@ void R5StationsTest::aSecondRuntimeOfTheSameStationIsRefusedAndTheFirstGoesOn()
     QVERIFY(third.write(sharedId(1), 12.0));
     QVERIFY2(third.waitFor(sharedId(1), 12.0, &last), qPrintable(output()));
     QCOMPARE(first->state(), QProcess::Running);
+}
+
+void R5StationsTest::aStoppedStationHoldsNeitherTheCycleNorTheOtherDrivers()
+{
+    const quint16 port1 = freePort();
+    const quint16 port2 = freePort();
+    QVERIFY(port1 && port2 && port1 != port2);
+    ZMModbusTestSlave device;
+    device.setHolding(kLevelRegister, 42);
+    const QString folder = m_Dir.filePath(QStringLiteral("stopped"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/one")));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/two")));
+    const QString project1 = folder + QStringLiteral("/one/station.rtm");
+    const QString project2 = folder + QStringLiteral("/two/station.rtm");
+    QVERIFY(writeBusyStation(project1, port1, port2, device.port()));
+    QVERIFY(writeStation(project2, 2, 1, port2, port1));
+    QProcess* station2 = startStation(2, project2);
+    QProcess* station1 = startStation(1, project1);
+    auto output = [this] { return m_Stations.Output(); };
+    Observer at1(m_ClientLibrary, port1, {sharedId(2), kCyclesId, kClockId, kSawId, kLevelId});
+    QVERIFY(at1.valid());
+    double last = 0.0;
+    QVERIFY2(at1.waitFor(sharedId(2), 22.0, &last, kR5StartWaitMs), qPrintable(output()));
+    QVERIFY2(at1.waitFor(kLevelId, 42.0, &last), qPrintable(output()));
+
+    // The station's cycle count against its own clock, each read as the cycle left it.
+    struct Sample
+    {
+        double cycles = 0.0;
+        double clockMs = 0.0;
+    };
+    auto sample = [&at1](Sample* taken) {
+        return at1.readValue(kCyclesId, &taken->cycles) && at1.readValue(kClockId, &taken->clockMs);
+    };
+    // The mean cycle period between two samples, in the station's milliseconds.
+    auto period = [](const Sample& from, const Sample& to) {
+        return to.cycles > from.cycles ? (to.clockMs - from.clockMs) / (to.cycles - from.cycles)
+                                       : 1e9;
+    };
+    Sample before;
+    QVERIFY(sample(&before));
+    QTest::qWait(2000);
+    Sample stopping;
+    QVERIFY(sample(&stopping));
+    qInfo("cycle period before the stop: %.1f ms", period(before, stopping));
+
+    QVERIFY(::kill(static_cast<pid_t>(station2->processId()), SIGSTOP) == 0);
+    // Its value is refused within the driver's bound (one answer's wait, then the next cycle).
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    QVERIFY2(at1.waitForRefusal(sharedId(2)), qPrintable(output()));
+    qInfo("served on as good for %lld ms after the stop", sinceStop.elapsed());
+    QVERIFY(sinceStop.elapsed() < 5000);
+    Sample from;
+    QVERIFY(sample(&from));
+
+    // For the rest of 20 s the device's new value arrives in good time, the generator moves,
+    // the peer's value stays refused, and the cycle keeps its pace.
+    device.setHolding(kLevelRegister, 43);
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    QVERIFY2(at1.waitFor(kLevelId, 43.0, &last), qPrintable(output()));
+    const qint64 levelMs = sinceChange.elapsed();
+    double saw0 = 0.0;
+    QVERIFY(at1.readValue(kSawId, &saw0));
+    while (sinceStop.elapsed() < 20000) {
+        QVERIFY(!at1.reads(sharedId(2)));
+        QTest::qWait(200);
+    }
+    double saw1 = 0.0;
+    QVERIFY(at1.readValue(kSawId, &saw1));
+    Sample to;
+    QVERIFY(sample(&to));
+    const double stalled = period(from, to);
+    qInfo("while stopped: cycle period %.1f ms over %.0f cycles, the device's value after %lld ms, "
+          "the saw from %g to %g",
+          stalled, to.cycles - from.cycles, levelMs, saw0, saw1);
+
+    QVERIFY(::kill(static_cast<pid_t>(station2->processId()), SIGCONT) == 0);
+    QVERIFY2(at1.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
+    // The operator was told both.
+    const QString station = QStringLiteral("R5 station 127.0.0.1:%1 ").arg(port2);
+    QVERIFY2(waitForEventLog(project1, station + QStringLiteral("not reachable (")),
+             qPrintable(output()));
+    QVERIFY2(waitForEventLog(project1, station + QStringLiteral("reachable again")),
+             qPrintable(output()));
+    // A 50 ms cycle, three times over on a loaded machine, is far from an answer's wait (1 s).
+    QVERIFY2(stalled < 250.0, qPrintable(QString::number(stalled)));
+    QVERIFY(levelMs < 2000);
+    QVERIFY(saw1 != saw0);
+    QCOMPARE(station1->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(R5StationsTest)
