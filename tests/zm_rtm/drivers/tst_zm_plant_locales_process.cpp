@@ -1,13 +1,14 @@
 // One plant run whole under each locale its stations meet: no locale at all (a service), C,
 // C.UTF-8, a decimal comma (de_DE), Cyrillic (ru_RU) and the dotted and dotless i (tr_TR). Two real
 // runtime stations on this machine, a PostgreSQL server and a libmodbus device of the test's own:
-// station S reads "Tank" (id 3001) from a text cell of a table, "42.5", through its SQL driver and
-// serves it over R5 (whole: 42); its write query "Setpoint" writes its start value "7.5", then the
-// tank's, into a table, each bound as a number and spliced into a text. Station M, whose folder
-// and project file have Cyrillic names, reads "Tank" from S over R5, archives it into the server
-// and reads "Level" (id 1001) from holding register 3 of the device. Under every locale the same
-// numbers are read, sent, stored and served in the C form (nowhere "42,5", nor "42.5" read as
-// 42), and M keeps its event log beside its project.
+// station S reads "Tank" (id 3001) from a text cell of a table, "42.5", through its SQL driver (the
+// row picked by a Cyrillic and Turkish name) and serves it over R5 (whole: 42); its write query
+// "Setpoint" writes its start value "7.5", then the tank's, into a table, each bound as a number
+// and spliced into a Cyrillic text. Station M, whose folder and project file have Cyrillic names,
+// reads "Tank" from S over R5, archives it into the server and reads "Level" (id 1001) from
+// holding register 3 of the device. Under every locale the same numbers are read, sent, stored
+// and served in the C form (nowhere "42,5", nor "42.5" read as 42), the same texts reach the
+// server, and M keeps its event log beside its project.
 
 #include "core/base/zm_core_value_archive.h"
 #include "core/elements/zm_core_database_elements.h"
@@ -106,8 +107,9 @@ protected:
         m_pPlant = std::make_unique<zm_archive_test::Peer>(m_Server.Port(), m_sPlant,
                                                            QStringLiteral("plant"));
         ASSERT_TRUE(m_pPlant->IsOpen()) << m_pPlant->LastError().toStdString();
-        ASSERT_TRUE(m_pPlant->Run(QStringLiteral("CREATE TABLE tank (v text)")));
-        ASSERT_TRUE(m_pPlant->Run(QStringLiteral("INSERT INTO tank VALUES ('42.5')")));
+        ASSERT_TRUE(m_pPlant->Run(QStringLiteral("CREATE TABLE tank (name text, v text)")));
+        ASSERT_TRUE(m_pPlant->Run(QStringLiteral(
+            "INSERT INTO tank VALUES ('Резервуар İı', '42.5'), ('Rezervuar', '1')")));
         ASSERT_TRUE(m_pPlant->Run(QStringLiteral("CREATE TABLE written (n float8, t text)")));
     }
     void TearDown() override
@@ -131,11 +133,15 @@ protected:
         zm_test::AddStationWorkstation(tree, port);
         ZMCoreBaseElement* sources = tree.Add(nullptr, T::Sources_Destinations);
         ZMCoreDatabaseElement* plant = addPlantTankQuery(tree, sources, m_sPlant, kTankId);
-        const ZMCoreBaseElement* tank = plant->GetChildren().constFirst().data();
+        auto* tank =
+            dynamic_cast<ZMCoreSQLDatabaseElement*>(plant->GetChildren().constFirst().data());
+        tank->GetSettings().setSQLText(
+            QStringLiteral("SELECT v FROM tank WHERE name = 'Резервуар İı'"));
         auto* setpoint = dynamic_cast<ZMCoreSQLDatabaseElement*>(
             tree.Add(plant, T::SQL_Database, QStringLiteral("Setpoint")));
         ZMSQLDatabaseSettings& s = setpoint->GetSettings();
-        s.setSQLText(QStringLiteral("INSERT INTO written VALUES (#Setpoint#, 'at #Setpoint#')"));
+        s.setSQLText(
+            QStringLiteral("INSERT INTO written VALUES (#Setpoint#, 'уставка #Setpoint#')"));
         s.setDirection(1);
         s.setFormat(2);
         s.setWorkAtStart(true);
@@ -245,9 +251,9 @@ TEST_F(PlantLocales, EveryLocaleSendsStoresAndServesTheSameNumbers)
         EXPECT_TRUE(zm_archive_test::WaitFor(
             [&] {
                 const std::vector<std::string> rows = written();
-                return std::count(rows.begin(), rows.end(), "42.5|at 42.5") > 0 &&
+                return std::count(rows.begin(), rows.end(), "42.5|уставка 42.5") > 0 &&
                        std::all_of(rows.begin(), rows.end(), [](const std::string& row) {
-                           return row == "7.5|at 7.5" || row == "42.5|at 42.5";
+                           return row == "7.5|уставка 7.5" || row == "42.5|уставка 42.5";
                        });
             },
             kBoundMs))
