@@ -1,14 +1,15 @@
 // One plant run whole under each locale its stations meet: no locale at all (a service), C,
-// C.UTF-8, a decimal comma (de_DE), Cyrillic (ru_RU) and the dotted and dotless i (tr_TR). Two real
-// runtime stations on this machine, a PostgreSQL server and a libmodbus device of the test's own:
-// station S reads "Tank" (id 3001) from a text cell of a table, "42.5", through its SQL driver (the
-// row picked by a Cyrillic and Turkish name) and serves it over R5 (whole: 42); its write query
-// "Setpoint" writes its start value "7.5", then the tank's, into a table, each bound as a number
-// and spliced into a Cyrillic text. Station M, whose folder and project file have Cyrillic names,
-// reads "Tank" from S over R5, archives it into the server and reads "Level" (id 1001) from
-// holding register 3 of the device. Under every locale the same numbers are read, sent, stored
-// and served in the C form (nowhere "42,5", nor "42.5" read as 42), the same texts reach the
-// server, and M keeps its event log beside its project.
+// C.UTF-8, a decimal comma (de_DE), Cyrillic (ru_RU), the dotted and dotless i (tr_TR) and digits
+// of their own (ar_EG, fa_IR). Two real runtime stations on this machine, a PostgreSQL server and
+// a libmodbus device of the test's own: station S reads "Tank" (id 3001) from a text cell of a
+// table, "42.5", through its SQL driver (the row picked by a Cyrillic and Turkish name) and serves
+// it over R5 (whole: 42); its write query "Setpoint" writes its start value "7.5", then the
+// tank's, into a table, each bound as a number and spliced into a Cyrillic text. Station M, whose
+// folder and project file have Cyrillic names, reads "Tank" from S over R5, archives it into the
+// server and reads "Level" (id 1001) from holding register 3 of the device. Under every locale
+// the same numbers are read, sent, stored and served in the C form (nowhere "42,5", nor "42.5"
+// read as 42), the same texts reach the server, and M keeps its event log beside its project,
+// its records' times in the digits 0 to 9.
 
 #include "core/base/zm_core_value_archive.h"
 #include "core/elements/zm_core_database_elements.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLocale>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <memory>
@@ -32,10 +35,12 @@ constexpr long kTankId = 3001;
 constexpr long kLevelId = 1001;
 constexpr int kLevelRegister = 3;
 constexpr int kBoundMs = 60000;
+// How an event-log file writes a record's time.
+constexpr char kRecordTime[] = "dd.MM.yyyy hh:mm:ss:zzz";
 
 // The locales a station is started under; null: none set at all, as for a service.
-constexpr const char* kLocales[] = {nullptr,       "C",           "C.UTF-8",
-                                    "de_DE.UTF-8", "ru_RU.UTF-8", "tr_TR.UTF-8"};
+constexpr const char* kLocales[] = {nullptr,       "C",           "C.UTF-8",     "de_DE.UTF-8",
+                                    "ru_RU.UTF-8", "tr_TR.UTF-8", "ar_EG.UTF-8", "fa_IR.UTF-8"};
 // What a process's locale is taken from.
 constexpr const char* kLocaleVariables[] = {
     "LANG",    "LANGUAGE",   "LC_ALL",       "LC_CTYPE",       "LC_NUMERIC",
@@ -71,6 +76,19 @@ public:
 private:
     std::vector<std::pair<const char*, QByteArray>> m_Saved;
 };
+
+// The times of the records of the event log of the project at path, as its file holds them.
+QStringList recordTimes(const QString& project)
+{
+    QStringList times;
+    QXmlStreamReader reader(zm_test::eventLogText(project));
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            reader.name() == QLatin1String("record"))
+            times << reader.attributes().value(QLatin1String("datetime")).toString();
+    }
+    return times;
+}
 
 std::string describe(const std::vector<double>& values)
 {
@@ -261,6 +279,12 @@ TEST_F(PlantLocales, EveryLocaleSendsStoresAndServesTheSameNumbers)
             << output();
         EXPECT_TRUE(zm_test::waitForEventLog(m, QStringLiteral("The project is started")))
             << output();
+        // Each record's time in the file, in the digits 0 to 9 whatever the station's locale.
+        const QStringList times = recordTimes(m);
+        EXPECT_FALSE(times.isEmpty());
+        for (const QString& time : times)
+            EXPECT_TRUE(QLocale::c().toDateTime(time, QLatin1String(kRecordTime)).isValid())
+                << time.toStdString();
 
         m_Stations.EndAll();
         m_pPlant->Run(QStringLiteral("DELETE FROM written"));
