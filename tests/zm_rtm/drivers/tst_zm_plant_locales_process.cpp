@@ -9,7 +9,7 @@
 // server and reads "Level" (id 1001) from holding register 3 of the device. Under every locale
 // the same numbers are read, sent, stored and served in the C form (nowhere "42,5", nor "42.5"
 // read as 42), the same texts reach the server, and M keeps its event log beside its project,
-// its records' times in the digits 0 to 9.
+// its records' times and the name it keeps a damaged log aside under in the digits 0 to 9.
 
 #include "core/base/zm_core_value_archive.h"
 #include "core/elements/zm_core_database_elements.h"
@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -241,6 +242,11 @@ TEST_F(PlantLocales, EveryLocaleSendsStoresAndServesTheSameNumbers)
         const QString m = projectM(index);
         ASSERT_TRUE(writeS(s, portS));
         ASSERT_TRUE(writeM(m, portM, portS, devicePort));
+        // A damaged event log, which M keeps aside under a name ending in its time.
+        {
+            QFile damaged(zm_test::eventLogPath(m));
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly) && damaged.write("!!not base64!!") > 0);
+        }
         {
             const StationLocale under(locale);
             start(s);
@@ -285,6 +291,15 @@ TEST_F(PlantLocales, EveryLocaleSendsStoresAndServesTheSameNumbers)
         for (const QString& time : times)
             EXPECT_TRUE(QLocale::c().toDateTime(time, QLatin1String(kRecordTime)).isValid())
                 << time.toStdString();
+        const QStringList kept = QDir(QFileInfo(m).path())
+                                     .entryList({QFileInfo(zm_test::eventLogPath(m)).fileName() +
+                                                 QStringLiteral(".damaged-*")});
+        EXPECT_EQ(kept.size(), 1) << kept.join(QLatin1Char(' ')).toStdString();
+        for (const QString& name : kept)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.damaged-[0-9]{8}-[0-9]{6}-[0-9]{3}$"))
+                            .match(name)
+                            .hasMatch())
+                << name.toStdString();
 
         m_Stations.EndAll();
         m_pPlant->Run(QStringLiteral("DELETE FROM written"));
