@@ -490,8 +490,7 @@ void ZMGraphicsProtocolWidget::OnAcknowledge(const QModelIndex& index)
     if (row.row() < 0 || row.row() >= m_pModel->rowCount() ||
         !m_pModel->Record(row.row()).getConfirmationTime().isEmpty() || !source->MayAcknowledge())
         return;
-    const QString text = QDateTime::currentDateTime().toString(
-                             QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat)) +
+    const QString text = ZMProtocolMessageItem::TimeText(QDateTime::currentDateTime()) +
                          QLatin1Char(' ') + source->OperatorName();
     const QModelIndex cell =
         m_pModel->index(row.row(), ZMGraphicsProtocolWidgetModel::kConfirmationColumn);

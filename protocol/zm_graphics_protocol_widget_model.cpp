@@ -18,11 +18,6 @@ QString categoryText(const QString& id)
     return ZMCoreCategoriesContainer::instance()->GetTranslate(id);
 }
 
-QString timeText(const QDateTime& time)
-{
-    return time.toString(QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat));
-}
-
 } // namespace
 
 // --- The table model.
@@ -49,7 +44,7 @@ QVariant ZMGraphicsProtocolWidgetModel::data(const QModelIndex& index, int role)
     const ZMProtocolMessageItem& record = m_Records.records.at(index.row());
     switch (index.column()) {
     case 0:
-        return timeText(record.getTime());
+        return ZMProtocolMessageItem::TimeText(record.getTime());
     case 1:
         return record.getSender();
     case 2:

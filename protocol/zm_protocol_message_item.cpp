@@ -2,6 +2,8 @@
 
 #include "zm_common/zm_text_characters.h"
 
+#include <QLocale>
+
 #include <boost/property_tree/ptree.hpp>
 
 #include <string>
@@ -94,7 +96,7 @@ void ZMProtocolMessageItem::Save(pt::ptree& node) const
 {
     pt::ptree& record = node.add_child(kRecord, pt::ptree());
     record.put(kValue, std::to_string(m_iValue));
-    record.put(kDateTime, utf8(m_Time.toString(QString::fromLatin1(kTimeFormat))));
+    record.put(kDateTime, utf8(TimeText(m_Time)));
     record.put(kCategory, utf8(m_sCategory));
     record.put(kMessage, utf8(m_sMessage));
     record.put(kUser, utf8(m_sUser));
@@ -114,6 +116,11 @@ ZMProtocolMessageItem ZMProtocolMessageItem::FromNode(const pt::ptree& record)
     return ZMProtocolMessageItem(value, text(record, kCategory), text(record, kMessage),
                                  text(record, kUser), time, text(record, kSender),
                                  text(record, kConfirmation));
+}
+
+QString ZMProtocolMessageItem::TimeText(const QDateTime& time)
+{
+    return QLocale::c().toString(time, QString::fromLatin1(kTimeFormat));
 }
 
 void ZMProtocolMessageItem::RegisterMetaType()

@@ -21,6 +21,11 @@ class ZMProtocolMessageItem
 public:
     // The text form of record times in the event-log file and the event-log widget.
     static constexpr char kTimeFormat[] = "dd.MM.yyyy hh:mm:ss:zzz";
+    // time in kTimeFormat with the digits 0 to 9, whatever the user's locale: Qt 5 writes a
+    // format's fields in the system locale's digits (Arabic-Indic under ar_EG, Persian under
+    // fa_IR), which a station under another locale, a spreadsheet or this log read back cannot
+    // read.
+    static QString TimeText(const QDateTime& time);
     // Each text of a record is cut to this many characters, "..." marking the cut: twice the
     // longest text a settings row stores, so a message of the longest dictionary row with its
     // value put in stays whole, while a record from a damaged log cannot stall the table that

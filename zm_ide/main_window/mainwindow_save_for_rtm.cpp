@@ -19,7 +19,6 @@
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QStatusBar>
 
 namespace {
@@ -77,8 +76,7 @@ bool MainWindow::saveForRTM(WaitCursor& guard, bool ask)
         if (answer == QMessageBox::Cancel)
             return false;
     }
-    core->GetProjectSettings()->m_sDateOfExportToRTM =
-        QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd-MM-yyyy"));
+    core->GetProjectSettings()->m_sDateOfExportToRTM = ZMProjectSettings::CurrentDateText();
     if (!m_pProjects->Commands().Save(guard, false))
         return false;
     return DoProjectSaveForRTM(guard);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -520,11 +521,6 @@ Relation relation(const RecordNodes& earlier, const RecordNodes& later)
     return Relation::Other;
 }
 
-QString stamp(const QDateTime& now)
-{
-    return now.toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
-}
-
 // Renames the temporary file to "<log>.torn-<time>" or "<log>.unmatched-<time>", never over a
 // file there.
 LeftTemporary keepAside(LeftTemporary outcome, LeftTemporary::Fate fate, const QDateTime& now)
@@ -532,7 +528,7 @@ LeftTemporary keepAside(LeftTemporary outcome, LeftTemporary::Fate fate, const Q
     const QString name =
         outcome.log +
         (fate == LeftTemporary::Torn ? QStringLiteral(".torn-") : QStringLiteral(".unmatched-")) +
-        stamp(now);
+        AsideStamp(now);
     for (const QString& kept : {name, name + QLatin1Char('-') + outcome.temporary.right(6)}) {
         if (QFile::rename(outcome.temporary, kept)) {
             outcome.fate = fate;
@@ -701,10 +697,14 @@ QString Describe(const LeftTemporary& outcome)
         .arg(outcome.temporary, outcome.why);
 }
 
+QString AsideStamp(const QDateTime& now)
+{
+    return QLocale::c().toString(now, QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+}
+
 QString KeepDamaged(const QString& path, const QDateTime& now)
 {
-    const QString kept =
-        path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    const QString kept = path + QStringLiteral(".damaged-") + AsideStamp(now);
     return QFile::rename(path, kept) ? kept : QString();
 }
 

@@ -142,8 +142,12 @@ QList<LeftTemporary> RecoverTemporaries(const QString& path, const QDateTime& no
 // The outcome in words, for standard error and the event log.
 QString Describe(const LeftTemporary& outcome);
 
-// Renames the file at path to "<path>.damaged-<yyyyMMdd-hhmmss-zzz>" (the time of now) and gives
-// the new name; empty when the rename failed.
+// The time of now as the names of the files kept aside end, "yyyyMMdd-hhmmss-zzz", in the digits
+// 0 to 9 whatever the user's locale (Qt 5 would write a format in the system locale's digits).
+QString AsideStamp(const QDateTime& now);
+
+// Renames the file at path to "<path>.damaged-<AsideStamp(now)>" and gives the new name; empty
+// when the rename failed.
 QString KeepDamaged(const QString& path, const QDateTime& now);
 
 } // namespace zm_protocol_file

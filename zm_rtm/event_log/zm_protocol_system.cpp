@@ -882,9 +882,8 @@ void ZMProtocolSystem::writeUnsavedRecords()
     }
     // The first place cannot take them: a second file in the log's format beside the project,
     // else in the user's own state folder (a project folder the operator may only read).
-    const QString second =
-        QFileInfo(name).fileName() + QStringLiteral(".unsaved-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    const QString second = QFileInfo(name).fileName() + QStringLiteral(".unsaved-") +
+                           zm_protocol_file::AsideStamp(QDateTime::currentDateTime());
     const QFileInfo project(zm_rtm::Settings::instance()->GetCurrentProjectFileName());
     QStringList tried;
     const QByteArray encoded = ZMProtocolDocument::Encode(document);

@@ -967,9 +967,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(exported->shown, 20000);
         QVERIFY(saved->shown);
         QVERIFY(!window->Core()->IsModified());
-        // The saved project carries the export's time stamp.
-        const QRegularExpression stamp(
-            "date_of_last_export_to_rtm\" value=\"\\d\\d:\\d\\d:\\d\\d \\d\\d-\\d\\d-\\d{4}\"");
+        // The saved project carries the export's time stamp, in the digits 0 to 9 also where the
+        // user's locale has digits of its own (\\d would match those too).
+        const QRegularExpression stamp("date_of_last_export_to_rtm\" value=\"[0-9]{2}:[0-9]{2}:"
+                                       "[0-9]{2} [0-9]{2}-[0-9]{2}-[0-9]{4}\"");
         QVERIFY(stamp.match(QString::fromUtf8(zm_ide_test::projectXml(m_sProject))).hasMatch());
         QCOMPARE(exported->lines.last(), QString("The export completed successfully - OK."));
         QVERIFY(window->DoExit(false));

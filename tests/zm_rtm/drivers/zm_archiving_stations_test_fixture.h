@@ -55,9 +55,9 @@ protected:
     }
 
     // A connection "Plant" to the database named on the test's server, under sources, with the
-    // query "Tank" (id) reading the table tank's v as a number.
-    void addPlantTankQuery(RuntimeProjectTree& tree, ZMCoreBaseElement* sources,
-                           const QString& database, int id)
+    // query "Tank" (id) reading the table tank's v as a number; the connection, for more queries.
+    ZMCoreDatabaseElement* addPlantTankQuery(RuntimeProjectTree& tree, ZMCoreBaseElement* sources,
+                                             const QString& database, int id)
     {
         auto* connection = dynamic_cast<ZMCoreDatabaseElement*>(
             tree.Add(tree.Add(sources, ZMElementType::Databases), ZMElementType::Database,
@@ -74,6 +74,7 @@ protected:
         query->GetSettings().setSQLText(QStringLiteral("SELECT v FROM tank"));
         query->GetSettings().setDirection(0);
         query->GetSettings().setFormat(2);
+        return connection;
     }
 
     zm_archive_test::OwnServer m_Server;
