@@ -1,0 +1,202 @@
+// The runtime program started as a service manager, an autostart or a script starts it, with
+// nobody in front of the screen (offscreen, "/run"): with standard streams closed, or with
+// standard error a pipe whose reader has gone (a journal restarted, `zm_rtm 2>&1 | head -1`).
+//
+// Each case gives its runtime a home, configuration, state and runtime folder of its own.
+
+#include "tests/zm_other_user.h"
+#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_rtm/zm_mainwindow_test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
+// How long a runtime may take to start or to end on a machine busy with other tests.
+constexpr int kWaitMs = 90000;
+
+QStringList unattended(const QString& project)
+{
+    return {QStringLiteral("/project"), project, QStringLiteral("/full_screen"),
+            QStringLiteral("/run"), QStringLiteral("/hide_menu")};
+}
+
+} // namespace
+
+class RuntimeEnvironmentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aClosedStandardStreamIsNoFileOfTheStation_data();
+    void aClosedStandardStreamIsNoFileOfTheStation();
+    void aStationWhoseStandardErrorNobodyReadsRunsOn();
+
+private:
+    // Starts program (and its arguments) through sh, with redirections applied to it (it keeps
+    // the shell's process), the case's folders as home, configuration, state and runtime folder;
+    // a home given instead leaves the state folder unset. Ended by cleanup().
+    QProcess* start(const QString& redirections, const QStringList& program,
+                    const QString& home = QString());
+    // Waits until the event log of project holds the start of its run; false after kWaitMs or
+    // when the process ended.
+    static bool waitForRun(QProcess& runtime, const QString& project);
+
+    QTemporaryDir m_Dir;
+    QString m_sFolder;
+    std::vector<std::unique_ptr<QProcess>> m_lStarted;
+    zm_test::RuntimeProjectBuilder m_Builder;
+};
+
+void RuntimeEnvironmentTest::initTestCase()
+{
+    QVERIFY(QFile::exists(QLatin1String(kProgram)));
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+}
+
+void RuntimeEnvironmentTest::init()
+{
+    m_sFolder = m_Dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
+                               QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    for (const char* sub : {"home/.config", "home/.local/state", "run", "projects"})
+        QVERIFY(QDir().mkpath(m_sFolder + QLatin1Char('/') + QLatin1String(sub)));
+    QVERIFY(QFile::setPermissions(m_sFolder + QStringLiteral("/run"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void RuntimeEnvironmentTest::cleanup()
+{
+    for (const std::unique_ptr<QProcess>& process : m_lStarted) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->kill();
+        process->waitForFinished(kWaitMs);
+    }
+    m_lStarted.clear();
+}
+
+QProcess* RuntimeEnvironmentTest::start(const QString& redirections, const QStringList& program,
+                                        const QString& home)
+{
+    m_lStarted.push_back(std::make_unique<QProcess>());
+    QProcess* process = m_lStarted.back().get();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"),
+                       home.isEmpty() ? m_sFolder + QStringLiteral("/home") : home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       m_sFolder + QStringLiteral("/home/.config"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"),
+                       m_sFolder + QStringLiteral("/home/.local/state"));
+    if (!home.isEmpty())
+        environment.remove(QStringLiteral("XDG_STATE_HOME"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_sFolder + QStringLiteral("/run"));
+    environment.insert(QStringLiteral("TMPDIR"), m_sFolder + QStringLiteral("/run"));
+    environment.insert(QStringLiteral("ZM_RTM_UNATTENDED_BOX_MS"), QStringLiteral("200"));
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral("sh"),
+                   QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$@\" ") + redirections,
+                               QStringLiteral("sh")} +
+                       program);
+    process->waitForStarted(kWaitMs);
+    return process;
+}
+
+bool RuntimeEnvironmentTest::waitForRun(QProcess& runtime, const QString& project)
+{
+    const QString started = QStringLiteral("The project is started");
+    QElapsedTimer clock;
+    clock.start();
+    while (zm_test::countInEventLog(project, started) == 0 && clock.elapsed() < kWaitMs &&
+           runtime.state() == QProcess::Running)
+        runtime.waitForFinished(100);
+    return zm_test::countInEventLog(project, started) > 0 && runtime.state() == QProcess::Running;
+}
+
+// The kernel gives a file opened the lowest number free: with a stream closed, the event
+// dispatcher's descriptor or the single-instance lock took its number, and every message meant
+// for standard error was written into that file.
+void RuntimeEnvironmentTest::aClosedStandardStreamIsNoFileOfTheStation_data()
+{
+    QTest::addColumn<QString>("redirections");
+    QTest::addColumn<QList<int>>("closed");
+    QTest::newRow("standard input") << QStringLiteral("<&-") << QList<int>{0};
+    QTest::newRow("standard output") << QStringLiteral(">&-") << QList<int>{1};
+    QTest::newRow("standard error") << QStringLiteral("2>&-") << QList<int>{2};
+    QTest::newRow("all three") << QStringLiteral("<&- >&- 2>&-") << QList<int>{0, 1, 2};
+}
+
+void RuntimeEnvironmentTest::aClosedStandardStreamIsNoFileOfTheStation()
+{
+    QFETCH(QString, redirections);
+    QFETCH(QList<int>, closed);
+    const QTemporaryDir projects;
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    QProcess& runtime =
+        *start(redirections, QStringList{QLatin1String(kProgram)} + unattended(project));
+    QVERIFY2(waitForRun(runtime, project), runtime.readAllStandardError().constData());
+    for (const int stream : closed) {
+        const QString fd = QStringLiteral("/proc/%1/fd/%2").arg(runtime.processId()).arg(stream);
+        QCOMPARE(QFile::symLinkTarget(fd), QStringLiteral("/dev/null"));
+    }
+    runtime.kill();
+    QVERIFY(runtime.waitForFinished(kWaitMs));
+    // Messages to standard error were written into the single-instance lock.
+    QCOMPARE(QFileInfo(m_sFolder + QStringLiteral("/run/zm_scada_rtm.lock")).size(), qint64(0));
+}
+
+// A station run by an account without a home of its own (HOME names a folder that is not there,
+// the program folder is not its to write) keeps no crash reports and says so on standard error;
+// with nobody reading that pipe, the message ended the station with SIGPIPE before it ran.
+void RuntimeEnvironmentTest::aStationWhoseStandardErrorNobodyReadsRunsOn()
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QTemporaryDir projects;
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    QCOMPARE(::chmod(QFile::encodeName(project).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_Dir.path()).constData(), 0755), 0);
+    // The account's own folders, where its station writes the event log and its locks.
+    for (const QString& folder : {projects.path(), m_sFolder + QStringLiteral("/run"),
+                                  m_sFolder + QStringLiteral("/home/.config")}) {
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), zm_test::kNobody, zm_test::kNobody),
+                 0);
+    }
+    int pipe[2];
+    QCOMPARE(::pipe(pipe), 0);
+    ::close(pipe[0]);
+    const QStringList asNobody{QStringLiteral("setpriv"),
+                               QStringLiteral("--reuid=%1").arg(zm_test::kNobody),
+                               QStringLiteral("--regid=%1").arg(zm_test::kNobody),
+                               QStringLiteral("--clear-groups"), QLatin1String(kProgram)};
+    QProcess& runtime = *start(QStringLiteral("2>&%1 %1>&-").arg(pipe[1]),
+                               asNobody + unattended(project), m_sFolder + QStringLiteral("/gone"));
+    ::close(pipe[1]);
+    QVERIFY2(waitForRun(runtime, project),
+             qPrintable(QStringLiteral("%1 (exit status %2, code %3)")
+                            .arg(QString::fromLocal8Bit(runtime.readAllStandardOutput()))
+                            .arg(runtime.exitStatus())
+                            .arg(runtime.exitCode())));
+}
+
+QTEST_MAIN(RuntimeEnvironmentTest)
+#include "tst_zm_rtm_environment_process.moc"
