@@ -1,7 +1,7 @@
 #include "kit/zm_application.h"
 
 #include "zm_common/zm_assert.h"
-#include "zm_common/zm_standard_streams.h"
+#include "zm_common/zm_process_start.h"
 
 #include <QEvent>
 
@@ -13,7 +13,7 @@ namespace {
 // before the first file is opened.
 int& beforeQt(int& argc)
 {
-    Zm::KeepStandardStreams();
+    Zm::PrepareProcessStart();
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     return argc;

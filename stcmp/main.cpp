@@ -1,5 +1,5 @@
 #include "stcmp/qzm_compiler.h"
-#include "zm_common/zm_standard_streams.h"
+#include "zm_common/zm_process_start.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@
 
 int main(int argc, char* argv[])
 {
-    Zm::KeepStandardStreams();
+    Zm::PrepareProcessStart();
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     QStringList arguments;

@@ -466,6 +466,28 @@ TEST_F(CommandLine, AScreenOutputNobodyReadsLeavesTheFilesWhole)
               QStringLiteral("in.st out out.lst"));
 }
 
+// Started with umask 000, the compiler made its code file writable by every account, which could
+// then change the program a station runs. Write for others is taken out of the mask, and
+// standard error says so.
+TEST_F(CommandLine, AMaskLettingEveryAccountWriteLeavesNoFileTheyMayWrite)
+{
+    WriteAll(Path("in.st"), kSource);
+    QProcess process;
+    process.start(QStringLiteral("sh"),
+                  {QStringLiteral("-c"), QStringLiteral("umask 000; exec \"$@\""),
+                   QStringLiteral("sh"), QStringLiteral(ZM_PROGRAM_DIR "/qzmstcmp"), Path("in.st"),
+                   Path("out"), "-l", "-r", "-e"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        "qzmstcmp: the file mode mask 0000 lets every account write the files this program "
+        "makes; 0002 is used."));
+    for (const char* name : {"out", "out.lst", "out.res", "out.err"}) {
+        ASSERT_TRUE(QFile::exists(Path(name))) << name;
+        EXPECT_FALSE(QFileInfo(Path(name)).permissions() & QFile::WriteOther) << name;
+    }
+}
+
 TEST_F(CommandLine, TenThousandLinesCompileWellInTime)
 {
     const QByteArray source = LargeProgram(10000);

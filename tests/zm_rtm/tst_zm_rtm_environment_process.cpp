@@ -1,6 +1,7 @@
 // The runtime program started as a service manager, an autostart or a script starts it, with
-// nobody in front of the screen (offscreen, "/run"): with standard streams closed, or with
-// standard error a pipe whose reader has gone (a journal restarted, `zm_rtm 2>&1 | head -1`).
+// nobody in front of the screen (offscreen, "/run"): with standard streams closed, with standard
+// error a pipe whose reader has gone (a journal restarted, `zm_rtm 2>&1 | head -1`), with a file
+// mode mask that lets every account write.
 //
 // Each case gives its runtime a home, configuration, state and runtime folder of its own.
 
@@ -9,6 +10,7 @@
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -47,12 +49,13 @@ private slots:
     void aClosedStandardStreamIsNoFileOfTheStation_data();
     void aClosedStandardStreamIsNoFileOfTheStation();
     void aStationWhoseStandardErrorNobodyReadsRunsOn();
+    void aMaskLettingEveryAccountWriteIsNarrowedAndSaid();
 
 private:
-    // Starts program (and its arguments) through sh, with redirections applied to it (it keeps
-    // the shell's process), the case's folders as home, configuration, state and runtime folder;
-    // a home given instead leaves the state folder unset. Ended by cleanup().
-    QProcess* start(const QString& redirections, const QStringList& program,
+    // Starts program (and its arguments, "$@") through the sh script, which execs it, so that it
+    // keeps the shell's process; with the case's folders as home, configuration, state and
+    // runtime folder; a home given instead leaves the state folder unset. Ended by cleanup().
+    QProcess* start(const QString& script, const QStringList& program,
                     const QString& home = QString());
     // Waits until the event log of project holds the start of its run; false after kWaitMs or
     // when the process ended.
@@ -91,7 +94,7 @@ void RuntimeEnvironmentTest::cleanup()
     m_lStarted.clear();
 }
 
-QProcess* RuntimeEnvironmentTest::start(const QString& redirections, const QStringList& program,
+QProcess* RuntimeEnvironmentTest::start(const QString& script, const QStringList& program,
                                         const QString& home)
 {
     m_lStarted.push_back(std::make_unique<QProcess>());
@@ -111,9 +114,7 @@ QProcess* RuntimeEnvironmentTest::start(const QString& redirections, const QStri
     environment.insert(QStringLiteral("ZM_RTM_UNATTENDED_BOX_MS"), QStringLiteral("200"));
     process->setProcessEnvironment(environment);
     process->start(QStringLiteral("sh"),
-                   QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$@\" ") + redirections,
-                               QStringLiteral("sh")} +
-                       program);
+                   QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + program);
     process->waitForStarted(kWaitMs);
     return process;
 }
@@ -134,23 +135,22 @@ bool RuntimeEnvironmentTest::waitForRun(QProcess& runtime, const QString& projec
 // for standard error was written into that file.
 void RuntimeEnvironmentTest::aClosedStandardStreamIsNoFileOfTheStation_data()
 {
-    QTest::addColumn<QString>("redirections");
+    QTest::addColumn<QString>("script");
     QTest::addColumn<QList<int>>("closed");
-    QTest::newRow("standard input") << QStringLiteral("<&-") << QList<int>{0};
-    QTest::newRow("standard output") << QStringLiteral(">&-") << QList<int>{1};
-    QTest::newRow("standard error") << QStringLiteral("2>&-") << QList<int>{2};
-    QTest::newRow("all three") << QStringLiteral("<&- >&- 2>&-") << QList<int>{0, 1, 2};
+    QTest::newRow("standard input") << QStringLiteral("exec \"$@\" <&-") << QList<int>{0};
+    QTest::newRow("standard output") << QStringLiteral("exec \"$@\" >&-") << QList<int>{1};
+    QTest::newRow("standard error") << QStringLiteral("exec \"$@\" 2>&-") << QList<int>{2};
+    QTest::newRow("all three") << QStringLiteral("exec \"$@\" <&- >&- 2>&-") << QList<int>{0, 1, 2};
 }
 
 void RuntimeEnvironmentTest::aClosedStandardStreamIsNoFileOfTheStation()
 {
-    QFETCH(QString, redirections);
+    QFETCH(QString, script);
     QFETCH(QList<int>, closed);
     const QTemporaryDir projects;
     const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
     QVERIFY(!project.isEmpty());
-    QProcess& runtime =
-        *start(redirections, QStringList{QLatin1String(kProgram)} + unattended(project));
+    QProcess& runtime = *start(script, QStringList{QLatin1String(kProgram)} + unattended(project));
     QVERIFY2(waitForRun(runtime, project), runtime.readAllStandardError().constData());
     for (const int stream : closed) {
         const QString fd = QStringLiteral("/proc/%1/fd/%2").arg(runtime.processId()).arg(stream);
@@ -188,7 +188,7 @@ void RuntimeEnvironmentTest::aStationWhoseStandardErrorNobodyReadsRunsOn()
                                QStringLiteral("--reuid=%1").arg(zm_test::kNobody),
                                QStringLiteral("--regid=%1").arg(zm_test::kNobody),
                                QStringLiteral("--clear-groups"), QLatin1String(kProgram)};
-    QProcess& runtime = *start(QStringLiteral("2>&%1 %1>&-").arg(pipe[1]),
+    QProcess& runtime = *start(QStringLiteral("exec \"$@\" 2>&%1 %1>&-").arg(pipe[1]),
                                asNobody + unattended(project), m_sFolder + QStringLiteral("/gone"));
     ::close(pipe[1]);
     QVERIFY2(waitForRun(runtime, project),
@@ -196,6 +196,45 @@ void RuntimeEnvironmentTest::aStationWhoseStandardErrorNobodyReadsRunsOn()
                             .arg(QString::fromLocal8Bit(runtime.readAllStandardOutput()))
                             .arg(runtime.exitStatus())
                             .arg(runtime.exitCode())));
+}
+
+// Started with umask 000 (a service's UMask=0000, a script's umask), the station made its
+// settings file and folder writable by every account, which could then change the projects it
+// offers and the options it runs with. Write for others is taken out of the mask; the group's
+// rights are left, and standard error says what was changed and where to set it.
+void RuntimeEnvironmentTest::aMaskLettingEveryAccountWriteIsNarrowedAndSaid()
+{
+    const QTemporaryDir projects;
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    QProcess& runtime = *start(QStringLiteral("umask 000; exec \"$@\""),
+                               QStringList{QLatin1String(kProgram)} + unattended(project));
+    const bool ran = waitForRun(runtime, project);
+    QByteArray error = runtime.readAllStandardError();
+    QVERIFY2(ran, error.constData());
+    // Opening the project recorded it among the recent projects.
+    const QString settings = m_sFolder + QStringLiteral("/home/.config/Virelo/zm_rtm.conf");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(settings), kWaitMs);
+    runtime.kill();
+    QVERIFY(runtime.waitForFinished(kWaitMs));
+    // Everything it made in its folders and beside the project.
+    for (const QString& folder : {m_sFolder, projects.path()}) {
+        QDirIterator made(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+        while (made.hasNext()) {
+            const QString path = made.next();
+            struct stat info;
+            QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+            QVERIFY2(
+                S_ISLNK(info.st_mode) || (info.st_mode & S_IWOTH) == 0,
+                qPrintable(QStringLiteral("%1 has mode %2").arg(path).arg(info.st_mode, 0, 8)));
+        }
+    }
+    error += runtime.readAllStandardError();
+    QVERIFY2(error.contains("zm_rtm: the file mode mask 0000 lets every account write the files "
+                            "this program makes; 0002 is used."),
+             error.constData());
+    QCOMPARE(QFileInfo(settings).permissions() & QFile::WriteGroup, QFile::WriteGroup);
 }
 
 QTEST_MAIN(RuntimeEnvironmentTest)
