@@ -282,11 +282,12 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     }
     settings()->SetLastProjectFileName(path);
     settings()->SetCurrentProjectFileName(path);
-    if (!projectInUse().Hold(path))
+    QString unheld;
+    if (!projectInUse().Hold(path, &unheld))
         qWarning().noquote() << tr("The folder of %1 cannot be locked, so an export of the "
-                                   "development environment may replace the file without asking; "
-                                   "keep runtime projects on a local disk that allows locks.")
-                                    .arg(path);
+                                   "development environment may replace the file without asking: "
+                                   "%2.")
+                                    .arg(path, unheld);
     settings()->AddRecentFile(path);
     settings()->SaveRecentFiles();
     settings()->SetLoadState(zm_rtm::ProjectLoaded);
