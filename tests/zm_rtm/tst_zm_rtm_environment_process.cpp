@@ -50,6 +50,7 @@ private slots:
     void aClosedStandardStreamIsNoFileOfTheStation();
     void aStationWhoseStandardErrorNobodyReadsRunsOn();
     void aMaskLettingEveryAccountWriteIsNarrowedAndSaid();
+    void aStationThatMayStartNoThreadSaysSoAndRunsOn();
 
 private:
     // Starts program (and its arguments, "$@") through the sh script, which execs it, so that it
@@ -57,6 +58,12 @@ private:
     // runtime folder; a home given instead leaves the state folder unset. Ended by cleanup().
     QProcess* start(const QString& script, const QStringList& program,
                     const QString& home = QString());
+    // Writes station.rtm into projects and makes that folder and the case's runtime and
+    // configuration folders the other user's, as a service account's own are; the project's
+    // path, empty when it could not be written.
+    QString projectOfTheOtherUser(const QTemporaryDir& projects);
+    // The command that runs the runtime program as the other user, through between.
+    static QStringList asTheOtherUser(const QStringList& between = {});
     // Waits until the event log of project holds the start of its run; false after kWaitMs or
     // when the process ended.
     static bool waitForRun(QProcess& runtime, const QString& project);
@@ -77,7 +84,7 @@ void RuntimeEnvironmentTest::init()
 {
     m_sFolder = m_Dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
                                QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
-    for (const char* sub : {"home/.config", "home/.local/state", "run", "projects"})
+    for (const char* sub : {"home/.config", "home/.local/state", "run"})
         QVERIFY(QDir().mkpath(m_sFolder + QLatin1Char('/') + QLatin1String(sub)));
     QVERIFY(QFile::setPermissions(m_sFolder + QStringLiteral("/run"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -117,6 +124,29 @@ QProcess* RuntimeEnvironmentTest::start(const QString& script, const QStringList
                    QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + program);
     process->waitForStarted(kWaitMs);
     return process;
+}
+
+QString RuntimeEnvironmentTest::projectOfTheOtherUser(const QTemporaryDir& projects)
+{
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    if (project.isEmpty() || ::chmod(QFile::encodeName(project).constData(), 0644) != 0 ||
+        ::chmod(QFile::encodeName(m_Dir.path()).constData(), 0755) != 0)
+        return QString();
+    for (const QString& folder : {projects.path(), m_sFolder + QStringLiteral("/run"),
+                                  m_sFolder + QStringLiteral("/home/.config")}) {
+        if (::chown(QFile::encodeName(folder).constData(), zm_test::kNobody, zm_test::kNobody) != 0)
+            return QString();
+    }
+    return project;
+}
+
+QStringList RuntimeEnvironmentTest::asTheOtherUser(const QStringList& between)
+{
+    return QStringList{QStringLiteral("setpriv"),
+                       QStringLiteral("--reuid=%1").arg(zm_test::kNobody),
+                       QStringLiteral("--regid=%1").arg(zm_test::kNobody),
+                       QStringLiteral("--clear-groups")} +
+           between + QStringList{QLatin1String(kProgram)};
 }
 
 bool RuntimeEnvironmentTest::waitForRun(QProcess& runtime, const QString& project)
@@ -171,25 +201,14 @@ void RuntimeEnvironmentTest::aStationWhoseStandardErrorNobodyReadsRunsOn()
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
     const QTemporaryDir projects;
-    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    const QString project = projectOfTheOtherUser(projects);
     QVERIFY(!project.isEmpty());
-    QCOMPARE(::chmod(QFile::encodeName(project).constData(), 0644), 0);
-    QCOMPARE(::chmod(QFile::encodeName(m_Dir.path()).constData(), 0755), 0);
-    // The account's own folders, where its station writes the event log and its locks.
-    for (const QString& folder : {projects.path(), m_sFolder + QStringLiteral("/run"),
-                                  m_sFolder + QStringLiteral("/home/.config")}) {
-        QCOMPARE(::chown(QFile::encodeName(folder).constData(), zm_test::kNobody, zm_test::kNobody),
-                 0);
-    }
     int pipe[2];
     QCOMPARE(::pipe(pipe), 0);
     ::close(pipe[0]);
-    const QStringList asNobody{QStringLiteral("setpriv"),
-                               QStringLiteral("--reuid=%1").arg(zm_test::kNobody),
-                               QStringLiteral("--regid=%1").arg(zm_test::kNobody),
-                               QStringLiteral("--clear-groups"), QLatin1String(kProgram)};
-    QProcess& runtime = *start(QStringLiteral("exec \"$@\" 2>&%1 %1>&-").arg(pipe[1]),
-                               asNobody + unattended(project), m_sFolder + QStringLiteral("/gone"));
+    QProcess& runtime =
+        *start(QStringLiteral("exec \"$@\" 2>&%1 %1>&-").arg(pipe[1]),
+               asTheOtherUser() + unattended(project), m_sFolder + QStringLiteral("/gone"));
     ::close(pipe[1]);
     QVERIFY2(waitForRun(runtime, project),
              qPrintable(QStringLiteral("%1 (exit status %2, code %3)")
@@ -235,6 +254,38 @@ void RuntimeEnvironmentTest::aMaskLettingEveryAccountWriteIsNarrowedAndSaid()
                             "this program makes; 0002 is used."),
              error.constData());
     QCOMPARE(QFileInfo(settings).permissions() & QFile::WriteGroup, QFile::WriteGroup);
+}
+
+// An account at its limit of processes (LimitNPROC= of a service, many stations under one
+// account), or of memory, may start no thread: the bound on a stop could not have its own, and
+// the exception ended the station as its main window came up. It says what it lacks and where to
+// raise it, and runs on without that bound.
+void RuntimeEnvironmentTest::aStationThatMayStartNoThreadSaysSoAndRunsOn()
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QTemporaryDir projects;
+    const QString project = projectOfTheOtherUser(projects);
+    QVERIFY(!project.isEmpty());
+    QProcess& runtime =
+        *start(QStringLiteral("exec \"$@\""),
+               asTheOtherUser({QStringLiteral("prlimit"), QStringLiteral("--nproc=0")}) +
+                   unattended(project));
+    const QByteArray expected =
+        "zm_rtm: no thread for the bound on a stop (Resource temporarily unavailable); the stop "
+        "signals end the program at once. Raise the station's limit of processes or memory";
+    QByteArray error;
+    QElapsedTimer clock;
+    clock.start();
+    while (!error.contains(expected) && runtime.state() == QProcess::Running &&
+           clock.elapsed() < kWaitMs) {
+        runtime.waitForReadyRead(1000);
+        error += runtime.readAllStandardError();
+    }
+    QVERIFY2(error.contains(expected), error.constData());
+    // Said as the main window came up, where the exception ended it.
+    QCOMPARE(runtime.state(), QProcess::Running);
 }
 
 QTEST_MAIN(RuntimeEnvironmentTest)
