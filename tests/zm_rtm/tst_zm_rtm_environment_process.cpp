@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -257,9 +259,10 @@ void RuntimeEnvironmentTest::aMaskLettingEveryAccountWriteIsNarrowedAndSaid()
 }
 
 // An account at its limit of processes (LimitNPROC= of a service, many stations under one
-// account), or of memory, may start no thread: the bound on a stop could not have its own, and
-// the exception ended the station as its main window came up. It says what it lacks and where to
-// raise it, and runs on without that bound.
+// account), or of memory, may start no thread. The bound on a stop could not have its own, and
+// the exception ended the station as its main window came up; the cycle had none either, and
+// the project was shown running with nothing to run it. Each says what it lacks and where to
+// raise it; the run ends, and the station runs on without the bound.
 void RuntimeEnvironmentTest::aStationThatMayStartNoThreadSaysSoAndRunsOn()
 {
     const QString unavailable = zm_test::OtherUserUnavailable();
@@ -272,20 +275,27 @@ void RuntimeEnvironmentTest::aStationThatMayStartNoThreadSaysSoAndRunsOn()
         *start(QStringLiteral("exec \"$@\""),
                asTheOtherUser({QStringLiteral("prlimit"), QStringLiteral("--nproc=0")}) +
                    unattended(project));
-    const QByteArray expected =
+    const QByteArray told[] = {
         "zm_rtm: no thread for the bound on a stop (Resource temporarily unavailable); the stop "
-        "signals end the program at once. Raise the station's limit of processes or memory";
+        "signals end the program at once. Raise the station's limit of processes or memory",
+        "zm_rtm: The project cannot run: no thread could be made for its cycle. Raise the "
+        "station's limit of processes or memory"};
+    const auto allTold = [&](const QByteArray& error) {
+        return std::all_of(std::begin(told), std::end(told),
+                           [&](const QByteArray& text) { return error.contains(text); });
+    };
     QByteArray error;
     QElapsedTimer clock;
     clock.start();
-    while (!error.contains(expected) && runtime.state() == QProcess::Running &&
-           clock.elapsed() < kWaitMs) {
+    while (!allTold(error) && runtime.state() == QProcess::Running && clock.elapsed() < kWaitMs) {
         runtime.waitForReadyRead(1000);
         error += runtime.readAllStandardError();
     }
-    QVERIFY2(error.contains(expected), error.constData());
-    // Said as the main window came up, where the exception ended it.
+    QVERIFY2(allTold(error), error.constData());
     QCOMPARE(runtime.state(), QProcess::Running);
+    // The run it could not carry on is not left as running.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        zm_test::countInEventLog(project, QStringLiteral("The project is stopped")) > 0, kWaitMs);
 }
 
 QTEST_MAIN(RuntimeEnvironmentTest)
