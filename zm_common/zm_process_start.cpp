@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,20 @@ void keepOthersFromWriting()
                  program_invocation_short_name, unsigned(mask), unsigned(mask | S_IWOTH));
 }
 
+// Descriptors below FD_SETSIZE: the Modbus library waits on its sockets with select(), which
+// cannot watch a higher number.
+constexpr rlim_t kOpenFilesWanted = 1024;
+
+void raiseOpenFilesLimit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= kOpenFilesWanted ||
+        files.rlim_cur >= files.rlim_max)
+        return;
+    files.rlim_cur = files.rlim_max < kOpenFilesWanted ? files.rlim_max : kOpenFilesWanted;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+}
+
 } // namespace
 
 void PrepareProcessStart()
@@ -46,6 +61,7 @@ void PrepareProcessStart()
     openClosedStreams();
     std::signal(SIGPIPE, SIG_IGN);
     keepOthersFromWriting();
+    raiseOpenFilesLimit();
 }
 
 } // namespace Zm

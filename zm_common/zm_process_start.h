@@ -17,6 +17,12 @@
 // station runs; write for others is then taken out of the mask, the rest left as given (a group
 // sharing a project keeps its rights), and standard error says so once, with where to set it.
 //
+// The limit of open files. A soft limit set low (ulimit -Sn, a service manager's default) left
+// a station whose threads, drivers, archive and event log all hold descriptors without one for
+// a thread's event loop, which ends the process: the soft limit is raised towards the hard one,
+// up to 1024 (descriptors above that cannot be waited on with select()). A hard limit below
+// that stays as it is set.
+//
 // Thread: the main thread, before others are started. Errors: none; a stream that cannot be
 // opened on /dev/null (no /dev) is left closed.
 

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,7 @@ private slots:
     void aStationWhoseStandardErrorNobodyReadsRunsOn();
     void aMaskLettingEveryAccountWriteIsNarrowedAndSaid();
     void aStationThatMayStartNoThreadSaysSoAndRunsOn();
+    void aLowSoftLimitOfOpenFilesIsRaised();
 
 private:
     // Starts program (and its arguments, "$@") through the sh script, which execs it, so that it
@@ -296,6 +298,35 @@ void RuntimeEnvironmentTest::aStationThatMayStartNoThreadSaysSoAndRunsOn()
     // The run it could not carry on is not left as running.
     QTRY_VERIFY_WITH_TIMEOUT(
         zm_test::countInEventLog(project, QStringLiteral("The project is stopped")) > 0, kWaitMs);
+}
+
+// A soft limit of open files set low (ulimit -Sn, a service manager's default) left the station
+// no descriptor for a thread's event loop, which ended it. The soft limit is raised towards the
+// hard one, up to what select() can wait on.
+void RuntimeEnvironmentTest::aLowSoftLimitOfOpenFilesIsRaised()
+{
+    rlimit files{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_max <= 16)
+        QSKIP("the hard limit of open files is too low to raise a soft one");
+    const QTemporaryDir projects;
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    QProcess& runtime = *start(QStringLiteral("ulimit -Sn 16 && exec \"$@\""),
+                               QStringList{QLatin1String(kProgram)} + unattended(project));
+    const bool ran = waitForRun(runtime, project);
+    const QByteArray error = runtime.readAllStandardError();
+    QVERIFY2(ran, error.constData());
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(runtime.processId()));
+    QVERIFY(limits.open(QIODevice::ReadOnly));
+    QByteArray line;
+    for (const QByteArray& each : limits.readAll().split('\n')) {
+        if (each.startsWith("Max open files"))
+            line = each;
+    }
+    const QList<QByteArray> words = line.simplified().split(' ');
+    QVERIFY2(words.size() > 4, line.constData());
+    QCOMPARE(words.at(3).toULongLong(), qulonglong(std::min<rlim_t>(files.rlim_max, 1024)));
 }
 
 QTEST_MAIN(RuntimeEnvironmentTest)
