@@ -94,6 +94,22 @@ QString handOverRefusal(const QString& path, const QString& reason)
     return head + QStringLiteral(": ") + reason + QStringLiteral(".\n") + mend;
 }
 
+// Why a project named relative to the working folder cannot be found: that folder was removed
+// after the station's starter went into it (a script's folder cleaned up, a terminal's folder
+// deleted); empty when the path is absolute or the folder stands.
+QString relativeWithoutFolder(const QString& path)
+{
+    if (QFileInfo(path).isAbsolute())
+        return QString();
+    char folder[4096];
+    if (::getcwd(folder, sizeof folder) != nullptr)
+        return QString();
+    return QObject::tr("the project %1 is named relative to the working folder, which cannot be "
+                       "found (%2): name the project by its full path, or start the station in "
+                       "a folder that stands.")
+        .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 // Every modal dialog that is open ends rejected, so the stop does not wait behind it.
 void rejectModalDialogs()
 {
@@ -362,6 +378,9 @@ StartArguments ScanArguments(const QStringList& arguments, const QString& handOv
         // hand-over file last held and take the next option for the path.
         if (!result.options.isEmpty() &&
             result.options.last().compare(QLatin1String("/project"), Qt::CaseInsensitive) == 0) {
+            const QString unreachable = relativeWithoutFolder(argument);
+            if (take && !unreachable.isEmpty())
+                writeError(QStringLiteral("zm_rtm: ") + unreachable);
             result.options << QFileInfo(argument).absoluteFilePath();
             continue;
         }

@@ -55,6 +55,7 @@ private slots:
     void aMaskLettingEveryAccountWriteIsNarrowedAndSaid();
     void aStationThatMayStartNoThreadSaysSoAndRunsOn();
     void aLowSoftLimitOfOpenFilesIsRaised();
+    void aRelativeProjectWhoseWorkingFolderIsGoneIsToldWithTheMend();
 
 private:
     // Starts program (and its arguments, "$@") through the sh script, which execs it, so that it
@@ -327,6 +328,25 @@ void RuntimeEnvironmentTest::aLowSoftLimitOfOpenFilesIsRaised()
     const QList<QByteArray> words = line.simplified().split(' ');
     QVERIFY2(words.size() > 4, line.constData());
     QCOMPARE(words.at(3).toULongLong(), qulonglong(std::min<rlim_t>(files.rlim_max, 1024)));
+}
+
+// Started by a script from a folder it removed before the station came up, with the project
+// named relative to it: only "the file does not exist" was said, naming no folder.
+void RuntimeEnvironmentTest::aRelativeProjectWhoseWorkingFolderIsGoneIsToldWithTheMend()
+{
+    const QString gone = m_sFolder + QStringLiteral("/gone");
+    QVERIFY(QDir().mkpath(gone));
+    QProcess& runtime =
+        *start(QStringLiteral("cd '%1' && rmdir '%1' && exec \"$@\"").arg(gone),
+               QStringList{QLatin1String(kProgram)} + unattended(QStringLiteral("station.rtm")));
+    QVERIFY(runtime.waitForFinished(kWaitMs));
+    const QByteArray error = runtime.readAllStandardError();
+    QVERIFY2(runtime.exitCode() == 1, error.constData());
+    QVERIFY2(error.contains("zm_rtm: the project station.rtm is named relative to the working "
+                            "folder, which cannot be found (No such file or directory): name the "
+                            "project by its full path, or start the station in a folder that "
+                            "stands."),
+             error.constData());
 }
 
 QTEST_MAIN(RuntimeEnvironmentTest)
