@@ -264,8 +264,9 @@ void RuntimeEnvironmentTest::aMaskLettingEveryAccountWriteIsNarrowedAndSaid()
 // An account at its limit of processes (LimitNPROC= of a service, many stations under one
 // account), or of memory, may start no thread. The bound on a stop could not have its own, and
 // the exception ended the station as its main window came up; the cycle had none either, and
-// the project was shown running with nothing to run it. Each says what it lacks and where to
-// raise it; the run ends, and the station runs on without the bound.
+// the project was shown running with nothing to run it; the event log's periodic save had none,
+// unsaid. Each says what it lacks and where to raise it; the run ends, and the station runs on
+// without the bound.
 void RuntimeEnvironmentTest::aStationThatMayStartNoThreadSaysSoAndRunsOn()
 {
     const QString unavailable = zm_test::OtherUserUnavailable();
@@ -282,7 +283,10 @@ void RuntimeEnvironmentTest::aStationThatMayStartNoThreadSaysSoAndRunsOn()
         "zm_rtm: no thread for the bound on a stop (Resource temporarily unavailable); the stop "
         "signals end the program at once. Raise the station's limit of processes or memory",
         "zm_rtm: The project cannot run: no thread could be made for its cycle. Raise the "
-        "station's limit of processes or memory"};
+        "station's limit of processes or memory",
+        "zm_rtm: the event log is not saved while the project runs: no thread could be made for "
+        "it, so its records reach the file only when the project stops. Raise the station's "
+        "limit of processes or memory"};
     const auto allTold = [&](const QByteArray& error) {
         return std::all_of(std::begin(told), std::end(told),
                            [&](const QByteArray& text) { return error.contains(text); });
