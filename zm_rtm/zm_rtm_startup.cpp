@@ -32,7 +32,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -467,7 +469,20 @@ void ShowStartSplash()
 
 int RunRuntime(int& argc, char** argv)
 {
-    auto application = std::make_unique<ZMRuntimeApplication>(argc, argv);
+    // Qt takes the arguments it knows out of the command line ("-reverse", "-style X",
+    // "-session X" ...): a project named like one after "/project" was lost, and the option after
+    // it taken for the project. Qt is given every argument but those paths; the scan reads all.
+    QStringList arguments;
+    std::vector<char*> forQt;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        forQt.push_back(argv[i]);
+        if (i > 0 && i + 1 < argc && ::strcasecmp(argv[i], "/project") == 0)
+            arguments << QString::fromLocal8Bit(argv[++i]);
+    }
+    int qtArgc = int(forQt.size());
+    forQt.push_back(nullptr);
+    auto application = std::make_unique<ZMRuntimeApplication>(qtArgc, forQt.data());
     SetBuildAssertionMode();
     InstallAssertionReporting();
     std::setlocale(LC_NUMERIC, "C");
@@ -475,7 +490,6 @@ int RunRuntime(int& argc, char** argv)
 
     // Made before the lock, so the bound on a stop also covers its release.
     ShutdownSignals shutdown(&leaveEventLoops);
-    const QStringList arguments = QCoreApplication::arguments();
     // Looked at first, so that a refusal can name the project the start was about; taken only
     // once this start holds the lock: a start refused for another runtime (F6 pressed twice, the
     // second start the quicker) would take the hand-over file from the start that runs, which

@@ -56,6 +56,8 @@ private slots:
     void aStationThatMayStartNoThreadSaysSoAndRunsOn();
     void aLowSoftLimitOfOpenFilesIsRaised();
     void aRelativeProjectWhoseWorkingFolderIsGoneIsToldWithTheMend();
+    void aProjectNamedLikeAnOptionOfQtIsRun_data();
+    void aProjectNamedLikeAnOptionOfQtIsRun();
 
 private:
     // Starts program (and its arguments, "$@") through the sh script, which execs it, so that it
@@ -351,6 +353,29 @@ void RuntimeEnvironmentTest::aRelativeProjectWhoseWorkingFolderIsGoneIsToldWithT
                             "project by its full path, or start the station in a folder that "
                             "stands."),
              error.constData());
+}
+
+// Qt takes the options it knows out of the command line: a project so named, written relative to
+// the folder the station starts in, was lost, and the option after it taken for the project.
+void RuntimeEnvironmentTest::aProjectNamedLikeAnOptionOfQtIsRun_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a style") << QStringLiteral("-style=plant.rtm");
+    QTest::newRow("right to left") << QStringLiteral("-reverse");
+}
+
+void RuntimeEnvironmentTest::aProjectNamedLikeAnOptionOfQtIsRun()
+{
+    QFETCH(QString, name);
+    const QTemporaryDir projects;
+    const QString project = m_Builder.Write(projects, name, {});
+    QVERIFY(!project.isEmpty());
+    QProcess& runtime = *start(QStringLiteral("cd '%1' && exec \"$@\"").arg(projects.path()),
+                               QStringList{QLatin1String(kProgram)} + unattended(name));
+    const bool ran = waitForRun(runtime, project);
+    const QByteArray error = runtime.readAllStandardError();
+    QVERIFY2(ran, error.constData());
+    QVERIFY(runtime.readAllStandardOutput().contains("Project: " + project.toLocal8Bit() + '\n'));
 }
 
 QTEST_MAIN(RuntimeEnvironmentTest)
