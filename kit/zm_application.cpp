@@ -1,6 +1,7 @@
 #include "kit/zm_application.h"
 
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_process_start.h"
 
 #include <QEvent>
 
@@ -8,9 +9,11 @@
 
 namespace {
 
-// Runs before QApplication's constructor, while the environment is read by no other thread.
-int& withoutUnusedOpenGL(int& argc)
+// Runs before QApplication's constructor, while the environment is read by no other thread and
+// before the first file is opened.
+int& beforeQt(int& argc)
 {
+    Zm::PrepareProcessStart();
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     return argc;
@@ -18,7 +21,7 @@ int& withoutUnusedOpenGL(int& argc)
 
 } // namespace
 
-ZMApplication::ZMApplication(int& argc, char** argv) : QApplication(withoutUnusedOpenGL(argc), argv)
+ZMApplication::ZMApplication(int& argc, char** argv) : QApplication(beforeQt(argc), argv)
 {
     // A write past the file size limit (ulimit -f, a service's LimitFSIZE) would end the process
     // with SIGXFSZ, unsaved work and all; ignored, the write fails with EFBIG ("File too large")

@@ -14,7 +14,12 @@
 // the programs started from one inherit the choice.
 //
 // A write past the process's file size limit fails with "File too large" instead of ending the
-// program (SIGXFSZ is ignored from the application object's making on).
+// program (SIGXFSZ is ignored from the application object's making on). Before Qt opens its
+// first descriptor, a closed standard stream is opened on /dev/null, SIGPIPE is ignored, a file
+// mode mask that lets every account write is narrowed and a low soft limit of open files is
+// raised (zm_common/zm_process_start.h), so that no message lands in a file the program opened,
+// a message to a pipe nobody reads ends nothing, no other account may change what the program
+// writes and a thread finds a descriptor for its event loop.
 //
 // Thread: made on the main thread before any other; notify runs on every thread that dispatches
 // events.

@@ -1,4 +1,5 @@
 #include "stcmp/qzm_compiler.h"
+#include "zm_common/zm_process_start.h"
 
 #include <QStringList>
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    Zm::PrepareProcessStart();
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     QStringList arguments;

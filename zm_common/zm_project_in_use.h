@@ -9,7 +9,8 @@
 //
 // Ownership: a ZMProjectInUse owns its descriptor and drops the lock when destroyed.
 // Thread: any; one object is used by one thread at a time.
-// Errors: returned; a folder that cannot be opened or locked holds nothing and counts as unused.
+// Errors: returned, with the reason from Hold; a folder that cannot be opened or locked holds
+// nothing and counts as unused.
 
 #include <QString>
 
@@ -23,8 +24,10 @@ public:
 
     // Holds the folder of projectFile instead of any folder held before; false when it cannot,
     // at once (within some 40 ms) when another process holds the folder's exclusive lock: it
-    // never waits on that process.
-    bool Hold(const QString& projectFile);
+    // never waits on that process. why, when given, then says what stood in the way and what
+    // to mend: the folder this user may not read, no descriptor left, the other holder, a file
+    // system that takes no locks.
+    bool Hold(const QString& projectFile, QString* why = nullptr);
     void Release();
 
     // True while some process holds the folder of projectFile through Hold.

@@ -282,11 +282,12 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     }
     settings()->SetLastProjectFileName(path);
     settings()->SetCurrentProjectFileName(path);
-    if (!projectInUse().Hold(path))
+    QString unheld;
+    if (!projectInUse().Hold(path, &unheld))
         qWarning().noquote() << tr("The folder of %1 cannot be locked, so an export of the "
-                                   "development environment may replace the file without asking; "
-                                   "keep runtime projects on a local disk that allows locks.")
-                                    .arg(path);
+                                   "development environment may replace the file without asking: "
+                                   "%2.")
+                                    .arg(path, unheld);
     settings()->AddRecentFile(path);
     settings()->SaveRecentFiles();
     settings()->SetLoadState(zm_rtm::ProjectLoaded);
@@ -500,6 +501,19 @@ void MainWindow::startCycle()
     logSystemMessage(1);
     tellEventLogRunning(true);
     m_pMainThread->start(QThread::InheritPriority);
+    // No thread could be made for the cycle (the account's limit of processes or of memory):
+    // nothing would run it, and the project would be shown running with its values standing
+    // still. The run ends as one an element aborted; a cycle that already ended is told by its
+    // own signal.
+    if (!m_pMainThread->isRunning() && !m_pMainThread->isFinished()) {
+        const QString text =
+            tr("The project cannot run: no thread could be made for its cycle. Raise the "
+               "station's limit of processes or memory (LimitNPROC= or MemoryMax= of its "
+               "service, ulimit -u or -v in its script), then start it again.");
+        qWarning().noquote() << QStringLiteral("zm_rtm: ") + text;
+        onMainThreadStopped(m_pMainThread);
+        TellOperator(text);
+    }
 }
 
 bool MainWindow::stopAllowed(WaitCursor& cursor)

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <functional>
 #include <iterator>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -197,7 +198,23 @@ bool ShutdownSignals::Install()
     g_received.store(0);
     sem_init(&g_begun, 0, 0);
     sem_init(&bound.finished, 0, 0);
-    bound.thread = std::thread([&bound] { bound.watch(); });
+    try {
+        bound.thread = std::thread([&bound] { bound.watch(); });
+    } catch (const std::system_error& error) {
+        // No thread left to the process (a limit of processes or of memory): the station runs
+        // on, and a stop signal ends it as it would without the orderly stop.
+        sem_destroy(&bound.finished);
+        sem_destroy(&g_begun);
+        ::close(bound.readFd);
+        ::close(g_writeFd);
+        bound.readFd = -1;
+        g_writeFd = -1;
+        qWarning("zm_rtm: no thread for the bound on a stop (%s); the stop signals end the "
+                 "program at once. Raise the station's limit of processes or memory (LimitNPROC= "
+                 "or MemoryMax= of its service, ulimit -u or -v in its script).",
+                 error.what());
+        return false;
+    }
     m_pNotifier = new QSocketNotifier(bound.readFd, QSocketNotifier::Read);
     connect(m_pNotifier, &QSocketNotifier::activated, this, &ShutdownSignals::onPipeReadable);
     for (size_t i = 0; i < std::size(kStopSignals); ++i) {

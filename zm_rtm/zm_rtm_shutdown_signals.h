@@ -19,7 +19,8 @@
 // Ownership: one per process, made on the GUI thread after the application object; its
 // destructor gives the signals their default action back and ends the watch of the bound.
 // Thread: GUI thread; the handler runs on any thread, the bound on a thread of its own.
-// Errors: none thrown; a pipe that cannot be made leaves the signals' default action.
+// Errors: none thrown; a pipe or a thread that cannot be made leaves the signals' default action,
+// said on standard error.
 
 #include <QObject>
 
@@ -44,7 +45,8 @@ public:
     explicit ShutdownSignals(StopCallback stop, std::chrono::milliseconds bound = kShutdownBound);
     ~ShutdownSignals() override;
 
-    // Takes SIGTERM, SIGINT and SIGHUP over; false when the pipe could not be made.
+    // Takes SIGTERM, SIGINT and SIGHUP over; false when the pipe or the bound's thread could not
+    // be made.
     bool Install();
     // The first signal that came, 0 before one did.
     int Received() const;

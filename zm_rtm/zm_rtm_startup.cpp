@@ -32,7 +32,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -92,6 +94,22 @@ QString handOverRefusal(const QString& path, const QString& reason)
                           "development environment.")
                   .arg(path);
     return head + QStringLiteral(": ") + reason + QStringLiteral(".\n") + mend;
+}
+
+// Why a project named relative to the working folder cannot be found: that folder was removed
+// after the station's starter went into it (a script's folder cleaned up, a terminal's folder
+// deleted); empty when the path is absolute or the folder stands.
+QString relativeWithoutFolder(const QString& path)
+{
+    if (QFileInfo(path).isAbsolute())
+        return QString();
+    char folder[4096];
+    if (::getcwd(folder, sizeof folder) != nullptr)
+        return QString();
+    return QObject::tr("the project %1 is named relative to the working folder, which cannot be "
+                       "found (%2): name the project by its full path, or start the station in "
+                       "a folder that stands.")
+        .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 // Every modal dialog that is open ends rejected, so the stop does not wait behind it.
@@ -362,6 +380,9 @@ StartArguments ScanArguments(const QStringList& arguments, const QString& handOv
         // hand-over file last held and take the next option for the path.
         if (!result.options.isEmpty() &&
             result.options.last().compare(QLatin1String("/project"), Qt::CaseInsensitive) == 0) {
+            const QString unreachable = relativeWithoutFolder(argument);
+            if (take && !unreachable.isEmpty())
+                writeError(QStringLiteral("zm_rtm: ") + unreachable);
             result.options << QFileInfo(argument).absoluteFilePath();
             continue;
         }
@@ -448,7 +469,20 @@ void ShowStartSplash()
 
 int RunRuntime(int& argc, char** argv)
 {
-    auto application = std::make_unique<ZMRuntimeApplication>(argc, argv);
+    // Qt takes the arguments it knows out of the command line ("-reverse", "-style X",
+    // "-session X" ...): a project named like one after "/project" was lost, and the option after
+    // it taken for the project. Qt is given every argument but those paths; the scan reads all.
+    QStringList arguments;
+    std::vector<char*> forQt;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        forQt.push_back(argv[i]);
+        if (i > 0 && i + 1 < argc && ::strcasecmp(argv[i], "/project") == 0)
+            arguments << QString::fromLocal8Bit(argv[++i]);
+    }
+    int qtArgc = int(forQt.size());
+    forQt.push_back(nullptr);
+    auto application = std::make_unique<ZMRuntimeApplication>(qtArgc, forQt.data());
     SetBuildAssertionMode();
     InstallAssertionReporting();
     std::setlocale(LC_NUMERIC, "C");
@@ -456,7 +490,6 @@ int RunRuntime(int& argc, char** argv)
 
     // Made before the lock, so the bound on a stop also covers its release.
     ShutdownSignals shutdown(&leaveEventLoops);
-    const QStringList arguments = QCoreApplication::arguments();
     // Looked at first, so that a refusal can name the project the start was about; taken only
     // once this start holds the lock: a start refused for another runtime (F6 pressed twice, the
     // second start the quicker) would take the hand-over file from the start that runs, which

@@ -126,7 +126,8 @@ void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent
 // arguments[0] is the program's own path and is passed over. Every other argument that does not
 // begin with "/" makes the runtime read (and, when take, remove) the hand-over file at
 // handOverPath; its text is not used. A file refused there is kept in handOverRefusal for the
-// box and, when take, told on standard error at once.
+// box and, when take, told on standard error at once, as is a project named relative to a
+// working folder that no longer stands.
 StartArguments ScanArguments(const QStringList& arguments,
                              const QString& handOverPath = QLatin1String(zm_hand_over::kFilePath),
                              bool take = true);

@@ -429,6 +429,65 @@ TEST_F(CommandLine, TwoBuildsIntoOneOutputLeaveEachFileWholeFromOneBuild)
     }
 }
 
+// Run from a script whose reader of the screen output has gone (`qzmstcmp ... -s | head -1`):
+// SIGPIPE at the first full buffer ended the compiler midway, leaving its code file's temporary
+// copy, the listing emptied and no code. Both files come whole, as a build without the screen
+// output writes them.
+TEST_F(CommandLine, AScreenOutputNobodyReadsLeavesTheFilesWhole)
+{
+    WriteAll(Path("in.st"), LargeProgram(2000));
+    ASSERT_TRUE(QDir().mkdir(Path("alone")));
+    ASSERT_EQ(RunCompiler({Path("in.st"), Path("alone/out"), "-l"}).exitCode, 0);
+
+    int unread[2];
+    ASSERT_EQ(::pipe2(unread, O_CLOEXEC), 0);
+    ::close(unread[0]);
+    std::vector<std::string> words = {ZM_PROGRAM_DIR "/qzmstcmp",
+                                      QFile::encodeName(Path("in.st")).toStdString(),
+                                      QFile::encodeName(Path("out")).toStdString(), "-s", "-l"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, unread[1], STDOUT_FILENO);
+    pid_t compiler = -1;
+    ASSERT_EQ(::posix_spawn(&compiler, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(unread[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(compiler, &status, 0), compiler);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(Path("out")), ReadAll(Path("alone/out")));
+    EXPECT_EQ(ReadAll(Path("out.lst")), ReadAll(Path("alone/out.lst")));
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files).join(' '),
+              QStringLiteral("in.st out out.lst"));
+}
+
+// Started with umask 000, the compiler made its code file writable by every account, which could
+// then change the program a station runs. Write for others is taken out of the mask, and
+// standard error says so.
+TEST_F(CommandLine, AMaskLettingEveryAccountWriteLeavesNoFileTheyMayWrite)
+{
+    WriteAll(Path("in.st"), kSource);
+    QProcess process;
+    process.start(QStringLiteral("sh"),
+                  {QStringLiteral("-c"), QStringLiteral("umask 000; exec \"$@\""),
+                   QStringLiteral("sh"), QStringLiteral(ZM_PROGRAM_DIR "/qzmstcmp"), Path("in.st"),
+                   Path("out"), "-l", "-r", "-e"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardError().contains(
+        "qzmstcmp: the file mode mask 0000 lets every account write the files this program "
+        "makes; 0002 is used."));
+    for (const char* name : {"out", "out.lst", "out.res", "out.err"}) {
+        ASSERT_TRUE(QFile::exists(Path(name))) << name;
+        EXPECT_FALSE(QFileInfo(Path(name)).permissions() & QFile::WriteOther) << name;
+    }
+}
+
 TEST_F(CommandLine, TenThousandLinesCompileWellInTime)
 {
     const QByteArray source = LargeProgram(10000);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,11 +124,82 @@ TEST_F(ProjectInUseTest, AnotherUsersExclusiveLockOnTheFolderIsNotWaitedFor)
     ZMProjectInUse lock;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(lock.Hold(file));
+    QString why;
+    EXPECT_FALSE(lock.Hold(file, &why));
     EXPECT_LT(clock.elapsed(), 5000) << "the hold waited for the other user's lock";
+    EXPECT_EQ(why.toStdString(), "another process holds the folder's lock: see which with "
+                                 "cat /proc/locks and ps, and stop it");
     held.Release();
     EXPECT_TRUE(lock.Hold(file)) << "once the other user lets go, the folder is held";
     EXPECT_TRUE(ZMProjectInUse::IsHeld(file));
+}
+
+// A hold that fails in a process of its own, made as that process is (another user, no
+// descriptor left): what it says stood in the way.
+QString whyHoldFails(const QString& file, const std::function<void()>& made)
+{
+    int told[2];
+    EXPECT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(told[0]);
+        made();
+        ZMProjectInUse lock;
+        QString why;
+        const QByteArray text = lock.Hold(file, &why) ? QByteArray("held") : why.toUtf8();
+        const bool written = ::write(told[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(told[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t got = 0; (got = ::read(told[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, int(got));
+    ::close(told[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return QString::fromUtf8(text);
+}
+
+// The station says why its folder is not held and what to mend, since the reasons call for
+// different mends; a folder this user may pass through but not read was told as a disk that
+// takes no locks.
+TEST_F(ProjectInUseTest, AFailedHoldSaysWhatStoodInTheWayAndWhatToMend)
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    QTemporaryDir shared(QStringLiteral("/tmp/zm_project_in_use.XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0711), 0);
+    const QString file = shared.filePath(QStringLiteral("plant.rtm"));
+    write(file, "project");
+    const struct
+    {
+        const char* name;
+        std::function<void()> made;
+        QString why;
+    } cases[] = {
+        {"a folder the user may only pass through",
+         [] {
+             if (::setgid(zm_test::kNobody) != 0 || ::setuid(zm_test::kNobody) != 0)
+                 ::_exit(2);
+         },
+         QStringLiteral("the folder %1 cannot be opened (Permission denied): let this user read "
+                        "it, not only pass through it")
+             .arg(shared.path())},
+        {"no descriptor left",
+         [] {
+             while (::dup(STDIN_FILENO) >= 0) {
+             }
+         },
+         QStringLiteral("the folder %1 cannot be opened (Too many open files): raise the limit "
+                        "of open files of the station (LimitNOFILE= of its service, ulimit -n in "
+                        "its script)")
+             .arg(shared.path())},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(whyHoldFails(file, each.made).toStdString(), each.why.toStdString()) << each.name;
 }
 
 } // namespace

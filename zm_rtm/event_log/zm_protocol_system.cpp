@@ -675,6 +675,13 @@ void ZMProtocolSystem::OnStart()
         m_pSaveThread, &ZMSaveProtocolThread::send, this, [this] { OnSaveProtocolFileName(false); },
         Qt::DirectConnection);
     m_pSaveThread->start(QThread::InheritPriority);
+    if (!m_pSaveThread->isRunning() && !m_pSaveThread->isFinished())
+        qWarning().noquote() << QStringLiteral(
+            "zm_rtm: the event log is not saved while the project runs: no "
+            "thread could be made for it, so its records reach the file only "
+            "when the project stops. Raise the station's limit of processes or "
+            "memory (LimitNPROC= or MemoryMax= of its service, ulimit -u or -v "
+            "in its script).");
     m_pModelTimer->start(kModelUpdatePeriodMs);
     const QString refusal = zm_run_marker::Mark(m_sRunMark);
     if (!refusal.isEmpty())
