@@ -1,0 +1,172 @@
+// The runtime's keys on the desks operators' stations have, in its real main window on an X
+// server of its own, with the exported pump station example (tst_e2e_first_project_ide) open:
+// every key is the X server's own (xdotool), sent to whichever window has the keyboard, and no
+// click goes first. A table of desks: without a window manager, as a station that starts the
+// runtime straight from its X session has it, and under one (jwm); with the US layout and with
+// the Russian one active, where the key marked F gives the Cyrillic letter A. What must hold on
+// each: the window takes the keys as it opens, Ctrl+F (View > Full Screen) lays the screens over
+// the whole display and Ctrl+F again gives the menu and the window back, and a box that had the
+// keyboard hands it back when Return closes it, so that Ctrl+F still works.
+
+#include "tests/e2e/zm_e2e_fresh_account.h"
+#include "tests/e2e/zm_e2e_runtime_window.h"
+
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A window manager's or the X server's answer is bounded far beyond what it takes on a loaded
+// machine.
+constexpr int kBoundMs = 20000;
+
+bool run(const QString& program, const QStringList& args)
+{
+    QProcess tool;
+    tool.start(program, args);
+    if (!tool.waitForFinished(kBoundMs) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        qWarning() << program << args << "failed:" << tool.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+// Keys as a hand presses them, to the window that has the keyboard.
+bool pressKey(const QString& key)
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+}
+
+struct Desk
+{
+    const char* name;
+    bool windowManager;
+    // The keyboard layouts, the first one active: xdotool sends each key in the layout that has
+    // its symbol, so the layout of the letters is put first.
+    const char* layouts;
+    // What the key marked F gives there, with Ctrl.
+    const char* ctrlF;
+};
+
+// The desk without a window manager comes first: the one started for the other ends with it.
+const Desk kDesks[] = {
+    {"no window manager, US layout", false, "us", "ctrl+f"},
+    {"no window manager, Russian layout", false, "ru,us", "ctrl+Cyrillic_a"},
+    {"jwm, Russian layout", true, "ru,us", "ctrl+Cyrillic_a"},
+};
+
+} // namespace
+
+class DesksRtmTest : public zm_e2e::RuntimeWindowTest
+{
+    Q_OBJECT
+
+private:
+    QProcess m_Manager;
+    QTemporaryDir m_Dir;
+
+    QRect screenRect() const { return m_pWindow->windowHandle()->screen()->geometry(); }
+
+    // Ctrl+F pressed as the desk gives it; whether the screens then lie over the whole display
+    // without the menu, as the operator sees them (the window's state is the window manager's
+    // to set: without one it stays normal).
+    bool fullScreenAfter(const QString& ctrlF, bool full)
+    {
+        const QRect display = screenRect();
+        return pressKey(ctrlF) && QTest::qWaitFor(
+                                      [&] {
+                                          return (m_pWindow->geometry() == display) == full &&
+                                                 m_pWindow->menuBar()->isVisible() != full;
+                                      },
+                                      kBoundMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(ZM_E2E_DIR "/pump_station.rtm"),
+                 "tst_e2e_first_project_ide exports the pump station example first");
+    }
+
+    void cleanup()
+    {
+        closeWindow();
+        m_Manager.terminate();
+        if (!m_Manager.waitForFinished(kBoundMs))
+            m_Manager.kill();
+        run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
+    }
+
+    void theKeysReachTheWindowOnEachDesk_data()
+    {
+        QTest::addColumn<int>("desk");
+        for (int desk = 0; desk < int(std::size(kDesks)); ++desk)
+            QTest::newRow(kDesks[desk].name) << desk;
+    }
+
+    void theKeysReachTheWindowOnEachDesk()
+    {
+        QFETCH(int, desk);
+        const Desk& on = kDesks[desk];
+        const QString ctrlF = QLatin1String(on.ctrlF);
+        QVERIFY(run(QStringLiteral("setxkbmap"),
+                    {QStringLiteral("-layout"), QLatin1String(on.layouts)}));
+        if (on.windowManager) {
+            m_Manager.start(QStringLiteral("jwm"), QStringList());
+            QVERIFY2(m_Manager.waitForStarted(kBoundMs),
+                     "jwm did not start: scripts/setup installs it (apt jwm)");
+        }
+        // Boxes are answered by the keys here, not by the recorder.
+        openWindow(1000, 700);
+        m_pBoxes.reset();
+        const QString project = m_Dir.filePath(QStringLiteral("desk%1.rtm").arg(desk));
+        QVERIFY(QFile::copy(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"), project));
+        m_pWindow->DoProjectOpen(project);
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activeWindow() == m_pWindow.get(),
+                                  "the window opened without the keyboard", kBoundMs);
+        const QRect before = m_pWindow->geometry();
+
+        QVERIFY2(fullScreenAfter(ctrlF, true), "Ctrl+F did not lay the screens over the display");
+        m_pWindow->grab().save(
+            qEnvironmentVariable(zm_e2e::kOutputVariable, QStringLiteral(ZM_E2E_DIR)) +
+            QStringLiteral("/desk%1_full.png").arg(desk));
+        QVERIFY2(fullScreenAfter(ctrlF, false), "Ctrl+F again did not give the window back");
+        QVERIFY2(before.size() == m_pWindow->geometry().size() || on.windowManager,
+                 "the window did not take back its rectangle");
+
+        // A box of the window's, closed with Return; its keys go back to the window.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("ZM SCADA"),
+                        QStringLiteral("Shift report written."), QMessageBox::Ok, m_pWindow.get());
+        box.open();
+        QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activeWindow() == &box,
+                                  "the box opened without the keyboard", kBoundMs);
+        QVERIFY(pressKey(QStringLiteral("Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(!box.isVisible(), kBoundMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activeWindow() == m_pWindow.get(),
+                                  "the closed box left the keyboard to nobody", kBoundMs);
+        QVERIFY2(fullScreenAfter(ctrlF, true), "Ctrl+F after the box did nothing");
+        QVERIFY(fullScreenAfter(ctrlF, false));
+    }
+};
+
+namespace {
+int runTest(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    DesksRtmTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return zm_e2e::RunWhereTheUserMeetsIt(argc, argv, runTest, ZM_E2E_DIR);
+}
+#include "tst_e2e_desks_rtm.moc"
