@@ -27,6 +27,13 @@ WindowFocusKeeper::WindowFocusKeeper(QWidget* mainWindow)
 bool WindowFocusKeeper::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // Once the user works in another program, a window of this one that closes hands nothing
+    // on: the keyboard stays where the user took it.
+    if (type == QEvent::ApplicationStateChange && watched == qApp &&
+        QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        m_pLastActive = nullptr;
+        return false;
+    }
     if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate)
         return false;
     auto* window = qobject_cast<QWidget*>(watched);
