@@ -6,10 +6,13 @@
 // the Russian one active, where the key marked F gives the Cyrillic letter A. What must hold on
 // each: the window takes the keys as it opens, Ctrl+F (View > Full Screen) lays the screens over
 // the whole display and Ctrl+F again gives the menu and the window back, and a box that had the
-// keyboard hands it back when Return closes it, so that Ctrl+F still works.
+// keyboard hands it back when Return closes it, so that Ctrl+F still works. And a pop-up screen
+// placed for a larger display (its stored position beyond this one's edges) opens whole on the
+// screen, where the operator can reach it.
 
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
+#include "zm_rtm/widgets/zm_main_popup_dialog.h"
 
 #include <QMenuBar>
 #include <QMessageBox>
@@ -58,6 +61,53 @@ const Desk kDesks[] = {
     {"no window manager, Russian layout", false, "ru,us", "ctrl+Cyrillic_a"},
     {"jwm, Russian layout", true, "ru,us", "ctrl+Cyrillic_a"},
 };
+
+// The exported pump station example with one screen more: a pop-up window of 400 x 300 shown
+// when the project opens, at a global position of a 2560 x 1440 display, beyond this one's edges.
+QByteArray withAPopUpOfALargerDisplay(const QByteArray& exported)
+{
+    QByteArray xml = QByteArray::fromBase64(exported);
+    const int screen = xml.indexOf("<element type=\"screen\"");
+    const int end = screen < 0 ? -1 : xml.indexOf("\n\t\t</element>", screen);
+    if (end < 0)
+        return QByteArray();
+    QByteArray popUp = "\n\t\t<element type=\"screen\" "
+                       "path=\"Objects.Pump station.Graphic Objects.Far alarms\">\n";
+    const char* const properties[][2] = {{"id", "90"},
+                                         {"elementname", ""},
+                                         {"subtype", "0"},
+                                         {"position", ""},
+                                         {"comment", ""},
+                                         {"description", ""},
+                                         {"variables_panel_width", "200"},
+                                         {"size_width", "400"},
+                                         {"size_height", "300"},
+                                         {"color", "#FFDCDCDC"},
+                                         {"set_as_start", "false"},
+                                         {"popup_window", "true"},
+                                         {"panel", "false"},
+                                         {"popup_group", "0"},
+                                         {"near_cursor", "false"},
+                                         {"popup_pos_x", "1900"},
+                                         {"popup_pos_y", "1100"},
+                                         {"global_coordinates", "true"},
+                                         {"show_on_start", "true"},
+                                         {"popup_title", "Far alarms"},
+                                         {"scale_content", "false"},
+                                         {"hot_key", "No"},
+                                         {"layer_flags", "1"}};
+    for (const auto& property : properties) {
+        const QByteArray name = property[0];
+        const QByteArray title = name == "elementname" ? "Far alarms" : "";
+        popUp += "\t\t\t<property name=\"" + name + "\" title=\"" + title + "\" value=\"" +
+                 property[1] + "\"/>\n";
+    }
+    popUp += "\t\t</element>";
+    xml.insert(end + int(qstrlen("\n\t\t</element>")), popUp);
+    xml.replace("<property name=\"id_count\" value=\"32\"/>",
+                "<property name=\"id_count\" value=\"91\"/>");
+    return xml.toBase64();
+}
 
 } // namespace
 
@@ -152,6 +202,52 @@ private slots:
                                   "the closed box left the keyboard to nobody", kBoundMs);
         QVERIFY2(fullScreenAfter(ctrlF, true), "Ctrl+F after the box did nothing");
         QVERIFY(fullScreenAfter(ctrlF, false));
+    }
+
+    void aPopUpPlacedForALargerDisplayOpensOnTheScreen_data()
+    {
+        theKeysReachTheWindowOnEachDesk_data();
+    }
+
+    void aPopUpPlacedForALargerDisplayOpensOnTheScreen()
+    {
+        QFETCH(int, desk);
+        if (kDesks[desk].windowManager) {
+            m_Manager.start(QStringLiteral("jwm"), QStringList());
+            QVERIFY2(m_Manager.waitForStarted(kBoundMs),
+                     "jwm did not start: scripts/setup installs it (apt jwm)");
+        }
+        QFile exported(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"));
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QByteArray project = withAPopUpOfALargerDisplay(exported.readAll());
+        QVERIFY(!project.isEmpty());
+        QFile file(m_Dir.filePath(QStringLiteral("popup%1.rtm").arg(desk)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(project) == project.size());
+        file.close();
+        openWindow(1000, 700);
+        m_pWindow->DoProjectOpen(file.fileName());
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        ZMMainPopupDialog* popUp = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&popUp] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (auto* shown = qobject_cast<ZMMainPopupDialog*>(window);
+                        shown && shown->isVisible())
+                        popUp = shown;
+                }
+                return popUp != nullptr;
+            }(),
+            kBoundMs);
+        QCOMPARE(popUp->windowTitle(), QStringLiteral("Far alarms"));
+        QVERIFY(QTest::qWaitForWindowExposed(popUp));
+        const QRect display = popUp->windowHandle()->screen()->geometry();
+        QTRY_VERIFY2_WITH_TIMEOUT(display.contains(popUp->frameGeometry()),
+                                  qPrintable(QStringLiteral("the pop-up lies at %1,%2 %3x%4")
+                                                 .arg(popUp->frameGeometry().x())
+                                                 .arg(popUp->frameGeometry().y())
+                                                 .arg(popUp->frameGeometry().width())
+                                                 .arg(popUp->frameGeometry().height())),
+                                  kBoundMs);
     }
 };
 
