@@ -388,8 +388,17 @@ void MainWindow::OnFullScreen()
     // that starts the runtime straight from its X session) the window would keep its rectangle,
     // the display's edges showing what lies behind it. Under a window manager this asks for the
     // rectangle it gives.
-    if (QScreen* shown = windowHandle() ? windowHandle()->screen() : nullptr)
+    if (QScreen* shown = windowHandle() ? windowHandle()->screen() : nullptr) {
         setGeometry(shown->geometry());
+        // Nor does anything there follow the display when it takes another size (a monitor
+        // swapped, the resolution changed): the screens would lie beyond its edges.
+        disconnect(m_FollowedDisplay);
+        m_FollowedDisplay =
+            connect(shown, &QScreen::geometryChanged, this, [this](const QRect& display) {
+                if (m_pUi->menubar->isHidden())
+                    setGeometry(display);
+            });
+    }
     m_pStrip->SetActive(true);
     if (!m_pMenuWindow) {
         m_pMenuWindow = createMenuWindow();

@@ -115,6 +115,24 @@ private:
     QProcess m_Manager;
     QTemporaryDir m_Dir;
 
+    // jwm started and managing the display: a window shown before it has taken the display over
+    // may wait long for its first paint.
+    bool startWindowManager()
+    {
+        m_Manager.start(QStringLiteral("jwm"), QStringList());
+        if (!m_Manager.waitForStarted(kBoundMs))
+            return false;
+        return QTest::qWaitFor(
+            [] {
+                QProcess query;
+                query.start(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                return query.waitForFinished(kBoundMs) &&
+                       query.readAllStandardOutput().contains("window id");
+            },
+            kBoundMs);
+    }
+
     bool hasTheKeyboard(QWidget* window) const
     {
         return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; },
@@ -148,8 +166,7 @@ private slots:
         QVERIFY(run(QStringLiteral("setxkbmap"),
                     {QStringLiteral("-layout"), QLatin1String(on.layouts)}));
         if (on.windowManager) {
-            m_Manager.start(QStringLiteral("jwm"), QStringList());
-            QVERIFY2(m_Manager.waitForStarted(kBoundMs),
+            QVERIFY2(startWindowManager(),
                      "jwm did not start: scripts/setup installs it (apt jwm)");
         }
         const QString folder = m_Dir.filePath(QString::number(desk));

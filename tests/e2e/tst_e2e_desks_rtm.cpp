@@ -8,7 +8,8 @@
 // the whole display and Ctrl+F again gives the menu and the window back, and a box that had the
 // keyboard hands it back when Return closes it, so that Ctrl+F still works. And a pop-up screen
 // placed for a larger display (its stored position beyond this one's edges) opens whole on the
-// screen, where the operator can reach it.
+// screen, where the operator can reach it. And a full screen follows the display when it takes
+// another size (RandR on the X server, as a monitor swapped for a smaller one).
 
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
@@ -118,8 +119,41 @@ class DesksRtmTest : public zm_e2e::RuntimeWindowTest
 private:
     QProcess m_Manager;
     QTemporaryDir m_Dir;
+    QSize m_DisplaySize;
+
+    // jwm started and managing the display: a window shown before it has taken the display over
+    // may wait long for its first paint.
+    bool startWindowManager()
+    {
+        m_Manager.start(QStringLiteral("jwm"), QStringList());
+        if (!m_Manager.waitForStarted(kBoundMs))
+            return false;
+        return QTest::qWaitFor(
+            [] {
+                QProcess query;
+                query.start(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                return query.waitForFinished(kBoundMs) &&
+                       query.readAllStandardOutput().contains("window id");
+            },
+            kBoundMs);
+    }
 
     QRect screenRect() const { return m_pWindow->windowHandle()->screen()->geometry(); }
+
+    bool hasTheKeyboard() const
+    {
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == m_pWindow.get(); },
+                               kBoundMs);
+    }
+
+    // The X server's display set to size, as a monitor swapped for another.
+    static bool setDisplaySize(const QSize& size)
+    {
+        return run(QStringLiteral("python3"),
+                   {QStringLiteral(ZM_SOURCE_DIR "/tests/e2e/zm_e2e_display_size.py"),
+                    QString::number(size.width()), QString::number(size.height())});
+    }
 
     // Ctrl+F pressed as the desk gives it; whether the screens then lie over the whole display
     // without the menu, as the operator sees them (the window's state is the window manager's
@@ -138,6 +172,7 @@ private:
 private slots:
     void initTestCase()
     {
+        m_DisplaySize = QGuiApplication::primaryScreen()->size();
         QVERIFY2(QFile::exists(ZM_E2E_DIR "/pump_station.rtm"),
                  "tst_e2e_first_project_ide exports the pump station example first");
     }
@@ -145,6 +180,12 @@ private slots:
     void cleanup()
     {
         closeWindow();
+        // The next desk finds the display at the size the X server started with.
+        if (QGuiApplication::primaryScreen()->size() != m_DisplaySize) {
+            QVERIFY(setDisplaySize(m_DisplaySize));
+            QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->size(), m_DisplaySize,
+                                      kBoundMs);
+        }
         m_Manager.terminate();
         if (!m_Manager.waitForFinished(kBoundMs))
             m_Manager.kill();
@@ -166,8 +207,7 @@ private slots:
         QVERIFY(run(QStringLiteral("setxkbmap"),
                     {QStringLiteral("-layout"), QLatin1String(on.layouts)}));
         if (on.windowManager) {
-            m_Manager.start(QStringLiteral("jwm"), QStringList());
-            QVERIFY2(m_Manager.waitForStarted(kBoundMs),
+            QVERIFY2(startWindowManager(),
                      "jwm did not start: scripts/setup installs it (apt jwm)");
         }
         // Boxes are answered by the keys here, not by the recorder.
@@ -177,7 +217,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"), project));
         m_pWindow->DoProjectOpen(project);
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
-        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get(), kBoundMs));
         QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activeWindow() == m_pWindow.get(),
                                   "the window opened without the keyboard", kBoundMs);
         const QRect before = m_pWindow->geometry();
@@ -204,6 +244,37 @@ private slots:
         QVERIFY(fullScreenAfter(ctrlF, false));
     }
 
+    void aFullScreenFollowsTheDisplaysNewSize_data() { theKeysReachTheWindowOnEachDesk_data(); }
+
+    void aFullScreenFollowsTheDisplaysNewSize()
+    {
+        QFETCH(int, desk);
+        const Desk& on = kDesks[desk];
+        const QString ctrlF = QLatin1String(on.ctrlF);
+        QVERIFY(run(QStringLiteral("setxkbmap"),
+                    {QStringLiteral("-layout"), QLatin1String(on.layouts)}));
+        if (on.windowManager) {
+            QVERIFY2(startWindowManager(),
+                     "jwm did not start: scripts/setup installs it (apt jwm)");
+        }
+        openWindow(1000, 700);
+        m_pBoxes.reset();
+        const QString project = m_Dir.filePath(QStringLiteral("resized%1.rtm").arg(desk));
+        QVERIFY(QFile::copy(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"), project));
+        m_pWindow->DoProjectOpen(project);
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get(), kBoundMs));
+        QVERIFY(hasTheKeyboard());
+        const QSize before = screenRect().size();
+        QVERIFY2(fullScreenAfter(ctrlF, true), "Ctrl+F did not lay the screens over the display");
+        QVERIFY(setDisplaySize(QSize(1024, 768)));
+        QTRY_COMPARE_WITH_TIMEOUT(screenRect().size(), QSize(1024, 768), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->geometry(), screenRect(), kBoundMs);
+        QVERIFY(setDisplaySize(before));
+        QTRY_COMPARE_WITH_TIMEOUT(screenRect().size(), before, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->geometry(), screenRect(), kBoundMs);
+        QVERIFY2(fullScreenAfter(ctrlF, false), "Ctrl+F again did not give the window back");
+    }
+
     void aPopUpPlacedForALargerDisplayOpensOnTheScreen_data()
     {
         theKeysReachTheWindowOnEachDesk_data();
@@ -213,8 +284,7 @@ private slots:
     {
         QFETCH(int, desk);
         if (kDesks[desk].windowManager) {
-            m_Manager.start(QStringLiteral("jwm"), QStringList());
-            QVERIFY2(m_Manager.waitForStarted(kBoundMs),
+            QVERIFY2(startWindowManager(),
                      "jwm did not start: scripts/setup installs it (apt jwm)");
         }
         QFile exported(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"));
@@ -239,7 +309,7 @@ private slots:
             }(),
             kBoundMs);
         QCOMPARE(popUp->windowTitle(), QStringLiteral("Far alarms"));
-        QVERIFY(QTest::qWaitForWindowExposed(popUp));
+        QVERIFY(QTest::qWaitForWindowExposed(popUp, kBoundMs));
         const QRect display = popUp->windowHandle()->screen()->geometry();
         QTRY_VERIFY2_WITH_TIMEOUT(display.contains(popUp->frameGeometry()),
                                   qPrintable(QStringLiteral("the pop-up lies at %1,%2 %3x%4")
