@@ -14,6 +14,7 @@
 // clicked, opens the screen's variables panel and folds it again.
 
 #include "core/base/zm_core.h"
+#include "tests/e2e/zm_e2e_desk.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget.h"
@@ -31,28 +32,11 @@ namespace {
 using T = ZMElementType;
 using zm_e2e::firstOfType;
 
-// A window manager's or the X server's answer is bounded far beyond what it takes on a loaded
-// machine.
-constexpr int kBoundMs = 20000;
-
-bool run(const QString& program, const QStringList& args, const QByteArray& input = {})
-{
-    QProcess tool;
-    tool.start(program, args);
-    if (!input.isEmpty())
-        tool.write(input);
-    tool.closeWriteChannel();
-    if (!tool.waitForFinished(kBoundMs) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        qWarning() << program << args << "failed:" << tool.readAllStandardError();
-        return false;
-    }
-    return true;
-}
+constexpr int kBoundMs = zm_e2e::kDeskBoundMs;
 
 bool xdo(const QStringList& args)
 {
-    return run(QStringLiteral("xdotool"), args);
+    return zm_e2e::runTool(QStringLiteral("xdotool"), args);
 }
 
 // The pointer moved onto the widget's centre and clicked there.
@@ -69,15 +53,10 @@ bool clickOn(QWidget* widget, QPoint at = QPoint())
 // Text as typed, to the window that has the keyboard.
 bool typeKeys(const QString& text)
 {
-    return run(QStringLiteral("xdotool"),
-               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                QStringLiteral("--file"), QStringLiteral("-")},
-               text.toUtf8());
-}
-
-bool pressKey(const QString& key)
-{
-    return xdo({QStringLiteral("key"), key});
+    return zm_e2e::runTool(QStringLiteral("xdotool"),
+                           {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                            QStringLiteral("--file"), QStringLiteral("-")},
+                           text.toUtf8());
 }
 
 struct Desk
@@ -115,24 +94,6 @@ private:
     QProcess m_Manager;
     QTemporaryDir m_Dir;
 
-    // jwm started and managing the display: a window shown before it has taken the display over
-    // may wait long for its first paint.
-    bool startWindowManager()
-    {
-        m_Manager.start(QStringLiteral("jwm"), QStringList());
-        if (!m_Manager.waitForStarted(kBoundMs))
-            return false;
-        return QTest::qWaitFor(
-            [] {
-                QProcess query;
-                query.start(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                return query.waitForFinished(kBoundMs) &&
-                       query.readAllStandardOutput().contains("window id");
-            },
-            kBoundMs);
-    }
-
     bool hasTheKeyboard(QWidget* window) const
     {
         return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; },
@@ -145,10 +106,8 @@ private slots:
     void cleanup()
     {
         closePumpStationCopy();
-        m_Manager.terminate();
-        if (!m_Manager.waitForFinished(kBoundMs))
-            m_Manager.kill();
-        run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
+        zm_e2e::stopWindowManager(m_Manager);
+        zm_e2e::setLayouts(QStringLiteral("us"));
     }
 
     void theManualsKeysWorkOnEachDesk_data()
@@ -163,10 +122,9 @@ private slots:
         QFETCH(int, desk);
         const Desk& on = kDesks[desk];
         const auto ctrl = [](const char* key) { return QStringLiteral("ctrl+") + key; };
-        QVERIFY(run(QStringLiteral("setxkbmap"),
-                    {QStringLiteral("-layout"), QLatin1String(on.layouts)}));
+        QVERIFY(zm_e2e::setLayouts(QLatin1String(on.layouts)));
         if (on.windowManager) {
-            QVERIFY2(startWindowManager(),
+            QVERIFY2(zm_e2e::startWindowManager(m_Manager),
                      "jwm did not start: scripts/setup installs it (apt jwm)");
         }
         const QString folder = m_Dir.filePath(QString::number(desk));
@@ -188,14 +146,14 @@ private slots:
             if (QApplication::activeWindow() == dialog) {
                 opened = dialog->windowTitle();
                 hadTheKeyboard = true;
-                pressKey(QStringLiteral("Escape"));
+                zm_e2e::pressKey(QStringLiteral("Escape"));
             } else if (shown.elapsed() > kBoundMs) {
                 opened = dialog->windowTitle();
                 QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
             }
         });
         watch.start(20);
-        QVERIFY(pressKey(ctrl(on.n)));
+        QVERIFY(zm_e2e::pressKey(ctrl(on.n)));
         QTRY_VERIFY_WITH_TIMEOUT(!opened.isNull() && !QApplication::activeModalWidget(),
                                  2 * kBoundMs);
         watch.stop();
@@ -216,18 +174,19 @@ private slots:
                                      QApplication::focusWidget() == text,
                                  kBoundMs);
         // The body line between the program's read-only header and its end.
-        QVERIFY(pressKey(QStringLiteral("ctrl+Home")) && pressKey(QStringLiteral("Down")) &&
-                pressKey(QStringLiteral("End")));
+        QVERIFY(zm_e2e::pressKey(QStringLiteral("ctrl+Home")) &&
+                zm_e2e::pressKey(QStringLiteral("Down")) &&
+                zm_e2e::pressKey(QStringLiteral("End")));
         const QString line = QStringLiteral("x := 2.5; ") + QString::fromUtf8(on.comment);
         QVERIFY(typeKeys(line));
         QTRY_VERIFY_WITH_TIMEOUT(text->GetText().split(QLatin1Char('\n')).contains(line), kBoundMs);
         const QString typed = text->GetText();
-        QVERIFY(pressKey(ctrl(on.z)));
+        QVERIFY(zm_e2e::pressKey(ctrl(on.z)));
         QTRY_VERIFY2_WITH_TIMEOUT(text->GetText() != typed, "Ctrl+Z took nothing back", kBoundMs);
-        QVERIFY(pressKey(ctrl(on.y)));
+        QVERIFY(zm_e2e::pressKey(ctrl(on.y)));
         QTRY_COMPARE_WITH_TIMEOUT(text->GetText(), typed, kBoundMs);
         QVERIFY(m_pWindow->Core()->IsModified());
-        QVERIFY(pressKey(ctrl(on.s)));
+        QVERIFY(zm_e2e::pressKey(ctrl(on.s)));
         QTRY_VERIFY2_WITH_TIMEOUT(!m_pWindow->Core()->IsModified(), "Ctrl+S saved nothing",
                                   kBoundMs);
 
@@ -245,11 +204,11 @@ private slots:
                                      QApplication::focusWidget()->isAncestorOf(view),
                                  kBoundMs);
         const QString shiftV = QStringLiteral("shift+") + on.v;
-        QVERIFY(pressKey(shiftV));
+        QVERIFY(zm_e2e::pressKey(shiftV));
         QTRY_VERIFY2_WITH_TIMEOUT(visible<ZMScreenEditorVariablesWidget>(),
                                   "Shift+V opened no variables panel", kBoundMs);
         screenshot(qPrintable(QStringLiteral("desk_ide%1").arg(desk)));
-        QVERIFY(pressKey(shiftV));
+        QVERIFY(zm_e2e::pressKey(shiftV));
         QTRY_VERIFY2_WITH_TIMEOUT(!visible<ZMScreenEditorVariablesWidget>(),
                                   "Shift+V did not fold the panel", kBoundMs);
     }

@@ -11,6 +11,7 @@
 // screen, where the operator can reach it. And a full screen follows the display when it takes
 // another size (RandR on the X server, as a monitor swapped for a smaller one).
 
+#include "tests/e2e/zm_e2e_desk.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
@@ -23,27 +24,7 @@
 
 namespace {
 
-// A window manager's or the X server's answer is bounded far beyond what it takes on a loaded
-// machine.
-constexpr int kBoundMs = 20000;
-
-bool run(const QString& program, const QStringList& args)
-{
-    QProcess tool;
-    tool.start(program, args);
-    if (!tool.waitForFinished(kBoundMs) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        qWarning() << program << args << "failed:" << tool.readAllStandardError();
-        return false;
-    }
-    return true;
-}
-
-// Keys as a hand presses them, to the window that has the keyboard.
-bool pressKey(const QString& key)
-{
-    return run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
-}
+constexpr int kBoundMs = zm_e2e::kDeskBoundMs;
 
 struct Desk
 {
@@ -121,24 +102,6 @@ private:
     QTemporaryDir m_Dir;
     QSize m_DisplaySize;
 
-    // jwm started and managing the display: a window shown before it has taken the display over
-    // may wait long for its first paint.
-    bool startWindowManager()
-    {
-        m_Manager.start(QStringLiteral("jwm"), QStringList());
-        if (!m_Manager.waitForStarted(kBoundMs))
-            return false;
-        return QTest::qWaitFor(
-            [] {
-                QProcess query;
-                query.start(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                return query.waitForFinished(kBoundMs) &&
-                       query.readAllStandardOutput().contains("window id");
-            },
-            kBoundMs);
-    }
-
     QRect screenRect() const { return m_pWindow->windowHandle()->screen()->geometry(); }
 
     bool hasTheKeyboard() const
@@ -150,9 +113,9 @@ private:
     // The X server's display set to size, as a monitor swapped for another.
     static bool setDisplaySize(const QSize& size)
     {
-        return run(QStringLiteral("python3"),
-                   {QStringLiteral(ZM_SOURCE_DIR "/tests/e2e/zm_e2e_display_size.py"),
-                    QString::number(size.width()), QString::number(size.height())});
+        return zm_e2e::runTool(QStringLiteral("python3"),
+                               {QStringLiteral(ZM_SOURCE_DIR "/tests/e2e/zm_e2e_display_size.py"),
+                                QString::number(size.width()), QString::number(size.height())});
     }
 
     // Ctrl+F pressed as the desk gives it; whether the screens then lie over the whole display
@@ -161,12 +124,13 @@ private:
     bool fullScreenAfter(const QString& ctrlF, bool full)
     {
         const QRect display = screenRect();
-        return pressKey(ctrlF) && QTest::qWaitFor(
-                                      [&] {
-                                          return (m_pWindow->geometry() == display) == full &&
-                                                 m_pWindow->menuBar()->isVisible() != full;
-                                      },
-                                      kBoundMs);
+        return zm_e2e::pressKey(ctrlF) &&
+               QTest::qWaitFor(
+                   [&] {
+                       return (m_pWindow->geometry() == display) == full &&
+                              m_pWindow->menuBar()->isVisible() != full;
+                   },
+                   kBoundMs);
     }
 
 private slots:
@@ -186,10 +150,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::primaryScreen()->size(), m_DisplaySize,
                                       kBoundMs);
         }
-        m_Manager.terminate();
-        if (!m_Manager.waitForFinished(kBoundMs))
-            m_Manager.kill();
-        run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
+        zm_e2e::stopWindowManager(m_Manager);
+        zm_e2e::setLayouts(QStringLiteral("us"));
     }
 
     void theKeysReachTheWindowOnEachDesk_data()
@@ -204,10 +166,9 @@ private slots:
         QFETCH(int, desk);
         const Desk& on = kDesks[desk];
         const QString ctrlF = QLatin1String(on.ctrlF);
-        QVERIFY(run(QStringLiteral("setxkbmap"),
-                    {QStringLiteral("-layout"), QLatin1String(on.layouts)}));
+        QVERIFY(zm_e2e::setLayouts(QLatin1String(on.layouts)));
         if (on.windowManager) {
-            QVERIFY2(startWindowManager(),
+            QVERIFY2(zm_e2e::startWindowManager(m_Manager),
                      "jwm did not start: scripts/setup installs it (apt jwm)");
         }
         // Boxes are answered by the keys here, not by the recorder.
@@ -236,7 +197,7 @@ private slots:
         box.open();
         QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activeWindow() == &box,
                                   "the box opened without the keyboard", kBoundMs);
-        QVERIFY(pressKey(QStringLiteral("Return")));
+        QVERIFY(zm_e2e::pressKey(QStringLiteral("Return")));
         QTRY_VERIFY_WITH_TIMEOUT(!box.isVisible(), kBoundMs);
         QTRY_VERIFY2_WITH_TIMEOUT(QApplication::activeWindow() == m_pWindow.get(),
                                   "the closed box left the keyboard to nobody", kBoundMs);
@@ -251,10 +212,9 @@ private slots:
         QFETCH(int, desk);
         const Desk& on = kDesks[desk];
         const QString ctrlF = QLatin1String(on.ctrlF);
-        QVERIFY(run(QStringLiteral("setxkbmap"),
-                    {QStringLiteral("-layout"), QLatin1String(on.layouts)}));
+        QVERIFY(zm_e2e::setLayouts(QLatin1String(on.layouts)));
         if (on.windowManager) {
-            QVERIFY2(startWindowManager(),
+            QVERIFY2(zm_e2e::startWindowManager(m_Manager),
                      "jwm did not start: scripts/setup installs it (apt jwm)");
         }
         openWindow(1000, 700);
@@ -284,7 +244,7 @@ private slots:
     {
         QFETCH(int, desk);
         if (kDesks[desk].windowManager) {
-            QVERIFY2(startWindowManager(),
+            QVERIFY2(zm_e2e::startWindowManager(m_Manager),
                      "jwm did not start: scripts/setup installs it (apt jwm)");
         }
         QFile exported(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"));
