@@ -10,6 +10,7 @@
 #include "kit/zm_dialog.h"
 #include "kit/zm_help_client.h"
 #include "kit/zm_wait_cursor.h"
+#include "kit/zm_window_focus.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_thread_error_dialog.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
@@ -33,6 +34,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui::Mai
 {
     m_pUi->setupUi(this);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // An operator's station may have no window manager to give the window the keyboard.
+    new zm_kit::WindowFocusKeeper(this);
     registerEventLogTypes();
     {
         WaitCursor cursor;

@@ -26,6 +26,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -233,6 +234,10 @@ private:
     const bool m_bAskOnClose = true;
     ZMCore* m_pZMCore = nullptr;
     bool m_bWasMaximized = false;
+    // The window's rectangle before full screen, given back when it ends.
+    QRect m_rectBeforeFullScreen;
+    // The display a full screen follows when it takes another size.
+    QMetaObject::Connection m_FollowedDisplay;
     QPointer<QWidget> m_pMenuWindow;
     // "/hide_menu" given before the options' switch to full screen made the menu window: it is
     // made hidden then.

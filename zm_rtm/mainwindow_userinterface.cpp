@@ -29,10 +29,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QWindow>
 
 #include <utility>
 
@@ -373,12 +375,30 @@ void MainWindow::OnFullScreen()
         QCoreApplication::processEvents();
         if (m_bWasMaximized)
             showMaximized();
+        else if (m_rectBeforeFullScreen.isValid())
+            setGeometry(m_rectBeforeFullScreen);
         return;
     }
     m_pUi->menubar->hide();
     statusBar()->hide();
     m_bWasMaximized = isMaximized();
+    m_rectBeforeFullScreen = geometry();
     showFullScreen();
+    // A window manager lays a full-screen window over the whole display; without one (a station
+    // that starts the runtime straight from its X session) the window would keep its rectangle,
+    // the display's edges showing what lies behind it. Under a window manager this asks for the
+    // rectangle it gives.
+    if (QScreen* shown = windowHandle() ? windowHandle()->screen() : nullptr) {
+        setGeometry(shown->geometry());
+        // Nor does anything there follow the display when it takes another size (a monitor
+        // swapped, the resolution changed): the screens would lie beyond its edges.
+        disconnect(m_FollowedDisplay);
+        m_FollowedDisplay =
+            connect(shown, &QScreen::geometryChanged, this, [this](const QRect& display) {
+                if (m_pUi->menubar->isHidden())
+                    setGeometry(display);
+            });
+    }
     m_pStrip->SetActive(true);
     if (!m_pMenuWindow) {
         m_pMenuWindow = createMenuWindow();

@@ -19,6 +19,7 @@
 #include "zm_ide/main_window/mainwindow_sites_p.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_help_client.h"
+#include "kit/zm_window_focus.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "kit/splash/zm_splash_form.h"
@@ -45,6 +46,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
 {
     m_pUi->setupUi(this);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // A desk may have no window manager to give the window the keyboard.
+    new zm_kit::WindowFocusKeeper(this);
     QString programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     programDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     zm_ide::Settings::instance()->SetProgramDirPath(programDir);

@@ -54,6 +54,9 @@ void ZMMainPopupDialog::showEvent(QShowEvent* event)
                 return screen ? screen->geometry() : QRect();
             });
     }
-    move(position);
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    move(zm_popup_placement::KeptOnScreens(QRect(position, frameGeometry().size()), screens));
     m_pLayout->setSizeConstraint(QLayout::SetFixedSize);
 }

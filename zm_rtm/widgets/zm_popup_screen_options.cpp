@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zm_popup_placement {
@@ -48,6 +49,24 @@ QPoint DialogNearCursor(const QPoint& cursor, const QSize& frame,
     if (g.contains(f))
         return f.topLeft();
     return below;
+}
+
+QPoint KeptOnScreens(const QRect& frame, const QList<QRect>& screens)
+{
+    if (screens.isEmpty())
+        return frame.topLeft();
+    QRect on = screens.first();
+    for (const QRect& screen : screens) {
+        if (screen.contains(frame))
+            return frame.topLeft();
+        if (screen.contains(frame.center()))
+            on = screen;
+    }
+    const auto kept = [](int start, int length, int first, int room) {
+        return length >= room ? first : std::clamp(start, first, first + room - length);
+    };
+    return QPoint(kept(frame.left(), frame.width(), on.left(), on.width()),
+                  kept(frame.top(), frame.height(), on.top(), on.height()));
 }
 
 QVBoxLayout* BuildForm(QWidget* popup, QWidget* screenWidget)

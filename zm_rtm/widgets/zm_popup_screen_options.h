@@ -5,6 +5,7 @@
 //
 // Thread: GUI thread. Errors: none.
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -51,6 +52,13 @@ QPoint DialogPosition(const PopupScreenOptions& options);
 // (a null rectangle when the point lies on no screen: the first position is kept).
 QPoint DialogNearCursor(const QPoint& cursor, const QSize& frame,
                         const std::function<QRect(const QPoint&)>& screenAt);
+
+// Where a window of frame (window frame included) goes so that the operator can reach it: where
+// it is when one of the screens (their available areas) holds it whole; else moved the least
+// onto the screen that holds its centre (the first screen when none does), its top-left corner
+// kept on that screen when it is larger than the screen. A position stored for a larger display
+// or for a second monitor would otherwise open a window of fixed size where nobody sees it.
+QPoint KeptOnScreens(const QRect& frame, const QList<QRect>& screens);
 
 } // namespace zm_popup_placement
 

@@ -414,4 +414,32 @@ TEST(PopupPlacementTest, ANearCursorDialogTakesTheFirstCornerThatFitsTheScreen)
               QPoint(500, 1100));
 }
 
+// A pop-up's window stays where it was put when a screen holds it whole, and is otherwise moved
+// the least onto the screen under its centre (the first one when none is), with its title bar
+// on the screen when it is larger: two monitors side by side, the second one shorter.
+TEST(PopupPlacementTest, AWindowBeyondTheScreensIsMovedOntoOne)
+{
+    const QList<QRect> screens = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    struct Case
+    {
+        QRect frame;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {{100, 100, 400, 300}, {100, 100}},    // on the first screen
+        {{2000, 600, 400, 300}, {2000, 600}},  // on the second screen
+        {{1900, 1100, 400, 300}, {1520, 740}}, // beyond both: onto the first, its centre there
+        {{2950, 850, 400, 300}, {2800, 724}},  // over the second one's corner
+        {{-500, -400, 400, 300}, {0, 0}},      // left of and above everything
+        {{1800, 100, 400, 300}, {1920, 100}},  // across both, centre on the second
+        {{2200, 200, 1500, 1200}, {1920, 0}},  // larger than the second: its top-left there
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zm_popup_placement::KeptOnScreens(c.frame, screens), c.topLeft)
+            << c.frame.x() << "," << c.frame.y();
+    }
+    // No screen known: the window stays where it was put.
+    EXPECT_EQ(zm_popup_placement::KeptOnScreens(QRect(5000, 5000, 10, 10), {}), QPoint(5000, 5000));
+}
+
 } // namespace
