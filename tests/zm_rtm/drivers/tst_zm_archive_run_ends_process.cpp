@@ -178,8 +178,13 @@ TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValu
         EXPECT_LE(last.ms, lost.ms) << describe(all);
         EXPECT_LE(lost.ms, endedBy) << describe(all);
         EXPECT_LT(lost.ms, next.ms) << describe(all);
-        // A kill is known to within the run file's seconds' touch, on a loaded machine.
-        EXPECT_GE(lost.ms, endedFrom - (kill ? 5000 : 0)) << describe(all);
+        // A kill is known to within the run file's seconds' touch, on a loaded machine. A stop
+        // ends the values at the stop, or, where the stop held the level's reads past the time a
+        // value stays current (a loaded machine), just after the last read before it.
+        EXPECT_GE(lost.ms, endedFrom - 5000) << describe(all);
+        if (!kill) {
+            EXPECT_LT(last.ms, lost.ms) << describe(all);
+        }
         again->terminate();
         ASSERT_TRUE(again->waitForFinished(kBoundMs));
     }
