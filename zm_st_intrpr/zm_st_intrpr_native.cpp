@@ -169,6 +169,8 @@ private:
             return {always ? op.targetOp : on};
         case Kind::kJump:
             return {always ? nullptr : on, op.targetOp};
+        case Kind::kChoice:
+            return {op.rotateNextOp};
         default:
             return {on, op.targetOp};
         }
@@ -459,6 +461,9 @@ private:
         case Kind::kTested:
             EmitTested(op, d);
             break;
+        case Kind::kChoice:
+            EmitChoice(op, d);
+            break;
         case Kind::kVarLogic:
             EmitVarLogic(op, d);
             break;
@@ -567,6 +572,47 @@ private:
         A0Bool();
         e_.Test(false, kRax, kRax);
         Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
+    }
+
+    // The bit test into its temporary and the flag, then the way it leads to: the single step
+    // stored, or the pair (its first into the pair's temporary) stored; both go on at
+    // rotateNextOp. The pair's second is never a division, so neither way fails.
+    void EmitChoice(const TierOp& op, const Decoded& d)
+    {
+        const TierOp& w = *op.restartOp;
+        const TierOp& p = *op.secondOp;
+        const TierSecond& s = p.secondStep;
+        const Emitter::Label fail = Exit(&op, true);
+        Load(kRax, Operand::kSlot, op.x.slot, 0);
+        Load(kRcx, Operand::kLiteral, 0, op.y.integer);
+        Operation(kOpBAnd, true, op.y.integer, op.x.type, op.resultType, fail);
+        e_.Store64(kBase, Slot(op.dst), kRax);
+        Holds(op);
+        e_.Movzx8(kRax);
+        e_.Mov(true, kRsi, kRax);
+        Flag(kRax);
+        // The pair's way where the test's outcome leads to it.
+        const bool pairedHolds = (op.branch == kBranchIfTrue) == op.pushReturn;
+        const Emitter::Label paired = e_.NewLabel();
+        e_.Test(false, kRsi, kRsi);
+        e_.Jcc(pairedHolds ? kNotEqual : kEqual, paired);
+        for (bool pair : {false, true}) {
+            if (pair)
+                e_.Bind(paired);
+            Load(kRax, Operand::kSlot, w.x.slot, 0);
+            Load(kRcx, Operand::kLiteral, 0, w.y.integer);
+            Operation(d.first, true, w.y.integer, w.x.type, w.resultType, fail);
+            Zm::uint8_t type = StepType(d.first, w.resultType);
+            if (pair) {
+                e_.Store64(kBase, Slot(p.dst), kRax);
+                Load(kRcx, d.ySlot ? Operand::kSlot : Operand::kLiteral, s.y, s.literal);
+                Operation(d.second, !d.ySlot, s.literal, s.xType, s.resultType, fail);
+                type = StepType(d.second, s.resultType);
+            }
+            A0Whole(type);
+            StoreTo(op);
+            Goto(op.rotateNextOp);
+        }
     }
 
     void EmitVarLogic(const TierOp& op, const Decoded& d)

@@ -140,6 +140,9 @@ Decoded Decode(const TierOp& op)
         d.first = kTested[e - kTierTestedFirst];
         d.ySlot = false;
         d.kind = Kind::kTested;
+    } else if (e >= kTierChoiceFirst && e <= kTierChoiceLast) {
+        DecodePair((e - kTierChoiceFirst) * 2 + 1, false, d, store);
+        d.kind = Kind::kChoice;
     } else if (e >= kTierVarLogicFirst && e <= kTierVarLogicLast) {
         const int i = e - kTierVarLogicFirst;
         if (i % 2 == 0)
@@ -148,8 +151,9 @@ Decoded Decode(const TierOp& op)
         d.compare = i / 2 % kTierVarLogicSeconds;
         d.kind = Kind::kVarLogic;
     }
-    if ((d.kind == Kind::kInteger || d.kind == Kind::kPair || d.kind == Kind::kTested) &&
-        (!Covered(d.first) || (d.kind == Kind::kPair && !Covered(d.second))))
+    const bool paired = d.kind == Kind::kPair || d.kind == Kind::kChoice;
+    if ((paired || d.kind == Kind::kInteger || d.kind == Kind::kTested) &&
+        (!Covered(d.first) || (paired && !Covered(d.second))))
         d.kind = Kind::kNone;
     return d;
 }

@@ -24,6 +24,7 @@ enum class Kind
     kInteger,     // an integer step with one of its ends
     kPair,        // two steps as one (the fused forms)
     kTested,      // an integer step compared with its jump
+    kChoice,      // a bit test whose two ways store one variable, taken as a choice
     kVarLogic,    // a BOOL variable's logic with a comparison or another BOOL, with its jump
     kForStepUpOne // the FOR step of a DINT counter by 1
 };

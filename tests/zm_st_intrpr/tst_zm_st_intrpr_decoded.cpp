@@ -3084,6 +3084,16 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "FOR i := 1 TO 25 DO r := r + n; IF i MOD 4 = 0 THEN x := x * 0.5 + i; END_IF;\n"
         "IF i MOD 3 = 0 THEN IF x > 5.0 THEN r := r - 1; END_IF; END_IF; r := r + 2; END_FOR;\n"
         "END_PROGRAM\n",
+        // Bit tests whose two ways store one variable (a choice), the pair on either way.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; c : UINT; c8 : USINT; ks : INT; END_VAR VAR i : DINT; b : DINT; "
+        "END_VAR\n"
+        "c := 65535 - n; c8 := n; ks := n; FOR i := 1 TO 20 DO c := c XOR (i AND 255);\n"
+        "FOR b := 1 TO 8 DO IF (c AND 1) <> 0 THEN c := (c SHR 1) XOR 40961; ELSE\n"
+        "c := c SHR 1; END_IF; IF (c8 AND 1) = 0 THEN c8 := c8 SHR 1; ELSE\n"
+        "c8 := (c8 SHR 1) XOR 184; END_IF; IF (ks AND 1) <> 0 THEN ks := (ks SHR 1) XOR 21845;\n"
+        "ELSE ks := ks SHR 1; END_IF; END_FOR; r := r + (c AND 15) + c8 + ks; END_FOR;\n"
+        "END_PROGRAM\n",
         // A WHILE whose variable steps past a bound the input gives, and a REPEAT.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
         "x := n + 27; WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1;\n"
