@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #if defined(__x86_64__) && defined(__linux__)
@@ -117,6 +118,8 @@ public:
     }
 
     Emitter::Label epilogue = 0;
+    // A way that leads nowhere was met: the region is not entered.
+    bool broken = false;
     Emitter::Label HeadLabel() { return labels_[head_]; }
 
 private:
@@ -155,6 +158,8 @@ private:
         case Kind::kInteger:
             if (d.end == End::kTemp)
                 return {on};
+            if (d.end == End::kCase)
+                return CaseWays(op);
             if (d.end == End::kAny)
                 return {op.branch == kNoBranch ? op.nextOp
                         : always               ? op.targetOp
@@ -171,9 +176,23 @@ private:
             return {always ? nullptr : on, op.targetOp};
         case Kind::kChoice:
             return {op.rotateNextOp};
+        case Kind::kCaseSlot:
+            return CaseWays(op);
+        case Kind::kCaseSum:
+            return {on};
+        case Kind::kDrop:
+            return {op.entry == kTierDrop ? on : op.nextOp};
         default:
             return {on, op.targetOp};
         }
+    }
+
+    static std::vector<const TierOp*> CaseWays(const TierOp& op)
+    {
+        std::vector<const TierOp*> ways;
+        for (Zm::int32_t i = 0; i < op.caseSize; ++i)
+            ways.push_back(op.cases[i].toOp);
+        return ways;
     }
 
     Emitter::Label Exit(const TierOp* op, bool handOver, bool boolType = false)
@@ -185,6 +204,8 @@ private:
     Emitter::Label LabelOf(const TierOp* op)
     {
         op = Resolved(op);
+        if (!op)
+            broken = true;
         const auto it = labels_.find(op);
         return it != labels_.end() ? it->second : Exit(op, false);
     }
@@ -464,6 +485,26 @@ private:
         case Kind::kChoice:
             EmitChoice(op, d);
             break;
+        case Kind::kCaseSlot:
+            // The variable pushed as the selector and in R1, then its entry.
+            e_.Load64(kRax, kBase, Slot(op.x.slot));
+            PushSelector(op, op.x.type);
+            e_.MovImm64(kRcx, op.y.integer);
+            e_.Sub(true, kRax, kRcx);
+            Lookup(op.caseSize, [&](int i) { CaseWay(op.cases[i]); });
+            break;
+        case Kind::kCaseSum:
+            EmitCaseSum(op);
+            break;
+        case Kind::kDrop:
+            e_.Load64(kRdx, kState, offsetof(TierNativeState, stackSize));
+            e_.Test(true, kRdx, kRdx);
+            e_.Jcc(kEqual, Exit(&op, true));
+            e_.MovImm64(kRcx, 1);
+            e_.Sub(true, kRdx, kRcx);
+            e_.Store64(kState, offsetof(TierNativeState, stackSize), kRdx);
+            Goto(op.entry == kTierDrop ? &op + 1 : op.nextOp);
+            break;
         case Kind::kVarLogic:
             EmitVarLogic(op, d);
             break;
@@ -501,6 +542,13 @@ private:
             Flag(kRcx);
             e_.Test(true, kRax, kRax);
             Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
+            break;
+        case End::kCase:
+            // Pushed as the selector and in R1, then looked up from the table's low end.
+            PushSelector(op, type);
+            e_.MovImm64(kRcx, static_cast<Zm::int64_t>(op.caseLow));
+            e_.Sub(true, kRax, kRcx);
+            Lookup(op.caseSize, [&](int i) { CaseWay(op.cases[i]); });
             break;
         case End::kAny:
             A0Whole(type);
@@ -549,6 +597,86 @@ private:
             BranchAlwaysOr(op);
             break;
         }
+    }
+
+    // The whole number in rax pushed as a CASE's selector of the type and copied into R1; a
+    // stack with no place left hands over at op before any of it. Keeps rax.
+    void PushSelector(const TierOp& op, Zm::uint8_t type)
+    {
+        static_assert(sizeof(ZM_StackValue) == 16, "a stack place of 16 bytes");
+        e_.Load64(kRdx, kState, offsetof(TierNativeState, stackSize));
+        e_.Load64(kRdi, kState, offsetof(TierNativeState, stackCapacity));
+        e_.Cmp(true, kRdx, kRdi);
+        e_.Jcc(kAboveEqual, Exit(&op, true));
+        e_.Load64(kRdi, kState, offsetof(TierNativeState, stack));
+        e_.Mov(true, kRcx, kRdx);
+        e_.ShiftImm64(Emitter::kShl, kRcx, 4);
+        e_.Add(true, kRdi, kRcx);
+        e_.Cvtsi2sd(0, kRax);
+        e_.StoreDouble(kRdi, offsetof(ZM_StackValue, value), 0);
+        e_.StoreByteImm(kRdi, offsetof(ZM_StackValue, type), type);
+        e_.MovImm64(kRcx, 1);
+        e_.Add(true, kRdx, kRcx);
+        e_.Store64(kState, offsetof(TierNativeState, stackSize), kRdx);
+        e_.StoreDouble(kRegisters, 8, 0);
+        e_.StoreByteImm(kTypes, 1, type);
+    }
+    // The way of a table's entry for rax, the selector's distance from its low end: the first
+    // for it and all below, the last for it and all above.
+    void Lookup(int size, const std::function<void(int)>& way)
+    {
+        std::vector<Emitter::Label> ways;
+        for (int i = 0; i < size; ++i)
+            ways.push_back(e_.NewLabel());
+        const int last = size - 1;
+        for (int i = 1; i < last; ++i) {
+            e_.MovImm64(kRcx, i);
+            e_.Cmp(true, kRax, kRcx);
+            e_.Jcc(kEqual, ways[i]);
+        }
+        if (last > 0) {
+            e_.Test(true, kRax, kRax);
+            e_.Jcc(kLessEqual, ways[0]);
+        }
+        e_.Jmp(ways[last]);
+        for (int i = 0; i < size; ++i) {
+            e_.Bind(ways[i]);
+            way(i);
+        }
+    }
+    // What a CASE's tests leave for the entry, A0 and the flag their last comparison's
+    // outcome, and the way on.
+    void CaseWay(const TierCaseEntry& entry)
+    {
+        e_.MovImm64(kRcx, SlotOfDouble(entry.holds ? 1.0 : 0.0));
+        e_.Store64(kRegisters, 0, kRcx);
+        e_.StoreByteImm(kTypes, 0, kTypBool);
+        e_.MovImm64(kRcx, entry.holds ? 1 : 0);
+        Flag(kRcx);
+        Goto(entry.toOp);
+    }
+    // The entry's literal added to the variable, as its way would, R1 the selector as the
+    // tests take it, A0 the sum and the flag the last test's outcome.
+    void EmitCaseSum(const TierOp& op)
+    {
+        e_.Load64(kRax, kBase, Slot(op.x.slot));
+        e_.Cvtsi2sd(0, kRax);
+        e_.StoreDouble(kRegisters, 8, 0);
+        e_.StoreByteImm(kTypes, 1, op.valueType);
+        e_.MovImm64(kRcx, op.y.integer);
+        e_.Sub(true, kRax, kRcx);
+        Lookup(op.caseSize, [&](int i) {
+            e_.Load64(kRax, kBase, Slot(op.to));
+            e_.MovImm64(kRcx, op.pendingSlots[i]);
+            e_.Add(false, kRax, kRcx);
+            e_.Movsxd(kRax);
+            e_.Store64(kBase, Slot(op.to), kRax);
+            e_.StoreByteImm(kDirty, op.to, 1);
+            A0Whole(kTypDInt);
+            e_.MovImm64(kRcx, (op.referencesHanded >> i) & 1);
+            Flag(kRcx);
+            Goto(&op + 1);
+        });
     }
 
     // The step's value (rax) in the range of whole numbers for which the comparison holds.
@@ -672,11 +800,17 @@ private:
             e_.LoadDouble(1, kRegisters, 8);
             e_.LoadByte(kRdx, kTypes, 1);
         } else {
-            e_.Load64(kRdi, kState, offsetof(TierNativeState, stackTop));
-            e_.Test(true, kRdi, kRdi);
+            e_.Load64(kRdx, kState, offsetof(TierNativeState, stackSize));
+            e_.Test(true, kRdx, kRdx);
             e_.Jcc(kEqual, Exit(&op, true));
-            e_.LoadDouble(1, kRdi, offsetof(ZM_StackValue, value));
-            e_.LoadByte(kRdx, kRdi, offsetof(ZM_StackValue, type));
+            e_.Load64(kRdi, kState, offsetof(TierNativeState, stack));
+            e_.ShiftImm64(Emitter::kShl, kRdx, 4);
+            e_.Add(true, kRdi, kRdx);
+            constexpr auto kTop = -static_cast<std::int32_t>(sizeof(ZM_StackValue));
+            e_.LoadDouble(1, kRdi,
+                          kTop + static_cast<std::int32_t>(offsetof(ZM_StackValue, value)));
+            e_.LoadByte(kRdx, kRdi,
+                        kTop + static_cast<std::int32_t>(offsetof(ZM_StackValue, type)));
             e_.StoreDouble(kRegisters, 8, 1);
             e_.StoreByte(kTypes, 1, kRdx);
         }
@@ -814,9 +948,10 @@ void BuildTierNative(Tier& tier)
             continue;
         region.epilogue = e.NewLabel();
         Prologue(e, region.HeadLabel());
-        entries.emplace_back(head, mark);
         region.Emit();
         Epilogue(e, region.epilogue);
+        if (!region.broken)
+            entries.emplace_back(head, mark);
     }
     if (entries.empty() || !e.Resolve())
         return;

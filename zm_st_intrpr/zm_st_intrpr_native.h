@@ -27,8 +27,9 @@ struct Tier;
 struct TierOp;
 
 // What the tier hands a region, and what the region hands back: the frame's slots and marks,
-// the machine's registers, their types and the flag, the value stack's top (null when empty),
-// the budget and the last fused pair's value; at the exit, the operation where the run goes on.
+// the machine's registers, their types and the flag, the value stack's places, how many are in
+// use and made, the budget and the last fused pair's value; at the exit, the operation where
+// the run goes on.
 struct TierNativeState
 {
     Zm::int64_t* base = nullptr;
@@ -36,7 +37,9 @@ struct TierNativeState
     double* registers = nullptr;
     char* types = nullptr;
     bool* flag = nullptr;
-    const ZM_StackValue* stackTop = nullptr;
+    ZM_StackValue* stack = nullptr;
+    std::size_t stackSize = 0;
+    std::size_t stackCapacity = 0;
     Zm::int64_t carried = 0;
     const TierOp* at = nullptr;
     Zm::uint32_t budget = 0;

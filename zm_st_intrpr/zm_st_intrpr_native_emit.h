@@ -152,6 +152,11 @@ public:
         Byte(n);
     }
     void Dec(Reg r) { Group(false, 0xFF, 1, r); }
+    void ShiftImm64(int kind, Reg r, std::uint8_t n)
+    {
+        Group(true, 0xC1, kind, r);
+        Byte(n);
+    }
     void Push(Reg r)
     {
         Rex(false, 0, r);

@@ -85,6 +85,8 @@ Decoded Decode(const TierOp& op)
         static const End kEnds[] = {End::kTemp, End::kStore, End::kBranch};
         if (end == kTierEndAny && !op.push)
             d.end = End::kAny;
+        else if (end == kTierEndCase && op.cases && op.caseSize > 0 && op.caseSize <= kCasesMost)
+            d.end = End::kCase;
         else if (end <= kTierEndBranch)
             d.end = kEnds[end];
         else
@@ -140,6 +142,13 @@ Decoded Decode(const TierOp& op)
         d.first = kTested[e - kTierTestedFirst];
         d.ySlot = false;
         d.kind = Kind::kTested;
+    } else if (e == kTierCaseSlot && op.cases && op.caseSize > 0 && op.caseSize <= kCasesMost) {
+        d.kind = Kind::kCaseSlot;
+    } else if (e == kTierCaseSum && op.caseSize > 0 && op.caseSize <= kTierCaseSumsMost) {
+        d.kind = Kind::kCaseSum;
+    } else if (e == kTierDrop ||
+               (e == kTierDropStep && op.nextOp && op.nextOp->entry == kTierForStepUpOne)) {
+        d.kind = Kind::kDrop;
     } else if (e >= kTierChoiceFirst && e <= kTierChoiceLast) {
         DecodePair((e - kTierChoiceFirst) * 2 + 1, false, d, store);
         d.kind = Kind::kChoice;

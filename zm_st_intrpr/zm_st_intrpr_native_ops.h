@@ -21,10 +21,13 @@ enum class Kind
     kTst,
     kCopySlot,
     kStoreLiteral,
-    kInteger,     // an integer step with one of its ends
+    kInteger,     // an integer step with one of its ends (kCase: pushed as a CASE's selector)
     kPair,        // two steps as one (the fused forms)
     kTested,      // an integer step compared with its jump
     kChoice,      // a bit test whose two ways store one variable, taken as a choice
+    kCaseSlot,    // a variable pushed as a CASE's selector and looked up in its table
+    kCaseSum,     // a CASE whose every way adds a literal to one variable
+    kDrop,        // a CASE's selector dropped, on to the next operation or the FOR step
     kVarLogic,    // a BOOL variable's logic with a comparison or another BOOL, with its jump
     kForStepUpOne // the FOR step of a DINT counter by 1
 };
@@ -44,7 +47,8 @@ enum class End
     kStore, // A0, the store and the jump behind it
     kQuiet, // the store and the jump, A0 left alone
     kBranch,
-    kAny // integerEnd: A0, the test, the store and the way on as the operation says
+    kAny, // integerEnd: A0, the test, the store and the way on as the operation says
+    kCase // pushed as the selector of the CASE behind it, looked up in its table
 };
 
 struct Decoded
@@ -63,6 +67,9 @@ struct Decoded
     Zm::uint8_t logic = 0;
     int compare = 0; // of a var logic step: NE to LE - kOpNe, or 6 for a BOOL variable
 };
+
+// The entries of a CASE's table at most that a region looks its selector up in.
+inline constexpr int kCasesMost = 32;
 
 Decoded Decode(const TierOp& op);
 

@@ -844,7 +844,9 @@ native : {
     state.registers = registers_;
     state.types = registerTypes_;
     state.flag = &flag_;
-    state.stackTop = stack_.empty() ? nullptr : &stack_.back();
+    state.stack = stack_.data();
+    state.stackSize = stack_.size();
+    state.stackCapacity = stack_.capacity();
     state.carried = carried;
     state.at = t;
     state.budget = budgetLeft;
@@ -852,6 +854,7 @@ native : {
     budgetLeft = state.budget;
     carried = state.carried;
     t = state.at;
+    stack_.SetWritten(state.stackSize);
     if (handedOver)
         goto handOver;
     goto* kHandlers[t->entry];

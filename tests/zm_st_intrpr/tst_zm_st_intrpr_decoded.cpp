@@ -17,6 +17,20 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__) && defined(__x86_64__)
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdlib>
+#define ZM_TEST_SECCOMP 1
+#endif
+
 using namespace zm_st_intrpr_test;
 
 namespace {
@@ -3094,6 +3108,31 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "c8 := (c8 SHR 1) XOR 184; END_IF; IF (ks AND 1) <> 0 THEN ks := (ks SHR 1) XOR 21845;\n"
         "ELSE ks := ks SHR 1; END_IF; END_FOR; r := r + (c AND 15) + c8 + ks; END_FOR;\n"
         "END_PROGRAM\n",
+        // CASEs: of a variable (its selector pushed and dropped around the ways), of an integer
+        // step with CASEs of sums inside, selectors below and above the tables.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; state : DINT; END_VAR\n"
+        "VAR i : DINT; m : DINT; END_VAR\n"
+        "state := n; FOR i := 1 TO 60 DO CASE state OF\n"
+        "0: m := m + 1; IF m >= 3 THEN state := 1; m := 0; END_IF;\n"
+        "1: r := r + i MOD 7; IF r MOD 2 = 0 THEN state := 2; ELSE state := 3; END_IF;\n"
+        "2: r := r - 1; IF i MOD 5 = 0 THEN state := 4; ELSIF r < 0 THEN state := -1 - i MOD 2;\n"
+        "END_IF;\n"
+        "3: r := r + 2; state := 9; 4: state := 0;\n"
+        "ELSE r := r + 100; state := state + 1; IF state > 20 THEN state := 0; END_IF;\n"
+        "END_CASE; END_FOR; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := n - 4 TO 40 DO CASE i MOD 4 OF\n"
+        "0: CASE i MOD 3 OF 0: r := r + 1; 1: r := r + 2; ELSE r := r - 1; END_CASE;\n"
+        "1: r := r + 3;\n"
+        "2: CASE i MOD 5 OF 0..1: r := r + 4; 2: r := r - 3; ELSE r := r - 2; END_CASE;\n"
+        "ELSE r := r + 1; END_CASE; END_FOR; END_PROGRAM\n",
+        // Selectors of a USINT variable and of a UINT's bits, a loop inside a way (where the
+        // budget's end leaves the selector on the stack).
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; c : USINT; w : UINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "c := n; FOR i := 1 TO 50 DO CASE c OF 1: r := r + 1; c := 3; 3: r := r * 2; c := 250;\n"
+        "ELSE c := c + 1; END_CASE; w := w + 7; CASE w AND 7 OF 0: r := r - 1; 2, 3: r := r + 5;\n"
+        "WHILE r > 10 DO r := r - 3; END_WHILE; ELSE r := r + 1; END_CASE; END_FOR; END_PROGRAM\n",
         // A WHILE whose variable steps past a bound the input gives, and a REPEAT.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
         "x := n + 27; WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1;\n"
@@ -3112,3 +3151,57 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
             ExpectRunsAlikeAt(code, budget, std::nullopt, {{"N", 5}});
     }
 }
+
+#ifdef ZM_TEST_SECCOMP
+// The program's r from one run in the form, and how many loops it made into machine code.
+double RunCounted(const QByteArray& code, Form form, std::size_t& regions)
+{
+    Observed interpreter(form);
+    EXPECT_EQ(interpreter.InitInterpretator(code.toStdString()), 0u);
+    regions = interpreter.NativeRegions();
+    TestHost host;
+    host.inputs.insert("N", 2);
+    EXPECT_EQ(interpreter.Execute(&host), 0u);
+    return host.Value("r");
+}
+
+// In a child of the death test: mprotect with PROT_EXEC answered EPERM, as systemd's
+// MemoryDenyWriteExecute answers it, then the program run in the tier; exits 0 where it made no
+// machine code and r came out as expected.
+[[noreturn]] void RunWhereExecutableMemoryIsRefused(const QByteArray& code, double expected)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_mprotect, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + 2 * 8),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, PROT_EXEC, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        std::_Exit(2);
+    std::size_t regions = 1;
+    const double got = RunCounted(code, Form::kTier, regions);
+    std::_Exit(regions == 0 && got == expected && !testing::Test::HasFailure() ? 0 : 1);
+}
+
+// Where the system refuses to make memory executable, the tier makes no machine code, says so
+// once on standard error and runs the loops itself to the same values.
+TEST(StInterpreterDecodedDeathTest, LoopsRunWithoutMachineCodeWhereExecutableMemoryIsRefused)
+{
+    const QByteArray code = CompiledOrFail(
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 500 DO r := r + (i * i) MOD (7 + n); END_FOR; END_PROGRAM\n");
+    std::size_t regions = 0;
+    const double expected = RunCounted(code, Form::kTierAlone, regions);
+    EXPECT_EQ(regions, 0u);
+    EXPECT_EQ(RunCounted(code, Form::kTier, regions), expected);
+    EXPECT_GT(regions, 0u);
+    EXPECT_EXIT(RunWhereExecutableMemoryIsRefused(code, expected), testing::ExitedWithCode(0),
+                "loops run without native code: mprotect of executable memory refused");
+}
+#endif
