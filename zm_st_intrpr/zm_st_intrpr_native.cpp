@@ -61,6 +61,17 @@ constexpr Reg kRegisters = kR13;
 constexpr Reg kTypes = kR14;
 constexpr Reg kState = kR15;
 constexpr Reg kBudget = kR12;
+// The flag's address, in a register: read from the state at every write, the load waited behind
+// stores to the slots whose addresses it shared the low bits with.
+constexpr Reg kFlag = kR8;
+// A0, its type, R1, its type and the flag, held in registers while the region runs and written
+// back at its exits: stored at every operation, the stores of the machine's state waited for by
+// loads of the slots that their addresses happened to alias.
+constexpr int kA0 = 8; // xmm8
+constexpr int kR1 = 9; // xmm9
+constexpr Reg kA0Type = kR9;
+constexpr Reg kFlagValue = kR10;
+constexpr Reg kR1Type = kR11;
 
 constexpr std::int32_t Slot(Zm::int32_t slot)
 {
@@ -109,7 +120,12 @@ public:
         for (const ExitStub& x : exits_) {
             e_.Bind(x.label);
             if (x.boolType)
-                e_.StoreByteImm(kTypes, 0, kTypBool);
+                e_.MovImm64(kA0Type, kTypBool);
+            e_.StoreDouble(kRegisters, 0, kA0);
+            e_.StoreByte(kTypes, 0, kA0Type);
+            e_.StoreDouble(kRegisters, 8, kR1);
+            e_.StoreByte(kTypes, 1, kR1Type);
+            e_.StoreByte(kFlag, 0, kFlagValue);
             e_.MovImm64(kRax, reinterpret_cast<std::int64_t>(x.op));
             e_.Store64(kState, offsetof(TierNativeState, at), kRax);
             e_.MovImm64(kRax, x.handOver ? 1 : 0);
@@ -397,23 +413,21 @@ private:
     // A0 the double of rax with the type.
     void A0Whole(Zm::uint8_t type)
     {
-        e_.Cvtsi2sd(0, kRax);
-        e_.StoreDouble(kRegisters, 0, 0);
-        e_.StoreByteImm(kTypes, 0, type);
+        e_.Cvtsi2sd(kA0, kRax);
+        e_.MovImm64(kA0Type, type);
     }
     // A0 the BOOL in al (0 or 1), and the flag with it.
     void A0Bool()
     {
         e_.Movzx8(kRax);
-        e_.Cvtsi2sd(0, kRax);
-        e_.StoreDouble(kRegisters, 0, 0);
-        e_.StoreByteImm(kTypes, 0, kTypBool);
+        e_.Cvtsi2sd(kA0, kRax);
+        e_.MovImm64(kA0Type, kTypBool);
         Flag(kRax);
     }
     void Flag(Reg r)
     {
-        e_.Load64(kRdi, kState, offsetof(TierNativeState, flag));
-        e_.StoreByte(kRdi, 0, r);
+        e_.Movzx8(r);
+        e_.Mov(false, kFlagValue, r);
     }
     // The store of rax into the operation's variable, as WholeOfType gives it, and its mark.
     void StoreTo(const TierOp& op)
@@ -440,17 +454,16 @@ private:
             if (op.branch == kBranchAlways) {
                 ToTarget(op, op.targetOp);
             } else {
-                e_.Load64(kRdi, kState, offsetof(TierNativeState, flag));
-                e_.LoadByte(kRax, kRdi, 0);
-                e_.Test(false, kRax, kRax);
+                e_.Test(false, kFlagValue, kFlagValue);
                 Branch(op, op.branch == kBranchIfFalse ? kEqual : kNotEqual);
             }
             break;
         case Kind::kTst:
-            e_.LoadDouble(0, kRegisters, 8 * op.reg);
+            if (op.reg == 2)
+                e_.LoadDouble(0, kRegisters, 16);
             e_.Xor(false, kRax, kRax);
             e_.Cvtsi2sd(1, kRax);
-            e_.Ucomisd(0, 1);
+            e_.Ucomisd(op.reg == 0 ? kA0 : op.reg == 1 ? kR1 : 0, 1);
             e_.Setcc(kNotEqual, kRax);
             e_.Setcc(kParity, kRcx);
             e_.Or(false, kRax, kRcx);
@@ -469,8 +482,8 @@ private:
             e_.Store64(kBase, Slot(op.to), kRax);
             e_.StoreByteImm(kDirty, op.to, 1);
             e_.MovImm64(kRax, SlotOfDouble(op.x.number.value));
-            e_.Store64(kRegisters, 0, kRax);
-            e_.StoreByteImm(kTypes, 0, static_cast<Zm::uint8_t>(op.x.number.type));
+            e_.MovqToXmm(kA0, kRax);
+            e_.MovImm64(kA0Type, static_cast<Zm::uint8_t>(op.x.number.type));
             BranchAlwaysOr(op);
             break;
         case Kind::kInteger:
@@ -618,8 +631,8 @@ private:
         e_.MovImm64(kRcx, 1);
         e_.Add(true, kRdx, kRcx);
         e_.Store64(kState, offsetof(TierNativeState, stackSize), kRdx);
-        e_.StoreDouble(kRegisters, 8, 0);
-        e_.StoreByteImm(kTypes, 1, type);
+        e_.Cvtsi2sd(kR1, kRax);
+        e_.MovImm64(kR1Type, type);
     }
     // The way of a table's entry for rax, the selector's distance from its low end: the first
     // for it and all below, the last for it and all above.
@@ -649,8 +662,8 @@ private:
     void CaseWay(const TierCaseEntry& entry)
     {
         e_.MovImm64(kRcx, SlotOfDouble(entry.holds ? 1.0 : 0.0));
-        e_.Store64(kRegisters, 0, kRcx);
-        e_.StoreByteImm(kTypes, 0, kTypBool);
+        e_.MovqToXmm(kA0, kRcx);
+        e_.MovImm64(kA0Type, kTypBool);
         e_.MovImm64(kRcx, entry.holds ? 1 : 0);
         Flag(kRcx);
         Goto(entry.toOp);
@@ -660,9 +673,8 @@ private:
     void EmitCaseSum(const TierOp& op)
     {
         e_.Load64(kRax, kBase, Slot(op.x.slot));
-        e_.Cvtsi2sd(0, kRax);
-        e_.StoreDouble(kRegisters, 8, 0);
-        e_.StoreByteImm(kTypes, 1, op.valueType);
+        e_.Cvtsi2sd(kR1, kRax);
+        e_.MovImm64(kR1Type, op.valueType);
         e_.MovImm64(kRcx, op.y.integer);
         e_.Sub(true, kRax, kRcx);
         Lookup(op.caseSize, [&](int i) {
@@ -797,8 +809,7 @@ private:
     {
         // The bound: R1 where the loop keeps it, otherwise the stack's top copied into R1.
         if (d.kept) {
-            e_.LoadDouble(1, kRegisters, 8);
-            e_.LoadByte(kRdx, kTypes, 1);
+            e_.Mov(false, kRdx, kR1Type);
         } else {
             e_.Load64(kRdx, kState, offsetof(TierNativeState, stackSize));
             e_.Test(true, kRdx, kRdx);
@@ -807,25 +818,24 @@ private:
             e_.ShiftImm64(Emitter::kShl, kRdx, 4);
             e_.Add(true, kRdi, kRdx);
             constexpr auto kTop = -static_cast<std::int32_t>(sizeof(ZM_StackValue));
-            e_.LoadDouble(1, kRdi,
+            e_.LoadDouble(kR1, kRdi,
                           kTop + static_cast<std::int32_t>(offsetof(ZM_StackValue, value)));
             e_.LoadByte(kRdx, kRdi,
                         kTop + static_cast<std::int32_t>(offsetof(ZM_StackValue, type)));
-            e_.StoreDouble(kRegisters, 8, 1);
-            e_.StoreByte(kTypes, 1, kRdx);
+            e_.Mov(false, kR1Type, kRdx);
         }
         e_.Load64(kRax, kBase, Slot(op.x.slot));
         if (!d.quiet)
-            e_.StoreByteImm(kTypes, 0, kTypBool);
+            e_.MovImm64(kA0Type, kTypBool);
         // bound <= counter: the loop is done.
         e_.Cvtsi2sd(0, kRax);
-        e_.Ucomisd(0, 1);
+        e_.Ucomisd(0, kR1);
         const Emitter::Label step = e_.NewLabel();
         e_.Jcc(kBelow, step); // counter < bound, or either NaN
         if (d.quiet)
-            e_.StoreByteImm(kTypes, 0, kTypBool);
+            e_.MovImm64(kA0Type, kTypBool);
         e_.MovImm64(kRcx, SlotOfDouble(1.0));
-        e_.Store64(kRegisters, 0, kRcx);
+        e_.MovqToXmm(kA0, kRcx);
         e_.MovImm64(kRcx, 1);
         Flag(kRcx);
         ToTarget(op, op.targetOp);
@@ -847,21 +857,21 @@ private:
         e_.Cmp(false, kRdx, kRcx);
         e_.Jcc(kBelowEqual, holds);
         e_.Cvtsi2sd(0, kRax);
-        e_.Ucomisd(1, 0);
+        e_.Ucomisd(kR1, 0);
         e_.Jcc(kAboveEqual, holds);
         // Not held: the loop ends.
         e_.MovImm64(kRcx, 0);
         Flag(kRcx);
         if (d.quiet)
-            e_.StoreByteImm(kTypes, 0, kTypBool);
-        e_.Store64(kRegisters, 0, kRcx);
+            e_.MovImm64(kA0Type, kTypBool);
+        e_.MovqToXmm(kA0, kRcx);
         Goto(op.startTargetOp);
         e_.Bind(holds);
         e_.MovImm64(kRcx, 1);
         Flag(kRcx);
         if (!d.quiet) {
             e_.MovImm64(kRcx, SlotOfDouble(1.0));
-            e_.Store64(kRegisters, 0, kRcx);
+            e_.MovqToXmm(kA0, kRcx);
         }
         Goto(op.startNextOp);
     }
@@ -878,6 +888,12 @@ void Prologue(Emitter& e, Emitter::Label head)
     e.Load64(kRegisters, kState, offsetof(TierNativeState, registers));
     e.Load64(kTypes, kState, offsetof(TierNativeState, types));
     e.Load32(kBudget, kState, offsetof(TierNativeState, budget));
+    e.Load64(kFlag, kState, offsetof(TierNativeState, flag));
+    e.LoadDouble(kA0, kRegisters, 0);
+    e.LoadByte(kA0Type, kTypes, 0);
+    e.LoadDouble(kR1, kRegisters, 8);
+    e.LoadByte(kR1Type, kTypes, 1);
+    e.LoadByte(kFlagValue, kFlag, 0);
     e.Jmp(head);
 }
 

@@ -4,6 +4,7 @@
 // each with a register or a base register and a 32-bit displacement, and jumps to labels bound
 // later. Base registers are never rsp or r12, which would need an index byte.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -75,13 +76,20 @@ public:
         return true;
     }
 
+    // Jumps, each (with the test or comparison just before a conditional one, which the
+    // processor fuses with it) kept within 32 bytes of code that it neither crosses nor ends
+    // at the end of: on processors mended for the jump erratum, a jump that does leaves the
+    // decoded-instruction cache, and a loop around it runs at the decoders' pace.
     void Jmp(Label to)
     {
+        KeepWithin32(code.size(), 5);
         Byte(0xE9);
         Rel(to);
     }
     void Jcc(Cond cond, Label to)
     {
+        const std::size_t start = flagsEnd_ == code.size() ? flagsAt_ : code.size();
+        KeepWithin32(start, code.size() + 6 - start);
         Byte(0x0F);
         Byte(0x80 | cond);
         Rel(to);
@@ -120,8 +128,18 @@ public:
     void And(bool w, Reg r, Reg s) { RegReg(w, {0x21}, s, r); }
     void Or(bool w, Reg r, Reg s) { RegReg(w, {0x09}, s, r); }
     void Xor(bool w, Reg r, Reg s) { RegReg(w, {0x31}, s, r); }
-    void Cmp(bool w, Reg r, Reg s) { RegReg(w, {0x39}, s, r); }
-    void Test(bool w, Reg r, Reg s) { RegReg(w, {0x85}, s, r); }
+    void Cmp(bool w, Reg r, Reg s)
+    {
+        flagsAt_ = code.size();
+        RegReg(w, {0x39}, s, r);
+        flagsEnd_ = code.size();
+    }
+    void Test(bool w, Reg r, Reg s)
+    {
+        flagsAt_ = code.size();
+        RegReg(w, {0x85}, s, r);
+        flagsEnd_ = code.size();
+    }
     void Imul(bool w, Reg r, Reg s) { RegReg(w, {0x0F, 0xAF}, r, s); }
     void Cmov(Cond cond, bool w, Reg r, Reg s)
     {
@@ -209,6 +227,46 @@ private:
     };
     std::vector<int> bound_;
     std::vector<Fixup> fixups_;
+    // The last test or comparison's bytes, which a conditional jump right behind it fuses with.
+    std::size_t flagsAt_ = ~std::size_t{0};
+    std::size_t flagsEnd_ = ~std::size_t{0};
+
+    // Long no-operations of the recommended forms, 1 to 8 bytes.
+    void Pad(std::size_t at, std::size_t n)
+    {
+        static const std::uint8_t kNops[8][8] = {{0x90},
+                                                 {0x66, 0x90},
+                                                 {0x0F, 0x1F, 0x00},
+                                                 {0x0F, 0x1F, 0x40, 0x00},
+                                                 {0x0F, 0x1F, 0x44, 0x00, 0x00},
+                                                 {0x66, 0x0F, 0x1F, 0x44, 0x00, 0x00},
+                                                 {0x0F, 0x1F, 0x80, 0x00, 0x00, 0x00, 0x00},
+                                                 {0x0F, 0x1F, 0x84, 0x00, 0x00, 0x00, 0x00, 0x00}};
+        std::vector<std::uint8_t> bytes;
+        while (n > 0) {
+            const std::size_t k = n < 8 ? n : 8;
+            bytes.insert(bytes.end(), kNops[k - 1], kNops[k - 1] + k);
+            n -= k;
+        }
+        code.insert(code.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin(), bytes.end());
+    }
+    // The bytes from start on, size of them to be written, moved to the next 32-byte line where
+    // they would cross one or end at its end. Only a test or comparison lies between start and
+    // the end of the code, with no label bound inside it and no jump to write into it.
+    void KeepWithin32(std::size_t start, std::size_t size)
+    {
+        const std::size_t end = start + size;
+        if (start / 32 == (end - 1) / 32 && end % 32 != 0)
+            return;
+        const std::size_t n = 32 - start % 32;
+        Pad(start, n);
+        for (int& at : bound_)
+            if (at > static_cast<int>(start))
+                at += static_cast<int>(n);
+        for (Fixup& f : fixups_)
+            if (f.at >= static_cast<int>(start))
+                f.at += static_cast<int>(n);
+    }
 
     void Byte(std::uint8_t b) { code.push_back(b); }
     void Imm32(std::int32_t v)
