@@ -244,6 +244,10 @@ protected:
     Zm::uint32_t Run();
     // Off, runs never enter the register tier (the side-by-side tests compare the two forms).
     bool tierEnabled_ = true;
+    // Off, the tier makes no machine code of its loops at load (the tests compare the two).
+    bool nativeEnabled_ = true;
+    // The loops the load made into machine code.
+    std::size_t TierNativeRegions() const;
 
 private:
     ZM_ST_INLINE Zm::int32_t OpAt(Zm::int32_t pos) const

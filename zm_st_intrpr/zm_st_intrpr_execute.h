@@ -77,6 +77,10 @@ public:
         size_ = size;
     }
     void clear() { size_ = 0; }
+    // The places made so far, and the size set after their values were written through data()
+    // (at most capacity()).
+    ZM_ST_INLINE std::size_t capacity() const { return capacity_; }
+    ZM_ST_INLINE void SetWritten(std::size_t size) { size_ = size; }
     // Gives back the places beyond keep that a deep run made, the places in use kept.
     void Release(std::size_t keep);
 

@@ -16,10 +16,12 @@
 // execution form runs operation k, which then decides the outcome.
 
 #include "zm_st_intrpr/zm_st_intrpr_code.h"
+#include "zm_st_intrpr/zm_st_intrpr_native.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_handlers.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace zm_st_interpretator {
@@ -366,6 +368,8 @@ struct Tier
     std::vector<Zm::int32_t> globalSlots;
     std::vector<Zm::uint8_t> globalTypes;
     Zm::uint64_t globalSerial = 0;
+    // The loops made into machine code at load (zm_st_intrpr_native.h), null for none.
+    std::unique_ptr<TierNative> native;
 };
 
 inline constexpr Zm::uint8_t kTierWritten = 1;

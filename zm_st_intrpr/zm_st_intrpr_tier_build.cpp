@@ -466,8 +466,17 @@ void CZM_STInterpretator_Code::BuildTier()
     QuietTierStores(*tier);
     WidenTierStores(*tier);
     FuseTierReferenceSwaps(*tier);
+#ifndef ZM_ST_INTRPR_COUNTING
+    if (nativeEnabled_)
+        BuildTierNative(*tier);
+#endif
     tier_ = std::move(tier);
     ReleaseTierRoom();
+}
+
+std::size_t CZM_STInterpretator_Code::TierNativeRegions() const
+{
+    return tier_ && tier_->native ? tier_->native->regions.size() : 0;
 }
 
 void CZM_STInterpretator_Code::ReleaseTierRoom()

@@ -164,7 +164,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         // CASEs of sums (zm_st_intrpr_tier_run_cases.h)
         &&caseSum,
         // Swaps through references (zm_st_intrpr_tier_run_swaps.h)
-        &&refSwap};
+        &&refSwap,
+        // Loops made into machine code (zm_st_intrpr_native.h)
+        &&native};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -202,6 +204,10 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     if (!tier.linked) {
         for (TierOp& op : tier.ops)
             op.label = kHandlers[op.entry];
+        if (tier.native)
+            for (const TierNativeRegion& region : tier.native->regions)
+                tier.ops[static_cast<std::size_t>(region.head - tier.ops.data())].label =
+                    kHandlers[kTierNative];
         tier.linked = true;
     }
     for (std::size_t i = 0; i < tier.globals.size(); ++i)
@@ -829,6 +835,30 @@ copyFloatQuiet : {
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_quiet.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_cases.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_swaps.h"
+native : {
+    // A loop's machine code, from its head to the first operation it does not cover, a failure
+    // or the budget's end: that operation runs as its own handler, or takes the run over.
+    TierNativeState state;
+    state.base = base;
+    state.dirty = dirty;
+    state.registers = registers_;
+    state.types = registerTypes_;
+    state.flag = &flag_;
+    state.stack = stack_.data();
+    state.stackSize = stack_.size();
+    state.stackCapacity = stack_.capacity();
+    state.carried = carried;
+    state.at = t;
+    state.budget = budgetLeft;
+    const bool handedOver = RunTierNative(tier, state);
+    budgetLeft = state.budget;
+    carried = state.carried;
+    t = state.at;
+    stack_.SetWritten(state.stackSize);
+    if (handedOver)
+        goto handOver;
+    goto* kHandlers[t->entry];
+}
 binaryPopReal : {
     // binaryPopAdd where either operand is a real: on the doubles into an LREAL, as
     // operators::Arithmetic computes it.

@@ -233,13 +233,12 @@ TEST(StInterpreterDepth, CallsUpToTheBoundRunAndTheOneBeyondStopsAlikeInEachForm
     plugin.SetRunBudget(kDepthTestBudget);
     TestHost pluginHost;
     std::vector<std::unique_ptr<Observed>> forms;
-    std::vector<TestHost> hosts(3);
-    for (Form form : {Form::kWordByWord, Form::kDecoded, Form::kTier}) {
+    std::vector<TestHost> hosts(std::size(kEachForm));
+    for (Form form : kEachForm) {
         forms.push_back(std::make_unique<Observed>(form));
         ASSERT_EQ(forms.back()->InitInterpretator(code.toStdString()), 0u);
         forms.back()->SetRunBudget(kDepthTestBudget);
     }
-    const char* names[] = {"word by word", "execution form", "register tier"};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.e);
         pluginHost.inputs.insert("E", step.e);
@@ -250,14 +249,14 @@ TEST(StInterpreterDepth, CallsUpToTheBoundRunAndTheOneBeyondStopsAlikeInEachForm
         }
         for (std::size_t f = 0; f < forms.size(); ++f) {
             hosts[f].inputs.insert("E", step.e);
-            ASSERT_EQ(forms[f]->Execute(&hosts[f]), step.code) << names[f];
+            ASSERT_EQ(forms[f]->Execute(&hosts[f]), step.code) << FormName(kEachForm[f]);
             if (step.code == 0) {
-                EXPECT_EQ(hosts[f].Value("r"), step.r) << names[f];
-                EXPECT_EQ(hosts[f].Value("c"), step.c) << names[f];
+                EXPECT_EQ(hosts[f].Value("r"), step.r) << FormName(kEachForm[f]);
+                EXPECT_EQ(hosts[f].Value("c"), step.c) << FormName(kEachForm[f]);
             }
             // The deep calls' frames are given back once the run returns.
-            EXPECT_LE(forms[f]->KeptLocalSets(), 256u) << names[f];
-            EXPECT_LE(forms[f]->KeptReturnPlaces(), 256u) << names[f];
+            EXPECT_LE(forms[f]->KeptLocalSets(), 256u) << FormName(kEachForm[f]);
+            EXPECT_LE(forms[f]->KeptReturnPlaces(), 256u) << FormName(kEachForm[f]);
         }
     }
 }

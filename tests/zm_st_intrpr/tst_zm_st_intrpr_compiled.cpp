@@ -69,12 +69,11 @@ TEST_P(CompiledProgram, RunsRightOrIsRefused)
               QStringList({"st_in", "st_out", "st_out.err"}));
     const QByteArray code = ExposeVariables(built.code);
     const std::vector<RunOutcome> outcomes = RunInEachForm(code);
-    const char* forms[] = {"word by word", "execution form", "register tier"};
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
-        EXPECT_EQ(outcomes[i].code, c.stops) << forms[i];
+        EXPECT_EQ(outcomes[i].code, c.stops) << FormName(kEachForm[i]);
         for (const auto& [name, value] : c.outputs)
             EXPECT_TRUE(SameValue(outcomes[i].outputs.value(QString(name).toUpper()).value, value))
-                << name << " in the " << forms[i];
+                << name << " in the " << FormName(kEachForm[i]);
     }
     // And the plug-in itself, loaded by its file name as the runtime loads it.
     Interpreter plugin;

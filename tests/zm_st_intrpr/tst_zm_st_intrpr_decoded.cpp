@@ -17,6 +17,20 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__) && defined(__x86_64__)
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdlib>
+#define ZM_TEST_SECCOMP 1
+#endif
+
 using namespace zm_st_intrpr_test;
 
 namespace {
@@ -59,12 +73,13 @@ void ExpectAlike(const QByteArray& program, const QMap<QString, double>& inputs 
     Observed reference(Form::kWordByWord);
     Observed decoded(Form::kDecoded);
     Observed tier(Form::kTier);
-    Observed* const forms[] = {&decoded, &tier};
+    Observed alone(Form::kTierAlone);
+    Observed* const forms[] = {&decoded, &tier, &alone};
     const Zm::uint32_t loaded = reference.InitInterpretator(program.toStdString());
     for (Observed* form : forms)
         EXPECT_EQ(form->InitInterpretator(program.toStdString()), loaded) << program.constData();
     TestHost referenceHost;
-    TestHost hosts[2];
+    TestHost hosts[3];
     for (int run = 0; run < 3; ++run) {
         for (auto it = inputs.constBegin(); it != inputs.constEnd(); ++it) {
             referenceHost.inputs[it.key()] = *it + run;
@@ -72,9 +87,10 @@ void ExpectAlike(const QByteArray& program, const QMap<QString, double>& inputs 
                 host.inputs[it.key()] = *it + run;
         }
         const Zm::uint32_t code = reference.Execute(&referenceHost);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(forms[i]->Execute(&hosts[i]), code)
-                << program.constData() << " run " << run << (i == 1 ? " (tier)" : "");
+                << program.constData() << " run " << run << " (" << FormName(kEachForm[i + 1])
+                << ")";
             ExpectSameMachine(forms[i]->Machine(), reference.Machine(), program, run);
         }
     }
@@ -1495,25 +1511,29 @@ TEST(StInterpreterDecoded, RandomCallsRunAlike)
 // Each run of the program in each form at the budget: the decoded form and the tier end as the
 // word-by-word run does, and with expected where it is given.
 void ExpectRunsAlikeAt(const QByteArray& program, Zm::uint32_t budget,
-                       std::optional<Zm::uint32_t> expected)
+                       std::optional<Zm::uint32_t> expected,
+                       const QMap<QString, double>& inputs = {})
 {
     Observed reference(Form::kWordByWord);
     Observed decoded(Form::kDecoded);
     Observed tier(Form::kTier);
-    Observed* const forms[] = {&reference, &decoded, &tier};
+    Observed alone(Form::kTierAlone);
+    Observed* const forms[] = {&reference, &decoded, &tier, &alone};
     for (Observed* form : forms) {
         ASSERT_EQ(form->InitInterpretator(program.toStdString()), 0u) << program.constData();
         form->SetRunBudget(budget);
     }
-    TestHost hosts[3];
+    TestHost hosts[4];
+    for (TestHost& host : hosts)
+        host.inputs = inputs;
     for (int run = 0; run < 2; ++run) {
         const Zm::uint32_t code = reference.Execute(&hosts[0]);
         EXPECT_EQ(code, expected.value_or(code))
             << program.constData() << " budget " << budget << " form 0";
-        for (int i = 1; i < 3; ++i)
+        for (int i = 1; i < 4; ++i)
             EXPECT_EQ(forms[i]->Execute(&hosts[i]), code)
                 << program.constData() << " budget " << budget << " form " << i;
-        for (int i = 1; i < 3; ++i) {
+        for (int i = 1; i < 4; ++i) {
             SCOPED_TRACE(testing::Message() << "budget " << budget << " form " << i);
             ExpectSameMachine(forms[i]->Machine(), reference.Machine(), program, run);
             ExpectSameMachine(forms[i]->Variables(), reference.Variables(), program, run);
@@ -3036,3 +3056,152 @@ TEST(StInterpreterDecoded, StoresOfBoundedValuesRunAlike)
     for (double input : {0.0, 1.0, 255.0, -5.0, 65535.0, 70000.0, -70000.0, 2147483000.0})
         ExpectAlike(code, {{"N", input}});
 }
+
+// Loops the tier makes into machine code at load, each left at every kind of hand-over: the
+// budget running out at a jump back or a FOR step, a division by zero (of a single step and of
+// a pair's second), an operation the machine code does not cover (REAL steps, a general
+// comparison), stores wrapping into SINT, USINT, INT and UINT, shifts and bit operators of the
+// narrow types, UDINT arithmetic, divisions by -1 of the smallest DINT. Each runs in every form
+// with inputs that reach the failures, and stopped at every budget up to past its end, where A0,
+// its type, the flag, the value stack and every variable must be as the tier alone leaves them.
+TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
+{
+    const char* const sources[] = {
+        // Integer steps, a tested step and a FOR step whose bound is on the stack.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; x : DINT; END_VAR\n"
+        "FOR i := 1 TO n + 12 DO x := i * 3 + n; IF x MOD 4 = 1 THEN r := r + x; ELSE\n"
+        "r := r - i; END_IF; END_FOR; END_PROGRAM\n",
+        // A WHILE of BOOL logic, a pair of two slots and a tested MOD, as a search runs.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; k : DINT; found : BOOL; "
+        "END_VAR\n"
+        "VAR m : DINT; END_VAR\n"
+        "FOR m := 1 TO 6 DO k := 0; found := FALSE;\n"
+        "WHILE NOT found AND k < 40 DO k := k + 1; IF (k * k + m) MOD (7 + n) = 0 THEN\n"
+        "found := TRUE; END_IF; END_WHILE; r := r + k; END_FOR; END_PROGRAM\n",
+        // Divisions by a variable that reaches 0 (a single step, then a pair's second) and -1.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n"
+        "VAR i : DINT; d : DINT; big : DINT; END_VAR\n"
+        "big := -2147483647 - 1; FOR i := 1 TO 12 DO d := n - i; r := r + 1000 / d;\n"
+        "q := q + (i * 5) / d + big / (d + 2) + (i * 3) MOD d; END_FOR; END_PROGRAM\n",
+        // Stores wrapping into the narrow types, their shifts and bit operators, UDINT sums.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT s : SINT; u : USINT; v : INT; w : UINT; k : UDINT; h : UINT; r : DINT; "
+        "END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 30 DO s := s + 7 * i; u := u * 3 + i; v := v * 13 - n; w := w * 251 + i;\n"
+        "h := (w SHL 3) OR (i AND 255); s := s SHR 1; k := k * 3 + 4000000000; r := r + k MOD 97;\n"
+        "u := u XOR (i SHL 2); END_FOR; END_PROGRAM\n",
+        // REAL steps on some passes, which the machine code leaves to the tier.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : LREAL; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 25 DO r := r + n; IF i MOD 4 = 0 THEN x := x * 0.5 + i; END_IF;\n"
+        "IF i MOD 3 = 0 THEN IF x > 5.0 THEN r := r - 1; END_IF; END_IF; r := r + 2; END_FOR;\n"
+        "END_PROGRAM\n",
+        // Bit tests whose two ways store one variable (a choice), the pair on either way.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; c : UINT; c8 : USINT; ks : INT; END_VAR VAR i : DINT; b : DINT; "
+        "END_VAR\n"
+        "c := 65535 - n; c8 := n; ks := n; FOR i := 1 TO 20 DO c := c XOR (i AND 255);\n"
+        "FOR b := 1 TO 8 DO IF (c AND 1) <> 0 THEN c := (c SHR 1) XOR 40961; ELSE\n"
+        "c := c SHR 1; END_IF; IF (c8 AND 1) = 0 THEN c8 := c8 SHR 1; ELSE\n"
+        "c8 := (c8 SHR 1) XOR 184; END_IF; IF (ks AND 1) <> 0 THEN ks := (ks SHR 1) XOR 21845;\n"
+        "ELSE ks := ks SHR 1; END_IF; END_FOR; r := r + (c AND 15) + c8 + ks; END_FOR;\n"
+        "END_PROGRAM\n",
+        // CASEs: of a variable (its selector pushed and dropped around the ways), of an integer
+        // step with CASEs of sums inside, selectors below and above the tables.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; state : DINT; END_VAR\n"
+        "VAR i : DINT; m : DINT; END_VAR\n"
+        "state := n; FOR i := 1 TO 60 DO CASE state OF\n"
+        "0: m := m + 1; IF m >= 3 THEN state := 1; m := 0; END_IF;\n"
+        "1: r := r + i MOD 7; IF r MOD 2 = 0 THEN state := 2; ELSE state := 3; END_IF;\n"
+        "2: r := r - 1; IF i MOD 5 = 0 THEN state := 4; ELSIF r < 0 THEN state := -1 - i MOD 2;\n"
+        "END_IF;\n"
+        "3: r := r + 2; state := 9; 4: state := 0;\n"
+        "ELSE r := r + 100; state := state + 1; IF state > 20 THEN state := 0; END_IF;\n"
+        "END_CASE; END_FOR; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := n - 4 TO 40 DO CASE i MOD 4 OF\n"
+        "0: CASE i MOD 3 OF 0: r := r + 1; 1: r := r + 2; ELSE r := r - 1; END_CASE;\n"
+        "1: r := r + 3;\n"
+        "2: CASE i MOD 5 OF 0..1: r := r + 4; 2: r := r - 3; ELSE r := r - 2; END_CASE;\n"
+        "ELSE r := r + 1; END_CASE; END_FOR; END_PROGRAM\n",
+        // Selectors of a USINT variable and of a UINT's bits, a loop inside a way (where the
+        // budget's end leaves the selector on the stack).
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; c : USINT; w : UINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "c := n; FOR i := 1 TO 50 DO CASE c OF 1: r := r + 1; c := 3; 3: r := r * 2; c := 250;\n"
+        "ELSE c := c + 1; END_CASE; w := w + 7; CASE w AND 7 OF 0: r := r - 1; 2, 3: r := r + 5;\n"
+        "WHILE r > 10 DO r := r - 3; END_WHILE; ELSE r := r + 1; END_CASE; END_FOR; END_PROGRAM\n",
+        // A WHILE whose variable steps past a bound the input gives, and a REPEAT.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
+        "x := n + 27; WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1;\n"
+        "END_IF; r := r + 1; END_WHILE; REPEAT x := x + 3; r := r - 1; UNTIL x > 40 END_REPEAT;\n"
+        "END_PROGRAM\n",
+    };
+    for (const char* source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        Observed tier(Form::kTier);
+        ASSERT_EQ(tier.InitInterpretator(code.toStdString()), 0u);
+        // The machine code is made here (a system that refuses it makes none).
+        EXPECT_GT(tier.NativeRegions(), 0u) << source;
+        for (double n : {0.0, 5.0, 7.0, 13.0, -3.0})
+            ExpectAlike(code, {{"N", n}});
+        for (Zm::uint32_t budget = 0; budget < 120; ++budget)
+            ExpectRunsAlikeAt(code, budget, std::nullopt, {{"N", 5}});
+    }
+}
+
+#ifdef ZM_TEST_SECCOMP
+// The program's r from one run in the form, and how many loops it made into machine code.
+double RunCounted(const QByteArray& code, Form form, std::size_t& regions)
+{
+    Observed interpreter(form);
+    EXPECT_EQ(interpreter.InitInterpretator(code.toStdString()), 0u);
+    regions = interpreter.NativeRegions();
+    TestHost host;
+    host.inputs.insert("N", 2);
+    EXPECT_EQ(interpreter.Execute(&host), 0u);
+    return host.Value("r");
+}
+
+// In a child of the death test: mprotect with PROT_EXEC answered EPERM, as systemd's
+// MemoryDenyWriteExecute answers it, then the program run in the tier; exits 0 where it made no
+// machine code and r came out as expected.
+[[noreturn]] void RunWhereExecutableMemoryIsRefused(const QByteArray& code, double expected)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_mprotect, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args) + 2 * 8),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, PROT_EXEC, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        std::_Exit(2);
+    std::size_t regions = 1;
+    const double got = RunCounted(code, Form::kTier, regions);
+    std::_Exit(regions == 0 && got == expected && !testing::Test::HasFailure() ? 0 : 1);
+}
+
+// Where the system refuses to make memory executable, the tier makes no machine code, says so
+// once on standard error and runs the loops itself to the same values.
+TEST(StInterpreterDecodedDeathTest, LoopsRunWithoutMachineCodeWhereExecutableMemoryIsRefused)
+{
+    const QByteArray code = CompiledOrFail(
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 500 DO r := r + (i * i) MOD (7 + n); END_FOR; END_PROGRAM\n");
+    std::size_t regions = 0;
+    const double expected = RunCounted(code, Form::kTierAlone, regions);
+    EXPECT_EQ(regions, 0u);
+    EXPECT_EQ(RunCounted(code, Form::kTier, regions), expected);
+    EXPECT_GT(regions, 0u);
+    EXPECT_EXIT(RunWhereExecutableMemoryIsRefused(code, expected), testing::ExitedWithCode(0),
+                "loops run without native code: mprotect of executable memory refused");
+}
+#endif

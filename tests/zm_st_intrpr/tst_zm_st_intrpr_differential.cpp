@@ -60,12 +60,11 @@ bool Same(double a, double b)
 std::string Mismatch(const StProgram& program, const Result& expected,
                      const std::vector<RunOutcome>& outcomes)
 {
-    const char* forms[] = {"word by word", "execution form", "register tier"};
     std::string report;
     for (std::size_t f = 0; f < outcomes.size(); ++f) {
         const RunOutcome& run = outcomes[f];
         if (run.code != expected.failure) {
-            report += std::string(forms[f]) + ": result " + std::to_string(run.code) +
+            report += std::string(FormName(kEachForm[f])) + ": result " + std::to_string(run.code) +
                       ", expected " + std::to_string(expected.failure) + "\n";
             continue;
         }
@@ -75,7 +74,7 @@ std::string Mismatch(const StProgram& program, const Result& expected,
             const Variable& v = program.variables[i];
             const double got = run.outputs.value(QString::fromStdString(v.name).toUpper()).value;
             if (!Same(got, expected.values[i]))
-                report += std::string(forms[f]) + ": " + v.name + " = " +
+                report += std::string(FormName(kEachForm[f])) + ": " + v.name + " = " +
                           QByteArray::number(got, 'g', 17).toStdString() + ", expected " +
                           QByteArray::number(expected.values[i], 'g', 17).toStdString() + "\n";
         }

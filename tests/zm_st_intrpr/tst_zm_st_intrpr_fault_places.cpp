@@ -166,7 +166,7 @@ TEST_P(FaultPlaces, EachFormOfTheInterpreterTellsTheSamePlace)
     Place marked;
     const QByteArray code = Compile(Unmarked(GetParam().source, marked));
     ASSERT_FALSE(code.isEmpty());
-    for (Form form : {Form::kWordByWord, Form::kDecoded, Form::kTier}) {
+    for (Form form : kEachForm) {
         SCOPED_TRACE(int(form));
         Observed interpreter(form);
         ASSERT_EQ(interpreter.InitInterpretator(code.toStdString()), 0u);

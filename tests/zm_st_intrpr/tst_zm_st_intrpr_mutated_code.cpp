@@ -140,7 +140,7 @@ TEST(StInterpreterMutatedCode, DamagedCodeIsRefusedOrRunsWithinItsMemory)
             zm_test::fuzzTrace(seed, i, "code " + std::to_string(which) + ": " + what);
         SCOPED_TRACE(trace);
         g_case = trace + "\n" + code.toStdString();
-        for (Form form : {Form::kWordByWord, Form::kDecoded, Form::kTier})
+        for (Form form : kEachForm)
             LoadAndRun(form, code);
         if (testing::Test::HasFailure())
             return;

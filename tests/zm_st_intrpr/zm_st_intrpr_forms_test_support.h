@@ -16,14 +16,30 @@ enum class Form
 {
     kWordByWord, // the execution form dropped after every load
     kDecoded,    // the execution form alone
-    kTier        // the register tier where it applies, as the plug-in runs
+    kTier,       // the register tier where it applies, as the plug-in runs
+    kTierAlone   // the register tier without the machine code it makes of its loops
 };
+
+// Every form, in the order the tests run them: the word executor, the reference, first.
+inline constexpr Form kEachForm[] = {Form::kWordByWord, Form::kDecoded, Form::kTier,
+                                     Form::kTierAlone};
+
+inline const char* FormName(Form form)
+{
+    static const char* const kNames[] = {"word by word", "execution form", "register tier",
+                                         "register tier without native code"};
+    return kNames[static_cast<int>(form)];
+}
 
 // The interpreter with a view of its machine, running in one form.
 class Observed : public zm_st_interpretator::CZM_STInterpretator
 {
 public:
-    explicit Observed(Form form) : form_(form) { tierEnabled_ = form == Form::kTier; }
+    explicit Observed(Form form) : form_(form)
+    {
+        tierEnabled_ = form == Form::kTier || form == Form::kTierAlone;
+        nativeEnabled_ = form == Form::kTier;
+    }
     Zm::uint32_t InitInterpretator(std::string code) override
     {
         const Zm::uint32_t result =
@@ -61,6 +77,8 @@ public:
         return values;
     }
 
+    std::size_t NativeRegions() const { return TierNativeRegions(); }
+
     // What the interpreter keeps for calls between runs: local sets, the call stack's places.
     std::size_t KeptLocalSets() const { return sets_.size(); }
     std::size_t KeptReturnPlaces() const { return callStack_.capacity(); }
@@ -76,13 +94,13 @@ struct RunOutcome
     QMap<QString, Output> outputs;
 };
 
-// Loads the code into an interpreter of each form (word by word, the execution form, the
-// register tier, in this order) and runs each once with the inputs.
+// Loads the code into an interpreter of each form (kEachForm's order) and runs each once with the
+// inputs.
 inline std::vector<RunOutcome> RunInEachForm(const QByteArray& code,
                                              const QMap<QString, double>& inputs = {})
 {
     std::vector<RunOutcome> outcomes;
-    for (Form form : {Form::kWordByWord, Form::kDecoded, Form::kTier}) {
+    for (Form form : kEachForm) {
         Observed interpreter(form);
         interpreter.InitInterpretator(code.toStdString());
         TestHost host;

@@ -1,0 +1,78 @@
+#pragma once
+
+// Native code for the register tier's loops, made at load: a loop whose operations are all of
+// the kinds covered here (integer steps and fused pairs on slots and literals, tested steps,
+// whole comparisons of BOOL logic, jumps, the FOR step) is compiled into x86-64 machine code. The
+// tier enters it at the loop's first operation as one operation; it runs until the first
+// operation it does not cover, a failure (a division by zero) or the budget's end, with the
+// slots, dirty marks, temporaries, A0 and its type, the flag and the budget as the tier would
+// leave them there, and tells the tier where to go on: that operation's own handler, or a
+// hand-over at it. The slots stay in memory; what the code saves is the dispatch and the
+// decoding of each operation's operands, which are fixed in the code.
+//
+// Where the system refuses executable memory (a service under a W^X policy, a hardened
+// kernel), or on another processor, no region is made and the tier runs as before.
+
+#include "zm_st_intrpr/zm_st_intrpr_execute.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zm_st_interpretator {
+
+namespace code {
+
+struct Tier;
+struct TierOp;
+
+// What the tier hands a region, and what the region hands back: the frame's slots and marks,
+// the machine's registers, their types and the flag, the value stack's places, how many are in
+// use and made, the budget and the last fused pair's value; at the exit, the operation where
+// the run goes on.
+struct TierNativeState
+{
+    Zm::int64_t* base = nullptr;
+    Zm::uint8_t* dirty = nullptr;
+    double* registers = nullptr;
+    char* types = nullptr;
+    bool* flag = nullptr;
+    ZM_StackValue* stack = nullptr;
+    std::size_t stackSize = 0;
+    std::size_t stackCapacity = 0;
+    Zm::int64_t carried = 0;
+    const TierOp* at = nullptr;
+    Zm::uint32_t budget = 0;
+};
+
+// A region's code: true where the tier hands the run over at state.at, false where it runs
+// state.at's own handler.
+using TierNativeEntry = bool (*)(TierNativeState* state);
+
+struct TierNativeRegion
+{
+    const TierOp* head = nullptr;
+    TierNativeEntry entry = nullptr;
+};
+
+// The regions of a tier and the memory their code lies in.
+struct TierNative
+{
+    std::vector<TierNativeRegion> regions;
+    void* memory = nullptr;
+    std::size_t size = 0;
+    TierNative() = default;
+    TierNative(const TierNative&) = delete;
+    TierNative& operator=(const TierNative&) = delete;
+    ~TierNative();
+};
+
+// Makes the regions of the tier's loops, once its operations are laid out for good.
+void BuildTierNative(Tier& tier);
+
+// Runs the region whose head is state.at.
+bool RunTierNative(const Tier& tier, TierNativeState& state);
+
+} // namespace code
+
+} // namespace zm_st_interpretator

@@ -1,0 +1,179 @@
+// The operations a native region covers, decoded from their handlers' numbers.
+
+#include "zm_st_intrpr/zm_st_intrpr_native_ops.h"
+
+#include "zm_st_intrpr/zm_st_intrpr_tier_passes.h"
+
+namespace zm_st_interpretator {
+
+namespace native {
+
+using namespace code;
+
+namespace {
+
+// The operator of each integer step's handler index (WholeCodeIndex).
+struct WholeCodes
+{
+    Zm::uint8_t code[kWholeCodes] = {};
+    WholeCodes()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const auto step = static_cast<Zm::uint8_t>(c);
+            const auto plain = static_cast<Zm::uint8_t>(step & ~kWholeUnsigned);
+            const bool isUnsigned = (step & kWholeUnsigned) != 0;
+            if (isUnsigned ? (plain >= kOpAdd && plain <= kOpMod) : IsWholeCode(step))
+                code[WholeCodeIndex(step)] = step;
+        }
+    }
+};
+
+// The operators covered: signed and unsigned arithmetic, comparisons, the BOOL and bit logic,
+// SHL and SHR.
+bool Covered(Zm::uint8_t step)
+{
+    const auto code = static_cast<Zm::uint8_t>(step & ~kWholeUnsigned);
+    return (code >= kOpAdd && code <= kOpLe) || (code >= kOpOr && code <= kOpAnd) ||
+           (code >= kOpBOr && code <= kOpBAnd) || code == kOpShl || code == kOpShr;
+}
+
+// The fused forms' handler index into (first, second, ySlot, store).
+void DecodePair(int index, bool slotsFirst, Decoded& d, bool& store)
+{
+    store = index % 2 != 0;
+    d.ySlot = (index / 2) % 2 == 0;
+    const int pair = index / 4;
+    d.first = slotsFirst ? kTierSlotsFirstCodes[pair / kTierFusedSecondCount]
+                         : kTierFusedFirstCodes[pair / kTierFusedSecondCount];
+    d.second = kTierFusedSecondCodes[pair % kTierFusedSecondCount];
+}
+
+} // namespace
+
+Decoded Decode(const TierOp& op)
+{
+    static const WholeCodes kCodes;
+    Decoded d;
+    const int e = op.entry;
+    bool store = false;
+    if (op.pendingBefore > 0)
+        return d;
+    if (e == kTierLabel) {
+        d.kind = Kind::kLabel;
+    } else if (e == kTierEdge) {
+        d.kind = Kind::kEdge;
+    } else if (e == kTierJump) {
+        d.kind = Kind::kJump;
+    } else if (e == kTierTst) {
+        d.kind = op.reg < 3 ? Kind::kTst : Kind::kNone;
+    } else if (e == kTierCopySlot) {
+        d.kind = Kind::kCopySlot;
+    } else if (e == kTierStoreLiteral) {
+        d.kind = Kind::kStoreLiteral;
+    } else if (e == kTierForStepUpOne || e == kTierForStepUpOneKept ||
+               e == kTierForStepUpOneKeptQuiet) {
+        d.kind = Kind::kForStepUpOne;
+        d.kept = e != kTierForStepUpOne;
+        d.quiet = e == kTierForStepUpOneKeptQuiet;
+    } else if (e >= kTierIntegerFirst && e <= kTierIntegerLast) {
+        const int i = e - kTierIntegerFirst;
+        const int end = i % kTierIntegerEnds;
+        const int combo = (i / kTierIntegerEnds) % 4;
+        d.first = kCodes.code[i / (kTierIntegerEnds * 4)];
+        d.xSlot = (combo & 2) == 0;
+        d.ySlot = (combo & 1) == 0;
+        static const End kEnds[] = {End::kTemp, End::kStore, End::kBranch};
+        if (end == kTierEndAny && !op.push)
+            d.end = End::kAny;
+        else if (end == kTierEndCase && op.cases && op.caseSize > 0 && op.caseSize <= kCasesMost)
+            d.end = End::kCase;
+        else if (end <= kTierEndBranch)
+            d.end = kEnds[end];
+        else
+            return d;
+        d.kind = Kind::kInteger;
+    } else if (e >= kTierIntegerQuietFirst && e <= kTierIntegerQuietLast) {
+        const int i = e - kTierIntegerQuietFirst;
+        d.first = kCodes.code[i / 4];
+        d.xSlot = (i % 4 & 2) == 0;
+        d.ySlot = (i % 4 & 1) == 0;
+        d.end = End::kQuiet;
+        d.kind = Kind::kInteger;
+    } else if (e >= kTierFusedFirst && e <= kTierFusedLast) {
+        DecodePair(e - kTierFusedFirst, false, d, store);
+        d.end = store ? End::kStore : End::kTemp;
+        d.kind = Kind::kPair;
+    } else if (e >= kTierChainedXFirst && e <= kTierChainedXLast) {
+        DecodePair(e - kTierChainedXFirst, false, d, store);
+        d.secondX = Operand::kFirst;
+        d.end = store ? End::kStore : End::kTemp;
+        d.kind = Kind::kPair;
+    } else if (e >= kTierChainedXQuietFirst && e <= kTierChainedXQuietLast) {
+        DecodePair((e - kTierChainedXQuietFirst) * 2 + 1, false, d, store);
+        d.secondX = Operand::kFirst;
+        d.end = End::kQuiet;
+        d.kind = Kind::kPair;
+    } else if (e >= kTierChainedYFirst && e <= kTierChainedYLast) {
+        const int i = e - kTierChainedYFirst;
+        DecodePair(i / 2 * 4 + i % 2, false, d, store);
+        d.secondY = Operand::kFirst;
+        d.end = store ? End::kStore : End::kTemp;
+        d.kind = Kind::kPair;
+    } else if (e >= kTierCarriedFirst && e <= kTierCarriedLast) {
+        DecodePair((e - kTierCarriedFirst) * 2 + 1, false, d, store);
+        d.secondX = Operand::kCarried;
+        d.end = End::kStore;
+        d.kind = Kind::kPair;
+    } else if (e >= kTierCarriedYFirst && e <= kTierCarriedYLast) {
+        DecodePair((e - kTierCarriedYFirst) * 4 + 1, false, d, store);
+        d.secondX = Operand::kCarried;
+        d.secondY = Operand::kFirst;
+        d.end = End::kStore;
+        d.kind = Kind::kPair;
+    } else if (e >= kTierSlotsPairFirst && e <= kTierSlotsPairLast) {
+        DecodePair(e - kTierSlotsPairFirst, true, d, store);
+        d.firstYSlot = true;
+        d.secondX = Operand::kFirst;
+        d.end = store ? End::kStore : End::kTemp;
+        d.kind = Kind::kPair;
+    } else if (e >= kTierTestedFirst && e <= kTierTestedLast) {
+        static constexpr Zm::uint8_t kTested[] = {kOpAdd, kOpSub,  kOpMul, kOpDiv,
+                                                  kOpMod, kOpBAnd, kOpShl, kOpShr};
+        d.first = kTested[e - kTierTestedFirst];
+        d.ySlot = false;
+        d.kind = Kind::kTested;
+    } else if (e == kTierCaseSlot && op.cases && op.caseSize > 0 && op.caseSize <= kCasesMost) {
+        d.kind = Kind::kCaseSlot;
+    } else if (e == kTierCaseSum && op.caseSize > 0 && op.caseSize <= kTierCaseSumsMost) {
+        d.kind = Kind::kCaseSum;
+    } else if (e == kTierDrop ||
+               (e == kTierDropStep && op.nextOp && op.nextOp->entry == kTierForStepUpOne)) {
+        d.kind = Kind::kDrop;
+    } else if (e >= kTierChoiceFirst && e <= kTierChoiceLast) {
+        DecodePair((e - kTierChoiceFirst) * 2 + 1, false, d, store);
+        d.kind = Kind::kChoice;
+    } else if (e >= kTierVarLogicFirst && e <= kTierVarLogicLast) {
+        const int i = e - kTierVarLogicFirst;
+        if (i % 2 == 0)
+            return d; // the stored form converts A0 as a general store does: not covered
+        d.logic = static_cast<Zm::uint8_t>(kOpOr + i / 2 / kTierVarLogicSeconds);
+        d.compare = i / 2 % kTierVarLogicSeconds;
+        d.kind = Kind::kVarLogic;
+    }
+    const bool paired = d.kind == Kind::kPair || d.kind == Kind::kChoice;
+    if ((paired || d.kind == Kind::kInteger || d.kind == Kind::kTested) &&
+        (!Covered(d.first) || (paired && !Covered(d.second))))
+        d.kind = Kind::kNone;
+    return d;
+}
+
+const TierOp* Resolved(const TierOp* op)
+{
+    for (int i = 0; i < 64 && op && op->entry == kTierLabel && op->nextOp; ++i)
+        op = op->nextOp;
+    return op;
+}
+
+} // namespace native
+
+} // namespace zm_st_interpretator

@@ -1,0 +1,81 @@
+#pragma once
+
+// The operations a native region covers (zm_st_intrpr_native.h), decoded from their handlers'
+// numbers into what each computes, its operands' kinds and its end.
+
+#include "zm_st_intrpr/zm_st_intrpr_tier.h"
+
+namespace zm_st_interpretator {
+
+namespace native {
+
+using code::TierOp;
+
+// What an operation of a region does, decoded from its handler once.
+enum class Kind
+{
+    kNone, // not covered: the region ends before it
+    kLabel,
+    kEdge,
+    kJump,
+    kTst,
+    kCopySlot,
+    kStoreLiteral,
+    kInteger,     // an integer step with one of its ends (kCase: pushed as a CASE's selector)
+    kPair,        // two steps as one (the fused forms)
+    kTested,      // an integer step compared with its jump
+    kChoice,      // a bit test whose two ways store one variable, taken as a choice
+    kCaseSlot,    // a variable pushed as a CASE's selector and looked up in its table
+    kCaseSum,     // a CASE whose every way adds a literal to one variable
+    kDrop,        // a CASE's selector dropped, on to the next operation or the FOR step
+    kVarLogic,    // a BOOL variable's logic with a comparison or another BOOL, with its jump
+    kForStepUpOne // the FOR step of a DINT counter by 1
+};
+
+// How a step's operand is read.
+enum class Operand
+{
+    kSlot,    // base[slot]
+    kLiteral, // a whole number fixed at load
+    kFirst,   // the first step's value of a pair (in rsi)
+    kCarried  // the value of the last pair into its temporary
+};
+
+enum class End
+{
+    kTemp,  // into its temporary
+    kStore, // A0, the store and the jump behind it
+    kQuiet, // the store and the jump, A0 left alone
+    kBranch,
+    kAny, // integerEnd: A0, the test, the store and the way on as the operation says
+    kCase // pushed as the selector of the CASE behind it, looked up in its table
+};
+
+struct Decoded
+{
+    Kind kind = Kind::kNone;
+    Zm::uint8_t first = 0; // an integer step's or a pair's first operator
+    Zm::uint8_t second = 0;
+    bool xSlot = true;
+    bool ySlot = true;
+    bool firstYSlot = false; // of a pair: the first's y a slot (else a literal)
+    Operand secondX = Operand::kSlot;
+    Operand secondY = Operand::kSlot; // kSlot: a slot or the literal, as ySlot says
+    End end = End::kTemp;
+    bool kept = false;  // of the FOR step: its bound kept in R0
+    bool quiet = false; // and A0 left to the body
+    Zm::uint8_t logic = 0;
+    int compare = 0; // of a var logic step: NE to LE - kOpNe, or 6 for a BOOL variable
+};
+
+// The entries of a CASE's table at most that a region looks its selector up in.
+inline constexpr int kCasesMost = 32;
+
+Decoded Decode(const TierOp& op);
+
+// The operation the tier runs for op: past the labels that lead on to another.
+const TierOp* Resolved(const TierOp* op);
+
+} // namespace native
+
+} // namespace zm_st_interpretator
