@@ -107,11 +107,6 @@ public:
         Mem(false, {0xC6}, kRax, b, d);
         Byte(v);
     }
-    void Store64Imm(Reg b, std::int32_t d, std::int32_t v)
-    {
-        Mem(true, {0xC7}, kRax, b, d);
-        Imm32(v);
-    }
     void MovImm64(Reg r, std::int64_t v)
     {
         Rex(true, 0, r);
