@@ -8,10 +8,12 @@
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_fault_server.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_other_user.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -26,6 +28,11 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace zm_modbus_test;
 using Mode = ZMModbusFaultServer::Mode;
@@ -942,4 +949,76 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// While it lives, this process may start no thread, as an account at its limit of processes
+// (LimitNPROC= of a service) may not: the limit is set below what the account already runs.
+// Root passes any such limit, so a test under root runs itself as the other user.
+class NoNewThreads
+{
+public:
+    NoNewThreads()
+    {
+        if (::getrlimit(RLIMIT_NPROC, &m_Saved) != 0)
+            return;
+        const rlimit one{1, m_Saved.rlim_max};
+        m_bHeld = ::setrlimit(RLIMIT_NPROC, &one) == 0;
+    }
+    ~NoNewThreads() { ::setrlimit(RLIMIT_NPROC, &m_Saved); }
+    bool held() const { return m_bHeld; }
+
+private:
+    rlimit m_Saved{};
+    bool m_bHeld = false;
+};
+
+// A connection whose polling thread cannot start was only a warning of Qt's ("QThread::start"),
+// and its values stood still without a word of why. Each connection tells the operator what it
+// could not start and where to raise the limit; nothing is read from it.
+TEST_F(ModbusClntFaultTest, AConnectionThatGetsNoThreadIsToldWithTheLimitToRaise)
+{
+    if (::getuid() == 0) {
+        const QString unavailable = zm_test::OtherUserUnavailable();
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        QProcess self;
+        self.setProcessChannelMode(QProcess::MergedChannels);
+        self.start(QStringLiteral("setpriv"),
+                   zm_test::other_user_detail::asNobody(
+                       {QCoreApplication::applicationFilePath(),
+                        QStringLiteral("--gtest_filter=ModbusClntFaultTest."
+                                       "AConnectionThatGetsNoThreadIsToldWithTheLimitToRaise")}));
+        ASSERT_TRUE(self.waitForFinished(120000));
+        const QByteArray output = self.readAll();
+        EXPECT_EQ(self.exitCode(), 0) << output.constData();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+        return;
+    }
+    const int port = zm_test::FreeLoopbackPort();
+    ZMModbusTestSlave slave(port);
+    slave.setHolding(0, 7);
+    const int closed = zm_test::ClosedLoopbackPort();
+    callback = std::make_unique<RecordingCallback>();
+    client = library.create(folder.path().toStdString());
+    client->setCallback(callback.get());
+    ASSERT_TRUE(client->addConnection(
+        Configuration(Connection(port, closed, "0.1", "", "100"), Unit("HoldingRegisters", 0))));
+    {
+        NoNewThreads limit;
+        ASSERT_TRUE(limit.held()) << std::strerror(errno);
+        client->start();
+    }
+    for (const auto& [number, peer] : {std::pair{1, port}, std::pair{2, closed}}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(callback->count("malfunction: Modbus TCP connection " + std::to_string(number) +
+                                  " (127.0.0.1:" + std::to_string(peer) +
+                                  "): no thread could be made to poll it, so its values are "
+                                  "unreliable. Raise the station's limit of processes or memory "
+                                  "(LimitNPROC= or MemoryMax= of its service, ulimit -u or -v in "
+                                  "its script), then start the project again."),
+                  1);
+    }
+    EXPECT_FALSE(
+        ZMModbusTestSlave::waitFor([&] { return slave.connectionCount() > 0; }, milliseconds(300)));
+    EXPECT_EQ(read(3, 0, 0), std::nullopt);
 }
