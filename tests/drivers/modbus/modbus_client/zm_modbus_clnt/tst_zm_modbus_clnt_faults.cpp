@@ -8,12 +8,11 @@
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_fault_server.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_free_port.h"
-#include "tests/zm_other_user.h"
+#include "tests/zm_no_new_threads.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -31,7 +30,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace zm_modbus_test;
@@ -943,35 +941,6 @@ TEST_F(ModbusClntFaultTest, AnAddressOrPortTheMasterCannotTakeIsToldAndReachesNo
 
 } // namespace
 
-// The plug-in's threads run event loops, which need the application object the runtime has.
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
-// While it lives, this process may start no thread, as an account at its limit of processes
-// (LimitNPROC= of a service) may not: the limit is set below what the account already runs.
-// Root passes any such limit, so a test under root runs itself as the other user.
-class NoNewThreads
-{
-public:
-    NoNewThreads()
-    {
-        if (::getrlimit(RLIMIT_NPROC, &m_Saved) != 0)
-            return;
-        const rlimit one{1, m_Saved.rlim_max};
-        m_bHeld = ::setrlimit(RLIMIT_NPROC, &one) == 0;
-    }
-    ~NoNewThreads() { ::setrlimit(RLIMIT_NPROC, &m_Saved); }
-    bool held() const { return m_bHeld; }
-
-private:
-    rlimit m_Saved{};
-    bool m_bHeld = false;
-};
-
 // A connection whose polling thread cannot start was only a warning of Qt's ("QThread::start"),
 // and its values stood still without a word of why. Each connection tells the operator what it
 // could not start and where to raise the limit; nothing is read from it.
@@ -981,17 +950,8 @@ TEST_F(ModbusClntFaultTest, AConnectionThatGetsNoThreadIsToldWithTheLimitToRaise
         const QString unavailable = zm_test::OtherUserUnavailable();
         if (!unavailable.isEmpty())
             GTEST_SKIP() << unavailable.toStdString();
-        QProcess self;
-        self.setProcessChannelMode(QProcess::MergedChannels);
-        self.start(QStringLiteral("setpriv"),
-                   zm_test::other_user_detail::asNobody(
-                       {QCoreApplication::applicationFilePath(),
-                        QStringLiteral("--gtest_filter=ModbusClntFaultTest."
-                                       "AConnectionThatGetsNoThreadIsToldWithTheLimitToRaise")}));
-        ASSERT_TRUE(self.waitForFinished(120000));
-        const QByteArray output = self.readAll();
-        EXPECT_EQ(self.exitCode(), 0) << output.constData();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
+        EXPECT_TRUE(passed) << output.constData();
         return;
     }
     const int port = zm_test::FreeLoopbackPort();
@@ -1004,7 +964,7 @@ TEST_F(ModbusClntFaultTest, AConnectionThatGetsNoThreadIsToldWithTheLimitToRaise
     ASSERT_TRUE(client->addConnection(
         Configuration(Connection(port, closed, "0.1", "", "100"), Unit("HoldingRegisters", 0))));
     {
-        NoNewThreads limit;
+        zm_test::NoNewThreads limit;
         ASSERT_TRUE(limit.held()) << std::strerror(errno);
         client->start();
     }
@@ -1021,4 +981,12 @@ TEST_F(ModbusClntFaultTest, AConnectionThatGetsNoThreadIsToldWithTheLimitToRaise
     EXPECT_FALSE(
         ZMModbusTestSlave::waitFor([&] { return slave.connectionCount() > 0; }, milliseconds(300)));
     EXPECT_EQ(read(3, 0, 0), std::nullopt);
+}
+
+// The plug-in's threads run event loops, which need the application object the runtime has.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
