@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QProcess>
 
+#include <utility>
+
 #include <sys/resource.h>
 
 namespace zm_test {
@@ -47,10 +49,10 @@ inline std::pair<bool, QByteArray> RunThisTestAsOtherUser()
     QProcess self;
     self.setProcessChannelMode(QProcess::MergedChannels);
     self.start(QStringLiteral("setpriv"),
-               other_user_detail::asNobody(
-                   {QCoreApplication::applicationFilePath(),
-                    QStringLiteral("--gtest_filter=%1.%2")
-                        .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))}));
+               other_user_detail::asNobody({QCoreApplication::applicationFilePath(),
+                                            QStringLiteral("--gtest_filter=%1.%2")
+                                                .arg(QLatin1String(test->test_suite_name()),
+                                                     QLatin1String(test->name()))}));
     const bool ended = self.waitForFinished(120000);
     const QByteArray output = self.readAll();
     return {ended && self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0 &&
