@@ -7,6 +7,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_protected_password.h"
 #include "zm_common/zm_text_characters.h"
+#include "zm_common/zm_thread_limit.h"
 #include "zm_common/zm_writable_folder.h"
 
 #include <QCryptographicHash>
@@ -27,6 +28,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -142,16 +145,30 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     m_Status.archive = ++archivesMade;
     m_Status.spillFile = m_Options.spillFile;
     m_pTimer = new QTimer(this);
-    m_pCleaningWatch = std::make_unique<ZMValueArchiveWatch>();
     connect(m_pTimer, &QTimer::timeout, this, &ZMCoreValueArchive::ClearArchiveRows);
-    if (!m_Settings.UseArchive())
-        return;
-    tellUnknownIndexes(m_Settings.MaximumArchiveDuration(), m_Settings.MaximumArchiveSize());
-    const int period = CleaningPeriodMs(m_Settings.MaximumArchiveDuration());
-    if (period > 0)
-        m_pTimer->start(period);
-    endKilledRun();
-    m_WriterThread = std::thread([this] { runWriter(); });
+    try {
+        // The watches that bound the server's answers run threads of their own too; the
+        // writer's is made here, where a refusal can still be told.
+        m_pCleaningWatch = std::make_unique<ZMValueArchiveWatch>();
+        if (!m_Settings.UseArchive())
+            return;
+        m_pWatch = std::make_unique<ZMValueArchiveWatch>();
+        tellUnknownIndexes(m_Settings.MaximumArchiveDuration(), m_Settings.MaximumArchiveSize());
+        const int period = CleaningPeriodMs(m_Settings.MaximumArchiveDuration());
+        if (period > 0)
+            m_pTimer->start(period);
+        endKilledRun();
+        m_WriterThread = std::thread([this] { runWriter(); });
+    } catch (const std::system_error& error) {
+        // Without its writer the archive would take samples and never store them: the project
+        // is refused, with what it lacks and where to raise it.
+        throw std::runtime_error(
+            tr("The value archive cannot be kept: no thread could be made for its writer (%1). "
+               "%2, then open the project again")
+                .arg(QString::fromLocal8Bit(error.code().message().c_str()),
+                     zm_thread_limit::Mend())
+                .toStdString());
+    }
 }
 
 void ZMCoreValueArchive::runWriter()
@@ -454,6 +471,21 @@ void ZMCoreValueArchive::ClearArchiveRows()
     if (m_CleaningThread.joinable())
         m_CleaningThread.join();
     m_bCleaningBusy.store(true);
+    try {
+        startCleaning();
+    } catch (const std::system_error& error) {
+        // Thrown into the timer's slot it would end the station. The next period tries again.
+        m_bCleaningBusy.store(false);
+        qWarning().noquote()
+            << tr("The value archive is not cleaned this time: no thread could be made for the "
+                  "cleaning (%1). %2.")
+                   .arg(QString::fromLocal8Bit(error.code().message().c_str()),
+                        zm_thread_limit::Mend());
+    }
+}
+
+void ZMCoreValueArchive::startCleaning()
+{
     m_CleaningThread = std::thread([this] {
         // A failed assertion costs this cleaning; the next period cleans again.
         try {

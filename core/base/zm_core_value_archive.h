@@ -339,6 +339,8 @@ private:
     void keepRunAlive();
     void closeRun();
     // Cleaning and export.
+    // Starts the thread of one cleaning; throws std::system_error when none may start.
+    void startCleaning();
     void cleaningRun();
     QString exportLocked();
     QString exportTable(QSqlDatabase& db, int limit);

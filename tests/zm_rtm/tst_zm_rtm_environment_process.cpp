@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -54,6 +55,7 @@ private slots:
     void aStationWhoseStandardErrorNobodyReadsRunsOn();
     void aMaskLettingEveryAccountWriteIsNarrowedAndSaid();
     void aStationThatMayStartNoThreadSaysSoAndRunsOn();
+    void aProjectWhoseArchiveMayStartNoThreadIsRefusedWithTheMend();
     void aLowSoftLimitOfOpenFilesIsRaised();
     void aRelativeProjectWhoseWorkingFolderIsGoneIsToldWithTheMend();
     void aProjectNamedLikeAnOptionOfQtIsRun_data();
@@ -68,12 +70,16 @@ private:
     // Writes station.rtm into projects and makes that folder and the case's runtime and
     // configuration folders the other user's, as a service account's own are; the project's
     // path, empty when it could not be written.
-    QString projectOfTheOtherUser(const QTemporaryDir& projects);
+    QString projectOfTheOtherUser(const QTemporaryDir& projects,
+                                  const zm_test::TestProject& station = {});
     // The command that runs the runtime program as the other user, through between.
     static QStringList asTheOtherUser(const QStringList& between = {});
     // Waits until the event log of project holds the start of its run; false after kWaitMs or
     // when the process ended.
     static bool waitForRun(QProcess& runtime, const QString& project);
+    // The standard error of runtime until told holds for it, the process ended or kWaitMs passed.
+    static QByteArray errorUntil(QProcess& runtime,
+                                 const std::function<bool(const QByteArray&)>& told);
 
     QTemporaryDir m_Dir;
     QString m_sFolder;
@@ -133,9 +139,10 @@ QProcess* RuntimeEnvironmentTest::start(const QString& script, const QStringList
     return process;
 }
 
-QString RuntimeEnvironmentTest::projectOfTheOtherUser(const QTemporaryDir& projects)
+QString RuntimeEnvironmentTest::projectOfTheOtherUser(const QTemporaryDir& projects,
+                                                      const zm_test::TestProject& station)
 {
-    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), station);
     if (project.isEmpty() || ::chmod(QFile::encodeName(project).constData(), 0644) != 0 ||
         ::chmod(QFile::encodeName(m_Dir.path()).constData(), 0755) != 0)
         return QString();
@@ -154,6 +161,19 @@ QStringList RuntimeEnvironmentTest::asTheOtherUser(const QStringList& between)
                        QStringLiteral("--regid=%1").arg(zm_test::kNobody),
                        QStringLiteral("--clear-groups")} +
            between + QStringList{QLatin1String(kProgram)};
+}
+
+QByteArray RuntimeEnvironmentTest::errorUntil(QProcess& runtime,
+                                              const std::function<bool(const QByteArray&)>& told)
+{
+    QByteArray error;
+    QElapsedTimer clock;
+    clock.start();
+    while (!told(error) && runtime.state() == QProcess::Running && clock.elapsed() < kWaitMs) {
+        runtime.waitForReadyRead(1000);
+        error += runtime.readAllStandardError();
+    }
+    return error + runtime.readAllStandardError();
 }
 
 bool RuntimeEnvironmentTest::waitForRun(QProcess& runtime, const QString& project)
@@ -293,18 +313,41 @@ void RuntimeEnvironmentTest::aStationThatMayStartNoThreadSaysSoAndRunsOn()
         return std::all_of(std::begin(told), std::end(told),
                            [&](const QByteArray& text) { return error.contains(text); });
     };
-    QByteArray error;
-    QElapsedTimer clock;
-    clock.start();
-    while (!allTold(error) && runtime.state() == QProcess::Running && clock.elapsed() < kWaitMs) {
-        runtime.waitForReadyRead(1000);
-        error += runtime.readAllStandardError();
-    }
+    const QByteArray error = errorUntil(runtime, allTold);
     QVERIFY2(allTold(error), error.constData());
     QCOMPARE(runtime.state(), QProcess::Running);
     // The run it could not carry on is not left as running.
     QTRY_VERIFY_WITH_TIMEOUT(
         zm_test::countInEventLog(project, QStringLiteral("The project is stopped")) > 0, kWaitMs);
+}
+
+// The value archive writes from a thread of its own. A project that keeps one, opened where no
+// thread may start, was refused with the bare reason of the system ("Resource temporarily
+// unavailable"), naming neither the archive nor the limit to raise.
+void RuntimeEnvironmentTest::aProjectWhoseArchiveMayStartNoThreadIsRefusedWithTheMend()
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QTemporaryDir projects;
+    zm_test::TestProject station;
+    station.workstation = [](ZMARMSettings& settings) { settings.setUseArchive(true); };
+    const QString project = projectOfTheOtherUser(projects, station);
+    QVERIFY(!project.isEmpty());
+    QProcess& runtime =
+        *start(QStringLiteral("exec \"$@\""),
+               asTheOtherUser({QStringLiteral("prlimit"), QStringLiteral("--nproc=0")}) +
+                   unattended(project));
+    const QByteArray told =
+        "The value archive cannot be kept: no thread could be made for its writer (Resource "
+        "temporarily unavailable). Raise the station's limit of processes or memory (LimitNPROC= "
+        "or MemoryMax= of its service, ulimit -u or -v in its script), then open the project "
+        "again.";
+    const QByteArray error =
+        errorUntil(runtime, [&](const QByteArray& text) { return text.contains(told); });
+    QVERIFY2(error.contains(told), error.constData());
+    // Refused, not run without its archive: no run began.
+    QCOMPARE(zm_test::countInEventLog(project, QStringLiteral("The project is started")), 0);
 }
 
 // A soft limit of open files set low (ulimit -Sn, a service manager's default) left the station

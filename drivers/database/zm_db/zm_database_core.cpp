@@ -3,12 +3,14 @@
 #include "drivers/database/zm_db/zm_database_read_thread.h"
 #include "drivers/database/zm_db/zm_database_write_thread.h"
 #include "zm_common/zm_dotted_address.h"
+#include "zm_common/zm_thread_limit.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <atomic>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -123,18 +125,39 @@ bool ZMDatabaseCore::start()
             query.hasValue = false;
         queries = m_readQueries;
     }
-    // A query without an answer makes every value of the object unreliable at once, while the
-    // reading thread is still held by it; called on the thread's watch.
-    m_pReadThread = new ZMDatabaseReadThread(m_settings, m_connectionName, queries, m_intervals,
-                                             m_events, [this] { withdrawValues(); });
-    // The hand-over runs in the reading thread, under m_mutex.
-    connect(m_pReadThread, &ZMDatabaseReadThread::onThreadDone, this,
-            &ZMDatabaseCore::OnThreadFinished, Qt::DirectConnection);
-    m_pReadThread->start(QThread::InheritPriority);
-    m_pWriteThread = new ZMDatabaseWriteThread(m_settings, m_connectionName + "_write",
-                                               m_writeQueries, m_intervals, m_events);
-    m_pWriteThread->start(QThread::InheritPriority);
+    // Each thread's watch runs a thread of its own, made with it. Without either thread the
+    // object neither reads nor writes: none is kept, and the operator is told why.
+    try {
+        // A query without an answer makes every value of the object unreliable at once, while
+        // the reading thread is still held by it; called on the thread's watch.
+        m_pReadThread = new ZMDatabaseReadThread(m_settings, m_connectionName, queries, m_intervals,
+                                                 m_events, [this] { withdrawValues(); });
+        // The hand-over runs in the reading thread, under m_mutex.
+        connect(m_pReadThread, &ZMDatabaseReadThread::onThreadDone, this,
+                &ZMDatabaseCore::OnThreadFinished, Qt::DirectConnection);
+        m_pWriteThread = new ZMDatabaseWriteThread(m_settings, m_connectionName + "_write",
+                                                   m_writeQueries, m_intervals, m_events);
+    } catch (const std::system_error& error) {
+        delete m_pReadThread;
+        m_pReadThread = nullptr;
+        tellNoThread(error.code().message());
+        return false;
+    }
+    const bool reading = zm_thread_limit::Started(*m_pReadThread);
+    if (!reading || !zm_thread_limit::Started(*m_pWriteThread)) {
+        stop();
+        tellNoThread("the system made none");
+        return false;
+    }
     return true;
+}
+
+void ZMDatabaseCore::tellNoThread(const std::string& why)
+{
+    m_events.once("threads", zmdatabase::ZMDatabaseEvents::kMalfunction,
+                  "no thread could be made for its reading and writing (" + why +
+                      "): it reads and writes nothing, so its values are unreliable. " +
+                      zm_thread_limit::Mend().toStdString() + ", then start the project again.");
 }
 
 bool ZMDatabaseCore::stop()

@@ -46,6 +46,8 @@ public slots:
 
 private:
     void reportQueriesNotRun(const QueryMap& readQueries);
+    // The object's threads could not be made (why), and what that costs.
+    void tellNoThread(const std::string& why);
     // Every read query without a value until the next poll that gives one.
     void withdrawValues();
 

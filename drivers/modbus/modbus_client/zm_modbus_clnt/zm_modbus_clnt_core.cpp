@@ -4,6 +4,7 @@
 #include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "zm_common/zm_file_logger.h"
+#include "zm_common/zm_thread_limit.h"
 #include "zm_common/zm_writable_folder.h"
 
 #include <algorithm>
@@ -61,8 +62,14 @@ bool ZMModbusClntCore::start()
         connectThread(thread);
         m_threads[static_cast<std::size_t>(index)] = thread;
     }
-    for (ZMModbusClntThread* thread : m_threads)
-        thread->start(QThread::InheritPriority);
+    for (int index = 0; index < 2; ++index) {
+        if (!zm_thread_limit::Started(*m_threads[static_cast<std::size_t>(index)]))
+            tellOperator("malfunction",
+                         connectionText(index) +
+                             QStringLiteral(": no thread could be made to poll it, so its values "
+                                            "are unreliable. %1, then start the project again.")
+                                 .arg(zm_thread_limit::Mend()));
+    }
     m_requests.clear();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
+#include "zm_common/zm_thread_limit.h"
 
 #include <type_traits>
 
@@ -316,6 +317,17 @@ void ZMModbusRTUClntCore::onPortFault(const std::string& comPort, Tell tell, con
                  "Port " + comPort + " " + why +
                      ": polled once it opens; its values are unreliable meanwhile",
                  "Port " + comPort + " is open again", badAnswers);
+}
+
+void ZMModbusRTUClntCore::onPortWithoutThread(const std::string& comPort)
+{
+    if (zmmodbusrtuclnt::CallbackData* callback = m_callback)
+        callback->onMessage("malfunction",
+                            "Port " + comPort +
+                                " is not polled: no thread could be made for it, so its values "
+                                "are unreliable. " +
+                                zm_thread_limit::Mend().toStdString() +
+                                ", then start the project again.");
 }
 
 void ZMModbusRTUClntCore::onBlockRefused(const std::string& comPort, quint16 device,

@@ -134,6 +134,7 @@ private:
                      unsigned badAnswers) override;
     void onPortFault(const std::string& comPort, Tell tell, const std::string& why,
                      unsigned badAnswers) override;
+    void onPortWithoutThread(const std::string& comPort) override;
     void onBlockRefused(const std::string& comPort, quint16 device, const QModbusDataUnit& block,
                         Tell tell, int exceptionCode, unsigned badAnswers) override;
     // Hands the callback what tell says of a trouble (ZMTroubleHold::Telling).

@@ -6,6 +6,7 @@
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_thread.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_link.h"
 #include "zm_common/zm_file_logger.h"
+#include "zm_common/zm_thread_limit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,8 +153,12 @@ bool ZMModbusRTUSingleton::start()
             << p.config.name << ": response time-out " << timeout << " ms";
         m_threads[entry.first] = new ZMModbusRTUClntThread(p, *this, timeout, m_intervals, this);
     }
-    for (auto& entry : m_threads)
-        entry.second->start(QThread::InheritPriority);
+    for (auto& entry : m_threads) {
+        if (!zm_thread_limit::Started(*entry.second))
+            tellPort(entry.first, [&](ZMDeviceListener& listener) {
+                listener.onPortWithoutThread(entry.first);
+            });
+    }
     return !m_threads.empty();
 }
 

@@ -69,6 +69,9 @@ public:
                                 const QModbusDataUnit& block, Tell tell, int exceptionCode,
                                 unsigned badAnswers) = 0;
 
+    // The port comPort is not polled at all: the system made no thread for it.
+    virtual void onPortWithoutThread(const std::string& comPort) = 0;
+
 protected:
     ~ZMDeviceListener() = default;
 };

@@ -5,6 +5,7 @@
 // an object of the plug-in itself, with the product's intervals.
 
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
+#include "tests/zm_no_new_threads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <set>
 
@@ -146,6 +148,43 @@ TEST_F(ZMDatabaseSqlite, EachResultReadsAsAValueOrAsNoneAndIsToldOnce)
     peer.run("INSERT INTO empty VALUES (8)");
     EXPECT_TRUE(database.waitForValue("none", 8.0));
     EXPECT_EQ(database.events.count("normal: Read query \"none\" gives its value again"), 1);
+}
+
+// An object whose threads the system does not make (an account at its limit of processes)
+// threw out of its start (the watch of its reading thread runs a thread too) or had only a warning
+// of Qt's ("QThread::start"). It is told with what it costs and where to raise the limit.
+TEST_F(ZMDatabaseSqlite, ThreadsThatCannotStartAreToldWithTheLimitToRaise)
+{
+    if (::getuid() == 0) {
+        const QString unavailable = zm_test::OtherUserUnavailable();
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
+        EXPECT_TRUE(passed) << output.constData();
+        return;
+    }
+    const Connection connection = sqlite("nothread.db");
+    Peer peer(connection, "peer");
+    peer.run("CREATE TABLE log (v REAL)");
+    Database database(kShort);
+    ASSERT_TRUE(database->init(parameters(
+        connection, {{"a", "SELECT 1", "0"}, {"t", "INSERT INTO log VALUES (#t#)", "1"}})));
+    {
+        zm_test::NoNewThreads limit;
+        ASSERT_TRUE(limit.held()) << std::strerror(errno);
+        database->start();
+    }
+    EXPECT_EQ(database.events.count("malfunction: no thread could be made for its reading and "
+                                    "writing (Resource temporarily unavailable): it reads and "
+                                    "writes nothing, so its values are unreliable. Raise the "
+                                    "station's limit of processes or memory (LimitNPROC= or "
+                                    "MemoryMax= of its service, ulimit -u or -v in its script), "
+                                    "then start the project again."),
+              1)
+        << database.events.all();
+    EXPECT_FALSE(database.writeUntilTaken("t", 1.0, 2 * kShort.retry));
+    EXPECT_FALSE(database.hasValue("a"));
+    EXPECT_TRUE(peer.column("SELECT v FROM log").empty());
 }
 
 TEST_F(ZMDatabaseSqlite, EveryPollRunsTheSameSqlWithoutPlaceholderGroups)

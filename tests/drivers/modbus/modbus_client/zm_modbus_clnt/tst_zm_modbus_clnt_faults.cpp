@@ -8,6 +8,7 @@
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_fault_server.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_no_new_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 using namespace zm_modbus_test;
 using Mode = ZMModbusFaultServer::Mode;
@@ -935,6 +940,48 @@ TEST_F(ModbusClntFaultTest, AnAddressOrPortTheMasterCannotTakeIsToldAndReachesNo
 }
 
 } // namespace
+
+// A connection whose polling thread cannot start was only a warning of Qt's ("QThread::start"),
+// and its values stood still without a word of why. Each connection tells the operator what it
+// could not start and where to raise the limit; nothing is read from it.
+TEST_F(ModbusClntFaultTest, AConnectionThatGetsNoThreadIsToldWithTheLimitToRaise)
+{
+    if (::getuid() == 0) {
+        const QString unavailable = zm_test::OtherUserUnavailable();
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
+        EXPECT_TRUE(passed) << output.constData();
+        return;
+    }
+    const int port = zm_test::FreeLoopbackPort();
+    ZMModbusTestSlave slave(port);
+    slave.setHolding(0, 7);
+    const int closed = zm_test::ClosedLoopbackPort();
+    callback = std::make_unique<RecordingCallback>();
+    client = library.create(folder.path().toStdString());
+    client->setCallback(callback.get());
+    ASSERT_TRUE(client->addConnection(
+        Configuration(Connection(port, closed, "0.1", "", "100"), Unit("HoldingRegisters", 0))));
+    {
+        zm_test::NoNewThreads limit;
+        ASSERT_TRUE(limit.held()) << std::strerror(errno);
+        client->start();
+    }
+    for (const auto& [number, peer] : {std::pair{1, port}, std::pair{2, closed}}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(callback->count("malfunction: Modbus TCP connection " + std::to_string(number) +
+                                  " (127.0.0.1:" + std::to_string(peer) +
+                                  "): no thread could be made to poll it, so its values are "
+                                  "unreliable. Raise the station's limit of processes or memory "
+                                  "(LimitNPROC= or MemoryMax= of its service, ulimit -u or -v in "
+                                  "its script), then start the project again."),
+                  1);
+    }
+    EXPECT_FALSE(
+        ZMModbusTestSlave::waitFor([&] { return slave.connectionCount() > 0; }, milliseconds(300)));
+    EXPECT_EQ(read(3, 0, 0), std::nullopt);
+}
 
 // The plug-in's threads run event loops, which need the application object the runtime has.
 int main(int argc, char** argv)

@@ -7,6 +7,7 @@
 
 #include "tests/drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_test_support.h"
 #include "tests/drivers/modbus/zm_counting_register_watch.h"
+#include "tests/zm_no_new_threads.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <gmock/gmock.h>
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <thread>
@@ -1605,6 +1608,40 @@ TEST_F(ModbusRtuTest, ANoisyLineIsToldOnceWhenItBeginsAndOnceWhenItHasBeenGoodFo
 }
 
 } // namespace
+
+// A port whose thread the system does not make (an account at its limit of processes) was only
+// a warning of Qt's ("QThread::start"), its values standing still unsaid. Every driver object on
+// the port hears what it could not start and where to raise the limit.
+TEST_F(ModbusRtuTest, APortThatGetsNoThreadIsToldToEachDriverOnIt)
+{
+    if (::getuid() == 0) {
+        const QString unavailable = zm_test::OtherUserUnavailable();
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
+        EXPECT_TRUE(passed) << output.constData();
+        return;
+    }
+    PtyPair line(programDir);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* three = make(Configuration(port, "Not used", 3, Unit("HoldingRegisters", 0)));
+    IZMModbusRTUClnt* seven = make(Configuration(port, "Not used", 7, Unit("HoldingRegisters", 0)));
+    MessageRecorder& heardThree = listen(three);
+    MessageRecorder& heardSeven = listen(seven);
+    {
+        zm_test::NoNewThreads limit;
+        ASSERT_TRUE(limit.held()) << std::strerror(errno);
+        three->start();
+    }
+    const MessageRecorder::Message told{
+        "malfunction", "Port " + port +
+                           " is not polled: no thread could be made for it, so its values are "
+                           "unreliable. Raise the station's limit of processes or memory "
+                           "(LimitNPROC= or MemoryMax= of its service, ulimit -u or -v in its "
+                           "script), then start the project again."};
+    for (const MessageRecorder* heard : {&heardThree, &heardSeven})
+        EXPECT_THAT(heard->messages(), ::testing::ElementsAre(told));
+}
 
 // The plug-in's port threads run event loops, which need the application object.
 int main(int argc, char** argv)
