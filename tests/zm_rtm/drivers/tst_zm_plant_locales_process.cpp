@@ -117,19 +117,12 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(m_ClientLibrary.Open()) << m_ClientLibrary.Error();
-        {
-            zm_archive_test::Peer admin(m_Server.Port(), QStringLiteral("postgres"),
-                                        QStringLiteral("admin"));
-            ASSERT_TRUE(admin.IsOpen()) << admin.LastError().toStdString();
-            ASSERT_TRUE(admin.Run(QStringLiteral("CREATE DATABASE ") + m_sPlant));
-        }
-        m_pPlant = std::make_unique<zm_archive_test::Peer>(m_Server.Port(), m_sPlant,
-                                                           QStringLiteral("plant"));
-        ASSERT_TRUE(m_pPlant->IsOpen()) << m_pPlant->LastError().toStdString();
-        ASSERT_TRUE(m_pPlant->Run(QStringLiteral("CREATE TABLE tank (name text, v text)")));
-        ASSERT_TRUE(m_pPlant->Run(QStringLiteral(
-            "INSERT INTO tank VALUES ('Резервуар İı', '42.5'), ('Rezervuar', '1')")));
-        ASSERT_TRUE(m_pPlant->Run(QStringLiteral("CREATE TABLE written (n float8, t text)")));
+        m_pPlant = makePlantDatabase(
+            m_sPlant, {QStringLiteral("CREATE TABLE tank (name text, v text)"),
+                       QStringLiteral("INSERT INTO tank VALUES ('Резервуар İı', '42.5'), "
+                                      "('Rezervuar', '1')"),
+                       QStringLiteral("CREATE TABLE written (n float8, t text)")});
+        ASSERT_TRUE(m_pPlant);
     }
     void TearDown() override
     {

@@ -76,14 +76,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(m_ClientLibrary.Open()) << m_ClientLibrary.Error();
-        zm_archive_test::Peer admin(m_Server.Port(), QStringLiteral("postgres"),
-                                    QStringLiteral("admin"));
-        ASSERT_TRUE(admin.IsOpen()) << admin.LastError().toStdString();
-        ASSERT_TRUE(admin.Run(QStringLiteral("CREATE DATABASE ") + m_sPlant));
-        zm_archive_test::Peer plant(m_Server.Port(), m_sPlant, QStringLiteral("plant"));
-        ASSERT_TRUE(plant.IsOpen()) << plant.LastError().toStdString();
-        ASSERT_TRUE(plant.Run(QStringLiteral("CREATE TABLE tank (v text)")));
-        ASSERT_TRUE(plant.Run(QStringLiteral("INSERT INTO tank VALUES ('%1')").arg(kTank)));
+        ASSERT_TRUE(makePlantDatabase(
+            m_sPlant, {QStringLiteral("CREATE TABLE tank (v text)"),
+                       QStringLiteral("INSERT INTO tank VALUES ('%1')").arg(kTank)}));
     }
     void TearDown() override
     {

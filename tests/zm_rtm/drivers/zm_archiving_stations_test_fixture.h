@@ -14,6 +14,9 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 namespace zm_test {
 
@@ -52,6 +55,35 @@ protected:
         QProcessEnvironment key = more;
         key.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"), keyPath());
         return m_Stations.Start(home, project, key);
+    }
+
+    // The database named, made anew on the test's server by statements in their order, and a
+    // connection to it; null, with the failure added, when any step fails.
+    std::unique_ptr<zm_archive_test::Peer> makePlantDatabase(const QString& database,
+                                                             const QStringList& statements)
+    {
+        {
+            zm_archive_test::Peer admin(m_Server.Port(), QStringLiteral("postgres"),
+                                        QStringLiteral("admin"));
+            if (!admin.IsOpen() || !admin.Run(QStringLiteral("CREATE DATABASE ") + database)) {
+                ADD_FAILURE() << "the database " << database.toStdString()
+                              << " was not made: " << admin.LastError().toStdString();
+                return nullptr;
+            }
+        }
+        auto plant = std::make_unique<zm_archive_test::Peer>(m_Server.Port(), database,
+                                                             QStringLiteral("plant"));
+        if (!plant->IsOpen()) {
+            ADD_FAILURE() << plant->LastError().toStdString();
+            return nullptr;
+        }
+        for (const QString& statement : statements)
+            if (!plant->Run(statement)) {
+                ADD_FAILURE() << statement.toStdString() << ": "
+                              << plant->LastError().toStdString();
+                return nullptr;
+            }
+        return plant;
     }
 
     // A connection "Plant" to the database named on the test's server, under sources, with the
