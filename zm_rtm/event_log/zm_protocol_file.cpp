@@ -704,8 +704,18 @@ QString AsideStamp(const QDateTime& now)
 
 QString KeepDamaged(const QString& path, const QDateTime& now)
 {
-    const QString kept = path + QStringLiteral(".damaged-") + AsideStamp(now);
-    return QFile::rename(path, kept) ? kept : QString();
+    // Two files set aside in one millisecond (or after the clock was set back) would take one
+    // name, and the rename never replaces: the later one gets a number after the stamp.
+    const QString stamped = path + QStringLiteral(".damaged-") + AsideStamp(now);
+    for (int n = 0; n < 100; ++n) {
+        const QString kept = n == 0 ? stamped : stamped + QLatin1Char('-') + QString::number(n);
+        if (QFile::rename(path, kept))
+            return kept;
+        QFileInfo taken(kept);
+        if (!taken.exists() && !taken.isSymLink())
+            return QString();
+    }
+    return QString();
 }
 
 } // namespace zm_protocol_file

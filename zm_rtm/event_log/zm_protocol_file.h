@@ -146,8 +146,8 @@ QString Describe(const LeftTemporary& outcome);
 // 0 to 9 whatever the user's locale (Qt 5 would write a format in the system locale's digits).
 QString AsideStamp(const QDateTime& now);
 
-// Renames the file at path to "<path>.damaged-<AsideStamp(now)>" and gives the new name; empty
-// when the rename failed.
+// Renames the file at path to "<path>.damaged-<AsideStamp(now)>" (with "-1", "-2"... after it
+// when that name is taken) and gives the new name; empty when the rename failed.
 QString KeepDamaged(const QString& path, const QDateTime& now);
 
 } // namespace zm_protocol_file

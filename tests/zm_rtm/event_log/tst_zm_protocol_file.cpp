@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <boost/property_tree/ptree.hpp>
@@ -372,6 +373,20 @@ TEST(ProtocolFileWriting, ADamagedFileIsKeptUnderATimeStampedName)
     EXPECT_EQ(kept, path + QStringLiteral(".damaged-20261219-080503-007"));
     EXPECT_FALSE(QFile::exists(path));
     QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("damaged"));
+
+    // A second damaged file in the same millisecond (a folder, then a file, as a planted name and
+    // the next start can leave) is kept too, and the first stays as it was.
+    ASSERT_TRUE(QDir().mkdir(path));
+    const QString second = KeepDamaged(path, QDateTime(QDate(2026, 12, 19), QTime(8, 5, 3, 7)));
+    EXPECT_EQ(second, kept + QStringLiteral("-1"));
+    ASSERT_TRUE(WriteWhole(path, "third", error));
+    const QString third = KeepDamaged(path, QDateTime(QDate(2026, 12, 19), QTime(8, 5, 3, 7)));
+    EXPECT_EQ(third, kept + QStringLiteral("-2"));
+    EXPECT_TRUE(QFileInfo(second).isDir());
+    EXPECT_FALSE(QFile::exists(path));
+    file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("damaged"));
 }
