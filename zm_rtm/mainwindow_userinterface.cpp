@@ -373,10 +373,13 @@ void MainWindow::OnFullScreen()
         QCoreApplication::processEvents();
         showNormal();
         QCoreApplication::processEvents();
+        // The rectangle it had goes back first: without a window manager nothing lays a window
+        // that is maximised again anywhere, and it would keep the whole display, the menu bar
+        // over the screens' top edge. Under one, maximising then asks for the rectangle it gives.
+        if (m_rectBeforeFullScreen.isValid())
+            setGeometry(m_rectBeforeFullScreen);
         if (m_bWasMaximized)
             showMaximized();
-        else if (m_rectBeforeFullScreen.isValid())
-            setGeometry(m_rectBeforeFullScreen);
         return;
     }
     m_pUi->menubar->hide();

@@ -9,7 +9,8 @@
 // keyboard hands it back when Return closes it, so that Ctrl+F still works. And a pop-up screen
 // placed for a larger display (its stored position beyond this one's edges) opens whole on the
 // screen, where the operator can reach it. And a full screen follows the display when it takes
-// another size (RandR on the X server, as a monitor swapped for a smaller one).
+// another size (RandR on the X server, as a monitor swapped for a smaller one). And the window
+// maximised, as the runtime starts, comes back maximised in the rectangle it had.
 
 #include "tests/e2e/zm_e2e_desk.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
@@ -203,6 +204,43 @@ private slots:
                                   "the closed box left the keyboard to nobody", kBoundMs);
         QVERIFY2(fullScreenAfter(ctrlF, true), "Ctrl+F after the box did nothing");
         QVERIFY(fullScreenAfter(ctrlF, false));
+    }
+
+    // The window as the runtime shows it at its start: maximised. Leaving full screen gives the
+    // maximised window back as it was, not the whole display without the menu's room.
+    void aMaximisedWindowComesBackMaximised_data() { theKeysReachTheWindowOnEachDesk_data(); }
+
+    void aMaximisedWindowComesBackMaximised()
+    {
+        QFETCH(int, desk);
+        const Desk& on = kDesks[desk];
+        const QString ctrlF = QLatin1String(on.ctrlF);
+        QVERIFY(zm_e2e::setLayouts(QLatin1String(on.layouts)));
+        if (on.windowManager) {
+            QVERIFY2(zm_e2e::startWindowManager(m_Manager),
+                     "jwm did not start: scripts/setup installs it (apt jwm)");
+        }
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect placed(5, 5, available.width() - 10, available.height() - 10);
+        openWindow(placed.width(), placed.height(), Qt::WindowMaximized);
+        m_pBoxes.reset();
+        const QString project = m_Dir.filePath(QStringLiteral("maximised%1.rtm").arg(desk));
+        QVERIFY(QFile::copy(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"), project));
+        m_pWindow->DoProjectOpen(project);
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get(), kBoundMs));
+        QVERIFY(hasTheKeyboard());
+        // A window manager lays it out as it maps it; without one it keeps the place it was given.
+        QTRY_VERIFY_WITH_TIMEOUT(m_pWindow->isMaximized() &&
+                                     (m_pWindow->geometry() == placed) != on.windowManager,
+                                 kBoundMs);
+        const QRect before = m_pWindow->geometry();
+        QVERIFY2(before != screenRect(), "the maximised window already covers the display");
+
+        QVERIFY2(fullScreenAfter(ctrlF, true), "Ctrl+F did not lay the screens over the display");
+        QVERIFY2(fullScreenAfter(ctrlF, false), "Ctrl+F again did not give the window back");
+        QTRY_VERIFY2_WITH_TIMEOUT(m_pWindow->isMaximized(), "the window is no longer maximised",
+                                  kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->geometry(), before, kBoundMs);
     }
 
     void aFullScreenFollowsTheDisplaysNewSize_data() { theKeysReachTheWindowOnEachDesk_data(); }

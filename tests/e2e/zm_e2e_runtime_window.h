@@ -30,8 +30,9 @@ namespace zm_e2e {
 class RuntimeWindowTest : public QObject
 {
 protected:
-    // Shows the window at width x height.
-    void openWindow(int width, int height)
+    // Shows the window at width x height, in state (maximised as the runtime starts it, at the
+    // screen's corner less five pixels as it places it).
+    void openWindow(int width, int height, Qt::WindowStates state = Qt::WindowNoState)
     {
         m_pStore = std::make_unique<zm_test::TemporarySettingsStore>();
         m_pBoxes = std::make_unique<zm_test::MessageBoxRecorder>();
@@ -41,6 +42,9 @@ protected:
         // The drivers' and generators' plug-ins are the real ones of the program directory.
         ZMCoreLibraryLoader::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
         m_pWindow->resize(width, height);
+        if (state & Qt::WindowMaximized)
+            m_pWindow->move(5, 5);
+        m_pWindow->setWindowState(state);
         m_pWindow->show();
     }
 
