@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QRect>
 #include <QRegion>
 #include <QScreen>
@@ -17,13 +18,38 @@ namespace {
 QString s_organization;
 QString s_application;
 
-QRect screenUnderCursor()
+QScreen* screenUnderCursor()
 {
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     // Between screens of different sizes no screen holds the cursor: the primary one is used.
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// The frame the window manager puts around the program's windows, as it has put it around the
+// window the dialog belongs to: the dialog's own is known only once it is shown. None without a
+// window manager, or while that window is not shown.
+QMargins frameOf(const QWidget* dialog)
+{
+    const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return QMargins();
+    const QRect outer = owner->frameGeometry();
+    const QRect inner = owner->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// rect (a dialog's inside, its frame around it) moved so that the frame lies whole in room, as
+// far as it is no larger.
+QRect movedInto(QRect rect, const QRect& room, const QMargins& frame)
+{
+    const QRect outer = rect.marginsAdded(frame);
+    const int dx = outer.right() > room.right() ? room.right() - outer.right() : 0;
+    const int dy = outer.bottom() > room.bottom() ? room.bottom() - outer.bottom() : 0;
+    rect.translate(dx, dy);
+    rect.moveLeft(qMax(rect.left(), room.left() + frame.left()));
+    rect.moveTop(qMax(rect.top(), room.top() + frame.top()));
+    return rect;
 }
 
 // Whether the screens there are now cover the whole rectangle (it may span two of them): a
@@ -73,17 +99,31 @@ void ZMDialog::Load()
     // A first size or a minimum chosen for another font leaves the controls less room than they
     // need, and a rectangle stored then keeps it: the dialog is never smaller than its layout,
     // so nothing in it is cut off or drawn over.
+    // Nor is it ever larger than the screen, with the frame around it: a first size or a
+    // minimum chosen for a larger screen would put its buttons beyond the edges, out of reach
+    // (an 800 x 600 screen of a virtual machine's console); its pages scroll instead.
     m_pDialog->ensurePolished();
-    const QSize least = m_pDialog->minimumSize().expandedTo(m_pDialog->minimumSizeHint());
+    const QScreen* screen = screenUnderCursor();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    const QMargins frame = frameOf(m_pDialog);
+    QSize most = room.marginsRemoved(frame).size();
+    if (most.isEmpty())
+        most = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize least =
+        m_pDialog->minimumSize().expandedTo(m_pDialog->minimumSizeHint()).boundedTo(most);
     m_pDialog->setMinimumSize(least);
     QSettings settings(s_organization, s_application);
     QRect stored = settings.value(m_sKey).toRect();
     if (stored.isValid())
         stored.setSize(stored.size().expandedTo(least));
+    if (onTheScreens(stored)) {
+        m_pDialog->setGeometry(stored);
+        return;
+    }
     QRect fresh = m_pDialog->geometry();
-    fresh.setSize(fresh.size().expandedTo(least));
-    m_pDialog->setGeometry(onTheScreens(stored) ? stored
-                                                : CenteredRect(fresh, screenUnderCursor()));
+    fresh.setSize(fresh.size().expandedTo(least).boundedTo(most));
+    fresh = CenteredRect(fresh, screen ? screen->geometry() : QRect());
+    m_pDialog->setGeometry(room.isEmpty() ? fresh : movedInto(fresh, room, frame));
 }
 
 void ZMDialog::Save()

@@ -115,6 +115,39 @@ TEST_F(ZMDialogTest, ARectangleNoScreenShowsOpensCentred)
     }
 }
 
+// A dialog laid out for a larger screen (a first size or a minimum of 800 x 600 and more, a
+// screen of a virtual machine's console at 800 x 600) opens whole on the screen, where its
+// buttons can be reached, and can be made no larger than the screen is.
+TEST_F(ZMDialogTest, ADialogLargerThanTheScreenOpensWholeOnIt)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Row
+    {
+        const char* what;
+        QSize size;
+        QSize minimum;
+    };
+    const Row rows[] = {
+        {"a first size as large as the screen", room.size(), QSize()},
+        {"a first size larger than the screen", room.size() + QSize(300, 200), QSize()},
+        {"a minimum larger than the screen", QSize(300, 200), room.size() + QSize(100, 50)},
+        {"a minimum wider than the screen", QSize(300, 200), QSize(room.width() + 1, 100)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TestDialog dialog(QStringLiteral("ZMLARGE"));
+        dialog.resize(row.size);
+        if (row.minimum.isValid())
+            dialog.setMinimumSize(row.minimum);
+        dialog.Load();
+        EXPECT_TRUE(room.contains(dialog.geometry()))
+            << dialog.geometry().x() << "," << dialog.geometry().y() << " "
+            << dialog.geometry().width() << "x" << dialog.geometry().height();
+        EXPECT_LE(dialog.minimumWidth(), room.width());
+        EXPECT_LE(dialog.minimumHeight(), room.height());
+    }
+}
+
 TEST_F(ZMDialogTest, NoContextHelpButton)
 {
     TestDialog dialog(QStringLiteral("ZMHELP"));

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -119,17 +120,45 @@ void ZMStartWidget::buildForm()
     setObjectName(QStringLiteral("ZMStartWidget"));
     setWindowTitle(QStringLiteral("Form"));
     resize(682, 567);
-    auto* page = new QVBoxLayout(this);
+    // The form needs some 700 pixels across (its buttons' row alone takes 600): beside the side
+    // panels on an 800-pixel screen the main window would grow past the screen's edges, its
+    // right part out of reach. There the form scrolls, laid out at the size it needs
+    // (minimumSizeHint).
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("pageScrollArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* form = new QWidget(area);
+    form->setObjectName(QStringLiteral("pageForm"));
+    m_pForm = form;
+    auto* page = new QVBoxLayout(form);
     page->setObjectName(QStringLiteral("verticalLayout_3"));
-    m_pSplitter = new QSplitter(Qt::Horizontal, this);
+    m_pSplitter = new QSplitter(Qt::Horizontal, form);
     m_pSplitter->setObjectName(QStringLiteral("splitter"));
     m_pSplitter->setFrameShape(QFrame::NoFrame);
     m_pSplitter->setChildrenCollapsible(false);
     page->addWidget(m_pSplitter);
+    area->setWidget(form);
+    outer->addWidget(area);
 
     buildRecentPane();
     buildExamplesPane();
     retranslate();
+}
+
+QSize ZMStartWidget::minimumSizeHint() const
+{
+    // What the window needs beside the page: both side panels at their least, the tab bar's and
+    // the window's frames.
+    constexpr int kRoomBesideThePage = 360;
+    QSize least = QWidget::minimumSizeHint();
+    const QScreen* shown = screen();
+    const int room =
+        shown ? shown->availableGeometry().width() - kRoomBesideThePage : QWIDGETSIZE_MAX;
+    least.setWidth(qMax(least.width(), qMin(m_pForm->minimumSizeHint().width(), room)));
+    return least;
 }
 
 void ZMStartWidget::buildRecentPane()

@@ -44,6 +44,10 @@ public:
     QVBoxLayout* DemoLayout() const { return m_pDemoLayout; }
     QSplitter* Splitter() const { return m_pSplitter; }
 
+    // The form's own minimum width where the screen leaves room beside it for the window's side
+    // panels at their least; less on a smaller screen, where the form scrolls.
+    QSize minimumSizeHint() const override;
+
 signals:
     void onNewFileClicked();
     void onOpenFileClicked();
@@ -72,6 +76,7 @@ private:
     void reportCopyFailure(const QString& text);
 
     ZMCore* m_pCore = nullptr;
+    QWidget* m_pForm = nullptr;
     QSplitter* m_pSplitter = nullptr;
     QLabel* m_pProjectLabel = nullptr;
     QPushButton* m_pNew = nullptr;
