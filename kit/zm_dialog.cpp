@@ -2,6 +2,7 @@
 
 #include "zm_common/zm_settings_store.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCursor>
 #include <QDialog>
@@ -26,12 +27,25 @@ QScreen* screenUnderCursor()
 }
 
 // The frame the window manager puts around the program's windows, as it has put it around the
-// window the dialog belongs to: the dialog's own is known only once it is shown. None without a
-// window manager, or while that window is not shown.
+// window the dialog belongs to, else around another window of the program that is shown: the
+// dialog's own is known only once it is shown. None without a window manager, or while no
+// window of the program is shown.
 QMargins frameOf(const QWidget* dialog)
 {
     const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     if (!owner || !owner->isVisible())
+        owner = QApplication::activeWindow();
+    if (!owner || owner == dialog || !owner->isVisible()) {
+        owner = nullptr;
+        for (const QWidget* shown : QApplication::topLevelWidgets()) {
+            if (shown != dialog && shown->isVisible() &&
+                !(shown->windowType() == Qt::Popup || shown->windowType() == Qt::ToolTip)) {
+                owner = shown;
+                break;
+            }
+        }
+    }
+    if (!owner)
         return QMargins();
     const QRect outer = owner->frameGeometry();
     const QRect inner = owner->geometry();

@@ -24,6 +24,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -192,6 +193,46 @@ private slots:
         if (way == Way::StretchedPastTheScreen)
             dialog->resize(4000, 3000);
         QApplication::processEvents();
+        const QStringList cut = cutOff(dialog.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    }
+
+    // On the test platform's screen of 800 x 600, as a virtual machine's console has it: each
+    // dialog opens whole on the screen, no larger than it, with nothing cut off.
+    void eachOpensWholeOnTheScreen_data()
+    {
+        QTest::addColumn<int>("kind");
+        for (int kind = 0; kind < int(std::size(kKinds)); ++kind)
+            QTest::newRow(kKinds[kind].name) << kind;
+    }
+
+    void eachOpensWholeOnTheScreen()
+    {
+        QFETCH(int, kind);
+        const Kind& made = kKinds[kind];
+        QSettings store(QStringLiteral("zm-test"), QStringLiteral("dialogs-resized"));
+        store.remove(QLatin1String(made.key));
+        store.sync();
+        // The program's window is shown, as it is when a dialog opens: the frame the dialog gets
+        // is the frame that window has.
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        std::unique_ptr<QDialog> dialog(made.make(m_Templates.path()));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QRect screen = dialog->screen()->availableGeometry();
+        const QRect at = dialog->frameGeometry();
+        QVERIFY2(screen.contains(at),
+                 qPrintable(QStringLiteral("at %1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        QVERIFY(dialog->minimumWidth() <= screen.width() &&
+                dialog->minimumHeight() <= screen.height());
         const QStringList cut = cutOff(dialog.get());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
     }
