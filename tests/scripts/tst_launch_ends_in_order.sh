@@ -2,7 +2,8 @@
 # The part of the main job that starts the runtime (scripts/launch, run by scripts/run after the
 # build), without an X display: the runtime runs the demo project on the virtual display the
 # script starts. Ended as an operator ends it, with Ctrl+C (SIGINT to the terminal's foreground
-# process group, here the script's own group) or with SIGTERM to the script alone, the runtime
+# process group, here the script's own group), with SIGTERM to the script alone, or by a closed
+# terminal (SIGHUP to the group), the runtime
 # must stop first and in order: the script ends with status 0, the project's event log holds the
 # signal's record and the stop and close that follow it, and no process the script started (the
 # runtime, Xvfb, jwm) is left. The script runs in a session of its own with SIGINT's default
@@ -122,5 +123,6 @@ while IFS='|' read -r what signal target; do
 done <<'EOF_CASES'
 Ctrl+C at the terminal|INT|group
 SIGTERM to the script, from a shutdown|TERM|script
+the terminal closed|HUP|group
 EOF_CASES
 exit "$status"
