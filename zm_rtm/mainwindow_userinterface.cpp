@@ -373,9 +373,10 @@ void MainWindow::OnFullScreen()
         QCoreApplication::processEvents();
         showNormal();
         QCoreApplication::processEvents();
-        // The rectangle it had goes back first: without a window manager nothing lays a window
-        // that is maximised again anywhere, and it would keep the whole display, the menu bar
-        // over the screens' top edge. Under one, maximising then asks for the rectangle it gives.
+        // The rectangle it had goes back first, a maximised window's as it was before it was
+        // maximised: without a window manager nothing lays a window that is maximised again
+        // anywhere, and it would keep the whole display. Under one, maximising then gives the
+        // rectangle the window manager gives.
         if (m_rectBeforeFullScreen.isValid())
             setGeometry(m_rectBeforeFullScreen);
         if (m_bWasMaximized)
@@ -385,7 +386,7 @@ void MainWindow::OnFullScreen()
     m_pUi->menubar->hide();
     statusBar()->hide();
     m_bWasMaximized = isMaximized();
-    m_rectBeforeFullScreen = geometry();
+    m_rectBeforeFullScreen = m_bWasMaximized ? normalGeometry() : geometry();
     showFullScreen();
     // A window manager lays a full-screen window over the whole display; without one (a station
     // that starts the runtime straight from its X session) the window would keep its rectangle,
