@@ -421,7 +421,8 @@ private:
     mutable std::mutex m_StatusMutex; // guards m_Status
     ZMValueArchiveStatus m_Status;
 
-    std::mutex m_CheckMutex;    // the check's connection name is process-wide too
+    std::mutex m_CheckMutex;                      // the check's connection name is process-wide too
+    std::atomic<bool> m_bCheckRefusalTold{false}; // a check without its watch, told once
     std::mutex m_CleaningMutex; // one cleaning or export at a time (connection names are global)
     std::mutex m_CleaningThreadMutex;
     // Cuts off a cleaning's or an export's exchange with the server past its bound, and any at
