@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace zmdatabase {
 
 namespace {
@@ -17,6 +20,13 @@ namespace {
 // probe looked the server's name up, the address it logged in at is added: Qt's driver would look
 // the name up again, unbounded.
 constexpr char kPostgresOptions[] = "connect_timeout=2";
+
+// Whether MySQL's client library would look the server text up as a name: "localhost" is its
+// local socket, which it reaches without a lookup.
+bool mysqlLooksUp(const std::string& server)
+{
+    return server != "localhost" && Zm::ServerLookup::Needed(server);
+}
 
 } // namespace
 
@@ -59,6 +69,11 @@ Session::Session(const ConnectionSettings& settings, const QString& connectionNa
     m_database.setPort(settings.port);
     if (settings.driver == "QPSQL")
         m_database.setConnectOptions(QString::fromLatin1(kPostgresOptions));
+    // Without a time-out MySQL's client library waits on a silent server as long as TCP does.
+    const auto seconds = (m_watch.answerTimeout().count() + 999) / 1000;
+    if (settings.driver == "QMYSQL")
+        m_database.setConnectOptions(
+            QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(std::max<long long>(1, seconds)));
 }
 
 Session::~Session()
@@ -95,7 +110,20 @@ bool Session::open(std::string& reason)
             options += QStringLiteral(";hostaddr=") + QString::fromStdString(reached);
         m_database.setConnectOptions(options);
     }
-    if (!m_database.open()) {
+    // MySQL's client library looks a name up itself, without a bound (its connect time-out
+    // starts after the lookup): the name is looked up here under the answer time-out, and each
+    // of its addresses is tried in turn, as the library would.
+    std::vector<std::string> hosts{m_settings.server};
+    if (m_settings.driver == "QMYSQL" && mysqlLooksUp(m_settings.server) &&
+        !m_lookup.resolve(m_settings.server, m_watch.answerTimeout(), m_watch.stopping(), hosts,
+                          reason))
+        return false;
+    bool opened = false;
+    for (std::size_t i = 0; !opened && i < hosts.size() && (i == 0 || !m_watch.stopping()); ++i) {
+        m_database.setHostName(QString::fromStdString(hosts[i]));
+        opened = m_database.open();
+    }
+    if (!opened) {
         reason = describeError(m_database.lastError());
         return false;
     }

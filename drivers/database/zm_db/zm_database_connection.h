@@ -45,9 +45,12 @@ class ZMDatabaseStatementWatch;
 // and destroyed on that thread. Every statement runs under the thread's watch, so a server that
 // stops answering holds the thread no longer than the answer time-out, and a stop not at all.
 // A PostgreSQL login is tried first by probeLogin, for the same reason, with the server's name
-// looked up before under the same bound (Zm::ServerLookup). A session cut off for
-// lack of an answer may still run its statement on the server (one waiting for a lock waits on):
-// its server process is ended over the next session.
+// looked up before under the same bound (Zm::ServerLookup); so is a MySQL server's, whose
+// addresses are then handed to the login one by one. (An ODBC connection names its server in
+// its data source or connection string, in keys of each ODBC driver's own, and that driver looks
+// it up itself: it takes no address from here.) A session cut off for lack of an answer may still
+// run its statement on the server (one waiting for a lock waits on): its server process is ended
+// over the next session.
 class Session
 {
 public:
