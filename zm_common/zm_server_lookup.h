@@ -50,6 +50,17 @@ public:
                inet_pton(AF_INET6, server.c_str(), address) != 1;
     }
 
+    // Whether the client library under the Qt SQL driver named would look the server text up
+    // itself, unbounded: PostgreSQL's (QPSQL) and MySQL's (QMYSQL, but for "localhost", its local
+    // socket). A database file (QSQLITE) has no server, and an ODBC connection (QODBC) names its
+    // server in its data source, in keys of each ODBC driver's own, so it cannot be handed one.
+    static bool NeededBy(const std::string& driver, const std::string& server)
+    {
+        if (driver == "QMYSQL")
+            return server != "localhost" && Needed(server);
+        return driver == "QPSQL" && Needed(server);
+    }
+
     // The addresses of name in numeric form, in the resolver's order; false with the reason
     // (naming the name) when there are none, when they did not come within timeout or when
     // stopping was set.

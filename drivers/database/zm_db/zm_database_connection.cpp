@@ -21,13 +21,6 @@ namespace {
 // the name up again, unbounded.
 constexpr char kPostgresOptions[] = "connect_timeout=2";
 
-// Whether MySQL's client library would look the server text up as a name: "localhost" is its
-// local socket, which it reaches without a lookup.
-bool mysqlLooksUp(const std::string& server)
-{
-    return server != "localhost" && Zm::ServerLookup::Needed(server);
-}
-
 } // namespace
 
 void ConnectionSettings::clearPassword()
@@ -114,7 +107,8 @@ bool Session::open(std::string& reason)
     // starts after the lookup): the name is looked up here under the answer time-out, and each
     // of its addresses is tried in turn, as the library would.
     std::vector<std::string> hosts{m_settings.server};
-    if (m_settings.driver == "QMYSQL" && mysqlLooksUp(m_settings.server) &&
+    if (m_settings.driver == "QMYSQL" &&
+        Zm::ServerLookup::NeededBy(m_settings.driver, m_settings.server) &&
         !m_lookup.resolve(m_settings.server, m_watch.answerTimeout(), m_watch.stopping(), hosts,
                           reason))
         return false;

@@ -200,6 +200,9 @@ void ZMDatabaseEditorWidget::connectTest()
     // same time-out, and the login is given its addresses.
     if (postgres)
         options = QStringLiteral("connect_timeout=%1").arg(kTestConnectTimeoutSeconds);
+    const bool mysql = driver == QLatin1String("QMYSQL");
+    if (mysql)
+        options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(kTestConnectTimeoutSeconds);
     // The port as the station's driver takes it (a database file's driver has none).
     int port = -1;
     QString refusal;
@@ -207,7 +210,8 @@ void ZMDatabaseEditorWidget::connectTest()
         refusal = tr("the port \"%1\" is no port number (a whole number from 1 to 65535, or "
                      "empty for the driver's default); mend the port of the database connection")
                       .arg(field("lePort")->text().trimmed());
-    if (refusal.isEmpty() && postgres && Zm::ServerLookup::Needed(host.toStdString())) {
+    // MySQL's client library takes one address: the first is tried.
+    if (refusal.isEmpty() && Zm::ServerLookup::NeededBy(driver.toStdString(), host.toStdString())) {
         static const std::atomic<bool> kNeverStopped{false};
         Zm::ServerLookup lookup;
         std::vector<std::string> addresses;
@@ -217,15 +221,16 @@ void ZMDatabaseEditorWidget::connectTest()
         if (lookup.resolve(host.toStdString(), std::chrono::seconds(kTestConnectTimeoutSeconds),
                            kNeverStopped, addresses, why)) {
             Zm::ServerLookup::LoginHosts(host.toStdString(), addresses, hosts, hostAddresses);
-            host = QString::fromStdString(hosts);
-            options += QStringLiteral(";hostaddr=") + QString::fromStdString(hostAddresses);
+            host = QString::fromStdString(mysql ? addresses.front() : hosts);
+            if (postgres)
+                options += QStringLiteral(";hostaddr=") + QString::fromStdString(hostAddresses);
         } else {
             refusal = QString::fromStdString(why);
         }
     }
     m_Database.setHostName(host);
     m_Database.setPort(port);
-    if (postgres)
+    if (!options.isEmpty())
         m_Database.setConnectOptions(options);
     if (!refusal.isEmpty() || !m_Database.open()) {
         protocol(tr("CONNECTION ERROR ") +
