@@ -14,6 +14,7 @@
 #include "zm_common/zm_assert.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,9 @@ TEST_F(ValueArchiveThreads, AFailedAssertionOnTheWriterCostsOnePassAndTheWriterG
 // A trend's read asked without a thread for it waited for ever: the pool it went to never ran it
 // and, counting it as busy, held the program's end for it. The read's bound on the server's
 // answers threw the system's bare reason into the reading thread, which ended the station; so
-// did the check for the database on the writer's thread. Each now answers with what it lacks,
-// what is lost and where to raise the limit, and works again once threads may start.
+// did the check for the database on the writer's thread. The lookup of the server's name, on
+// the C library's own thread, was told as a bare "System error". Each now answers with what it
+// lacks, what is lost and where to raise the limit, and works again once threads may start.
 TEST(ValueArchiveWithoutNewThreads, EachPartSaysWhatItCouldNotStartAndWhereToRaiseTheLimit)
 {
     application();
@@ -166,6 +168,22 @@ TEST(ValueArchiveWithoutNewThreads, EachPartSaysWhatItCouldNotStartAndWhereToRai
          QStringLiteral("no thread could be made for the bound on the server's answers (Resource "
                         "temporarily unavailable), so the archive is not read. ") +
              mend},
+        {"the lookup of the server's name",
+         [&] {
+             QString unresolved;
+             {
+                 QSqlDatabase db =
+                     QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("named"));
+                 unresolved = ZMValueArchiveReader::Configure(
+                     db, ArchiveSettings(port, database, 1, 0, QStringLiteral("localhost")), 5,
+                     true);
+             }
+             QSqlDatabase::removeDatabase(QStringLiteral("named"));
+             return unresolved;
+         },
+         QStringLiteral("the server name \"localhost\" cannot be looked up: no thread could be "
+                        "made for the lookup (Resource temporarily unavailable). ") +
+             mend},
         {"the check for the database",
          [&] {
              const bool checked = archive.CheckDBExisting(database);
@@ -186,7 +204,7 @@ TEST(ValueArchiveWithoutNewThreads, EachPartSaysWhatItCouldNotStartAndWhereToRai
             ASSERT_TRUE(limit.held()) << std::strerror(errno);
             answer = each.attempt();
         }
-        EXPECT_EQ(answer, each.answer);
+        EXPECT_EQ(answer.toStdString(), each.answer.toStdString());
     }
     // With threads again, the archive is read (its table is not made yet: no rows, no error).
     EXPECT_EQ(readLater().error, QString());
