@@ -371,8 +371,12 @@ std::shared_ptr<ZMChartSettings::History> ZMChartSettings::arrived(std::shared_p
             return nullptr;
         error = read->error;
     }
-    if (!error.isEmpty() && !m_bReadFailureTold)
+    if (!error.isEmpty() && !m_bReadFailureTold) {
         qWarning("A trend draws no archived values: %s", qPrintable(error));
+        const ZMCoreArmSettingsContainer* workstation = ZMCoreArmSettingsContainer::getInstance();
+        if (const ZMCoreValueArchive* archive = workstation ? workstation->ValueArchive() : nullptr)
+            archive->TellUnread(error);
+    }
     m_bReadFailureTold = !error.isEmpty();
     // The reading thread is done with it.
     std::shared_ptr<History> taken;

@@ -244,6 +244,9 @@ public:
     QString ExportFolder() const;
     // A reader of this archive's rows that may outlive it (a trend's history read).
     ZMValueArchiveReader Reader() const;
+    // A trend could not read the rows (why): the operator is told as of the archive's faults;
+    // standard error is the trend's own to tell. Any thread.
+    void TellUnread(const QString& why) const;
     // Copies of the samples of the tags ids (sorted) timed from fromMs to toMs (both included)
     // that the table may not hold yet: the batch being written, the newest samples this archive
     // moved to the spill file (as many as the queue holds), then the queue, each oldest first. A
