@@ -177,9 +177,11 @@ std::string noAnswerText(std::chrono::milliseconds answerTimeout)
 std::string describeDatabase(const ConnectionSettings& settings)
 {
     std::string text = "database \"" + settings.dbName + "\"";
+    // An IPv6 address in brackets, as it is written before a port.
+    const bool ipv6 = settings.server.find(':') != std::string::npos;
     if (!settings.server.empty())
         text +=
-            " on " + settings.server + ":" +
+            " on " + (ipv6 ? "[" + settings.server + "]" : settings.server) + ":" +
             (settings.portRefused.empty() ? std::to_string(settings.port) : settings.portRefused);
     return text;
 }

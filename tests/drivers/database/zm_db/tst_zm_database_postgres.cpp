@@ -125,6 +125,7 @@ TEST_F(ZMDatabasePostgres, APortIsTakenAsTypedOrToldAndNothingIsReached)
     {
         std::string port;
         bool reached;
+        std::string server = "127.0.0.1"; // as told, an IPv6 address in brackets
     };
     const Case cases[] = {
         {" " + m_connection.port + " ", true},
@@ -133,11 +134,13 @@ TEST_F(ZMDatabasePostgres, APortIsTakenAsTypedOrToldAndNothingIsReached)
         {"65536", false},
         {"0", false},
         {"-1", false},
+        {"abc", false, "[::1]"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("port \"" + c.port + "\"");
+        SCOPED_TRACE("port \"" + c.port + "\" of " + c.server);
         Connection connection = m_connection;
         connection.port = c.port;
+        connection.server = c.server;
         Database database(zmdatabase::Intervals{100ms, 100ms, 1000ms});
         ASSERT_TRUE(database->init(parameters(connection, {{"answer", "SELECT 42", "0"}})));
         ASSERT_TRUE(database->start());
@@ -145,7 +148,7 @@ TEST_F(ZMDatabasePostgres, APortIsTakenAsTypedOrToldAndNothingIsReached)
             EXPECT_TRUE(database.waitForValue("answer", 42.0)) << database.events.all();
             continue;
         }
-        const std::string told = "on 127.0.0.1:" + c.port +
+        const std::string told = "on " + c.server + ":" + c.port +
                                  " cannot be read, its values are "
                                  "unreliable: the port \"" +
                                  c.port + "\" is no port number";
