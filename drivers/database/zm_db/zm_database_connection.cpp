@@ -3,12 +3,12 @@
 #include "drivers/database/zm_db/zm_database_postgres.h"
 #include "drivers/database/zm_db/zm_database_statement_watch.h"
 #include "zm_common/zm_dotted_address.h"
+#include "zm_common/zm_sql_connect_timeout.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <algorithm>
 #include <vector>
 
 namespace zmdatabase {
@@ -60,13 +60,14 @@ Session::Session(const ConnectionSettings& settings, const QString& connectionNa
     m_database.setPassword(QString::fromStdString(settings.password));
     m_database.setHostName(QString::fromStdString(settings.server));
     m_database.setPort(settings.port);
-    if (settings.driver == "QPSQL")
-        m_database.setConnectOptions(QString::fromLatin1(kPostgresOptions));
-    // Without a time-out MySQL's client library waits on a silent server as long as TCP does.
-    const auto seconds = (m_watch.answerTimeout().count() + 999) / 1000;
-    if (settings.driver == "QMYSQL")
-        m_database.setConnectOptions(
-            QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(std::max<long long>(1, seconds)));
+    // PostgreSQL's login is bounded by probeLogin first; the others' by their own option. An
+    // ODBC driver still looks its server's name up without a bound: it names its server in its
+    // data source, and takes no address from here.
+    m_database.setConnectOptions(
+        settings.driver == "QPSQL"
+            ? QString::fromLatin1(kPostgresOptions)
+            : Zm::SqlConnectTimeoutOption(QString::fromStdString(settings.driver),
+                                          m_watch.answerTimeout()));
 }
 
 Session::~Session()

@@ -4,6 +4,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_dotted_address.h"
 #include "zm_common/zm_server_lookup.h"
+#include "zm_common/zm_sql_connect_timeout.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/widget_controls/zm_number_refusal.h"
@@ -193,16 +194,13 @@ void ZMDatabaseEditorWidget::connectTest()
     m_Database.setPassword(field("lePassword")->text());
     // The server and port the plug-in reaches by the same texts.
     QString host = Zm::ConnectionHostText(field("leServer")->text());
-    QString options;
     // The test waits in the window's own thread: a server that takes the connection and never
     // answers must not hold the whole program, and neither must a name server that does not
     // answer, which the login's time-out does not bound: the name is looked up first, under the
     // same time-out, and the login is given its addresses.
-    if (postgres)
-        options = QStringLiteral("connect_timeout=%1").arg(kTestConnectTimeoutSeconds);
+    QString options =
+        Zm::SqlConnectTimeoutOption(driver, std::chrono::seconds(kTestConnectTimeoutSeconds));
     const bool mysql = driver == QLatin1String("QMYSQL");
-    if (mysql)
-        options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(kTestConnectTimeoutSeconds);
     // The port as the station's driver takes it (a database file's driver has none).
     int port = -1;
     QString refusal;
