@@ -113,10 +113,17 @@ bool Session::open(std::string& reason)
         !m_lookup.resolve(m_settings.server, m_watch.answerTimeout(), m_watch.stopping(), hosts,
                           reason))
         return false;
+    // A login bounded by nothing of ours (an ODBC driver looks its server's name up itself,
+    // unbounded) is watched, so that its fault is told at the answer time-out while it waits.
+    const bool watched = !postgres && m_settings.driver != "QSQLITE";
     bool opened = false;
     for (std::size_t i = 0; !opened && i < hosts.size() && (i == 0 || !m_watch.stopping()); ++i) {
         m_database.setHostName(QString::fromStdString(hosts[i]));
+        if (watched)
+            m_watch.begin(-1, true);
         opened = m_database.open();
+        if (watched)
+            m_watch.end();
     }
     if (!opened) {
         reason = describeError(m_database.lastError());
@@ -173,6 +180,14 @@ std::string noAnswerText(std::chrono::milliseconds answerTimeout)
            "; the connection is opened again. See whether another session holds a lock the "
            "queries wait for (pg_locks joined with pg_stat_activity), whether a query runs that "
            "long, and whether the server and the network to it answer";
+}
+
+std::string loginNoAnswerText(std::chrono::milliseconds answerTimeout)
+{
+    return "the login got no answer within " + secondsText(answerTimeout) +
+           "; it is tried again. See whether the server's name resolves (the name servers in "
+           "/etc/resolv.conf, or give its address), and whether the server and the network to "
+           "it answer";
 }
 
 std::string describeDatabase(const ConnectionSettings& settings)

@@ -92,6 +92,9 @@ std::string secondsText(std::chrono::milliseconds span);
 // Why a statement was given up: "no answer within 5 s; the connection is opened again", and what
 // to look at (a lock another session holds, a query that long, the server and the network).
 std::string noAnswerText(std::chrono::milliseconds answerTimeout);
+// Why a login is given up for now: it got no answer within the time-out, and what to look at (the
+// server's name, the server and the network).
+std::string loginNoAnswerText(std::chrono::milliseconds answerTimeout);
 
 // What the operator's texts call the database: "database \"plant\" on db.local:5432".
 std::string describeDatabase(const ConnectionSettings& settings);

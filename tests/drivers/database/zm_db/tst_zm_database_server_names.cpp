@@ -2,8 +2,9 @@
 // file (one address, and "localhost" with the IPv6 address first, where the server listens on
 // IPv4 only), a name the name server says does not exist, and a name whose name server never
 // answers, in a process whose names are the test's own (zm_isolated_names.h); through Qt's
-// PostgreSQL driver and, where it is installed, its MySQL driver (which needs no server for the
-// lookup). Without root (or where namespaces are not allowed) the test skips.
+// PostgreSQL driver and, where they are installed, its MySQL driver (which needs no server for
+// the lookup) and its ODBC driver over PostgreSQL's. Without root (or where namespaces are not
+// allowed) the test skips.
 //
 // What must hold: the names that resolve are read; a failure names the server name and says why;
 // a name server that does not answer neither holds the values' fault back past the answer
@@ -14,6 +15,7 @@
 #include "tests/zm_isolated_names.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 
 namespace {
@@ -89,22 +91,38 @@ TEST_F(ZMDatabaseServerNames, ANameThatDoesNotResolveIsToldWithinTheAnswerTimeOu
         {"QMYSQL", kGoneName, "cannot be resolved: Name or service not known"},
         {"QMYSQL", kSilentName, "not resolved within 1 s"},
         {"QMYSQL", "plant-db", "Can't connect to server on '127.0.0.1'", true},
+        // An ODBC data source names its server itself and its driver looks the name up, which
+        // nothing here can bound or cut short: the fault is told at the answer time-out while
+        // the lookup goes on.
+        {"QODBC", kSilentName, "the login got no answer within 1 s"},
     };
+    QFile odbcDrivers(QStringLiteral("/etc/odbcinst.ini"));
+    const bool postgresOdbc = odbcDrivers.open(QIODevice::ReadOnly) &&
+                              odbcDrivers.readAll().contains("[PostgreSQL Unicode]");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.driver) + " " + c.server);
-        if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(c.driver))) {
-            RecordProperty(std::string("skipped_") + c.driver, "no Qt driver");
+        const bool odbc = std::string(c.driver) == "QODBC";
+        if (!QSqlDatabase::isDriverAvailable(QString::fromLatin1(c.driver)) ||
+            (odbc && !postgresOdbc)) {
+            RecordProperty(std::string("skipped_") + c.driver, "no Qt or ODBC driver");
             continue;
         }
         Connection connection = connectionTo(c.server, c.driver);
         if (c.closedPort)
             connection.port = std::to_string(zm_test::ClosedLoopbackPort());
+        std::string named = "database \"" + m_dbName + "\" on " + c.server + ":" + connection.port;
+        if (odbc) {
+            connection.dbName = "DRIVER={PostgreSQL Unicode};SERVER=" + std::string(c.server) +
+                                ";PORT=" + m_port + ";DATABASE=" + m_dbName + ";";
+            connection.server.clear();
+            connection.port.clear();
+            named = "database \"" + connection.dbName + "\"";
+        }
         auto database = std::make_unique<Database>(kIntervals);
         ASSERT_TRUE((*database)->init(parameters(connection, {{"r", "SELECT 42", "0"}})));
         const auto started = Clock::now();
         ASSERT_TRUE((*database)->start());
-        const std::string where = "database \"" + m_dbName + "\" on " + c.server + ":" +
-                                  connection.port + " cannot be read";
+        const std::string where = named + " cannot be read";
         ASSERT_TRUE(waitUntil([&] { return database->events.count(where) > 0; }, 20s))
             << database->events.all();
         const auto told = milliseconds(Clock::now() - started);
@@ -115,11 +133,14 @@ TEST_F(ZMDatabaseServerNames, ANameThatDoesNotResolveIsToldWithinTheAnswerTimeOu
             << database->events.all();
         EXPECT_FALSE(database->hasValue("r"));
 
-        // Stopped while the next poll looks the name up again.
+        // Stopped while the next poll looks the name up again; the ODBC driver's own lookup
+        // ends when the system's resolver gives up.
         std::this_thread::sleep_for(kIntervals.poll + 100ms);
         const auto beforeStop = Clock::now();
         database.reset();
-        EXPECT_LT(milliseconds(Clock::now() - beforeStop), 2000);
+        if (!odbc) {
+            EXPECT_LT(milliseconds(Clock::now() - beforeStop), 2000);
+        }
     }
 }
 
