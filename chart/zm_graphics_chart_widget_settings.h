@@ -91,8 +91,8 @@ protected:
 };
 
 // The one receiver of a chart's points, shared by the settings and the receiver. The receiver may
-// ask for the archived points of a span of time: the cycle reads it on a pool thread, one read at
-// a time, hands the answer to SafeArchive, and forgets the ask it answered (a newer ask, made
+// ask for the archived points of a span of time: the cycle reads it on a reading thread, one read
+// at a time, hands the answer to SafeArchive, and forgets the ask it answered (a newer ask, made
 // while a read ran, is read next). An ask not answered when the run stops is read in the next.
 struct ZMChartPointsSlot
 {

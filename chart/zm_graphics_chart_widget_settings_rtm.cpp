@@ -2,8 +2,8 @@
 // points to the chart widget. A curve draws only what its sources vouch for: while a source is
 // unreliable (never delivered in this run, or lost) the curve gets a gap, never its last or
 // initial value. A chart that uses the archive puts the archived rows of the window before the
-// start in front of its points, read on a pool thread so that the cycle never waits on the
-// database.
+// start in front of its points, read on a thread of the archive's so that the cycle never waits
+// on the database.
 
 #include "chart/zm_graphics_chart_widget_settings.h"
 
@@ -18,7 +18,6 @@
 #include "zm_common/zm_converters_helper.h"
 
 #include <QDateTime>
-#include <QThreadPool>
 #include <QtDebug>
 
 #include <algorithm>
@@ -261,8 +260,8 @@ bool ZMCurveSettings::PrependHistory(const QList<QPointF>& history, QList<QPoint
 
 // --- The chart's hooks.
 
-// One read of the archive: set up on the worker thread, filled on a pool thread, taken on the
-// worker thread.
+// One read of the archive: set up on the worker thread, filled on a reading thread of the
+// archive's, taken on the worker thread.
 struct ZMChartSettings::History
 {
     qint64 fromMs = 0; // the span read, fixed before the read starts
@@ -372,10 +371,14 @@ std::shared_ptr<ZMChartSettings::History> ZMChartSettings::arrived(std::shared_p
             return nullptr;
         error = read->error;
     }
-    if (!error.isEmpty() && !m_bReadFailureTold)
+    if (!error.isEmpty() && !m_bReadFailureTold) {
         qWarning("A trend draws no archived values: %s", qPrintable(error));
+        const ZMCoreArmSettingsContainer* workstation = ZMCoreArmSettingsContainer::getInstance();
+        if (const ZMCoreValueArchive* archive = workstation ? workstation->ValueArchive() : nullptr)
+            archive->TellUnread(error);
+    }
     m_bReadFailureTold = !error.isEmpty();
-    // The pool thread is done with it.
+    // The reading thread is done with it.
     std::shared_ptr<History> taken;
     taken.swap(read);
     return taken;
@@ -459,9 +462,10 @@ std::shared_ptr<ZMChartSettings::History> ZMChartSettings::startRead(qint64 from
     // Taken before the table is read: a sample written meanwhile is then in the one or the
     // other, never in neither.
     std::vector<ZMArchiveSample> unwritten = archive->Unwritten(m_lSources, fromMs, toMs);
-    QThreadPool::globalInstance()->start(
-        [history, reader = archive->Reader(), sources = m_lSources, unwritten, limit] {
-            ZMArchiveRows read = reader.Read(sources, history->fromMs, history->toMs, limit);
+    // A read without a thread of its own is answered at once with the reason, which arrived()
+    // tells, not left waiting for ever (and the program's end with it).
+    archive->Reader().ReadLater(
+        m_lSources, fromMs, toMs, limit, [history, unwritten, limit](ZMArchiveRows read) {
             qint64 complete = history->fromMs;
             mergeUnwritten(read.rows, unwritten, limit, complete);
             std::lock_guard<std::mutex> lock(history->lock);

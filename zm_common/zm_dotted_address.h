@@ -12,6 +12,9 @@
 
 #include <optional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 namespace Zm {
 
 inline bool IsDottedDecimalAddress(const QString& text)
@@ -109,11 +112,23 @@ inline QStringList AddressListEntries(const QString& text)
 
 // The host a connection reaches for a stored server text: a dotted address in its plain decimal
 // form, since the client libraries read a number with leading zeros as octal (127.0.0.010 as
-// 127.0.0.8) and 08 as none; anything else (a host name, a socket folder) as it is.
+// 127.0.0.8) and 08 as none; an IPv6 address written in brackets, as in a URL ("[::1]"), without
+// them, since the client libraries take the bracketed text for a host name to look up; anything
+// else (a host name, a socket folder, an IPv6 address without brackets) as it is.
 inline QString ConnectionHostText(const QString& text)
 {
     const QString decimal = DottedDecimalAddressText(text);
-    return decimal.isEmpty() ? text : decimal;
+    if (!decimal.isEmpty())
+        return decimal;
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() > 2 && trimmed.front() == QLatin1Char('[') &&
+        trimmed.back() == QLatin1Char(']')) {
+        const QString inside = trimmed.mid(1, trimmed.size() - 2);
+        unsigned char address[sizeof(in6_addr)];
+        if (inet_pton(AF_INET6, inside.toLatin1().constData(), address) == 1)
+            return inside;
+    }
+    return text;
 }
 
 // The port a connection reaches for a stored port text: blanks around it are no fault, an empty

@@ -11,9 +11,11 @@
 // gathers lookups. No code of the caller's runs on those threads, so a plug-in using this can be
 // unloaded while one is under way.
 //
-// Header only: the driver plug-ins link no library of level 0 but the logger.
+// Header only: the driver plug-ins link no library of level 0 but the logger (and Qt).
 // Thread: one object is used by one thread at a time; objects are independent.
 // Errors: a reason text, never thrown.
+
+#include "zm_common/zm_thread_limit.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -22,7 +24,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +54,17 @@ public:
                inet_pton(AF_INET6, server.c_str(), address) != 1;
     }
 
+    // Whether the client library under the Qt SQL driver named would look the server text up
+    // itself, unbounded: PostgreSQL's (QPSQL) and MySQL's (QMYSQL, but for "localhost", its local
+    // socket). A database file (QSQLITE) has no server, and an ODBC connection (QODBC) names its
+    // server in its data source, in keys of each ODBC driver's own, so it cannot be handed one.
+    static bool NeededBy(const std::string& driver, const std::string& server)
+    {
+        if (driver == "QMYSQL")
+            return server != "localhost" && Needed(server);
+        return driver == "QPSQL" && Needed(server);
+    }
+
     // The addresses of name in numeric form, in the resolver's order; false with the reason
     // (naming the name) when there are none, when they did not come within timeout or when
     // stopping was set.
@@ -68,8 +83,18 @@ public:
             gaicb* list[] = {&m_request->block};
             const int started = getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
             if (started != 0) {
+                const int error = errno;
                 m_request.reset();
-                reason = named + " cannot be looked up: " + gai_strerror(started);
+                reason = named + " cannot be looked up: ";
+                // The C library looks up on a thread of its own, which it could not start.
+                if (started == EAI_SYSTEM && error == EAGAIN)
+                    reason += "no thread could be made for the lookup (" +
+                              std::string(std::strerror(error)) + "). " +
+                              zm_thread_limit::Mend().toStdString();
+                else if (started == EAI_SYSTEM)
+                    reason += std::strerror(error);
+                else
+                    reason += gai_strerror(started);
                 return false;
             }
         }

@@ -146,28 +146,34 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     m_Status.spillFile = m_Options.spillFile;
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, &ZMCoreValueArchive::ClearArchiveRows);
-    try {
-        // The watches that bound the server's answers run threads of their own too; the
-        // writer's is made here, where a refusal can still be told.
-        m_pCleaningWatch = std::make_unique<ZMValueArchiveWatch>();
-        if (!m_Settings.UseArchive())
-            return;
-        m_pWatch = std::make_unique<ZMValueArchiveWatch>();
-        tellUnknownIndexes(m_Settings.MaximumArchiveDuration(), m_Settings.MaximumArchiveSize());
-        const int period = CleaningPeriodMs(m_Settings.MaximumArchiveDuration());
-        if (period > 0)
-            m_pTimer->start(period);
-        endKilledRun();
-        m_WriterThread = std::thread([this] { runWriter(); });
-    } catch (const std::system_error& error) {
-        // Without its writer the archive would take samples and never store them: the project
-        // is refused, with what it lacks and where to raise it.
+    // Without its writer the archive would take samples and never store them: the project is
+    // refused, with what it lacks and where to raise it.
+    const auto refuse = [](const std::string& reason) {
         throw std::runtime_error(
             tr("The value archive cannot be kept: no thread could be made for its writer (%1). "
                "%2, then open the project again")
-                .arg(QString::fromLocal8Bit(error.code().message().c_str()),
-                     zm_thread_limit::Mend())
+                .arg(QString::fromLocal8Bit(reason.c_str()), zm_thread_limit::Mend())
                 .toStdString());
+    };
+    // The watches that bound the server's answers run threads of their own too; the writer's
+    // is made here, where a refusal can still be told.
+    m_pCleaningWatch = std::make_unique<ZMValueArchiveWatch>();
+    if (!m_Settings.UseArchive())
+        return;
+    m_pWatch = std::make_unique<ZMValueArchiveWatch>();
+    for (const ZMValueArchiveWatch* watch : {m_pCleaningWatch.get(), m_pWatch.get()}) {
+        if (!watch->Running())
+            refuse(watch->Refusal());
+    }
+    tellUnknownIndexes(m_Settings.MaximumArchiveDuration(), m_Settings.MaximumArchiveSize());
+    const int period = CleaningPeriodMs(m_Settings.MaximumArchiveDuration());
+    if (period > 0)
+        m_pTimer->start(period);
+    endKilledRun();
+    try {
+        m_WriterThread = std::thread([this] { runWriter(); });
+    } catch (const std::system_error& error) {
+        refuse(error.code().message());
     }
 }
 
@@ -426,12 +432,22 @@ bool ZMCoreValueArchive::CheckDBExisting(const QString& name)
         QSqlDatabase db =
             QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), kCheckConnection);
         if (configure(db, false).isEmpty() && db.open()) {
-            // A server that stops answering after the login would hold the writer without end.
+            // A server that stops answering after the login would hold the writer without end,
+            // so nothing is asked without the watch.
             ZMValueArchiveWatch watch;
-            watch.Begin(ZMValueArchiveWatch::SocketOf(db),
-                        std::chrono::seconds(m_Options.connectTimeoutSeconds));
-            answered = databaseExists(db, name);
-            watch.End();
+            if (watch.Running()) {
+                watch.Begin(ZMValueArchiveWatch::SocketOf(db),
+                            std::chrono::seconds(m_Options.connectTimeoutSeconds));
+                answered = databaseExists(db, name);
+                watch.End();
+            } else if (!m_bCheckRefusalTold.exchange(true)) {
+                tell(tr("the archive database is not checked for: no thread could be made for "
+                        "the bound on the server's answers (%1), so a database \"%2\" that is not "
+                        "there is not made. %3")
+                         .arg(QString::fromLocal8Bit(watch.Refusal().c_str()), name,
+                              zm_thread_limit::Mend()),
+                     true);
+            }
         }
         // A server that cannot be reached is told, with its reason, by the writer's own
         // connection (the "queueing" notice).

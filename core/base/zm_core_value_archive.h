@@ -244,6 +244,9 @@ public:
     QString ExportFolder() const;
     // A reader of this archive's rows that may outlive it (a trend's history read).
     ZMValueArchiveReader Reader() const;
+    // A trend could not read the rows (why): the operator is told as of the archive's faults;
+    // standard error is the trend's own to tell. Any thread.
+    void TellUnread(const QString& why) const;
     // Copies of the samples of the tags ids (sorted) timed from fromMs to toMs (both included)
     // that the table may not hold yet: the batch being written, the newest samples this archive
     // moved to the spill file (as many as the queue holds), then the queue, each oldest first. A
@@ -421,7 +424,8 @@ private:
     mutable std::mutex m_StatusMutex; // guards m_Status
     ZMValueArchiveStatus m_Status;
 
-    std::mutex m_CheckMutex;    // the check's connection name is process-wide too
+    std::mutex m_CheckMutex;                      // the check's connection name is process-wide too
+    std::atomic<bool> m_bCheckRefusalTold{false}; // a check without its watch, told once
     std::mutex m_CleaningMutex; // one cleaning or export at a time (connection names are global)
     std::mutex m_CleaningThreadMutex;
     // Cuts off a cleaning's or an export's exchange with the server past its bound, and any at

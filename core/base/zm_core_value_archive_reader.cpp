@@ -3,6 +3,7 @@
 #include "core/base/zm_core_value_archive_watch.h"
 #include "zm_common/zm_dotted_address.h"
 #include "zm_common/zm_server_lookup.h"
+#include "zm_common/zm_thread_limit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,8 +17,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <libpq-fe.h>
 
@@ -225,6 +232,16 @@ struct KeptSession
         cut = false;
         openError.clear();
         auto made = std::make_unique<Session>();
+        if (!made->watch.Running()) {
+            // Unbounded, a server that stops answering would hold the read without end.
+            openError = QCoreApplication::translate(
+                            "ZMCoreValueArchive",
+                            "no thread could be made for the bound on the server's answers (%1), "
+                            "so the archive is not read. %2")
+                            .arg(QString::fromLocal8Bit(made->watch.Refusal().c_str()),
+                                 zm_thread_limit::Mend());
+            return;
+        }
         made->db =
             QSqlDatabase::addDatabase(request.settings.ArchiveConnectionString(), made->name);
         const QString unresolved = ZMValueArchiveReader::Configure(
@@ -311,6 +328,91 @@ ZMArchiveRows readOn(KeptSession& kept, const Request& request)
     return rows;
 }
 
+// The threads the reads asked by ReadLater run on: made as reads come, up to one per core, and
+// kept with their sessions. They end as the application object goes, each after the read it
+// is busy with (within its bound), while the database connections may still be closed; a read
+// asked after that has no thread. Never destroyed: a thread may be left where there was no
+// application object.
+class ReadThreads
+{
+public:
+    static ReadThreads& Instance()
+    {
+        static ReadThreads* const threads = new ReadThreads;
+        return *threads;
+    }
+
+    // Runs job on one of the threads; false with the system's reason when none is there and none
+    // could be made.
+    bool Run(std::function<void()> job, QString& refusal)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_bEnded) {
+            refusal = QStringLiteral("the program is ending");
+            return false;
+        }
+        m_Jobs.push_back(std::move(job));
+        if (m_iIdle < m_Jobs.size() && m_Threads.size() < kMaxThreads) {
+            try {
+                if (!m_bEndsWithApplication && QCoreApplication::instance()) {
+                    qAddPostRoutine(&ReadThreads::EndAll);
+                    m_bEndsWithApplication = true;
+                }
+                m_Threads.emplace_back([this] { work(); });
+            } catch (const std::system_error& refused) {
+                // The threads there are take the read in turn.
+                if (m_Threads.empty()) {
+                    m_Jobs.pop_back();
+                    refusal = QString::fromLocal8Bit(refused.code().message().c_str());
+                    return false;
+                }
+            }
+        }
+        m_Wake.notify_one();
+        return true;
+    }
+
+private:
+    static void EndAll() { Instance().end(); }
+    void end()
+    {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bEnded = true;
+            threads.swap(m_Threads);
+        }
+        m_Wake.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;) {
+            ++m_iIdle;
+            m_Wake.wait(lock, [this] { return m_bEnded || !m_Jobs.empty(); });
+            --m_iIdle;
+            if (m_Jobs.empty())
+                return;
+            std::function<void()> job = std::move(m_Jobs.front());
+            m_Jobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    static inline const std::size_t kMaxThreads = std::max(2U, std::thread::hardware_concurrency());
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::deque<std::function<void()>> m_Jobs;
+    std::vector<std::thread> m_Threads;
+    std::size_t m_iIdle = 0;
+    bool m_bEnded = false;
+    bool m_bEndsWithApplication = false;
+};
+
 } // namespace
 
 ZMValueArchiveReader::ZMValueArchiveReader(const ZMARMSettings& settings, int connectTimeoutSeconds,
@@ -376,4 +478,21 @@ ZMArchiveRows ZMValueArchiveReader::Read(const std::vector<long>& ids, qint64 fr
     if (reused && kept.session == nullptr && !kept.cut)
         rows = readOn(kept, request);
     return rows;
+}
+
+void ZMValueArchiveReader::ReadLater(std::vector<long> ids, qint64 fromMs, qint64 toMs, int limit,
+                                     std::function<void(ZMArchiveRows)> done) const
+{
+    QString refusal;
+    const ZMValueArchiveReader reader = *this;
+    const auto read = [reader, ids = std::move(ids), fromMs, toMs, limit, done] {
+        done(reader.Read(ids, fromMs, toMs, limit));
+    };
+    if (ReadThreads::Instance().Run(read, refusal))
+        return;
+    ZMArchiveRows rows;
+    rows.error = QCoreApplication::translate("ZMCoreValueArchive",
+                                             "no thread could be made to read the archive (%1). %2")
+                     .arg(refusal, zm_thread_limit::Mend());
+    done(std::move(rows));
 }

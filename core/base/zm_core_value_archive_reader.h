@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QSqlDatabase;
@@ -41,6 +42,11 @@ public:
     // each tag at most its newest limit rows. On a table without the column "station" (its owner
     // did not let the station add it) every station's rows.
     ZMArchiveRows Read(const std::vector<long>& ids, qint64 fromMs, qint64 toMs, int limit) const;
+    // Read on one of the archive's reading threads, done called there with the rows; without a
+    // thread (the system made none, the program is ending) done is called at once on this one,
+    // the rows' error saying so and where to raise the limit.
+    void ReadLater(std::vector<long> ids, qint64 fromMs, qint64 toMs, int limit,
+                   std::function<void(ZMArchiveRows)> done) const;
 
     // Points db at the archive server of settings: at the archive database when asked, else at
     // the server's maintenance database "postgres", which every role may reach, so that a role

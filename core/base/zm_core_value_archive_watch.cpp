@@ -8,7 +8,16 @@
 
 #include <sys/socket.h>
 
-ZMValueArchiveWatch::ZMValueArchiveWatch() : m_Thread([this] { watch(); }) {}
+#include <system_error>
+
+ZMValueArchiveWatch::ZMValueArchiveWatch()
+{
+    try {
+        m_Thread = std::thread([this] { watch(); });
+    } catch (const std::system_error& refused) {
+        m_sRefusal = refused.code().message();
+    }
+}
 
 ZMValueArchiveWatch::~ZMValueArchiveWatch()
 {
@@ -17,7 +26,8 @@ ZMValueArchiveWatch::~ZMValueArchiveWatch()
         m_bStop = true;
     }
     m_Wake.notify_one();
-    m_Thread.join();
+    if (m_Thread.joinable())
+        m_Thread.join();
 }
 
 int ZMValueArchiveWatch::SocketOf(const QSqlDatabase& db)

@@ -11,11 +11,14 @@
 // Ownership: owns its thread; the socket stays the client library's (shut down, never closed, so
 // the number is not reused under it before the library closes it).
 // Thread: Begin, End, Cut and Forget from one thread (the caller's); the cut-off on the watch's.
-// Errors: none; a socket of -1 (no session) is never shut down.
+// Errors: none thrown. A watch the system gives no thread (an account at its limit of processes)
+// is not Running, with the system's reason in Refusal: it bounds nothing, so its caller holds
+// back the exchanges it was to bound. A socket of -1 (no session) is never shut down.
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 class QSqlDatabase;
@@ -28,6 +31,9 @@ public:
     ZMValueArchiveWatch(const ZMValueArchiveWatch&) = delete;
     ZMValueArchiveWatch& operator=(const ZMValueArchiveWatch&) = delete;
 
+    // Whether the watch has its thread; false with the system's reason for it.
+    bool Running() const { return m_Thread.joinable(); }
+    const std::string& Refusal() const { return m_sRefusal; }
     // An exchange over socket begins that must end within bound.
     void Begin(int socket, std::chrono::milliseconds bound);
     // The socket of a PostgreSQL session, -1 for none.
@@ -54,5 +60,6 @@ private:
     bool m_bCut = false;
     bool m_bCutAll = false;
     bool m_bStop = false;
+    std::string m_sRefusal;
     std::thread m_Thread; // last member: started when everything else is ready
 };

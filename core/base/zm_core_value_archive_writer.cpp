@@ -1344,3 +1344,14 @@ void ZMCoreValueArchive::tell(ZMValueArchiveStatus status, const QString& text, 
     if (m_Observer)
         m_Observer(notice);
 }
+
+void ZMCoreValueArchive::TellUnread(const QString& why) const
+{
+    if (!m_Observer)
+        return;
+    ZMValueArchiveNotice notice;
+    notice.status = Status();
+    notice.text = tr("a trend draws no archived values: %1").arg(why);
+    notice.malfunction = true;
+    m_Observer(notice);
+}

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <system_error>
 
 namespace zm_r5_thread {
 
@@ -41,6 +42,24 @@ void RunGuarded(boost::asio::io_context& io, const std::string& logFile, const c
             tell(logFile, std::string("The R5 ") + thread +
                               " thread skipped a step that failed with an unknown exception.");
         }
+    }
+}
+
+bool Start(std::unique_ptr<std::thread>& thread, boost::asio::io_context& io,
+           const std::string& logFile, const char* name, std::string& reason)
+{
+    try {
+        thread =
+            std::make_unique<std::thread>([&io, logFile, name] { RunGuarded(io, logFile, name); });
+        return true;
+    } catch (const std::system_error& refused) {
+        thread.reset();
+        reason = refused.code().message();
+        if (!logFile.empty())
+            zm_file_logger::Log(zm_file_logger::ERROR, logFile)
+                << "Error: no thread could be made for the " << name << " (" << reason
+                << "); the plug-in does not run.";
+        return false;
     }
 }
 

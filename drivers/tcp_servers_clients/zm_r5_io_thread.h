@@ -8,10 +8,16 @@
 // on with the next handler. So no such failure ends the station, and none ends the thread
 // silently, leaving the plug-in running without its network.
 //
+// A thread the system does not make (an account at its limit of processes) is no exception of
+// the caller's either: Start says so by its result, with the system's reason, and writes it to
+// the log file, so that the plug-in can stand idle and its host tell what is lost.
+//
 // Thread: the thread being run; the once-per-text memory is guarded by a lock.
 // Errors: none leave; see above.
 
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace boost::asio {
 class io_context;
@@ -22,5 +28,10 @@ namespace zm_r5_thread {
 // Runs io as the entry of the thread named thread ("server network"), logging into logFile
 // (empty: no log file).
 void RunGuarded(boost::asio::io_context& io, const std::string& logFile, const char* thread);
+
+// Starts thread running io through RunGuarded; false, with the system's reason in reason (and
+// the log file), when no thread could be made: thread is left empty then.
+bool Start(std::unique_ptr<std::thread>& thread, boost::asio::io_context& io,
+           const std::string& logFile, const char* name, std::string& reason);
 
 } // namespace zm_r5_thread

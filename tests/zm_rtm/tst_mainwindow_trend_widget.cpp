@@ -16,6 +16,7 @@
 // trend's own background.
 
 #include "zm_rtm/mainwindow.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 
 #include "chart/zm_graphics_chart_widget.h"
 #include "chart/zm_screen_widgets.h"
@@ -829,7 +830,8 @@ private slots:
     }
 
     // With the archive's server away, the read at the start and those of the windows paged back
-    // to fail: the curve draws only the device's points, and the program tells once.
+    // to fail: the curve draws only the device's points, and the program tells once, on standard
+    // error and to the operator (where only standard error was told).
     void aFailedArchiveReadDrawsNothingAndIsToldOnce()
     {
         const WarningCount told("A trend draws no archived values");
@@ -853,6 +855,12 @@ private slots:
             QVERIFY(trend()->Archived().completeFromMs > trend()->Archived().toMs);
         }
         QCOMPARE(told.Count(), 1);
+        int logged = 0;
+        for (const ZMProtocolMessageItem& record :
+             ZMProtocolSystem::instance()->GetListSnapshot().records)
+            logged += record.getMessage().startsWith(
+                QStringLiteral("a trend draws no archived values: "));
+        QCOMPARE(logged, 1);
         QCOMPARE(drawn().size(), 1);
         QVERIFY2(onlyHolds(drawn().first(), 40), qPrintable(describe(drawn())));
     }

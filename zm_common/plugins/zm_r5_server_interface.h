@@ -91,7 +91,8 @@ public:
     // the parameters cannot be read. A port that cannot be opened (another program holds it) is
     // told through onServerPort and tried again every second once start runs, until it opens.
     virtual Zm::bool_t init(std::string parameters) = 0;
-    // Starts the network thread; true when the server is serving or trying its port again.
+    // Starts the network thread; true when the server is serving or trying its port again. False
+    // also when the system made no thread for it: its ports are closed then, and nothing served.
     virtual Zm::bool_t start() = 0;
     // Stops the network thread and closes every listener and connection.
     virtual void stop() = 0;

@@ -6,6 +6,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_thread_limit.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
@@ -210,7 +211,16 @@ void ZMNetDriverInterpetator::Start(Zm::int32_t, Zm::int32_t)
     ZM_ASSERT(m_iZMClientClnt);
     // Records made before the run caused none of its writes.
     m_iCarriedRecord = newestRecord().serial;
-    m_iZMClientClnt->Start();
+    if (!m_iZMClientClnt->Start()) {
+        // The station's notice says why nothing comes, in place of a bare "not reachable".
+        m_eStation = Station::Unreachable;
+        logEvent(QStringLiteral("malfunction"),
+                 QStringLiteral("R5 station %1: no thread could be made for its connection, so "
+                                "its values are unreliable. %2, then start the project again.")
+                     .arg(m_sStation, zm_thread_limit::Mend()),
+                 QStringLiteral("station ") + m_sStation);
+        return;
+    }
     noteStation(m_iZMClientClnt->get_failure());
 }
 

@@ -9,6 +9,7 @@
 #include "core/base/zm_core_outside_write.h"
 #include "zm_common/plugins/zm_r5_client_text.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_thread_limit.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_net_driver_interpetator.h"
@@ -442,7 +443,22 @@ bool ZMNetR5SrvInterpetator::Init(ZMCoreBaseElement*, Zm::int32_t, Zm::int32_t)
 void ZMNetR5SrvInterpetator::Start(Zm::int32_t, Zm::int32_t)
 {
     ZM_ASSERT(m_iZMServer);
-    m_iZMServer->start();
+    if (m_iZMServer->start())
+        return;
+    // Init took the parameters, so the server lacks only its thread; it closed its port.
+    const unsigned short port = static_cast<unsigned short>(m_Settings.ServerPort());
+    const QString text =
+        QStringLiteral("The R5 server does not serve on port %1: no thread could be made for its "
+                       "network, so no other station reaches this one, and their values of this "
+                       "station are unreliable. %2, then start the project again.")
+            .arg(QString::number(port), zm_thread_limit::Mend());
+    qWarning().noquote() << text;
+    std::lock_guard<std::mutex> lock(m_RecordsLock);
+    m_iClosedPort = port;
+    ZMRuntimeHealth::instance().SetNotice(portPart(port),
+                                          QStringLiteral("not served: no thread could be made"));
+    if (const auto& show = zm_rtm::GetDriverServices().showCustomMessage)
+        show(QStringLiteral("malfunction"), 0, text, kServerSender);
 }
 
 void ZMNetR5SrvInterpetator::Stop(Zm::int32_t, Zm::int32_t)

@@ -3,10 +3,13 @@
 #include "drivers/database/zm_db/zm_database_postgres.h"
 #include "drivers/database/zm_db/zm_database_statement_watch.h"
 #include "zm_common/zm_dotted_address.h"
+#include "zm_common/zm_sql_connect_timeout.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <vector>
 
 namespace zmdatabase {
 
@@ -57,8 +60,14 @@ Session::Session(const ConnectionSettings& settings, const QString& connectionNa
     m_database.setPassword(QString::fromStdString(settings.password));
     m_database.setHostName(QString::fromStdString(settings.server));
     m_database.setPort(settings.port);
-    if (settings.driver == "QPSQL")
-        m_database.setConnectOptions(QString::fromLatin1(kPostgresOptions));
+    // PostgreSQL's login is bounded by probeLogin first; the others' by their own option. An
+    // ODBC driver still looks its server's name up without a bound: it names its server in its
+    // data source, and takes no address from here.
+    m_database.setConnectOptions(
+        settings.driver == "QPSQL"
+            ? QString::fromLatin1(kPostgresOptions)
+            : Zm::SqlConnectTimeoutOption(QString::fromStdString(settings.driver),
+                                          m_watch.answerTimeout()));
 }
 
 Session::~Session()
@@ -95,7 +104,28 @@ bool Session::open(std::string& reason)
             options += QStringLiteral(";hostaddr=") + QString::fromStdString(reached);
         m_database.setConnectOptions(options);
     }
-    if (!m_database.open()) {
+    // MySQL's client library looks a name up itself, without a bound (its connect time-out
+    // starts after the lookup): the name is looked up here under the answer time-out, and each
+    // of its addresses is tried in turn, as the library would.
+    std::vector<std::string> hosts{m_settings.server};
+    if (m_settings.driver == "QMYSQL" &&
+        Zm::ServerLookup::NeededBy(m_settings.driver, m_settings.server) &&
+        !m_lookup.resolve(m_settings.server, m_watch.answerTimeout(), m_watch.stopping(), hosts,
+                          reason))
+        return false;
+    // A login bounded by nothing of ours (an ODBC driver looks its server's name up itself,
+    // unbounded) is watched, so that its fault is told at the answer time-out while it waits.
+    const bool watched = !postgres && m_settings.driver != "QSQLITE";
+    bool opened = false;
+    for (std::size_t i = 0; !opened && i < hosts.size() && (i == 0 || !m_watch.stopping()); ++i) {
+        m_database.setHostName(QString::fromStdString(hosts[i]));
+        if (watched)
+            m_watch.begin(-1, true);
+        opened = m_database.open();
+        if (watched)
+            m_watch.end();
+    }
+    if (!opened) {
         reason = describeError(m_database.lastError());
         return false;
     }
@@ -152,12 +182,22 @@ std::string noAnswerText(std::chrono::milliseconds answerTimeout)
            "long, and whether the server and the network to it answer";
 }
 
+std::string loginNoAnswerText(std::chrono::milliseconds answerTimeout)
+{
+    return "the login got no answer within " + secondsText(answerTimeout) +
+           "; it is tried again. See whether the server's name resolves (the name servers in "
+           "/etc/resolv.conf, or give its address), and whether the server and the network to "
+           "it answer";
+}
+
 std::string describeDatabase(const ConnectionSettings& settings)
 {
     std::string text = "database \"" + settings.dbName + "\"";
+    // An IPv6 address in brackets, as it is written before a port.
+    const bool ipv6 = settings.server.find(':') != std::string::npos;
     if (!settings.server.empty())
         text +=
-            " on " + settings.server + ":" +
+            " on " + (ipv6 ? "[" + settings.server + "]" : settings.server) + ":" +
             (settings.portRefused.empty() ? std::to_string(settings.port) : settings.portRefused);
     return text;
 }

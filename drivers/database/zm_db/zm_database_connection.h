@@ -45,9 +45,12 @@ class ZMDatabaseStatementWatch;
 // and destroyed on that thread. Every statement runs under the thread's watch, so a server that
 // stops answering holds the thread no longer than the answer time-out, and a stop not at all.
 // A PostgreSQL login is tried first by probeLogin, for the same reason, with the server's name
-// looked up before under the same bound (Zm::ServerLookup). A session cut off for
-// lack of an answer may still run its statement on the server (one waiting for a lock waits on):
-// its server process is ended over the next session.
+// looked up before under the same bound (Zm::ServerLookup); so is a MySQL server's, whose
+// addresses are then handed to the login one by one. (An ODBC connection names its server in
+// its data source or connection string, in keys of each ODBC driver's own, and that driver looks
+// it up itself: it takes no address from here.) A session cut off for lack of an answer may still
+// run its statement on the server (one waiting for a lock waits on): its server process is ended
+// over the next session.
 class Session
 {
 public:
@@ -89,6 +92,9 @@ std::string secondsText(std::chrono::milliseconds span);
 // Why a statement was given up: "no answer within 5 s; the connection is opened again", and what
 // to look at (a lock another session holds, a query that long, the server and the network).
 std::string noAnswerText(std::chrono::milliseconds answerTimeout);
+// Why a login is given up for now: it got no answer within the time-out, and what to look at (the
+// server's name, the server and the network).
+std::string loginNoAnswerText(std::chrono::milliseconds answerTimeout);
 
 // What the operator's texts call the database: "database \"plant\" on db.local:5432".
 std::string describeDatabase(const ConnectionSettings& settings);

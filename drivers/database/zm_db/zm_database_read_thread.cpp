@@ -42,12 +42,13 @@ ZMDatabaseReadThread::ZMDatabaseReadThread(const zmdatabase::ConnectionSettings&
                                            std::function<void()> noAnswer)
     : m_settings(settings), m_connectionName(connectionName), m_intervals(intervals),
       m_events(events), m_noAnswer(std::move(noAnswer)), m_queries(queries),
-      m_watch(intervals.connectTimeout, [this] {
+      m_watch(intervals.connectTimeout, [this](bool login) {
           m_bConnected = false;
           m_events.fault(kReadConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
                          zmdatabase::describeDatabase(m_settings) +
                              " cannot be read, its values are unreliable: " +
-                             zmdatabase::noAnswerText(m_intervals.connectTimeout));
+                             (login ? zmdatabase::loginNoAnswerText(m_intervals.connectTimeout)
+                                    : zmdatabase::noAnswerText(m_intervals.connectTimeout)));
           if (m_noAnswer)
               m_noAnswer();
       })

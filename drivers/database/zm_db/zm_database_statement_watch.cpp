@@ -5,7 +5,7 @@
 namespace zmdatabase {
 
 ZMDatabaseStatementWatch::ZMDatabaseStatementWatch(std::chrono::milliseconds answerTimeout,
-                                                   std::function<void()> overdue)
+                                                   std::function<void(bool login)> overdue)
     : m_answerTimeout(answerTimeout), m_overdue(std::move(overdue)), m_thread([this] { run(); })
 {
 }
@@ -20,10 +20,11 @@ ZMDatabaseStatementWatch::~ZMDatabaseStatementWatch()
     m_thread.join();
 }
 
-void ZMDatabaseStatementWatch::begin(int socket)
+void ZMDatabaseStatementWatch::begin(int socket, bool login)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_underWay = true;
+    m_login = login;
     m_overdueSeen = false;
     m_cut = false;
     m_socket = socket;
@@ -73,7 +74,7 @@ void ZMDatabaseStatementWatch::run()
             m_overdueSeen = true;
             cutOff();
             if (m_overdue)
-                m_overdue();
+                m_overdue(m_login);
         }
     }
 }

@@ -12,7 +12,9 @@ namespace zmdatabase {
 // Watches the statements of one connection thread. A statement still without an answer when the
 // answer time-out has passed is cut off: its socket is shut down, so the client library, blocked
 // in it, returns at once with the session lost; overdue is called then, once per statement, on
-// the watch's own thread. stop() cuts off the statement under way and every later one at once.
+// the watch's own thread, told whether it was a login. A login has no socket to cut off (-1): it
+// is only told overdue, so that its fault is known while the client library still waits. stop()
+// cuts off the statement under way and every later one at once.
 //
 // Threads: begin() and end() on the connection's thread, stop() and stopping() on any; overdue
 // runs under the watch's lock, so end() returns only after it is done (it must not call back
@@ -22,13 +24,14 @@ class ZMDatabaseStatementWatch
 {
 public:
     ZMDatabaseStatementWatch(std::chrono::milliseconds answerTimeout,
-                             std::function<void()> overdue = {});
+                             std::function<void(bool login)> overdue = {});
     ~ZMDatabaseStatementWatch();
     ZMDatabaseStatementWatch(const ZMDatabaseStatementWatch&) = delete;
     ZMDatabaseStatementWatch& operator=(const ZMDatabaseStatementWatch&) = delete;
 
-    // A statement goes to the server now over socket (-1: one that cannot be cut off).
-    void begin(int socket);
+    // A statement goes to the server now over socket (-1: one that cannot be cut off), or a login
+    // begins.
+    void begin(int socket, bool login = false);
     // Its answer came, or it failed: whether the answer time-out passed meanwhile.
     bool end();
     void stop();
@@ -42,7 +45,7 @@ private:
     void cutOff();
 
     const std::chrono::milliseconds m_answerTimeout;
-    const std::function<void()> m_overdue;
+    const std::function<void(bool login)> m_overdue;
     std::atomic<bool> m_stopping{false};
 
     std::mutex m_mutex; // guards what follows
@@ -50,6 +53,7 @@ private:
     bool m_underWay = false;
     bool m_overdueSeen = false; // the statement under way passed the time-out
     bool m_cut = false;         // its socket was shut down
+    bool m_login = false;       // what is under way is a login
     int m_socket = -1;
     Clock::time_point m_deadline;
     bool m_quit = false;

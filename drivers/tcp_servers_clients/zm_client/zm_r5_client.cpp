@@ -201,27 +201,38 @@ bool Client::Create(std::string params)
 bool Client::Start()
 {
     Stop();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_attemptLogState = 0;
-    m_serverTakes = ServerTakes::Unknown;
-    m_aliveIo.restart();
-    m_aliveWork = std::make_unique<WorkGuard>(m_aliveIo.get_executor());
-    m_aliveThread = std::make_unique<std::thread>(
-        [this] { zm_r5_thread::RunGuarded(m_aliveIo, m_logFile, "client keep-alive"); });
-    m_io.restart();
-    m_work = std::make_unique<WorkGuard>(m_io.get_executor());
-    if (m_endpointValid)
-        boost::asio::post(m_io, [this] { _connect(); });
-    else
-        Log(zm_file_logger::ERROR, m_logFile) << "Error: no server address, nothing to connect.";
-    m_thread = std::make_unique<std::thread>(
-        [this] { zm_r5_thread::RunGuarded(m_io, m_logFile, "client connection"); });
+    if (!startThreads()) {
+        // Without its threads nothing is read: the client stays stopped, its host tells why.
+        Stop();
+        return false;
+    }
     if (!m_endpointValid)
         return true;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(m_connectTimeoutMs + 100);
     while (!m_connected && std::chrono::steady_clock::now() <= deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(m_connected ? 0 : 10));
+    return true;
+}
+
+bool Client::startThreads()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_attemptLogState = 0;
+    m_serverTakes = ServerTakes::Unknown;
+    std::string refused;
+    m_aliveIo.restart();
+    m_aliveWork = std::make_unique<WorkGuard>(m_aliveIo.get_executor());
+    if (!zm_r5_thread::Start(m_aliveThread, m_aliveIo, m_logFile, "client keep-alive", refused))
+        return false;
+    m_io.restart();
+    m_work = std::make_unique<WorkGuard>(m_io.get_executor());
+    if (!zm_r5_thread::Start(m_thread, m_io, m_logFile, "client connection", refused))
+        return false;
+    if (m_endpointValid)
+        boost::asio::post(m_io, [this] { _connect(); });
+    else
+        Log(zm_file_logger::ERROR, m_logFile) << "Error: no server address, nothing to connect.";
     return true;
 }
 

@@ -81,6 +81,9 @@ private:
     using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
 
     bool _isConnected() const;
+    // Under the lock: the keep-alive and connection threads started and the first attempt to
+    // connect asked for; false when the system made a thread not.
+    bool startThreads();
     // Connection thread.
     void _connect();
     void _handleConnect(const boost::system::error_code& error, unsigned attempt);

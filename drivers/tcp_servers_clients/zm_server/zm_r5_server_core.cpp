@@ -185,15 +185,17 @@ Zm::bool_t ZMServerCore::start()
             << "There are no servers for the servers core, the servers core thread is not used.";
         return false;
     }
-    if (!m_thread)
-        m_thread = std::make_unique<std::thread>(&ZMServerCore::_threadFunction, this);
+    std::string refused;
+    if (!m_thread && !zm_r5_thread::Start(m_thread, m_io, m_logFile, "server network", refused)) {
+        // Nobody would accept on the open ports: clients would connect and wait for answers
+        // that never come. Closed, they are refused at once and know this station is not there.
+        for (const auto& server : m_servers)
+            server->stop();
+        m_servers.clear();
+        return false;
+    }
     Log(zm_file_logger::INFO, m_logFile) << "Started - OK.";
     return true;
-}
-
-void ZMServerCore::_threadFunction()
-{
-    zm_r5_thread::RunGuarded(m_io, m_logFile, "server network");
 }
 
 void ZMServerCore::stop()

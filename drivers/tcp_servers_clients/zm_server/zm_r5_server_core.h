@@ -41,8 +41,6 @@ public:
     static ZMServerCore* m_instance;
 
 private:
-    void _threadFunction();
-
     std::vector<boost::shared_ptr<zm_r5_server::Server>> m_servers;
     boost::asio::io_context m_io;
     std::string m_logFolder;

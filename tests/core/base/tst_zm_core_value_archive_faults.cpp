@@ -436,19 +436,26 @@ TEST_F(ValueArchiveFaults, ARowRefusedForItsOwnContentIsSetAsideAndToldOnce)
 
 // The server's address as the workstation page shows it, which takes up to three digits for each
 // number: 127.0.0.010 is the server at 127.0.0.10, where the client library read it as octal
-// (127.0.0.8, where no server listens) and took 127.0.0.08 for no host at all.
-TEST_F(ValueArchiveFaults, TheServersAddressIsReadAsTheDecimalNumbersThePageShows)
+// (127.0.0.8, where no server listens) and took 127.0.0.08 for no host at all. An IPv6 address
+// is reached with its brackets too, where "[::1]" was looked up as a name no resolver knows.
+TEST_F(ValueArchiveFaults, TheServersAddressIsReadAsThePageShowsIt)
 {
     stopServer();
-    ASSERT_TRUE(s_pServer->Start(QStringLiteral("127.0.0.1,127.0.0.10")));
-    const ZMARMSettings settings =
-        ArchiveSettings(s_pServer->Port(), m_sDatabase, 1, 0, QStringLiteral("127.0.0.010"));
-    m_pArchive = std::make_unique<ZMCoreValueArchive>(settings, faultOptions(m_sSpill));
-    save(0, 0.0);
-    EXPECT_TRUE(waitSettled(1)) << m_Notices.Dump();
-    EXPECT_EQ(m_Notices.States(), std::vector<State>{State::Connected}) << m_Notices.Dump();
-    EXPECT_EQ(storedIds(), std::vector<long>{0});
-    m_pArchive.reset();
+    ASSERT_TRUE(s_pServer->Start(QStringLiteral("127.0.0.1,127.0.0.10,::1")));
+    long id = 0;
+    for (const char* server : {"127.0.0.010", "[::1]", "::1"}) {
+        SCOPED_TRACE(server);
+        const NoticeRecorder notices;
+        const ZMARMSettings settings =
+            ArchiveSettings(s_pServer->Port(), m_sDatabase, 1, 0, QString::fromLatin1(server));
+        m_pArchive = std::make_unique<ZMCoreValueArchive>(settings, faultOptions(m_sSpill));
+        save(id, 0.0);
+        EXPECT_TRUE(waitSettled(1)) << notices.Dump();
+        EXPECT_EQ(notices.States(), std::vector<State>{State::Connected}) << notices.Dump();
+        EXPECT_EQ(storedIds().size(), std::size_t(id + 1));
+        m_pArchive.reset();
+        ++id;
+    }
     ASSERT_TRUE(s_pServer->Stop());
     startServer();
 }

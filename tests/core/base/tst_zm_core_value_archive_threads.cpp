@@ -1,18 +1,27 @@
 // The value archive's writer thread under a failed assertion (the runtime's Throw mode): the
 // failure costs one pass of the writer, told once for its place, and the writer goes on (it still
-// sees the queue overflow and tells it); an uncaught failure there would end the process.
+// sees the queue overflow and tells it); an uncaught failure there would end the process. And
+// the parts of the archive that run on threads they start or ask for, where the system gives no
+// new thread: each says so and where to raise the limit, against the database plug-in tests'
+// server (an account at its limit is no root, so the case runs itself as the other user).
 
 #include "core/base/zm_core_value_archive.h"
+#include "core/base/zm_core_value_archive_reader.h"
 
 #include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
+#include "tests/zm_no_new_threads.h"
 #include "zm_common/zm_assert.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <future>
 #include <mutex>
 
 namespace {
@@ -99,6 +108,108 @@ TEST_F(ValueArchiveThreads, AFailedAssertionOnTheWriterCostsOnePassAndTheWriterG
         archive.SaveToArchive(id, QStringLiteral("T"), 0.0, double(id),
                               QDateTime::currentMSecsSinceEpoch());
     EXPECT_TRUE(WaitFor([&] { return told(State::Dropping); }));
+}
+
+// A trend's read asked without a thread for it waited for ever: the pool it went to never ran it
+// and, counting it as busy, held the program's end for it. The read's bound on the server's
+// answers threw the system's bare reason into the reading thread, which ended the station; so
+// did the check for the database on the writer's thread. The lookup of the server's name, on
+// the C library's own thread, was told as a bare "System error". Each now answers with what it
+// lacks, what is lost and where to raise the limit, and works again once threads may start.
+TEST(ValueArchiveWithoutNewThreads, EachPartSaysWhatItCouldNotStartAndWhereToRaiseTheLimit)
+{
+    application();
+    const QString port = ServerPort();
+    if (port.isEmpty())
+        GTEST_SKIP() << "no database server (ZM_TEST_PG_STATE)";
+    if (::getuid() == 0) {
+        const QString unavailable = zm_test::OtherUserUnavailable();
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
+        EXPECT_TRUE(passed) << output.constData();
+        return;
+    }
+    const QString mend =
+        QStringLiteral("Raise the station's limit of processes or memory (LimitNPROC= or "
+                       "MemoryMax= of its service, ulimit -u or -v in its script)");
+    std::mutex toldMutex;
+    QStringList told;
+    ZMCoreValueArchive::SetObserver([&](const ZMValueArchiveNotice& notice) {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        told << notice.text;
+    });
+    const QString database = FreshDatabaseName();
+    ZMCoreValueArchive::Options options;
+    options.connectTimeoutSeconds = 5;
+    ZMCoreValueArchive archive(ArchiveSettings(port, database), options);
+    ASSERT_TRUE(WaitFor([&] { return archive.Status().state == State::Connected; }, 30000))
+        << archive.Status().reason.toStdString();
+    const ZMValueArchiveReader reader = archive.Reader();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto readLater = [&] {
+        std::promise<ZMArchiveRows> answer;
+        reader.ReadLater({1}, 0, now, 10, [&](ZMArchiveRows rows) { answer.set_value(rows); });
+        std::future<ZMArchiveRows> rows = answer.get_future();
+        EXPECT_EQ(rows.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        return rows.get();
+    };
+    const struct
+    {
+        const char* part;
+        std::function<QString()> attempt; // what it answered
+        QString answer;
+    } cases[] = {
+        {"a trend's read", [&] { return readLater().error; },
+         QStringLiteral("no thread could be made to read the archive (Resource temporarily "
+                        "unavailable). ") +
+             mend},
+        {"the bound of a read", [&] { return reader.Read({1}, 0, now, 10).error; },
+         QStringLiteral("no thread could be made for the bound on the server's answers (Resource "
+                        "temporarily unavailable), so the archive is not read. ") +
+             mend},
+        {"the lookup of the server's name",
+         [&] {
+             QString unresolved;
+             {
+                 QSqlDatabase db =
+                     QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("named"));
+                 unresolved = ZMValueArchiveReader::Configure(
+                     db, ArchiveSettings(port, database, 1, 0, QStringLiteral("localhost")), 5,
+                     true);
+             }
+             QSqlDatabase::removeDatabase(QStringLiteral("named"));
+             return unresolved;
+         },
+         QStringLiteral("the server name \"localhost\" cannot be looked up: no thread could be "
+                        "made for the lookup (Resource temporarily unavailable). ") +
+             mend},
+        {"the check for the database",
+         [&] {
+             const bool checked = archive.CheckDBExisting(database);
+             std::lock_guard<std::mutex> lock(toldMutex);
+             return (checked ? QStringLiteral("checked ") : QString()) + told.last();
+         },
+         QStringLiteral("the archive database is not checked for: no thread could be made for "
+                        "the bound on the server's answers (Resource temporarily unavailable), "
+                        "so a database \"%1\" that is not there is not made. ")
+                 .arg(database) +
+             mend},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.part);
+        QString answer;
+        {
+            zm_test::NoNewThreads limit;
+            ASSERT_TRUE(limit.held()) << std::strerror(errno);
+            answer = each.attempt();
+        }
+        EXPECT_EQ(answer.toStdString(), each.answer.toStdString());
+    }
+    // With threads again, the archive is read (its table is not made yet: no rows, no error).
+    EXPECT_EQ(readLater().error, QString());
+    EXPECT_TRUE(archive.CheckDBExisting(database));
+    ZMCoreValueArchive::SetObserver({});
 }
 
 } // namespace

@@ -4,13 +4,15 @@
 // waits for the hold, the driver's notice says at once what is true (the value reads again, it
 // is refused again), never beside a value that says otherwise, and the event log keeps one
 // beginning and one end; the station's own notice, which has no hold, goes with its first good
-// answer after it was lost.
+// answer after it was lost. A client or a server that the system gives no thread says so and
+// what it costs, in place of the notice it would otherwise have.
 
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_no_new_threads.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
@@ -20,6 +22,14 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <chrono>
 #include <functional>
@@ -47,6 +57,8 @@ protected:
                 // B's server tells of its clients too.
                 if (sender == kDriver)
                     logged << category + QStringLiteral(": ") + message;
+                else if (sender == QLatin1String("R5 server"))
+                    serverLogged << category + QStringLiteral(": ") + message;
             };
         notices = std::make_unique<WatchedNotices>(QStringList{kDriver});
         // The stages' time and the steady clock the records' hold runs on step only when the
@@ -147,7 +159,8 @@ protected:
     ZMCoreDriverRWElement* stationA = nullptr;
     ZMCoreDriverRWTagElement* tag = nullptr;
     std::unique_ptr<ZMNetR5SrvInterpetator> server;
-    QStringList logged; // A's driver's records, "category: message" (told on this thread)
+    QStringList logged;       // A's driver's records, "category: message" (told on this thread)
+    QStringList serverLogged; // B's server's, alike
     bool contradicted = false;
 };
 
@@ -197,6 +210,99 @@ TEST_F(R5NoticesTest, TheStationsNoticeGoesWithItsFirstGoodAnswer)
         << ZMRuntimeHealth::instance().Notices().value(stationPart()).toStdString();
     EXPECT_EQ(logged.size(), 2) << logged.join('\n').toStdString();
     EXPECT_FALSE(contradicted) << "a current value beside a notice that says it has none";
+}
+
+// Where the system gives no new thread (an account at its limit of processes), the client's
+// start threw the system's bare reason into the cycle, which ended the run; the server's start
+// threw alike, and its port, opened by its init, took connections nobody answered. Each says
+// what it could not start, what is lost and where to raise the limit; the station runs on.
+// Whether a connection to 127.0.0.1:port is refused.
+bool refusedAt(unsigned short port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool refused =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+        errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
+}
+
+const QString kLimitToRaise =
+    QStringLiteral("Raise the station's limit of processes or memory (LimitNPROC= or MemoryMax= "
+                   "of its service, ulimit -u or -v in its script), then start the project again.");
+
+TEST_F(R5NoticesTest, AClientThatGetsNoThreadSaysSoAndItsValuesAreUnreliable)
+{
+    if (::getuid() == 0) {
+        const QString unavailable = zm_test::OtherUserUnavailable();
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
+        EXPECT_TRUE(passed) << output.constData();
+        return;
+    }
+    ASSERT_TRUE(cycleUntil(true, [&] { return current(); })) << "A never read B";
+    runStage(ZMStageStop);
+    logged.clear();
+    {
+        zm_test::NoNewThreads limit;
+        ASSERT_TRUE(limit.held()) << std::strerror(errno);
+        ASSERT_NO_THROW(startRun());
+    }
+    // Not told as a lost station besides; the value stays unreliable while B serves it.
+    EXPECT_FALSE(cycleUntil(
+        true, [&] { return current(); }, milliseconds(1500)));
+    EXPECT_EQ(logged, QStringList{QStringLiteral("malfunction: R5 station 127.0.0.1:%1: no thread "
+                                                 "could be made for its connection, so its values "
+                                                 "are unreliable. ")
+                                      .arg(port) +
+                                  kLimitToRaise});
+    EXPECT_EQ(ZMRuntimeHealth::instance().Notices().value(stationPart()),
+              logged.value(0).section(QStringLiteral(": "), 1))
+        << WatchedNotices::parts().join(", ").toStdString();
+    // With threads again, a new run reads.
+    runStage(ZMStageStop);
+    startRun();
+    EXPECT_TRUE(cycleUntil(true, [&] { return current(); }));
+}
+
+TEST_F(R5NoticesTest, AServerThatGetsNoThreadClosesItsPortAndSaysSo)
+{
+    if (::getuid() == 0) {
+        const QString unavailable = zm_test::OtherUserUnavailable();
+        if (!unavailable.isEmpty())
+            GTEST_SKIP() << unavailable.toStdString();
+        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
+        EXPECT_TRUE(passed) << output.constData();
+        return;
+    }
+    ASSERT_TRUE(cycleUntil(true, [&] { return current(); })) << "A never read B";
+    server->Stop(0, 0);
+    server.reset();
+    {
+        zm_test::NoNewThreads limit;
+        ASSERT_TRUE(limit.held()) << std::strerror(errno);
+        ASSERT_NO_THROW(serve());
+    }
+    EXPECT_EQ(serverLogged,
+              QStringList{QStringLiteral("malfunction: The R5 server does not serve on port %1: "
+                                         "no thread could be made for its network, so no other "
+                                         "station reaches this one, and their values of this "
+                                         "station are unreliable. ")
+                              .arg(port) +
+                          kLimitToRaise});
+    EXPECT_EQ(
+        ZMRuntimeHealth::instance().Notices().value(QStringLiteral("R5 server, port %1").arg(port)),
+        QStringLiteral("not served: no thread could be made"));
+    // The port is closed, not left taking connections that are never answered: A is refused.
+    EXPECT_TRUE(refusedAt(port));
+    ASSERT_TRUE(cycleUntil(true, [&] {
+        return ZMRuntimeHealth::instance().Notices().contains(stationPart()) && !current();
+    }));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_dotted_address.h"
 #include "zm_common/zm_server_lookup.h"
+#include "zm_common/zm_sql_connect_timeout.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/widget_controls/zm_number_refusal.h"
@@ -193,13 +194,13 @@ void ZMDatabaseEditorWidget::connectTest()
     m_Database.setPassword(field("lePassword")->text());
     // The server and port the plug-in reaches by the same texts.
     QString host = Zm::ConnectionHostText(field("leServer")->text());
-    QString options;
     // The test waits in the window's own thread: a server that takes the connection and never
     // answers must not hold the whole program, and neither must a name server that does not
     // answer, which the login's time-out does not bound: the name is looked up first, under the
     // same time-out, and the login is given its addresses.
-    if (postgres)
-        options = QStringLiteral("connect_timeout=%1").arg(kTestConnectTimeoutSeconds);
+    QString options =
+        Zm::SqlConnectTimeoutOption(driver, std::chrono::seconds(kTestConnectTimeoutSeconds));
+    const bool mysql = driver == QLatin1String("QMYSQL");
     // The port as the station's driver takes it (a database file's driver has none).
     int port = -1;
     QString refusal;
@@ -207,7 +208,8 @@ void ZMDatabaseEditorWidget::connectTest()
         refusal = tr("the port \"%1\" is no port number (a whole number from 1 to 65535, or "
                      "empty for the driver's default); mend the port of the database connection")
                       .arg(field("lePort")->text().trimmed());
-    if (refusal.isEmpty() && postgres && Zm::ServerLookup::Needed(host.toStdString())) {
+    // MySQL's client library takes one address: the first is tried.
+    if (refusal.isEmpty() && Zm::ServerLookup::NeededBy(driver.toStdString(), host.toStdString())) {
         static const std::atomic<bool> kNeverStopped{false};
         Zm::ServerLookup lookup;
         std::vector<std::string> addresses;
@@ -217,15 +219,16 @@ void ZMDatabaseEditorWidget::connectTest()
         if (lookup.resolve(host.toStdString(), std::chrono::seconds(kTestConnectTimeoutSeconds),
                            kNeverStopped, addresses, why)) {
             Zm::ServerLookup::LoginHosts(host.toStdString(), addresses, hosts, hostAddresses);
-            host = QString::fromStdString(hosts);
-            options += QStringLiteral(";hostaddr=") + QString::fromStdString(hostAddresses);
+            host = QString::fromStdString(mysql ? addresses.front() : hosts);
+            if (postgres)
+                options += QStringLiteral(";hostaddr=") + QString::fromStdString(hostAddresses);
         } else {
             refusal = QString::fromStdString(why);
         }
     }
     m_Database.setHostName(host);
     m_Database.setPort(port);
-    if (postgres)
+    if (!options.isEmpty())
         m_Database.setConnectOptions(options);
     if (!refusal.isEmpty() || !m_Database.open()) {
         protocol(tr("CONNECTION ERROR ") +

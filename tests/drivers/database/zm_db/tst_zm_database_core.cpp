@@ -9,13 +9,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMutex>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <set>
 
 namespace {
@@ -422,6 +425,49 @@ TEST_F(ZMDatabaseSqlite, StartDoesNotWaitForTheConnection)
     ASSERT_TRUE(database->start());
     EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
     EXPECT_FALSE(database.hasValue("a"));
+}
+
+// A server that takes the connection and never answers held the login of MySQL's client library
+// and of the ODBC driver as long as TCP keeps the connection, without end on 127.0.0.1, and the
+// values' fault was never told. The login is given up at the answer time-out and told.
+TEST_F(ZMDatabaseSqlite, ALoginToASilentServerIsGivenUpAtTheAnswerTimeOut)
+{
+    SilentServer server;
+    const std::string port = std::to_string(server.port());
+    QFile odbcDrivers(QStringLiteral("/etc/odbcinst.ini"));
+    const bool postgresOdbc = odbcDrivers.open(QIODevice::ReadOnly) &&
+                              odbcDrivers.readAll().contains("[PostgreSQL Unicode]");
+    const struct
+    {
+        Connection connection;
+        bool available;
+    } cases[] = {
+        {{"QMYSQL", "plant", "station", "secret", "127.0.0.1", port},
+         QSqlDatabase::isDriverAvailable("QMYSQL")},
+        // An ODBC data source names its server itself; the server field is not used.
+        {{"QODBC", "DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=" + port + ";DATABASE=plant;",
+          "station", "secret", "", ""},
+         QSqlDatabase::isDriverAvailable("QODBC") && postgresOdbc},
+    };
+    for (const auto& [connection, available] : cases) {
+        SCOPED_TRACE(connection.driver);
+        if (!available) {
+            RecordProperty("skipped_" + connection.driver, "no Qt or ODBC driver");
+            continue;
+        }
+        auto database = std::make_unique<Database>(kShort);
+        ASSERT_TRUE((*database)->init(parameters(connection, {{"a", "SELECT 1", "0"}})));
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE((*database)->start());
+        const std::string told = "malfunction: database \"" + connection.dbName + "\"";
+        ASSERT_TRUE(waitUntil([&] { return database->events.count(told) > 0; }, 20s))
+            << database->events.all();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, kShort.connectTimeout + 3s);
+        EXPECT_FALSE(database->hasValue("a"));
+        const auto beforeStop = std::chrono::steady_clock::now();
+        database.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - beforeStop, kShort.connectTimeout + 2s);
+    }
 }
 
 TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainInEveryPoll)

@@ -2,6 +2,7 @@
 // (zm_pg_test_server.sh); the plug-in is loaded from the program directory.
 
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
+#include "tests/zm_ipv6_loopback_forward.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -87,13 +88,26 @@ TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
     EXPECT_TRUE(database.waitForValue("first", 7.75));
 }
 
-// A dotted address reads as the editor's field shows it: leading zeros are decimal, where the
-// client library would take 0127 for octal 87 and reach another machine.
-TEST_F(ZMDatabasePostgres, AServerAddressWithLeadingZerosIsReachedInDecimal)
+// An address reads as the engineer wrote it: leading zeros of a dotted one are decimal, where
+// the client library would take 0127 for octal 87 and reach another machine; an IPv6 address
+// is reached with its brackets too, where "[::1]" was looked up as a name no resolver knows.
+TEST_F(ZMDatabasePostgres, AServerAddressIsReachedAsWritten)
 {
-    for (const char* server : {"127.000.000.001", "0127.0.0.001"}) {
+    const zm_test::IPv6LoopbackForward ipv6(
+        static_cast<unsigned short>(std::stoi(m_connection.port)));
+    ASSERT_NE(ipv6.Port(), 0) << "socat did not listen on [::1]";
+    const struct
+    {
+        const char* server;
+        std::string port;
+    } cases[] = {{"127.000.000.001", m_connection.port},
+                 {"0127.0.0.001", m_connection.port},
+                 {"[::1]", std::to_string(ipv6.Port())},
+                 {"::1", std::to_string(ipv6.Port())}};
+    for (const auto& [server, port] : cases) {
         Connection connection = m_connection;
         connection.server = server;
+        connection.port = port;
         Database database;
         ASSERT_TRUE(database->init(parameters(connection, {{"answer", "SELECT 42", "0"}})));
         ASSERT_TRUE(database->start());
@@ -111,6 +125,7 @@ TEST_F(ZMDatabasePostgres, APortIsTakenAsTypedOrToldAndNothingIsReached)
     {
         std::string port;
         bool reached;
+        std::string server = "127.0.0.1"; // as told, an IPv6 address in brackets
     };
     const Case cases[] = {
         {" " + m_connection.port + " ", true},
@@ -119,11 +134,13 @@ TEST_F(ZMDatabasePostgres, APortIsTakenAsTypedOrToldAndNothingIsReached)
         {"65536", false},
         {"0", false},
         {"-1", false},
+        {"abc", false, "[::1]"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("port \"" + c.port + "\"");
+        SCOPED_TRACE("port \"" + c.port + "\" of " + c.server);
         Connection connection = m_connection;
         connection.port = c.port;
+        connection.server = c.server;
         Database database(zmdatabase::Intervals{100ms, 100ms, 1000ms});
         ASSERT_TRUE(database->init(parameters(connection, {{"answer", "SELECT 42", "0"}})));
         ASSERT_TRUE(database->start());
@@ -131,7 +148,7 @@ TEST_F(ZMDatabasePostgres, APortIsTakenAsTypedOrToldAndNothingIsReached)
             EXPECT_TRUE(database.waitForValue("answer", 42.0)) << database.events.all();
             continue;
         }
-        const std::string told = "on 127.0.0.1:" + c.port +
+        const std::string told = "on " + c.server + ":" + c.port +
                                  " cannot be read, its values are "
                                  "unreliable: the port \"" +
                                  c.port + "\" is no port number";

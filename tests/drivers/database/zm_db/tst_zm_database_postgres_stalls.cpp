@@ -384,7 +384,7 @@ TEST_F(ZMDatabasePostgresStalls, AnAnswerAsTheTimeOutPassesCountsAndTheNextState
 {
     using Result = zmdatabase::Session::Result;
     std::atomic<bool> overdue{false};
-    zmdatabase::ZMDatabaseStatementWatch watch(200ms, [&overdue] { overdue = true; });
+    zmdatabase::ZMDatabaseStatementWatch watch(200ms, [&overdue](bool) { overdue = true; });
     const zmdatabase::ConnectionSettings settings{m_station.driver,
                                                   m_station.dbName,
                                                   m_station.login,

@@ -55,7 +55,8 @@ start)
     as_server_user "$PGBIN/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
         --no-sync >"$dir/initdb.log" 2>&1
     as_server_user sh -c "printf '%s\n' 'local all all trust' \
-        'host all all 127.0.0.1/32 scram-sha-256' > '$dir/data/pg_hba.conf'"
+        'host all all 127.0.0.1/32 scram-sha-256' 'host all all ::1/128 scram-sha-256' \
+        > '$dir/data/pg_hba.conf'"
     port=""
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
         # Below the ports the tests' servers are handed (20000-32767, tests/zm_free_port.h) and

@@ -9,6 +9,7 @@
 
 #include "core/elements/zm_core_database_elements.h"
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
+#include "tests/zm_ipv6_loopback_forward.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@
 
 #include <condition_variable>
 #include <csignal>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -334,6 +336,13 @@ private slots:
         QTest::newRow("blanks around the port") << "127.0.0.1"
                                                 << " PORT "
                                                 << "Database is connected ";
+        // The server listens on IPv4 alone; the IPv6 address reaches it through a forward.
+        QTest::newRow("IPv6 address in brackets") << "[::1]"
+                                                  << "IPV6PORT"
+                                                  << "Database is connected ";
+        QTest::newRow("IPv6 address") << "::1"
+                                      << "IPV6PORT"
+                                      << "Database is connected ";
         const QString refused("CONNECTION ERROR the port \"%1\" is no port number");
         QTest::newRow("port 0") << "127.0.0.1"
                                 << "0" << refused.arg("0");
@@ -347,6 +356,12 @@ private slots:
         QFETCH(QString, server);
         QFETCH(QString, port);
         QFETCH(QString, told);
+        std::unique_ptr<zm_test::IPv6LoopbackForward> ipv6;
+        if (port == QLatin1String("IPV6PORT")) {
+            ipv6 = std::make_unique<zm_test::IPv6LoopbackForward>(m_sPort.toUShort());
+            QVERIFY2(ipv6->Port() != 0, "socat did not listen on [::1]");
+            port = QString::number(ipv6->Port());
+        }
         m_pDatabase->GetSettings().setServer(server);
         m_pDatabase->GetSettings().setPort(QString(port).replace("PORT", m_sPort));
         auto page = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);

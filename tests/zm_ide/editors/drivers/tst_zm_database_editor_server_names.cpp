@@ -1,9 +1,9 @@
 // The database page's connection test given its server by name, in a process whose names are the
 // test's own (zm_isolated_names.h): a name the name server says does not exist, and one whose
-// name server never answers. The click on Connect comes back within the test's time-out (5 s)
-// with the name and why, where the window waited for the system's resolver to give up (ten
-// seconds here, longer with more name servers). Without root (or where namespaces are not
-// allowed) the test skips; no database server is needed, none is reached.
+// name server never answers; for a PostgreSQL and a MySQL connection. The click on Connect comes
+// back within the test's time-out (5 s) with the name and why, where the window waited for the
+// system's resolver to give up (ten seconds here, longer with more name servers). Without root (or
+// where namespaces are not allowed) the test skips; no database server is needed, none is reached.
 
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -47,19 +48,27 @@ private slots:
 
     void aNameThatDoesNotResolveIsToldWithinTheTestsTimeOut_data()
     {
+        QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("why");
-        QTest::newRow("no such name")
-            << zm_test::IsolatedNames::kGoneName << "cannot be resolved: Name or service not known";
-        QTest::newRow("name server silent")
-            << zm_test::IsolatedNames::kSilentName << "was not resolved within 5 s";
+        // MySQL's client library looked the name up itself, as long as the resolver took.
+        for (const char* driver : {"QPSQL", "QMYSQL"}) {
+            QTest::addRow("%s, no such name", driver)
+                << driver << zm_test::IsolatedNames::kGoneName
+                << "cannot be resolved: Name or service not known";
+            QTest::addRow("%s, name server silent", driver)
+                << driver << zm_test::IsolatedNames::kSilentName << "was not resolved within 5 s";
+        }
     }
     void aNameThatDoesNotResolveIsToldWithinTheTestsTimeOut()
     {
+        QFETCH(QString, driver);
         QFETCH(QString, server);
         QFETCH(QString, why);
+        if (!QSqlDatabase::isDriverAvailable(driver))
+            QSKIP("Qt has no such driver here");
         ZMDatabaseSettings& s = m_pDatabase->GetSettings();
-        s.setDNS_Driver("QPSQL");
+        s.setDNS_Driver(driver);
         s.setDatabaseName("plant");
         s.setLogin("station");
         s.setServer(server);
