@@ -6,12 +6,14 @@
 // it, on an X server of its own as a made-up user (zm_e2e_fresh_account.h): the first project's
 // state (a password, the variable "Level" following a sine generator), a second variable
 // "Doubled", and a program FBD added through the tree's menu and opened by a double-click. Its
-// input "x" and output "y" are added with the variables panels' Add buttons and typed into the
-// variable dialog; each is linked by a drag between the tree's panes (x takes Level, Doubled takes
-// y). The palette's "<A+B> - Addition" is dragged onto the diagram, x dragged from the tree onto
-// both its inputs and y onto its output, each pin bound through a register beside the block. F5
-// saves and exports the project without a fault; the runtime project file is the runtime half's
-// input (tst_e2e_fbd_program_rtm).
+// panels unfolded by a click on their strips, its input and output are added with the panels' Add
+// buttons and named in the variable dialog in Cyrillic ("вход", "выход"), each letter a key event
+// with its text as a Russian layout sends it; each is linked by a drag between the tree's panes
+// (the input takes Level, Doubled takes the output). The palette's "<A+B> - Addition" is dragged
+// onto the diagram, the input dragged from the tree onto both its inputs and the output onto its
+// output, each pin bound through a register beside the block. F5 saves and exports the project
+// without a fault; the runtime project file is the runtime half's input
+// (tst_e2e_fbd_program_rtm), where the names must still find their variables.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -90,7 +92,13 @@ private:
             if (!field || !ok)
                 return dialog->reject();
             field->selectAll();
-            QTest::keyClicks(field, name);
+            // A key event of each letter with its text, as a Cyrillic keyboard layout sends it.
+            for (const QChar letter : name) {
+                QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(letter),
+                                    Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(letter),
+                                    Qt::NoModifier);
+            }
             typed = true;
             QTest::mouseClick(ok, Qt::LeftButton);
         });
@@ -201,8 +209,8 @@ private slots:
         QTRY_COMPARE(level->GetLinks().GetLinkRecords().size(), 1);
     }
 
-    // A program FBD through the tree's menu, opened by a double-click; its input and output
-    // through the panels' Add buttons, each linked by a drag between the panes.
+    // A program FBD through the tree's menu, opened by a double-click; its input and output,
+    // named in Cyrillic, through the panels' Add buttons, each linked by a drag between the panes.
     void aProgramWithAnInputAndAnOutput()
     {
         m_pProgram = dynamic_cast<ZMCoreProgramFBDElement*>(addThroughTheMenu(
@@ -218,9 +226,9 @@ private slots:
                                   inWindow(strip, strip->rect().center()));
         }
         QTRY_VERIFY(tab()->InputPanel()->isVisible() && tab()->OutputPanel()->isVisible());
-        m_pX = addVariable(tab()->InputPanel(), QStringLiteral("x"));
+        m_pX = addVariable(tab()->InputPanel(), QString::fromUtf8("вход"));
         QVERIFY(m_pX);
-        m_pY = addVariable(tab()->OutputPanel(), QStringLiteral("y"));
+        m_pY = addVariable(tab()->OutputPanel(), QString::fromUtf8("выход"));
         QVERIFY(m_pY);
         QCOMPARE(m_pX->GetSettings().Direction(), tdIN);
         QCOMPARE(m_pY->GetSettings().Direction(), tdOUT);
@@ -229,7 +237,8 @@ private slots:
         screenshot("fbd_01_variables");
     }
 
-    // The palette's A+B dragged onto the diagram; x onto both its inputs, y onto its output.
+    // The palette's A+B dragged onto the diagram; the input onto both its pins, the output onto
+    // its output.
     void anAdditionOfTheInputWithItselfIntoTheOutput()
     {
         QDockWidget* dock = m_pWindow->FBDContainerDock();
