@@ -2,11 +2,10 @@
 
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
 #include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 
 #include <QCoreApplication>
-
-#include <algorithm>
 
 // Some built-in classes exist only so that diagrams which hold them still load: they keep their
 // pins and compute nothing, and every run reports success, so such a block would pass unnoticed;
@@ -46,8 +45,10 @@ void ZMExportChecks::unknownBlock(ZMCoreBaseElement& element)
     block->GetFBDSettings(record);
     if (record.lib_name != "Embedded" || record.isOff())
         return;
-    const std::vector<Zm::uint32_t> known = zm_embedded_fbd::ClassIds();
-    if (std::binary_search(known.begin(), known.end(), record.class_id))
+    // The catalogue the diagram and the runtime's interpreter make built-in blocks from; asking
+    // for the classes' ids first keeps the library that fills it linked in.
+    zm_embedded_fbd::ClassIds();
+    if (ZMFBDEmbeddedCatalogue::Find(record.class_id).maker)
         return;
     error(QCoreApplication::translate(
               "ZMExportToRTMDialog",
