@@ -1,7 +1,7 @@
 // The same logic drawn as an FBD program and written as an ST program, each run each cycle by its
 // real interpreter plug-in (the ST program built from source by the real compiler), with the same
 // typed inputs: the outputs agree cycle by cycle, in value and in type, at the ends of each
-// type's range too. A case names where the two languages are meant to differ, and how.
+// type's range too, and across a stop and start of the station.
 
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
@@ -13,6 +13,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -71,6 +72,11 @@ struct Case
     std::vector<Drawn> blocks;
     const char* st;                          // the body and any VAR_GLOBAL of the ST program
     std::vector<std::vector<double>> cycles; // the inputs of each cycle
+    // The cycles (counted from 0) before which the station is stopped and started again, and
+    // what the first output must hold after each cycle (empty: the two programs agreeing is
+    // enough).
+    std::vector<std::size_t> restarts = {};
+    std::vector<double> first = {};
 };
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -199,6 +205,19 @@ const Case kCases[] = {
      "IF s THEN held := TRUE; ELSIF r THEN held := FALSE; END_IF; q := held;\n"
      "edge := s AND NOT last; last := s;",
      {{0, 0}, {1, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 0}}},
+    // Each start makes both programs anew: the flip-flop set before a stop is reset after it,
+    // and an input on across the restart is a new edge.
+    {"a station started again starts the flip-flop and the edge afresh",
+     {{"s", dtBOOL, "BOOL"}, {"r", dtBOOL, "BOOL"}},
+     {{"q", dtBOOL, "BOOL"}, {"edge", dtBOOL, "BOOL"}},
+     {{"SR", 716, {enabled, reg(0), reg(1)}, {to(2), unlinked()}},
+      {"rIMP", 718, {enabled, reg(0)}, {to(3), unlinked()}}},
+     "VAR_GLOBAL held : BOOL; last : BOOL; END_VAR\n"
+     "IF s THEN held := TRUE; ELSIF r THEN held := FALSE; END_IF; q := held;\n"
+     "edge := s AND NOT last; last := s;",
+     {{1, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 0}},
+     {2, 4},
+     {1, 1, 0, 1, 1, 1}},
 };
 
 class FbdAndStSameOutputs : public DriverTest, public ::testing::WithParamInterface<Case>
@@ -326,6 +345,11 @@ TEST_P(FbdAndStSameOutputs, CycleByCycle)
     stage(ZMStageInit);
     stage(ZMStageStart);
     for (std::size_t cycle = 0; cycle < c.cycles.size(); ++cycle) {
+        if (std::find(c.restarts.begin(), c.restarts.end(), cycle) != c.restarts.end()) {
+            stage(ZMStageStop);
+            stage(ZMStageInit);
+            stage(ZMStageStart);
+        }
         std::string inputs;
         for (std::size_t i = 0; i < c.inputs.size(); ++i) {
             give(fbdInputs[i], c.inputs[i].dimension, c.cycles[cycle][i]);
@@ -344,6 +368,9 @@ TEST_P(FbdAndStSameOutputs, CycleByCycle)
             EXPECT_EQ(written.dimension, c.outputs[o].dimension) << c.outputs[o].name;
             EXPECT_FALSE(fbdOutputs[o]->valueUnreliable()) << c.outputs[o].name;
             EXPECT_FALSE(stOutputs[o]->valueUnreliable()) << c.outputs[o].name;
+        }
+        if (!c.first.empty()) {
+            EXPECT_EQ(dataOf(fbdOutputs[0]).to_double(), c.first[cycle]) << c.outputs[0].name;
         }
     }
 }
