@@ -4,16 +4,17 @@
 
 // An FBD program drawn in the development environment's real main window as an engineer draws
 // it, on an X server of its own as a made-up user (zm_e2e_fresh_account.h): the first project's
-// state (a password, the variable "Level" following a sine generator), a second variable
-// "Doubled", and a program FBD added through the tree's menu and opened by a double-click. Its
-// panels unfolded by a click on their strips, its input and output are added with the panels' Add
-// buttons and named in the variable dialog in Cyrillic ("вход", "выход"), each letter a key event
-// with its text as a Russian layout sends it; each is linked by a drag between the tree's panes
-// (the input takes Level, Doubled takes the output). The palette's "<A+B> - Addition" is dragged
-// onto the diagram, the input dragged from the tree onto both its inputs and the output onto its
-// output, each pin bound through a register beside the block. F5 saves and exports the project
-// without a fault; the runtime project file is the runtime half's input
-// (tst_e2e_fbd_program_rtm), where the names must still find their variables.
+// state (a password, the variable "Level" following a sine generator), a second variable and a
+// program FBD added through the tree's menus, both named in Cyrillic ("Удвоенное", "Удвоение"),
+// the program opened by a double-click. Its panels unfolded by a click on their strips, its input
+// and output are added with the panels' Add buttons and named in the variable dialog in Cyrillic
+// too ("вход", "выход"), each letter beyond ASCII a key event with its text as a Russian layout
+// sends it; each is linked by a drag between the tree's panes (the input takes Level, the second
+// variable the output). The palette's "<A+B> - Addition" is dragged onto the diagram, the input
+// dragged from the tree onto both its inputs and the output onto its output, each pin bound
+// through a register beside the block. F5 saves and exports the project without a fault; the
+// runtime project file is the runtime half's input (tst_e2e_fbd_program_rtm), where the names
+// must still find their variables.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -92,13 +93,7 @@ private:
             if (!field || !ok)
                 return dialog->reject();
             field->selectAll();
-            // A key event of each letter with its text, as a Cyrillic keyboard layout sends it.
-            for (const QChar letter : name) {
-                QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(letter),
-                                    Qt::NoModifier);
-                QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(letter),
-                                    Qt::NoModifier);
-            }
+            typeText(field, name);
             typed = true;
             QTest::mouseClick(ok, Qt::LeftButton);
         });
@@ -189,7 +184,7 @@ private slots:
         rename(m_pLevel, QLatin1String(zm_e2e::kVariable));
         m_pDoubled = addThroughTheMenu(variables, {QStringLiteral("Variable")});
         QVERIFY(m_pDoubled);
-        rename(m_pDoubled, QLatin1String(zm_e2e::fbd::kOutputVariable));
+        rename(m_pDoubled, QString::fromUtf8(zm_e2e::fbd::kOutputVariable));
         ZMCoreBaseElement* generators =
             addThroughTheMenu(firstOfType(core().GetCoreElements(), T::Sources_Destinations),
                               {QStringLiteral("Generators")});
@@ -216,7 +211,7 @@ private slots:
         m_pProgram = dynamic_cast<ZMCoreProgramFBDElement*>(addThroughTheMenu(
             firstOfType(core().GetCoreElements(), T::Programs), {QStringLiteral("Program FBD")}));
         QVERIFY(m_pProgram);
-        rename(m_pProgram, QLatin1String(zm_e2e::fbd::kProgram));
+        rename(m_pProgram, QString::fromUtf8(zm_e2e::fbd::kProgram));
         openPage(m_pProgram);
         QTRY_VERIFY(tab() != nullptr && view() != nullptr);
         // The panels open folded: a click on each strip beside the diagram unfolds its panel.

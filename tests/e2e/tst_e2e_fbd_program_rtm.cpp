@@ -1,7 +1,7 @@
 // The runtime half of the FBD program's end-to-end test, in the runtime's real main window: the
 // project the development environment's half drew and exported (tst_e2e_fbd_program_ide) opens
 // with the administrator's login and File > Start starts it. The program, run in every cycle by
-// the real FBD interpreter plug-in, gives "Doubled" twice the value "Level" takes from the sine:
+// the real FBD interpreter plug-in, gives "Удвоенное" twice the value "Level" takes from the sine:
 // each current value it shows is twice one of the sine's whole numbers, and it follows the sine
 // through many of them.
 
@@ -86,7 +86,7 @@ private slots:
         QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
         ZMCoreDatableElement* level = variable(QLatin1String(zm_e2e::kVariable));
-        ZMCoreDatableElement* doubled = variable(QLatin1String(zm_e2e::fbd::kOutputVariable));
+        ZMCoreDatableElement* doubled = variable(QString::fromUtf8(zm_e2e::fbd::kOutputVariable));
         QVERIFY(level && doubled);
 
         m_pWindow->OnUpdateTimer();
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         // The cycle runs beside this thread and the sine moves several steps a cycle, so a pair
         // read here is seldom of one cycle: what the program gives is judged by itself. Every
-        // current value of "Doubled" is twice a whole number the sine takes (0 to 10), and it
+        // current value of "Удвоенное" is twice a whole number the sine takes (0 to 10), and it
         // takes many of them, while "Level" shows odd ones too.
         QSet<double> levels, doubles;
         QStringList wrong;

@@ -8,7 +8,7 @@
 namespace zm_e2e::fbd {
 
 inline constexpr char kRuntimeFile[] = "fbd_program.rtm";
-inline constexpr char kProgram[] = "Doubling";
-inline constexpr char kOutputVariable[] = "Doubled";
+inline constexpr char kProgram[] = "Удвоение"; // UTF-8, as every name here
+inline constexpr char kOutputVariable[] = "Удвоенное";
 
 } // namespace zm_e2e::fbd
