@@ -13,8 +13,9 @@
 // variable the output). The palette's "<A+B> - Addition" is dragged onto the diagram, the input
 // dragged from the tree onto both its inputs and the output onto its output, each pin bound
 // through a register beside the block. F5 saves and exports the project without a fault; the
-// runtime project file is the runtime half's input (tst_e2e_fbd_program_rtm), where the names
-// must still find their variables.
+// project opened again holds the same program and its diagram opens as drawn; the runtime
+// project file is the runtime half's input (tst_e2e_fbd_program_rtm), where the names must still
+// find their variables.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -40,6 +41,9 @@
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
 #include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -47,6 +51,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -151,6 +158,25 @@ private:
         tree->TreeView()->expandAll();
         drag(inWindow(tree->TreeView()->viewport(), rowOf(tree, variable)),
              pinInWindow(side, index));
+    }
+
+    // The program as its elements store themselves, each element's record after its parent's;
+    // the program's own record without the diagram's view (its zoom and scroll), which the tab
+    // keeps as it shows it.
+    static std::string stored(ZMCoreBaseElement& element)
+    {
+        boost::property_tree::ptree node;
+        element.Save(node, std::string());
+        for (auto& [key, child] : node) {
+            if (key == "property" && child.get("<xmlattr>.name", "") == "diagram_params")
+                child.put("<xmlattr>.value", "");
+        }
+        std::ostringstream text;
+        boost::property_tree::write_xml(text, node);
+        std::string all = text.str();
+        for (const auto& child : std::as_const(element).GetChildren())
+            all += stored(*child);
+        return all;
     }
 
     QTemporaryDir m_Dir;
@@ -271,6 +297,33 @@ private slots:
         const QString file = m_Dir.filePath(QStringLiteral("first/Workstation/first.rtm"));
         QVERIFY2(QFile::exists(file), qPrintable(file));
         QVERIFY(QFile::copy(file, outputDir() + QLatin1Char('/') + zm_e2e::fbd::kRuntimeFile));
+    }
+
+    // The project F5 saved, opened again, holds the same program, names and all, and its diagram
+    // opens without a word of anything left out or moved.
+    void theProjectOpenedAgainHoldsTheSameProgram()
+    {
+        QVERIFY(m_pProgram);
+        const std::string before = stored(*m_pProgram);
+        QVERIFY(before.find("\xd0\xb2\xd1\x85\xd0\xbe\xd0\xb4") != std::string::npos); // вход
+        m_pProgram = nullptr;
+        {
+            WaitCursor guard;
+            QVERIFY(m_pWindow->DoProjectClose(guard, false));
+            QVERIFY(m_pWindow->DoProjectOpen(m_sProjectFile, guard, false));
+        }
+        m_pProgram =
+            dynamic_cast<ZMCoreProgramFBDElement*>(named(QString::fromUtf8(zm_e2e::fbd::kProgram)));
+        QVERIFY(m_pProgram);
+        QCOMPARE(stored(*m_pProgram), before);
+        openPage(m_pProgram);
+        QTRY_VERIFY(tab() != nullptr && block() != nullptr);
+        QCOMPARE(block()->GetFBDClassID(), Zm::uint32_t(201));
+        QCOMPARE(block()->GetEntry(tdIN, 1)->GetEntryLinkType(), CZMLinkType::RegisterIn);
+        QCOMPARE(block()->GetEntry(tdIN, 2)->GetEntryLinkType(), CZMLinkType::RegisterIn);
+        QCOMPARE(block()->GetEntry(tdOUT, 0)->GetEntryLinkType(), CZMLinkType::RegisterOut);
+        QCOMPARE(stored(*m_pProgram), before);
+        screenshot("fbd_04_opened_again");
     }
 };
 
