@@ -285,9 +285,25 @@ protected:
             },
             5000));
         editor->selectAll();
-        QTest::keyClicks(editor, name);
+        typeText(editor, name);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_COMPARE(element->GetName(), name);
+    }
+
+    // Types text into widget a key at a time; a letter beyond ASCII (Cyrillic) comes as the key
+    // event with its text that a keyboard layout of its script sends.
+    static void typeText(QWidget* widget, const QString& text)
+    {
+        for (const QChar letter : text) {
+            if (letter.unicode() < 0x80) {
+                QTest::keyClick(widget, char(letter.unicode()));
+                continue;
+            }
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(letter),
+                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(letter),
+                                Qt::NoModifier);
+        }
     }
 
     // Types the password on the user's page, opened by a double-click on the user's row, and

@@ -514,6 +514,7 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element, const boost::property_tr
         return program(element);
     case T::FBD:
         fireAlarmBlock(element);
+        unknownBlock(element);
         constantInputs(element);
         return idleBlock(element);
     case T::Screen_Graphics_Item:

@@ -919,6 +919,54 @@ TEST_F(ExportChecksTest, BlocksThatComputeNothingAreNamedWithTheirProgram)
     }
 }
 
+// A built-in block of a class this program lacks (a later version wrote it) is one the diagram
+// leaves out and the runtime refuses, with its whole program, at every start: an error leading to
+// the program. A known class, a block switched off (it runs nowhere) and a block library's class
+// pass.
+TEST_F(ExportChecksTest, ABuiltInBlockOfAClassThisProgramLacksIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    const QString line = QStringLiteral(
+        "ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> \"Lights\" is of "
+        "no built-in class this program has (a later version wrote it, or the project file was "
+        "changed), so the runtime refuses to run the program. Export the project in the version "
+        "that wrote it, or draw the program anew without the block (double-click this line to "
+        "open the program).");
+    const struct
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        const char* library;
+        bool off;
+        QString error; // empty: passes
+    } cases[] = {
+        {"NEW", 9999, "Embedded", false, line.arg("NEW").arg(9999)},
+        {"", 0, "Embedded", false, line.arg("x").arg(0)},
+        {"A+B", 201, "Embedded", false, {}},
+        {"NEW", 9999, "Embedded", true, {}},
+        {"Lamp", 9999, "zmdezedo_a_fbd.dll", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.title << " " << c.classId << " " << c.off);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = c.classId;
+        record.lib_name = c.library;
+        record.title = c.title;
+        record.SetOff(c.off);
+        block->UpdateFBDSettings(record);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        EXPECT_EQ(texts().join('|').toStdString(), c.error.toStdString());
+        if (!c.error.isEmpty() && !m_lLines.isEmpty()) {
+            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        }
+    }
+}
+
 // A built-in block whose constant inputs make it fail in every run (a divisor of 0, the root of a
 // negative number, a range whose minimum is not below its maximum, a filter's mode, delay, factor
 // or time out of place, an infinite result) fails its program in every run: an error leading to
