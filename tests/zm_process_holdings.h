@@ -3,7 +3,10 @@
 // What a process holds, read from /proc, for the tests that put a station or a window through
 // many rounds of the same work and look whether anything is left behind: its descriptors by kind,
 // its threads, its resident memory; the heap this process has in use, which AddressSanitizer
-// reports without the freed memory it holds back in its quarantine; and a watch over the rounds.
+// reports without the freed memory it holds back in its quarantine; and a watch over the rounds,
+// which may also count what the process has made by kind (its widgets by class, say): a dialog
+// or a page made each round and never deleted is a handful of kilobytes, lost in the heap's
+// slack over a short day, but one more of its class every round.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,17 +76,26 @@ inline Holdings HoldingsOf(qint64 pid = getpid())
     return held;
 }
 
-// The kinds of descriptor now holds more of than before, one "  N more KIND" a line.
-inline std::string DescriptorsGained(const Holdings& now, const Holdings& before)
+// What a process has made, by kind: the count of each.
+using Census = std::map<std::string, int>;
+
+// The kinds now has more of than before, one "  N more KIND" a line.
+inline std::string KindsGained(const Census& now, const Census& before)
 {
     std::string more;
-    for (const auto& [kind, count] : now.descriptors) {
-        const auto was = before.descriptors.find(kind);
-        const int extra = count - (was == before.descriptors.end() ? 0 : was->second);
+    for (const auto& [kind, count] : now) {
+        const auto was = before.find(kind);
+        const int extra = count - (was == before.end() ? 0 : was->second);
         if (extra > 0)
             more += "  " + std::to_string(extra) + " more " + kind + "\n";
     }
     return more;
+}
+
+// The kinds of descriptor now holds more of than before, one "  N more KIND" a line.
+inline std::string DescriptorsGained(const Holdings& now, const Holdings& before)
+{
+    return KindsGained(now.descriptors, before.descriptors);
 }
 
 // The bytes of heap this process has handed out and not freed.
@@ -108,12 +120,15 @@ inline long long SettledGuiHeapBytes()
 
 // Rounds of the same work done to the process pid: Warm() once warm-up is over, AfterRound()
 // after each round, HeapGrowth() at the end. heap, where given, measures the heap in use (of this
-// process: LiveHeapBytes after whatever settles it).
+// process: LiveHeapBytes after whatever settles it); census, where given, counts what this
+// process has made by kind after each round, taken after heap (which settles what was deleted
+// later), for KindsGrown() at the end.
 class RoundsWatch
 {
 public:
-    explicit RoundsWatch(qint64 pid, std::function<long long()> heap = nullptr)
-        : m_iPid(pid), m_Heap(std::move(heap))
+    explicit RoundsWatch(qint64 pid, std::function<long long()> heap = nullptr,
+                         std::function<Census()> census = nullptr)
+        : m_iPid(pid), m_Heap(std::move(heap)), m_Census(std::move(census))
     {
     }
 
@@ -155,6 +170,8 @@ public:
             std::printf("after round %d: %s", number, figures(now, heap).c_str());
             std::fflush(stdout);
         }
+        if (m_Census)
+            m_lCensuses.push_back(m_Census());
         if (now.descriptorCount <= m_Warm.descriptorCount && now.threads <= m_Warm.threads)
             return std::string();
         return "after round " + std::to_string(number) + ": " + figures(now, heap) +
@@ -181,9 +198,40 @@ public:
                " kB";
     }
 
+    // The kinds of the census that the last rounds all hold more of than any of the first did,
+    // the lowest of a few rounds against the highest of a few (a window may hold a dialog in one
+    // round and not in the next): empty when none did, otherwise how many more of each.
+    std::string KindsGrown() const
+    {
+        if (m_lCensuses.empty())
+            return std::string();
+        const int some = std::max(1, std::min(5, int(m_lCensuses.size()) / 2));
+        const auto firstMost = [&](const std::string& kind) {
+            int most = 0;
+            for (auto census = m_lCensuses.begin(); census != m_lCensuses.begin() + some; ++census)
+                most = std::max(most, census->count(kind) ? census->at(kind) : 0);
+            return most;
+        };
+        Census grown;
+        for (const auto& [kind, count] : m_lCensuses.back()) {
+            int least = count;
+            for (auto census = m_lCensuses.end() - some; census != m_lCensuses.end(); ++census)
+                least = std::min(least, census->count(kind) ? census->at(kind) : 0);
+            if (least > firstMost(kind))
+                grown[kind] = least - firstMost(kind);
+        }
+        std::string text;
+        for (const auto& [kind, more] : grown)
+            text += "  " + std::to_string(more) + " more " + kind + "\n";
+        if (text.empty())
+            return text;
+        return "over " + std::to_string(m_iRounds) + " rounds the process came to hold more of " +
+               "what it makes each round:\n" + text;
+    }
+
     // Warm(), then rounds of round(number) (false once it failed, which ends the day), each
-    // followed by AfterRound, then HeapGrowth: what went wrong first, empty when all held or
-    // when a round failed.
+    // followed by AfterRound, then KindsGrown and HeapGrowth: what went wrong first, empty when
+    // all held or when a round failed.
     std::string Run(int rounds, int waitMs, const std::function<bool(int number)>& round,
                     long long slack, long long perRound)
     {
@@ -195,7 +243,8 @@ public:
             if (!left.empty())
                 return left;
         }
-        return HeapGrowth(slack, perRound);
+        const std::string grown = KindsGrown();
+        return grown.empty() ? HeapGrowth(slack, perRound) : grown;
     }
 
 private:
@@ -211,7 +260,9 @@ private:
 
     qint64 m_iPid;
     std::function<long long()> m_Heap;
+    std::function<Census()> m_Census;
     Holdings m_Warm;
+    std::vector<Census> m_lCensuses;
     Holdings m_Last;
     long long m_iWarmHeap = -1;
     std::vector<long long> m_lHeaps;

@@ -24,6 +24,7 @@
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_process_holdings.h"
+#include "tests/zm_widget_census.h"
 #include "tests/zm_soak_day.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
@@ -790,8 +791,9 @@ private slots:
 
     // The same work over and over: the project exported for the runtime with F5 ("Save for EM"),
     // closed, opened again and saved, with a tab opened and another closed. Once warm-up rounds
-    // have opened every kind of editor, every round gives back the descriptors and threads it took
-    // and the heap in use stays within a bound. ZM_SOAK_STEPS sets the rounds after warm-up.
+    // have opened every kind of editor, every round gives back the descriptors, threads and
+    // widgets it took and the heap in use stays within a bound. ZM_SOAK_STEPS sets the rounds after
+    // warm-up.
     void aLongDayOfExportsAndReopeningsLeavesNothingBehind()
     {
         const auto round = [this](int number) {
@@ -811,8 +813,8 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
-        zm_test::RoundsWatch watch(QCoreApplication::applicationPid(),
-                                   zm_test::SettledGuiHeapBytes);
+        zm_test::RoundsWatch watch(QCoreApplication::applicationPid(), zm_test::SettledGuiHeapBytes,
+                                   zm_test::WidgetCensus);
         const std::string left = watch.Run(
             zm_test::SoakSteps(kLongDayRounds), kBoundMs,
             [&](int number) {

@@ -53,6 +53,7 @@
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "tests/zm_process_holdings.h"
+#include "tests/zm_widget_census.h"
 #include "tests/zm_soak_day.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
@@ -1037,8 +1038,8 @@ private slots:
     // The same work over and over, the device never away: screens switched there and back, the
     // debug window opened and closed, the event log worked, the trend scrolled, the user changed
     // and back, the project stopped and started. Once a first round has warmed the window up,
-    // every round gives back the descriptors and threads it took and the heap in use stays within
-    // a bound of what it was then. ZM_SOAK_STEPS sets the rounds after warm-up.
+    // every round gives back the descriptors, threads and widgets it took and the heap in use
+    // stays within a bound of what it was then. ZM_SOAK_STEPS sets the rounds after warm-up.
     void aLongDayOfTheSameWorkLeavesNothingBehind()
     {
         static const Kind work[] = {
@@ -1079,8 +1080,8 @@ private slots:
             return;
         QCOMPARE(m_sUser, DayProject::boss().login);
         QVERIFY(running());
-        zm_test::RoundsWatch watch(QCoreApplication::applicationPid(),
-                                   zm_test::SettledGuiHeapBytes);
+        zm_test::RoundsWatch watch(QCoreApplication::applicationPid(), zm_test::SettledGuiHeapBytes,
+                                   zm_test::WidgetCensus);
         const std::string left = watch.Run(
             zm_test::SoakSteps(kLongDayRounds), kBoundMs,
             [&](int number) {
