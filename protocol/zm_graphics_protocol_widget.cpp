@@ -8,6 +8,7 @@
 #include "screens/base/zm_replaced_selection_models.h"
 #include "screens/base/zm_widget_button_icon.h"
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_chooser_folder.h"
 #include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,6 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -573,8 +573,7 @@ void ZMGraphicsProtocolWidget::OnSave()
     ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
     if (source == nullptr || !source->IsRunning())
         return;
-    QFileDialog dialog(m_pParentWidget, tr("Save"),
-                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    QFileDialog dialog(m_pParentWidget, tr("Save"), zm_common::ChooserFolder(),
                        QStringLiteral("*.csv;;*.xslv"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without its type is saved as the CSV file the dialog offers, not bare.

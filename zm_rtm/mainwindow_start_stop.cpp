@@ -12,6 +12,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_chooser_folder.h"
 #include "zm_common/zm_project_in_use.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
@@ -31,7 +32,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSet>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -381,9 +381,8 @@ void MainWindow::OnProjectOpen()
 {
     WaitCursor cursor;
     const QString last = settings()->GetLastProjectFileName();
-    const QString folder = last.isEmpty()
-                               ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                               : QFileInfo(last).absolutePath();
+    const QString folder =
+        zm_common::ChooserFolder(last.isEmpty() ? QString() : QFileInfo(last).absolutePath());
     QFileDialog dialog(this, tr("Open"), folder, settings()->GetProgramFilterFiles());
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -8,6 +8,7 @@
 #include "zm_ide/project_services/zm_project_lock.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_chooser_folder.h"
 #include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -75,10 +75,6 @@ QString withSlashes(QString name)
     return name.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-QString documentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
 
 // Copies a template to target, leaving a target that stood as it was on any failure. A project
 // holds the users' password verifiers, so only its owner may read it, whatever the template's
@@ -352,11 +348,8 @@ Zm::bool_t ZMProjectCommands::Open()
 {
     WaitCursor guard;
     const QString last = settings()->GetLastProjectFileName();
-    QString folder;
-    if (!last.isEmpty())
-        folder = QFileInfo(last).absolutePath();
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = documentsFolder();
+    const QString folder =
+        zm_common::ChooserFolder(last.isEmpty() ? QString() : QFileInfo(last).absolutePath());
     guard.Restore();
     const QString file = m_Site.ChooseFileToOpen(folder, settings()->GetProgramFilterFiles());
     if (file.isEmpty())
@@ -430,7 +423,8 @@ Zm::bool_t ZMProjectCommands::SaveAs(WaitCursor& guard)
     if (m_sReadOnlyReason.isEmpty() && !Save(guard, true))
         return false;
     const QString last = settings()->GetLastProjectFileName();
-    const QString folder = last.isEmpty() ? documentsFolder() : QFileInfo(last).absolutePath();
+    const QString folder =
+        zm_common::ChooserFolder(last.isEmpty() ? QString() : QFileInfo(last).absolutePath());
     guard.Restore();
     const QString name = m_Site.ChooseFileToSaveAs(folder, settings()->GetProgramFilterFiles());
     if (name.isEmpty())

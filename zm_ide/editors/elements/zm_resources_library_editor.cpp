@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
 #include <QGraphicsPixmapItem>
@@ -76,8 +77,10 @@ QString StartFolder(const QString& remembered, QStandardPaths::StandardLocation 
 {
     if (!remembered.isEmpty() && QDir(remembered).exists())
         return remembered;
-    const QStringList folders = QStandardPaths::standardLocations(kind);
-    return folders.isEmpty() ? QDir::homePath() : folders.first();
+    for (const QString& folder : QStandardPaths::standardLocations(kind))
+        if (QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
 }
 
 QString CorruptedText()
