@@ -204,8 +204,8 @@ protected:
             "y := y MOD 1000003; x := x MOD 999983; END_FOR; END_PROGRAM\n",
             {});
         EXPECT_EQ(compiled.exitCode, 0) << compiled.console.constData();
-        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
-            tree.Add(tree.Add(workstation.arm, T::Programs), T::Program_ST, QStringLiteral("Work")));
+        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(tree.Add(
+            tree.Add(workstation.arm, T::Programs), T::Program_ST, QStringLiteral("Work")));
         program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compiled.code));
         auto* passes = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
             tree.Add(program, T::Program_ST_Variable, QStringLiteral("n")));
@@ -271,10 +271,9 @@ TEST_P(StarvedStation, ServesArchivesAndTellsWhatHappened)
     QProcess* station = startStation(m_Dir.filePath(QStringLiteral("home")), m_sProject);
     ASSERT_EQ(station->state(), QProcess::Running);
     const qint64 pid = station->processId();
-    zm_test::Observer observer(
-        library, port,
-        {kLevelId, kSawId, kCycleUsId, kCyclesId, kCalculatedId, kSinceStartId, kSetpointId,
-         kWorkId});
+    zm_test::Observer observer(library, port,
+                               {kLevelId, kSawId, kCycleUsId, kCyclesId, kCalculatedId,
+                                kSinceStartId, kSetpointId, kWorkId});
     ASSERT_TRUE(observer.valid());
     double last = 0.0;
     ASSERT_TRUE(observer.waitFor(kLevelId, 1.0, &last, zm_test::kR5StartWaitMs))
@@ -292,8 +291,8 @@ TEST_P(StarvedStation, ServesArchivesAndTellsWhatHappened)
     auto look = [&](qint64 forMs) {
         const qint64 until = clock.elapsed() + forMs;
         while (clock.elapsed() < until) {
-            for (long id : {kLevelId, kSawId, kCycleUsId, kCyclesId, kCalculatedId,
-                            kSinceStartId}) {
+            for (long id :
+                 {kLevelId, kSawId, kCycleUsId, kCyclesId, kCalculatedId, kSinceStartId}) {
                 if (clock.elapsed() - changedAt.back() >= 500) {
                     device.setHolding(kLevelRegister, static_cast<std::uint16_t>(changedAt.size()));
                     changedAt.push_back(clock.elapsed());
@@ -424,8 +423,7 @@ TEST_P(StarvedStation, ServesArchivesAndTellsWhatHappened)
                     outcome == zm_r5_client::WriteOutcome::NotTaken)
             << int(outcome);
     }
-    EXPECT_EQ(device.holding(kSetpointRegister) == 77,
-              outcome == zm_r5_client::WriteOutcome::Taken)
+    EXPECT_EQ(device.holding(kSetpointRegister) == 77, outcome == zm_r5_client::WriteOutcome::Taken)
         << why;
 
     // Each archived level at a time the device held it, or did within the age a read may have.
