@@ -56,22 +56,33 @@ bool ZMScreenBaseGraphicsItemElement::takesLinkedValue(const std::vector<ZMLinkB
 
 void ZMScreenBaseGraphicsItemElement::ShowValuesStopped(const std::vector<ZMLinkBase*>& fields)
 {
+    showValuesLostSince(fields, ZMCoreDateTimeKeeper::ClockMs());
+}
+
+void ZMScreenBaseGraphicsItemElement::ShowValuesNotCurrent(qint64 sinceMs)
+{
+    showValuesLostSince(ValueLinkFields(), sinceMs);
+}
+
+void ZMScreenBaseGraphicsItemElement::showValuesLostSince(const std::vector<ZMLinkBase*>& fields,
+                                                          qint64 sinceMs)
+{
     if (!takesLinkedValue(fields))
         return;
-    ZMValueTrust stopped;
+    ZMValueTrust lost;
     {
         std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
         m_bTrustKept = true;
-        // A value lost before the stop stays lost since then, with its source named.
+        // A value lost before stays lost since then, with its source named.
         if (!m_KeptTrust.unreliable) {
             m_KeptTrust.unreliable = true;
-            m_KeptTrust.since = ZMCoreDateTimeKeeper::ClockMs();
+            m_KeptTrust.since = sinceMs;
             m_KeptTrust.sourceId = 0;
         }
-        stopped = m_KeptTrust;
+        lost = m_KeptTrust;
     }
     if (const AttachedItem item = LockGraphicsElement())
-        item->SetValueTrust(stopped);
+        item->SetValueTrust(lost);
 }
 
 void ZMScreenBaseGraphicsItemElement::LeaveCopy(std::any copy,
