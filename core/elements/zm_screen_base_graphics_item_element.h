@@ -205,9 +205,9 @@ private:
     // Whether one of fields takes a linked value in (an event link passes none); takes the
     // settings' read lock.
     bool takesLinkedValue(const std::vector<ZMLinkBase*>& fields) const;
-    // When one of fields takes a linked value: the item shows its values as a lost source's
-    // since sinceMs (a value lost before keeps its time and source).
-    void showValuesLostSince(const std::vector<ZMLinkBase*>& fields, qint64 sinceMs);
+    // The item shows its values as a lost source's since sinceMs (a value lost before keeps its
+    // time and source).
+    void showValuesLostSince(qint64 sinceMs);
     std::mutex m_LeftCopyMutex;
     // Guarded by m_LeftCopyMutex.
     std::any m_LeftCopy;
