@@ -5,6 +5,7 @@
 
 #include "zm_rtm/mainwindow.h"
 
+#include "core/base/zm_core.h"
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/settings/zm_arm_settings.h"
 #include "kit/zm_help_client.h"
@@ -333,6 +334,10 @@ void MainWindow::OnUpdateTimer()
         m_pWorkIcon->show();
         m_pStartedLabel->show();
         m_pOperatorLabel->setText(currentOperatorName());
+        // A cycle that stands still leaves the screens showing what it read before.
+        if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance();
+            container && Core())
+            Core()->ShowScreenValuesIfStandingStill(container->RecalculationPeriodMs());
     } else {
         enableOrSayWhy(m_pUi->actionDebug, false, QString());
         m_pUi->actionChange_user->setEnabled(false);

@@ -29,6 +29,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -87,6 +88,14 @@ public:
     // Held by the cycle for a whole stage (plain, not recursive).
     std::timed_mutex& ProjectMutex() { return m_ProjectMutex; }
 
+    // --- Screens of a cycle that stands still (its station starved of the processor, stopped
+    // or held up): what they show was read longer ago than the cycle vouches for. GUI thread,
+    // every refresh of the window: once the run's last screens read stage ended longer ago than
+    // periodMs and kScreensLateMs, every screen element that draws a linked value shows it not
+    // current since that stage, once per such stand; the next read stage shows what it reads.
+    static constexpr Zm::int64_t kScreensLateMs = 1000;
+    void ShowScreenValuesIfStandingStill(Zm::int64_t periodMs);
+
     // --- The cycle (zm_core_rtm_cycle.cpp). One stage over the project, on the worker thread
     // (the thread's send signal is connected directly): the lists of the stage, each element
     // before its children, under the project mutex. Stage 10 first lets the workstation settings
@@ -137,4 +146,9 @@ private:
     Zm::uint32_t MaxElements = 0;
     Zm::uint32_t CurElementsCount = 0;
     std::timed_mutex m_ProjectMutex;
+    // Steady milliseconds at the end of the run's last screens read stage (or of its start
+    // stage), 0 while no run; the count of those stages, and the count a stand was shown at.
+    std::atomic<Zm::int64_t> m_iScreensReadAtMs{0};
+    std::atomic<Zm::uint64_t> m_uScreensReads{0};
+    Zm::uint64_t m_uStandShownAt = 0;
 };

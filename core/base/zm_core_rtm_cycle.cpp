@@ -10,6 +10,7 @@
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_main_thread.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
 
 #include <chrono>
@@ -68,7 +69,31 @@ void walkNumberedDrivers(const ChildElements_sp_t& drivers, ZMMainThreadStage st
     }
 }
 
+Zm::int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
+
+void ZMCore::ShowScreenValuesIfStandingStill(Zm::int64_t periodMs)
+{
+    const Zm::int64_t readAt = m_iScreensReadAtMs.load();
+    const Zm::uint64_t reads = m_uScreensReads.load();
+    const Zm::int64_t ago = steadyMs() - readAt;
+    if (readAt == 0 || ago <= periodMs + kScreensLateMs || m_uStandShownAt == reads + 1)
+        return;
+    m_uStandShownAt = reads + 1;
+    const qint64 since = ZMCoreDateTimeKeeper::ClockMs() - ago;
+    for (const QSharedPointer<ZMCoreBaseElement>& screen : m_lScreens) {
+        for (ZMCoreBaseElement* element : screen->GetThisAndChildElements()) {
+            if (auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element))
+                item->ShowValuesNotCurrent(since);
+        }
+    }
+}
 
 void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
 {
@@ -88,6 +113,10 @@ void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
             container->InitThread();
         if (container && stage == ZMStageStop)
             container->StopThread();
+        if (stage == ZMStageStart)
+            m_iScreensReadAtMs = steadyMs();
+        if (stage == ZMStageStop)
+            m_iScreensReadAtMs = 0;
         switch (stage) {
         case ZMStageInit:
         case ZMStageStart:
@@ -115,13 +144,18 @@ void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
             walkList(m_lPrograms, stage, thread);
             break;
         case ZMStageScreensRead:
+            walkList(m_lScreens, stage, thread);
+            m_iScreensReadAtMs = steadyMs();
+            ++m_uScreensReads;
+            break;
         case ZMStageScreensWrite:
             walkList(m_lScreens, stage, thread);
             break;
         case ZMStageStatistics:
             if (container && thread) {
-                thread->setSleep(container->Recalc(thread->getCycle(), thread->getRealDelta()));
                 thread->setPeriod(container->RecalculationPeriodMs() * 1000);
+                thread->setSleep(container->Recalc(thread->getCycle(), thread->getRealDelta(),
+                                                   thread->PlannedPauseUs()));
             }
             walkList(m_lSysVariables, stage, thread);
             // Other stations are served the values as this cycle left them, one cycle at a time.

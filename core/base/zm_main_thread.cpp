@@ -5,7 +5,6 @@
 #include "zm_common/zm_assert.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -106,8 +105,8 @@ void ZMMainThread::run()
     m_eStage = ZMStageDriversRead;
     if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
         runGuarded("the start of the cycles", [container] { container->Init(); });
-    m_CycleTimer.start();
-    m_NextStart = now();
+    m_CycleStart = now();
+    m_NextStart = m_CycleStart;
     for (;;) {
         if (m_bAbort.load())
             return endWithError();
@@ -135,13 +134,22 @@ void ZMMainThread::nextStage()
         m_eStage = ZMMainThreadStage(stage + 1);
         return;
     }
-    m_iCycle = m_CycleTimer.nsecsElapsed();
-    QElapsedTimer paused;
-    paused.start();
+    const TimePoint workEnded = now();
+    m_iCycle =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(workEnded - m_CycleStart).count();
     pause();
-    m_iRealDelta = paused.nsecsElapsed();
-    m_CycleTimer.restart();
+    m_CycleStart = now();
+    m_iRealDelta =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(m_CycleStart - workEnded).count();
     m_eStage = ZMStageDriversRead;
+}
+
+std::optional<Zm::int64_t> ZMMainThread::PlannedPauseUs() const
+{
+    if (m_iPeriod <= 0)
+        return std::nullopt;
+    const TimePoint nextStart = m_NextStart + std::chrono::microseconds(m_iPeriod);
+    return std::chrono::duration_cast<std::chrono::microseconds>(nextStart - now()).count();
 }
 
 void ZMMainThread::pause()

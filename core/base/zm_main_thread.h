@@ -12,6 +12,8 @@
 //   (ZMCoreArmSettingsContainer::kMinimumSleep); the starts it ran past by a whole period or more
 //   are given up, so the grid keeps its phase and no burst of cycles follows. Without a
 //   period the pause is the length the workstation settings container computed (setSleep).
+//   The work time, the pauses and the grid are all reckoned on one clock, so what the cycle
+//   statistics tell (getCycle, getRealDelta, PlannedPauseUs) is what the grid did.
 // The stop flag is looked at after every stage, so a stop takes effect after the stage in
 // progress and the rest of that cycle is skipped; a stop or an abort asked for during the pause
 // ends the pause at once, so a stop never waits out a long recalculation period.
@@ -36,7 +38,6 @@
 #include "core/base/zm_main_thread_stage.h"
 #include "zm_common/zm_types.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QThread>
 
@@ -45,6 +46,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 class ZMMainThread : public QThread
 {
@@ -77,6 +79,11 @@ public:
     void setPeriod(Zm::int64_t microseconds) { m_iPeriod = microseconds; }
     // The last cycle's work time (stages 2 to 10, from the end of the pause before), nanoseconds.
     Zm::int64_t getCycle() const { return m_iCycle; }
+    // During stage 10, with a period: the pause that follows the cycle now ending, as reckoned
+    // now, in microseconds truncated toward zero: the time left until the grid's next start,
+    // negative by as much as the cycle ran past it (the thread then pauses the shortest pause
+    // and gives up the starts passed). None without a period. Worker thread.
+    std::optional<Zm::int64_t> PlannedPauseUs() const;
     // The last pause as measured, nanoseconds.
     Zm::int64_t getRealDelta() const { return m_iRealDelta; }
     // The error text of a run that ended by abort; empty otherwise.
@@ -117,7 +124,7 @@ private:
     std::atomic<bool> m_bAbort{false};
     std::mutex m_PauseMutex; // orders a stop or abort with the pause's look at the flags
     std::condition_variable m_PauseEnd;
-    QElapsedTimer m_CycleTimer;
+    TimePoint m_CycleStart; // the end of the pause before the cycle in progress
     Zm::int64_t m_iSleep = 0;
     Zm::int64_t m_iPeriod = 0;
     TimePoint m_NextStart; // of the grid, with a period

@@ -164,6 +164,10 @@ public:
     // lost source's from now on (the last one marked, "---" where none came), and so does every
     // item attached until the next run's first read pass.
     void ShowValuesStopped(const std::vector<ZMLinkBase*>& fields);
+    // GUI thread, while the cycle stands still (ZMCore::ShowScreenValuesIfStandingStill): the
+    // values the item draws, when linked, not current since sinceMs (the last read pass), as a
+    // stop shows them, until the next read pass shows what it reads.
+    void ShowValuesNotCurrent(qint64 sinceMs);
 
     // A copy of the settings as an item found them, left by the item destroyed during a run: the
     // run's stop puts it back with putBack (RunLeftPutBack, worker thread, stage 11), and an item
@@ -201,6 +205,9 @@ private:
     // Whether one of fields takes a linked value in (an event link passes none); takes the
     // settings' read lock.
     bool takesLinkedValue(const std::vector<ZMLinkBase*>& fields) const;
+    // The item shows its values as a lost source's since sinceMs (a value lost before keeps its
+    // time and source).
+    void showValuesLostSince(qint64 sinceMs);
     std::mutex m_LeftCopyMutex;
     // Guarded by m_LeftCopyMutex.
     std::any m_LeftCopy;

@@ -8,6 +8,7 @@
 #include "core/link_fields/zm_link_fields.h"
 
 #include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 void ZMScreenBaseGraphicsItemElement::showKeptTrust(IZMScreenBaseGraphicsItemInterface* item)
@@ -42,9 +43,12 @@ void ZMScreenBaseGraphicsItemElement::KeepValueTrust(ZMValueTrust& trust)
     m_bTrustKept = true;
 }
 
-bool ZMScreenBaseGraphicsItemElement::takesLinkedValue(const std::vector<ZMLinkBase*>& fields) const
+namespace {
+
+// Whether one of fields takes a linked value in (an event link passes none); the caller holds
+// the settings' lock.
+bool linkedIn(const std::vector<ZMLinkBase*>& fields)
 {
-    const auto lock = SettingsReadLock();
     for (const ZMLinkBase* field : fields) {
         for (const LinkRecord& record : field->GetLinkRecords()) {
             if (record.direction == tdIN && !record.is_event)
@@ -54,24 +58,50 @@ bool ZMScreenBaseGraphicsItemElement::takesLinkedValue(const std::vector<ZMLinkB
     return false;
 }
 
+} // namespace
+
+bool ZMScreenBaseGraphicsItemElement::takesLinkedValue(const std::vector<ZMLinkBase*>& fields) const
+{
+    const auto lock = SettingsReadLock();
+    return linkedIn(fields);
+}
+
 void ZMScreenBaseGraphicsItemElement::ShowValuesStopped(const std::vector<ZMLinkBase*>& fields)
 {
-    if (!takesLinkedValue(fields))
-        return;
-    ZMValueTrust stopped;
+    if (takesLinkedValue(fields))
+        showValuesLostSince(ZMCoreDateTimeKeeper::ClockMs());
+}
+
+void ZMScreenBaseGraphicsItemElement::ShowValuesNotCurrent(qint64 sinceMs)
+{
+    // Never waits on the worker: settings it holds now are being served, not standing still.
+    bool linked = false;
+    {
+        std::shared_lock<std::shared_mutex> lock(m_SettingsLock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return;
+        linked = linkedIn(ValueLinkFields());
+    }
+    if (linked)
+        showValuesLostSince(sinceMs);
+}
+
+void ZMScreenBaseGraphicsItemElement::showValuesLostSince(qint64 sinceMs)
+{
+    ZMValueTrust lost;
     {
         std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
         m_bTrustKept = true;
-        // A value lost before the stop stays lost since then, with its source named.
+        // A value lost before stays lost since then, with its source named.
         if (!m_KeptTrust.unreliable) {
             m_KeptTrust.unreliable = true;
-            m_KeptTrust.since = ZMCoreDateTimeKeeper::ClockMs();
+            m_KeptTrust.since = sinceMs;
             m_KeptTrust.sourceId = 0;
         }
-        stopped = m_KeptTrust;
+        lost = m_KeptTrust;
     }
     if (const AttachedItem item = LockGraphicsElement())
-        item->SetValueTrust(stopped);
+        item->SetValueTrust(lost);
 }
 
 void ZMScreenBaseGraphicsItemElement::LeaveCopy(std::any copy,

@@ -22,6 +22,7 @@
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/mainwindow.h"
 
+#include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
@@ -55,8 +56,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -493,6 +498,65 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(current(zm_demo::kSawValueItem), kBoundMs);
         m_pWindow->DoStartStop();
         m_pWindow->OnProjectClose();
+    }
+
+    // The worker stands still in its pause (its station starved of the processor, or held up)
+    // for longer than the period and a second, while the window runs on: the saw's value text no
+    // longer looks current, the heading keeps its look, and the next read pass brings the normal
+    // look back.
+    void aValueLooksNotCurrentWhileTheCycleStandsStill()
+    {
+        std::mutex holdMutex;
+        std::condition_variable holdEnd;
+        bool hold = false;
+        ZMMainThread::SetClock({[] { return std::chrono::steady_clock::now(); },
+                                [&](ZMMainThread::TimePoint deadline) {
+                                    std::unique_lock<std::mutex> lock(holdMutex);
+                                    holdEnd.wait(lock, [&] { return !hold; });
+                                    lock.unlock();
+                                    std::this_thread::sleep_until(deadline);
+                                }});
+        const auto release = [&] {
+            {
+                std::lock_guard<std::mutex> lock(holdMutex);
+                hold = false;
+            }
+            holdEnd.notify_all();
+        };
+        // A failed check leaves the slot at once: the worker is let go and stopped all the same.
+        struct Ending
+        {
+            std::function<void()> end;
+            ~Ending() { end(); }
+        } ending{[&] {
+            release();
+            if (zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectRunning)
+                m_pWindow->DoStartStop();
+            if (zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectLoaded)
+                m_pWindow->OnProjectClose();
+            ZMMainThread::SetClock({});
+        }};
+        const QString path = m_Dir.filePath(QStringLiteral("zm_demo_still.rtm"));
+        QString error;
+        QVERIFY2(zm_demo::WriteDemoProject(path, &error), qPrintable(error));
+        m_pWindow->DoProjectOpen(path);
+        QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+        m_pWindow->DoStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(current(zm_demo::kSawValueItem), kBoundMs);
+        {
+            std::lock_guard<std::mutex> lock(holdMutex);
+            hold = true;
+        }
+        QElapsedTimer held;
+        held.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!current(zm_demo::kSawValueItem), kBoundMs);
+        // Not before the period (200 ms) and a second have passed without a read pass.
+        QVERIFY2(held.elapsed() >= 1000, qPrintable(QString::number(held.elapsed())));
+        QVERIFY(current("Heading"));
+        QVERIFY2(item(zm_demo::kSawValueItem)->toolTip().startsWith(QStringLiteral("Not current")),
+                 qPrintable(item(zm_demo::kSawValueItem)->toolTip()));
+        release();
+        QTRY_VERIFY_WITH_TIMEOUT(current(zm_demo::kSawValueItem), kBoundMs);
     }
 };
 

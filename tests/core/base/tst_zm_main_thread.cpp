@@ -188,9 +188,10 @@ TEST_F(MainThreadTest, BFollowsAWhichFollowsTheCycleCounterCycleAfterCycle)
         EXPECT_EQ(seen[i].a, double(i)) << i;
         EXPECT_EQ(seen[i].b, seen[i].a) << i;
     }
-    // The first cycle has no work time before it: it pauses the whole period.
-    EXPECT_EQ(seen[0].calculated, 20'000);
-    EXPECT_LT(seen[1].calculated, 20'000);
+    // The first cycle pauses what its own work left of the period, as every other does (the
+    // exact figures on a stepped clock: TheStatisticsTellThePausesTheCyclesTook...).
+    EXPECT_LE(seen[0].calculated, 20'000);
+    EXPECT_LE(seen[1].calculated, 20'000);
 }
 
 // The worker thread's clock, stepped by the test: a pause ends at once with the clock at its
@@ -199,13 +200,18 @@ TEST_F(MainThreadTest, BFollowsAWhichFollowsTheCycleCounterCycleAfterCycle)
 class SteppedCycleClock
 {
 public:
-    SteppedCycleClock()
+    // lateUs(pause), when given: how much later than its deadline the pause of that number
+    // (counted from 0) ends, as on a machine that gives the station its processor late.
+    explicit SteppedCycleClock(std::function<Zm::int64_t(int pause)> lateUs = {})
     {
         ZMMainThread::SetClock({[this] { return at(m_iNowUs.load()); },
-                                [this](ZMMainThread::TimePoint deadline) {
+                                [this, lateUs](ZMMainThread::TimePoint deadline) {
+                                    const int pause = m_iPauses++;
                                     const Zm::int64_t us = usSinceZero(deadline);
                                     if (us > m_iNowUs.load())
                                         m_iNowUs = us;
+                                    if (lateUs)
+                                        m_iNowUs += lateUs(pause);
                                 }});
     }
     ~SteppedCycleClock() { ZMMainThread::SetClock({}); }
@@ -226,6 +232,7 @@ private:
     }
 
     std::atomic<Zm::int64_t> m_iNowUs{0};
+    std::atomic<int> m_iPauses{0};
 };
 
 // The start of each cycle of a run of a workstation of periodMs, in microseconds of the stepped
@@ -292,6 +299,63 @@ TEST_F(MainThreadTest, ACycleLongerThanTwoPeriodsGivesUpTheStartsItMissedAndKeep
     EXPECT_EQ(starts, (std::vector<Zm::int64_t>{ms(0), ms(100), ms(200), ms(300), ms(550, 1),
                                                 ms(600), ms(700), ms(800), ms(900), ms(1150, 1),
                                                 ms(1200), ms(1300), ms(1400), ms(1500)}));
+}
+
+// What the system variables show of each cycle, as stage 10 leaves it: the last cycle's work
+// time, the pause computed for the cycle now ending and the last pause as measured, all in
+// microseconds of the thread's own clock. The cycles of a 100 ms period work 10 ms; the pause
+// after the second ends 30 ms late (a station given its processor late) and the fifth cycle works
+// 250 ms. The computed pause is the one the thread takes: after the late start, what is left of
+// the period (60 ms, not 90); after the long cycle, 150 ms behind its next start, told in that
+// cycle; after the first, the period less its work, not the whole period. A pause reckoned from
+// the work time of the cycle before tells 90 ms for the pause that lasted 60 and the overrun a
+// cycle late, when the thread already pauses 40 ms again.
+TEST_F(MainThreadTest, TheStatisticsTellThePausesTheCyclesTookAndTheOverrunInItsCycle)
+{
+    m_Harness.AddWorkstation(100);
+    ASSERT_TRUE(m_Harness.Open());
+    SteppedCycleClock clock([](int pause) { return pause == 1 ? ms(30) : 0; });
+    struct Seen
+    {
+        Zm::int64_t cycle, calculated, real;
+    };
+    std::mutex seenMutex;
+    std::vector<Seen> seen;
+    int started = 0;
+    const auto observer = [&](ZMMainThreadStage stage, ZMMainThread*) {
+        std::lock_guard<std::mutex> lock(seenMutex);
+        if (stage == ZMStageDriversRead)
+            clock.Work(started++ == 4 ? 250 : 10);
+        if (stage != ZMStageStatistics)
+            return;
+        ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance();
+        seen.push_back({container->GetStatisticCycle(), container->GetCalculatedDelta(),
+                        container->GetRealDelta()});
+    };
+    const auto outcome = m_Harness.Run(
+        [&] {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            return seen.size() >= 8;
+        },
+        observer);
+    ASSERT_TRUE(outcome.finished);
+    std::lock_guard<std::mutex> lock(seenMutex);
+    ASSERT_GE(seen.size(), 8u);
+    seen.resize(8);
+    const Zm::int64_t shortest = ZMCoreArmSettingsContainer::kMinimumSleep;
+    const std::vector<Seen> expected{{0, ms(90), 0},
+                                     {ms(10), ms(90), ms(90)},
+                                     {ms(10), ms(60), ms(120)},
+                                     {ms(10), ms(90), ms(60)},
+                                     {ms(10), -ms(150), ms(90)},
+                                     {ms(250), ms(40) - shortest, shortest},
+                                     {ms(10), ms(90), ms(40) - shortest},
+                                     {ms(10), ms(90), ms(90)}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(seen[i].cycle, expected[i].cycle) << "cycle " << i;
+        EXPECT_EQ(seen[i].calculated, expected[i].calculated) << "cycle " << i;
+        EXPECT_EQ(seen[i].real, expected[i].real) << "cycle " << i;
+    }
 }
 
 // A hand-edited runtime project file with a period of 0 would turn the cycle as fast as the

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <future>
 #include <memory>
 #include <random>
 #include <set>
@@ -988,6 +989,46 @@ TEST_F(R5ServerLimitsTest, AHalfSentRequestIsClosedAtTheRequestTimeOut)
     }
     EXPECT_EQ(r5test::countOf(log(), "Reason: \"Request incomplete\"."), 3u);
     EXPECT_TRUE(m_host.snapshot(m_host.writes).empty());
+}
+
+// A server whose network thread stood still past a time-out (its station starved of the
+// processor, or stopped) while a live client sent its next request, or the rest of one: the
+// request lies there when the server looks again, so the client is served, not closed as silent.
+TEST_F(R5ServerLimitsTest, AClientThatAskedWhileTheServerStoodStillIsServedNotClosedAsSilent)
+{
+    serve();
+    const Bytes read = r5test::readRequest(1);
+    const struct
+    {
+        const char* name;
+        Bytes before;     // sent before the server stands still
+        Bytes meanwhile;  // sent while it stands still
+        int standStillMs; // past the time-out that runs meanwhile
+    } cases[] = {
+        {"the next read, past the idle time-out", {}, read, kIdleTimeoutMs + 300},
+        {"the rest of a read, past the request time-out", Bytes(read.begin(), read.begin() + 73),
+         Bytes(read.begin() + 73, read.end()), kRequestTimeoutMs + 300},
+    };
+    for (const auto& c : cases) {
+        RawSocket socket = clientFrom("127.0.0.2");
+        ASSERT_TRUE(served(socket, "127.0.0.2")) << c.name;
+        if (!c.before.empty()) {
+            ASSERT_TRUE(socket.send(c.before)) << c.name;
+        }
+        std::promise<void> standing, resume;
+        boost::asio::post(m_io, [&] {
+            standing.set_value();
+            resume.get_future().wait();
+        });
+        standing.get_future().wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.standStillMs));
+        ASSERT_TRUE(socket.send(c.meanwhile)) << c.name;
+        resume.set_value();
+        EXPECT_EQ(socket.receive(26), r5test::valueReply(1, 42.5, "127.0.0.2")) << c.name;
+        EXPECT_TRUE(served(socket, "127.0.0.2")) << c.name;
+    }
+    EXPECT_EQ(r5test::countOf(log(), "Reason: \"Idle for"), 0u) << log();
+    EXPECT_EQ(r5test::countOf(log(), "Reason: \"Request incomplete\""), 0u) << log();
 }
 
 TEST_F(R5ServerLimitsTest, AStationThatKeepsTalkingIsNeverClosedWhileOneGoneQuietIs)
