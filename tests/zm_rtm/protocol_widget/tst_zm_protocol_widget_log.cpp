@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -474,6 +475,49 @@ TEST_F(ProtocolWidgetLogTest, TheSaveButtonWritesTheRowsOrTellsTheOperatorWhyNot
     EXPECT_TRUE(boxes[0].text.contains(refused)) << boxes[0].text.toStdString();
     EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("was not saved")))
         << boxes[0].text.toStdString();
+}
+
+// On an account without a documents folder (a fresh one, a service's) the chooser opens in the
+// home folder with no name typed: handed the missing folder, it offered "Documents" as the file's
+// name, and a Save pressed at once wrote Documents.csv into the home folder.
+TEST_F(ProtocolWidgetLogTest, TheSaveChooserOpensInAFolderThatExistsWithNoNameTyped)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.show();
+    make(1);
+    ASSERT_TRUE(rowsAre(widget, 1));
+
+    QString folder;
+    QString typed = QStringLiteral("(no chooser)");
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                            : nullptr;
+        if (!name)
+            return;
+        folder = dialog->directory().absolutePath();
+        typed = name->text();
+        dialog->reject();
+    });
+    answer.start(20);
+    QTest::mouseClick(widget.button("tbSave"), Qt::LeftButton);
+    answer.stop();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+
+    EXPECT_EQ(folder, QDir(home.path()).absolutePath());
+    EXPECT_EQ(typed, QString());
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
