@@ -120,6 +120,22 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
         return {on};
     case Kind::kDrop:
         return {op.entry == kTierDrop ? on : op.nextOp};
+    case Kind::kBoolTest:
+        if (d.end == End::kAny)
+            return {op.branch == kNoBranch ? op.nextOp
+                    : always               ? op.targetOp
+                                           : on,
+                    always || op.branch == kNoBranch ? nullptr : op.targetOp};
+        return {on, d.end == End::kBranch ? op.targetOp : nullptr};
+    case Kind::kWholeCompare:
+    case Kind::kCompareTest:
+    case Kind::kNotTest:
+    case Kind::kStoreBool:
+        return {on};
+    case Kind::kVarLogic:
+    case Kind::kWholeLogic:
+    case Kind::kLogic:
+        return {on, d.end == End::kBranch ? op.targetOp : nullptr};
     default:
         return {on, op.targetOp};
     }

@@ -1,4 +1,4 @@
-// A native region's dispatch of its operations, its CASEs, BOOL logic and FOR step
+// A native region's dispatch of its operations, its pushes, CASEs and FOR step
 // (zm_st_intrpr_native_region.h).
 // Linked behind the run function, whose place in the plug-in every shape's speed depends on.
 
@@ -92,6 +92,35 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     case Kind::kVarLogic:
         EmitVarLogic(op, d);
         break;
+    case Kind::kBoolTest:
+        EmitBoolTest(op, d);
+        break;
+    case Kind::kWholeCompare:
+    case Kind::kWholeLogic:
+        EmitWholeCompare(op, d);
+        break;
+    case Kind::kLogic:
+        EmitLogic(op, d);
+        break;
+    case Kind::kCompareTest:
+        EmitCompareTest(op, d);
+        break;
+    case Kind::kNotTest:
+        EmitNotTest(op, d);
+        break;
+    case Kind::kStoreBool:
+        // A0 as a BOOL converts it, whatever its type: 1 for all but 0 (NaN too).
+        e_.Xor(false, kRax, kRax);
+        e_.Cvtsi2sd(1, kRax);
+        e_.Ucomisd(kA0, 1);
+        e_.Setcc(kNotEqual, kRax);
+        e_.Setcc(kParity, kRcx);
+        e_.Or(false, kRax, kRcx);
+        e_.Movzx8(kRax);
+        e_.Store64(kBase, Slot(op.to), kRax);
+        e_.StoreByteImm(kDirty, op.to, 1);
+        Goto(&op + 1);
+        break;
     case Kind::kForStepUpOne:
         EmitForStep(op, d);
         break;
@@ -101,9 +130,10 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     }
 }
 
-// The whole number in rax pushed as a CASE's selector of the type and copied into R1; a
-// stack with no place left hands over at op before any of it. Keeps rax.
-void RegionCompiler::PushSelector(const TierOp& op, Zm::uint8_t type)
+// The whole number in rax pushed as a value of the type; a stack with no place left hands over
+// at op before the push, where only A0 and the flag may have been written, which op writes
+// again. Keeps rax.
+void RegionCompiler::PushWhole(const TierOp& op, Zm::uint8_t type)
 {
     static_assert(sizeof(ZM_StackValue) == 16, "a stack place of 16 bytes");
     e_.Load64(kRdx, kState, offsetof(TierNativeState, stackSize));
@@ -120,6 +150,13 @@ void RegionCompiler::PushSelector(const TierOp& op, Zm::uint8_t type)
     e_.MovImm64(kRcx, 1);
     e_.Add(true, kRdx, kRcx);
     e_.Store64(kState, offsetof(TierNativeState, stackSize), kRdx);
+}
+
+// The whole number in rax pushed as a CASE's selector of the type and copied into R1. Keeps
+// rax.
+void RegionCompiler::PushSelector(const TierOp& op, Zm::uint8_t type)
+{
+    PushWhole(op, type);
     e_.Cvtsi2sd(kR1, kRax);
     e_.MovImm64(kR1Type, type);
 }
@@ -181,57 +218,6 @@ void RegionCompiler::EmitCaseSum(const TierOp& op)
         Flag(kRcx);
         Goto(&op + 1);
     });
-}
-
-void RegionCompiler::EmitVarLogic(const TierOp& op, const Decoded& d)
-{
-    // The first: a BOOL variable, negated where x.reg says.
-    e_.Load64(kRax, kBase, Slot(op.x.slot));
-    e_.Test(true, kRax, kRax);
-    e_.Setcc(op.x.reg != 0 ? kEqual : kNotEqual, kRdx);
-    e_.Movzx8(kRdx);
-    if (d.compare == kTierVarLogicSeconds - 1) {
-        e_.Load64(kRax, kBase, Slot(op.y.slot));
-        e_.Test(true, kRax, kRax);
-        e_.Setcc(op.y.reg != 0 ? kEqual : kNotEqual, kRcx);
-        e_.Movzx8(kRcx);
-    } else {
-        // The whole variable's double compared with the literal's: NaN holds only NE.
-        e_.Load64(kRax, kBase, Slot(op.y.slot));
-        e_.Cvtsi2sd(0, kRax);
-        e_.MovImm64(kRax, SlotOfDouble(op.y.number.value));
-        e_.MovqToXmm(1, kRax);
-        CompareDoubles(d.compare);
-    }
-    if (d.logic == kOpOr)
-        e_.Or(false, kRdx, kRcx);
-    else if (d.logic == kOpXor)
-        e_.Xor(false, kRdx, kRcx);
-    else
-        e_.And(false, kRdx, kRcx);
-    e_.Mov(false, kRax, kRdx);
-    A0Bool();
-    e_.Test(false, kRax, kRax);
-    Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
-}
-
-// NE to LE of xmm0 and xmm1 into rcx, 0 or 1, as the comparisons of doubles give them.
-void RegionCompiler::CompareDoubles(int compare)
-{
-    const bool swapped = compare == kOpLt - kOpNe || compare == kOpLe - kOpNe;
-    e_.Ucomisd(swapped ? 1 : 0, swapped ? 0 : 1);
-    if (compare == 0 || compare == 1) {
-        e_.Setcc(compare == 0 ? kNotEqual : kEqual, kRcx);
-        e_.Setcc(compare == 0 ? kParity : kNoParity, kRax);
-        if (compare == 0)
-            e_.Or(false, kRcx, kRax);
-        else
-            e_.And(false, kRcx, kRax);
-    } else {
-        const bool strict = compare == kOpGt - kOpNe || compare == kOpLt - kOpNe;
-        e_.Setcc(strict ? kAbove : kAboveEqual, kRcx);
-    }
-    e_.Movzx8(kRcx);
 }
 
 void RegionCompiler::EmitForStep(const TierOp& op, const Decoded& d)

@@ -4,8 +4,8 @@
 // covers from a loop's head, and the emitters of their machine code, each with the effects of
 // its handler in the run function. Its parts lie in zm_st_intrpr_native.cpp (the finder, the
 // ways on and the exits), zm_st_intrpr_native_steps.cpp (integer steps, pairs, tested steps and
-// choices) and zm_st_intrpr_native_flow.cpp (the operations' dispatch, CASEs, BOOL logic and
-// the FOR step).
+// choices), zm_st_intrpr_native_flow.cpp (the operations' dispatch, pushes, CASEs and the FOR
+// step) and zm_st_intrpr_native_bools.cpp (BOOL logic and whole comparisons).
 
 #include "zm_st_intrpr/zm_st_intrpr_native_emit.h"
 #include "zm_st_intrpr/zm_st_intrpr_native_ops.h"
@@ -119,6 +119,7 @@ private:
 
     void EmitPair(const TierOp& op, const Decoded& d);
 
+    void PushWhole(const TierOp& op, Zm::uint8_t type);
     // The whole number in rax pushed as a CASE's selector of the type and copied into R1; a
     // stack with no place left hands over at op before any of it. Keeps rax.
     void PushSelector(const TierOp& op, Zm::uint8_t type);
@@ -143,6 +144,14 @@ private:
     void EmitChoice(const TierOp& op, const Decoded& d);
 
     void EmitVarLogic(const TierOp& op, const Decoded& d);
+    void EmitBoolTest(const TierOp& op, const Decoded& d);
+    void EmitWholeCompare(const TierOp& op, const Decoded& d);
+    void LogicEnd(const TierOp& op, const Decoded& d);
+    void EmitLogic(const TierOp& op, const Decoded& d);
+    void EmitCompareTest(const TierOp& op, const Decoded& d);
+    void EmitNotTest(const TierOp& op, const Decoded& d);
+    void TopOfStack(const TierOp& op);
+    void Pop();
     // NE to LE of xmm0 and xmm1 into rcx, 0 or 1, as the comparisons of doubles give them.
     void CompareDoubles(int compare);
 

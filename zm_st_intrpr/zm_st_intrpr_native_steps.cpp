@@ -235,6 +235,9 @@ void RegionCompiler::EmitInteger(const TierOp& op, const Decoded& d)
         e_.Test(true, kRax, kRax);
         Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
         break;
+    case End::kOn:
+    case End::kPush:
+        break; // ends of comparisons only
     case End::kCase:
         // Pushed as the selector and in R1, then looked up from the table's low end.
         PushSelector(op, type);
