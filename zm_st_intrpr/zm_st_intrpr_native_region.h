@@ -99,11 +99,13 @@ private:
     // WholeOfType of rax into type.
     void OfType(Zm::uint8_t type);
     // WholeOperation of step on rax and rcx into rax, as the integer steps compute it (a's type
-    // aType, the value's type type); a division by zero jumps to fail. Uses rdx and rdi.
+    // aType, the value's type type); a division by zero jumps to fail, a signed one by a power
+    // of two is made of shifts where shifts says. Uses rdx and rdi.
     void Operation(Zm::uint8_t step, bool literalY, Zm::int64_t literal, Zm::uint8_t aType,
-                   Zm::uint8_t type, Emitter::Label fail);
+                   Zm::uint8_t type, Emitter::Label fail, bool shifts = true);
     void Divide(bool quotient, bool asUnsigned, bool literalY, Zm::int64_t literal,
-                Emitter::Label fail);
+                Emitter::Label fail, bool shifts);
+    void DivideByPowerOfTwo(bool quotient, Zm::int32_t y);
     // A0 the double of rax with the type.
     void A0Whole(Zm::uint8_t type);
     // A0 the BOOL in al (0 or 1), and the flag with it.

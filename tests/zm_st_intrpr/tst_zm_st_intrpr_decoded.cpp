@@ -3084,6 +3084,17 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "VAR i : DINT; d : DINT; big : DINT; END_VAR\n"
         "big := -2147483647 - 1; FOR i := 1 TO 12 DO d := n - i; r := r + 1000 / d;\n"
         "q := q + (i * 5) / d + big / (d + 2) + (i * 3) MOD d; END_FOR; END_PROGRAM\n",
+        // Quotients and remainders by literals, positive and negative, powers of two and others,
+        // small and at DINT's ends, of values spread over DINT's range and of its smallest.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n"
+        "VAR i : DINT; x : DINT; END_VAR\n"
+        "x := n * 477218589; FOR i := 1 TO 40 DO x := x * 1103515245 + 12345;\n"
+        "IF i = 20 THEN x := -2147483647 - 1; END_IF; IF i = 21 THEN x := 2147483647; END_IF;\n"
+        "q := q + x / 3 + x MOD 7 - x / -5 + x MOD -6 + x / 2 + x MOD 2 + x / -2;\n"
+        "r := r + x / 97 - x MOD 1000 + x / 2147483647 + x MOD -2147483647 + x / 65536;\n"
+        "r := r + (x MOD 10) / 3 + x / -2147483647 + x MOD 641 + x / 6700417 + x MOD 1024;\n"
+        "q := q + x / 1073741824 + x MOD 1073741824 - x / 16 + x MOD 4; END_FOR;\n"
+        "END_PROGRAM\n",
         // Stores wrapping into the narrow types, their shifts and bit operators, UDINT sums.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
         "VAR_OUTPUT s : SINT; u : USINT; v : INT; w : UINT; k : UDINT; h : UINT; r : DINT; "
