@@ -2,13 +2,14 @@
 
 // Native code for the register tier's loops, made at load: a loop whose operations are all of
 // the kinds covered here (integer steps and fused pairs on slots and literals, tested steps,
-// whole comparisons of BOOL logic, jumps, the FOR step) is compiled into x86-64 machine code. The
-// tier enters it at the loop's first operation as one operation; it runs until the first
-// operation it does not cover, a failure (a division by zero) or the budget's end, with the
-// slots, dirty marks, temporaries, A0 and its type, the flag and the budget as the tier would
-// leave them there, and tells the tier where to go on: that operation's own handler, or a
-// hand-over at it. The slots stay in memory; what the code saves is the dispatch and the
-// decoding of each operation's operands, which are fixed in the code.
+// BOOL logic of variables, whole comparisons and the value stack's top, jumps, the FOR step) is
+// compiled into x86-64 machine code. The tier enters it at the loop's first operation as one
+// operation; it runs until the first operation it does not cover, a failure (a division by
+// zero) or the budget's end, with the slots, dirty marks, temporaries, A0 and its type, the
+// flag, the value stack and the budget as the tier would leave them there, and tells the tier
+// where to go on: that operation's own handler, or a hand-over at it. The slots stay in memory;
+// what the code saves is the dispatch and the decoding of each operation's operands, which are
+// fixed in the code.
 //
 // Where the system refuses executable memory (a service under a W^X policy, a hardened
 // kernel), or on another processor, no region is made and the tier runs as before.

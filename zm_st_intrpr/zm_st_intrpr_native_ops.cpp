@@ -48,6 +48,13 @@ void DecodePair(int index, bool slotsFirst, Decoded& d, bool& store)
     d.second = kTierFusedSecondCodes[pair % kTierFusedSecondCount];
 }
 
+// A slot's type that holds a whole number, and a store into which of a whole number is
+// WholeOfType's.
+bool Whole(Zm::uint8_t type)
+{
+    return type >= kTypBool && type <= kTypUDInt;
+}
+
 } // namespace
 
 Decoded Decode(const TierOp& op)
@@ -154,11 +161,57 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kChoice;
     } else if (e >= kTierVarLogicFirst && e <= kTierVarLogicLast) {
         const int i = e - kTierVarLogicFirst;
-        if (i % 2 == 0)
-            return d; // the stored form converts A0 as a general store does: not covered
+        d.end = i % 2 != 0 ? End::kBranch : End::kStore;
         d.logic = static_cast<Zm::uint8_t>(kOpOr + i / 2 / kTierVarLogicSeconds);
         d.compare = i / 2 % kTierVarLogicSeconds;
-        d.kind = Kind::kVarLogic;
+        // A stored BOOL is converted as a general store converts A0: as it is into an integer
+        // type, not covered into a real.
+        if (d.end == End::kBranch || Whole(op.toType))
+            d.kind = Kind::kVarLogic;
+    } else if (e >= kTierLogicFirst && e <= kTierLogicLast) {
+        const int i = e - kTierLogicFirst;
+        static const End kEnds[] = {End::kOn, End::kStore, End::kBranch};
+        d.logic = static_cast<Zm::uint8_t>(kOpOr + i / kTierLogicEnds);
+        d.end = kEnds[i % kTierLogicEnds];
+        if (d.end != End::kStore || Whole(op.toType))
+            d.kind = Kind::kLogic;
+    } else if (e >= kTierCompareTestFirst && e <= kTierCompareTestLast) {
+        const int i = e - kTierCompareTestFirst;
+        d.compare = i / kTierCompareOperands;
+        // Of a whole variable's slot, read as its double: the stack's top and the registers are
+        // left to the tier.
+        if (i % kTierCompareOperands == kTierCompareSlot && Whole(op.x.type)) {
+            d.end = op.push ? End::kPush : End::kOn;
+            d.kind = Kind::kCompareTest;
+        }
+    } else if (e == kTierStoreSlot && op.x.reg == 0 && op.toType == kTypBool) {
+        d.kind = Kind::kStoreBool;
+    } else if (e == kTierNotTest || e == kTierBoolNotTest) {
+        d.end = e == kTierBoolNotTest && op.push ? End::kPush : End::kOn;
+        d.first = e == kTierBoolNotTest ? kOpNot : 0;
+        d.kind = Kind::kNotTest;
+    } else if (e >= kTierBoolTest && e <= kTierBoolTestLoad) {
+        d.end = e == kTierBoolTest ? End::kOn : e == kTierBoolTestBranch ? End::kBranch : End::kAny;
+        if (Whole(op.x.type) && (d.end != End::kAny || op.to < 0 || Whole(op.toType)))
+            d.kind = Kind::kBoolTest;
+    } else if (e >= kTierWholeCompareFirst && e <= kTierWholeCompareLast) {
+        const int i = e - kTierWholeCompareFirst;
+        const int end = i % kTierWholeCompareEnds;
+        d.first = static_cast<Zm::uint8_t>(kOpAdd + i / kTierWholeCompareEnds / 2);
+        d.ySlot = i / kTierWholeCompareEnds % 2 == 0;
+        d.end = end == kTierWholeCompareOn     ? End::kOn
+                : end == kTierWholeComparePush ? End::kPush
+                                               : End::kTemp;
+        // The form handing its BOOL to a call goes into the call: not covered.
+        if (end != kTierWholeCompareHand)
+            d.kind = Kind::kWholeCompare;
+    } else if (e >= kTierWholeLogicFirst && e <= kTierWholeLogicLast) {
+        const int i = e - kTierWholeLogicFirst;
+        d.first = static_cast<Zm::uint8_t>(kOpAdd + i / 4);
+        d.ySlot = i / 2 % 2 == 0;
+        d.end = i % 2 != 0 ? End::kBranch : End::kStore;
+        if (d.end == End::kBranch || Whole(op.toType))
+            d.kind = Kind::kWholeLogic;
     }
     const bool paired = d.kind == Kind::kPair || d.kind == Kind::kChoice;
     if ((paired || d.kind == Kind::kInteger || d.kind == Kind::kTested) &&

@@ -21,15 +21,22 @@ enum class Kind
     kTst,
     kCopySlot,
     kStoreLiteral,
-    kInteger,     // an integer step with one of its ends (kCase: pushed as a CASE's selector)
-    kPair,        // two steps as one (the fused forms)
-    kTested,      // an integer step compared with its jump
-    kChoice,      // a bit test whose two ways store one variable, taken as a choice
-    kCaseSlot,    // a variable pushed as a CASE's selector and looked up in its table
-    kCaseSum,     // a CASE whose every way adds a literal to one variable
-    kDrop,        // a CASE's selector dropped, on to the next operation or the FOR step
-    kVarLogic,    // a BOOL variable's logic with a comparison or another BOOL, with its jump
-    kForStepUpOne // the FOR step of a DINT counter by 1
+    kInteger,  // an integer step with one of its ends (kCase: pushed as a CASE's selector)
+    kPair,     // two steps as one (the fused forms)
+    kTested,   // an integer step compared with its jump
+    kChoice,   // a bit test whose two ways store one variable, taken as a choice
+    kCaseSlot, // a variable pushed as a CASE's selector and looked up in its table
+    kCaseSum,  // a CASE whose every way adds a literal to one variable
+    kDrop,     // a CASE's selector dropped, on to the next operation or the FOR step
+    kVarLogic, // a BOOL variable's logic with a comparison or another BOOL, stored or with its jump
+    kBoolTest, // a variable tested against a literal: on, with its jump, or loaded (kAny)
+    kWholeCompare, // an integer step's value compared: into A0 (on, pushed) or its temporary
+    kWholeLogic,   // a whole comparison taken by AND with a BOOL slot, stored or with its jump
+    kLogic,        // AND, OR or XOR of the stack's top and A0: on, stored or with its jump
+    kCompareTest,  // a comparison of a whole variable with a literal, pushed or not
+    kNotTest,      // NOT of A0, or of a variable's test (first kOpNot: its value pushed or not)
+    kStoreBool,    // A0 stored into a BOOL variable
+    kForStepUpOne  // the FOR step of a DINT counter by 1
 };
 
 // How a step's operand is read.
@@ -47,8 +54,10 @@ enum class End
     kStore, // A0, the store and the jump behind it
     kQuiet, // the store and the jump, A0 left alone
     kBranch,
-    kAny, // integerEnd: A0, the test, the store and the way on as the operation says
-    kCase // pushed as the selector of the CASE behind it, looked up in its table
+    kAny,  // integerEnd: A0, the test, the store and the way on as the operation says
+    kCase, // pushed as the selector of the CASE behind it, looked up in its table
+    kOn,   // A0 and the flag, then on
+    kPush  // A0 and the flag, pushed, then on
 };
 
 struct Decoded
@@ -62,10 +71,11 @@ struct Decoded
     Operand secondX = Operand::kSlot;
     Operand secondY = Operand::kSlot; // kSlot: a slot or the literal, as ySlot says
     End end = End::kTemp;
-    bool kept = false;  // of the FOR step: its bound kept in R0
-    bool quiet = false; // and A0 left to the body
-    Zm::uint8_t logic = 0;
-    int compare = 0; // of a var logic step: NE to LE - kOpNe, or 6 for a BOOL variable
+    bool kept = false;     // of the FOR step: its bound kept in R0
+    bool quiet = false;    // and A0 left to the body
+    Zm::uint8_t logic = 0; // of logic steps: kOpOr to kOpAnd
+    int compare = 0; // of a var logic step or a comparison's test: NE to LE - kOpNe, or 6 for a
+                     // BOOL variable
 };
 
 // The entries of a CASE's table at most that a region looks its selector up in.

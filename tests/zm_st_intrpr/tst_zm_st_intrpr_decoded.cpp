@@ -3084,6 +3084,17 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "VAR i : DINT; d : DINT; big : DINT; END_VAR\n"
         "big := -2147483647 - 1; FOR i := 1 TO 12 DO d := n - i; r := r + 1000 / d;\n"
         "q := q + (i * 5) / d + big / (d + 2) + (i * 3) MOD d; END_FOR; END_PROGRAM\n",
+        // Quotients and remainders by literals, positive and negative, powers of two and others,
+        // small and at DINT's ends, of values spread over DINT's range and of its smallest.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n"
+        "VAR i : DINT; x : DINT; END_VAR\n"
+        "x := n * 477218589; FOR i := 1 TO 40 DO x := x * 1103515245 + 12345;\n"
+        "IF i = 20 THEN x := -2147483647 - 1; END_IF; IF i = 21 THEN x := 2147483647; END_IF;\n"
+        "q := q + x / 3 + x MOD 7 - x / -5 + x MOD -6 + x / 2 + x MOD 2 + x / -2;\n"
+        "r := r + x / 97 - x MOD 1000 + x / 2147483647 + x MOD -2147483647 + x / 65536;\n"
+        "r := r + (x MOD 10) / 3 + x / -2147483647 + x MOD 641 + x / 6700417 + x MOD 1024;\n"
+        "q := q + x / 1073741824 + x MOD 1073741824 - x / 16 + x MOD 4; END_FOR;\n"
+        "END_PROGRAM\n",
         // Stores wrapping into the narrow types, their shifts and bit operators, UDINT sums.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
         "VAR_OUTPUT s : SINT; u : USINT; v : INT; w : UINT; k : UDINT; h : UINT; r : DINT; "
@@ -3133,6 +3144,32 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "c := n; FOR i := 1 TO 50 DO CASE c OF 1: r := r + 1; c := 3; 3: r := r * 2; c := 250;\n"
         "ELSE c := c + 1; END_CASE; w := w + 7; CASE w AND 7 OF 0: r := r - 1; 2, 3: r := r + 5;\n"
         "WHILE r > 10 DO r := r - 3; END_WHILE; ELSE r := r + 1; END_CASE; END_FOR; END_PROGRAM\n",
+        // BOOL logic as an edge detector writes it: whole comparisons into a temporary and
+        // taken by AND with it, stored and with their jumps, a BOOL variable's logic stored,
+        // variables tested and copied; a remainder by a variable that reaches 0 on some inputs.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; q : BOOL; rise : BOOL; last : BOOL; END_VAR\n"
+        "VAR i : DINT; d : DINT; in : BOOL; on : DINT; off : DINT; END_VAR\n"
+        "FOR i := 1 TO 40 DO d := n + 30 - i; in := i MOD 13 < 7 AND NOT (i MOD d = 0);\n"
+        "rise := in AND NOT last; last := in; IF in THEN on := on + 1; off := 0; ELSE\n"
+        "off := off + 1; on := 0; END_IF; IF NOT q AND on >= 4 THEN q := TRUE; ELSIF q AND\n"
+        "off >= 3 THEN q := FALSE; END_IF; IF rise OR (q AND i MOD 5 = 0) THEN r := r + 1;\n"
+        "END_IF; END_FOR; END_PROGRAM\n",
+        // BOOL logic through the value stack: comparisons pushed for OR and XOR, variables
+        // tested and pushed, stored BOOLs read back into the next statements' logic.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; a : BOOL; b : BOOL; c : BOOL; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 30 DO a := (i MOD 3 = 0) OR (i MOD 4 = n); b := a XOR (i MOD 5 < 2);\n"
+        "c := a OR b AND NOT c; IF a OR c THEN r := r + 1; END_IF; IF (i + n > 10) XOR b THEN\n"
+        "r := r + 2; END_IF; IF NOT a AND (i > 20) OR c AND b THEN r := r - 3; END_IF;\n"
+        "END_FOR; END_PROGRAM\n",
+        // Comparisons of variables with literals stored and negated, NOT of a logic step's
+        // value, a BOOL's test of a DINT.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; a : BOOL; b : BOOL; c : BOOL; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := n TO 30 DO a := i > 12; b := NOT (a AND c); c := (i < 20) OR NOT b;\n"
+        "IF NOT (b OR c) THEN r := r + 1; END_IF; a := NOT (i <= 7) XOR c; b := NOT a;\n"
+        "IF a THEN r := r + 5; END_IF; END_FOR; END_PROGRAM\n",
         // A WHILE whose variable steps past a bound the input gives, and a REPEAT.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
         "x := n + 27; WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1;\n"

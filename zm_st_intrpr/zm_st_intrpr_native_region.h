@@ -1,0 +1,165 @@
+#pragma once
+
+// The compiler of one native region (zm_st_intrpr_native.h): the finder of the operations it
+// covers from a loop's head, and the emitters of their machine code, each with the effects of
+// its handler in the run function. Its parts lie in zm_st_intrpr_native.cpp (the finder, the
+// ways on and the exits), zm_st_intrpr_native_steps.cpp (integer steps, pairs, tested steps and
+// choices), zm_st_intrpr_native_flow.cpp (the operations' dispatch, pushes, CASEs and the FOR
+// step) and zm_st_intrpr_native_bools.cpp (BOOL logic and whole comparisons).
+
+#include "zm_st_intrpr/zm_st_intrpr_native_emit.h"
+#include "zm_st_intrpr/zm_st_intrpr_native_ops.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__x86_64__) && defined(__linux__)
+#define ZM_ST_NATIVE_CODE 1
+#endif
+
+namespace zm_st_interpretator {
+
+namespace native {
+
+using code::TierCaseEntry;
+
+// Registers: the frame's slots, the marks, A0 to R1, their types, the state, the budget.
+constexpr Reg kBase = kRbx;
+constexpr Reg kDirty = kRbp;
+constexpr Reg kRegisters = kR13;
+constexpr Reg kTypes = kR14;
+constexpr Reg kState = kR15;
+constexpr Reg kBudget = kR12;
+// The flag's address, in a register: read from the state at every write, the load waited behind
+// stores to the slots whose addresses it shared the low bits with.
+constexpr Reg kFlag = kR8;
+// A0, its type, R1, its type and the flag, held in registers while the region runs and written
+// back at its exits: stored at every operation, the stores of the machine's state waited for by
+// loads of the slots that their addresses happened to alias.
+constexpr int kA0 = 8; // xmm8
+constexpr int kR1 = 9; // xmm9
+constexpr Reg kA0Type = kR9;
+constexpr Reg kFlagValue = kR10;
+constexpr Reg kR1Type = kR11;
+
+constexpr std::int32_t Slot(Zm::int32_t slot)
+{
+    return slot * static_cast<std::int32_t>(sizeof(Zm::int64_t));
+}
+
+class RegionCompiler
+{
+public:
+    RegionCompiler(Emitter& e, const TierOp* head) : e_(e), head_(head) {}
+
+    // Finds the operations the region covers from its head; false when it is no loop.
+    bool Find();
+
+    void Emit();
+
+    Emitter::Label epilogue = 0;
+    // A way that leads nowhere was met: the region is not entered.
+    bool broken = false;
+    Emitter::Label HeadLabel() { return labels_[head_]; }
+
+private:
+    struct ExitStub
+    {
+        Emitter::Label label;
+        const TierOp* op;
+        bool handOver;
+        bool boolType;
+    };
+    Emitter& e_;
+    const TierOp* head_;
+    std::unordered_map<const TierOp*, Emitter::Label> labels_;
+    std::vector<const TierOp*> order_;
+    std::vector<ExitStub> exits_;
+
+    // The operations an operation's ways lead to, as its handler goes on.
+    static std::vector<const TierOp*> Ways(const TierOp& op);
+
+    static std::vector<const TierOp*> CaseWays(const TierOp& op);
+
+    Emitter::Label Exit(const TierOp* op, bool handOver, bool boolType = false);
+    Emitter::Label LabelOf(const TierOp* op);
+    void Goto(const TierOp* op) { e_.Jmp(LabelOf(op)); }
+    // The jump to op's target: one going back takes a pass, and with none left hands the run
+    // over at the loop's edge.
+    void ToTarget(const TierOp& op, const TierOp* target);
+    // ZM_ST_BRANCH on the condition held by the flags of cond: taken to the target.
+    void Branch(const TierOp& op, Cond taken);
+    void BranchAlwaysOr(const TierOp& op);
+    void Load(Reg r, Operand kind, Zm::int32_t slot, Zm::int64_t literal);
+    // WrapWhole of r into type.
+    void Wrap(Reg r, Zm::uint8_t type);
+    // WholeOfType of rax into type.
+    void OfType(Zm::uint8_t type);
+    // WholeOperation of step on rax and rcx into rax, as the integer steps compute it (a's type
+    // aType, the value's type type); a division by zero jumps to fail, a signed one by a power
+    // of two is made of shifts where shifts says. Uses rdx and rdi.
+    void Operation(Zm::uint8_t step, bool literalY, Zm::int64_t literal, Zm::uint8_t aType,
+                   Zm::uint8_t type, Emitter::Label fail, bool shifts = true);
+    void Divide(bool quotient, bool asUnsigned, bool literalY, Zm::int64_t literal,
+                Emitter::Label fail, bool shifts);
+    void DivideByPowerOfTwo(bool quotient, Zm::int32_t y);
+    // A0 the double of rax with the type.
+    void A0Whole(Zm::uint8_t type);
+    // A0 the BOOL in al (0 or 1), and the flag with it.
+    void A0Bool();
+    void Flag(Reg r);
+    // The store of rax into the operation's variable, as WholeOfType gives it, and its mark.
+    void StoreTo(const TierOp& op);
+    Zm::uint8_t StepType(Zm::uint8_t step, Zm::uint8_t stored);
+
+    void EmitOp(const TierOp& op, const Decoded& d);
+
+    void EmitInteger(const TierOp& op, const Decoded& d);
+
+    void EmitPair(const TierOp& op, const Decoded& d);
+
+    void PushWhole(const TierOp& op, Zm::uint8_t type);
+    // The whole number in rax pushed as a CASE's selector of the type and copied into R1; a
+    // stack with no place left hands over at op before any of it. Keeps rax.
+    void PushSelector(const TierOp& op, Zm::uint8_t type);
+    // The way of a table's entry for rax, the selector's distance from its low end: the first
+    // for it and all below, the last for it and all above.
+    void Lookup(int size, const std::function<void(int)>& way);
+    // What a CASE's tests leave for the entry, A0 and the flag their last comparison's
+    // outcome, and the way on.
+    void CaseWay(const TierCaseEntry& entry);
+    // The entry's literal added to the variable, as its way would, R1 the selector as the
+    // tests take it, A0 the sum and the flag the last test's outcome.
+    void EmitCaseSum(const TierOp& op);
+
+    // The step's value (rax) in the range of whole numbers for which the comparison holds.
+    void Holds(const TierOp& op);
+
+    void EmitTested(const TierOp& op, const Decoded& d);
+
+    // The bit test into its temporary and the flag, then the way it leads to: the single step
+    // stored, or the pair (its first into the pair's temporary) stored; both go on at
+    // rotateNextOp. The pair's second is never a division, so neither way fails.
+    void EmitChoice(const TierOp& op, const Decoded& d);
+
+    void EmitVarLogic(const TierOp& op, const Decoded& d);
+    void EmitBoolTest(const TierOp& op, const Decoded& d);
+    void EmitWholeCompare(const TierOp& op, const Decoded& d);
+    void LogicEnd(const TierOp& op, const Decoded& d);
+    void EmitLogic(const TierOp& op, const Decoded& d);
+    void EmitCompareTest(const TierOp& op, const Decoded& d);
+    void EmitNotTest(const TierOp& op, const Decoded& d);
+    void TopOfStack(const TierOp& op);
+    void Pop();
+    // NE to LE of xmm0 and xmm1 into rcx, 0 or 1, as the comparisons of doubles give them.
+    void CompareDoubles(int compare);
+
+    void EmitForStep(const TierOp& op, const Decoded& d);
+};
+
+} // namespace native
+
+} // namespace zm_st_interpretator
