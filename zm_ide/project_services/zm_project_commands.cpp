@@ -75,7 +75,6 @@ QString withSlashes(QString name)
     return name.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-
 // Copies a template to target, leaving a target that stood as it was on any failure. A project
 // holds the users' password verifiers, so only its owner may read it, whatever the template's
 // mode. False with the reason when it cannot.

@@ -498,8 +498,8 @@ TEST_F(ProtocolWidgetLogTest, TheSaveChooserOpensInAFolderThatExistsWithNoNameTy
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                            : nullptr;
+        auto* name =
+            dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!name)
             return;
         folder = dialog->directory().absolutePath();
