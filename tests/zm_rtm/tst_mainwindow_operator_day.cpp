@@ -651,7 +651,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             rows->index(row, 0).data().toString() + QLatin1Char('|') +
             rows->index(row, zm_test::ScreenHands::kMessageColumn).data().toString();
         m_pWindow->TellOperator(QString());
-        hands().rightPressRow(name, row);
+        QVERIFY2(hands().rightPressRow(name, row), qPrintable(record));
         const auto confirmation = [&] {
             const QAbstractItemModel* now = log->tableView()->model();
             for (int r = 0; r < now->rowCount(); ++r)
