@@ -596,11 +596,17 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
 
         // A new file each time: the dialog would ask before it replaces one.
         const QString file = m_pDir->filePath(QStringLiteral("log-%1.csv").arg(++m_iSaves));
-        zm_test::ModalAnswer save([&file](QWidget* modal) {
+        // The rows go on coming while the file is written and while the saving window waits
+        // for "Ok", and a full log lets its oldest go meanwhile: the file holds, each once and
+        // as the table shows them, the rows from those shown when the file was chosen (but for
+        // the oldest gone since) up to some that came after.
+        QStringList shownWhenChosen;
+        zm_test::ModalAnswer save([&file, &shownWhenChosen, log](QWidget* modal) {
             auto* chooser = qobject_cast<QFileDialog*>(modal);
             if (!chooser)
                 return false;
             chooser->selectFile(file);
+            shownWhenChosen = zm_test::ScreenHands::tableLines(*log->currentModel());
             static_cast<QDialog*>(chooser)->accept(); // as Save does
             return true;
         });
@@ -608,8 +614,26 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         hands.click(hands.onView(name, log->button("tbSave")));
         QVERIFY(save.answered());
         QVERIFY(saved.answered());
-        QCOMPARE(zm_test::ScreenHands::fileLines(file),
-                 zm_test::ScreenHands::tableLines(*log->currentModel()));
+        const QStringList written = zm_test::ScreenHands::fileLines(file);
+        const QStringList shownNow = zm_test::ScreenHands::tableLines(*log->currentModel());
+        // The rows shown from the choice to now: those then, and those of now past the longest
+        // run that ends them.
+        int kept = int(std::min(shownWhenChosen.size(), shownNow.size()));
+        while (kept > 0 &&
+               shownWhenChosen.mid(shownWhenChosen.size() - kept) != shownNow.mid(0, kept))
+            --kept;
+        const QStringList seen = shownWhenChosen + shownNow.mid(kept);
+        const int gone = int(shownWhenChosen.size()) - kept;
+        bool holds = false;
+        for (int from = 0; from <= gone && !holds; ++from)
+            holds = from + written.size() >= shownWhenChosen.size() &&
+                    seen.mid(from, written.size()) == written;
+        QVERIFY2(holds,
+                 qPrintable(QStringLiteral("%1 rows written, %2 shown when chosen, %3 now:\n")
+                                .arg(written.size())
+                                .arg(shownWhenChosen.size())
+                                .arg(shownNow.size()) +
+                            written.join(QLatin1Char('\n'))));
 
         QScrollBar* scroll = log->tableView()->verticalScrollBar();
         hands.click(hands.onView(name, log->button("tbDown")));
@@ -651,7 +675,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             rows->index(row, 0).data().toString() + QLatin1Char('|') +
             rows->index(row, zm_test::ScreenHands::kMessageColumn).data().toString();
         m_pWindow->TellOperator(QString());
-        hands().rightPressRow(name, row);
+        QVERIFY2(hands().rightPressRow(name, row), qPrintable(record));
         const auto confirmation = [&] {
             const QAbstractItemModel* now = log->tableView()->model();
             for (int r = 0; r < now->rowCount(); ++r)

@@ -137,14 +137,28 @@ public:
                             path.isEmpty() ? from : path.last());
         QCoreApplication::processEvents();
     }
-    // A right press on the message cell of the row that the named log's table shows.
-    void rightPressRow(const QString& logName, int row) const
+    // A right press on the message cell of the row that the named log's table shows, at the
+    // middle of the part of the cell the view shows: a long message makes the cell wider than
+    // the table, and its own middle lies beyond the table's edge, where a press reaches no row.
+    // False when the press reached no part of that row.
+    bool rightPressRow(const QString& logName, int row) const
     {
         QTableView* table = eventLog(logName)->tableView();
         const QModelIndex cell = table->model()->index(row, kMessageColumn);
         table->scrollTo(cell);
-        click(onView(logName, table->viewport(), table->visualRect(cell).center()),
-              Qt::RightButton);
+        const QRect inTable = table->visualRect(cell) & table->viewport()->rect();
+        const QRect onScreen = QRect(onView(logName, table->viewport(), inTable.topLeft()),
+                                     onView(logName, table->viewport(), inTable.bottomRight())) &
+                               view()->viewport()->rect();
+        if (onScreen.isEmpty())
+            return false;
+        const QPoint at = onScreen.center();
+        QGraphicsItem* under = view()->itemAt(at);
+        QGraphicsItem* holder = widgetItem(logName);
+        const bool onRow = under && (under == holder || holder->isAncestorOf(under)) &&
+                           table->indexAt(inTable.center()) == cell;
+        click(at, Qt::RightButton);
+        return onRow;
     }
 
     // The rows a table shows, as a saved file holds them: cells joined by the unit separator,
