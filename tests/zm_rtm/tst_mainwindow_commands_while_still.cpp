@@ -11,7 +11,8 @@
 // works the screen; the driver's own threads go on polling the device meanwhile. Nothing the
 // operator gave reaches the device while the cycle stands, and nothing is lost or reordered once
 // it runs again: the device ends as the operator left the item, the latching button shows what
-// the device holds, and what the device was given is the operator's values in the order given.
+// the device holds, and what the device was given is the operator's values in the order given;
+// a plain button's press and release each reach it, also when both fall within one cycle.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -108,8 +109,9 @@ public:
 
         ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
         zm_test::AddNobody(m_Tree, users);
-        const zm_test::ScreenOperator chief = zm_test::AddOperator(
-            m_Tree, users, QLatin1String(kChief), QLatin1String(kChiefPassword), QLatin1String(kChief));
+        const zm_test::ScreenOperator chief =
+            zm_test::AddOperator(m_Tree, users, QLatin1String(kChief),
+                                 QLatin1String(kChiefPassword), QLatin1String(kChief));
         chief.rights.setStartRTM(true);
         chief.rights.setStopRTM(true);
         chief.rights.setScreensID({main->GetID()});
@@ -294,8 +296,8 @@ private slots:
             QTest::addRow("%d clicks", clicks) << clicks;
     }
     // The operator clicks the latching button while the cycle stands: nothing goes out until it
-    // runs again; then the device ends as the last click left the button, the button shows what
-    // the device holds, and the values the device got are the last of the clicks' in their order.
+    // runs again; then the device gets each click's value in the order given and ends as the
+    // last click left the button, and the button shows what the device holds.
     void latchingClicksGivenWhileTheCycleStandsReachTheDeviceAsLeft()
     {
         QFETCH(int, clicks);
@@ -313,39 +315,43 @@ private slots:
         QCOMPARE(listed(writesTo(kLatchAddress, before)), listed({}));
         const std::uint16_t last = asked.back();
         cycle.release();
+        QTRY_COMPARE_WITH_TIMEOUT(listed(writesTo(kLatchAddress, before)), listed(asked), kBoundMs);
         QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kLatchAddress)), int(last), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(!pending(m_lLatchId), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(latchCurrent(), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(latchShownDown(), last != 0, kBoundMs);
         letDevicePoll(5);
         QCOMPARE(latchShownDown(), last != 0);
         QCOMPARE(int(m_pDevice->holding(kLatchAddress)), int(last));
-        // What went out is the tail of what was asked, in its order, ending with the last.
-        const std::vector<std::uint16_t> got = writesTo(kLatchAddress, before);
-        QVERIFY2(!got.empty() && got.size() <= asked.size() &&
-                     std::equal(got.rbegin(), got.rend(), asked.rbegin()),
-                 qPrintable(listed(got)));
+        QCOMPARE(listed(writesTo(kLatchAddress, before)), listed(asked));
     }
 
-    // A press and release of the plain button while the cycle stands: the device should get the
-    // press's 1 and then the release's 0 once the cycle runs, not the 0 alone.
-    void aPlainButtonsPressAndReleaseWhileTheCycleStandsBothReachTheDevice()
+    void aPlainButtonsPressAndReleaseBothReachTheDevice_data()
     {
+        QTest::addColumn<bool>("stands");
+        QTest::newRow("while the cycle stands") << true;
+        QTest::newRow("within one cycle") << false;
+    }
+    // A press and release of the plain button while the cycle stands, or quicker than one cycle:
+    // the device gets the press's 1 and then the release's 0 once the cycle runs, never the 0
+    // alone.
+    void aPlainButtonsPressAndReleaseBothReachTheDevice()
+    {
+        QFETCH(bool, stands);
         CycleHold cycle;
         start();
         const std::size_t before = m_pDevice->requests().size();
-        standStill(cycle);
+        if (stands)
+            standStill(cycle);
         hands().click(middleOf(kJog));
         QCoreApplication::processEvents();
-        letDevicePoll(10);
-        QCOMPARE(listed(writesTo(kJogAddress, before)), listed({}));
+        if (stands) {
+            letDevicePoll(10);
+            QCOMPARE(listed(writesTo(kJogAddress, before)), listed({}));
+        }
         cycle.release();
         QTRY_VERIFY_WITH_TIMEOUT(!writesTo(kJogAddress, before).empty(), kBoundMs);
         letDevicePoll(10);
-        // Not yet so: a tag keeps one value to send, so the release's 0, given before the cycle
-        // sent the press's 1, takes its place, and the press never reaches the device, nor is
-        // the operator told so.
-        QEXPECT_FAIL("", "a press replaced by its release before the cycle sent it is lost",
-                     Continue);
         QCOMPARE(listed(writesTo(kJogAddress, before)), listed({1, 0}));
         QCOMPARE(int(m_pDevice->holding(kJogAddress)), 0);
     }
