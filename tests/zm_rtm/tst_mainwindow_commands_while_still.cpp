@@ -5,7 +5,9 @@
 // - "Latch", a two-state button passing 1 to "Latch register" as it goes down and 0 as it comes
 //   up, its "Button pressed" bound to that register, which is read and written;
 // - "Jog", a plain button passing 1 to "Jog register" at its press and 0 at its release;
-// - "Setpoint", a slider that shows "Setpoint register" and passes its position to it.
+// - "Setpoint", a slider that shows "Setpoint register" and passes its position to it;
+// - "Entry", a plain button that asks the operator for a number at its press and passes it to
+//   "Entry register".
 //
 // The worker is held in its pause for longer than the period and a second while the operator
 // works the screen; the driver's own threads go on polling the device meanwhile. Nothing the
@@ -28,9 +30,13 @@
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 
+#include <QApplication>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QGraphicsView>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVector>
 
 #include <chrono>
@@ -54,6 +60,8 @@ constexpr int kStandMs = 1500;
 constexpr int kLatchAddress = 0;
 constexpr int kJogAddress = 1;
 constexpr int kSetpointAddress = 2;
+constexpr int kEntryAddress = 3;
+constexpr char kEntry[] = "Entry";
 constexpr char kLatch[] = "Latch";
 constexpr char kJog[] = "Jog";
 constexpr char kSetpoint[] = "Setpoint";
@@ -93,6 +101,15 @@ public:
             zm_test::AddScreenItemOf<ZMPushButtonSettings>(main, 300, kJog, {260, 20, 200, 50});
         made = passes(plain, ID::MousePress, jog, "1") && made;
         made = passes(plain, ID::MouseRelease, jog, "0") && made;
+
+        Register* entry =
+            zm_test::AddHoldingRegister(m_Tree, driver, "Entry register", kEntryAddress, 1);
+        auto* typed =
+            zm_test::AddScreenItemOf<ZMPushButtonSettings>(main, 300, kEntry, {500, 20, 160, 50});
+        made =
+            zm_test::AddAction(*typed->GetSettings().GetEventsContainer(), typed, ID::MousePress,
+                               ZMEventAction::PassValue, entry, {{ZMEventAction::PassType, "1"}}) &&
+            made;
 
         auto* slider = zm_test::AddScreenItemOf<ZMProgressBarSettings_Slider>(main, 2906, kSetpoint,
                                                                               {20, 120, 440, 60});
@@ -269,7 +286,7 @@ private slots:
     {
         setUpDeviceWindow(
             [](ZMModbusTestSlave& device) {
-                for (int address : {kLatchAddress, kJogAddress, kSetpointAddress})
+                for (int address : {kLatchAddress, kJogAddress, kSetpointAddress, kEntryAddress})
                     device.setHolding(address, 0);
             },
             [this](const QTemporaryDir& dir, int port) {
@@ -354,6 +371,45 @@ private slots:
         letDevicePoll(10);
         QCOMPARE(listed(writesTo(kJogAddress, before)), listed({1, 0}));
         QCOMPARE(int(m_pDevice->holding(kJogAddress)), 0);
+    }
+
+    // Two numbers typed into the dialog of "Entry" while the cycle stands: once it runs the
+    // device gets the first and then the second, never the second alone.
+    void twoNumbersTypedWhileTheCycleStandsReachTheDeviceInTheirOrder()
+    {
+        CycleHold cycle;
+        start();
+        const std::size_t before = m_pDevice->requests().size();
+        standStill(cycle);
+        QStringList typing{QStringLiteral("42"), QStringLiteral("7")};
+        QTimer hand;
+        // The operator's keys in the dialog's number and a click on its OK.
+        connect(&hand, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* number =
+                modal ? modal->findChild<QDoubleSpinBox*>(QStringLiteral("cbValue")) : nullptr;
+            auto* ok = modal ? modal->findChild<QPushButton*>(QStringLiteral("pbOK")) : nullptr;
+            if (!number || !ok || typing.isEmpty())
+                return;
+            number->setFocus();
+            QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(number, typing.takeFirst());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        hand.start(10);
+        for (int k = 0; k < 2; ++k) {
+            hands().click(middleOf(kEntry));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(typing.isEmpty(), qPrintable(typing.join(',')));
+        letDevicePoll(10);
+        QCOMPARE(listed(writesTo(kEntryAddress, before)), listed({}));
+        cycle.release();
+        QTRY_COMPARE_WITH_TIMEOUT(listed(writesTo(kEntryAddress, before)), listed({42, 7}),
+                                  kBoundMs);
+        letDevicePoll(10);
+        QCOMPARE(listed(writesTo(kEntryAddress, before)), listed({42, 7}));
+        QCOMPARE(int(m_pDevice->holding(kEntryAddress)), 7);
     }
 
     // A drag of the slider while the cycle stands: once it runs the device gets the value the
