@@ -313,8 +313,9 @@ private slots:
             QTest::addRow("%d clicks", clicks) << clicks;
     }
     // The operator clicks the latching button while the cycle stands: nothing goes out until it
-    // runs again; then the device gets each click's value in the order given and ends as the
-    // last click left the button, and the button shows what the device holds.
+    // runs again, and the button does not show a state the device has not got; then the device gets
+    // each click's value in the order given and ends as the last click left the button, and the
+    // button shows what the device holds.
     void latchingClicksGivenWhileTheCycleStandsReachTheDeviceAsLeft()
     {
         QFETCH(int, clicks);
@@ -330,6 +331,9 @@ private slots:
         }
         letDevicePoll(10);
         QCOMPARE(listed(writesTo(kLatchAddress, before)), listed({}));
+        // Meanwhile the button shows what the device holds, up, marked as not current.
+        QVERIFY(!latchShownDown());
+        QVERIFY(!latchCurrent());
         const std::uint16_t last = asked.back();
         cycle.release();
         QTRY_COMPARE_WITH_TIMEOUT(listed(writesTo(kLatchAddress, before)), listed(asked), kBoundMs);
