@@ -478,6 +478,16 @@ void ZMMainWindowCommands::OnCloseMessage(QAbstractButton*)
 
 void ZMMainWindowCommands::StoreNumber(ZMCoreBaseElement* element, double number)
 {
+    // What becomes of the write is told in the name of the operator who gave it, as the
+    // command's own record is, whoever is on duty by then.
+    StoreNumber(element, number,
+                ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO()
+                                               : QString());
+}
+
+void ZMMainWindowCommands::StoreNumber(ZMCoreBaseElement* element, double number,
+                                       const QString& user)
+{
     auto* datable = dynamic_cast<ZMCoreDatableElement*>(element);
     if (!datable)
         return;
@@ -487,11 +497,60 @@ void ZMMainWindowCommands::StoreNumber(ZMCoreBaseElement* element, double number
     // A tag read and written keeps what is to be sent in its output slot; its value slot is
     // what the device gave.
     const bool valueSlot = ZMOutsideStoreIntoValueSlot(element);
-    // What becomes of the write is told in the name of the operator who gave it, as the
-    // command's own record is, whoever is on duty by then.
-    datable->setDataGivenBy(
-        value, true, true, valueSlot,
-        ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO() : QString());
+    datable->setDataGivenBy(value, true, true, valueSlot, user);
+}
+
+bool ZMMainWindowCommands::stillToSend(ZMCoreBaseElement* target)
+{
+    // A write the device refuses, or one its driver gave up (the change cleared), is not on its
+    // way: a later value takes its place as before.
+    auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(target);
+    return tag && tag->dataChanged() && !tag->writeRefused();
+}
+
+void ZMMainWindowCommands::storeOperatorValue(ZMCoreBaseElement* target, double number)
+{
+    const QString user =
+        ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO() : QString();
+    const bool behindOthers =
+        std::any_of(m_lWaiting.begin(), m_lWaiting.end(),
+                    [target](const WaitingValue& waiting) { return waiting.target == target; });
+    if (!behindOthers && !stillToSend(target)) {
+        StoreNumber(target, number, user);
+        return;
+    }
+    m_lWaiting.push_back({target, number, user});
+    if (!m_pWaitingTimer) {
+        m_pWaitingTimer = new QTimer(this);
+        m_pWaitingTimer->setInterval(10);
+        connect(m_pWaitingTimer, &QTimer::timeout, this, &ZMMainWindowCommands::storeWaitingValues);
+    }
+    m_pWaitingTimer->start();
+}
+
+void ZMMainWindowCommands::storeWaitingValues()
+{
+    // Values wait only for the run they were given in: a stop or a closed project drops them.
+    const bool running = zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectRunning;
+    std::vector<const ZMCoreBaseElement*> seen;
+    for (auto it = m_lWaiting.begin(); it != m_lWaiting.end();) {
+        ZMCoreBaseElement* target = running ? liveElement(it->target) : nullptr;
+        if (!target) {
+            it = m_lWaiting.erase(it);
+            continue;
+        }
+        // One value for each target at a time, the oldest first.
+        const bool first = std::find(seen.begin(), seen.end(), target) == seen.end();
+        seen.push_back(target);
+        if (first && !stillToSend(target)) {
+            StoreNumber(target, it->number, it->user);
+            it = m_lWaiting.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    if (m_lWaiting.empty())
+        m_pWaitingTimer->stop();
 }
 
 void ZMMainWindowCommands::OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t, Zm::double_t v,
@@ -546,7 +605,10 @@ void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Z
     }
     if (!ZMCoreRTMCommandContainer::OperatorItem())
         cycleAskTaken(element);
-    StoreNumber(element, v);
+    if (origin)
+        storeOperatorValue(element, v);
+    else
+        StoreNumber(element, v);
     logCommand(message);
 }
 

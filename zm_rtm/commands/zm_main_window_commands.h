@@ -43,6 +43,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -131,6 +132,8 @@ public:
     // Stores number into an element's value by its dimension (the element's value read first);
     // into the output slot for a driver tag of direction 2, whose write stage sends that.
     static void StoreNumber(ZMCoreBaseElement* element, double number);
+    // StoreNumber in the name of user, who gave the value.
+    static void StoreNumber(ZMCoreBaseElement* element, double number, const QString& user);
 
 public slots:
     // origin: the screen item the operator acted on, null for a request not made by the operator.
@@ -185,6 +188,13 @@ private:
     // target takes such a value (cycleAskTaken); false.
     bool refuseChange(const ZMCoreBaseElement* target, const QString& text);
     void cycleAskTaken(const ZMCoreBaseElement* target);
+    // The operator's value for a driver tag, stored at once unless the tag still has an earlier
+    // value of the operator's to send: then it waits (m_lWaiting) and is stored once the cycle
+    // has sent that one, or it is no longer on its way, so that a press and its release given
+    // within one cycle, or while the cycle stands still, both reach the device in their order.
+    void storeOperatorValue(ZMCoreBaseElement* target, double number);
+    static bool stillToSend(ZMCoreBaseElement* target);
+    void storeWaitingValues();
     void exitNow();
 
     QWidget* m_pWindow;
@@ -196,4 +206,12 @@ private:
     std::vector<const ZMCoreBaseElement*> m_lRefusedTargets;
     // The refusals told of values the cycle asked for: a timer asks at every period.
     std::vector<std::pair<const ZMCoreBaseElement*, QString>> m_lCycleAskRefusals;
+    struct WaitingValue
+    {
+        ZMCoreBaseElement* target; // compared, followed only while liveElement finds it
+        double number;
+        QString user;
+    };
+    std::vector<WaitingValue> m_lWaiting;
+    QTimer* m_pWaitingTimer = nullptr;
 };
