@@ -850,10 +850,17 @@ native : {
     state.carried = carried;
     state.at = t;
     state.budget = budgetLeft;
+    state.slotsEnd = static_cast<std::size_t>(top - frames) < kCallDepthBound ? slotsEnd : nullptr;
+    state.serial = &nextSerial_;
+    state.cursor = &cursor_;
+    state.inlined = inlined;
     const bool handedOver = RunTierNative(tier, state);
     budgetLeft = state.budget;
     carried = state.carried;
     t = state.at;
+    base = state.base;
+    dirty = state.dirty;
+    inlined = state.inlined;
     stack_.SetWritten(state.stackSize);
     if (handedOver)
         goto handOver;
