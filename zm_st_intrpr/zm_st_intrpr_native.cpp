@@ -31,6 +31,8 @@ bool RegionCompiler::Find()
     labels_[head_] = e_.NewLabel();
     inside_[head_] = Inside{};
     order_.push_back(head_);
+    const Kind headKind = Decode(*head_).kind;
+    copies_ = headKind == Kind::kInlineCall || headKind == Kind::kInlineReturn;
     bool loops = false;
     while (!work.empty()) {
         const TierOp* op = work.back();
@@ -53,6 +55,7 @@ bool RegionCompiler::Find()
                 (kind == Kind::kInlineCall && after.call))
                 continue;
             labels_[next] = e_.NewLabel();
+            copies_ = copies_ || kind == Kind::kInlineCall || kind == Kind::kInlineReturn;
             inside_[next] = after;
             order_.push_back(next);
             work.push_back(next);
@@ -102,8 +105,11 @@ void RegionCompiler::Emit()
         e_.StoreDouble(kRegisters, 8, kR1);
         e_.StoreByte(kTypes, 1, kR1Type);
         e_.StoreByte(kFlag, 0, kFlagValue);
-        e_.Store64(kState, offsetof(TierNativeState, base), kBase);
-        e_.Store64(kState, offsetof(TierNativeState, dirty), kDirty);
+        // Without copies in the region the frame is the one the tier handed it.
+        if (copies_) {
+            e_.Store64(kState, offsetof(TierNativeState, base), kBase);
+            e_.Store64(kState, offsetof(TierNativeState, dirty), kDirty);
+        }
         if (!x.inside.asEntered) {
             e_.MovImm64(kRax, reinterpret_cast<std::int64_t>(x.inside.call));
             e_.Store64(kState, offsetof(TierNativeState, inlined), kRax);
