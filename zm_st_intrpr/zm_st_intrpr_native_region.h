@@ -91,8 +91,8 @@ private:
     std::vector<const TierOp*> order_;
     std::vector<ExitStub> exits_;
     std::unordered_map<const TierOp*, Inside> inside_;
-    Inside exitInside_; // of the exits the operation being emitted makes
-    Inside entered_;    // where the head stands, once a way to it tells
+    Inside exitInside_;   // of the exits the operation being emitted makes
+    Inside entered_;      // where the head stands, once a way to it tells
     bool copies_ = false; // calls laid into the loop or their returns are covered
     bool Alike(Inside a, Inside b);
     // Where the run stands after op's ways, from where it stood at op.
