@@ -29,21 +29,34 @@ bool RegionCompiler::Find()
 {
     std::vector<const TierOp*> work{head_};
     labels_[head_] = e_.NewLabel();
+    inside_[head_] = Inside{};
     order_.push_back(head_);
+    const Kind headKind = Decode(*head_).kind;
+    copies_ = headKind == Kind::kInlineCall || headKind == Kind::kInlineReturn;
     bool loops = false;
     while (!work.empty()) {
         const TierOp* op = work.back();
         work.pop_back();
+        const Inside after = InsideAfter(*op, Decode(*op), inside_[op]);
         for (const TierOp* next : Ways(*op)) {
             next = Resolved(next);
             if (!next)
                 continue;
             if (next == head_)
                 loops = true;
-            if (labels_.count(next) || Decode(*next).kind == Kind::kNone ||
-                Decode(*next).kind == Kind::kLabel || order_.size() >= 256)
+            if (labels_.count(next)) {
+                // One operation reached both inside a copy and out of it: not made.
+                if (!Alike(inside_[next], after))
+                    broken = true;
+                continue;
+            }
+            const Kind kind = Decode(*next).kind;
+            if (kind == Kind::kNone || kind == Kind::kLabel || order_.size() >= 256 ||
+                (kind == Kind::kInlineCall && after.call))
                 continue;
             labels_[next] = e_.NewLabel();
+            copies_ = copies_ || kind == Kind::kInlineCall || kind == Kind::kInlineReturn;
+            inside_[next] = after;
             order_.push_back(next);
             work.push_back(next);
         }
@@ -51,10 +64,35 @@ bool RegionCompiler::Find()
     return loops;
 }
 
+// Every operation of a copy is of one call's copy alone, and every other of none: where the run
+// stands at the head is one fixed place, which the first way to meet it as known tells.
+bool RegionCompiler::Alike(Inside a, Inside b)
+{
+    if (a.asEntered && entered_.asEntered == false)
+        a = entered_;
+    if (b.asEntered && entered_.asEntered == false)
+        b = entered_;
+    if (a.asEntered != b.asEntered) {
+        entered_ = a.asEntered ? b : a;
+        return true;
+    }
+    return !(a != b);
+}
+
+RegionCompiler::Inside RegionCompiler::InsideAfter(const TierOp& op, const Decoded& d, Inside at)
+{
+    if (d.kind == Kind::kInlineCall)
+        return {false, &op};
+    if (d.kind == Kind::kInlineReturn)
+        return {false, nullptr};
+    return at;
+}
+
 void RegionCompiler::Emit()
 {
     for (const TierOp* op : order_) {
         e_.Bind(labels_[op]);
+        exitInside_ = inside_[op];
         EmitOp(*op, Decode(*op));
     }
     // The exits, each writing where the run goes on.
@@ -67,6 +105,15 @@ void RegionCompiler::Emit()
         e_.StoreDouble(kRegisters, 8, kR1);
         e_.StoreByte(kTypes, 1, kR1Type);
         e_.StoreByte(kFlag, 0, kFlagValue);
+        // Without copies in the region the frame is the one the tier handed it.
+        if (copies_) {
+            e_.Store64(kState, offsetof(TierNativeState, base), kBase);
+            e_.Store64(kState, offsetof(TierNativeState, dirty), kDirty);
+        }
+        if (!x.inside.asEntered) {
+            e_.MovImm64(kRax, reinterpret_cast<std::int64_t>(x.inside.call));
+            e_.Store64(kState, offsetof(TierNativeState, inlined), kRax);
+        }
         e_.MovImm64(kRax, reinterpret_cast<std::int64_t>(x.op));
         e_.Store64(kState, offsetof(TierNativeState, at), kRax);
         e_.MovImm64(kRax, x.handOver ? 1 : 0);
@@ -90,6 +137,13 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
         return {on};
     case Kind::kForStepUpOne:
         return {op.targetOp, op.startNextOp, op.startTargetOp};
+    case Kind::kInlineCall:
+        return {op.targetOp};
+    case Kind::kInlineReturn:
+        return {op.returnOp};
+    case Kind::kStoreReturned:
+    case Kind::kHand:
+        return {on};
     case Kind::kCopySlot:
     case Kind::kStoreLiteral:
         return {always ? op.targetOp : on};
@@ -152,7 +206,7 @@ std::vector<const TierOp*> RegionCompiler::CaseWays(const TierOp& op)
 Emitter::Label RegionCompiler::Exit(const TierOp* op, bool handOver, bool boolType)
 {
     const Emitter::Label label = e_.NewLabel();
-    exits_.push_back({label, op, handOver, boolType});
+    exits_.push_back({label, op, handOver, boolType, exitInside_});
     return label;
 }
 

@@ -2,7 +2,8 @@
 
 // Native code for the register tier's loops, made at load: a loop whose operations are all of
 // the kinds covered here (integer steps and fused pairs on slots and literals, tested steps,
-// BOOL logic of variables, whole comparisons and the value stack's top, jumps, the FOR step) is
+// BOOL logic of variables, whole comparisons and the value stack's top, jumps, the FOR step,
+// calls of leaf functions laid into the loop with their arguments handed and their returns) is
 // compiled into x86-64 machine code. The tier enters it at the loop's first operation as one
 // operation; it runs until the first operation it does not cover, a failure (a division by
 // zero) or the budget's end, with the slots, dirty marks, temporaries, A0 and its type, the
@@ -44,6 +45,14 @@ struct TierNativeState
     Zm::int64_t carried = 0;
     const TierOp* at = nullptr;
     Zm::uint32_t budget = 0;
+    // For the copies of leaf functions laid into a loop: the end of the slots where calls may
+    // go one deeper (null where they may not), the serial a call's local set takes and the
+    // text position; at the exit, base and dirty are the frame's the run goes on in, and
+    // inlined the call whose copy it goes on inside.
+    const Zm::int64_t* slotsEnd = nullptr;
+    Zm::uint64_t* serial = nullptr;
+    Zm::int32_t* cursor = nullptr;
+    const TierOp* inlined = nullptr;
 };
 
 // A region's code: true where the tier hands the run over at state.at, false where it runs

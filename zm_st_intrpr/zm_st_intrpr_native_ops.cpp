@@ -63,8 +63,29 @@ Decoded Decode(const TierOp& op)
     Decoded d;
     const int e = op.entry;
     bool store = false;
-    if (op.pendingBefore > 0)
+    // A copy's call reads none of the numbers handed to it: they are in the callee's slots.
+    if (e == kTierInlineCallQuiet || e == kTierInlineCallReferencesQuiet) {
+        d.kind = Kind::kInlineCall;
         return d;
+    }
+    if (e == kTierLoadSlotCall || e == kTierLoadLiteralCall) {
+        d.kind = Kind::kHand;
+        return d;
+    }
+    // The arguments handed so far wait in the callee's slots; a hand-over here pushes them, as
+    // it would from the handler.
+    const bool handing = e >= kTierIntegerFirst && e <= kTierIntegerLast &&
+                         (e - kTierIntegerFirst) % kTierIntegerEnds == kTierEndCall;
+    if (op.pendingBefore > 0 && !handing)
+        return d;
+    if (e == kTierInlineReturnSlot && !op.pushReturn && op.reg < 2 && Whole(op.x.type)) {
+        d.kind = Kind::kInlineReturn;
+        return d;
+    }
+    if (e == kTierStoreReturned) {
+        d.kind = Kind::kStoreReturned;
+        return d;
+    }
     if (e == kTierLabel) {
         d.kind = Kind::kLabel;
     } else if (e == kTierEdge) {
@@ -96,6 +117,8 @@ Decoded Decode(const TierOp& op)
             d.end = End::kCase;
         else if (end <= kTierEndBranch)
             d.end = kEnds[end];
+        else if (end == kTierEndCall)
+            d.end = End::kCall;
         else
             return d;
         d.kind = Kind::kInteger;

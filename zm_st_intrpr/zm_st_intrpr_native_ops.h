@@ -30,13 +30,17 @@ enum class Kind
     kDrop,     // a CASE's selector dropped, on to the next operation or the FOR step
     kVarLogic, // a BOOL variable's logic with a comparison or another BOOL, stored or with its jump
     kBoolTest, // a variable tested against a literal: on, with its jump, or loaded (kAny)
-    kWholeCompare, // an integer step's value compared: into A0 (on, pushed) or its temporary
-    kWholeLogic,   // a whole comparison taken by AND with a BOOL slot, stored or with its jump
-    kLogic,        // AND, OR or XOR of the stack's top and A0: on, stored or with its jump
-    kCompareTest,  // a comparison of a whole variable with a literal, pushed or not
-    kNotTest,      // NOT of A0, or of a variable's test (first kOpNot: its value pushed or not)
-    kStoreBool,    // A0 stored into a BOOL variable
-    kForStepUpOne  // the FOR step of a DINT counter by 1
+    kWholeCompare,  // an integer step's value compared: into A0 (on, pushed) or its temporary
+    kWholeLogic,    // a whole comparison taken by AND with a BOOL slot, stored or with its jump
+    kLogic,         // AND, OR or XOR of the stack's top and A0: on, stored or with its jump
+    kCompareTest,   // a comparison of a whole variable with a literal, pushed or not
+    kNotTest,       // NOT of A0, or of a variable's test (first kOpNot: its value pushed or not)
+    kStoreBool,     // A0 stored into a BOOL variable
+    kForStepUpOne,  // the FOR step of a DINT counter by 1
+    kInlineCall,    // a quiet call into a copy of its leaf function's body
+    kInlineReturn,  // the copy's return of a whole variable into A0 or R1, back to the call's way
+    kStoreReturned, // a call's whole value stored from the callee's slot
+    kHand           // a variable or a literal into the callee's slot of its argument
 };
 
 // How a step's operand is read.
@@ -57,7 +61,8 @@ enum class End
     kAny,  // integerEnd: A0, the test, the store and the way on as the operation says
     kCase, // pushed as the selector of the CASE behind it, looked up in its table
     kOn,   // A0 and the flag, then on
-    kPush  // A0 and the flag, pushed, then on
+    kPush, // A0 and the flag, pushed, then on
+    kCall  // into the callee's slot of its argument, then on to the call
 };
 
 struct Decoded

@@ -66,18 +66,39 @@ public:
     Emitter::Label HeadLabel() { return labels_[head_]; }
 
 private:
+    // Where the run stands as to the copies of leaf functions: as it entered the region, out
+    // of any copy, or inside the copy of one call.
+    struct Inside
+    {
+        bool asEntered = true;
+        const TierOp* call = nullptr;
+        bool operator!=(const Inside& o) const
+        {
+            return asEntered != o.asEntered || call != o.call;
+        }
+    };
     struct ExitStub
     {
         Emitter::Label label;
         const TierOp* op;
         bool handOver;
         bool boolType;
+        Inside inside;
     };
     Emitter& e_;
     const TierOp* head_;
     std::unordered_map<const TierOp*, Emitter::Label> labels_;
     std::vector<const TierOp*> order_;
     std::vector<ExitStub> exits_;
+    std::unordered_map<const TierOp*, Inside> inside_;
+    Inside exitInside_;   // of the exits the operation being emitted makes
+    Inside entered_;      // where the head stands, once a way to it tells
+    bool copies_ = false; // calls laid into the loop or their returns are covered
+    bool Alike(Inside a, Inside b);
+    // Where the run stands after op's ways, from where it stood at op.
+    static Inside InsideAfter(const TierOp& op, const Decoded& d, Inside at);
+    void EmitInlineCall(const TierOp& op);
+    void EmitInlineReturn(const TierOp& op);
 
     // The operations an operation's ways lead to, as its handler goes on.
     static std::vector<const TierOp*> Ways(const TierOp& op);

@@ -252,6 +252,10 @@ void RegionCompiler::EmitInteger(const TierOp& op, const Decoded& d)
         e_.Store64(kBase, Slot(op.dst), kRax);
         Goto(&op + 1);
         break;
+    case End::kCall:
+        e_.Store64(kBase, Slot(op.argumentTo), kRax);
+        Goto(&op + 1);
+        break;
     case End::kStore:
     case End::kQuiet:
         if (d.end == End::kStore)

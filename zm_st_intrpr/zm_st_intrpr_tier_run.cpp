@@ -243,6 +243,13 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     Zm::uint32_t budgetLeft = budgetLeft_;
     // The call whose copy of its leaf's body runs, without a frame record (InlineTierLeafCalls).
     const TierOp* inlined = nullptr;
+    // What the loops' machine code is handed: the places that hold for the whole run set once.
+    TierNativeState nativeState;
+    nativeState.registers = registers_;
+    nativeState.types = registerTypes_;
+    nativeState.flag = &flag_;
+    nativeState.serial = &nextSerial_;
+    nativeState.cursor = &cursor_;
 #define ZM_ST_TAKE_PASS()                                                                          \
     do {                                                                                           \
         if (NoPassLeft(budgetLeft))                                                                \
@@ -838,22 +845,24 @@ copyFloatQuiet : {
 native : {
     // A loop's machine code, from its head to the first operation it does not cover, a failure
     // or the budget's end: that operation runs as its own handler, or takes the run over.
-    TierNativeState state;
+    TierNativeState& state = nativeState;
     state.base = base;
     state.dirty = dirty;
-    state.registers = registers_;
-    state.types = registerTypes_;
-    state.flag = &flag_;
     state.stack = stack_.data();
     state.stackSize = stack_.size();
     state.stackCapacity = stack_.capacity();
     state.carried = carried;
     state.at = t;
     state.budget = budgetLeft;
+    state.slotsEnd = static_cast<std::size_t>(top - frames) < kCallDepthBound ? slotsEnd : nullptr;
+    state.inlined = inlined;
     const bool handedOver = RunTierNative(tier, state);
     budgetLeft = state.budget;
     carried = state.carried;
     t = state.at;
+    base = state.base;
+    dirty = state.dirty;
+    inlined = state.inlined;
     stack_.SetWritten(state.stackSize);
     if (handedOver)
         goto handOver;

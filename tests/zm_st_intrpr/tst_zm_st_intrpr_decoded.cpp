@@ -3170,6 +3170,13 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "FOR i := n TO 30 DO a := i > 12; b := NOT (a AND c); c := (i < 20) OR NOT b;\n"
         "IF NOT (b OR c) THEN r := r + 1; END_IF; a := NOT (i <= 7) XOR c; b := NOT a;\n"
         "IF a THEN r := r + 5; END_IF; END_FOR; END_PROGRAM\n",
+        // A loop of calls laid into it, arguments handed from a variable, a negated literal
+        // and a step, a local starting again at every call, the value stored from the copy's
+        // return; a division by zero inside the copy on some passes.
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR\n"
+        "VAR k : DINT := 3; END_VAR k := k + a; RESULT := k * b + 1000 / c; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 30 DO r := Mix(r MOD 1000, -1, i - n); END_FOR; END_PROGRAM\n",
         // A WHILE whose variable steps past a bound the input gives, and a REPEAT.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
         "x := n + 27; WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1;\n"
