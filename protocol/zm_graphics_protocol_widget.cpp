@@ -558,7 +558,12 @@ bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,
         return !stopped;
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !WriteProtocolCsv(*currentModel(), file, rowWritten))
+        !WriteProtocolCsv(*currentModel(), file, rowWritten, [this](int row) {
+            QModelIndex index = currentModel()->index(row, 0);
+            if (index.model() == m_pFilterModel)
+                index = m_pFilterModel->mapToSource(index);
+            return m_pModel->SerialOf(index.row());
+        }))
         return failed();
     // A save stopped leaves no file behind, nor a part of one.
     if (stopped) {

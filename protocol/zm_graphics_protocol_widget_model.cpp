@@ -176,10 +176,24 @@ QString csvField(const QString& text)
 } // namespace
 
 bool WriteProtocolCsv(const QAbstractItemModel& model, QIODevice& device,
-                      const std::function<bool(int row, int rows)>& afterRow)
+                      const std::function<bool(int row, int rows)>& afterRow,
+                      const std::function<qint64(int row)>& serialOf)
 {
     const int columns = model.columnCount();
-    for (int row = 0; row < model.rowCount(); ++row) {
+    bool wrote = false;
+    qint64 written = 0; // the serial of the last row written
+    for (int row = 0;; ++row) {
+        if (serialOf && wrote) {
+            // The rows may have moved up (the oldest dropped) or been added since the last one
+            // written: go on from the first row past it.
+            row = qMin(row, model.rowCount());
+            while (row > 0 && serialOf(row - 1) > written)
+                --row;
+            while (row < model.rowCount() && serialOf(row) <= written)
+                ++row;
+        }
+        if (row >= model.rowCount())
+            return true;
         QStringList fields;
         fields.reserve(columns);
         for (int column = 0; column < columns; ++column)
@@ -187,10 +201,12 @@ bool WriteProtocolCsv(const QAbstractItemModel& model, QIODevice& device,
         const QByteArray line = fields.join(QLatin1Char(',')).toUtf8() + '\n';
         if (device.write(line) != line.size())
             return false;
+        if (serialOf)
+            written = serialOf(row);
+        wrote = true;
         if (afterRow && !afterRow(row, model.rowCount()))
             return true;
     }
-    return true;
 }
 
 void PrintProtocolPages(QPainter& painter, QPagedPaintDevice& device,

@@ -110,9 +110,13 @@ private:
 // doubled. Lines end with "\n"; UTF-8. False when the device cannot be written.
 // afterRow, when given, is called after each row written with that row and the rows the model
 // holds then (read afresh before each row, so rows added meanwhile are written too); its false
-// stops the writing there, and WriteProtocolCsv then answers true.
+// stops the writing there, and WriteProtocolCsv then answers true. serialOf, when given, names
+// the record of a row (rising with the rows): the next row written is then the first past the
+// last one written, so that rows a full log drops from the top while afterRow lets records come
+// neither skip a row nor write one twice.
 bool WriteProtocolCsv(const QAbstractItemModel& model, QIODevice& device,
-                      const std::function<bool(int row, int rows)>& afterRow = {});
+                      const std::function<bool(int row, int rows)>& afterRow = {},
+                      const std::function<qint64(int row)>& serialOf = {});
 
 // The printed form of model's rows: the title "ZM SCADA" and the print date at the top of the
 // first page, then the header row (headerHeight high) and 40-pixel rows in cells whose widths

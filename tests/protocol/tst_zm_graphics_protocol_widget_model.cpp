@@ -248,6 +248,57 @@ TEST_F(ProtocolTableTest, TheCsvFileQuotesWhatWouldBreakItsFieldsAndHoldsTheFilt
     EXPECT_FALSE(widget.SaveCsv(dir.filePath(QStringLiteral("missing/folder/log.csv"))));
 }
 
+// A full log drops its oldest record for each that comes while the save lets events in: the rows
+// move up under the save, which went on by position and left a row out of the file for each. Each
+// record shown or come meanwhile is in the file once, in order, also through the filter.
+TEST_F(ProtocolTableTest, RecordsComingIntoAFullLogWhileItIsSavedAreWrittenOnceAndNoneLeftOut)
+{
+    const auto records = [](int first, int last) {
+        QList<ZMProtocolMessageItem> made;
+        for (int m = first; m <= last; ++m)
+            made.append(record(m, "normal", QStringLiteral("m%1").arg(m)));
+        return made;
+    };
+    const auto messages = [](const QString& path) {
+        QFile read(path);
+        EXPECT_TRUE(read.open(QIODevice::ReadOnly));
+        QStringList found;
+        for (const QByteArray& line : read.readAll().split('\n'))
+            if (!line.isEmpty())
+                found << QString::fromUtf8(line.split(',').value(2));
+        return found;
+    };
+    for (const bool filtered : {false, true}) {
+        log.m_Records = {records(1, 5), 10, {}};
+        ZMGraphicsProtocolWidget widget(nullptr);
+        if (filtered) {
+            ZMProtocolFilterRules rules;
+            rules.categoryConsidered = true;
+            rules.category = QStringLiteral("normal");
+            widget.ApplyFilter(rules);
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("log.csv"));
+        // After the second row written and the fourth, two records come and the two oldest go.
+        int next = 6;
+        int written = 0;
+        ASSERT_TRUE(widget.SaveCsv(file, nullptr, [&](int, int) {
+            ++written;
+            if (written == 2 || written == 4) {
+                log.m_Records.records = log.m_Records.records.mid(2) + records(next, next + 1);
+                log.m_Records.firstSerial += 2;
+                next += 2;
+                widget.getModel()->Update();
+            }
+            return true;
+        }));
+        QStringList expected;
+        for (int m = 1; m <= 9; ++m)
+            expected << QStringLiteral("m%1").arg(m);
+        EXPECT_EQ(messages(file), expected) << (filtered ? "filtered" : "whole");
+    }
+}
+
 // The operator filters the log and resets it all day while its screen stays open: the table
 // shows the filter and the records by turns, and each turn leaves no selection model behind (the
 // view makes one for every model it is given), while a row can still be selected.
