@@ -18,6 +18,7 @@
 #include <utility>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace zm_test {
 
@@ -61,3 +62,17 @@ inline std::pair<bool, QByteArray> RunThisTestAsOtherUser()
 }
 
 } // namespace zm_test
+
+// As root, the current case runs again as "nobody" (skipped where no other user can run it) and
+// ends with that run's outcome; as any other user it goes on past this line.
+#define ZM_RUN_AS_OTHER_USER_WHEN_ROOT()                                                           \
+    do {                                                                                           \
+        if (::getuid() == 0) {                                                                     \
+            const QString unavailable = zm_test::OtherUserUnavailable();                           \
+            if (!unavailable.isEmpty())                                                            \
+                GTEST_SKIP() << unavailable.toStdString();                                         \
+            const auto [passed, output] = zm_test::RunThisTestAsOtherUser();                       \
+            EXPECT_TRUE(passed) << output.constData();                                             \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)

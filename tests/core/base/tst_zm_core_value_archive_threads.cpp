@@ -122,14 +122,7 @@ TEST(ValueArchiveWithoutNewThreads, EachPartSaysWhatItCouldNotStartAndWhereToRai
     const QString port = ServerPort();
     if (port.isEmpty())
         GTEST_SKIP() << "no database server (ZM_TEST_PG_STATE)";
-    if (::getuid() == 0) {
-        const QString unavailable = zm_test::OtherUserUnavailable();
-        if (!unavailable.isEmpty())
-            GTEST_SKIP() << unavailable.toStdString();
-        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
-        EXPECT_TRUE(passed) << output.constData();
-        return;
-    }
+    ZM_RUN_AS_OTHER_USER_WHEN_ROOT();
     const QString mend =
         QStringLiteral("Raise the station's limit of processes or memory (LimitNPROC= or "
                        "MemoryMax= of its service, ulimit -u or -v in its script)");

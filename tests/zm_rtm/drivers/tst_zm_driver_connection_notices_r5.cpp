@@ -237,14 +237,7 @@ const QString kLimitToRaise =
 
 TEST_F(R5NoticesTest, AClientThatGetsNoThreadSaysSoAndItsValuesAreUnreliable)
 {
-    if (::getuid() == 0) {
-        const QString unavailable = zm_test::OtherUserUnavailable();
-        if (!unavailable.isEmpty())
-            GTEST_SKIP() << unavailable.toStdString();
-        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
-        EXPECT_TRUE(passed) << output.constData();
-        return;
-    }
+    ZM_RUN_AS_OTHER_USER_WHEN_ROOT();
     ASSERT_TRUE(cycleUntil(true, [&] { return current(); })) << "A never read B";
     runStage(ZMStageStop);
     logged.clear();
@@ -272,14 +265,7 @@ TEST_F(R5NoticesTest, AClientThatGetsNoThreadSaysSoAndItsValuesAreUnreliable)
 
 TEST_F(R5NoticesTest, AServerThatGetsNoThreadClosesItsPortAndSaysSo)
 {
-    if (::getuid() == 0) {
-        const QString unavailable = zm_test::OtherUserUnavailable();
-        if (!unavailable.isEmpty())
-            GTEST_SKIP() << unavailable.toStdString();
-        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
-        EXPECT_TRUE(passed) << output.constData();
-        return;
-    }
+    ZM_RUN_AS_OTHER_USER_WHEN_ROOT();
     ASSERT_TRUE(cycleUntil(true, [&] { return current(); })) << "A never read B";
     server->Stop(0, 0);
     server.reset();

@@ -158,14 +158,7 @@ TEST_F(ZMDatabaseSqlite, EachResultReadsAsAValueOrAsNoneAndIsToldOnce)
 // of Qt's ("QThread::start"). It is told with what it costs and where to raise the limit.
 TEST_F(ZMDatabaseSqlite, ThreadsThatCannotStartAreToldWithTheLimitToRaise)
 {
-    if (::getuid() == 0) {
-        const QString unavailable = zm_test::OtherUserUnavailable();
-        if (!unavailable.isEmpty())
-            GTEST_SKIP() << unavailable.toStdString();
-        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
-        EXPECT_TRUE(passed) << output.constData();
-        return;
-    }
+    ZM_RUN_AS_OTHER_USER_WHEN_ROOT();
     const Connection connection = sqlite("nothread.db");
     Peer peer(connection, "peer");
     peer.run("CREATE TABLE log (v REAL)");

@@ -946,14 +946,7 @@ TEST_F(ModbusClntFaultTest, AnAddressOrPortTheMasterCannotTakeIsToldAndReachesNo
 // could not start and where to raise the limit; nothing is read from it.
 TEST_F(ModbusClntFaultTest, AConnectionThatGetsNoThreadIsToldWithTheLimitToRaise)
 {
-    if (::getuid() == 0) {
-        const QString unavailable = zm_test::OtherUserUnavailable();
-        if (!unavailable.isEmpty())
-            GTEST_SKIP() << unavailable.toStdString();
-        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
-        EXPECT_TRUE(passed) << output.constData();
-        return;
-    }
+    ZM_RUN_AS_OTHER_USER_WHEN_ROOT();
     const int port = zm_test::FreeLoopbackPort();
     ZMModbusTestSlave slave(port);
     slave.setHolding(0, 7);

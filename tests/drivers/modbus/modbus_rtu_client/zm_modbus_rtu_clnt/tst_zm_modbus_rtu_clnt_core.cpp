@@ -1614,14 +1614,7 @@ TEST_F(ModbusRtuTest, ANoisyLineIsToldOnceWhenItBeginsAndOnceWhenItHasBeenGoodFo
 // the port hears what it could not start and where to raise the limit.
 TEST_F(ModbusRtuTest, APortThatGetsNoThreadIsToldToEachDriverOnIt)
 {
-    if (::getuid() == 0) {
-        const QString unavailable = zm_test::OtherUserUnavailable();
-        if (!unavailable.isEmpty())
-            GTEST_SKIP() << unavailable.toStdString();
-        const auto [passed, output] = zm_test::RunThisTestAsOtherUser();
-        EXPECT_TRUE(passed) << output.constData();
-        return;
-    }
+    ZM_RUN_AS_OTHER_USER_WHEN_ROOT();
     PtyPair line(programDir);
     const std::string port = line.master();
     IZMModbusRTUClnt* three = make(Configuration(port, "Not used", 3, Unit("HoldingRegisters", 0)));
