@@ -546,9 +546,17 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString&
         noteRefusedWrite(tag, name, value, QString::fromStdString(attempt.user));
         return true;
     }
-    const bool written = answer == zm_r5_client::WriteAnswer::Written;
+    const bool written = answer == zm_r5_client::WriteAnswer::Written ||
+                         answer == zm_r5_client::WriteAnswer::Pending ||
+                         answer == zm_r5_client::WriteAnswer::Taken;
     if (written && record.serial > m_iCarriedRecord)
         m_iCarriedRecord = record.serial;
+    if (answer == zm_r5_client::WriteAnswer::Taken) {
+        // In effect there already: an outcome asked for before is over with it.
+        if (m_WatchedWrites.erase(tag->GetID()) > 0)
+            setAwaiting(tag->GetID(), false);
+        return true;
+    }
     // Stored there is not yet at the device: the station is asked until it tells.
     if (written) {
         m_WatchedWrites[tag->GetID()] = {name, value, true};

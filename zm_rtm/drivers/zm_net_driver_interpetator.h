@@ -34,7 +34,8 @@
 // device's is (ZMValuePathDriverInterpetator::Write): a command given while the other station is
 // gone never acts there when it comes back.
 //
-// A write the station answered as stored is not yet at its device: from the next write stage on
+// A write the station answered as in effect (WriteAnswer::Taken) is done. One it answered as
+// stored is not yet at its device: from the next write stage on
 // the driver asks the station what became of it (IZMClient::writeOutcome), once a stage, until it
 // tells that the device took it, or that it will not reach it (given up when the device did not
 // take it within its driver's bound and does not answer, refused by a device that answers,

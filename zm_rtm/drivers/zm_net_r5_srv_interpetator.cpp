@@ -647,8 +647,13 @@ void ZMNetR5SrvInterpetator::watchStoredWrite(const std::string& remoteIp, long 
         ZMCoreBaseElement* element = valueElement(reading, id, data);
         if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element))
             write.givenUpBefore = tag->writesGivenUp();
-        if (element && !driverOf(*element))
+        if (element && !driverOf(*element)) {
             write.fed = fedTags(reading, *element);
+            // Held by an element without a device and sent on by no tag, it is in effect now:
+            // the client's answer may say so.
+            if (write.fed.empty())
+                write.state = StoredWrite::State::Taken;
+        }
     }
     std::lock_guard<std::mutex> lock(m_StoredWritesLock);
     if (m_StoredWrites.size() >= kMaxStoredWrites) {

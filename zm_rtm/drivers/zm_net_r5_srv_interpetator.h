@@ -41,7 +41,9 @@
 //            element's outgoing halves, each matched by the tag's incoming one), not taken once its
 //            driver gave it up (ZMCoreDriverTagElement::writesGivenUp, with its reason), its device
 //            refuses it (writeRefused) or another value replaced it; CycleEnded settles them
-//            (worker thread), and writeOutcome tells the client that asks (network thread);
+//            (worker thread), and writeOutcome tells the client that asks (network thread), also
+//            in the answer to the write itself when its client asks there (so "written" is said
+//            of no value still on its way to a device);
 //   records  connections and disconnections, and commands the other station's operator gave, go
 //            into the event log; so do the writes a client makes ("command", the claimed user as
 //            the record's user, sender RemoteCommandSender, so that no station hands it on): the

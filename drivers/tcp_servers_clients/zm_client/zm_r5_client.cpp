@@ -657,8 +657,9 @@ bool Client::_readList(std::vector<ZM_Read>& reads, std::size_t next, const std:
 bool Client::write(std::string name, ZM_IO io, double value, unsigned short format, short flag,
                    std::string user, const QString& text1, const QString& text2, bool logged)
 {
-    return writeAnswer(std::move(name), io, value, format, flag, std::move(user), text1, text2,
-                       logged) == WriteAnswer::Written;
+    const WriteAnswer answer = writeAnswer(std::move(name), io, value, format, flag,
+                                           std::move(user), text1, text2, logged);
+    return answer != WriteAnswer::None && answer != WriteAnswer::Refused;
 }
 
 WriteAnswer Client::writeAnswer(std::string, ZM_IO io, double value, unsigned short format, short,
@@ -672,8 +673,11 @@ WriteAnswer Client::writeAnswer(std::string, ZM_IO io, double value, unsigned sh
     try {
         std::vector<unsigned char>& request = m_request;
         std::vector<unsigned char>& answer = m_answer;
-        utils::pack(static_cast<long>(io.id), io.ioCode, format, request, value, 0, user, text1,
-                    text2, flag);
+        // Asks to hear whether a stored value is in effect; a server that does not tell takes
+        // the code for what the host carries (and answers "written" once it stored it).
+        const std::int32_t ioCode = io.ioCode == 0 ? zm_r5_wire::kIoWriteOutcome : io.ioCode;
+        utils::pack(static_cast<long>(io.id), ioCode, format, request, value, 0, user, text1, text2,
+                    flag);
         SyncRequest exchange(m_logFile, m_socket.native_handle(), request, answer,
                              m_answerTimeoutMs, SyncRequest::Expect::WriteReply,
                              static_cast<long>(io.id));
@@ -696,6 +700,10 @@ WriteAnswer Client::writeAnswer(std::string, ZM_IO io, double value, unsigned sh
             << "Received write error response: ID=" << id << ", Error=" << text;
         if (text == zm_r5_wire::kWriteDone)
             return WriteAnswer::Written;
+        if (text == zm_r5_wire::kWriteTaken)
+            return WriteAnswer::Taken;
+        if (text == zm_r5_wire::kOutcomePending)
+            return WriteAnswer::Pending;
         // Refused: the server drops the connection, so connect again at once.
         _rejoinAfterRefusal();
         return WriteAnswer::Refused;

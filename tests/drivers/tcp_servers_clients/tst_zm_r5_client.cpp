@@ -175,7 +175,9 @@ TEST_F(R5ClientTest, AWriteSendsTheExactRequestAndCountsOnlyAConfirmedWrite)
     std::thread server = answerOnce(peer, 475, r5test::textReply(4, "Запись успешна"), &request);
     EXPECT_TRUE(write(4, 12.5));
     server.join();
-    EXPECT_EQ(request, r5test::writeRequest(4, 12.5, "Оператор", "command", "Пуск", false, 3));
+    // The I/O code asks to hear whether the stored value is in effect (a host passes 0).
+    EXPECT_EQ(request,
+              r5test::writeRequest(4, 12.5, "Оператор", "command", "Пуск", false, 3, 0x574f5554));
     EXPECT_TRUE(logShows("Received write error response: ID=4, Error=Запись успешна"));
 
     std::thread refusing = answerOnce(peer, 475, r5test::textReply(4, "Ошибка записи"), &request);
@@ -185,7 +187,10 @@ TEST_F(R5ClientTest, AWriteSendsTheExactRequestAndCountsOnlyAConfirmedWrite)
 }
 
 // The host gives up a refused value and offers again one that got no answer, so writeAnswer
-// tells them apart; after a refusal the client is on a new connection at once.
+// tells them apart; after a refusal the client is on a new connection at once. The write asks
+// with the write-outcome I/O code to hear whether a stored value is in effect: a server that
+// tells says so, or that it waits for its device, and keeps the connection; "written" from one
+// that does not tell says only that it stored the value.
 TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
 {
     using zm_r5_client::WriteAnswer;
@@ -197,6 +202,8 @@ TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
         WriteAnswer answer;
     } cases[] = {
         {"written", r5test::textReply(4, "Запись успешна"), WriteAnswer::Written},
+        {"in effect", r5test::textReply(4, "Запись выполнена"), WriteAnswer::Taken},
+        {"waits for its device", r5test::textReply(4, "Запись ожидает"), WriteAnswer::Pending},
         {"refused", r5test::textReply(4, "Ошибка записи"), WriteAnswer::Refused},
         {"a reply of another write", r5test::textReply(5, "Запись успешна"), WriteAnswer::None},
         {"no reply", {}, WriteAnswer::None},
@@ -213,10 +220,11 @@ TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
                   c.answer)
             << c.what;
         server.join();
-        EXPECT_EQ(request.size(), 475u) << c.what;
+        EXPECT_EQ(request, r5test::writeRequest(4, 12.5, "Оператор", "", "", false, 3, 0x574f5554))
+            << c.what;
         if (c.reply.empty())
             peer = acceptAfterTimeOut();
-        else if (c.answer != WriteAnswer::Written)
+        else if (c.answer == WriteAnswer::Refused || c.answer == WriteAnswer::None)
             peer = m_server.accept();
         EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); })) << c.what;
     }

@@ -22,6 +22,7 @@ namespace {
 using T = ZMElementType;
 using zm_test::freePort;
 using zm_test::kR5StartWaitMs;
+using zm_test::kR5WaitMs;
 using zm_test::Observer;
 using zm_test::waitForEventLog;
 
@@ -107,6 +108,8 @@ enum class Device
     Silent   // the device stops answering just before the write, before B notices
 };
 Q_DECLARE_METATYPE(Device)
+Q_DECLARE_METATYPE(zm_r5_client::WriteAnswer)
+Q_DECLARE_METATYPE(zm_r5_client::WriteOutcome)
 
 class R5WriteOutcomesTest : public QObject
 {
@@ -116,6 +119,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void aValueTheRegisterCannotHoldIsRefusedWithTheMastersReason();
+    void aWriteIsAnsweredInEffectOnlyOnceItIs_data();
+    void aWriteIsAnsweredInEffectOnlyOnceItIs();
     void aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter_data();
     void aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter();
 
@@ -203,6 +208,73 @@ void R5WriteOutcomesTest::aValueTheRegisterCannotHoldIsRefusedWithTheMastersReas
                                  .arg(QString::number(value, 'g', 15));
         QVERIFY2(printed.count(line) == 1, qPrintable(printed.right(900)));
     }
+}
+
+void R5WriteOutcomesTest::aWriteIsAnsweredInEffectOnlyOnceItIs_data()
+{
+    QTest::addColumn<long>("id");
+    QTest::addColumn<Device>("device");
+    QTest::addColumn<int>("answerMs"); // the device's delay before each answer
+    QTest::addColumn<zm_r5_client::WriteAnswer>("answer");
+    QTest::addColumn<zm_r5_client::WriteOutcome>("outcome");
+    using zm_r5_client::WriteAnswer;
+    using zm_r5_client::WriteOutcome;
+    QTest::newRow("a variable") << kAliveId << Device::Takes << 0 << WriteAnswer::Taken
+                                << WriteOutcome::Taken;
+    QTest::newRow("a register its device takes")
+        << kOutId << Device::Takes << 0 << WriteAnswer::Pending << WriteOutcome::Taken;
+    QTest::newRow("a register its device takes late")
+        << kOutId << Device::Takes << 400 << WriteAnswer::Pending << WriteOutcome::Taken;
+    QTest::newRow("a register its device refuses")
+        << kOutId << Device::Refuses << 0 << WriteAnswer::Pending << WriteOutcome::NotTaken;
+}
+
+// B's answer to a write says "written" only of a value in effect there: a register's value waits
+// for its device, whose outcome the writer asks after; a variable's is in effect once stored.
+void R5WriteOutcomesTest::aWriteIsAnsweredInEffectOnlyOnceItIs()
+{
+    QFETCH(long, id);
+    QFETCH(Device, device);
+    QFETCH(int, answerMs);
+    QFETCH(zm_r5_client::WriteAnswer, answer);
+    QFETCH(zm_r5_client::WriteOutcome, outcome);
+    const QString folder = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    Plant plant;
+    QVERIFY(writePlant(folder, plant));
+    ZMModbusTestSlave slave(plant.devicePort);
+    slave.setHolding(kHoldingRegister, kOnDevice);
+    m_Stations.Start(folder + QStringLiteral("/homeB"), plant.projectB);
+    auto output = [this] { return m_Stations.Output(); };
+    Observer atB(m_ClientLibrary, plant.portB, {kOutId, kAliveId});
+    QVERIFY(atB.valid());
+    double last = 0.0;
+    QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    // B's driver has seen its device answer a write.
+    QTRY_VERIFY_WITH_TIMEOUT(atB.write(kOutId, 9.0), kR5StartWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kHoldingRegister), std::uint16_t(9), kR5WaitMs);
+    std::string why;
+    QCOMPARE(atB.waitForOutcome(kOutId, &why), zm_r5_client::WriteOutcome::Taken);
+
+    if (device == Device::Refuses) {
+        slave.refuse(kWriteSingleRegister, kHoldingRegister);
+        slave.refuse(kWriteRegisters, kHoldingRegister);
+    }
+    slave.setAnswerTime(std::chrono::milliseconds(answerMs));
+    const zm_r5_client::WriteAnswer told = atB.writeAnswer(id, 77.0);
+    // A machine that held B's network thread back long enough may have let the device take it
+    // before the answer: then it holds the value.
+    if (told == zm_r5_client::WriteAnswer::Taken && answer == zm_r5_client::WriteAnswer::Pending)
+        QCOMPARE(slave.holding(kHoldingRegister), std::uint16_t(77));
+    else
+        QVERIFY2(told == answer, qPrintable(QString::number(static_cast<int>(told))));
+    why.clear();
+    QCOMPARE(atB.waitForOutcome(id, &why), outcome);
+    if (outcome == zm_r5_client::WriteOutcome::NotTaken)
+        QVERIFY2(QString::fromStdString(why).startsWith(QStringLiteral("its device has not taken")),
+                 why.c_str());
+    const std::uint16_t held =
+        id == kOutId && outcome == zm_r5_client::WriteOutcome::Taken ? 77 : 9;
+    QCOMPARE(slave.holding(kHoldingRegister), held);
 }
 
 void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter_data()
