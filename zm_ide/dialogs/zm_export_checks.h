@@ -13,7 +13,8 @@
 // program does not know (kept as read from a later version's project), built-in blocks of a class
 // that computes nothing (a warning: the program runs, the block not), built-in blocks whose
 // constant inputs fail them in every run (a divisor of 0, an inverted range), built-in blocks of a
-// class this program lacks (the runtime refuses their program), and what R5 can
+// class this program lacks and blocks of a block library that is not installed or lacks their
+// class (the runtime refuses their program), and what R5 can
 // carry: the ids of the elements read from another station (up to 65535) and the fraction of REAL
 // and LREAL values read or served over it (lost). Links are checked as the runtime moves values
 // along them: a link whose receiving end cannot take a value (a generator, an input tag, a status
@@ -40,6 +41,9 @@
 class ZMARMSettings;
 class ZMCoreBaseElement;
 class ZMUserSettingsBase;
+namespace Zm {
+class CZMFBDSettings;
+}
 
 enum class ZMExportMessageCategory : int
 {
@@ -143,8 +147,11 @@ private:
     void danglingLinks(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved);
     // A block of a built-in class a stored diagram may hold that computes nothing.
     void idleBlock(ZMCoreBaseElement& element);
-    // A built-in block of a class this program lacks: the runtime refuses its program.
+    // A built-in block of a class this program lacks, or a block of a block library that is not
+    // installed or lacks its class: the runtime refuses its program.
     void unknownBlock(ZMCoreBaseElement& element);
+    void libraryBlock(const Zm::CZMFBDSettings& record, const QString& elementName,
+                      const ZMCoreBaseElement& program);
     // A built-in block whose constant inputs fail it in every run (a divisor of 0 ...).
     void constantInputs(ZMCoreBaseElement& element);
     // A register of an FBD program that names no variable of its program.

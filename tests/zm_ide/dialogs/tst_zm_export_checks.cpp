@@ -24,6 +24,8 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/settings/zm_arm_settings.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
+#include "fbd/model/qzm_fs_fbds.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "tests/zm_common/zm_password_test_support.h"
@@ -44,6 +46,9 @@ namespace {
 using T = ZMElementType;
 using Category = ZMExportMessageCategory;
 
+// A block class the fire-alarm family's block library has.
+constexpr Zm::uint32_t kFireAlarmClass = 1;
+
 class ExportChecksTest : public ::testing::Test
 {
 protected:
@@ -55,6 +60,10 @@ protected:
         QFile file(m_sDictionary);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<messages/>");
+        // The block libraries of the program folder, the fire-alarm family's among them, as the
+        // main window installs them.
+        CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        CZMFBDsList::SetLibraryFilter(&CZMFBDLibDescription::ExportsDescription);
     }
 
     ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const char* name = "x")
@@ -855,6 +864,7 @@ TEST_F(ExportChecksTest, AnAnnunciatorBlockOnAnOutputNoControllerHasIsAnError)
         ASSERT_NE(block, nullptr);
         Zm::CZMFBDSettings record;
         record.lib_name = "zmdezedo_a_fbd.dll";
+        record.class_id = kFireAlarmClass;
         record.special_params = c.tag;
         record.title = c.title;
         record.notifier_number = c.output;
@@ -897,7 +907,7 @@ TEST_F(ExportChecksTest, BlocksThatComputeNothingAreNamedWithTheirProgram)
         {"tOn", 709, "Embedded", false, {}},
         {"<>F", 617, "Embedded", false, {}},
         {"TOF", 712, "Embedded", true, {}},
-        {"Lamp", 711, "zmdezedo_a_fbd.dll", false, {}},
+        {"Lamp", kFireAlarmClass, "zmdezedo_a_fbd.dll", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.title << " " << c.classId);
@@ -945,7 +955,7 @@ TEST_F(ExportChecksTest, ABuiltInBlockOfAClassThisProgramLacksIsAnError)
         {"", 0, "Embedded", false, line.arg("x").arg(0)},
         {"A+B", 201, "Embedded", false, {}},
         {"NEW", 9999, "Embedded", true, {}},
-        {"Lamp", 9999, "zmdezedo_a_fbd.dll", false, {}},
+        {"Lamp", kFireAlarmClass, "zmdezedo_a_fbd.dll", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.title << " " << c.classId << " " << c.off);
@@ -965,6 +975,66 @@ TEST_F(ExportChecksTest, ABuiltInBlockOfAClassThisProgramLacksIsAnError)
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         }
     }
+}
+
+// A block of a block library is made from the library's file in the program folder: without the
+// file, or with a copy that has no block of the class, the runtime makes no block and refuses the
+// whole program at every start. An error leading to the program names the library and the folder
+// looked in; a class the installed library has, and a block switched off, pass.
+TEST_F(ExportChecksTest, ABlockOfALibraryNotInstalledOrWithoutItsClassIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    const QString line = QStringLiteral(
+        "ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> \"Lights\" is of the "
+        "block library \"%3\", %4, so the runtime refuses to run the program: %5. Install the "
+        "library's file of the version that drew the block, or draw the program anew without the "
+        "block (double-click this line to open the program).");
+    const QString missing = QStringLiteral("which is not installed");
+    const QString classless = QStringLiteral(
+        "whose installed copy has no block of that class (another version of the library wrote "
+        "it)");
+    const struct
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        const char* library;
+        bool off;
+        const QString* fault; // null: passes
+    } cases[] = {
+        {"Zone", kFireAlarmClass, "zmdezedo_a_fbd.dll", false, nullptr},
+        {"Zone", 9999, "zmdezedo_a_fbd.dll", false, &classless},
+        {"Zone", 0, "zmdezedo_a_fbd.dll", false, &classless},
+        {"Pump", 7, "zmpumps_fbd.dll", false, &missing},
+        {"", 7, "zmpumps_fbd.dll", false, &missing},
+        {"Pump", 7, "zmpumps_fbd.dll", true, nullptr},
+        {"Zone", 9999, "zmdezedo_a_fbd.dll", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.library << " " << c.classId << " " << c.off);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = c.classId;
+        record.lib_name = c.library;
+        record.title = c.title;
+        record.SetOff(c.off);
+        block->UpdateFBDSettings(record);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        const QString expected =
+            c.fault ? line.arg(*c.title ? c.title : "x")
+                          .arg(c.classId)
+                          .arg(c.library, *c.fault, CZMFBDsList::GetLibraryMendText())
+                    : QString();
+        EXPECT_EQ(texts().join('|').toStdString(), expected.toStdString());
+        if (c.fault && !m_lLines.isEmpty()) {
+            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        }
+    }
+    // The folder looked in is the one the libraries come from.
+    EXPECT_TRUE(CZMFBDsList::GetLibraryMendText().contains(QStringLiteral(ZM_PROGRAM_DIR)));
 }
 
 // A built-in block whose constant inputs make it fail in every run (a divisor of 0, the root of a
