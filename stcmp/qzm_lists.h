@@ -22,6 +22,7 @@ struct VarItem
     TypeCode type = kTypNone;
     bool isReference = false; // VAR_REF argument: its code name begins with "^"
     bool isConstant = false;
+    bool isZeroConstant = false; // a CONSTANT declared with the value 0
     bool isArray = false;
     bool isInput = false;    // holds a value from the start
     bool notAssigned = true; // cleared by the first assignment
