@@ -12,14 +12,15 @@
 // target), every link whose far element is not in the project, elements of a stored kind this
 // program does not know (kept as read from a later version's project), built-in blocks of a class
 // that computes nothing (a warning: the program runs, the block not), built-in blocks whose
-// constant inputs fail them in every run (a divisor of 0, an inverted range), built-in blocks of a
-// class this program lacks and blocks of a block library that is not installed or lacks their
-// class (the runtime refuses their program), and what R5 can
-// carry: the ids of the elements read from another station (up to 65535) and the fraction of REAL
-// and LREAL values read or served over it (lost). Links are checked as the runtime moves values
-// along them: a link whose receiving end cannot take a value (a generator, an input tag, a status
-// or system variable) never carries one, and an element that holds a value takes it from one
-// source; projects saved by earlier versions are reported, not mended behind the engineer's back.
+// constant inputs fail them in every run (a divisor of 0, an inverted range, a real number an input
+// taken as a whole number cannot be), built-in blocks of a class this program lacks and blocks of a
+// block library that is not installed or lacks their class (the runtime refuses their program), and
+// what R5 can carry: the ids of the elements read from another station (up to 65535) and the
+// fraction of REAL and LREAL values read or served over it (lost). Links are checked as the runtime
+// moves values along them: a link whose receiving end cannot take a value (a generator, an input
+// tag, a status or system variable) never carries one, and an element that holds a value takes it
+// from one source; projects saved by earlier versions are reported, not mended behind the
+// engineer's back.
 //
 // A check never stops the export: it hands its line to the sink, and an error line fails the
 // stage that is running (the file is then not written). The project keeps no password in clear,
@@ -40,6 +41,7 @@
 
 class ZMARMSettings;
 class ZMCoreBaseElement;
+class ZMCoreProgramFBD_Element_FBD;
 class ZMUserSettingsBase;
 namespace Zm {
 class CZMFBDSettings;
@@ -154,6 +156,10 @@ private:
                       const ZMCoreBaseElement& program);
     // A built-in block whose constant inputs fail it in every run (a divisor of 0 ...).
     void constantInputs(ZMCoreBaseElement& element);
+    // ... a real constant on an input the block takes as a whole number its type cannot hold.
+    void wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block,
+                           const Zm::CZMFBDSettings& record, const QString& elementName,
+                           const ZMCoreBaseElement& program);
     // A register of an FBD program that names no variable of its program.
     void registerVariable(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);

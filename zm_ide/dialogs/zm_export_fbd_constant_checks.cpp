@@ -1,6 +1,8 @@
 #include "zm_ide/dialogs/zm_export_checks.h"
 
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "zm_common/zm_floating_text.h"
 #include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 
 #include <QCoreApplication>
@@ -166,5 +168,43 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
                 .arg(record.class_id)
                 .arg(QuotedPath(*program), QCoreApplication::translate("ZMExportToRTMDialog", why)),
             *program);
+    }
+    wholeNumberInputs(*block, record, element.GetName(), *program);
+}
+
+// An input a block takes as a whole number of a type (a bit count, a word, a time) refuses a
+// real number the type cannot hold, in every run where the input holds it; an integer constant
+// is taken in the type's low bits, and a link may bring anything.
+void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block,
+                                       const Zm::CZMFBDSettings& record, const QString& elementName,
+                                       const ZMCoreBaseElement& program)
+{
+    for (const zm_embedded_fbd::ZMWholeInput& whole :
+         zm_embedded_fbd::WholeInputs(record.class_id)) {
+        Zm::CZMEntrySettings pin;
+        if (!block.GetEntryInSettings(whole.input, pin) ||
+            pin.EntryLinkType != CZMLinkType::Constant || pin.value.type != zmdtValue ||
+            (pin.value.dimension != dtREAL && pin.value.dimension != dtLREAL))
+            continue;
+        // The types are unsigned: USINT, UINT, UDINT.
+        const double largest = whole.type == dtUSINT  ? 255.0
+                               : whole.type == dtUINT ? 65535.0
+                                                      : 4294967295.0;
+        const double value = pin.value.to_double();
+        if (std::isfinite(value) && std::trunc(value) >= 0.0 && std::trunc(value) <= largest)
+            continue;
+        error(QCoreApplication::translate(
+                  "ZMExportToRTMDialog",
+                  "ERROR: The block \"%1\" (class %2) in the program \"%3\" takes its input %4 "
+                  "as a whole number of the type %5 (0 to %6), and its constant there, %7, is "
+                  "none, so it fails the program in every run. Open the program (double-click "
+                  "this line) and change the block's constant inputs.")
+                  .arg(zm_fbd_idle::NameOf(record, elementName))
+                  .arg(record.class_id)
+                  .arg(QuotedPath(program))
+                  .arg(whole.input)
+                  .arg(QString::fromStdString(GetDimensionStr(zmdtValue, whole.type)))
+                  .arg(QString::number(largest, 'f', 0), FloatingText(value)),
+              program);
     }
 }

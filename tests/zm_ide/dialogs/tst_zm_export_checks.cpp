@@ -81,6 +81,39 @@ protected:
                                   }));
     }
 
+    // A built-in block of the class in program: its disable input a constant TRUE when
+    // disabled and unlinked otherwise, its data inputs holding the values (NaN: linked to a
+    // block, infinity: not linked, else a constant of the dimension).
+    ZMCoreProgramFBD_Element_FBD* builtInBlock(ZMCoreBaseElement* program, const char* title,
+                                               Zm::uint32_t classId,
+                                               const std::vector<double>& inputs, bool disabled,
+                                               CZMDataDimension constants = dtLREAL)
+    {
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        if (!block)
+            return nullptr;
+        Zm::CZMFBDSettings record;
+        record.class_id = classId;
+        record.lib_name = "Embedded";
+        record.title = title;
+        block->UpdateFBDSettings(record);
+        const auto pin = [&](double value, CZMDataDimension dimension) {
+            Zm::CZMEntrySettings entry("X", tdIN, 0);
+            entry.value = CZMData(dtLREAL, zmdtValue, 0.0);
+            if (std::isnan(value)) {
+                entry.EntryLinkType = CZMLinkType::FBDOut;
+            } else if (!std::isinf(value)) {
+                entry.EntryLinkType = CZMLinkType::Constant;
+                entry.value = CZMData(dimension, zmdtValue, value);
+            }
+            block->SetEntryInSettings(entry);
+        };
+        pin(disabled ? 1.0 : std::numeric_limits<double>::infinity(), dtLREAL);
+        for (double value : inputs)
+            pin(value, constants);
+        return block;
+    }
+
     QStringList texts() const
     {
         QStringList result;
@@ -1123,33 +1156,79 @@ TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.title << " " << c.classId << " " << c.disabled);
-        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ZMCoreProgramFBD_Element_FBD* block =
+            builtInBlock(program, c.title, c.classId, c.inputs, c.disabled);
         ASSERT_NE(block, nullptr);
-        Zm::CZMFBDSettings record;
-        record.class_id = c.classId;
-        record.lib_name = "Embedded";
-        record.title = c.title;
-        block->UpdateFBDSettings(record);
-        const auto pin = [&](double value) {
-            Zm::CZMEntrySettings entry("X", tdIN, 0);
-            entry.value = CZMData(dtLREAL, zmdtValue, 0.0);
-            if (std::isnan(value)) {
-                entry.EntryLinkType = CZMLinkType::FBDOut;
-            } else if (!std::isinf(value)) {
-                entry.EntryLinkType = CZMLinkType::Constant;
-                entry.value = CZMData(dtLREAL, zmdtValue, value);
-            }
-            block->SetEntryInSettings(entry);
-        };
-        pin(c.disabled ? 1.0 : kOpen);
-        for (double value : c.inputs)
-            pin(value);
         ZMExportChecks check = checks();
         check.Record(*block);
         EXPECT_EQ(texts(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
         if (!c.error.isEmpty() && !m_lLines.isEmpty()) {
             EXPECT_EQ(m_lLines[0].category, Category::Error);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        }
+    }
+}
+
+// An input a block takes as a whole number of a type (a bit count, a timer's preset, a port's
+// address) refuses a real constant the type cannot hold once cut toward zero, in every run: an
+// error naming the input, the type and why, leading to the program. A real constant the type
+// holds, a whole-number constant (taken in the type's low bits), a linked input and an input the
+// block takes as a real pass.
+TEST_F(ExportChecksTest, ARealConstantAWholeNumberInputCannotHoldIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    const auto refusal = [](const char* name, Zm::uint32_t classId, int input, const char* type,
+                            const char* largest, const char* constant) {
+        return QStringLiteral("ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> "
+                              "\"Lights\" takes its input %3 as a whole number of the type %4 (0 "
+                              "to %5), and its constant there, %6, is none, so it fails the "
+                              "program in every run. Open the program (double-click this line) "
+                              "and change the block's constant inputs.")
+            .arg(QString::fromLatin1(name))
+            .arg(classId)
+            .arg(input)
+            .arg(QString::fromLatin1(type), QString::fromLatin1(largest),
+                 QString::fromLatin1(constant));
+    };
+    constexpr double kLinked = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        std::vector<double> inputs; // data inputs 1, 2, ...
+        CZMDataDimension constants;
+        QStringList errors;
+    } cases[] = {
+        {"~A", 101, {-1, 8}, dtLREAL, {refusal("~A", 101, 1, "USINT", "255", "-1")}},
+        {"~A", 101, {255.9, 256}, dtREAL, {refusal("~A", 101, 2, "USINT", "255", "256")}},
+        {"tOn",
+         709,
+         {kLinked, 1e30},
+         dtLREAL,
+         {refusal("tOn", 709, 2, "UDINT", "4294967295", "1e+30")}},
+        {"OUTW",
+         1014,
+         {-2, 70000},
+         dtLREAL,
+         {refusal("OUTW", 1014, 1, "UDINT", "4294967295", "-2"),
+          refusal("OUTW", 1014, 2, "UINT", "65535", "70000")}},
+        {"~A", 101, {-1, 8}, dtINT, {}},
+        {"~A", 101, {kLinked, kLinked}, dtLREAL, {}},
+        {"tOn", 709, {kLinked, 4294967295.5}, dtLREAL, {}},
+        {"A+B", 201, {-1, 1e30}, dtLREAL, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.title << " " << c.classId << " " << c.constants);
+        ZMCoreProgramFBD_Element_FBD* block =
+            builtInBlock(program, c.title, c.classId, c.inputs, false, c.constants);
+        ASSERT_NE(block, nullptr);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        EXPECT_EQ(texts(), c.errors);
+        for (const ZMExportFilterItem& line : m_lLines) {
+            EXPECT_EQ(line.category, Category::Error);
+            EXPECT_EQ(line.placeId, program->GetID());
         }
     }
 }
