@@ -129,7 +129,9 @@ private:
     void address(ZMCoreBaseElement& element, const QString& parameter, const QString& text);
     void program(ZMCoreBaseElement& element);
     // What in an ST program's compiled code fails the runs: the inputs and outputs it declares
-    // that its element lacks, a division by the constant 0.
+    // that its element lacks, a division by the constant 0; and (warned of) what runs other than
+    // written: variables declared bound to a global or a register, which the runtime binds to
+    // nothing.
     void programCode(ZMCoreBaseElement& element, const QString& code);
     // Ids and REAL values that cross between stations.
     void r5Values(ZMCoreBaseElement& element);

@@ -1354,10 +1354,47 @@ TEST_F(ExportChecksTest, AnSTProgramsDeclaredInputOrOutputTheElementLacksIsAnErr
         "G KVG INT 7 Tail VI BOOL 0 MAIN: MOV 1 #A0 MOV #A0 @Mode RET "));
     ZMExportChecks check = checks();
     check.Record(*program);
-    EXPECT_EQ(texts(), (QStringList{refusal("output", "Mode"), refusal("output", "Steps"),
-                                    refusal("input", "Tail")}));
+    // The global and register declarations are warned of (see below).
+    QStringList errors;
     for (const auto& line : m_lLines) {
-        EXPECT_EQ(line.category, Category::Error);
+        if (line.category == Category::Error)
+            errors << line.text;
+        EXPECT_EQ(line.placeId, program->GetID());
+    }
+    EXPECT_EQ(errors, (QStringList{refusal("output", "Mode"), refusal("output", "Steps"),
+                                   refusal("input", "Tail")}));
+}
+
+// The runtime's ST interpreter binds the variables of VAR_ZMGLOBAL and VAR_ZMREGISTER sections
+// to nothing: each starts at 0 and holds what the program gives it, whatever number its
+// declaration names. The program runs, so each one is a warning leading to the program, with
+// the numbers as written; the other sections' declarations pass.
+TEST_F(ExportChecksTest, AnSTProgramsGlobalAndRegisterDeclarationsAreWarnedOf)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, "Pumps"));
+    ASSERT_NE(program, nullptr);
+    const auto warning = [](const char* name, const char* section, const char* numbers,
+                            const char* what) {
+        return QStringLiteral(
+                   "WARNING: The program \"Programs\" -> \"Pumps\" declares \"%1\" in "
+                   "%2 (%3), but the runtime binds it to no %4: it starts at 0 and holds "
+                   "only what the program assigns it. Open the program (double-click "
+                   "this line) and declare it in VAR, or as an output (VAR_OUTPUT) with "
+                   "its variable to keep its value from one cycle to the next, and "
+                   "build the program again.")
+            .arg(QString::fromLatin1(name), QString::fromLatin1(section),
+                 QString::fromLatin1(numbers), QString::fromLatin1(what));
+    };
+    program->GetSettings().SetCompiledCode(QStringLiteral(
+        "PROG: P VAR: x V INT 0 Reg KVR UINT 1 -2 3 40000 y VG DINT 5 Glob KVG REAL 7 MAIN: MOV "
+        "@Reg #A0 MOV #A0 @x MOV @Glob #A0 MOV #A0 @y RET "));
+    ZMExportChecks check = checks();
+    check.Record(*program);
+    EXPECT_EQ(texts(), (QStringList{warning("Reg", "VAR_ZMREGISTER", "1, -2, 3, 40000", "register"),
+                                    warning("Glob", "VAR_ZMGLOBAL", "7", "global variable")}));
+    for (const auto& line : m_lLines) {
+        EXPECT_EQ(line.category, Category::Warning);
         EXPECT_EQ(line.placeId, program->GetID());
     }
 }
