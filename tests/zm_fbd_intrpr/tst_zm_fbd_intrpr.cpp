@@ -620,13 +620,18 @@ void DeclaredPins(Zm::uint32_t classId, Zm::CZMFBDSettings& record,
 // The inputs WholeInputs names are the ones a real constant fails when their type cannot hold
 // it once cut toward zero, and no other input of any built-in class is: each input of each class
 // as placed, the others left as placed, runs on a REAL constant below, inside and beyond the
-// ranges of the whole-number types, and a fraction.
+// ranges of the whole-number types, and a fraction; a DINT constant beyond them fails none (it
+// is taken in the type's low bits).
 TEST_F(FbdInterpreterTest, RealConstantsFailExactlyTheWholeNumberInputsTheyDoNotFit)
 {
     const auto maximum = [](CZMDataDimension type) {
         return type == dtUSINT ? 255.0 : type == dtUINT ? 65535.0 : 4294967295.0;
     };
-    const double values[] = {-1.0, 0.5, 200.0, 256.0, 65535.9, 65536.0, 4294967296.0, 1e30};
+    std::vector<std::pair<CZMDataDimension, double>> constants;
+    for (double value : {-1.0, 0.5, 200.0, 256.0, 65535.9, 65536.0, 4294967296.0, 1e30})
+        constants.emplace_back(dtREAL, value);
+    for (double value : {-1.0, 70000.0})
+        constants.emplace_back(dtDINT, value);
     for (Zm::uint32_t id : zm_embedded_fbd::ClassIds()) {
         Zm::CZMFBDSettings record;
         std::vector<Zm::CZMEntrySettings> inputs, outputs;
@@ -641,9 +646,9 @@ TEST_F(FbdInterpreterTest, RealConstantsFailExactlyTheWholeNumberInputsTheyDoNot
                                             [&](const zm_embedded_fbd::ZMWholeInput& w) {
                                                 return std::size_t(w.input) == input;
                                             });
-            for (double value : values) {
-                SCOPED_TRACE(testing::Message()
-                             << "class " << id << " input " << input << " " << value);
+            for (const auto& [dimension, value] : constants) {
+                SCOPED_TRACE(testing::Message() << "class " << id << " input " << input << " "
+                                                << value << " of dimension " << dimension);
                 // A fresh interpreter, which has told no fault yet.
                 m_pInterpreter->Destroy();
                 m_pInterpreter = new zm_fbd_intrpr::ZMFBDInterpretator();
@@ -651,7 +656,7 @@ TEST_F(FbdInterpreterTest, RealConstantsFailExactlyTheWholeNumberInputsTheyDoNot
                 std::vector<Zm::CZMEntrySettings> pins = inputs;
                 pins[0] = Pin(tdIN, LT::Constant, 0, 0, 0, dtBOOL);
                 pins[input].EntryLinkType = LT::Constant;
-                pins[input].value = CZMData(dtREAL, zmdtValue, value);
+                pins[input].value = CZMData(dimension, zmdtValue, value);
                 m_Host.AddBlock(record, pins, outputs);
                 warnings().clear();
                 ASSERT_EQ(Init(), kResultOk);
@@ -659,7 +664,7 @@ TEST_F(FbdInterpreterTest, RealConstantsFailExactlyTheWholeNumberInputsTheyDoNot
                 const bool refused = warnings().join('\n').contains(
                     QStringLiteral("failed with code %1").arg(kFBDBeyondPinType));
                 const bool expected =
-                    named != whole.end() &&
+                    named != whole.end() && dimension == dtREAL &&
                     !(std::trunc(value) >= 0.0 && std::trunc(value) <= maximum(named->type));
                 EXPECT_EQ(refused, expected) << warnings().join('\n').toStdString();
             }

@@ -1171,10 +1171,11 @@ TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
 
 // An input a block takes as a whole number of a type (a bit count, a timer's preset, a port's
 // address) refuses a real constant the type cannot hold once cut toward zero, in every run: an
-// error naming the input, the type and why, leading to the program. A real constant the type
-// holds, a whole-number constant (taken in the type's low bits), a linked input and an input the
+// error naming the input, the type and the constant, leading to the program. A whole-number
+// constant the type cannot hold is taken in its low bits, another number than the diagram shows:
+// a warning with the number taken. A constant the type holds, a linked input and an input the
 // block takes as a real pass.
-TEST_F(ExportChecksTest, ARealConstantAWholeNumberInputCannotHoldIsAnError)
+TEST_F(ExportChecksTest, AConstantAWholeNumberInputCannotHoldIsAnErrorOrTakenInItsLowBits)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
@@ -1191,6 +1192,19 @@ TEST_F(ExportChecksTest, ARealConstantAWholeNumberInputCannotHoldIsAnError)
             .arg(QString::fromLatin1(type), QString::fromLatin1(largest),
                  QString::fromLatin1(constant));
     };
+    const auto taken = [](const char* name, Zm::uint32_t classId, int input, const char* type,
+                          const char* largest, const char* constant, const char* number) {
+        return QStringLiteral("WARNING: The block \"%1\" (class %2) in the program \"Programs\" "
+                              "-> \"Lights\" takes its input %3 as a whole number of the type %4 "
+                              "(0 to %5), so its constant there, %6, is taken as %7 in every run. "
+                              "Open the program (double-click this line) and write the constant "
+                              "as the number meant.")
+            .arg(QString::fromLatin1(name))
+            .arg(classId)
+            .arg(input)
+            .arg(QString::fromLatin1(type), QString::fromLatin1(largest),
+                 QString::fromLatin1(constant), QString::fromLatin1(number));
+    };
     constexpr double kLinked = std::numeric_limits<double>::quiet_NaN();
     const struct
     {
@@ -1198,7 +1212,7 @@ TEST_F(ExportChecksTest, ARealConstantAWholeNumberInputCannotHoldIsAnError)
         Zm::uint32_t classId;
         std::vector<double> inputs; // data inputs 1, 2, ...
         CZMDataDimension constants;
-        QStringList errors;
+        QStringList lines;
     } cases[] = {
         {"~A", 101, {-1, 8}, dtLREAL, {refusal("~A", 101, 1, "USINT", "255", "-1")}},
         {"~A", 101, {255.9, 256}, dtREAL, {refusal("~A", 101, 2, "USINT", "255", "256")}},
@@ -1213,7 +1227,14 @@ TEST_F(ExportChecksTest, ARealConstantAWholeNumberInputCannotHoldIsAnError)
          dtLREAL,
          {refusal("OUTW", 1014, 1, "UDINT", "4294967295", "-2"),
           refusal("OUTW", 1014, 2, "UINT", "65535", "70000")}},
-        {"~A", 101, {-1, 8}, dtINT, {}},
+        {"~A", 101, {-1, 8}, dtINT, {taken("~A", 101, 1, "USINT", "255", "-1", "255")}},
+        {"tOn",
+         709,
+         {kLinked, -5},
+         dtDINT,
+         {taken("tOn", 709, 2, "UDINT", "4294967295", "-5", "4294967291")}},
+        {"HLW", 112, {70000}, dtUDINT, {taken("HLW", 112, 1, "UINT", "65535", "70000", "4464")}},
+        {"~A", 101, {255, 8}, dtINT, {}},
         {"~A", 101, {kLinked, kLinked}, dtLREAL, {}},
         {"tOn", 709, {kLinked, 4294967295.5}, dtLREAL, {}},
         {"A+B", 201, {-1, 1e30}, dtLREAL, {}},
@@ -1225,9 +1246,11 @@ TEST_F(ExportChecksTest, ARealConstantAWholeNumberInputCannotHoldIsAnError)
         ASSERT_NE(block, nullptr);
         ZMExportChecks check = checks();
         check.Record(*block);
-        EXPECT_EQ(texts(), c.errors);
+        EXPECT_EQ(texts(), c.lines);
         for (const ZMExportFilterItem& line : m_lLines) {
-            EXPECT_EQ(line.category, Category::Error);
+            EXPECT_EQ(line.category, line.text.startsWith(QLatin1String("ERROR"))
+                                         ? Category::Error
+                                         : Category::Warning);
             EXPECT_EQ(line.placeId, program->GetID());
         }
     }
