@@ -111,5 +111,9 @@ struct CaseItem
 
 // Appends the 27 built-in functions to the table.
 void AddBuildInFunctions(FunctionList& functions);
+// Whether the runtime's ST interpreter runs the built-in function of that name (letter case
+// ignored): the fifteen mathematical ones. It lacks the global-variable and register entries
+// ("zm..."), and a name that is no built-in at all.
+bool InterpreterRunsBuiltIn(const QString& name);
 
 } // namespace qzm

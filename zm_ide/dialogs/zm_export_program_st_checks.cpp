@@ -1,6 +1,7 @@
 #include "zm_ide/dialogs/zm_export_checks.h"
 
 #include "core/elements/zm_core_program_st_element.h"
+#include "stcmp/qzm_lists.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -86,6 +87,17 @@ bool dividesByZero(const QStringList& words)
     return false;
 }
 
+// The names the code calls with "EXEC" that the runtime's interpreter does not run, each once.
+QStringList missingBuiltIns(const QStringList& words)
+{
+    QStringList missing;
+    for (int i = 0; i + 1 < words.size(); ++i)
+        if (words.at(i) == QLatin1String("EXEC") && !qzm::InterpreterRunsBuiltIn(words.at(i + 1)) &&
+            !missing.contains(words.at(i + 1), Qt::CaseInsensitive))
+            missing.append(words.at(i + 1));
+    return missing;
+}
+
 bool hasVariable(const ZMCoreBaseElement& program, const Declared& declared)
 {
     for (const auto& child : program.GetChildren())
@@ -115,6 +127,17 @@ void ZMExportChecks::programCode(ZMCoreBaseElement& element, const QString& code
                   "brackets or with a sign). Open the program (double-click this line) and build "
                   "it again: the build names the place.")
                   .arg(QuotedPath(element)),
+              element);
+    // The build refuses calls of the built-ins the interpreter lacks; code of an earlier build,
+    // which took them, fails every run that reaches such a call.
+    for (const QString& name : missingBuiltIns(words))
+        error(QCoreApplication::translate(
+                  "ZMExportToRTMDialog",
+                  "ERROR: The program \"%1\" calls \"%2\", which the runtime's ST interpreter "
+                  "does not have, so every run that reaches the call fails (code of an earlier "
+                  "build, which took such a call). Open the program (double-click this line) and "
+                  "build it again: the build names the place.")
+                  .arg(QuotedPath(element), name),
               element);
     // The interpreter keeps the numbers of these sections and binds the variables to nothing:
     // each is a variable of the program that starts at 0, whatever global or register its

@@ -1468,6 +1468,50 @@ TEST_F(ExportChecksTest, AnSTProgramsCodeThatDividesByTheConstantZeroIsAnError)
     }
 }
 
+// Code of an earlier build, which took calls of the global-variable and register built-ins,
+// fails every run that reaches such a call: the interpreter runs only the mathematical ones. An
+// error for each name, once, leading to the program; the mathematical ones in any letter case
+// pass.
+TEST_F(ExportChecksTest, AnSTProgramsCodeThatCallsABuiltInTheInterpreterLacksIsAnError)
+{
+    const QString refusal = QStringLiteral(
+        "ERROR: The program \"Programs\" -> \"%1\" calls \"%2\", which the runtime's ST "
+        "interpreter does not have, so every run that reaches the call fails (code of an earlier "
+        "build, which took such a call). Open the program (double-click this line) and build it "
+        "again: the build names the place.");
+    const struct
+    {
+        const char* name;
+        const char* body;
+        QStringList missing;
+    } rows[] = {
+        {"Global", "MOV 3 #A0 MOV #A0 $PUSH EXEC zmGetGV MOV #A0 @x", {"zmGetGV"}},
+        {"Registers",
+         "EXEC zmSetRegUINT EXEC ZMGETREGLREAL EXEC zmSetRegUINT EXEC Unknown",
+         {"zmSetRegUINT", "ZMGETREGLREAL", "Unknown"}},
+        {"Mathematical", "EXEC SQRT EXEC pow EXEC Log10 EXEC round", {}},
+    };
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* program =
+            dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, row.name));
+        ASSERT_NE(program, nullptr);
+        program->GetSettings().SetCompiledCode(QStringLiteral("PROG: P VAR: x V LREAL 1 MAIN: ") +
+                                               row.body + QStringLiteral(" RET "));
+        ZMExportChecks check = checks();
+        check.Record(*program);
+        QStringList expected;
+        for (const QString& name : row.missing)
+            expected << refusal.arg(QString::fromLatin1(row.name), name);
+        EXPECT_EQ(texts(), expected);
+        for (const ZMExportFilterItem& line : m_lLines) {
+            EXPECT_EQ(line.category, Category::Error);
+            EXPECT_EQ(line.placeId, program->GetID());
+        }
+    }
+}
+
 TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
 {
     auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(nullptr, T::Program_ST, "Control"));
