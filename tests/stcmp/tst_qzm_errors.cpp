@@ -493,6 +493,18 @@ const WarningCase kWarnings[] = {
       "is stored as 255",
       "Warning: Line 6, Column 33: The constant 255 is out of the range of \"SINT\" (-128..127) "
       "and is stored as -1"}},
+    // A real constant is cut toward zero first: one whose whole part the type cannot hold is
+    // told with what the variable holds (one past the 64-bit range holds the least 64-bit
+    // value's low bits); a fraction inside the range is no such case.
+    {"RealConstantsPastTheirTypes",
+     P("i : INT; u : USINT; d : DINT;",
+       "i := 70000.0; u := -1.5;\nd := 1.0E30; i := 2.5; i := -32768.9; u := 255.99;"),
+     {"Warning: Line 5, Column 6: The constant 70000.0 is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as 4464",
+      "Warning: Line 5, Column 20: The constant -1.5 is out of the range of \"USINT\" (0..255) "
+      "and is stored as 255",
+      "Warning: Line 6, Column 6: The constant 1.0E30 is out of the range of \"DINT\" "
+      "(-2147483648..2147483647) and is stored as 0"}},
     // Units that call themselves only in a case, after an EXIT that may end them first, or in
     // the right operand of OR, which a TRUE left one skips.
     {"UnitsCallingThemselvesInACaseBuild",
