@@ -1,8 +1,8 @@
 #pragma once
 
 // The clock of the ages that decide whether something still holds: a device's value still
-// current, a write still worth waiting for, a serving station's cycle not stood still, a block's
-// delay run. It reads CLOCK_BOOTTIME, which is steady as the monotonic clock is (setting the wall
+// current, a write still worth waiting for, a serving station's cycle not stood still, the values
+// a screen shows still read by a running cycle, a block's delay run. It reads CLOCK_BOOTTIME, which is steady as the monotonic clock is (setting the wall
 // clock does not move it) and also counts the time the machine was suspended, which the monotonic
 // clock (std::chrono::steady_clock, QElapsedTimer) leaves out: on that clock a value read before
 // an hour's sleep was as young after the wake as before it, and looked current until the next poll
