@@ -34,6 +34,9 @@ ZMMainThread::~ZMMainThread() = default;
 void ZMMainThread::RequestStop()
 {
     m_bStop.store(true);
+    // A plug-in's call that waits on a peer on this thread (the R5 client's start waiting for
+    // its first connection) looks at this and ends its wait, so the stage ends soon.
+    requestInterruption();
     wakeFromPause();
 }
 
@@ -45,6 +48,7 @@ void ZMMainThread::RequestAbort(const QString& reason)
             m_sAbortReason = reason;
     }
     m_bAbort.store(true);
+    requestInterruption();
     wakeFromPause();
 }
 

@@ -16,7 +16,9 @@
 //   statistics tell (getCycle, getRealDelta, PlannedPauseUs) is what the grid did.
 // The stop flag is looked at after every stage, so a stop takes effect after the stage in
 // progress and the rest of that cycle is skipped; a stop or an abort asked for during the pause
-// ends the pause at once, so a stop never waits out a long recalculation period.
+// ends the pause at once, so a stop never waits out a long recalculation period. Both also ask
+// the thread for an interruption (QThread::requestInterruption), which a plug-in's call that
+// waits on a peer looks at, so a stage does not wait out that peer's time-out.
 //
 // How a run ends, and what the owner (the main window) learns of it:
 //   stop requested   ZMCoreArmSettingsContainer::Finish, stage 11, stopped();

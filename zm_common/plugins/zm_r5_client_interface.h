@@ -80,8 +80,10 @@ public:
     // or Taken).
     virtual bool write(std::string name, ZM_IO io, double value, unsigned short format, short,
                        std::string user, const QString& text1, const QString& text2, bool flag) = 0;
-    // Connects, waiting at most the connect timeout for the first connection; false when the
-    // system made none of the client's threads (it stays stopped, and reads nothing).
+    // Connects, waiting at most the connect timeout for the first connection, or until the
+    // calling thread is asked for an interruption (QThread::requestInterruption: the host stops);
+    // false when the system made none of the client's threads (it stays stopped, and reads
+    // nothing).
     virtual bool Start() = 0;
     virtual bool Stop() = 0;
     // True while the client is connected.

@@ -96,6 +96,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
+#include "zm_common/zm_boot_clock.h"
 #include "zm_rtm/drivers/zm_r5_connection_records.h"
 #include "zm_rtm/drivers/zm_r5_served_cycles.h"
 #include "zm_rtm/drivers/zm_r5_write_records.h"
@@ -145,8 +146,9 @@ public:
     void onServerRoomMade(std::string heldBy, unsigned held, std::string madeFor) override;
     WriteOutcome writeOutcome(long id, std::string remoteIp, std::string& why) override;
 
-    using Clock = std::chrono::steady_clock;
-    // The clock of the interpreter's times (none: the steady clock).
+    using Clock = ZMBootClock;
+    // The clock of the interpreter's times (none: ZMBootClock's, so that a cycle that stood still
+    // while the machine slept is stalled on waking).
     void SetClock(std::function<Clock::time_point()> clock);
     // How a read waits for the next cycle's end, until the time given on that clock at most
     // (none: for CycleEnded, on a condition variable); called without the interpreter's locks.

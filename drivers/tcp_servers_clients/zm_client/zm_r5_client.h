@@ -182,6 +182,10 @@ private:
     std::atomic<bool> m_aliveArmed{false};
     // Counts Stop calls: handlers queued before a Stop do nothing after the next Start.
     std::atomic<unsigned> m_run{0};
+    // Readable from the beginning of a Stop until its end (an eventfd; -1 when the system gave
+    // none): the connection thread's check of a silent server ends at once instead of waiting
+    // out its answer time-out.
+    int m_stopSignal = -1;
 
     std::string m_logFolder;
     std::string m_logFile;

@@ -7,8 +7,12 @@
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using r5test::Bytes;
 using r5test::RawSocket;
@@ -334,6 +338,42 @@ TEST_F(R5ClientTest, AfterATimeOutReadsFailAtOnceUntilTheServerAnswersOnANewConn
     EXPECT_EQ(value, 7.5);
 }
 
+// A stop while the client checks a server that takes connections and never answers (its read of
+// the first data unit on the connection made again after a time-out) ends at once, not when that
+// read's answer time-out (3 s here) has run out.
+TEST_F(R5ClientTest, AStopWhileTheClientChecksASilentServerEndsAtOnce)
+{
+    RawSocket peer = connect("3");
+    double value = 0;
+    EXPECT_FALSE(read(1, value));
+    RawSocket silent = m_server.accept(900);
+    ASSERT_GE(silent.fd(), 0);
+    ASSERT_EQ(silent.receive(146), r5test::readRequest(1, "", 5)) << "no check under way";
+    const auto start = Clock::now();
+    EXPECT_TRUE(m_client->Stop());
+    EXPECT_LT(msSince(start), 1000) << "ms the stop waited for the silent server's answer";
+    EXPECT_TRUE(silent.closedByPeer(1000)) << "the stopped client keeps its connection";
+}
+
+// A host that stops while its read waits for a silent server's answer (3 s here) asks its thread
+// for an interruption: the read ends then, failed, not at the answer time-out.
+TEST_F(R5ClientTest, AReadWaitingForASilentServerEndsWhenItsThreadIsInterrupted)
+{
+    RawSocket peer = connect("3");
+    std::atomic<bool> read1{true};
+    std::unique_ptr<QThread> host(QThread::create([&] {
+        double value = 0;
+        read1 = read(1, value);
+    }));
+    host->start();
+    ASSERT_EQ(peer.receive(146), r5test::readRequest(1, "Оператор", 5)) << "no read under way";
+    const auto start = Clock::now();
+    host->requestInterruption();
+    ASSERT_TRUE(host->wait(10000));
+    EXPECT_LT(msSince(start), 1000) << "ms the read waited after its thread was interrupted";
+    EXPECT_FALSE(read1);
+}
+
 TEST_F(R5ClientTest, NotConnectedReadsFailAtOnceAndReconnectKeepsTheInterval)
 {
     // Nothing listens on this port yet.
@@ -366,6 +406,31 @@ TEST_F(R5ClientTest, NotConnectedReadsFailAtOnceAndReconnectKeepsTheInterval)
     EXPECT_LT(msSince(start), 1200);
     ASSERT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }));
     EXPECT_NE(log(port).find("Client is connected to 127.0.0.1 to port"), std::string::npos);
+}
+
+// A host that stops while the client's start waits for its first connection (nothing listens;
+// the connect time-out is 5 s) asks its thread for an interruption: the start ends then, and the
+// client goes on trying until it is stopped.
+TEST_F(R5ClientTest, AStartWaitingForItsFirstConnectionEndsWhenItsThreadIsInterrupted)
+{
+    const unsigned short port = r5test::freePort();
+    ASSERT_TRUE(m_client->Create(
+        "<Parameters client_ip=\"127.0.0.1\" client_port=\"" + std::to_string(port) +
+        "\" try_connect_interval=\"1\" try_connect_timeout=\"5\" wait_answer_timeout=\"1\"/>"));
+    std::atomic<bool> started{false};
+    std::unique_ptr<QThread> host(QThread::create([&] { started = m_client->Start(); }));
+    const auto start = Clock::now();
+    host->start();
+    ASSERT_TRUE(r5test::waitUntil(
+        [&] { return log(port).find("Try connect to 127.0.0.1") != std::string::npos; }));
+    host->requestInterruption();
+    ASSERT_TRUE(host->wait(10000));
+    EXPECT_LT(msSince(start), 3000) << "ms the start waited after its thread was interrupted";
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(m_client->get_failure());
+    // Still trying: a server that appears is found.
+    r5test::RawListener late(port);
+    EXPECT_GE(late.accept(3000).fd(), 0);
 }
 
 TEST_F(R5ClientTest, AClosedConnectionIsNoticedByTheAliveCheck)
