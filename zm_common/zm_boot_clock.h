@@ -2,12 +2,13 @@
 
 // The clock of the ages that decide whether something still holds: a device's value still
 // current, a write still worth waiting for, a serving station's cycle not stood still, the values
-// a screen shows still read by a running cycle, a block's delay run. It reads CLOCK_BOOTTIME, which is steady as the monotonic clock is (setting the wall
-// clock does not move it) and also counts the time the machine was suspended, which the monotonic
-// clock (std::chrono::steady_clock, QElapsedTimer) leaves out: on that clock a value read before
-// an hour's sleep was as young after the wake as before it, and looked current until the next poll
-// failed. Timers that only schedule work (a poll's period, an exchange's time-out handed to
-// poll(), a QTimer) stay on the monotonic clock.
+// a screen shows still read by a running cycle, a block's delay run. It reads CLOCK_BOOTTIME, which
+// is steady as the monotonic clock is (setting the wall clock does not move it) and also counts the
+// time the machine was suspended, which the monotonic clock (std::chrono::steady_clock,
+// QElapsedTimer) leaves out: on that clock a value read before an hour's sleep was as young after
+// the wake as before it, and looked current until the next poll failed. Timers that only schedule
+// work (a poll's period, an exchange's time-out handed to poll(), a QTimer) stay on the monotonic
+// clock.
 //
 // A test installs a reading of its own (SetReading) and steps it as a suspend steps the
 // machine's: this clock jumps, the monotonic one does not. Every age of the list above reads
