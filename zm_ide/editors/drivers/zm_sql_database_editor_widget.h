@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor page of an SQL query tag: the tag controls, the statement text with keyword
-// highlighting, and a test run of the statement on the database pages' test connection
+// highlighting, and a test run of the statement with the database pages' test connection
 // (ZMDatabaseEditorWidget::GetDatabase), whose outcome goes to the page's protocol.
 //
 // ZMSQLSyntaxHighlighter colours the SQL keywords (whole words, any letter case) of a text

@@ -4,11 +4,13 @@
 // page's test runs, the server's reason of a refused run, keyword colours, and that no password
 // reaches the protocol or the log.
 
+#include "zm_ide/editors/drivers/zm_connection_check.h"
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_sql_database_editor_widget.h"
 
 #include "core/elements/zm_core_database_elements.h"
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
+#include "tests/zm_child_processes.h"
 #include "tests/zm_ipv6_loopback_forward.h"
 
 #include <QAbstractItemModel>
@@ -86,15 +88,8 @@ QList<pid_t> serverProcesses()
         return {};
     const pid_t main = pidFile.readLine().trimmed().toInt();
     QList<pid_t> found{main};
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toInt() == main)
-            found << entry.toInt();
-    }
+    for (pid_t child : zm_test::ChildProcesses(main))
+        found << child;
     return found;
 }
 
@@ -174,12 +169,28 @@ private:
         QSqlQuery query(QSqlDatabase::database(QLatin1String(kPeer)));
         QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
     }
-    // Switches the page's connection test as a click does.
+    // Switches the page's connection test as a click does; switched on, waits for the test's
+    // end: a failure, or the listing after the login (its tables, or why they are not there).
     static void clickConnect(QWidget* page, bool on)
     {
         auto* button = child<QToolButton>(page, "tbDatabaseConnect");
+        auto* protocol = child<QTextEdit>(page, "teProtocol");
+        auto* tree = child<QTreeView>(page, "tvStruct");
+        const int lines =
+            protocol->toPlainText().isEmpty() ? 0 : protocol->document()->blockCount();
+        const QAbstractItemModel* listed = tree->model();
         button->setChecked(on);
         emit button->clicked(on);
+        if (!on)
+            return;
+        const auto ended = [&] {
+            if (protocol->toPlainText().isEmpty() || protocol->document()->blockCount() <= lines)
+                return false;
+            const QString last = protocol->document()->lastBlock().text();
+            return !last.startsWith(QLatin1String("Database is connected ")) ||
+                   tree->model() != listed;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 30000);
     }
     // Clicks Run and waits for the outcome: the button is off while the statement is under way.
     static void clickRunAndWait(QWidget* page)
@@ -202,6 +213,7 @@ private:
 private slots:
     void initTestCase()
     {
+        ZMConnectionCheck::SetProgramFolder(QStringLiteral(ZM_PROGRAM_DIR));
         m_sPort = serverPort();
         QVERIFY2(!m_sPort.isEmpty(), "the test server is started by the zm_ide_db_pg fixture");
         QSqlDatabase peer = QSqlDatabase::addDatabase("QPSQL", QLatin1String(kPeer));
@@ -291,7 +303,7 @@ private slots:
         const QString log = protocolOf(page.get());
         QVERIFY2(log.startsWith("Database is connected "), qPrintable(log));
         QVERIFY(!log.contains(kPassword));
-        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
 
         QAbstractItemModel* model = child<QTreeView>(page.get(), "tvStruct")->model();
         QVERIFY(model);
@@ -317,7 +329,7 @@ private slots:
         clickConnect(page.get(), false);
         QVERIFY(protocolOf(page.get()).contains("Database is disconnected "));
         QCOMPARE(child<QTreeView>(page.get(), "tvStruct")->model()->rowCount(), 0);
-        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
         QVERIFY(!QSqlDatabase::contains("default_conn"));
     }
 
@@ -424,8 +436,8 @@ private slots:
     }
 
     // A server that takes the connection and never answers (a stopped or hung server; here a
-    // socket of the test's own that nobody reads): the click on Connect comes back within the
-    // test's time-out with the reason, instead of holding the program for good.
+    // socket of the test's own that nobody reads): the click on Connect is answered within the
+    // test's time-out with the reason, instead of waiting for good.
     void aServerThatNeverAnswersEndsTheTestWithItsReason()
     {
         QTcpServer silent;
@@ -436,6 +448,7 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!protocolOf(page.get()).isEmpty(), 30000);
         QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
         const QString log = protocolOf(page.get());
         QVERIFY2(log.startsWith("CONNECTION ERROR "), qPrintable(log));
@@ -448,9 +461,9 @@ private slots:
     {
         auto first = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
         clickConnect(first.get(), true);
-        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
         first.reset(); // the connection outlives the page that opened it
-        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
         auto second = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
         QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
         clickConnect(second.get(), false); // finds it closed: nothing
@@ -563,7 +576,7 @@ private slots:
         QFETCH(bool, closeDuringRun);
         auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
         clickConnect(connection.get(), true);
-        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
         auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
         child<QTextEdit>(page.get(), "teSQLText")->setPlainText(statement);
         auto* run = child<QToolButton>(page.get(), "tbRun");

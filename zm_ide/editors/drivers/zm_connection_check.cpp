@@ -1,0 +1,362 @@
+#include "zm_ide/editors/drivers/zm_connection_check.h"
+
+#include "zm_common/zm_server_lookup.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariant>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char kProgramName[] = "zm_ide_sql_check";
+const char kConnectionName[] = "zm_connection_check";
+constexpr auto kStreamVersion = QDataStream::Qt_5_15;
+// What a step may take beyond its own bound before the test gives up on it: the program's own
+// bounds are told first, with the reason its client library gives.
+constexpr int kGraceMs = 2000;
+// How long the program may take to start and begin its first step on a loaded machine.
+constexpr int kStartMs = 10000;
+// How long a killed program is waited for, so that it is gone with its check.
+constexpr int kReapMs = 1000;
+
+// The tags of the program's messages, one before each message.
+enum Tag : quint8
+{
+    StepBegun = 'S',
+    LoginRefused = 'R',
+    LoggedIn = 'C',
+    TablesListed = 'L',
+    ListingFailed = 'F',
+};
+
+QString s_ProgramFolder;
+
+// The messages of the program, each written whole and flushed, so that the development
+// environment sees each step as it begins.
+class Messages
+{
+public:
+    explicit Messages(QIODevice& out) : m_out(out) {}
+    template <class... Values> void send(quint8 tag, const Values&... values)
+    {
+        QByteArray message;
+        QDataStream stream(&message, QIODevice::WriteOnly);
+        stream.setVersion(kStreamVersion);
+        stream << tag;
+        (stream << ... << values);
+        m_out.write(message);
+    }
+
+private:
+    QIODevice& m_out;
+};
+
+// Looks the server's name up where the client library would look it up without a bound, and
+// gives the login its addresses; false with the reason when there are none in time.
+bool resolveServer(ZMConnectionRequest& request, Messages& messages, QString& why)
+{
+    const std::string driver = request.driver.toStdString();
+    const std::string host = request.host.toStdString();
+    if (!Zm::ServerLookup::NeededBy(driver, host))
+        return true;
+    messages.send(StepBegun, quint8(1));
+    static const std::atomic<bool> kNeverStopped{false};
+    Zm::ServerLookup lookup;
+    std::vector<std::string> addresses;
+    std::string reason;
+    if (!lookup.resolve(host, std::chrono::seconds(request.stepSeconds), kNeverStopped, addresses,
+                        reason)) {
+        why = QString::fromStdString(reason);
+        return false;
+    }
+    std::string hosts;
+    std::string hostAddresses;
+    Zm::ServerLookup::LoginHosts(host, addresses, hosts, hostAddresses);
+    // MySQL's client library takes one address: the first is tried.
+    request.host = QString::fromStdString(driver == "QMYSQL" ? addresses.front() : hosts);
+    if (driver == "QPSQL")
+        request.options += QStringLiteral(";hostaddr=") + QString::fromStdString(hostAddresses);
+    return true;
+}
+
+// A client library's reason as one protocol line: PostgreSQL's ends its lines with breaks.
+QString oneLine(const QString& reason)
+{
+    return reason.simplified();
+}
+
+QList<QPair<QString, QStringList>> columnsOf(QSqlDatabase& database, QSqlQuery& tables)
+{
+    QList<QPair<QString, QStringList>> listed;
+    while (tables.next()) {
+        QPair<QString, QStringList> table{tables.value(0).toString(), {}};
+        QSqlQuery columns(database);
+        columns.prepare(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM "
+                                       "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ?"));
+        columns.addBindValue(table.first);
+        // A table whose columns cannot be read is listed without them.
+        if (columns.exec()) {
+            while (columns.next())
+                table.second << columns.value(0).toString() + QStringLiteral(" (") +
+                                    columns.value(1).toString() + QStringLiteral(")");
+        }
+        listed << table;
+    }
+    return listed;
+}
+
+void loginAndList(const ZMConnectionRequest& request, Messages& messages)
+{
+    QSqlDatabase database = request.registered(QLatin1String(kConnectionName));
+    messages.send(StepBegun, quint8(2));
+    if (!database.open()) {
+        messages.send(LoginRefused, oneLine(database.lastError().text()));
+        return;
+    }
+    messages.send(LoggedIn, request.host, request.options);
+    messages.send(StepBegun, quint8(3));
+    QSqlQuery tables(database);
+    if (!tables.exec(QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE "
+                                    "TABLE_SCHEMA = 'public';"))) {
+        messages.send(ListingFailed, oneLine(tables.lastError().text()));
+        return;
+    }
+    messages.send(TablesListed, columnsOf(database, tables));
+    tables.finish();
+    database.close();
+}
+
+} // namespace
+
+QSqlDatabase ZMConnectionRequest::registered(const QString& name) const
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(driver, name);
+    database.setDatabaseName(this->database);
+    database.setUserName(user);
+    database.setPassword(password);
+    database.setHostName(host);
+    database.setPort(port);
+    if (!options.isEmpty())
+        database.setConnectOptions(options);
+    return database;
+}
+
+ZMConnectionCheck::ZMConnectionCheck(const ZMConnectionRequest& request,
+                                     std::function<void(const ZMConnectionEvent&)> told,
+                                     QObject* parent)
+    : QObject(parent), m_pProcess(new QProcess(this)), m_pWatch(new QTimer(this)),
+      m_told(std::move(told)), m_stepSeconds(request.stepSeconds)
+{
+    m_pWatch->setSingleShot(true);
+    connect(m_pWatch, &QTimer::timeout, this, &ZMConnectionCheck::overdue);
+    // What the program has to say besides its messages goes where the environment's own goes.
+    m_pProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(m_pProcess, &QProcess::readyReadStandardOutput, this, &ZMConnectionCheck::read);
+    connect(m_pProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            ended(tr("it cannot be started (%1)").arg(m_pProcess->errorString()));
+    });
+    connect(m_pProcess, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            [this](int code, QProcess::ExitStatus status) {
+                read();
+                ended(status == QProcess::CrashExit
+                          ? tr("it crashed")
+                          : tr("it ended with the exit code %1 before it answered").arg(code));
+            });
+    QByteArray message;
+    QDataStream stream(&message, QIODevice::WriteOnly);
+    stream.setVersion(kStreamVersion);
+    stream << request.driver << request.database << request.user << request.password
+           << request.host << request.options << qint32(request.port)
+           << qint32(request.stepSeconds) << qint64(QCoreApplication::applicationPid());
+    m_pWatch->start(kStartMs);
+    m_pProcess->start(Program(), {}, QIODevice::ReadWrite);
+    m_pProcess->write(message);
+    m_pProcess->closeWriteChannel();
+}
+
+ZMConnectionCheck::~ZMConnectionCheck()
+{
+    stop();
+}
+
+bool ZMConnectionCheck::underWay() const
+{
+    return !m_bOver;
+}
+
+void ZMConnectionCheck::cancel()
+{
+    m_bOver = true;
+    stop();
+}
+
+void ZMConnectionCheck::SetProgramFolder(const QString& folder)
+{
+    s_ProgramFolder = folder;
+}
+
+QString ZMConnectionCheck::Program()
+{
+    const QString folder =
+        s_ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : s_ProgramFolder;
+    return folder + QLatin1Char('/') + QLatin1String(kProgramName);
+}
+
+void ZMConnectionCheck::stop()
+{
+    m_pWatch->stop();
+    // Killed, not asked: a program waiting in a client library answers no request to end.
+    m_pProcess->disconnect(this);
+    if (m_pProcess->state() != QProcess::NotRunning) {
+        m_pProcess->kill();
+        m_pProcess->waitForFinished(kReapMs);
+    }
+}
+
+void ZMConnectionCheck::tell(const ZMConnectionEvent& event)
+{
+    if (m_bOver)
+        return;
+    if (event.kind != ZMConnectionEvent::Kind::Connected) {
+        m_bOver = true;
+        stop();
+    }
+    m_told(event);
+}
+
+void ZMConnectionCheck::read()
+{
+    QDataStream in(m_pProcess);
+    in.setVersion(kStreamVersion);
+    while (!m_bOver) {
+        in.startTransaction();
+        quint8 tag = 0;
+        quint8 step = 0;
+        ZMConnectionEvent event;
+        in >> tag;
+        switch (tag) {
+        case StepBegun:
+            in >> step;
+            break;
+        case LoginRefused:
+            in >> event.why;
+            break;
+        case LoggedIn:
+            event.kind = ZMConnectionEvent::Kind::Connected;
+            in >> event.host >> event.options;
+            break;
+        case TablesListed:
+            event.kind = ZMConnectionEvent::Kind::Listed;
+            in >> event.tables;
+            break;
+        case ListingFailed:
+            event.kind = ZMConnectionEvent::Kind::ListingRefused;
+            in >> event.why;
+            break;
+        default:
+            if (in.status() == QDataStream::Ok) {
+                in.abortTransaction();
+                ended(tr("it wrote what is no answer of its"));
+                return;
+            }
+        }
+        if (!in.commitTransaction())
+            return; // the rest of the message is still on its way
+        if (tag == StepBegun) {
+            m_step = static_cast<Step>(step);
+            m_pWatch->start(m_stepSeconds * 1000 + kGraceMs);
+            continue;
+        }
+        tell(event);
+    }
+}
+
+void ZMConnectionCheck::overdue()
+{
+    ZMConnectionEvent event;
+    const int seconds = m_stepSeconds;
+    switch (m_step) {
+    case Step::Starting:
+        event.why = tr("the connection test's program \"%1\" did not begin within %2 s; check "
+                       "that the computer is not overloaded")
+                        .arg(Program())
+                        .arg(kStartMs / 1000);
+        break;
+    case Step::Lookup:
+        event.why = tr("the server name was not resolved within %1 s: the name servers do not "
+                       "answer. Check the name servers in /etc/resolv.conf and the network to "
+                       "them, or give the server's address instead")
+                        .arg(seconds);
+        break;
+    case Step::Login:
+        event.why =
+            tr("the login got no answer within %1 s: the server does not answer, the network "
+               "to it drops the connection, or the driver waits on the name servers for the "
+               "server's name (an ODBC data source's server). Check the server and port, the "
+               "network to the server and the name servers in /etc/resolv.conf")
+                .arg(seconds);
+        break;
+    case Step::Listing:
+        event.kind = ZMConnectionEvent::Kind::ListingRefused;
+        event.why = tr("the server did not answer the listing of its tables within %1 s; check "
+                       "that the server runs and is not overloaded")
+                        .arg(seconds);
+        break;
+    }
+    tell(event);
+}
+
+void ZMConnectionCheck::ended(const QString& how)
+{
+    if (m_bOver)
+        return;
+    ZMConnectionEvent event;
+    if (m_step == Step::Listing)
+        event.kind = ZMConnectionEvent::Kind::ListingRefused;
+    event.why = tr("the connection test's program \"%1\" gave no answer: %2. It belongs in the "
+                   "development environment's program folder; install it again there")
+                    .arg(Program(), how);
+    tell(event);
+}
+
+int ZMConnectionCheck::RunInProcess(QIODevice& in, QIODevice& out)
+{
+    // Gone with the development environment, however that ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    QDataStream stream(in.readAll());
+    stream.setVersion(kStreamVersion);
+    ZMConnectionRequest request;
+    qint32 port = -1;
+    qint32 stepSeconds = 5;
+    qint64 parent = 0;
+    stream >> request.driver >> request.database >> request.user >> request.password >>
+        request.host >> request.options >> port >> stepSeconds >> parent;
+    if (stream.status() != QDataStream::Ok || parent != ::getppid())
+        return 2;
+    request.port = port;
+    request.stepSeconds = stepSeconds;
+    Messages messages(out);
+    QString why;
+    if (!resolveServer(request, messages, why)) {
+        messages.send(LoginRefused, why);
+        return 0;
+    }
+    loginAndList(request, messages);
+    QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
+    return 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The database page's connection test, run in a process of its own (the program
+// zm_ide_sql_check beside the development environment) so that the window never waits for it:
+// the server's name is looked up, the login made and the database's tables listed there, each
+// step under a bound, and what happened is handed back on the GUI thread as it happens. A step
+// that overruns its bound (an ODBC driver's own lookup of its server's name, which nothing in a
+// process can cut short; a login or a listing the server never answers) ends the test as overdue
+// at the bound plus a short grace, with what was waited for and where to mend it; the process is
+// killed then, and when the test is cancelled or its owner goes, so nothing of a test outlives
+// it and no answer of one test reaches another. The process also ends when the development
+// environment does, however that ends.
+//
+// Ownership: the caller owns the check (a QObject child of its page). The password reaches the
+// process through a pipe, never its command line.
+// Thread: GUI thread; told is called there, on the check's own events only.
+// Errors: in the events, never thrown.
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QIODevice;
+class QProcess;
+class QTimer;
+
+// What the test logs in with: the form's values, the host as the client libraries take it.
+struct ZMConnectionRequest
+{
+    QString driver, database, user, password, host, options;
+    int port = -1;
+    int stepSeconds = 5; // the bound of each step: the lookup, the login, the listing
+
+    // A connection of driver under name with these settings, registered and not opened.
+    QSqlDatabase registered(const QString& name) const;
+};
+
+struct ZMConnectionEvent
+{
+    enum class Kind
+    {
+        Refused,        // the lookup or the login failed or overran: why
+        Connected,      // logged in, with host and options as the login had them
+        Listed,         // the tables with their columns' texts, in the server's order
+        ListingRefused, // the listing failed or overran: why; the login stands
+    };
+
+    Kind kind = Kind::Refused;
+    QString why;
+    QString host, options;
+    QList<QPair<QString, QStringList>> tables;
+};
+
+class ZMConnectionCheck : public QObject
+{
+    Q_OBJECT
+
+public:
+    ZMConnectionCheck(const ZMConnectionRequest& request,
+                      std::function<void(const ZMConnectionEvent&)> told, QObject* parent);
+    ~ZMConnectionCheck() override;
+
+    // Whether the test is still under way (no last event told yet).
+    bool underWay() const;
+    // Ends the test at once; nothing more is told.
+    void cancel();
+
+    // The folder of the test's program; by default the development environment's own.
+    static void SetProgramFolder(const QString& folder);
+    static QString Program();
+
+    // The test's program: reads the request from in, writes its events to out; the exit code.
+    static int RunInProcess(QIODevice& in, QIODevice& out);
+
+private:
+    enum class Step : quint8
+    {
+        Starting,
+        Lookup,
+        Login,
+        Listing
+    };
+
+    void read();
+    void overdue();
+    void ended(const QString& how);
+    void tell(const ZMConnectionEvent& event);
+    void stop();
+
+    QProcess* m_pProcess = nullptr;
+    QTimer* m_pWatch = nullptr;
+    std::function<void(const ZMConnectionEvent&)> m_told;
+    const int m_stepSeconds;
+    Step m_step = Step::Starting;
+    bool m_bOver = false;
+};
