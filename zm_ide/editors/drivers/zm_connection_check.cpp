@@ -166,10 +166,14 @@ ZMConnectionCheck::ZMConnectionCheck(const ZMConnectionRequest& request,
     // What the program has to say besides its messages goes where the environment's own goes.
     m_pProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_pProcess, &QProcess::readyReadStandardOutput, this, &ZMConnectionCheck::read);
-    connect(m_pProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            ended(tr("it cannot be started (%1)").arg(m_pProcess->errorString()));
-    });
+    // Queued: a start refused at once is told after the constructor, not inside it.
+    connect(
+        m_pProcess, &QProcess::errorOccurred, this,
+        [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                ended(tr("it cannot be started (%1)").arg(m_pProcess->errorString()));
+        },
+        Qt::QueuedConnection);
     connect(m_pProcess, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
             [this](int code, QProcess::ExitStatus status) {
                 read();
@@ -180,9 +184,9 @@ ZMConnectionCheck::ZMConnectionCheck(const ZMConnectionRequest& request,
     QByteArray message;
     QDataStream stream(&message, QIODevice::WriteOnly);
     stream.setVersion(kStreamVersion);
-    stream << request.driver << request.database << request.user << request.password
-           << request.host << request.options << qint32(request.port)
-           << qint32(request.stepSeconds) << qint64(QCoreApplication::applicationPid());
+    stream << request.driver << request.database << request.user << request.password << request.host
+           << request.options << qint32(request.port) << qint32(request.stepSeconds)
+           << qint64(QCoreApplication::applicationPid());
     m_pWatch->start(kStartMs);
     m_pProcess->start(Program(), {}, QIODevice::ReadWrite);
     m_pProcess->write(message);

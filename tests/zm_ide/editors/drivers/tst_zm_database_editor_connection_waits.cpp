@@ -27,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -355,6 +356,29 @@ private slots:
                  qPrintable(protocol()));
         QTRY_VERIFY(childProcesses().empty());
         QCOMPARE(protocolView()->document()->blockCount(), 3);
+    }
+
+    // Without the test's program the answer names it and where it belongs.
+    void aMissingTestProgramIsToldWithWhereItBelongs()
+    {
+        QString skip;
+        if (!setConnection(QStringLiteral("QPSQL"), Peer::SilentServer, skip))
+            QSKIP(qPrintable(skip));
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        ZMConnectionCheck::SetProgramFolder(empty.path());
+        openWindow();
+        click();
+        QTRY_VERIFY(!protocol().isEmpty());
+        ZMConnectionCheck::SetProgramFolder(QStringLiteral(ZM_PROGRAM_DIR));
+        const QString told = protocol();
+        QVERIFY2(told.startsWith(QStringLiteral("CONNECTION ERROR the connection test's program "
+                                                "\"%1/zm_ide_sql_check\" gave no answer: it "
+                                                "cannot be started")
+                                     .arg(empty.path())),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("install it again there")), qPrintable(told));
+        QVERIFY(!connectButton()->isChecked());
     }
 
     // Closing the page, as closing its tab or the IDE does, while a test waits: at once, with
