@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -30,6 +31,9 @@ constexpr auto kStreamVersion = QDataStream::Qt_5_15;
 constexpr int kGraceMs = 2000;
 // How long the program may take to start and begin its first step on a loaded machine.
 constexpr int kStartMs = 10000;
+// How much earlier than its bound a failed login may end and still be its time-out: PostgreSQL's
+// client library counts its time-out in whole seconds of the clock.
+constexpr qint64 kOverranSlackMs = 1000;
 // How long a killed program is waited for, so that it is gone with its check.
 constexpr int kReapMs = 1000;
 
@@ -38,6 +42,7 @@ enum Tag : quint8
 {
     StepBegun = 'S',
     LoginRefused = 'R',
+    LoginFailed = 'D', // the driver's reason, and whether the login took its whole bound
     LoggedIn = 'C',
     TablesListed = 'L',
     ListingFailed = 'F',
@@ -123,8 +128,12 @@ void loginAndList(const ZMConnectionRequest& request, Messages& messages)
 {
     QSqlDatabase database = request.registered(QLatin1String(kConnectionName));
     messages.send(StepBegun, quint8(2));
+    QElapsedTimer took;
+    took.start();
     if (!database.open()) {
-        messages.send(LoginRefused, oneLine(database.lastError().text()));
+        // A login given up by its own time-out fails the moment its bound has passed.
+        const bool overran = took.elapsed() >= request.stepSeconds * 1000 - kOverranSlackMs;
+        messages.send(LoginFailed, oneLine(database.lastError().text()), overran);
         return;
     }
     messages.send(LoggedIn, request.host, request.options);
@@ -251,6 +260,7 @@ void ZMConnectionCheck::read()
         in.startTransaction();
         quint8 tag = 0;
         quint8 step = 0;
+        bool overran = false;
         ZMConnectionEvent event;
         in >> tag;
         switch (tag) {
@@ -259,6 +269,9 @@ void ZMConnectionCheck::read()
             break;
         case LoginRefused:
             in >> event.why;
+            break;
+        case LoginFailed:
+            in >> event.why >> overran;
             break;
         case LoggedIn:
             event.kind = ZMConnectionEvent::Kind::Connected;
@@ -286,8 +299,22 @@ void ZMConnectionCheck::read()
             m_pWatch->start(m_stepSeconds * 1000 + kGraceMs);
             continue;
         }
+        if (tag == LoginFailed)
+            event.why = loginFailure(event.why, overran);
         tell(event);
     }
+}
+
+QString ZMConnectionCheck::loginFailure(const QString& driverReason, bool overran) const
+{
+    if (overran)
+        return tr("the login got no answer within %1 s (%2). Check that the server runs at the "
+                  "server and port given, and that the network to it lets the connection through")
+            .arg(m_stepSeconds)
+            .arg(driverReason);
+    return tr("%1. Mend the connection's driver, server, port, database, user or password, or "
+              "start the server")
+        .arg(driverReason);
 }
 
 void ZMConnectionCheck::overdue()

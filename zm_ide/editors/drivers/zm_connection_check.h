@@ -87,6 +87,7 @@ private:
     };
 
     void read();
+    QString loginFailure(const QString& driverReason, bool overran) const;
     void overdue();
     void ended(const QString& how);
     void tell(const ZMConnectionEvent& event);

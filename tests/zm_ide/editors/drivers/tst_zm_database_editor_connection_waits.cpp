@@ -245,29 +245,31 @@ private slots:
     {
         QTest::addColumn<QString>("driver");
         QTest::addColumn<int>("peer");
-        QTest::addColumn<QString>("why"); // a part of the reason told
+        QTest::addColumn<QString>("why");  // what was waited for
+        QTest::addColumn<QString>("mend"); // where to mend it
+        const char* const noLogin = "the login got no answer within 5 s";
+        const char* const reached = "Check that the server runs at the server and port given";
         const struct
         {
             Peer peer;
             const char* name;
             const char* why[3]; // for PostgreSQL, MySQL, ODBC
+            const char* mend;
         } peers[] = {
+            // An ODBC driver looks its server's name up itself, for as long as the resolver
+            // takes: the test gives up on it.
             {Peer::SilentNameServer,
              "name server silent",
-             {"was not resolved within 5 s", "was not resolved within 5 s",
-              "the login got no answer within 5 s"}},
-            {Peer::DroppingHost,
-             "host dropping packets",
-             {"timeout expired", "Can't connect", "timeout expired"}},
-            {Peer::SilentServer,
-             "server never answering",
-             {"timeout expired", "Lost connection", "timeout expired"}},
+             {"was not resolved within 5 s", "was not resolved within 5 s", noLogin},
+             "the name servers in /etc/resolv.conf"},
+            {Peer::DroppingHost, "host dropping packets", {noLogin, noLogin, noLogin}, reached},
+            {Peer::SilentServer, "server never answering", {noLogin, noLogin, noLogin}, reached},
         };
         const char* const drivers[] = {"QPSQL", "QMYSQL", "QODBC"};
         for (const auto& p : peers) {
             for (int d = 0; d < 3; ++d)
                 QTest::addRow("%s, %s", drivers[d], p.name)
-                    << drivers[d] << static_cast<int>(p.peer) << p.why[d];
+                    << drivers[d] << static_cast<int>(p.peer) << p.why[d] << p.mend;
         }
     }
     void aTestThatWaitsLeavesTheWindowAnsweringAndEndsWithinItsBound()
@@ -275,6 +277,7 @@ private slots:
         QFETCH(QString, driver);
         QFETCH(int, peer);
         QFETCH(QString, why);
+        QFETCH(QString, mend);
         QString skip;
         if (!setConnection(driver, static_cast<Peer>(peer), skip))
             QSKIP(qPrintable(skip));
@@ -294,6 +297,7 @@ private slots:
         const QString told = protocol();
         QVERIFY2(told.startsWith(QStringLiteral("CONNECTION ERROR ")), qPrintable(told));
         QVERIFY2(told.contains(why), qPrintable(told));
+        QVERIFY2(told.contains(mend), qPrintable(told));
         QVERIFY2(!told.contains('\n'), qPrintable(told));
         QVERIFY(!connectButton()->isChecked());
         QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());

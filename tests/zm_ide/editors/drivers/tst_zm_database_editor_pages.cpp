@@ -403,6 +403,12 @@ private slots:
         clickConnect(page.get(), true);
         const QString log = protocolOf(page.get());
         QVERIFY2(log.startsWith("CONNECTION ERROR "), qPrintable(log));
+        QVERIFY2(log.contains("password authentication failed"), qPrintable(log));
+        // The server's reason with where to mend it, on one line.
+        QVERIFY2(log.contains(". Mend the connection's driver, server, port, database, user or "
+                              "password, or start the server"),
+                 qPrintable(log));
+        QVERIFY2(!log.contains('\n'), qPrintable(log));
         QVERIFY(!log.contains(wrong));
         QVERIFY(!child<QToolButton>(page.get(), "tbDatabaseConnect")->isChecked());
         QVERIFY(!QSqlDatabase::contains("default_conn"));
