@@ -104,10 +104,14 @@ QString oneLine(const QString& reason)
     return reason.simplified();
 }
 
-QList<QPair<QString, QStringList>> columnsOf(QSqlDatabase& database, QSqlQuery& tables)
+QList<QPair<QString, QStringList>> columnsOf(QSqlDatabase& database, QSqlQuery& tables,
+                                             Messages& messages)
 {
     QList<QPair<QString, QStringList>> listed;
     while (tables.next()) {
+        // Each table's query is a step of its own: a server that answers each in time is
+        // waited for however many tables it has.
+        messages.send(StepBegun, quint8(3));
         QPair<QString, QStringList> table{tables.value(0).toString(), {}};
         QSqlQuery columns(database);
         columns.prepare(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM "
@@ -144,7 +148,7 @@ void loginAndList(const ZMConnectionRequest& request, Messages& messages)
         messages.send(ListingFailed, oneLine(tables.lastError().text()));
         return;
     }
-    messages.send(TablesListed, columnsOf(database, tables));
+    messages.send(TablesListed, columnsOf(database, tables, messages));
     tables.finish();
     database.close();
 }
@@ -344,8 +348,8 @@ void ZMConnectionCheck::overdue()
         break;
     case Step::Listing:
         event.kind = ZMConnectionEvent::Kind::ListingRefused;
-        event.why = tr("the server did not answer the listing of its tables within %1 s; check "
-                       "that the server runs and is not overloaded")
+        event.why = tr("the server did not answer a query of the listing of its tables within "
+                       "%1 s; check that the server runs and is not overloaded")
                         .arg(seconds);
         break;
     }

@@ -1,14 +1,14 @@
 #pragma once
 
-// The database page's connection test, run in a process of its own (the program
-// zm_ide_sql_check beside the development environment) so that the window never waits for it:
-// the server's name is looked up, the login made and the database's tables listed there, each
-// step under a bound, and what happened is handed back on the GUI thread as it happens. A step
-// that overruns its bound (an ODBC driver's own lookup of its server's name, which nothing in a
-// process can cut short; a login or a listing the server never answers) ends the test as overdue
-// at the bound plus a short grace, with what was waited for and where to mend it; the process is
-// killed then, and when the test is cancelled or its owner goes, so nothing of a test outlives
-// it and no answer of one test reaches another. The process also ends when the development
+// The database page's connection test, run in a process of its own (the program zm_ide_sql_check
+// beside the development environment) so that the window never waits for it: the server's name is
+// looked up, the login made and the database's tables listed there, each step under a bound (each
+// query of the listing a step of its own), and what happened is handed back on the GUI thread as it
+// happens. A step that overruns its bound (an ODBC driver's own lookup of its server's name, which
+// nothing in a process can cut short; a login or a listing the server never answers) ends the test
+// as overdue at the bound plus a short grace, with what was waited for and where to mend it; the
+// process is killed then, and when the test is cancelled or its owner goes, so nothing of a test
+// outlives it and no answer of one test reaches another. The process also ends when the development
 // environment does, however that ends.
 //
 // Ownership: the caller owns the check (a QObject child of its page). The password reaches the
