@@ -476,6 +476,43 @@ private slots:
         QVERIFY(protocolOf(second.get()).isEmpty());
     }
 
+    // A page made, or another page's test started, while a test is under way ends the shared
+    // connection for that test too: its login is told, and leaves the connection closed; the
+    // later test's login is the one that stands.
+    void aTestUnderWayLeavesTheSharedConnectionToWhatCameAfter()
+    {
+        auto first = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        auto* button = child<QToolButton>(first.get(), "tbDatabaseConnect");
+        button->setChecked(true);
+        emit button->clicked(true);
+        auto second = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QTreeView>(first.get(), "tvStruct")->model(), 30000);
+        QVERIFY2(protocolOf(first.get()).startsWith("Database is connected "),
+                 qPrintable(protocolOf(first.get())));
+        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
+
+        // Two tests under way on two pages: the one started last registers, whichever ends
+        // first.
+        auto* firstTree = child<QTreeView>(first.get(), "tvStruct");
+        auto* secondTree = child<QTreeView>(second.get(), "tvStruct");
+        const QAbstractItemModel* firstListed = firstTree->model();
+        const QAbstractItemModel* secondListed = secondTree->model();
+        button->setChecked(false);
+        emit button->clicked(false);
+        button->setChecked(true);
+        emit button->clicked(true);
+        m_pDatabase->GetSettings().setServer("localhost");
+        second->UpdateProperties();
+        auto* secondButton = child<QToolButton>(second.get(), "tbDatabaseConnect");
+        secondButton->setChecked(true);
+        emit secondButton->clicked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(firstTree->model() != firstListed, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(secondTree->model() != secondListed, 30000);
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
+        QVERIFY2(ZMDatabaseEditorWidget::GetDatabase().hostName().startsWith("localhost"),
+                 qPrintable(ZMDatabaseEditorWidget::GetDatabase().hostName()));
+    }
+
     void theQueryPageRunsStatementsOnTheTestConnection()
     {
         run("INSERT INTO value VALUES (1, 1.5), (2, 2.5), (3, 3.5), (4, 4.5)");
