@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QVariant>
 
@@ -46,7 +47,14 @@ enum Tag : quint8
     LoggedIn = 'C',
     TablesListed = 'L',
     ListingFailed = 'F',
+    StatementAnswered = 'A',
+    StatementDone = 'O',
+    StatementRefused = 'E', // the login's or the statement's error, whole
 };
+
+// How often the server looks whether a session cut off is gone, while its statement runs
+// (servers before PostgreSQL 14 do not know it and end the backend with the statement).
+const char kWatchSession[] = "SET client_connection_check_interval = 250";
 
 QString s_ProgramFolder;
 
@@ -62,7 +70,7 @@ public:
         QDataStream stream(&message, QIODevice::WriteOnly);
         stream.setVersion(kStreamVersion);
         stream << tag;
-        (stream << ... << values);
+        ((stream << values), ...);
         m_out.write(message);
     }
 
@@ -102,6 +110,48 @@ bool resolveServer(ZMConnectionRequest& request, Messages& messages, QString& wh
 QString oneLine(const QString& reason)
 {
     return reason.simplified();
+}
+
+void sendError(Messages& messages, const QSqlError& error)
+{
+    messages.send(StatementRefused, error.driverText(), error.databaseText(), qint32(error.type()),
+                  error.nativeErrorCode());
+}
+
+// A query page's test run: the login, the statement, and the answer read whole once it came,
+// however long its rows take (they are in the client's memory by then).
+void runStatement(const ZMConnectionRequest& request, Messages& messages)
+{
+    QSqlDatabase database = request.registered(QLatin1String(kConnectionName));
+    messages.send(StepBegun, quint8(2));
+    if (!database.open()) {
+        sendError(messages, database.lastError());
+        return;
+    }
+    messages.send(StepBegun, quint8(3));
+    if (request.driver == QLatin1String("QPSQL"))
+        QSqlQuery(database).exec(QLatin1String(kWatchSession));
+    QSqlQuery query(database);
+    const bool done = query.exec(request.statement);
+    messages.send(StatementAnswered);
+    if (!done) {
+        sendError(messages, query.lastError());
+        return;
+    }
+    // The answer tells whether there are rows: a word in the text does not (an insertion fed by
+    // a sub-select, an update of a column named "selected").
+    const bool selection = query.isSelect();
+    QString rows;
+    qint32 rowCount = 0;
+    const qint32 affected = selection ? -1 : query.numRowsAffected();
+    const int columns = query.record().count();
+    while (selection && query.next()) {
+        for (int c = 0; c < columns; ++c)
+            rows += query.value(c).toString() + QStringLiteral(" | ");
+        rows += QLatin1Char('\n');
+        ++rowCount;
+    }
+    messages.send(StatementDone, selection, rows, rowCount, affected);
 }
 
 QList<QPair<QString, QStringList>> columnsOf(QSqlDatabase& database, QSqlQuery& tables,
@@ -172,9 +222,12 @@ ZMConnectionCheck::ZMConnectionCheck(const ZMConnectionRequest& request,
                                      std::function<void(const ZMConnectionEvent&)> told,
                                      QObject* parent)
     : QObject(parent), m_pProcess(new QProcess(this)), m_pWatch(new QTimer(this)),
-      m_told(std::move(told)), m_stepSeconds(request.stepSeconds)
+      m_told(std::move(told)), m_stepSeconds(request.stepSeconds),
+      m_bWholeBound(!request.statement.isEmpty())
 {
     m_pWatch->setSingleShot(true);
+    // Not before the bound told: a coarse timer may fire a twentieth early.
+    m_pWatch->setTimerType(Qt::PreciseTimer);
     connect(m_pWatch, &QTimer::timeout, this, &ZMConnectionCheck::overdue);
     // What the program has to say besides its messages goes where the environment's own goes.
     m_pProcess->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -198,9 +251,11 @@ ZMConnectionCheck::ZMConnectionCheck(const ZMConnectionRequest& request,
     QDataStream stream(&message, QIODevice::WriteOnly);
     stream.setVersion(kStreamVersion);
     stream << request.driver << request.database << request.user << request.password << request.host
-           << request.options << qint32(request.port) << qint32(request.stepSeconds)
-           << qint64(QCoreApplication::applicationPid());
-    m_pWatch->start(kStartMs);
+           << request.options << request.statement << qint32(request.port)
+           << qint32(request.stepSeconds) << qint64(QCoreApplication::applicationPid());
+    // A statement's run is bounded as a whole, from its start: the server has answered within
+    // the bound or not.
+    m_pWatch->start(m_bWholeBound ? m_stepSeconds * 1000 : kStartMs);
     m_pProcess->start(Program(), {}, QIODevice::ReadWrite);
     m_pProcess->write(message);
     m_pProcess->closeWriteChannel();
@@ -249,7 +304,8 @@ void ZMConnectionCheck::tell(const ZMConnectionEvent& event)
 {
     if (m_bOver)
         return;
-    if (event.kind != ZMConnectionEvent::Kind::Connected) {
+    if (event.kind != ZMConnectionEvent::Kind::Connected &&
+        event.kind != ZMConnectionEvent::Kind::Answered) {
         m_bOver = true;
         stop();
     }
@@ -265,6 +321,8 @@ void ZMConnectionCheck::read()
         quint8 tag = 0;
         quint8 step = 0;
         bool overran = false;
+        qint32 rowCount = 0;
+        qint32 affected = -1;
         ZMConnectionEvent event;
         in >> tag;
         switch (tag) {
@@ -289,6 +347,21 @@ void ZMConnectionCheck::read()
             event.kind = ZMConnectionEvent::Kind::ListingRefused;
             in >> event.why;
             break;
+        case StatementAnswered:
+            event.kind = ZMConnectionEvent::Kind::Answered;
+            break;
+        case StatementDone:
+            event.kind = ZMConnectionEvent::Kind::Ran;
+            in >> event.selection >> event.rows >> rowCount >> affected;
+            break;
+        case StatementRefused: {
+            event.kind = ZMConnectionEvent::Kind::Ran;
+            QString driverText, databaseText, code;
+            qint32 type = 0;
+            in >> driverText >> databaseText >> type >> code;
+            event.error = QSqlError(driverText, databaseText, QSqlError::ErrorType(type), code);
+            break;
+        }
         default:
             if (in.status() == QDataStream::Ok) {
                 in.abortTransaction();
@@ -300,11 +373,17 @@ void ZMConnectionCheck::read()
             return; // the rest of the message is still on its way
         if (tag == StepBegun) {
             m_step = static_cast<Step>(step);
-            m_pWatch->start(m_stepSeconds * 1000 + kGraceMs);
+            if (!m_bWholeBound)
+                m_pWatch->start(m_stepSeconds * 1000 + kGraceMs);
             continue;
         }
         if (tag == LoginFailed)
             event.why = loginFailure(event.why, overran);
+        event.rowCount = rowCount;
+        event.affected = affected;
+        // An answer that came in time is read whole, however long its rows take.
+        if (tag == StatementAnswered)
+            m_pWatch->stop();
         tell(event);
     }
 }
@@ -324,6 +403,7 @@ QString ZMConnectionCheck::loginFailure(const QString& driverReason, bool overra
 void ZMConnectionCheck::overdue()
 {
     ZMConnectionEvent event;
+    event.overdue = true;
     const int seconds = m_stepSeconds;
     switch (m_step) {
     case Step::Starting:
@@ -380,18 +460,21 @@ int ZMConnectionCheck::RunInProcess(QIODevice& in, QIODevice& out)
     qint32 stepSeconds = 5;
     qint64 parent = 0;
     stream >> request.driver >> request.database >> request.user >> request.password >>
-        request.host >> request.options >> port >> stepSeconds >> parent;
+        request.host >> request.options >> request.statement >> port >> stepSeconds >> parent;
     if (stream.status() != QDataStream::Ok || parent != ::getppid())
         return 2;
     request.port = port;
     request.stepSeconds = stepSeconds;
     Messages messages(out);
     QString why;
-    if (!resolveServer(request, messages, why)) {
+    if (!request.statement.isEmpty()) {
+        runStatement(request, messages);
+    } else if (!resolveServer(request, messages, why)) {
         messages.send(LoginRefused, why);
         return 0;
+    } else {
+        loginAndList(request, messages);
     }
-    loginAndList(request, messages);
     QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
     return 0;
 }

@@ -9,7 +9,8 @@
 // as overdue at the bound plus a short grace, with what was waited for and where to mend it; the
 // process is killed then, and when the test is cancelled or its owner goes, so nothing of a test
 // outlives it and no answer of one test reaches another. The process also ends when the development
-// environment does, however that ends.
+// environment does, however that ends. A query page's test run of a statement goes the same way
+// (zm_sql_test_run.h), bounded as a whole.
 //
 // Ownership: the caller owns the check (a QObject child of its page). The password reaches the
 // process through a pipe, never its command line.
@@ -20,6 +21,7 @@
 #include <QObject>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +32,11 @@ class QProcess;
 class QTimer;
 
 // What the test logs in with: the form's values, the host as the client libraries take it.
+// With a statement, the process runs it in place of the listing (a query page's test run), on a
+// connection whose server is already given by its addresses.
 struct ZMConnectionRequest
 {
-    QString driver, database, user, password, host, options;
+    QString driver, database, user, password, host, options, statement;
     int port = -1;
     int stepSeconds = 5; // the bound of each step: the lookup, the login, the listing
 
@@ -48,12 +52,21 @@ struct ZMConnectionEvent
         Connected,      // logged in, with host and options as the login had them
         Listed,         // the tables with their columns' texts, in the server's order
         ListingRefused, // the listing failed or overran: why; the login stands
+        Answered,       // the server answered the statement; its outcome follows
+        Ran,            // the statement's outcome: done and its rows, or the server's error
     };
 
     Kind kind = Kind::Refused;
     QString why;
+    bool overdue = false; // Refused or ListingRefused: a step overran its bound
     QString host, options;
     QList<QPair<QString, QStringList>> tables;
+    // Ran: the login's or the statement's error (none when done), and what the server answered.
+    QSqlError error;
+    bool selection = false; // the answer has rows, whatever the verb
+    QString rows;           // each value and " | ", a line break after each row
+    int rowCount = 0;
+    int affected = -1; // rows another statement changed, as the driver reports them
 };
 
 class ZMConnectionCheck : public QObject
@@ -97,6 +110,7 @@ private:
     QTimer* m_pWatch = nullptr;
     std::function<void(const ZMConnectionEvent&)> m_told;
     const int m_stepSeconds;
+    const bool m_bWholeBound; // a statement's run: one bound from the start, not one a step
     Step m_step = Step::Starting;
     bool m_bOver = false;
 };

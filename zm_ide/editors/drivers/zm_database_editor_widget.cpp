@@ -253,6 +253,9 @@ void ZMDatabaseEditorWidget::told(ZMConnectionRequest request, const ZMConnectio
         protocol(tr("CONNECTION ERROR ") + event.why + QLatin1Char(' ') +
                  zm_driver_pages::ProtocolTime());
         break;
+    case ZMConnectionEvent::Kind::Answered:
+    case ZMConnectionEvent::Kind::Ran:
+        return; // a statement's, and the test runs none
     }
     m_pCheck->deleteLater();
     m_pCheck = nullptr;

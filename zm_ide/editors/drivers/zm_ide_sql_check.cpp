@@ -1,5 +1,6 @@
-// zm_ide_sql_check: the database page's connection test, in a process of its own that the
-// development environment starts, reads and kills (zm_connection_check.h); not for engineers.
+// zm_ide_sql_check: the database page's connection test and the query pages' test runs, in a
+// process of their own that the development environment starts, reads and kills
+// (zm_connection_check.h); not for engineers.
 
 #include "zm_ide/editors/drivers/zm_connection_check.h"
 

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMutex>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -723,6 +725,53 @@ private slots:
         clickRunAndWait(page.get());
         QVERIFY2(protocolOf(page.get()).startsWith("7 | "), qPrintable(protocolOf(page.get())));
         QVERIFY(!stop->isEnabled());
+    }
+
+    // Run by the test below, in a process of its own: a run whose login the server never
+    // answers, under way as its pages close.
+    void leaveARunUnderWay()
+    {
+        const QString silentPort = qEnvironmentVariable("ZM_TEST_SILENT_PORT");
+        if (silentPort.isEmpty())
+            QSKIP("run by theProgramsEndDuringARunWaitsForNoDriver");
+        auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(connection.get(), true);
+        QSqlDatabase database = ZMDatabaseEditorWidget::GetDatabase();
+        QVERIFY(database.isValid());
+        database.setPort(silentPort.toInt());
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText("SELECT 1");
+        QTest::mouseClick(child<QToolButton>(page.get(), "tbRun"), Qt::LeftButton);
+        QVERIFY(child<QToolButton>(page.get(), "tbStopRun")->isEnabled()); // under way
+        page.reset();
+        connection.reset();
+        fputs("the pages are closed\n", stdout);
+        fflush(stdout);
+    }
+
+    // The program ends at once while a run waits for a server that never answers its login:
+    // nothing of the run is waited for, where its thread was joined at the end, as long as the
+    // login's time-out.
+    void theProgramsEndDuringARunWaitsForNoDriver()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZM_TEST_SILENT_PORT", QString::number(silent.serverPort()));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationFilePath(), {"leaveARunUnderWay"});
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (said += program.readAllStandardOutput(), said.contains("the pages are closed")),
+            60000);
+        QElapsedTimer ending;
+        ending.start();
+        QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, 20000);
+        QVERIFY2(ending.elapsed() < 3000, qPrintable(QString::number(ending.elapsed())));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, said.constData());
     }
 
     // Run before any connection test: the line says where to make one.
