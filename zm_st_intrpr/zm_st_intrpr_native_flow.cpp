@@ -125,7 +125,19 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         EmitForStep(op, d);
         break;
     case Kind::kInlineCall:
-        EmitInlineCall(op);
+        EmitInlineCall(op, op.targetOp, copy_);
+        break;
+    case Kind::kCall:
+        EmitInlineCall(op, op.calleeEntryOp, &op);
+        break;
+    case Kind::kAddressHand:
+        EmitAddressHand(op);
+        break;
+    case Kind::kRefCompare:
+        EmitRefCompare(op, d);
+        break;
+    case Kind::kRefSwap:
+        EmitRefSwap(op);
         break;
     case Kind::kHand:
         if (op.entry == kTierLoadSlotCall)
@@ -136,7 +148,11 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         Goto(&op + 1);
         break;
     case Kind::kInlineReturn:
-        EmitInlineReturn(op);
+        EmitInlineReturn(&op, op.reg, op, {false, nullptr});
+        break;
+    case Kind::kReturn:
+        EmitInlineReturn(op.entry == kTierRet ? nullptr : &op, op.reg, *copy_,
+                         inside_[Place{copy_, nullptr}]);
         break;
     case Kind::kStoreReturned:
         e_.Load64(kRax, kBase, Slot(op.y.slot));
@@ -307,59 +323,6 @@ void RegionCompiler::EmitForStep(const TierOp& op, const Decoded& d)
         e_.MovqToXmm(kA0, kRcx);
     }
     Goto(op.startNextOp);
-}
-
-// The call's effects as its handler has them: a call as deep as calls may go, or without room
-// for the callee's frame, runs as its own handler (the call it stands for); with no pass left
-// the run is handed over at it; then the local set's serial, the locals' initial values, and
-// the frame's slots and marks at the callee's.
-void RegionCompiler::EmitInlineCall(const TierOp& op)
-{
-    e_.MovImm64(kRax, Slot(op.frameAt + op.reach));
-    e_.Add(true, kRax, kBase);
-    e_.Load64(kRcx, kState, offsetof(TierNativeState, slotsEnd));
-    e_.Cmp(true, kRax, kRcx);
-    e_.Jcc(kAbove, Exit(&op, false));
-    e_.Test(false, kBudget, kBudget);
-    e_.Jcc(kEqual, Exit(&op, true));
-    e_.Dec(kBudget);
-    e_.Load64(kRcx, kState, offsetof(TierNativeState, serial));
-    e_.Load64(kRax, kRcx, 0);
-    e_.MovImm64(kRdx, 1);
-    e_.Add(true, kRax, kRdx);
-    e_.Store64(kRcx, 0, kRax);
-    for (const TierLocal* local = op.locals; local != op.localsEnd; ++local) {
-        e_.MovImm64(kRax, local->initial);
-        e_.Store64(kBase, Slot(op.frameAt + local->slot), kRax);
-    }
-    e_.MovImm64(kRax, Slot(op.frameAt));
-    e_.Add(true, kBase, kRax);
-    e_.MovImm64(kRax, op.frameAt);
-    e_.Add(true, kDirty, kRax);
-    exitInside_ = {false, &op};
-    Goto(op.targetOp);
-}
-
-// The copy's return of a whole variable into A0 or R1, then back to the call's way on with the
-// text position behind the call and the caller's slots and marks.
-void RegionCompiler::EmitInlineReturn(const TierOp& op)
-{
-    e_.Load64(kRax, kBase, Slot(op.x.slot));
-    if (op.reg == 0) {
-        A0Whole(op.x.type);
-    } else {
-        e_.Cvtsi2sd(kR1, kRax);
-        e_.MovImm64(kR1Type, op.x.type);
-    }
-    e_.Load64(kRcx, kState, offsetof(TierNativeState, cursor));
-    e_.MovImm64(kRax, op.after);
-    e_.Store32(kRcx, 0, kRax);
-    e_.MovImm64(kRax, Slot(op.frameAt));
-    e_.Sub(true, kBase, kRax);
-    e_.MovImm64(kRax, op.frameAt);
-    e_.Sub(true, kDirty, kRax);
-    exitInside_ = {false, nullptr};
-    Goto(op.returnOp);
 }
 
 } // namespace native
