@@ -156,11 +156,15 @@ RegionCompiler::Inside RegionCompiler::InsideAfter(const Place& at, const Decode
 
 void RegionCompiler::Emit()
 {
-    for (const Place& at : order_) {
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const Place& at = order_[i];
         e_.Bind(labels_[at]);
         exitInside_ = inside_[at];
         copy_ = at.copy;
         EmitOp(*at.op, Decode(*at.op));
+        // An operation going on to the one laid behind it falls through.
+        if (i + 1 < order_.size())
+            e_.DropJumpTo(labels_[order_[i + 1]]);
     }
     copy_ = nullptr;
     // The exits, each writing where the run goes on.

@@ -20,27 +20,18 @@ using namespace code;
 // the body, which makes it from the call (the state's inlined) as the call would have.
 void RegionCompiler::EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy)
 {
-    e_.MovImm64(kRax, Slot(op.frameAt + op.reach));
-    e_.Add(true, kRax, kBase);
-    e_.Load64(kRcx, kState, offsetof(TierNativeState, slotsEnd));
-    e_.Cmp(true, kRax, kRcx);
+    e_.Lea(kRax, kBase, Slot(op.frameAt + op.reach));
+    e_.CmpMem(kRax, kState, offsetof(TierNativeState, slotsEnd));
     e_.Jcc(kAbove, Exit(&op, false));
     e_.Test(false, kBudget, kBudget);
     e_.Jcc(kEqual, Exit(&op, true));
     e_.Dec(kBudget);
     e_.Load64(kRcx, kState, offsetof(TierNativeState, serial));
-    e_.Load64(kRax, kRcx, 0);
-    e_.MovImm64(kRdx, 1);
-    e_.Add(true, kRax, kRdx);
-    e_.Store64(kRcx, 0, kRax);
-    for (const TierLocal* local = op.locals; local != op.localsEnd; ++local) {
-        e_.MovImm64(kRax, local->initial);
-        e_.Store64(kBase, Slot(op.frameAt + local->slot), kRax);
-    }
-    e_.MovImm64(kRax, Slot(op.frameAt));
-    e_.Add(true, kBase, kRax);
-    e_.MovImm64(kRax, op.frameAt);
-    e_.Add(true, kDirty, kRax);
+    e_.AddMemImm(kRcx, 0, 1);
+    for (const TierLocal* local = op.locals; local != op.localsEnd; ++local)
+        StoreWhole(Slot(op.frameAt + local->slot), local->initial);
+    e_.AddImm(true, kBase, Slot(op.frameAt));
+    e_.AddImm(true, kDirty, op.frameAt);
     exitInside_ = {false, &op};
     e_.Jmp(LabelOf(target, copy));
 }
@@ -60,12 +51,9 @@ void RegionCompiler::EmitInlineReturn(const TierOp* variable, int reg, const Tie
         }
     }
     e_.Load64(kRcx, kState, offsetof(TierNativeState, cursor));
-    e_.MovImm64(kRax, site.after);
-    e_.Store32(kRcx, 0, kRax);
-    e_.MovImm64(kRax, Slot(site.frameAt));
-    e_.Sub(true, kBase, kRax);
-    e_.MovImm64(kRax, site.frameAt);
-    e_.Sub(true, kDirty, kRax);
+    e_.StoreImm(false, kRcx, 0, site.after);
+    e_.AddImm(true, kBase, -Slot(site.frameAt));
+    e_.AddImm(true, kDirty, -site.frameAt);
     exitInside_ = caller;
     e_.Jmp(LabelOf(site.returnOp, nullptr));
 }

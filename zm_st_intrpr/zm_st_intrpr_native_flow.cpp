@@ -49,8 +49,7 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         BranchAlwaysOr(op);
         break;
     case Kind::kStoreLiteral:
-        e_.MovImm64(kRax, op.x.integer);
-        e_.Store64(kBase, Slot(op.to), kRax);
+        StoreWhole(Slot(op.to), op.x.integer);
         e_.StoreByteImm(kDirty, op.to, 1);
         e_.MovImm64(kRax, SlotOfDouble(op.x.number.value));
         e_.MovqToXmm(kA0, kRax);
@@ -140,11 +139,12 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         EmitRefSwap(op);
         break;
     case Kind::kHand:
-        if (op.entry == kTierLoadSlotCall)
+        if (op.entry == kTierLoadSlotCall) {
             e_.Load64(kRax, kBase, Slot(op.x.slot));
-        else
-            e_.MovImm64(kRax, op.x.integer);
-        e_.Store64(kBase, Slot(op.argumentTo), kRax);
+            e_.Store64(kBase, Slot(op.argumentTo), kRax);
+        } else {
+            StoreWhole(Slot(op.argumentTo), op.x.integer);
+        }
         Goto(&op + 1);
         break;
     case Kind::kInlineReturn:
@@ -163,6 +163,17 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     default:
         Goto(&op);
         break;
+    }
+}
+
+// A whole number fixed at load into the frame's slot at, as one store where it fits 32 bits.
+void RegionCompiler::StoreWhole(std::int32_t at, Zm::int64_t value)
+{
+    if (value == static_cast<std::int32_t>(value)) {
+        e_.StoreImm(true, kBase, at, static_cast<std::int32_t>(value));
+    } else {
+        e_.MovImm64(kRax, value);
+        e_.Store64(kBase, at, kRax);
     }
 }
 
@@ -285,25 +296,21 @@ void RegionCompiler::EmitForStep(const TierOp& op, const Decoded& d)
         e_.MovImm64(kA0Type, kTypBool);
     e_.MovImm64(kRcx, SlotOfDouble(1.0));
     e_.MovqToXmm(kA0, kRcx);
-    e_.MovImm64(kRcx, 1);
-    Flag(kRcx);
+    e_.MovImm64(kFlagValue, 1);
     ToTarget(op, op.targetOp);
     e_.Bind(step);
     e_.Test(false, kBudget, kBudget);
     e_.Jcc(kEqual, Exit(&op, true, d.quiet));
     e_.Dec(kBudget);
-    e_.MovImm64(kRcx, 1);
-    e_.Add(false, kRax, kRcx);
+    e_.AddImm(false, kRax, 1);
     e_.Movsxd(kRax);
     e_.Store64(kBase, Slot(op.x.slot), kRax);
     e_.StoreByteImm(kDirty, op.x.slot, 1);
     // The flag: an integral bound holds it, otherwise bound >= stepped.
     const Emitter::Label holds = e_.NewLabel();
-    e_.MovImm64(kRcx, -static_cast<Zm::int64_t>(kTypBool));
-    e_.Add(false, kRdx, kRcx);
+    e_.AddImm(false, kRdx, -static_cast<std::int32_t>(kTypBool));
     e_.Movzx8(kRdx);
-    e_.MovImm64(kRcx, kTypUDInt - kTypBool);
-    e_.Cmp(false, kRdx, kRcx);
+    e_.CmpImm(false, kRdx, kTypUDInt - kTypBool);
     e_.Jcc(kBelowEqual, holds);
     e_.Cvtsi2sd(0, kRax);
     e_.Ucomisd(kR1, 0);
@@ -316,8 +323,7 @@ void RegionCompiler::EmitForStep(const TierOp& op, const Decoded& d)
     e_.MovqToXmm(kA0, kRcx);
     Goto(op.startTargetOp);
     e_.Bind(holds);
-    e_.MovImm64(kRcx, 1);
-    Flag(kRcx);
+    e_.MovImm64(kFlagValue, 1);
     if (!d.quiet) {
         e_.MovImm64(kRcx, SlotOfDouble(1.0));
         e_.MovqToXmm(kA0, kRcx);

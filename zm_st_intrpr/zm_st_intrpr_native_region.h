@@ -176,6 +176,7 @@ private:
 
     void EmitPair(const TierOp& op, const Decoded& d);
 
+    void StoreWhole(std::int32_t at, Zm::int64_t value);
     void PushWhole(const TierOp& op, Zm::uint8_t type);
     // The whole number in rax pushed as a CASE's selector of the type and copied into R1; a
     // stack with no place left hands over at op before any of it. Keeps rax.
