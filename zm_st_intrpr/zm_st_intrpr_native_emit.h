@@ -64,7 +64,9 @@ public:
     }
     void Bind(Label label) { bound_[label] = static_cast<int>(code.size()); }
     bool Bound(Label label) const { return bound_[label] >= 0; }
-    // Writes every jump's distance to its label; false when one was never bound.
+    // Writes every jump's distance to its label; false when one was never bound. A jump to
+    // the place right behind it becomes a no-operation of its length: taken, it would still
+    // end the processor's fetch there, as every operation of a region ends with its way on.
     bool Resolve()
     {
         for (const Fixup& f : fixups_) {
@@ -72,8 +74,23 @@ public:
                 return false;
             const std::int32_t rel = bound_[f.label] - (f.at + 4);
             std::memcpy(&code[f.at], &rel, 4);
+            if (rel == 0 && code[static_cast<std::size_t>(f.at) - 1] == 0xE9) {
+                static const std::uint8_t kNop5[] = {0x0F, 0x1F, 0x44, 0x00, 0x00};
+                std::memcpy(&code[static_cast<std::size_t>(f.at) - 1], kNop5, 5);
+            }
         }
         return true;
+    }
+
+    // Takes back a jump to the label that the code ends with, where the label is bound next:
+    // the code falls through to it (a label bound at the jump's place then stands there too).
+    void DropJumpTo(Label to)
+    {
+        if (fixups_.empty() || fixups_.back().label != to || code.size() < 5 ||
+            fixups_.back().at != static_cast<int>(code.size()) - 4 || code[code.size() - 5] != 0xE9)
+            return;
+        fixups_.pop_back();
+        code.resize(code.size() - 5);
     }
 
     // Jumps, each (with the test or comparison just before a conditional one, which the
@@ -106,6 +123,37 @@ public:
     {
         Mem(false, {0xC6}, kRax, b, d);
         Byte(v);
+    }
+    // Forms of a 32-bit immediate (sign-extended into 64 bits where w says): add r, v; mov
+    // [b + d], v; add qword [b + d], v; lea r, [b + d]; cmp r, [b + d].
+    void AddImm(bool w, Reg r, std::int32_t v)
+    {
+        Group(w, 0x81, 0, r);
+        Imm32(v);
+    }
+    void StoreImm(bool w, Reg b, std::int32_t d, std::int32_t v)
+    {
+        Mem(w, {0xC7}, kRax, b, d);
+        Imm32(v);
+    }
+    void AddMemImm(Reg b, std::int32_t d, std::int32_t v)
+    {
+        Mem(true, {0x81}, kRax, b, d);
+        Imm32(v);
+    }
+    void Lea(Reg r, Reg b, std::int32_t d) { Mem(true, {0x8D}, r, b, d); }
+    void CmpImm(bool w, Reg r, std::int32_t v)
+    {
+        flagsAt_ = code.size();
+        Group(w, 0x81, 7, r);
+        Imm32(v);
+        flagsEnd_ = code.size();
+    }
+    void CmpMem(Reg r, Reg b, std::int32_t d)
+    {
+        flagsAt_ = code.size();
+        Mem(true, {0x3B}, r, b, d);
+        flagsEnd_ = code.size();
     }
     void MovImm64(Reg r, std::int64_t v)
     {

@@ -72,6 +72,15 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kHand;
         return d;
     }
+    if ((e == kTierCallHandedQuiet || e == kTierCallReferencesQuiet) && op.function &&
+        op.calleeEntryOp && !op.pushReturn) {
+        d.kind = Kind::kCall;
+        return d;
+    }
+    if (e == kTierAddressHand) {
+        d.kind = Kind::kAddressHand;
+        return d;
+    }
     // The arguments handed so far wait in the callee's slots; a hand-over here pushes them, as
     // it would from the handler.
     const bool handing = e >= kTierIntegerFirst && e <= kTierIntegerLast &&
@@ -80,6 +89,20 @@ Decoded Decode(const TierOp& op)
         return d;
     if (e == kTierInlineReturnSlot && !op.pushReturn && op.reg < 2 && Whole(op.x.type)) {
         d.kind = Kind::kInlineReturn;
+        return d;
+    }
+    if ((e == kTierReturnSlot && op.reg < 2 && Whole(op.x.type)) || e == kTierRet) {
+        d.kind = Kind::kReturn;
+        return d;
+    }
+    if (e >= kTierRefCompareFirst && e <= kTierRefCompareLast && Whole(op.x.type) &&
+        Whole(op.y.type) && (op.branch == kBranchIfTrue || op.branch == kBranchIfFalse)) {
+        d.kind = Kind::kRefCompare;
+        d.compare = e - kTierRefCompareFirst;
+        return d;
+    }
+    if (e == kTierRefSwap && Whole(op.toType)) {
+        d.kind = Kind::kRefSwap;
         return d;
     }
     if (e == kTierStoreReturned) {

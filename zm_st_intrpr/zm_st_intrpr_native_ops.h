@@ -40,7 +40,17 @@ enum class Kind
     kInlineCall,    // a quiet call into a copy of its leaf function's body
     kInlineReturn,  // the copy's return of a whole variable into A0 or R1, back to the call's way
     kStoreReturned, // a call's whole value stored from the callee's slot
-    kHand           // a variable or a literal into the callee's slot of its argument
+    kHand,          // a variable or a literal into the callee's slot of its argument
+    // A quiet call of a function whose body the region covers, made in the region: its frame
+    // as the call's handler sets it up, the body copied in for this call, its frame record
+    // made by the hand-over of an exit inside it; a return of such a body; the place of a
+    // variable into the callee's slot of its reference; two references compared with the
+    // jump; two variables swapped through references.
+    kCall,
+    kReturn,
+    kAddressHand,
+    kRefCompare,
+    kRefSwap
 };
 
 // How a step's operand is read.
