@@ -107,6 +107,7 @@ void ZMMainThread::run()
         runGuarded("the start of the cycles", [container] { container->Init(); });
     m_CycleStart = now();
     m_NextStart = m_CycleStart;
+    ++m_iCyclesBegun;
     for (;;) {
         if (m_bAbort.load())
             return endWithError();
@@ -142,6 +143,7 @@ void ZMMainThread::nextStage()
     m_iRealDelta =
         std::chrono::duration_cast<std::chrono::nanoseconds>(m_CycleStart - workEnded).count();
     m_eStage = ZMStageDriversRead;
+    ++m_iCyclesBegun;
 }
 
 std::optional<Zm::int64_t> ZMMainThread::PlannedPauseUs() const
