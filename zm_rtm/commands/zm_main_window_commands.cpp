@@ -16,6 +16,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "zm_rtm/dialogs/zm_pass_value_dialog.h"
+#include "zm_rtm/drivers/zm_net_driver_interpetator.h"
 #include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -516,12 +517,26 @@ Zm::uint64_t ZMMainWindowCommands::cyclesBegun() const
     return thread ? thread->CyclesBegun() : 0;
 }
 
-bool ZMMainWindowCommands::onItsWay(const GivenValue& given, Zm::uint64_t cycles) const
+bool ZMMainWindowCommands::stillSending(ZMCoreDriverTagElement& tag)
 {
     // A write the device refuses, or one its driver gave up (the change cleared), is not on its
-    // way: a later value takes its place as before.
+    // way: a later value takes its place as before. One another station stored is on its way
+    // until that station tells its device took it: a later value would take its place there.
+    return (tag.dataChanged() && !tag.writeRefused()) ||
+           ZMNetDriverInterpetator::WriteAwaitsFarDevice(tag.GetID());
+}
+
+bool ZMMainWindowCommands::runStarting() const
+{
+    // The start of a run stores each element's start value over what it held.
+    ZMMainThread* thread = m_Services.mainThread ? m_Services.mainThread() : nullptr;
+    return thread && thread->CyclesBegun() == 0;
+}
+
+bool ZMMainWindowCommands::onItsWay(const GivenValue& given, Zm::uint64_t cycles) const
+{
     if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(given.target))
-        return tag->dataChanged() && !tag->writeRefused();
+        return stillSending(*tag);
     // The links and programs that carry a variable on read it once in each cycle; an output tag
     // it feeds has it on its way until its device took it (a next value would take its place).
     if (cycles < given.cyclesBegun + 2)
@@ -529,7 +544,7 @@ bool ZMMainWindowCommands::onItsWay(const GivenValue& given, Zm::uint64_t cycles
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     for (long id : zm_outside_write::FedOutputTags(reading, *given.target)) {
         auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(reading.Find(id));
-        if (tag && tag->dataChanged() && !tag->writeRefused())
+        if (tag && stillSending(*tag))
             return true;
     }
     return false;
@@ -564,7 +579,7 @@ void ZMMainWindowCommands::storeOperatorValue(ZMCoreBaseElement* target, double 
     const auto sameTarget = [target](const GivenValue& other) { return other.target == target; };
     const bool behindOthers = std::any_of(m_lWaiting.begin(), m_lWaiting.end(), sameTarget) ||
                               std::any_of(m_lOnTheirWay.begin(), m_lOnTheirWay.end(), sameTarget);
-    if (!behindOthers) {
+    if (!behindOthers && !runStarting()) {
         storeGiven(std::move(given));
         return;
     }
@@ -585,6 +600,8 @@ void ZMMainWindowCommands::storeWaitingValues()
         m_pWaitingTimer->stop();
         return;
     }
+    if (runStarting())
+        return;
     const Zm::uint64_t cycles = thread->CyclesBegun();
     std::vector<const ZMCoreBaseElement*> seen;
     for (auto it = m_lWaiting.begin(); it != m_lWaiting.end();) {

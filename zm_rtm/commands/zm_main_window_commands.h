@@ -54,6 +54,7 @@ class QMessageBox;
 class QWidget;
 class ZMCore;
 class ZMCoreBaseElement;
+class ZMCoreDriverTagElement;
 class ZMCoreScreenElement;
 class ZMMainThread;
 class ZMMainWidget;
@@ -204,7 +205,9 @@ private:
     // earlier value of the operator's on its way: then it waits (m_lWaiting) and is stored once
     // that one has gone, so that a press and its release given within one cycle, or while the
     // cycle stands still, both reach the device in their order. A driver tag's value is on its
-    // way until its write stage has sent it (or it is no longer on its way: refused, given up);
+    // way until its write stage has sent it (or it is no longer on its way: refused, given up)
+    // and, for a tag of another station, until that station told its device took it; every
+    // value waits while the run is starting (runStarting);
     // another element's (a variable an output tag or a program carries to the device) until a
     // whole cycle has run since it was stored, in which every link and program took it, and the
     // output tags its links feed have sent it (zm_outside_write::FedOutputTags).
@@ -216,6 +219,11 @@ private:
         QString user;
         Zm::uint64_t cyclesBegun = 0; // ZMMainThread::CyclesBegun when it was stored
     };
+    // Whether a value stored into tag has not reached its device yet.
+    static bool stillSending(ZMCoreDriverTagElement& tag);
+    // Whether the running worker has not begun its cycles yet: its start stages store the
+    // elements' start values, so an operator's value waits meanwhile.
+    bool runStarting() const;
     // The running worker's ZMMainThread::CyclesBegun, 0 without one.
     Zm::uint64_t cyclesBegun() const;
     bool onItsWay(const GivenValue& given, Zm::uint64_t cycles) const;
