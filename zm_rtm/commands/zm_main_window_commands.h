@@ -206,11 +206,11 @@ private:
     // that one has gone, so that a press and its release given within one cycle, or while the
     // cycle stands still, both reach the device in their order. A driver tag's value is on its
     // way until its write stage has sent it (or it is no longer on its way: refused, given up)
-    // and, for a tag of another station, until that station told its device took it; every
-    // value waits while the run is starting (runStarting);
-    // another element's (a variable an output tag or a program carries to the device) until a
-    // whole cycle has run since it was stored, in which every link and program took it, and the
-    // output tags its links feed have sent it (zm_outside_write::FedOutputTags).
+    // and, for a tag of another station, until that station told its device took it; another
+    // element's (a variable an output tag or a program carries to the device) until a whole
+    // cycle has run since it was stored, in which every link and program took it, and the output
+    // tags its links feed have sent it (zm_outside_write::FedOutputTags). Every value waits while
+    // the run is starting (runStarting).
     void storeOperatorValue(ZMCoreBaseElement* target, double number);
     struct GivenValue
     {
