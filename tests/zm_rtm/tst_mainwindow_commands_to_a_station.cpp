@@ -9,7 +9,8 @@
 // The press's 1 and the release's 0 both reach B's device, in their order: the release waits at
 // this station until B has told that its device took the press, rather than taking its place at B;
 // and a click given while this station's run starts (its start stages wait for B, which does not
-// serve yet) is not lost under the tag's start value.
+// serve yet) is not lost under the tag's start value. A stop meanwhile tells what it leaves
+// unheard of and unsent.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -21,11 +22,13 @@
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_printed_lines.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 #include "zm_rtm/drivers/zm_net_driver_interpetator.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 
 #include <QGraphicsView>
 #include <QTemporaryDir>
@@ -222,6 +225,30 @@ class CommandsToAStationTest : public zm_e2e::RuntimeWindowTest
         return values.size() < 2 ? values : std::vector<double>(values.end() - 2, values.end());
     }
 
+    // B serves, the run is in its cycles and what the tag holds at the start has been taken
+    // there; then B's cycle stands and the operator clicks "Jog", whose press B is given. The
+    // values B had been given before the click.
+    std::size_t clickWhileBStands()
+    {
+        serve();
+        start();
+        const auto cycling = [this] {
+            return m_pWindow->MainThread() && m_pWindow->MainThread()->CyclesBegun() > 0;
+        };
+        if (!QTest::qWaitFor(cycling, kBoundMs) ||
+            !QTest::qWaitFor([] { return !pending(kRemoteJogId); }, kBoundMs)) {
+            QTest::qFail("the run did not begin its cycles and send its start value", __FILE__,
+                         __LINE__);
+            return 0;
+        }
+        const std::size_t before = m_pStationB->arrived(kRemoteJogId).size();
+        m_pStationB->hold();
+        hands().click(middleOf(kJog));
+        if (!QTest::qWaitFor([&] { return m_pStationB->arrived(kRemoteJogId, before).size() == 1; },
+                             kBoundMs))
+            QTest::qFail("station B was not given the press", __FILE__, __LINE__);
+        return before;
+    }
 private slots:
     void initTestCase()
     {
@@ -268,17 +295,10 @@ private slots:
     // 1 and the 0, in that order, never the 0 alone.
     void aPressAndReleaseWhileTheOtherStationStandsBothReachItsDevice()
     {
-        serve();
-        start();
-        // The run is in its cycles, and what the tag holds at the start has been taken there.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_pWindow->MainThread() && m_pWindow->MainThread()->CyclesBegun() > 0, kBoundMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!pending(kRemoteJogId), kBoundMs);
-        const std::size_t before = m_pStationB->arrived(kRemoteJogId).size();
-        m_pStationB->hold();
-        hands().click(middleOf(kJog));
-        QTRY_COMPARE_WITH_TIMEOUT(listed(m_pStationB->arrived(kRemoteJogId, before)), listed({1}),
-                                  kBoundMs);
+        const std::size_t before = clickWhileBStands();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(listed(m_pStationB->arrived(kRemoteJogId, before)), listed({1}));
         // This station's cycle goes on asking what became of it, and sends nothing else meanwhile.
         const int asked = m_pStationB->outcomesAsked();
         QTRY_VERIFY_WITH_TIMEOUT(m_pStationB->outcomesAsked() >= asked + 5, kBoundMs);
@@ -287,6 +307,42 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(listed(m_pStationB->device(kRemoteJogId, before)), listed({1, 0}),
                                   kBoundMs);
         QCOMPARE(listed(m_pStationB->arrived(kRemoteJogId, before)), listed({1, 0}));
+    }
+
+    // A press and release while B's cycle stands, then a stop of this station's run: the press,
+    // which B stored and has not told the end of, is told as maybe not at B's device, and the
+    // release, which waited for it, as not sent; each naming the tag and the value, in the event
+    // log and on standard error.
+    void aStopWhileTheOtherStationStandsTellsWhatItDidNotHearTheEndOf()
+    {
+        const std::size_t before = clickWhileBStands();
+        if (QTest::currentTestFailed())
+            return;
+        const std::unique_ptr<void, void (*)(void*)> printing(
+            (zm_test::PrintedLines::Install(), zm_test::PrintedLines::Clear(), this),
+            [](void*) { zm_test::PrintedLines::Uninstall(); });
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        const QString tag = QStringLiteral("\"Remote jog\" (id %1)").arg(kRemoteJogId);
+        const QString notHeard =
+            tag + QStringLiteral(", value 1, but the run ended before it told");
+        const QString notSent = QStringLiteral("The value 0 given for ") + tag;
+        const auto told = [&](const QStringList& texts) {
+            return QStringList{QString::number(texts.filter(notHeard).size()),
+                               QString::number(texts.filter(notSent).size())};
+        };
+        const auto logged = [&] {
+            QStringList texts;
+            for (const ZMProtocolMessageItem& record :
+                 ZMProtocolSystem::instance()->GetListSnapshot().records)
+                if (record.getCategory() == QLatin1String("malfunction"))
+                    texts << record.getMessage();
+            return told(texts);
+        };
+        const QStringList once{QStringLiteral("1"), QStringLiteral("1")};
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), once, kBoundMs);
+        QCOMPARE(told(zm_test::PrintedLines::Lines()), once);
+        QCOMPARE(listed(m_pStationB->arrived(kRemoteJogId, before)), listed({1}));
     }
 
     // A press and release given while this station's run starts (its start stages wait for B,
