@@ -11,7 +11,9 @@
 // - "Linked latch" and "Linked jog", the latching and the plain button passing their values to
 //   the variables "Latch command" and "Jog command" in place of a register, each variable
 //   carried to the device by an output register linked to it, "Linked latch" bound to its
-//   variable.
+//   variable;
+// - "Program jog", a plain button passing its values to the variable "Program jog command", which
+//   the ST program "Forward" (compiled code, run each cycle) copies into "Program jog register".
 //
 // The worker is held in its pause for longer than the period and a second while the operator
 // works the screen; the driver's own threads go on polling the device meanwhile. Nothing the
@@ -19,9 +21,9 @@
 // it runs again: the device ends as the operator left the item, the latching button shows what
 // the device holds, and what the device was given is the operator's values in the order given;
 // a plain button's press and release each reach it, also when both fall within one cycle; all of
-// this also through a variable that a register linked to it carries to the device. A stop while
-// the operator's values wait sends none of them, and tells each, with its element and value, in
-// the event log and on standard error.
+// this also through a variable that a register linked to it, or a program, carries to the device.
+// A stop while the operator's values wait sends none of them, and tells each, with its element
+// and value, in the event log and on standard error.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -29,7 +31,9 @@
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
@@ -74,30 +78,43 @@ constexpr int kSetpointAddress = 2;
 constexpr int kEntryAddress = 3;
 constexpr int kLinkedLatchAddress = 4;
 constexpr int kLinkedJogAddress = 5;
+constexpr int kProgramJogAddress = 6;
 constexpr char kEntry[] = "Entry";
 constexpr char kLatch[] = "Latch";
 constexpr char kJog[] = "Jog";
 constexpr char kSetpoint[] = "Setpoint";
 constexpr char kLinkedLatch[] = "Linked latch";
 constexpr char kLinkedJog[] = "Linked jog";
+constexpr char kProgramJog[] = "Program jog";
 constexpr char kChief[] = "chief";
 
-// The two ways from a button to the device: its values passed to a register, or to a variable
-// that a register linked to it carries on.
+// The two ways from a latching button to the device: its values passed to a register, or to a
+// variable that a register linked to it carries on.
 struct CommandPath
 {
     const char* row;
     const char* latch;
     int latchAddress;
     const char* latchElement; // what the latching button's values are given to
-    const char* jog;
-    int jogAddress;
     bool linked;
 };
+// The plain buttons, each its own way to the device: its values passed to a register, to a
+// variable a register linked to it carries on, or to a variable an ST program forwards to a
+// register.
+struct JogPath
+{
+    const char* row;
+    const char* button;
+    int address;
+};
+constexpr JogPath kJogPaths[] = {
+    {"to the register", kJog, kJogAddress},
+    {"through a variable", kLinkedJog, kLinkedJogAddress},
+    {"through a program", kProgramJog, kProgramJogAddress},
+};
 constexpr CommandPath kPaths[] = {
-    {"to the register", kLatch, kLatchAddress, "Latch register", kJog, kJogAddress, false},
-    {"through a variable", kLinkedLatch, kLinkedLatchAddress, "Latch command", kLinkedJog,
-     kLinkedJogAddress, true},
+    {"to the register", kLatch, kLatchAddress, "Latch register", false},
+    {"through a variable", kLinkedLatch, kLinkedLatchAddress, "Latch command", true},
 };
 constexpr char kChiefPassword[] = "chief-1";
 
@@ -180,6 +197,15 @@ public:
         made = passes(linkedPlain, ID::MousePress, jogCommand, "1") && made;
         made = passes(linkedPlain, ID::MouseRelease, jogCommand, "0") && made;
 
+        ZMCoreVariableElement* programCommand = command(channels, "Program jog command");
+        Register* programJog = zm_test::AddHoldingRegister(m_Tree, driver, "Program jog register",
+                                                           kProgramJogAddress, 1);
+        forward(arm, programCommand, programJog);
+        auto* programPlain = zm_test::AddScreenItemOf<ZMPushButtonSettings>(main, 300, kProgramJog,
+                                                                            {500, 220, 160, 50});
+        made = passes(programPlain, ID::MousePress, programCommand, "1") && made;
+        made = passes(programPlain, ID::MouseRelease, programCommand, "0") && made;
+
         ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
         zm_test::AddNobody(m_Tree, users);
         const zm_test::ScreenOperator chief =
@@ -195,7 +221,32 @@ public:
     long latchId() const { return m_lLatchId; }
     long linkedLatchId() const { return m_lLinkedLatchId; }
 
+    // The code of the ST program "Forward": b := a.
+    static QByteArray& forwardCode()
+    {
+        static QByteArray code;
+        return code;
+    }
+
 private:
+    // The ST program "Forward" with its input "a" linked from from and its output "b" linked
+    // into to.
+    void forward(ZMCoreBaseElement* arm, ZMCoreBaseElement* from, Register* to)
+    {
+        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
+            m_Tree.Add(m_Tree.Add(arm, T::Programs), T::Program_ST, QStringLiteral("Forward")));
+        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(forwardCode()));
+        const auto variable = [&](const char* name, CZMDirection direction) {
+            auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
+                m_Tree.Add(program, T::Program_ST_Variable, QLatin1String(name)));
+            made->GetSettings().setVariableName(QLatin1String(name));
+            made->GetSettings().setVariableText(QLatin1String(name) + QStringLiteral(" : INT;"));
+            made->GetSettings().setDirection(direction);
+            return made;
+        };
+        zm_test::LinkIn(variable("a", tdIN), from);
+        zm_test::LinkIn(to, variable("b", tdOUT));
+    }
     ZMCoreVariableElement* command(ZMCoreBaseElement* channels, const char* name)
     {
         auto* variable = dynamic_cast<ZMCoreVariableElement*>(
@@ -332,7 +383,8 @@ class CommandsWhileStillTest : public zm_test::DeviceWindowTest
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && shown(kLatch) && shown(kJog) &&
-                                     shown(kSetpoint) && shown(kLinkedLatch) && shown(kLinkedJog),
+                                     shown(kSetpoint) && shown(kLinkedLatch) && shown(kLinkedJog) &&
+                                     shown(kProgramJog),
                                  kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(latchCurrent(), kBoundMs);
         letDevicePoll(5);
@@ -350,6 +402,17 @@ class CommandsWhileStillTest : public zm_test::DeviceWindowTest
     }
 
 private slots:
+    void initTestCase()
+    {
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
+            folder.path(),
+            "PROGRAM Forward VAR_INPUT a : INT; END_VAR VAR_OUTPUT b : INT; END_VAR\n"
+            "b := a; END_PROGRAM\n",
+            {});
+        QVERIFY2(compiled.exitCode == 0, compiled.console.constData());
+        StillProject::forwardCode() = compiled.code;
+    }
     void init()
     {
         setUpDeviceWindow(
@@ -428,9 +491,9 @@ private slots:
     {
         QTest::addColumn<int>("path");
         QTest::addColumn<bool>("stands");
-        for (int path : {0, 1}) {
-            QTest::addRow("%s, while the cycle stands", kPaths[path].row) << path << true;
-            QTest::addRow("%s, within one cycle", kPaths[path].row) << path << false;
+        for (int path : {0, 1, 2}) {
+            QTest::addRow("%s, while the cycle stands", kJogPaths[path].row) << path << true;
+            QTest::addRow("%s, within one cycle", kJogPaths[path].row) << path << false;
         }
     }
     // A press and release of a plain button while the cycle stands, or quicker than one cycle:
@@ -440,13 +503,13 @@ private slots:
     {
         QFETCH(int, path);
         QFETCH(bool, stands);
-        const int address = kPaths[path].jogAddress;
+        const int address = kJogPaths[path].address;
         CycleHold cycle;
         start();
         const std::size_t before = m_pDevice->requests().size();
         if (stands)
             standStill(cycle);
-        hands().click(middleOf(kPaths[path].jog));
+        hands().click(middleOf(kJogPaths[path].button));
         QCoreApplication::processEvents();
         if (stands) {
             letDevicePoll(10);
