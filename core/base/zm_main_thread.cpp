@@ -111,6 +111,7 @@ void ZMMainThread::run()
         runGuarded("the start of the cycles", [container] { container->Init(); });
     m_CycleStart = now();
     m_NextStart = m_CycleStart;
+    ++m_iCyclesBegun;
     for (;;) {
         if (m_bAbort.load())
             return endWithError();
@@ -146,6 +147,7 @@ void ZMMainThread::nextStage()
     m_iRealDelta =
         std::chrono::duration_cast<std::chrono::nanoseconds>(m_CycleStart - workEnded).count();
     m_eStage = ZMStageDriversRead;
+    ++m_iCyclesBegun;
 }
 
 std::optional<Zm::int64_t> ZMMainThread::PlannedPauseUs() const
