@@ -639,6 +639,10 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     if (direction == kDirectionOutput && driver && driver->AsDriver())
         driver->AsDriver()->SetDeviceAnswers(deviceAnswering());
     const bool sourcesUnreliable = pullIncomingLinks(driver, tag, *data, direction, *processing);
+    // What an output's device holds after a write without an answer is not known: its value is
+    // not shown as current, whatever its sources, until a write of it is taken.
+    if (direction == kDirectionOutput && m_UnconfirmedWrites.contains(tag))
+        data->setValueUnreliable(true);
     endDroppedWriteNotice(driver, tag, tagName);
     const bool pending = processing->Execute() != kExecuteOnChange || data->dataChanged();
     // What goes out is the value slot of an output, the output slot of a tag that also reads
@@ -661,6 +665,12 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     if (manualControl || deviceWrite(tag, tagName, number)) {
         m_PendingWrites.remove(tag);
         markRefused(tag, false);
+        const auto unconfirmed = m_UnconfirmedWrites.find(tag);
+        if (unconfirmed != m_UnconfirmedWrites.end()) {
+            if (direction == kDirectionOutput)
+                data->setValueUnreliable(unconfirmed->wasUnreliable && !manualControl);
+            m_UnconfirmedWrites.erase(unconfirmed);
+        }
         // Under manual control nothing reaches the device, and nothing is read back; a standing
         // order ("Always") is sent anew every stage and awaits no reading of its own.
         if (direction == kDirectionInOut && !manualControl &&
@@ -668,6 +678,11 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
             awaitReadBack(tag);
         data->setDataChanged(false);
         afterWrite(processing, slotOf(*data, true), number, tagName);
+        return;
+    }
+    QString unanswered;
+    if (deviceWriteUnconfirmed(tag, tagName, number, unanswered)) {
+        tellUnconfirmed(driver, tag, *data, direction, tagName, number, unanswered);
         return;
     }
     // A command must not act on the plant long after it was given: one its device has not taken
@@ -728,6 +743,51 @@ void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreB
                  QString::number(waited)),
         driver ? driver->GetName() : QString(), droppedWriteConnection(tagName),
         zm_rtm::StandardError::Tell, givenBy.isEmpty() ? std::nullopt : std::optional(givenBy));
+}
+
+void ZMValuePathDriverInterpetator::tellUnconfirmed(ZMCoreBaseElement* driver,
+                                                    ZMCoreBaseElement* tag,
+                                                    IZMCoreDatableElement& data, int direction,
+                                                    const QString& tagName, double value,
+                                                    const QString& why)
+{
+    m_PendingWrites.remove(tag);
+    markRefused(tag, false);
+    const bool valueSlot = direction != kDirectionInOut;
+    // Sent again by itself, a command may act twice; the operator decides once the device's
+    // value is seen. A standing order ("Always") is asked for anew at the next stage anyway.
+    data.setDataChanged(false);
+    if (direction == kDirectionInOut)
+        awaitReadBack(tag);
+    const auto before = m_UnconfirmedWrites.constFind(tag);
+    const bool toldBefore = before != m_UnconfirmedWrites.cend() && before->value == value;
+    const bool wasUnreliable =
+        before != m_UnconfirmedWrites.cend() ? before->wasUnreliable : data.valueUnreliable();
+    m_UnconfirmedWrites.insert(tag, {wasUnreliable, value});
+    if (direction == kDirectionOutput)
+        data.setValueUnreliable(true);
+    // A standing order that goes unanswered every stage is told once, until one is taken.
+    if (toldBefore)
+        return;
+    const QString text =
+        QStringLiteral("The write of \"%1\" (id %2), value %3, is not confirmed: it went out to "
+                       "its device and got %4, so the device may hold it or not. It is not sent "
+                       "again by itself; %5. Check the device and the link to it (a driver "
+                       "time-out shorter than the device's answers), and give the value again if "
+                       "it is still wanted.")
+            .arg(tagName, QString::number(tag->GetID()), QString::number(value),
+                 why.startsWith(QLatin1String("no answer")) || why.startsWith(QLatin1String("a "))
+                     ? why
+                     : QStringLiteral("no answer: ") + why,
+                 direction == kDirectionInOut
+                     ? QStringLiteral("the next reading of the device shows what it holds")
+                     : QStringLiteral("the tag's value is unreliable until a write is taken"));
+    const QString givenBy = data.givenBy(valueSlot);
+    zm_rtm::ShowConnectionMessage(
+        QStringLiteral("unreliable"), text, driver ? driver->GetName() : QString(), QString(),
+        zm_rtm::StandardError::Tell, givenBy.isEmpty() ? std::nullopt : std::optional(givenBy));
+    if (const auto& tell = zm_rtm::GetDriverServices().tellOperator)
+        tell(text);
 }
 
 QString ZMValuePathDriverInterpetator::droppedWriteConnection(const QString& tagName)
