@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -88,6 +90,19 @@ int limitLevel(int zone)
     return (zone + 1) / 2;
 }
 
+std::mutex& unconfirmedLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Per element id: its writes without an answer and what happened to the last.
+std::map<long, std::pair<quint64, QString>>& unconfirmedCounts()
+{
+    static std::map<long, std::pair<quint64, QString>> counts;
+    return counts;
+}
+
 ZMValuePathDriverInterpetator::SteadyClock& steadyClockForTests()
 {
     static ZMValuePathDriverInterpetator::SteadyClock clock;
@@ -95,6 +110,17 @@ ZMValuePathDriverInterpetator::SteadyClock& steadyClockForTests()
 }
 
 } // namespace
+
+quint64 ZMValuePathDriverInterpetator::WritesUnconfirmed(long id, QString* why)
+{
+    std::lock_guard<std::mutex> lock(unconfirmedLock());
+    const auto found = unconfirmedCounts().find(id);
+    if (found == unconfirmedCounts().end())
+        return 0;
+    if (why)
+        *why = found->second.second;
+    return found->second.first;
+}
 
 void ZMValuePathDriverInterpetator::SetSteadyClock(SteadyClock clock)
 {
@@ -759,6 +785,12 @@ void ZMValuePathDriverInterpetator::tellUnconfirmed(ZMCoreBaseElement* driver,
     data.setDataChanged(false);
     if (direction == kDirectionInOut)
         awaitReadBack(tag);
+    {
+        std::lock_guard<std::mutex> lock(unconfirmedLock());
+        auto& count = unconfirmedCounts()[tag->GetID()];
+        ++count.first;
+        count.second = why;
+    }
     const auto before = m_UnconfirmedWrites.constFind(tag);
     const bool toldBefore = before != m_UnconfirmedWrites.cend() && before->value == value;
     const bool wasUnreliable =

@@ -108,6 +108,12 @@ public:
     // hysteresis 2 a reading in (78, 80] still counts to the high warning zone.
     static int HeldZone(const ZMProcessingDataSettings& processing, int current, double v);
 
+    // How many writes into the element of that id went out without an answer from their device
+    // in this process (see Write): this station's R5 server learns from it that a write stored
+    // from outside is of unknown outcome until the device is read. Any thread.
+    // why: what happened to the last of them.
+    static quint64 WritesUnconfirmed(long id, QString* why = nullptr);
+
     // The steady clock of the ages and waits, in milliseconds from an arbitrary start; a test
     // replaces it (null restores the system's). Set while no cycle runs.
     using SteadyClock = std::function<qint64()>;
