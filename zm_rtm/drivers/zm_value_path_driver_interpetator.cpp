@@ -489,7 +489,8 @@ bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
 bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
                                                       ZMCoreBaseElement* tag,
                                                       IZMCoreDatableElement& data, int direction,
-                                                      ZMProcessingDataSettings& processing)
+                                                      ZMProcessingDataSettings& processing,
+                                                      bool* linked)
 {
     // The far elements are used while the reading lives: the GUI thread destroys elements (the
     // items of the screens it closes) during a run.
@@ -578,6 +579,8 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
     // (zm_values::IncomingLinks::Pull); a tag that reads keeps the reliability of its own reads.
     if (found && direction == kDirectionOutput)
         data.setValueUnreliable(unreliable);
+    if (linked)
+        *linked = found;
     return found && unreliable;
 }
 
@@ -664,18 +667,26 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     // it for those who would write into the tag from outside (another station over R5).
     if (direction == kDirectionOutput && driver && driver->AsDriver())
         driver->AsDriver()->SetDeviceAnswers(deviceAnswering());
-    const bool sourcesUnreliable = pullIncomingLinks(driver, tag, *data, direction, *processing);
+    bool linked = false;
+    const bool sourcesUnreliable =
+        pullIncomingLinks(driver, tag, *data, direction, *processing, &linked);
     // What an output's device holds after a write without an answer is not known: its value is
-    // not shown as current, whatever its sources, until a write of it is taken.
-    if (direction == kDirectionOutput && m_UnconfirmedWrites.contains(tag))
+    // not shown as current, whatever its sources, until a write of it is taken. That mark is the
+    // device's, not the value's: whether a new value goes out is its sources' say.
+    const auto unconfirmedOutput = direction == kDirectionOutput
+                                       ? m_UnconfirmedWrites.constFind(tag)
+                                       : m_UnconfirmedWrites.cend();
+    const bool outputUnconfirmed = unconfirmedOutput != m_UnconfirmedWrites.cend();
+    const bool outputUnreliable =
+        outputUnconfirmed && !linked ? unconfirmedOutput->wasUnreliable : data->valueUnreliable();
+    if (outputUnconfirmed)
         data->setValueUnreliable(true);
     endDroppedWriteNotice(driver, tag, tagName);
     const bool pending = processing->Execute() != kExecuteOnChange || data->dataChanged();
     // What goes out is the value slot of an output, the output slot of a tag that also reads
     // (whose own flag is about its reads). Under manual control nothing reaches the device.
     const bool unreliable =
-        (direction == kDirectionOutput ? data->valueUnreliable() : sourcesUnreliable) &&
-        !manualControl;
+        (direction == kDirectionOutput ? outputUnreliable : sourcesUnreliable) && !manualControl;
     // The change stays pending, so the newest value goes once it is reliable again.
     const bool held = holdWrite(driver, tag, tagName, pending, unreliable);
     if (!pending)
@@ -694,7 +705,7 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
         const auto unconfirmed = m_UnconfirmedWrites.find(tag);
         if (unconfirmed != m_UnconfirmedWrites.end()) {
             if (direction == kDirectionOutput)
-                data->setValueUnreliable(unconfirmed->wasUnreliable && !manualControl);
+                data->setValueUnreliable(outputUnreliable && !manualControl);
             m_UnconfirmedWrites.erase(unconfirmed);
         }
         // Under manual control nothing reaches the device, and nothing is read back; a standing

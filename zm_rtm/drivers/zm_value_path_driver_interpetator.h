@@ -210,9 +210,10 @@ private:
     // their sources is unreliable.
     // A value its tag's type cannot hold (zm_value_fit::Refusal) is not taken: the tag keeps
     // its slot, so nothing goes out, and refuseLinkValue tells it.
+    // linked: whether the tag has an incoming link from a value element.
     bool pullIncomingLinks(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
                            IZMCoreDatableElement& data, int direction,
-                           ZMProcessingDataSettings& processing);
+                           ZMProcessingDataSettings& processing, bool* linked = nullptr);
     // Tells once per value given ("malfunction", sender the driver's name, on standard error and
     // to the operator) that source's value for tag is not written, and why.
     void refuseLinkValue(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,

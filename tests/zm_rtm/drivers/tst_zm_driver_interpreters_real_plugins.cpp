@@ -850,6 +850,57 @@ TEST_P(UnansweredWriteTest, ModbusTcpWriteIsToldUnconfirmedAndTheNextReadingShow
     EXPECT_TRUE(eventsWith(QStringLiteral("is not written")).empty());
 }
 
+// A tag only written, whose first write's answer is lost on the way: its value, which nothing
+// reads back, is not shown as current until a write of it is taken, whatever its sources say,
+// and the write is not sent again meanwhile.
+TEST_F(LateWriteTest, ModbusTcpOutputWithoutAnAnswerIsUnreliableUntilAWriteIsTaken)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<ZMModbusFaultServer::Emission>;
+    ZMModbusFaultServer device;
+    std::atomic<int> writes{0};
+    device.setShaper([&writes](const Bytes& request, const Bytes& answer) {
+        return request[7] >= 5 && writes++ == 0 ? Emissions{} : Emissions{{0, answer}};
+    });
+    auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                   device.port(), FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(6); // 1000 ms
+    driver->GetSettings().setNumberOfRetries(0);
+    addCoils(driver);
+    auto* valve = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
+                                                            13, QStringLiteral("Valve13"), 1, 0);
+    valve->GetSettings().setRegisterType(QStringLiteral("COILS"));
+    valve->GetSettings().setRegisterAddress(7);
+    startRun();
+    ASSERT_TRUE(waitForReads());
+    const auto give = [&](double value) {
+        valve->setData(CZMData(dtLREAL, zmdtValue, value), true, false, true);
+    };
+    // As an operator's value of a source that is reliable.
+    valve->setValueUnreliable(false);
+    give(1.0);
+    ASSERT_TRUE(cycleFor([&] {
+        return !eventsWith(QStringLiteral("\"Valve13\" (id 13), value 1, is not confirmed"))
+                    .empty();
+    }));
+    EXPECT_TRUE(
+        eventsWith(QStringLiteral("\"Valve13\" (id 13), value 1, is not confirmed"))[0].contains(
+            QStringLiteral("unreliable until a write is taken")));
+    for (int stage = 0; stage < 20; ++stage) {
+        cycle();
+        ASSERT_TRUE(unreliable(13)) << "shown as current at stage " << stage;
+    }
+    EXPECT_EQ(device.requestCount(5, 7) + device.requestCount(15, 7), 1)
+        << "the write was sent again by itself";
+    // Given once the device answers again (one given meanwhile would be given up unsent).
+    ASSERT_TRUE(waitForReads());
+    EXPECT_TRUE(unreliable(13));
+    give(0.0);
+    ASSERT_TRUE(cycleFor([&] { return !valve->dataChanged(); }));
+    EXPECT_FALSE(unreliable(13)) << "a write taken left the value unreliable";
+    EXPECT_TRUE(eventsWith(QStringLiteral("is not written")).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, UnansweredWriteTest, ::testing::ValuesIn(kUnansweredWrites),
                          [](const ::testing::TestParamInfo<UnansweredWrite>& info) {
                              return std::string(info.param.name);
