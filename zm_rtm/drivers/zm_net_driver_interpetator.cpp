@@ -356,7 +356,7 @@ void ZMNetDriverInterpetator::followWrite(ZMCoreBaseElement* tag)
     }
     const QString reason = zm_r5_server::CleanClientText(QString::fromStdString(why));
     // A device that got the write and did not answer may hold it: that is not known there.
-    const bool unconfirmed = reason.contains(QLatin1String(kZMUnconfirmedWriteWhy));
+    const bool unconfirmed = ZMIsUnconfirmedWriteWhy(reason);
     const QString text =
         (unconfirmed ? QStringLiteral("R5 station %1 stored the write of \"%2\" (id %3), value "
                                       "%4, but it is not confirmed there: %5.")

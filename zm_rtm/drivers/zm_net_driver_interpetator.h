@@ -86,10 +86,6 @@
 #include <string>
 #include <vector>
 
-// How a station begins the reason of a write it stored whose device got it and did not answer:
-// of unknown outcome, which the writer tells as not confirmed rather than as not taken.
-inline constexpr char kZMUnconfirmedWriteWhy[] = "its device got the write and did not answer it";
-
 class ZMNetDriverInterpetator : public ZMValuePathDriverInterpetator
 {
 public:

@@ -728,21 +728,6 @@ void ZMNetR5SrvInterpetator::settle(StoredWrite& write, ZMCoreBaseElement& eleme
             settleFed(write, reading);
         return;
     }
-    if (tag->writesGivenUp() != write.givenUpBefore) {
-        write.state = State::NotTaken;
-        write.why = tag->lastGiveUp();
-        return;
-    }
-    CZMData slot;
-    data.getData(slot, ZMOutsideStoreIntoValueSlot(&element));
-    const double now = slot.to_double();
-    if (now != write.value) {
-        write.state = State::NotTaken;
-        write.why = QStringLiteral("another value (%1) was given after it before it reached the "
-                                   "device")
-                        .arg(ZMR5WriteRecords::ValueText(now));
-        return;
-    }
     QString unanswered;
     if (ZMValuePathDriverInterpetator::WritesUnconfirmed(write.id, &unanswered) !=
         write.unconfirmedBefore) {
@@ -773,6 +758,21 @@ void ZMNetR5SrvInterpetator::settle(StoredWrite& write, ZMCoreBaseElement& eleme
                         .arg(QLatin1String(kZMUnconfirmedWriteWhy), unanswered,
                              reads ? QStringLiteral("as it has not been read since")
                                    : QStringLiteral("as nothing reads it back"));
+        return;
+    }
+    if (tag->writesGivenUp() != write.givenUpBefore) {
+        write.state = State::NotTaken;
+        write.why = tag->lastGiveUp();
+        return;
+    }
+    CZMData slot;
+    data.getData(slot, ZMOutsideStoreIntoValueSlot(&element));
+    const double now = slot.to_double();
+    if (now != write.value) {
+        write.state = State::NotTaken;
+        write.why = QStringLiteral("another value (%1) was given after it before it reached the "
+                                   "device")
+                        .arg(ZMR5WriteRecords::ValueText(now));
         return;
     }
     if (!data.dataChanged()) {

@@ -809,6 +809,11 @@ void ZMValuePathDriverInterpetator::tellUnconfirmed(ZMCoreBaseElement* driver,
     m_UnconfirmedWrites.insert(tag, {wasUnreliable, value});
     if (direction == kDirectionOutput)
         data.setValueUnreliable(true);
+    // Not pursued any more: whoever waits on the write (a command's window, another station's
+    // writer) learns that its end is not known, and why.
+    if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
+        driverTag->noteWriteGivenUp(
+            QStringLiteral("%1 (it got %2)").arg(QLatin1String(kZMUnconfirmedWriteWhy), why));
     // A standing order that goes unanswered every stage is told once, until one is taken.
     if (toldBefore)
         return;

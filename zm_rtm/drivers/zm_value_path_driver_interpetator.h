@@ -68,6 +68,7 @@
 #include "core/base/zm_core_value_number.h"
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_trouble_hold.h"
+#include "zm_common/zm_unconfirmed_write.h"
 
 #include <QHash>
 #include <QPair>

@@ -380,6 +380,20 @@ void R5WriteOutcomesTest::eachKindOfItemIsToldTakenOnlyWhenItsDeviceHoldsTheValu
         }
         QVERIFY2(heldBy(slave, c.id) == c.held, c.what);
     }
+    // Taken by the device but answered too late for B's driver: B cannot know from the write, so
+    // it is in effect once B's next reading of the register holds it.
+    slave.setAnswerTime(std::chrono::milliseconds(1500));
+    QVERIFY(atB.writeAnswer(kBackId, 21.0) == WriteAnswer::Pending);
+    QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kBackRegister), std::uint16_t(21), kR5WaitMs);
+    slave.setAnswerTime(std::chrono::milliseconds(0));
+    {
+        std::string why;
+        QVERIFY2(atB.waitForOutcome(kBackId, &why, kToldWithinMs) == WriteOutcome::Taken,
+                 why.c_str());
+    }
+    QVERIFY(atB.writeAnswer(kBackId, 12.0) == WriteAnswer::Pending ||
+            slave.holding(kBackRegister) == 12);
+    QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kBackRegister), std::uint16_t(12), kR5WaitMs);
     // Stored, then the device falls silent before it takes it: B's read of it fails too. The
     // device is slow first, so that the write reaches it only once it is silent.
     slave.setAnswerTime(std::chrono::milliseconds(3000));
