@@ -105,11 +105,20 @@ void withdraw(IZMCoreDatableElement& data, long code, bool valueSlot)
         data.setDataChanged(false);
 }
 
+// How many writes of the driver tag of that id its driver gave up so far; 0 for another element.
+quint64 writesGivenUp(long id)
+{
+    auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(datableOf(id));
+    return tag ? tag->writesGivenUp() : 0;
+}
+
 // Watches the element's changed mark: the driver's write stage clears it once the value reached
-// the device; still set when the delivery time is over, the write did not happen.
+// the device; still set when the delivery time is over, the write did not happen. One the driver
+// gave up meanwhile went out and got no answer: whether the panel took it is not known.
 void watchDelivery(long id, long code, bool valueSlot, QPointer<ZMKdrnCommandDialog> window,
                    const QString& message, const QString& sender, const QString& user)
 {
+    const quint64 givenUpBefore = writesGivenUp(id);
     auto* timer = new QTimer;
     const QDeadlineTimer deadline(ZMKdrnCommandDialog::DeliveryTimeout());
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
@@ -118,6 +127,17 @@ void watchDelivery(long id, long code, bool valueSlot, QPointer<ZMKdrnCommandDia
             return;
         timer->stop();
         timer->deleteLater();
+        // Given up without its change left to withdraw: the panel never confirmed it.
+        if (data && !data->dataChanged() && writesGivenUp(id) != givenUpBefore) {
+            writeLog(ZMKdrnCommandDialog::tr("%1: not confirmed, the panel did not answer it.")
+                         .arg(message),
+                     sender, user);
+            if (window)
+                window->ShowOutcome(ZMKdrnCommandDialog::Outcome::Failed,
+                                    ZMKdrnCommandDialog::tr("Not confirmed: the panel did not "
+                                                            "answer the command."));
+            return;
+        }
         if (data && !data->dataChanged()) {
             writeLog(message, sender, user);
             if (window)

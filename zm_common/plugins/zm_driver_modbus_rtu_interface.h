@@ -18,7 +18,7 @@
 #include <string>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMModbusRTUClientPlugin{"Modbus RTU client", 2};
+inline constexpr ZMPluginFamily kZMModbusRTUClientPlugin{"Modbus RTU client", 3};
 
 namespace zmmodbusrtuclnt {
 
@@ -80,6 +80,13 @@ public:
     // is sent again only after its rest. False while it is on its way or not delivered, once it
     // is taken, and for a value write() was not asked for last. Appended to the slots above.
     virtual bool writeRefused(std::string name, ZM_IO io, double value, unsigned short format) = 0;
+    // Whether the write of this value, as write() last queued it, went out and got no answer the
+    // device meant (none within the time-out, repeats included, a wrong one, or the port closed
+    // before it): the device may hold it or not, and it is not sent again by itself, as a
+    // command repeated may do more harm than one lost. why says what happened. Told once: after
+    // it, a write() of that value is a new command and goes out. Appended to the slots above.
+    virtual bool writeUnconfirmed(std::string name, ZM_IO io, double value, unsigned short format,
+                                  std::string& why) = 0;
 
 protected:
     ~IZMModbusRTUClnt() = default;

@@ -16,7 +16,7 @@
 #include <string>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMModbusTCPClientPlugin{"Modbus TCP client", 2};
+inline constexpr ZMPluginFamily kZMModbusTCPClientPlugin{"Modbus TCP client", 3};
 
 namespace zmmodbusclnt {
 
@@ -55,7 +55,8 @@ public:
     // Overwrites value when the plug-in has a fresh one from the device; true when it did.
     virtual bool read(std::string name, ZM_IO io, double& value, int format) = 0;
     // Sends the value to a holding register or a coil; true once the device took it, false
-    // while it is on its way or was refused (the host asks again).
+    // while it is on its way, was refused (the host asks again) or went out without an answer
+    // (writeUnconfirmed; it is not sent again, however often the host asks).
     virtual bool write(std::string name, ZM_IO io, double value, int format) = 0;
     // The driver's status code; remembered for get_failure.
     virtual bool get_error(std::string name, double& value) = 0;
@@ -72,6 +73,15 @@ public:
     // is sent again only after its rest. False while it is on its way or lost, once it is taken,
     // and for a value write() was not asked for last. Appended to the slots above.
     virtual bool writeRefused(std::string name, ZM_IO io, double value, int format) = 0;
+    // Whether the write of this value to the register, as write() last queued it, went out and
+    // got no answer the device meant (none within the time-out, retries included, a wrong one,
+    // or the connection closed before it): the device may hold it or not, and it is not sent
+    // again by itself, as a command repeated may do more harm than one lost. why says what
+    // happened. Told once: after it, a write() of that value is a new command and goes out.
+    // False while it is on its way, once it is taken or refused, and for a value write() was not
+    // asked for last. Appended to the slots above.
+    virtual bool writeUnconfirmed(std::string name, ZM_IO io, double value, int format,
+                                  std::string& why) = 0;
 
 protected:
     ~IZMModbusClnt() = default;

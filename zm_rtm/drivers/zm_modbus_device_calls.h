@@ -44,6 +44,19 @@ bool WriteRefused(Client& client, ZMCoreBaseElement* tag, const QString& name, c
     return client.writeRefused(name.toStdString(), at, value, RegisterFormat<Format>(tag));
 }
 
+// Whether the write of value went out and got no answer (the plug-in tells it once), and what
+// happened.
+template <class Format, class Client, class Address>
+bool WriteUnconfirmed(Client& client, ZMCoreBaseElement* tag, const QString& name,
+                      const Address& at, double value, QString& why)
+{
+    std::string what;
+    if (!client.writeUnconfirmed(name.toStdString(), at, value, RegisterFormat<Format>(tag), what))
+        return false;
+    why = QString::fromStdString(what);
+    return true;
+}
+
 template <class Client, class Address>
 bool AnswerStamp(Client& client, const Address& at, quint64& stamp)
 {

@@ -149,6 +149,15 @@ bool ZMModbusRTUDriverInterpetator::deviceWriteRefused(ZMCoreBaseElement* tag, c
                                                          value);
 }
 
+bool ZMModbusRTUDriverInterpetator::deviceWriteUnconfirmed(ZMCoreBaseElement* tag,
+                                                           const QString& name, double value,
+                                                           QString& why)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    return zm_modbus_calls::WriteUnconfirmed<unsigned short>(*m_iModbusClnt, tag, name,
+                                                             addressOf(tag), value, why);
+}
+
 bool ZMModbusRTUDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp)
 {
     ZM_ASSERT(m_iModbusClnt);

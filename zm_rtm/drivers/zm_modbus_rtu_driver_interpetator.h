@@ -47,6 +47,8 @@ protected:
     bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) override;
     bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
     bool deviceWriteRefused(ZMCoreBaseElement* tag, const QString& name, double value) override;
+    bool deviceWriteUnconfirmed(ZMCoreBaseElement* tag, const QString& name, double value,
+                                QString& why) override;
     bool deviceStatus(const QString& name, int kind, double& value) override;
     qint64 freshnessBoundMs() const override { return m_freshnessBoundMs; }
     bool deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp) override;

@@ -175,6 +175,15 @@ bool ZMModbusTCPDriverInterpetator::deviceWriteRefused(ZMCoreBaseElement* tag, c
     return zm_modbus_calls::WriteRefused<int>(*m_iModbusClnt, tag, name, addressOf(tag), value);
 }
 
+bool ZMModbusTCPDriverInterpetator::deviceWriteUnconfirmed(ZMCoreBaseElement* tag,
+                                                           const QString& name, double value,
+                                                           QString& why)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    return zm_modbus_calls::WriteUnconfirmed<int>(*m_iModbusClnt, tag, name, addressOf(tag), value,
+                                                  why);
+}
+
 bool ZMModbusTCPDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp)
 {
     ZM_ASSERT(m_iModbusClnt);

@@ -382,21 +382,24 @@ void ZMNetDriverInterpetator::followWrite(ZMCoreBaseElement* tag)
     case zm_r5_client::WriteOutcome::NotTaken:
         break;
     }
+    const QString reason = zm_r5_server::CleanClientText(QString::fromStdString(why));
+    // A device that got the write and did not answer may hold it: that is not known there.
+    const bool unconfirmed = ZMIsUnconfirmedWriteWhy(reason);
     const QString text =
-        QStringLiteral("R5 station %1 stored the write of \"%2\" (id %3), value %4, but it did "
-                       "not reach the device there: %5.")
+        (unconfirmed ? QStringLiteral("R5 station %1 stored the write of \"%2\" (id %3), value "
+                                      "%4, but it is not confirmed there: %5.")
+                     : QStringLiteral("R5 station %1 stored the write of \"%2\" (id %3), value "
+                                      "%4, but it did not reach the device there: %5."))
             .arg(m_sStation, watched->second.name, QString::number(tag->GetID()),
-                 QString::number(watched->second.value, 'g', 15),
-                 zm_r5_server::CleanClientText(QString::fromStdString(why)));
+                 QString::number(watched->second.value, 'g', 15), reason);
     // Whoever stored the write here from outside learns it as the write's end, with that
     // station's reason.
     if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
         driverTag->noteWriteGivenUp(
-            QStringLiteral("passed on to R5 station %1: %2")
-                .arg(m_sStation, zm_r5_server::CleanClientText(QString::fromStdString(why))));
+            QStringLiteral("passed on to R5 station %1: %2").arg(m_sStation, reason));
     setAwaiting(watched->first, false);
     m_WatchedWrites.erase(watched);
-    logEvent(QStringLiteral("malfunction"), text);
+    logEvent(unconfirmed ? QStringLiteral("unreliable") : QStringLiteral("malfunction"), text);
     // The record is this station's own news of that station: it goes to it as no command.
     const zm_rtm::EventLogRecord newest = newestRecord();
     if (newest.message == text && newest.serial > m_iCarriedRecord)

@@ -166,6 +166,8 @@ QString listenerOf(unsigned short port)
 // A tag's direction: only written to its device, or read from and written to it.
 constexpr int kWriteOnly = 1;
 constexpr int kReadAndWrite = 2;
+// How long a write its device got without answering waits for the device's next reading.
+constexpr qint64 kUnconfirmedReadWaitMs = 20000;
 
 // Stored writes whose outcome is kept for their clients to ask.
 constexpr std::size_t kMaxStoredWrites = 4096;
@@ -634,6 +636,7 @@ void ZMNetR5SrvInterpetator::watchStoredWrite(const std::string& remoteIp, long 
         ZMCoreBaseElement* element = valueElement(reading, id, data);
         if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element))
             write.givenUpBefore = tag->writesGivenUp();
+        write.unconfirmedBefore = ZMValuePathDriverInterpetator::WritesUnconfirmed(id);
         if (element && !driverOf(*element)) {
             write.fed = fedTags(reading, *element);
             // Held by an element without a device and sent on by no tag, it is in effect now:
@@ -661,7 +664,8 @@ ZMNetR5SrvInterpetator::fedTags(const ZMCoreIDContainer::Reading& reading,
     std::vector<ZMNetR5SrvInterpetator::StoredWrite::Fed> fed;
     for (long id : zm_outside_write::FedOutputTags(reading, element))
         if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(reading.Find(id)))
-            fed.push_back({id, tag->writesGivenUp(), 0});
+            fed.push_back(
+                {id, tag->writesGivenUp(), 0, ZMValuePathDriverInterpetator::WritesUnconfirmed(id)});
     return fed;
 }
 
@@ -699,6 +703,38 @@ void ZMNetR5SrvInterpetator::settle(StoredWrite& write, ZMCoreBaseElement& eleme
             write.state = State::Taken;
         else
             settleFed(write, reading);
+        return;
+    }
+    QString unanswered;
+    if (ZMValuePathDriverInterpetator::WritesUnconfirmed(write.id, &unanswered) !=
+        write.unconfirmedBefore) {
+        // Its device got it and did not answer: whether it is in effect is what the device
+        // holds, as its next reading shows. Until then it is neither taken nor not taken.
+        const qint64 now = ZMValuePathDriverInterpetator::SteadyMs();
+        if (write.unconfirmedAt < 0)
+            write.unconfirmedAt = now;
+        const auto* settings = dynamic_cast<const IZMDriverTagElement*>(&element);
+        const bool reads = settings && settings->ProcessingSettings().Direction() == kReadAndWrite;
+        if (reads && !tag->readBackPending() && !data.valueUnreliable()) {
+            CZMData reading;
+            data.getData(reading, true);
+            if (reading.to_double() == write.value) {
+                write.state = State::Taken;
+                return;
+            }
+            write.state = State::NotTaken;
+            write.why = QStringLiteral("its device did not answer the write (it got %1) and "
+                                       "reads %2 since")
+                            .arg(unanswered, ZMR5WriteRecords::ValueText(reading.to_double()));
+            return;
+        }
+        if (reads && now - write.unconfirmedAt < kUnconfirmedReadWaitMs)
+            return;
+        write.state = State::NotTaken;
+        write.why = QStringLiteral("%1 (it got %2); whether the device holds it is not known, %3")
+                        .arg(QLatin1String(kZMUnconfirmedWriteWhy), unanswered,
+                             reads ? QStringLiteral("as it has not been read since")
+                                   : QStringLiteral("as nothing reads it back"));
         return;
     }
     if (tag->writesGivenUp() != write.givenUpBefore) {
@@ -748,6 +784,15 @@ void ZMNetR5SrvInterpetator::settleFed(StoredWrite& write,
         if (tag->writesGivenUp() != fed.givenUpBefore) {
             write.state = StoredWrite::State::NotTaken;
             write.why = through + tag->lastGiveUp();
+            return;
+        }
+        QString unanswered;
+        if (ZMValuePathDriverInterpetator::WritesUnconfirmed(fed.id, &unanswered) !=
+            fed.unconfirmedBefore) {
+            write.state = StoredWrite::State::NotTaken;
+            write.why = through + QStringLiteral("%1 (it got %2); whether the device holds it is "
+                                                 "not known")
+                                      .arg(QLatin1String(kZMUnconfirmedWriteWhy), unanswered);
             return;
         }
         if (!data->dataChanged() && !ZMNetDriverInterpetator::WriteAwaitsFarDevice(fed.id)) {

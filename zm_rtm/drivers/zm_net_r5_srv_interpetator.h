@@ -193,13 +193,16 @@ private:
         struct Fed
         {
             long id = 0;
-            quint64 givenUpBefore = 0; // the tag's writes given up when it was stored
-            int quietEnds = 0;         // cycle ends in a row with the tag's change sent
+            quint64 givenUpBefore = 0;     // the tag's writes given up when it was stored
+            int quietEnds = 0;             // cycle ends in a row with the tag's change sent
+            quint64 unconfirmedBefore = 0; // the tag's writes without a device's answer then
         };
         long id = 0;
-        double value = 0.0;        // as the element holds it
-        quint64 givenUpBefore = 0; // the tag's writes given up when it was stored
-        std::vector<Fed> fed;      // for an element without a device
+        double value = 0.0;            // as the element holds it
+        quint64 givenUpBefore = 0;     // the tag's writes given up when it was stored
+        quint64 unconfirmedBefore = 0; // its writes without a device's answer then
+        qint64 unconfirmedAt = -1;     // when one of them was first seen (steady ms)
+        std::vector<Fed> fed;          // for an element without a device
         State state = State::Pending;
         QString why; // for NotTaken
     };

@@ -19,6 +19,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -89,6 +91,19 @@ int limitLevel(int zone)
     return (zone + 1) / 2;
 }
 
+std::mutex& unconfirmedLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Per element id: its writes without an answer and what happened to the last.
+std::map<long, std::pair<quint64, QString>>& unconfirmedCounts()
+{
+    static std::map<long, std::pair<quint64, QString>> counts;
+    return counts;
+}
+
 ZMValuePathDriverInterpetator::SteadyClock& steadyClockForTests()
 {
     static ZMValuePathDriverInterpetator::SteadyClock clock;
@@ -96,6 +111,17 @@ ZMValuePathDriverInterpetator::SteadyClock& steadyClockForTests()
 }
 
 } // namespace
+
+quint64 ZMValuePathDriverInterpetator::WritesUnconfirmed(long id, QString* why)
+{
+    std::lock_guard<std::mutex> lock(unconfirmedLock());
+    const auto found = unconfirmedCounts().find(id);
+    if (found == unconfirmedCounts().end())
+        return 0;
+    if (why)
+        *why = found->second.second;
+    return found->second.first;
+}
 
 void ZMValuePathDriverInterpetator::SetSteadyClock(SteadyClock clock)
 {
@@ -460,7 +486,8 @@ bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
 bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
                                                       ZMCoreBaseElement* tag,
                                                       IZMCoreDatableElement& data, int direction,
-                                                      ZMProcessingDataSettings& processing)
+                                                      ZMProcessingDataSettings& processing,
+                                                      bool* linked)
 {
     // The far elements are used while the reading lives: the GUI thread destroys elements (the
     // items of the screens it closes) during a run.
@@ -549,6 +576,8 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(ZMCoreBaseElement* driver,
     // (zm_values::IncomingLinks::Pull); a tag that reads keeps the reliability of its own reads.
     if (found && direction == kDirectionOutput)
         data.setValueUnreliable(unreliable);
+    if (linked)
+        *linked = found;
     return found && unreliable;
 }
 
@@ -635,14 +664,26 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     // it for those who would write into the tag from outside (another station over R5).
     if (direction == kDirectionOutput && driver && driver->AsDriver())
         driver->AsDriver()->SetDeviceAnswers(deviceAnswering());
-    const bool sourcesUnreliable = pullIncomingLinks(driver, tag, *data, direction, *processing);
+    bool linked = false;
+    const bool sourcesUnreliable =
+        pullIncomingLinks(driver, tag, *data, direction, *processing, &linked);
+    // What an output's device holds after a write without an answer is not known: its value is
+    // not shown as current, whatever its sources, until a write of it is taken. That mark is the
+    // device's, not the value's: whether a new value goes out is its sources' say.
+    const auto unconfirmedOutput = direction == kDirectionOutput
+                                       ? m_UnconfirmedWrites.constFind(tag)
+                                       : m_UnconfirmedWrites.cend();
+    const bool outputUnconfirmed = unconfirmedOutput != m_UnconfirmedWrites.cend();
+    const bool outputUnreliable =
+        outputUnconfirmed && !linked ? unconfirmedOutput->wasUnreliable : data->valueUnreliable();
+    if (outputUnconfirmed)
+        data->setValueUnreliable(true);
     endDroppedWriteNotice(driver, tag, tagName);
     const bool pending = processing->Execute() != kExecuteOnChange || data->dataChanged();
     // What goes out is the value slot of an output, the output slot of a tag that also reads
     // (whose own flag is about its reads). Under manual control nothing reaches the device.
     const bool unreliable =
-        (direction == kDirectionOutput ? data->valueUnreliable() : sourcesUnreliable) &&
-        !manualControl;
+        (direction == kDirectionOutput ? outputUnreliable : sourcesUnreliable) && !manualControl;
     // The change stays pending, so the newest value goes once it is reliable again.
     const bool held = holdWrite(driver, tag, tagName, pending, unreliable);
     if (!pending)
@@ -658,6 +699,12 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     if (manualControl || deviceWrite(tag, tagName, number)) {
         m_PendingWrites.remove(tag);
         markRefused(tag, false);
+        const auto unconfirmed = m_UnconfirmedWrites.find(tag);
+        if (unconfirmed != m_UnconfirmedWrites.end()) {
+            if (direction == kDirectionOutput)
+                data->setValueUnreliable(outputUnreliable && !manualControl);
+            m_UnconfirmedWrites.erase(unconfirmed);
+        }
         // Under manual control nothing reaches the device, and nothing is read back; a standing
         // order ("Always") is sent anew every stage and awaits no reading of its own.
         if (direction == kDirectionInOut && !manualControl &&
@@ -665,6 +712,11 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
             awaitReadBack(tag);
         data->setDataChanged(false);
         afterWrite(processing, slotOf(*data, true), number, tagName);
+        return;
+    }
+    QString unanswered;
+    if (deviceWriteUnconfirmed(tag, tagName, number, unanswered)) {
+        tellUnconfirmed(driver, tag, *data, direction, tagName, number, unanswered);
         return;
     }
     // A command must not act on the plant long after it was given: one its device has not taken
@@ -725,6 +777,62 @@ void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreB
                  QString::number(waited)),
         driver ? driver->GetName() : QString(), droppedWriteConnection(tagName),
         zm_rtm::StandardError::Tell, givenBy.isEmpty() ? std::nullopt : std::optional(givenBy));
+}
+
+void ZMValuePathDriverInterpetator::tellUnconfirmed(ZMCoreBaseElement* driver,
+                                                    ZMCoreBaseElement* tag,
+                                                    IZMCoreDatableElement& data, int direction,
+                                                    const QString& tagName, double value,
+                                                    const QString& why)
+{
+    m_PendingWrites.remove(tag);
+    markRefused(tag, false);
+    const bool valueSlot = direction != kDirectionInOut;
+    // Sent again by itself, a command may act twice; the operator decides once the device's
+    // value is seen. A standing order ("Always") is asked for anew at the next stage anyway.
+    data.setDataChanged(false);
+    if (direction == kDirectionInOut)
+        awaitReadBack(tag);
+    {
+        std::lock_guard<std::mutex> lock(unconfirmedLock());
+        auto& count = unconfirmedCounts()[tag->GetID()];
+        ++count.first;
+        count.second = why;
+    }
+    const auto before = m_UnconfirmedWrites.constFind(tag);
+    const bool toldBefore = before != m_UnconfirmedWrites.cend() && before->value == value;
+    const bool wasUnreliable =
+        before != m_UnconfirmedWrites.cend() ? before->wasUnreliable : data.valueUnreliable();
+    m_UnconfirmedWrites.insert(tag, {wasUnreliable, value});
+    if (direction == kDirectionOutput)
+        data.setValueUnreliable(true);
+    // Not pursued any more: whoever waits on the write (a command's window, another station's
+    // writer) learns that its end is not known, and why.
+    if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
+        driverTag->noteWriteGivenUp(
+            QStringLiteral("%1 (it got %2)").arg(QLatin1String(kZMUnconfirmedWriteWhy), why));
+    // A standing order that goes unanswered every stage is told once, until one is taken.
+    if (toldBefore)
+        return;
+    const QString text =
+        QStringLiteral("The write of \"%1\" (id %2), value %3, is not confirmed: it went out to "
+                       "its device and got %4, so the device may hold it or not. It is not sent "
+                       "again by itself; %5. Check the device and the link to it (a driver "
+                       "time-out shorter than the device's answers), and give the value again if "
+                       "it is still wanted.")
+            .arg(tagName, QString::number(tag->GetID()), QString::number(value),
+                 why.startsWith(QLatin1String("no answer")) || why.startsWith(QLatin1String("a "))
+                     ? why
+                     : QStringLiteral("no answer: ") + why,
+                 direction == kDirectionInOut
+                     ? QStringLiteral("the next reading of the device shows what it holds")
+                     : QStringLiteral("the tag's value is unreliable until a write is taken"));
+    const QString givenBy = data.givenBy(valueSlot);
+    zm_rtm::ShowConnectionMessage(
+        QStringLiteral("unreliable"), text, driver ? driver->GetName() : QString(), QString(),
+        zm_rtm::StandardError::Tell, givenBy.isEmpty() ? std::nullopt : std::optional(givenBy));
+    if (const auto& tell = zm_rtm::GetDriverServices().tellOperator)
+        tell(text);
 }
 
 QString ZMValuePathDriverInterpetator::droppedWriteConnection(const QString& tagName)

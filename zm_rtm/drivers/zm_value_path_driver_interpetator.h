@@ -39,8 +39,14 @@
 // so it never reaches the device later; a device that answers (one that refuses a write too) keeps
 // the write pending as before, marked refused (ZMCoreDriverTagElement::writeRefused) as soon as the
 // plug-in holds the device's exception answer to it (deviceWriteRefused), else once that bound has
-// passed, until the device takes it or another value is asked for. Each write stage of a tag that
-// is only written tells the driver element whether the device answers
+// passed, until the device takes it or another value is asked for. A write that went out and got
+// no answer from its device (late, lost on the way, or its connection closed first: the plug-in
+// says so, deviceWriteUnconfirmed) may have been taken or not: it is told once as not confirmed
+// ("unreliable", on standard error and to the operator, with what happened and what to check),
+// never as written nor as not written, its change is cleared so that it is not sent again by
+// itself, and what the tag shows is the device's: a tag that also reads awaits its next reading
+// (readBackPending), an output is unreliable until a write of it is taken. Each write stage of a
+// tag that is only written tells the driver element whether the device answers
 // (ZMCoreDriverBaseElement::SetDeviceAnswers), as no read of such a tag does.
 //
 // The first value an incoming link gives a tag in a run (not a variable's initial value nobody
@@ -64,6 +70,7 @@
 #include "core/base/zm_core_value_number.h"
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_trouble_hold.h"
+#include "zm_common/zm_unconfirmed_write.h"
 
 #include <QHash>
 #include <QPair>
@@ -104,6 +111,12 @@ public:
     // hysteresis 2 a reading in (78, 80] still counts to the high warning zone.
     static int HeldZone(const ZMProcessingDataSettings& processing, int current, double v);
 
+    // How many writes into the element of that id went out without an answer from their device
+    // in this process (see Write): this station's R5 server learns from it that a write stored
+    // from outside is of unknown outcome until the device is read. Any thread.
+    // why: what happened to the last of them.
+    static quint64 WritesUnconfirmed(long id, QString* why = nullptr);
+
     // The steady clock of the ages and waits, in milliseconds from an arbitrary start (ZMBootClock,
     // which counts a suspend); a test replaces it (null restores the system's). Set while no cycle
     // runs.
@@ -132,6 +145,13 @@ protected:
     // Whether the plug-in holds the device's refusal (an exception answer) of the write of value
     // that deviceWrite has just not seen taken; false when the plug-in does not tell.
     virtual bool deviceWriteRefused(ZMCoreBaseElement*, const QString&, double) { return false; }
+    // Whether the write of value that deviceWrite has just not seen taken went out and got no
+    // answer, so that the device may hold it or not; why says what happened. The plug-in tells
+    // it once; false when it does not tell.
+    virtual bool deviceWriteUnconfirmed(ZMCoreBaseElement*, const QString&, double, QString&)
+    {
+        return false;
+    }
     // How old a device's answer may be and its value still current, in ms: the driver's poll
     // period and the time-outs of one request; 0: no bound.
     virtual qint64 freshnessBoundMs() const { return 0; }
@@ -194,9 +214,10 @@ private:
     // their sources is unreliable.
     // A value its tag's type cannot hold (zm_value_fit::Refusal) is not taken: the tag keeps
     // its slot, so nothing goes out, and refuseLinkValue tells it.
+    // linked: whether the tag has an incoming link from a value element.
     bool pullIncomingLinks(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
                            IZMCoreDatableElement& data, int direction,
-                           ZMProcessingDataSettings& processing);
+                           ZMProcessingDataSettings& processing, bool* linked = nullptr);
     // Tells once per value given ("malfunction", sender the driver's name, on standard error and
     // to the operator) that source's value for tag is not written, and why.
     void refuseLinkValue(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
@@ -226,6 +247,11 @@ private:
     // slot) when someone was named.
     void dropWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
                    bool valueSlot, const QString& tagName, double value);
+    // Tells that the write of value into tag went out without an answer (why), clears its change
+    // and leaves the tag showing what the device holds (see Write).
+    void tellUnconfirmed(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                         IZMCoreDatableElement& data, int direction, const QString& tagName,
+                         double value, const QString& why);
     // Once the device of a tag whose write was given up answers again, tells so ("normal"), which
     // ends the operator's notice of the write.
     void endDroppedWriteNotice(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
@@ -264,6 +290,15 @@ private:
     QHash<const ZMCoreBaseElement*, PendingWrite> m_PendingWrites;
     // The tags whose write was given up, until their device answers again.
     QSet<const ZMCoreBaseElement*> m_DroppedWrites;
+    // The tags whose last write went out without an answer, until one of theirs is taken, with
+    // whether the value was unreliable before (an output shows its value unreliable meanwhile)
+    // and the value told.
+    struct UnconfirmedWrite
+    {
+        bool wasUnreliable = false;
+        double value = 0.0;
+    };
+    QHash<const ZMCoreBaseElement*, UnconfirmedWrite> m_UnconfirmedWrites;
     // The tags awaiting a read after their write, with the answer stamp at hand at the write
     // (none when the plug-in gives no stamps).
     struct ReadBack

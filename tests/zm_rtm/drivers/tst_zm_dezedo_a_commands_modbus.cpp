@@ -193,7 +193,11 @@ TEST_F(FireAlarmCommandModbusTest, ACommandAfterThePanelStopsMidRunIsRecordedFai
         ZMKdrnCommandDialog* w = turnOn();
         ASSERT_TRUE(settled(w));
         EXPECT_EQ(w->LastOutcome(), ZMKdrnCommandDialog::Outcome::Failed);
-        EXPECT_TRUE(lastRecord().getMessage().startsWith(QStringLiteral("Команда Пуск: failed")));
+        // Not sent, or sent into the closing connection and never answered: not confirmed.
+        const QString record = lastRecord().getMessage();
+        EXPECT_TRUE(record.startsWith(QStringLiteral("Команда Пуск: failed")) ||
+                    record.startsWith(QStringLiteral("Команда Пуск: not confirmed")))
+            << record.toStdString();
         EXPECT_FALSE(reg->dataChanged());
         EXPECT_EQ(valueOf(status), 7.0); // nothing listens, so nothing is up
         EXPECT_NE(current.holding(kRegisterAddress), 22145);

@@ -819,6 +819,129 @@ TEST_F(LateWriteTest, ModbusTcpWriteGivenWhileTheDeviceIsDownNeverReachesItLater
     expectTheNoticeEnded();
 }
 
+// A device that takes the write but whose answer comes too late, is lost on the way, or does not
+// come as the connection closes: the write is told once as not confirmed, with what happened,
+// never as written nor as not written; it is not sent again, and the coil shows what the next
+// reading of the device gives (the device's 1, not the operator's value taken on trust).
+struct UnansweredWrite
+{
+    const char* name;
+    int writeAnswerDelayMs; // -1: the answer is lost
+    bool closeOnWrites;
+    const char* got;
+};
+const UnansweredWrite kUnansweredWrites[] = {
+    {"AnsweredLate", 3000, false, "got no answer within 1000 ms"},
+    {"AnswerLostOnTheWay", -1, false, "got no answer within 1000 ms"},
+    {"ConnectionClosedAfterTheDeviceTookIt", 0, true,
+     "got no answer: the connection closed before its answer"},
+};
+
+void PrintTo(const UnansweredWrite& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class UnansweredWriteTest : public LateWriteTest,
+                            public ::testing::WithParamInterface<UnansweredWrite>
+{
+};
+
+TEST_P(UnansweredWriteTest, ModbusTcpWriteIsToldUnconfirmedAndTheNextReadingShown)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<ZMModbusFaultServer::Emission>;
+    const UnansweredWrite& c = GetParam();
+    ZMModbusFaultServer device;
+    device.setShaper([&c](const Bytes& request, const Bytes& answer) {
+        if (request[7] < 5)
+            return Emissions{{0, answer}};
+        return c.writeAnswerDelayMs < 0 ? Emissions{} : Emissions{{c.writeAnswerDelayMs, answer}};
+    });
+    device.closeOnWrites(c.closeOnWrites);
+    auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                   device.port(), FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(6); // 1000 ms
+    driver->GetSettings().setNumberOfRetries(0);
+    addCoils(driver);
+    startRun();
+    ASSERT_TRUE(waitForReads());
+    ASSERT_EQ(valueOf(pump), 0.0);
+    press(pump);
+    const QString unconfirmed =
+        QStringLiteral("unreliable|The write of \"Coil11\" (id 11), value 1, is not confirmed");
+    ASSERT_TRUE(cycleFor([&] { return !eventsWith(unconfirmed).empty(); }));
+    EXPECT_FALSE(pump->dataChanged()) << "still asked for, so sent again";
+    EXPECT_TRUE(pump->readBackPending()) << "shown as current before the device was read";
+    ASSERT_TRUE(cycleFor([&] { return !pump->readBackPending() && !unreliable(11); }));
+    EXPECT_EQ(valueOf(pump), 1.0) << "not what the device holds";
+    for (int stage = 0; stage < 20; ++stage)
+        cycle();
+    EXPECT_EQ(device.requestCount(5, 5) + device.requestCount(15, 5), 1)
+        << "the write was sent again by itself";
+    const auto told = eventsWith(unconfirmed);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains(QLatin1String(c.got))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith(QStringLiteral("|PLC"))) << told[0].toStdString();
+    EXPECT_TRUE(eventsWith(QStringLiteral("is not written")).empty());
+}
+
+// A tag only written, whose first write's answer is lost on the way: its value, which nothing
+// reads back, is not shown as current until a write of it is taken, whatever its sources say,
+// and the write is not sent again meanwhile.
+TEST_F(LateWriteTest, ModbusTcpOutputWithoutAnAnswerIsUnreliableUntilAWriteIsTaken)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<ZMModbusFaultServer::Emission>;
+    ZMModbusFaultServer device;
+    std::atomic<int> writes{0};
+    device.setShaper([&writes](const Bytes& request, const Bytes& answer) {
+        return request[7] >= 5 && writes++ == 0 ? Emissions{} : Emissions{{0, answer}};
+    });
+    auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                   device.port(), FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(6); // 1000 ms
+    driver->GetSettings().setNumberOfRetries(0);
+    addCoils(driver);
+    auto* valve = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
+                                                            13, QStringLiteral("Valve13"), 1, 0);
+    valve->GetSettings().setRegisterType(QStringLiteral("COILS"));
+    valve->GetSettings().setRegisterAddress(7);
+    startRun();
+    ASSERT_TRUE(waitForReads());
+    const auto give = [&](double value) {
+        valve->setData(CZMData(dtLREAL, zmdtValue, value), true, false, true);
+    };
+    // As an operator's value of a source that is reliable.
+    valve->setValueUnreliable(false);
+    give(1.0);
+    ASSERT_TRUE(cycleFor([&] {
+        return !eventsWith(QStringLiteral("\"Valve13\" (id 13), value 1, is not confirmed"))
+                    .empty();
+    }));
+    EXPECT_TRUE(
+        eventsWith(QStringLiteral("\"Valve13\" (id 13), value 1, is not confirmed"))[0].contains(
+            QStringLiteral("unreliable until a write is taken")));
+    for (int stage = 0; stage < 20; ++stage) {
+        cycle();
+        ASSERT_TRUE(unreliable(13)) << "shown as current at stage " << stage;
+    }
+    EXPECT_EQ(device.requestCount(5, 7) + device.requestCount(15, 7), 1)
+        << "the write was sent again by itself";
+    // Given once the device answers again (one given meanwhile would be given up unsent).
+    ASSERT_TRUE(waitForReads());
+    EXPECT_TRUE(unreliable(13));
+    give(0.0);
+    ASSERT_TRUE(cycleFor([&] { return !valve->dataChanged(); }));
+    EXPECT_FALSE(unreliable(13)) << "a write taken left the value unreliable";
+    EXPECT_TRUE(eventsWith(QStringLiteral("is not written")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnansweredWriteTest, ::testing::ValuesIn(kUnansweredWrites),
+                         [](const ::testing::TestParamInfo<UnansweredWrite>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A device that answers but refuses the write with an exception: the write is marked refused
 // within a stage of the plug-in's holding that answer, with the steady clock standing still so
 // that the answer bound never passes, and it is still asked for (not given up, nothing told as

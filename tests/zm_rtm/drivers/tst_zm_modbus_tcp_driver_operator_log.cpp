@@ -282,10 +282,16 @@ TEST_F(ModbusTCPOperatorLogTest, AWriteGivenUpNamesTheOperatorWhoGaveIt)
                            milliseconds(20000)));
     for (const char* tag : {"\"R11\"", "\"R12\""}) {
         SCOPED_TRACE(tag);
-        const std::vector<EventRecord> told =
+        // Given up unsent, or sent into the closing connection and never answered: then of
+        // unknown outcome, told not confirmed.
+        std::vector<EventRecord> told =
             eventsWith("malfunction", QLatin1String(tag) + QStringLiteral(" (id"));
+        for (const EventRecord& record :
+             eventsWith("unreliable", QLatin1String(tag) + QStringLiteral(" (id")))
+            told.push_back(record);
         ASSERT_EQ(told.size(), 1u);
-        EXPECT_TRUE(told[0].message.contains(QStringLiteral("is not written")))
+        EXPECT_TRUE(told[0].message.contains(QStringLiteral("is not written")) ||
+                    told[0].message.contains(QStringLiteral("is not confirmed")))
             << told[0].message.toStdString();
         EXPECT_EQ(told[0].user.toStdString(), "Petrov") << told[0].message.toStdString();
         EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));

@@ -142,8 +142,11 @@ protected:
     // C's event-log records of its writes that did not reach the device at the chain's end.
     int toldAtC()
     {
+        // Not reached, or of unknown outcome there (its device got it and did not answer).
         return zm_test::countInEventLog(project(ChainStation::C),
-                                        QStringLiteral("but it did not reach the device there"));
+                                        QStringLiteral("but it did not reach the device there")) +
+               zm_test::countInEventLog(project(ChainStation::C),
+                                        QStringLiteral("but it is not confirmed there"));
     }
 
     std::unique_ptr<ZMModbusTestSlave> m_pDevice;
@@ -257,7 +260,15 @@ TEST_P(ChainWriteOutcomes, WhatTheWriterIsToldIsWhatBecameOfTheValueAtTheEndOfTh
                              .arg(kOutId)
                              .arg(QString::number(row.value, 'g', 15)) +
                          because;
-    EXPECT_TRUE(zm_test::waitForEventLog(project(ChainStation::C), told))
+    // A write the silent device got and did not answer is of unknown outcome at A: C tells it
+    // not confirmed there, with A's word on it.
+    const QString notConfirmed =
+        QString(told).replace(QStringLiteral("but it did not reach the device there: "),
+                              QStringLiteral("but it is not confirmed there: ")) +
+        QStringLiteral("got the write and did not answer it");
+    EXPECT_TRUE(zm_test::waitForEventLog(project(ChainStation::C), told) ||
+                (row.device == Device::Silent &&
+                 zm_test::countInEventLog(project(ChainStation::C), notConfirmed) == 1))
         << records(ChainStation::C);
     QTest::qWait(1000);
     EXPECT_EQ(toldAtC(), 1) << records(ChainStation::C);

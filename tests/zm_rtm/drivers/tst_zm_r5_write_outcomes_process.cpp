@@ -258,16 +258,28 @@ void R5WriteOutcomesTest::aWriteIsAnsweredInEffectOnlyOnceItIs_data()
     QTest::addColumn<int>("answerMs"); // the device's delay before each answer
     QTest::addColumn<zm_r5_client::WriteAnswer>("answer");
     QTest::addColumn<zm_r5_client::WriteOutcome>("outcome");
+    QTest::addColumn<QString>("why");        // how the reason of one not taken begins
+    QTest::addColumn<std::uint16_t>("held"); // what the device holds after it
     using zm_r5_client::WriteAnswer;
     using zm_r5_client::WriteOutcome;
+    const QString notTaken = QStringLiteral("its device has not taken");
     QTest::newRow("a variable") << kAliveId << Device::Takes << 0 << WriteAnswer::Taken
-                                << WriteOutcome::Taken;
+                                << WriteOutcome::Taken << QString() << std::uint16_t(9);
     QTest::newRow("a register its device takes")
-        << kOutId << Device::Takes << 0 << WriteAnswer::Pending << WriteOutcome::Taken;
+        << kOutId << Device::Takes << 0 << WriteAnswer::Pending << WriteOutcome::Taken << QString()
+        << std::uint16_t(77);
     QTest::newRow("a register its device takes late")
-        << kOutId << Device::Takes << 400 << WriteAnswer::Pending << WriteOutcome::Taken;
+        << kOutId << Device::Takes << 400 << WriteAnswer::Pending << WriteOutcome::Taken
+        << QString() << std::uint16_t(77);
+    // Past B's answer time-out: the device holds it, but B cannot know, and says so.
+    QTest::newRow("a register its device takes and answers too late")
+        << kOutId << Device::Takes << 1500 << WriteAnswer::Pending << WriteOutcome::NotTaken
+        << QStringLiteral("its device got the write and did not answer it (it got no answer "
+                          "within ")
+        << std::uint16_t(77);
     QTest::newRow("a register its device refuses")
-        << kOutId << Device::Refuses << 0 << WriteAnswer::Pending << WriteOutcome::NotTaken;
+        << kOutId << Device::Refuses << 0 << WriteAnswer::Pending << WriteOutcome::NotTaken
+        << notTaken << std::uint16_t(9);
 }
 
 // B's answer to a write says "written" only of a value in effect there: a register's value waits
@@ -279,6 +291,8 @@ void R5WriteOutcomesTest::aWriteIsAnsweredInEffectOnlyOnceItIs()
     QFETCH(int, answerMs);
     QFETCH(zm_r5_client::WriteAnswer, answer);
     QFETCH(zm_r5_client::WriteOutcome, outcome);
+    QFETCH(QString, why);
+    QFETCH(std::uint16_t, held);
     const QString folder = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
     Plant plant;
     QVERIFY(writePlant(folder, plant));
@@ -293,8 +307,8 @@ void R5WriteOutcomesTest::aWriteIsAnsweredInEffectOnlyOnceItIs()
     // B's driver has seen its device answer a write.
     QTRY_VERIFY_WITH_TIMEOUT(atB.write(kOutId, 9.0), kR5StartWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kHoldingRegister), std::uint16_t(9), kR5WaitMs);
-    std::string why;
-    QCOMPARE(atB.waitForOutcome(kOutId, &why), zm_r5_client::WriteOutcome::Taken);
+    std::string reason;
+    QCOMPARE(atB.waitForOutcome(kOutId, &reason), zm_r5_client::WriteOutcome::Taken);
 
     if (device == Device::Refuses) {
         slave.refuse(kWriteSingleRegister, kHoldingRegister);
@@ -308,14 +322,11 @@ void R5WriteOutcomesTest::aWriteIsAnsweredInEffectOnlyOnceItIs()
         QCOMPARE(slave.holding(kHoldingRegister), std::uint16_t(77));
     else
         QVERIFY2(told == answer, qPrintable(QString::number(static_cast<int>(told))));
-    why.clear();
-    QCOMPARE(atB.waitForOutcome(id, &why), outcome);
+    reason.clear();
+    QCOMPARE(atB.waitForOutcome(id, &reason, kToldWithinMs), outcome);
     if (outcome == zm_r5_client::WriteOutcome::NotTaken)
-        QVERIFY2(QString::fromStdString(why).startsWith(QStringLiteral("its device has not taken")),
-                 why.c_str());
-    const std::uint16_t held =
-        id == kOutId && outcome == zm_r5_client::WriteOutcome::Taken ? 77 : 9;
-    QCOMPARE(slave.holding(kHoldingRegister), held);
+        QVERIFY2(QString::fromStdString(reason).startsWith(why), reason.c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kHoldingRegister), held, kR5WaitMs);
 }
 
 // Each kind of item takes over R5 what its device holds, and what it takes is in effect only once
@@ -369,6 +380,20 @@ void R5WriteOutcomesTest::eachKindOfItemIsToldTakenOnlyWhenItsDeviceHoldsTheValu
         }
         QVERIFY2(heldBy(slave, c.id) == c.held, c.what);
     }
+    // Taken by the device but answered too late for B's driver: B cannot know from the write, so
+    // it is in effect once B's next reading of the register holds it.
+    slave.setAnswerTime(std::chrono::milliseconds(1500));
+    QVERIFY(atB.writeAnswer(kBackId, 21.0) == WriteAnswer::Pending);
+    QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kBackRegister), std::uint16_t(21), kR5WaitMs);
+    slave.setAnswerTime(std::chrono::milliseconds(0));
+    {
+        std::string why;
+        QVERIFY2(atB.waitForOutcome(kBackId, &why, kToldWithinMs) == WriteOutcome::Taken,
+                 why.c_str());
+    }
+    QVERIFY(atB.writeAnswer(kBackId, 12.0) == WriteAnswer::Pending ||
+            slave.holding(kBackRegister) == 12);
+    QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kBackRegister), std::uint16_t(12), kR5WaitMs);
     // Stored, then the device falls silent before it takes it: B's read of it fails too. The
     // device is slow first, so that the write reaches it only once it is silent.
     slave.setAnswerTime(std::chrono::milliseconds(3000));
@@ -377,7 +402,12 @@ void R5WriteOutcomesTest::eachKindOfItemIsToldTakenOnlyWhenItsDeviceHoldsTheValu
     std::string why;
     QVERIFY2(atB.waitForOutcome(kBackId, &why, kToldWithinMs) == WriteOutcome::NotTaken,
              qPrintable(output()));
-    QVERIFY2(QString::fromStdString(why).startsWith(QStringLiteral("its device did not take it")),
+    // Given up unsent once B found the device silent, or sent and never answered: then whether
+    // the device holds it is not known, and it is told so.
+    QVERIFY2(QString::fromStdString(why).startsWith(QStringLiteral("its device did not take it")) ||
+                 QString::fromStdString(why).startsWith(
+                     QStringLiteral("its device got the write and did not answer it (it got no "
+                                    "answer")),
              why.c_str());
     QCOMPARE(slave.holding(kBackRegister), std::uint16_t(12));
 }
@@ -450,10 +480,24 @@ void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter
         QVERIFY2(!zm_test::eventLogText(plant.projectA).contains(QStringLiteral("did not reach")),
                  qPrintable(output()));
     } else {
-        while (!zm_test::countInEventLog(plant.projectA, told) && clock.elapsed() < kToldWithinMs)
+        // A write the silent device got without answering is of unknown outcome there: told not
+        // confirmed. One B held back unsent once it found the device silent did not reach it.
+        const QString notConfirmed =
+            QString(told)
+                .replace(QStringLiteral("but it did not reach the device there: "),
+                         QStringLiteral("but it is not confirmed there: "))
+                .replace(QStringLiteral("its device "),
+                         QStringLiteral("its device got the write and did not answer it"));
+        const auto toldOnce = [&] {
+            return zm_test::countInEventLog(plant.projectA, told) +
+                   (device == Device::Silent
+                        ? zm_test::countInEventLog(plant.projectA, notConfirmed)
+                        : 0);
+        };
+        while (!toldOnce() && clock.elapsed() < kToldWithinMs)
             QTest::qWait(50);
         // Both stations' records and their standard error: where the write's outcome stopped.
-        QVERIFY2(zm_test::countInEventLog(plant.projectA, told) == 1,
+        QVERIFY2(toldOnce() == 1,
                  qPrintable(QStringLiteral("A: %1\nB: %2\nstations: %3")
                                 .arg(zm_test::eventLogRecords(plant.projectA).right(900),
                                      zm_test::eventLogRecords(plant.projectB).right(1500),

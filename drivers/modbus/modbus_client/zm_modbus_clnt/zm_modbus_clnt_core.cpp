@@ -84,6 +84,7 @@ void ZMModbusClntCore::connectThread(ZMModbusClntThread* thread)
     connect(thread, &T::onConnectionMessage, this, &C::OnConnectionMessage, direct);
     connect(thread, &T::onWritesLost, this, &C::OnWritesLost, direct);
     connect(thread, &T::onWriteAnswered, this, &C::OnWriteAnswered, direct);
+    connect(thread, &T::onWriteUnanswered, this, &C::OnWriteUnanswered, direct);
     connect(thread, &T::onWriteRefused, this, &C::OnWriteRefused, direct);
     connect(thread, &T::onBlockRefused, this, &C::OnBlockRefused, direct);
     connect(thread, &T::onBlockAnswered, this, &C::OnBlockAnswered, direct);
@@ -291,6 +292,7 @@ bool ZMModbusClntCore::write(std::string, ZM_IO io, double value, int format)
             m_writes.erase(found);
             return true;
         case WriteState::Queued:
+        case WriteState::Unconfirmed:
             return false;
         case WriteState::Refused:
             if (std::chrono::steady_clock::now() - record.refusedAt <
@@ -305,7 +307,7 @@ bool ZMModbusClntCore::write(std::string, ZM_IO io, double value, int format)
     // A new value, or one to send again: it replaces what was there.
     if (queueWrite(request)) {
         WriteRecord& record = m_writes[KeyOf(request)];
-        record = {request, WriteState::Queued, refusalTold, {}};
+        record = {request, WriteState::Queued, refusalTold, {}, {}};
     } else if (found != m_writes.end() && !same) {
         m_writes.erase(found);
     } else if (same) {
@@ -324,6 +326,24 @@ bool ZMModbusClntCore::writeRefused(std::string, ZM_IO io, double value, int for
     const auto found = m_writes.find(KeyOf(request));
     return found != m_writes.end() && SameWrite(found->second.request, request) &&
            found->second.state == WriteState::Refused;
+}
+
+bool ZMModbusClntCore::writeUnconfirmed(std::string, ZM_IO io, double value, int format,
+                                        std::string& why)
+{
+    if (io.type == 1 || io.type == 2 ||
+        !zmmodbus::OutOfFormat(IntToRegisterType(io.type), value, format).isEmpty())
+        return false;
+    const QModbusDataUnit request = makeWriteRequest(io, value, format);
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find(KeyOf(request));
+    if (found == m_writes.end() || !SameWrite(found->second.request, request) ||
+        found->second.state != WriteState::Unconfirmed)
+        return false;
+    why = found->second.unanswered.toStdString();
+    // The host knows now: the same value asked for again is a command of its own.
+    m_writes.erase(found);
+    return true;
 }
 
 bool ZMModbusClntCore::refusedOutOfFormat(ZM_IO io, double value, int format)
@@ -390,6 +410,18 @@ void ZMModbusClntCore::OnWritesLost(int threadIndex, const QList<QModbusDataUnit
         if (!queueWrite(request, threadIndex))
             found->second.state = WriteState::Lost;
     }
+}
+
+void ZMModbusClntCore::OnWriteUnanswered(int, const QModbusDataUnit& request, const QString& why)
+{
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find(KeyOf(request));
+    // A value the host replaced meanwhile is its own command; this one's fate is the device's.
+    if (found == m_writes.end() || !SameWrite(found->second.request, request) ||
+        found->second.state != WriteState::Queued)
+        return;
+    found->second.state = WriteState::Unconfirmed;
+    found->second.unanswered = why;
 }
 
 void ZMModbusClntCore::OnWriteAnswered(int, const QModbusDataUnit& request)

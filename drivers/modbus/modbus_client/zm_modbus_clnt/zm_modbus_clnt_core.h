@@ -23,14 +23,18 @@
 // until then it answers false, so the host keeps the value marked as changed and asks again in
 // its next write stage. The first call queues the write to a live connection (connection 1 while
 // it is up, else connection 2); later calls with the same value only ask whether it got through.
-// A write a connection loses before it is answered is sent through the other connection when that
+// A write a connection loses before it went out is sent through the other connection when that
 // one is up; otherwise it waits until the host asks again with a connection up, so a value the
-// host has given up is never sent later. A newer value of the register replaces the older one,
-// in its place in the queue and on the other connection's queue too, so a register written every
-// cycle has one write pending and the device gets its newest value within a request or two. A
-// write the device refuses stays false; writeRefused says so from its exception answer on, it is
-// told to the host once (with the exception's code and name) and sent again when the host still
-// asks for it after its rest (intervals.refusedRetry, ten seconds).
+// host has given up is never sent later. A write that went out and got no answer the device
+// meant (late, lost, wrong, or the connection closed first) may have been taken: it is sent
+// again neither on the other connection nor when the host asks again, and writeUnconfirmed tells
+// it once, with what happened; the next read of the register shows what the device holds. A newer
+// value of the register replaces the older one, in its place in the queue and on the other
+// connection's queue too, so a register written every cycle has one write pending and the device
+// gets its newest value within a request or two. A write the device refuses stays false;
+// writeRefused says so from its exception answer on, it is told to the host once (with the
+// exception's code and name) and sent again when the host still asks for it after its rest
+// (intervals.refusedRetry, ten seconds).
 //
 // Status (get_error): a bit set, 0 when every connection delivers. 1: no connection delivers;
 // 2: connection 1 does not deliver; 4: connection 2 does not deliver (so 0, 2, 4 or 7 while
@@ -96,6 +100,8 @@ public:
     // When the answer behind the copy the register's last read gave came in (of either connection).
     bool answerStamp(std::string name, zmmodbusclnt::ZM_IO io, std::uint64_t& stamp) override;
     bool writeRefused(std::string name, zmmodbusclnt::ZM_IO io, double value, int format) override;
+    bool writeUnconfirmed(std::string name, zmmodbusclnt::ZM_IO io, double value, int format,
+                          std::string& why) override;
 
     // From the connection threads, each on its own thread.
     void OnBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time,
@@ -105,6 +111,7 @@ public:
     void OnConnectionMessage(int threadIndex, const QString& message);
     void OnWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes);
     void OnWriteAnswered(int threadIndex, const QModbusDataUnit& write);
+    void OnWriteUnanswered(int threadIndex, const QModbusDataUnit& write, const QString& why);
     void OnWriteRefused(int threadIndex, const QModbusDataUnit& write, int function,
                         int exceptionCode);
     void OnBlockRefused(int threadIndex, const QModbusDataUnit& block, int function,
@@ -181,10 +188,11 @@ private:
     // The last write the host asked for, per register, until the host learns it was answered.
     enum class WriteState
     {
-        Queued,  // taken by a live connection, no answer yet
-        Lost,    // no connection could take it; queued again when the host asks next
-        Refused, // the device refused it; queued again when the host asks after a rest
-        Answered // the device took it
+        Queued,      // taken by a live connection, no answer yet
+        Lost,        // no connection could take it; queued again when the host asks next
+        Refused,     // the device refused it; queued again when the host asks after a rest
+        Unconfirmed, // sent without an answer; never sent again, told once by writeUnconfirmed
+        Answered     // the device took it
     };
     struct WriteRecord
     {
@@ -192,6 +200,7 @@ private:
         WriteState state = WriteState::Queued;
         bool refusalTold = false; // the operator has heard of its refusal
         std::chrono::steady_clock::time_point refusedAt;
+        QString unanswered; // what became of an unconfirmed one
     };
     using WriteKey = std::pair<int, int>; // table, start address
     static WriteKey KeyOf(const QModbusDataUnit& request);

@@ -360,9 +360,11 @@ void ZMModbusClntThread::OnFinished(const QModbusDataUnit& request, bool write,
             onReadFinished(request, answer);
         break;
     case ZMModbusTcpLink::Outcome::Lost:
-        // The connection's end reports the rest.
+        // The connection's end reports the rest. The write was on the wire: the device may have
+        // taken it before the connection closed.
         if (write)
-            loseWrites({request});
+            emit onWriteUnanswered(m_threadIndex, request,
+                                   QStringLiteral("the connection closed before its answer"));
         return;
     case ZMModbusTcpLink::Outcome::WrongAnswer:
     case ZMModbusTcpLink::Outcome::TimedOut:
@@ -383,16 +385,20 @@ void ZMModbusClntThread::requestFailed(const QModbusDataUnit& request, bool writ
     const QString what = QStringLiteral("function %1 at %2")
                              .arg(ZMModbusTcpLink::FunctionCode(request, write))
                              .arg(request.startAddress());
+    QString why;
     if (answer.outcome == ZMModbusTcpLink::Outcome::TimedOut) {
         message(ErrorText(QModbusDevice::TimeoutError));
+        why = QStringLiteral("no answer within %1 ms").arg(m_pLink->longestWaitMs());
         setDelivering(false, QStringLiteral("no answer to %1").arg(what), !counted);
     } else {
         message(QStringLiteral("Error: wrong answer to %1: %2").arg(what, answer.why));
+        why = QStringLiteral("a wrong answer (%1)").arg(answer.why);
         setDelivering(false, QStringLiteral("wrong answer to %1: %2").arg(what, answer.why),
                       !counted);
     }
+    // The device may have taken the write and its answer be late or lost on the way.
     if (write)
-        loseWrites({request});
+        emit onWriteUnanswered(m_threadIndex, request, why);
     // The stream may still hold answers that belong to nothing: a new connection starts clean.
     m_reconnectRequired = true;
 }

@@ -39,11 +39,13 @@
 // Writes: the host thread queues a write only while this connection is up (write() answers
 // whether it did). The queue holds one write per register (table and start address): a newer
 // value takes the place of the one still queued, so the queue is never longer than the outputs
-// and the writes go out in the order their registers were first queued. A queued or sent write
-// whose outcome is lost with the connection (not sent, lost or timed out) is handed back through
-// onWritesLost, so the master can send it on the other connection or keep it until the host asks
-// for it again. A write the device took is reported through onWriteAnswered, one it refused through
-// onWriteRefused.
+// and the writes go out in the order their registers were first queued. A queued write the
+// connection loses before it went out is handed back through onWritesLost, so the master can send
+// it on the other connection or keep it until the host asks for it again. A write that went out
+// and got no answer the device meant (none within the time-out, retries included, a wrong one, or
+// the connection closed first) may have been taken: it is reported through onWriteUnanswered,
+// with what happened, and never handed back to be sent again. A write the device took is reported
+// through onWriteAnswered, one it refused through onWriteRefused.
 //
 // Thread: run() and every slot run on this thread; the signals reach the master object with
 // direct connections, on this thread. isConnected(), isDelivering() and write() are called from
@@ -98,6 +100,8 @@ signals:
                               int startAddress, int registersCount, const QDateTime& time);
     // Writes that were taken but whose delivery is unknown; the connection no longer has them.
     void onWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes);
+    // This write went out and got no answer the device meant: why says what happened.
+    void onWriteUnanswered(int threadIndex, const QModbusDataUnit& write, const QString& why);
     // The device took this write.
     void onWriteAnswered(int threadIndex, const QModbusDataUnit& write);
     // The device refused this write with an exception code.

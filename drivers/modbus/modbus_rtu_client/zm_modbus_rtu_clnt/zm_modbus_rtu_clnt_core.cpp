@@ -170,6 +170,17 @@ bool ZMModbusRTUClntCore::writeRefused(std::string, ZM_IO io, double value, unsi
                                                           target.unit) != 0;
 }
 
+bool ZMModbusRTUClntCore::writeUnconfirmed(std::string, ZM_IO io, double value,
+                                           unsigned short format, std::string& why)
+{
+    WriteTarget target;
+    if (io.type == 1 || io.type == 2 || !writeTarget(io, value, format, target) ||
+        !zmmodbus::OutOfFormat(target.unit.registerType(), value, format).isEmpty())
+        return false;
+    return ZMModbusRTUSingleton::instance()->takeUnconfirmed(target.port1, target.port2, target.key,
+                                                             target.unit, why);
+}
+
 bool ZMModbusRTUClntCore::writeTarget(const ZM_IO& io, double value, unsigned short format,
                                       WriteTarget& target) const
 {

@@ -100,6 +100,8 @@ public:
     void setCallback(zmmodbusrtuclnt::CallbackData* callback) override;
     // The moment the answer behind the copy of the register read gave last came in.
     bool answerStamp(std::string name, zmmodbusrtuclnt::ZM_IO io, std::uint64_t& stamp) override;
+    bool writeUnconfirmed(std::string name, zmmodbusrtuclnt::ZM_IO io, double value,
+                          unsigned short format, std::string& why) override;
     bool writeRefused(std::string name, zmmodbusrtuclnt::ZM_IO io, double value,
                       unsigned short format) override;
 

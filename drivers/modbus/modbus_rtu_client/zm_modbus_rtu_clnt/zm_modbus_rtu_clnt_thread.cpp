@@ -136,9 +136,11 @@ void ZMModbusRTUClntThread::portLost()
     const bool writeInFlight = m_inFlight && m_replyIsWrite;
     m_inFlight = false;
     m_link->close();
-    QList<ZMWriteCommand> undelivered;
+    // The write on the line may have reached the device before the port went.
     if (writeInFlight)
-        undelivered.append(m_currentWrite);
+        m_store.OnCommandUnanswered(m_port.config.name, m_currentWrite,
+                                    "the port closed before its answer");
+    QList<ZMWriteCommand> undelivered;
     {
         std::lock_guard<std::mutex> lock(m_port.writeMutex);
         undelivered.append(m_port.writeQueue);
@@ -378,14 +380,17 @@ void ZMModbusRTUClntThread::onWriteOutcome(const ZMModbusRtuLink::Answer& answer
                                 std::max<int>(answer.exceptionCode, 1));
         return;
     case ZMModbusRtuLink::Outcome::WrongAnswer:
-        break;
+        // The device may have taken it: not known, and not sent again.
+        m_store.OnCommandUnanswered(m_port.config.name, m_currentWrite, "a wrong answer");
+        return;
     case ZMModbusRtuLink::Outcome::TimedOut:
         deviceSilent(device, m_triesInFlight,
                      "no reply within " + std::to_string(m_timeout) + " ms");
         break;
     }
-    // Not known to be taken: the store sends it on the other port or keeps it pending.
-    m_store.OnCommandFailed(m_port.config.name, m_currentWrite, 0);
+    m_store.OnCommandUnanswered(
+        m_port.config.name, m_currentWrite,
+        "no answer within " + std::to_string(m_timeout * std::max(1, m_triesInFlight)) + " ms");
 }
 
 bool ZMModbusRTUClntThread::nextRead(quint16& device, QModbusDataUnit& request, qint64& wait)

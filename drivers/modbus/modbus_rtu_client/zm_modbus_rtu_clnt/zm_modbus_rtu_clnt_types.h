@@ -132,6 +132,7 @@ enum class ZMWriteOutcome
 {
     Taken,        // the device confirmed these values
     InFlight,     // queued or on the line
-    NotDelivered, // no port could take it, or the device did not answer it
-    Refused       // the device answered it with an exception; asked again after a while
+    NotDelivered, // no port could take it before it went out
+    Refused,      // the device answered it with an exception; asked again after a while
+    Unconfirmed   // it went out and got no answer: it may be taken; never sent again by itself
 };

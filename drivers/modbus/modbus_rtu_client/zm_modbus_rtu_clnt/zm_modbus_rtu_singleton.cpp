@@ -288,8 +288,9 @@ ZMWriteOutcome ZMModbusRTUSingleton::requestWrite(const std::string& comPort1,
             m_writes.erase(found);
             return ZMWriteOutcome::Taken;
         }
-        if (course.outcome == ZMWriteOutcome::InFlight)
-            return ZMWriteOutcome::InFlight;
+        if (course.outcome == ZMWriteOutcome::InFlight ||
+            course.outcome == ZMWriteOutcome::Unconfirmed)
+            return course.outcome;
         if (course.exceptionCode != 0 &&
             now - course.givenUpAt < std::chrono::milliseconds(m_intervals.refusedWriteRetry))
             return ZMWriteOutcome::Refused;
@@ -312,6 +313,38 @@ void ZMModbusRTUSingleton::OnCommandDone(const ZMWriteCommand& command)
     if (found != m_writes.end() && found->second.values == command.unit.values() &&
         found->second.outcome == ZMWriteOutcome::InFlight)
         found->second.outcome = ZMWriteOutcome::Taken;
+}
+
+void ZMModbusRTUSingleton::OnCommandUnanswered(const std::string& comPort,
+                                               const ZMWriteCommand& command,
+                                               const std::string& why)
+{
+    ZMModbusRTUPort* p = port(comPort);
+    zm_file_logger::Log(zm_file_logger::ERROR, p ? p->logFile : std::string())
+        << comPort << ": Error: write of " << command.unit.valueCount() << " at "
+        << command.unit.startAddress() << " of device " << command.deviceId << " not confirmed ("
+        << why << "), not sent again";
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find({command.owner, command.key});
+    if (found == m_writes.end() || found->second.values != command.unit.values() ||
+        found->second.outcome != ZMWriteOutcome::InFlight)
+        return;
+    found->second.outcome = ZMWriteOutcome::Unconfirmed;
+    found->second.unanswered = why;
+}
+
+bool ZMModbusRTUSingleton::takeUnconfirmed(const std::string& comPort1, const std::string& comPort2,
+                                           quint64 key, const QModbusDataUnit& unit,
+                                           std::string& why)
+{
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find({comPort1 + '\n' + comPort2, key});
+    if (found == m_writes.end() || found->second.values != unit.values() ||
+        found->second.outcome != ZMWriteOutcome::Unconfirmed)
+        return false;
+    why = found->second.unanswered;
+    m_writes.erase(found);
+    return true;
 }
 
 int ZMModbusRTUSingleton::writeRefusal(const std::string& comPort1, const std::string& comPort2,

@@ -7,11 +7,14 @@
 //
 // Writes go to the driver's port 1 while that port is open and its device answers there, else
 // to port 2 likewise; without such a port nothing is queued. A write that a port cannot deliver
-// (no answer, port lost) moves once to the driver's other working port, else it is logged and
-// given up; a write the device refuses is logged and given up. The store follows every write
-// until the device confirmed it (requestWrite): the host, which asks again while its value is
-// pending, hears "taken" only then, and a value given up is queued again when asked for, at once
-// or, after a refusal, when intervals.refusedWriteRetry (ten seconds) has passed.
+// before it goes out (the port lost, the device found silent) moves once to the driver's other
+// working port, else it is logged and given up; a write the device refuses is logged and given
+// up. A write that went out and got no answer the device meant (none, a wrong one, or the port
+// closed first) may have been taken: it is logged, sent again neither on the other port nor when
+// the host asks, and told to the host once as unconfirmed (takeUnconfirmed). The store follows
+// every write until the device confirmed it (requestWrite): the host, which asks again while its
+// value is pending, hears "taken" only then, and a value given up is queued again when asked for,
+// at once or, after a refusal, when intervals.refusedWriteRetry (ten seconds) has passed.
 //
 // The port threads report when their port goes and when it is open again, when a device stops
 // answering on their port and when it answers again, and when it refuses a block and answers it
@@ -138,9 +141,17 @@ public:
     // write stands refused (requestWrite answers Refused or is to queue it again); 0 otherwise.
     int writeRefusal(const std::string& comPort1, const std::string& comPort2, quint64 key,
                      const QModbusDataUnit& unit);
+    // Whether the write of unit at key went out and got no answer (Unconfirmed), with what
+    // happened; told once: the course is forgotten, so the next ask sends it as a new command.
+    bool takeUnconfirmed(const std::string& comPort1, const std::string& comPort2, quint64 key,
+                         const QModbusDataUnit& unit, std::string& why);
 
     // From a port thread: the device confirmed command.
     void OnCommandDone(const ZMWriteCommand& command);
+    // From a port thread: command went out and got no answer the device meant (why): the device
+    // may have taken it, so it is sent neither on the other port nor again when the host asks.
+    void OnCommandUnanswered(const std::string& comPort, const ZMWriteCommand& command,
+                             const std::string& why);
     // From a port thread: command was not delivered on comPort; refused when the device
     // answered with an exception, exceptionCode its code (0: not refused).
     void OnCommandFailed(const std::string& comPort, const ZMWriteCommand& command,
@@ -196,6 +207,7 @@ private:
         ZMWriteOutcome outcome = ZMWriteOutcome::InFlight;
         int exceptionCode = 0; // the device's refusal; 0: not refused
         std::chrono::steady_clock::time_point givenUpAt;
+        std::string unanswered; // what became of an unconfirmed one
     };
     std::mutex m_writesMutex; // taken before a port's write lock, never after
     std::map<std::pair<std::string, quint64>, WriteCourse> m_writes;

@@ -72,6 +72,10 @@ public:
     // Its values are set by the test, not answered: it tells no answers apart.
     bool answerStamp(std::string, zmmodbusclnt::ZM_IO, std::uint64_t&) override { return false; }
     bool writeRefused(std::string, zmmodbusclnt::ZM_IO, double, int) override { return false; }
+    bool writeUnconfirmed(std::string, zmmodbusclnt::ZM_IO, double, int, std::string&) override
+    {
+        return false;
+    }
 
 private:
     zmmodbusclnt::CallbackData* m_pCallback = nullptr;

@@ -76,6 +76,11 @@ public:
 
     // Its values are set by the test, not answered: it tells no answers apart.
     bool answerStamp(std::string, zmmodbusrtuclnt::ZM_IO, std::uint64_t&) override { return false; }
+    bool writeUnconfirmed(std::string, zmmodbusrtuclnt::ZM_IO, double, unsigned short,
+                          std::string&) override
+    {
+        return false;
+    }
     bool writeRefused(std::string, zmmodbusrtuclnt::ZM_IO, double, unsigned short) override
     {
         return false;

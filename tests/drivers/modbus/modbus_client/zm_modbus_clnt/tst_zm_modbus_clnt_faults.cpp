@@ -612,6 +612,74 @@ TEST_F(ModbusClntFaultTest,
     EXPECT_TRUE(madeUp.empty()) << "a value read that the device never held";
 }
 
+TEST_F(ModbusClntFaultTest, AWriteThatGotNoAnswerIsNeverSentAgainAndIsToldUnconfirmedOnce)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<ZMModbusFaultServer::Emission>;
+    constexpr int kTimeoutMs = 200;
+    const auto isWrite = [](const Bytes& request) { return request[7] >= 5; };
+    const struct
+    {
+        const char* name;
+        // What goes on the connection for each request, as its answer; none: the right answer.
+        std::function<Emissions(const Bytes& request, const Bytes& answer)> shape;
+        bool closeOnWrites;
+        const char* why;
+    } cases[] = {
+        {"answered late",
+         [&](const Bytes& request, const Bytes& answer) {
+             return Emissions{{isWrite(request) ? 10 * kTimeoutMs : 0, answer}};
+         },
+         false, "no answer within 200 ms"},
+        {"answer lost on the way",
+         [&](const Bytes& request, const Bytes& answer) {
+             return isWrite(request) ? Emissions{} : Emissions{{0, answer}};
+         },
+         false, "no answer within 200 ms"},
+        {"connection closed after the device took it", nullptr, true,
+         "the connection closed before its answer"},
+    };
+    library.setIntervals(200, ModbusClntLibrary::kRuntimeIntervalMs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZMModbusFaultServer server;
+        if (c.shape)
+            server.setShaper(c.shape);
+        server.closeOnWrites(c.closeOnWrites);
+        start(server.port(), "0.1", Unit("HoldingRegisters", 0), std::to_string(kTimeoutMs));
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 0.0; }))
+            << "the device was never read";
+        // A host that keeps asking, as an older one does each write stage: the device took the
+        // value, which its next read shows after the connection came back, and it went out once.
+        bool answered = false;
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+            [&] {
+                answered = client->write("", {0, 3}, 15.0, 0) || answered;
+                return read(3, 0, 0) == 15.0;
+            },
+            milliseconds(30000)))
+            << "the device's value was never read after the write";
+        for (int stage = 0; stage < 10; ++stage) {
+            answered = client->write("", {0, 3}, 15.0, 0) || answered;
+            std::this_thread::sleep_for(milliseconds(kTimeoutMs / 4));
+        }
+        EXPECT_FALSE(answered) << "answered as written with no answer";
+        EXPECT_EQ(server.requestCount(6, 0), 1) << "the write was sent again by itself";
+        std::string why;
+        EXPECT_FALSE(client->writeRefused("", {0, 3}, 15.0, 0));
+        EXPECT_FALSE(client->writeUnconfirmed("", {0, 3}, 16.0, 0, why)) << "another value";
+        ASSERT_TRUE(client->writeUnconfirmed("", {0, 3}, 15.0, 0, why));
+        EXPECT_EQ(why, c.why);
+        EXPECT_FALSE(client->writeUnconfirmed("", {0, 3}, 15.0, 0, why)) << "told twice";
+        // Asked for again once the host knows, it is a command of its own and goes out.
+        EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+            client->write("", {0, 3}, 15.0, 0);
+            return server.requestCount(6, 0) == 2;
+        }));
+        release();
+    }
+}
+
 TEST_F(ModbusClntFaultTest, PollCycleZeroAsksOnlyAfterEachAnswer)
 {
     constexpr auto kAnswerTime = milliseconds(20);

@@ -3,8 +3,9 @@
 // A raw-socket Modbus TCP server of the tests' own that answers wrongly on purpose: silent, with
 // another transaction id, with bytes that are no Modbus frame, with another function code, with
 // another unit id, with an exception for one function and address, or late. In its good mode it
-// answers reads from one register table and one bit table (shared by all Modbus tables) and
-// echoes writes, or puts on the connection what a test's shaper makes of each request. It logs
+// answers reads from one register table and one bit table (shared by all Modbus tables), takes
+// writes into them and echoes them, or puts on the connection what a test's shaper makes of each
+// request; it may also close the connection on a write it took, before the echo. It logs
 // every request with the time it was taken in and counts requests that arrived while an earlier
 // one was still unanswered.
 
@@ -101,6 +102,8 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_wrongNow = std::move(wrongNow);
     }
+    // A write is taken into the tables and then the connection closed, with no echo.
+    void closeOnWrites(bool close) { m_closeOnWrites = close; }
     // Every answer is sent this late.
     void setDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
     // While held, a request is logged and its answer waits until the hold ends: a test looks at
@@ -212,8 +215,10 @@ private:
         m_requests.push_back({function, address, std::chrono::steady_clock::now()});
         if (m_mode == Mode::Exception && m_refused.count({function, address}))
             return {static_cast<std::uint8_t>(function | 0x80), 2};
-        if (function >= 5) // writes: echoed (the multiple ones by address and count)
+        if (function >= 5) { // writes: taken, and echoed (the multiple ones by address and count)
+            take(frame, function, address);
             return std::vector<std::uint8_t>(frame.begin() + 7, frame.begin() + 12);
+        }
         const int count = word(frame, 10);
         std::vector<std::uint8_t> out{static_cast<std::uint8_t>(function)};
         if (function <= 2) {
@@ -232,11 +237,29 @@ private:
         return out;
     }
 
+    // A write request's values into the tables (under the server's lock).
+    void take(const std::vector<std::uint8_t>& frame, int function, int address)
+    {
+        if (function == 5)
+            m_bits[static_cast<std::size_t>(address)] = word(frame, 10) == 0xFF00;
+        else if (function == 6)
+            m_registers[static_cast<std::size_t>(address)] =
+                static_cast<std::uint16_t>(word(frame, 10));
+        else if (function == 16)
+            for (int i = 0; i < word(frame, 10) && 13u + 2u * i + 1 < frame.size(); ++i)
+                m_registers[static_cast<std::size_t>((address + i) & 0xFFFF)] =
+                    static_cast<std::uint16_t>(word(frame, 13u + 2u * static_cast<unsigned>(i)));
+    }
+
     void answer(int client, const std::vector<std::uint8_t>& frame)
     {
         std::vector<std::uint8_t> body = pdu(frame);
         if (m_mode == Mode::Silent)
             return;
+        if (m_closeOnWrites && frame[7] >= 5) {
+            shutdown(client, SHUT_RDWR);
+            return;
+        }
         bool wrongNow = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -287,6 +310,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_delayMs{0};
     std::atomic<bool> m_holding{false};
+    std::atomic<bool> m_closeOnWrites{false};
     std::atomic<int> m_overlapping{0};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_accepted{0};

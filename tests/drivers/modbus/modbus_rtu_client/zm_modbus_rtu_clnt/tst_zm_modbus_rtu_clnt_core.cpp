@@ -755,6 +755,51 @@ TEST_F(ModbusRtuTest, AWriteIsDoneOnlyOnceTheDeviceTookIt)
     EXPECT_EQ(slave.holding(1, 5), 8);
 }
 
+// A write the device takes but answers too late for the master: it may be taken, so it is told
+// unconfirmed once, with what happened, and not sent again however often the host asks, also
+// once the device answers again; asked for after that, it is a command of its own.
+TEST_F(ModbusRtuTest, AWriteAnsweredTooLateIsToldUnconfirmedAndNeverSentAgainByItself)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    slave.setHolding(1, 0, 10);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 0), "timeout=\"100\""));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForValue(client, io(3, 0, 1, port), 10.0));
+    const auto writesSent = [&] {
+        return slave.countFrames([](const RtuSlave::Frame& f) { return f.function() == 6; });
+    };
+    const ZM_IO at = io(3, 5, 1, port);
+    slave.setDelay(milliseconds(600));
+    // As the host's write stages ask until the device is back: the device took it meanwhile.
+    bool answered = false;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            answered = client->write("", at, 7.0, 0) || answered;
+            return slave.holding(1, 5) == 7;
+        },
+        milliseconds(10000)));
+    slave.setDelay(milliseconds(0));
+    ASSERT_TRUE(waitForValue(client, io(3, 0, 1, port), 10.0));
+    const std::size_t sent = writesSent();
+    for (int stage = 0; stage < 10; ++stage) {
+        answered = client->write("", at, 7.0, 0) || answered;
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_FALSE(answered) << "answered as taken with no answer";
+    EXPECT_EQ(writesSent(), sent) << "sent again by itself";
+    std::string why;
+    EXPECT_FALSE(client->writeRefused("", at, 7.0, 0));
+    EXPECT_FALSE(client->writeUnconfirmed("", at, 8.0, 0, why)) << "another value";
+    ASSERT_TRUE(client->writeUnconfirmed("", at, 7.0, 0, why));
+    EXPECT_EQ(why.rfind("no answer within ", 0), 0u) << why;
+    EXPECT_FALSE(client->writeUnconfirmed("", at, 7.0, 0, why)) << "told twice";
+    EXPECT_TRUE(writeTaken(client, at, 7.0, 0));
+    EXPECT_EQ(writesSent(), sent + 1);
+}
+
 // A program that writes a new value every cycle, faster than the line carries a write, neither
 // keeps the reads of the line from going out nor piles its values up: the read registers keep
 // following the device, and the last value asked for reaches it within a few exchanges of the
