@@ -114,7 +114,7 @@ TEST(RuntimeLibrariesTest, AStaleStrangeOrUndeclaredLibraryIsRefusedWithWhatItIs
     const Case cases[] = {
         {"zm_modbus_clnt", "libzm_test_plugin_stale.so", 102,
          "it is a \"Modbus TCP client\" plug-in of interface version 1 (build 0.0+older-install); "
-         "a \"Modbus TCP client\" plug-in of interface version 2 is expected."},
+         "a \"Modbus TCP client\" plug-in of interface version 3 is expected."},
         {"zm_st_intrpr", "libzm_test_plugin_zm_fbd_intrpr.so", 104,
          "it is a \"FBD interpreter\" plug-in of interface version 1 (build "},
         {"zm_fbd_intrpr", "libzm_test_plugin.so", 106,
