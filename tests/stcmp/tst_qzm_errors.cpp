@@ -534,6 +534,12 @@ const WarningCase kWarnings[] = {
       "(-2147483648..2147483647) and is stored as -2147483648",
       "Warning: Line 8, Column 23: The constant \"h\" is out of the range of \"INT\" "
       "(-32768..32767) and is stored as -1"}},
+    // A unit's own constant stored into its result.
+    {"NamedConstantPastAUnitsResult",
+     Units("FUNCTION F : INT VAR CONSTANT c : LREAL := 1.0E10; END_VAR RESULT := c; END_FUNCTION",
+           "i : INT;", "i := F();"),
+     {"Warning: Line 1, Column 70: The constant \"c\" is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as -7168"}},
     // Units that call themselves only in a case, after an EXIT that may end them first, or in
     // the right operand of OR, which a TRUE left one skips.
     {"UnitsCallingThemselvesInACaseBuild",
