@@ -317,6 +317,10 @@ TypeCode StCompiler::Ident(VarList& vars)
         lastZeroConstantScan_ = nameScan;
         lastZeroConstantName_ = variable.name;
     }
+    if (!variable.constantNumber.isEmpty()) {
+        lastConstantScan_ = nameScan;
+        lastConstant_ = &variable;
+    }
     if (variable.notAssigned) {
         Warning(QString::fromLatin1(MSG_VARIABLE) + " \"" + variable.name + "\" " +
                 MSG_MIGHT_NOT_HAVE_BEEN_INITIALIZED);

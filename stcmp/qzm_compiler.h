@@ -347,6 +347,9 @@ private:
     // that is such a constant divides by 0 as the literal does.
     int lastZeroConstantScan_ = -1;
     QString lastZeroConstantName_;
+    // The count at the last operand that named a number CONSTANT, and its record.
+    int lastConstantScan_ = -1;
+    const VarItem* lastConstant_ = nullptr;
     // The counts at the last TRUE and FALSE read (whether a condition was that one literal).
     int lastTrueScan_ = -1;
     int lastFalseScan_ = -1;

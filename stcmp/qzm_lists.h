@@ -23,6 +23,7 @@ struct VarItem
     bool isReference = false; // VAR_REF argument: its code name begins with "^"
     bool isConstant = false;
     bool isZeroConstant = false; // a CONSTANT declared with the value 0
+    QString constantNumber;      // a CONSTANT's number as declared, with its sign
     bool isArray = false;
     bool isInput = false;    // holds a value from the start
     bool notAssigned = true; // cleared by the first assignment

@@ -439,32 +439,72 @@ void StCompiler::CheckForEndInRange(TypeCode controlType, int endStart, bool sig
           QString::number(int64_t(range.low)) + ".." + QString::number(int64_t(range.high)) + ')');
 }
 
-// A value read from scan valueStart on that is one number literal (with its sign) outside the
-// range of the whole-number type it is stored into keeps only the type's low bits, a real one
-// once cut toward zero (one past the 64-bit range as its least value): the build says what the
-// variable will hold, as it refuses such an initial value.
+namespace {
+
+// The whole number that number text (with "-" in front for a minus sign) leaves once cut toward
+// zero, one past the 64-bit range as its least value; a value held as a REAL is the float nearest
+// it first. False when the text is no number.
+bool WholePart(const QString& text, bool inReal, int64_t& value)
+{
+    const bool minus = text.startsWith(QLatin1Char('-'));
+    const QString digits = minus ? text.mid(1) : text;
+    double number = 0.0;
+    if (int64_t magnitude = 0; StrToInt64(digits, magnitude)) {
+        value = minus ? -magnitude : magnitude;
+        if (!inReal)
+            return true;
+        number = double(value);
+    } else {
+        bool real = false;
+        number = QLocale::c().toDouble(digits, &real);
+        if (!real)
+            return false;
+        number = minus ? -number : number;
+    }
+    if (inReal)
+        number = double(float(number));
+    const double whole = std::trunc(number);
+    value =
+        whole >= -0x1p63 && whole < 0x1p63 ? int64_t(whole) : std::numeric_limits<int64_t>::min();
+    return true;
+}
+
+} // namespace
+
+// A value read from scan valueStart on that is one number literal or one named number CONSTANT
+// (with its sign) outside the range of the whole-number type it is stored into keeps only the
+// type's low bits, a real one once cut toward zero: the build says what the variable will hold,
+// as it refuses such an initial value.
 void StCompiler::WarnIfConstantWraps(TypeCode targetType, int valueStart, bool negative,
                                      const TokenPos& at)
 {
-    const int numberAt = negative ? valueStart + 1 : valueStart;
-    if (!IsTypOrdinal(targetType) || targetType == kTypNone || lastNumberScan_ != numberAt ||
-        scanCount_ != numberAt + 1)
+    const int operandAt = negative ? valueStart + 1 : valueStart;
+    if (!IsTypOrdinal(targetType) || targetType == kTypNone || scanCount_ != operandAt + 1)
         return;
-    int64_t value = 0;
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    QString number;
     QString written;
-    if (int64_t magnitude = 0; StrToInt64(lastNumberText_, magnitude)) {
-        value = negative ? -magnitude : magnitude;
-        written = QString::number(value);
+    bool inReal = false;
+    if (lastNumberScan_ == operandAt) {
+        number = sign + lastNumberText_;
+        // A whole-number literal is told in decimal whatever its base.
+        int64_t magnitude = 0;
+        written = StrToInt64(lastNumberText_, magnitude)
+                      ? QString::number(negative ? -magnitude : magnitude)
+                      : number;
+    } else if (lastConstantScan_ == operandAt) {
+        // A negated constant of negative value is its digits alone.
+        number = lastConstant_->constantNumber;
+        if (negative)
+            number = number.startsWith(QLatin1Char('-')) ? number.mid(1) : sign + number;
+        written = sign + '"' + lastConstant_->name + '"';
+        inReal = lastConstant_->type == kTypReal;
     } else {
-        bool real = false;
-        const double number = QLocale::c().toDouble(lastNumberText_, &real);
-        if (!real)
-            return;
-        const double whole = std::trunc(negative ? -number : number);
-        value = whole >= -0x1p63 && whole < 0x1p63 ? int64_t(whole)
-                                                   : std::numeric_limits<int64_t>::min();
-        written = (negative ? QStringLiteral("-") : QString()) + lastNumberText_;
+        return;
     }
+    int64_t value = 0;
+    if (!WholePart(number, inReal, value))
+        return;
     const Range range = TypeRange(targetType);
     if (double(value) >= range.low && double(value) <= range.high)
         return;

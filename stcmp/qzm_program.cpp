@@ -225,6 +225,8 @@ void StCompiler::DoAllocDecl(const SectionRules& rules, VarList& target, VarList
             value = tokenChar_ == kTokTrue ? QStringLiteral("1") : QStringLiteral("0");
         } else {
             value = ReadSignedNumber(item.type, true);
+            if (constant && item.type != kTypBool)
+                added.constantNumber = value;
         }
         added.isInput = true;
         added.notAssigned = false;

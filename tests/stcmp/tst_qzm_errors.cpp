@@ -505,6 +505,41 @@ const WarningCase kWarnings[] = {
       "and is stored as 255",
       "Warning: Line 6, Column 6: The constant 1.0E30 is out of the range of \"DINT\" "
       "(-2147483648..2147483647) and is stored as 0"}},
+    // A named number constant is told as its value would be, by the name it was declared with,
+    // whatever its own type: a REAL one holds the float nearest its value, so 2147483647.0 is
+    // 2147483648 in it. One its target holds, negated into range or in a real is no such case.
+    {"NamedConstantsPastTheirTypes",
+     P("i : INT; u : USINT; d : DINT; w : UINT; ud : UDINT; s : SINT; r0 : REAL;\n"
+       "CONSTANT Big : LREAL := 70000.0; CONSTANT r : REAL := -1.5; CONSTANT huge : LREAL := "
+       "1.0E30; CONSTANT k : DINT := 70000; CONSTANT m : SINT := -1; CONSTANT top : UDINT := "
+       "4294967295; CONSTANT f : REAL := 2147483647.0; CONSTANT h : DINT := 16#FFFF; CONSTANT "
+       "half : REAL := 2.5; CONSTANT five : INT := 5;",
+       "i := big; u := r; d := huge;\nw := k; ud := m; s := top;\ni := -k; d := f; i := h;\n"
+       "i := half; s := five; ud := -m; d := k; r0 := top; r0 := f;"),
+     {"Warning: Line 6, Column 6: The constant \"Big\" is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as 4464",
+      "Warning: Line 6, Column 16: The constant \"r\" is out of the range of \"USINT\" (0..255) "
+      "and is stored as 255",
+      "Warning: Line 6, Column 24: The constant \"huge\" is out of the range of \"DINT\" "
+      "(-2147483648..2147483647) and is stored as 0",
+      "Warning: Line 7, Column 6: The constant \"k\" is out of the range of \"UINT\" "
+      "(0..65535) and is stored as 4464",
+      "Warning: Line 7, Column 15: The constant \"m\" is out of the range of \"UDINT\" "
+      "(0..4294967295) and is stored as 4294967295",
+      "Warning: Line 7, Column 23: The constant \"top\" is out of the range of \"SINT\" "
+      "(-128..127) and is stored as -1",
+      "Warning: Line 8, Column 6: The constant -\"k\" is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as -4464",
+      "Warning: Line 8, Column 15: The constant \"f\" is out of the range of \"DINT\" "
+      "(-2147483648..2147483647) and is stored as -2147483648",
+      "Warning: Line 8, Column 23: The constant \"h\" is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as -1"}},
+    // A unit's own constant stored into its result.
+    {"NamedConstantPastAUnitsResult",
+     Units("FUNCTION F : INT VAR CONSTANT c : LREAL := 1.0E10; END_VAR RESULT := c; END_FUNCTION",
+           "i : INT;", "i := F();"),
+     {"Warning: Line 1, Column 70: The constant \"c\" is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as -7168"}},
     // Units that call themselves only in a case, after an EXIT that may end them first, or in
     // the right operand of OR, which a TRUE left one skips.
     {"UnitsCallingThemselvesInACaseBuild",

@@ -294,7 +294,8 @@ TEST(StInterpreterHost, OutputsCarryTheirDataType)
 } // namespace
 
 // A whole-number constant stored into a type that cannot hold it: the build's warning says what
-// the variable holds, and the run stores exactly that, the type's low bits of the constant.
+// the variable holds, and the run stores exactly that, the type's low bits of the constant. So
+// it is of the same constant declared by a name, of a type that holds it, and stored by its name.
 TEST(StInterpreterRun, AConstantPastItsTypeHoldsWhatTheBuildSays)
 {
     struct Case
@@ -302,26 +303,27 @@ TEST(StInterpreterRun, AConstantPastItsTypeHoldsWhatTheBuildSays)
         const char* type;
         const char* literal;
         std::int64_t value;
+        const char* declaredType;
     };
     const Case cases[] = {
-        {"SINT", "128", 128},
-        {"SINT", "-129", -129},
-        {"SINT", "16#1FF", 511},
-        {"USINT", "256", 256},
-        {"USINT", "-1", -1},
-        {"INT", "32768", 32768},
-        {"INT", "-32769", -32769},
-        {"INT", "2#11111111111111111", 131071},
-        {"UINT", "65536", 65536},
-        {"UINT", "-2", -2},
-        {"DINT", "2147483648", 2147483648LL},
-        {"DINT", "16#FFFFFFFF", 4294967295LL},
-        {"UDINT", "-1", -1},
+        {"SINT", "128", 128, "INT"},
+        {"SINT", "-129", -129, "INT"},
+        {"SINT", "16#1FF", 511, "UINT"},
+        {"USINT", "256", 256, "INT"},
+        {"USINT", "-1", -1, "SINT"},
+        {"INT", "32768", 32768, "UINT"},
+        {"INT", "-32769", -32769, "DINT"},
+        {"INT", "2#11111111111111111", 131071, "UDINT"},
+        {"UINT", "65536", 65536, "DINT"},
+        {"UINT", "-2", -2, "INT"},
+        {"DINT", "2147483648", 2147483648LL, "UDINT"},
+        {"DINT", "16#FFFFFFFF", 4294967295LL, "UDINT"},
+        {"UDINT", "-1", -1, "SINT"},
         // A real one cut toward zero, one past the 64-bit range as the least 64-bit value.
-        {"INT", "70000.0", 70000},
-        {"USINT", "-1.5", -1},
-        {"UINT", "65536.75", 65536},
-        {"DINT", "1.0E30", std::numeric_limits<std::int64_t>::min()},
+        {"INT", "70000.0", 70000, "LREAL"},
+        {"USINT", "-1.5", -1, "REAL"},
+        {"UINT", "65536.75", 65536, "LREAL"},
+        {"DINT", "1.0E30", std::numeric_limits<std::int64_t>::min(), "LREAL"},
     };
     // The reference: the constant's low bits, read as the type does.
     auto held = [](const QByteArray& type, std::int64_t value) -> double {
@@ -338,23 +340,29 @@ TEST(StInterpreterRun, AConstantPastItsTypeHoldsWhatTheBuildSays)
             return static_cast<std::int32_t>(bits);
         return static_cast<std::uint32_t>(bits);
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " := " + c.literal);
-        QTemporaryDir folder;
-        const zm_st_test::CompileResult built =
-            zm_st_test::CompileIn(folder.path(),
-                                  QByteArray("PROGRAM P VAR_OUTPUT r : ") + c.type +
-                                      "; END_VAR r := " + c.literal + "; END_PROGRAM\n",
-                                  {});
-        ASSERT_EQ(built.exitCode, 0) << built.console.constData();
-        const double expected = held(c.type, c.value);
-        EXPECT_TRUE(
-            built.console.contains("is stored as " + QByteArray::number(expected, 'f', 0) + "\n"))
-            << built.console.constData();
-        Interpreter interpreter;
-        ASSERT_EQ(interpreter.Load(built.code), 0u);
-        TestHost host;
-        ASSERT_EQ(interpreter->Execute(&host), 0u);
-        EXPECT_EQ(host.Value("r"), expected);
-    }
+    for (const Case& c : cases)
+        for (const bool named : {false, true}) {
+            const QByteArray source = QByteArray("PROGRAM P VAR_OUTPUT r : ") + c.type +
+                                      "; END_VAR " +
+                                      (named ? QByteArray("VAR CONSTANT c : ") + c.declaredType +
+                                                   " := " + c.literal + "; END_VAR r := c;"
+                                             : QByteArray("r := ") + c.literal + ';') +
+                                      " END_PROGRAM\n";
+            SCOPED_TRACE(source.toStdString());
+            QTemporaryDir folder;
+            const zm_st_test::CompileResult built =
+                zm_st_test::CompileIn(folder.path(), source, {});
+            ASSERT_EQ(built.exitCode, 0) << built.console.constData();
+            const double expected = held(c.type, c.value);
+            EXPECT_TRUE(!named || built.console.contains("The constant \"c\" is out of the range"))
+                << built.console.constData();
+            EXPECT_TRUE(built.console.contains("is stored as " +
+                                               QByteArray::number(expected, 'f', 0) + "\n"))
+                << built.console.constData();
+            Interpreter interpreter;
+            ASSERT_EQ(interpreter.Load(built.code), 0u);
+            TestHost host;
+            ASSERT_EQ(interpreter->Execute(&host), 0u);
+            EXPECT_EQ(host.Value("r"), expected);
+        }
 }

@@ -1,7 +1,8 @@
 // The ST program tab driven as the engineer drives it, with keys and clicks into the text: every
 // shortcut of the tab's tool bar from the text, a FUNCTION written above the program header and
-// the frame's read-only lines around it, the shipped code templates (Ctrl+J), and the rule that
-// VAR starts every run afresh while VAR_OUTPUT keeps its value. Programs are built by the
+// the frame's read-only lines around it, the shipped code templates (Ctrl+J), the rule that
+// VAR starts every run afresh while VAR_OUTPUT keeps its value, and the build's warning of a
+// constant its output cannot hold beside what the run stores. Programs are built by the
 // program's own qzmstcmp and run by the ST interpreter plug-in.
 
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
@@ -651,6 +652,61 @@ private slots:
             QVERIFY(interpreter.Run());
         QCOMPARE(interpreter.outputs.value("RUNS"), 3.0);
         QCOMPARE(interpreter.outputs.value("LOCALCOUNT"), 1.0);
+    }
+
+    // A constant stored into an output whose type cannot hold it builds with the warning in the
+    // build log that names it, literal or declared, and what the output holds, which is what
+    // the run stores.
+    void aConstantPastItsOutputsTypeIsWarnedOfWithWhatTheRunStores_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<double>("held");
+        const auto past = [](int column, const char* constant, const char* type, const char* range,
+                             const char* stored) {
+            return QString("Warning: Line 3, Column %1: The constant %2 is out of the range of "
+                           "\"%3\" (%4) and is stored as %5")
+                .arg(column)
+                .arg(constant, type, range, stored);
+        };
+        QTest::newRow("real literal")
+            << "INT"
+            << "Out1 := 70000.0;" << past(9, "70000.0", "INT", "-32768..32767", "4464") << 4464.0;
+        QTest::newRow("named LREAL constant")
+            << "INT"
+            << "VAR CONSTANT big : LREAL := 70000.0; END_VAR Out1 := big;"
+            << past(54, "\"big\"", "INT", "-32768..32767", "4464") << 4464.0;
+        QTest::newRow("named whole-number constant, negated")
+            << "UINT"
+            << "VAR CONSTANT k : DINT := 1; END_VAR Out1 := -k;"
+            << past(45, "-\"k\"", "UINT", "0..65535", "65535") << 65535.0;
+        QTest::newRow("named REAL constant held as its float")
+            << "DINT"
+            << "VAR CONSTANT f : REAL := 2147483647.0; END_VAR Out1 := f;"
+            << past(56, "\"f\"", "DINT", "-2147483648..2147483647", "-2147483648") << -2147483648.0;
+    }
+    void aConstantPastItsOutputsTypeIsWarnedOfWithWhatTheRunStores()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, line);
+        QFETCH(QString, warning);
+        QFETCH(double, held);
+        ZMProgramSTEditorWidget* editor = open("Wrapped");
+        QVERIFY(editor);
+        emit editor->OutputPanel()->onAddVariable(
+            QString("var_output Out1:%1:=0; end_var").arg(type));
+        toBody();
+        QTest::keyClicks(m_pCtrl, line);
+        key(Qt::Key_F5, Qt::ControlModifier);
+        const QString code = m_pProgram->GetSettings().m_sCode;
+        QVERIFY2(!code.isEmpty(), qPrintable(buildLog(editor)));
+        QVERIFY2(buildLog(editor).split('\n').contains(warning),
+                 qPrintable(text() + "\n" + buildLog(editor)));
+        Interpreter interpreter;
+        QVERIFY(interpreter.Load(code));
+        QVERIFY(interpreter.Run());
+        QCOMPARE(interpreter.outputs.value("OUT1"), held);
     }
 
     void ctrlJOffersTheShippedTemplatesAndEachBuilds()
