@@ -664,8 +664,8 @@ ZMNetR5SrvInterpetator::fedTags(const ZMCoreIDContainer::Reading& reading,
     std::vector<ZMNetR5SrvInterpetator::StoredWrite::Fed> fed;
     for (long id : zm_outside_write::FedOutputTags(reading, element))
         if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(reading.Find(id)))
-            fed.push_back(
-                {id, tag->writesGivenUp(), 0, ZMValuePathDriverInterpetator::WritesUnconfirmed(id)});
+            fed.push_back({id, tag->writesGivenUp(), 0,
+                           ZMValuePathDriverInterpetator::WritesUnconfirmed(id)});
     return fed;
 }
 
