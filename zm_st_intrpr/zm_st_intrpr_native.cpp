@@ -90,7 +90,10 @@ RegionCompiler::Inside RegionCompiler::InsideAfter(const TierOp& op, const Decod
 
 void RegionCompiler::Emit()
 {
-    for (const TierOp* op : order_) {
+    // In the tier's order, so that an operation's way on to the next falls through.
+    std::vector<const TierOp*> laid = order_;
+    std::sort(laid.begin(), laid.end());
+    for (const TierOp* op : laid) {
         e_.Bind(labels_[op]);
         exitInside_ = inside_[op];
         EmitOp(*op, Decode(*op));
@@ -234,6 +237,11 @@ void RegionCompiler::ToTarget(const TierOp& op, const TierOp* target)
 // ZM_ST_BRANCH on the condition held by the flags of cond: taken to the target.
 void RegionCompiler::Branch(const TierOp& op, Cond taken)
 {
+    if (!op.back) {
+        e_.Jcc(taken, LabelOf(op.targetOp));
+        Goto(&op + 1);
+        return;
+    }
     const Emitter::Label notTaken = e_.NewLabel();
     e_.Jcc(static_cast<Cond>(taken ^ 1), notTaken);
     ToTarget(op, op.targetOp);

@@ -62,11 +62,19 @@ public:
         bound_.push_back(-1);
         return static_cast<Label>(bound_.size() - 1);
     }
-    void Bind(Label label) { bound_[label] = static_cast<int>(code.size()); }
+    // A jump to the label bound right behind it is left out: the code falls through.
+    void Bind(Label label)
+    {
+        if (pending_ == label)
+            pending_ = -1;
+        Flush();
+        bound_[label] = static_cast<int>(code.size());
+    }
     bool Bound(Label label) const { return bound_[label] >= 0; }
     // Writes every jump's distance to its label; false when one was never bound.
     bool Resolve()
     {
+        Flush();
         for (const Fixup& f : fixups_) {
             if (bound_[f.label] < 0)
                 return false;
@@ -82,12 +90,12 @@ public:
     // decoded-instruction cache, and a loop around it runs at the decoders' pace.
     void Jmp(Label to)
     {
-        KeepWithin32(code.size(), 5);
-        Byte(0xE9);
-        Rel(to);
+        Flush();
+        pending_ = to;
     }
     void Jcc(Cond cond, Label to)
     {
+        Flush();
         const std::size_t start = flagsEnd_ == code.size() ? flagsAt_ : code.size();
         KeepWithin32(start, code.size() + 6 - start);
         Byte(0x0F);
@@ -107,8 +115,22 @@ public:
         Mem(false, {0xC6}, kRax, b, d);
         Byte(v);
     }
+    // The shortest of mov r32, imm32 (zero-extended), mov r64, simm32 and movabs.
     void MovImm64(Reg r, std::int64_t v)
     {
+        if (v >= 0 && v <= 0xFFFFFFFFLL) {
+            Rex(false, 0, r);
+            Byte(0xB8 | (r & 7));
+            Imm32(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+            return;
+        }
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+            Rex(true, 0, r);
+            Byte(0xC7);
+            Byte(static_cast<std::uint8_t>(0xC0 | (r & 7)));
+            Imm32(static_cast<std::int32_t>(v));
+            return;
+        }
         Rex(true, 0, r);
         Byte(0xB8 | (r & 7));
         std::uint8_t bytes[8];
@@ -123,6 +145,14 @@ public:
     void And(bool w, Reg r, Reg s) { RegReg(w, {0x21}, s, r); }
     void Or(bool w, Reg r, Reg s) { RegReg(w, {0x09}, s, r); }
     void Xor(bool w, Reg r, Reg s) { RegReg(w, {0x31}, s, r); }
+    // cmp r, simm32.
+    void CmpImm(bool w, Reg r, std::int32_t v)
+    {
+        flagsAt_ = code.size();
+        Group(w, 0x81, 7, r);
+        Imm32(v);
+        flagsEnd_ = code.size();
+    }
     void Cmp(bool w, Reg r, Reg s)
     {
         flagsAt_ = code.size();
@@ -222,6 +252,18 @@ private:
     };
     std::vector<int> bound_;
     std::vector<Fixup> fixups_;
+    // A jump not written yet: left out where its label is bound next.
+    Label pending_ = -1;
+    void Flush()
+    {
+        if (pending_ < 0)
+            return;
+        const Label to = pending_;
+        pending_ = -1;
+        KeepWithin32(code.size(), 5);
+        Byte(0xE9);
+        Rel(to);
+    }
     // The last test or comparison's bytes, which a conditional jump right behind it fuses with.
     std::size_t flagsAt_ = ~std::size_t{0};
     std::size_t flagsEnd_ = ~std::size_t{0};
@@ -263,7 +305,11 @@ private:
                 f.at += static_cast<int>(n);
     }
 
-    void Byte(std::uint8_t b) { code.push_back(b); }
+    void Byte(std::uint8_t b)
+    {
+        Flush();
+        code.push_back(b);
+    }
     void Imm32(std::int32_t v)
     {
         std::uint8_t bytes[4];

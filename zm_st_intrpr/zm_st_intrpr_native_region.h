@@ -175,6 +175,8 @@ private:
     void EmitNotTest(const TierOp& op, const Decoded& d);
     void TopOfStack(const TierOp& op);
     void Pop();
+    // NE to LE of the double of the whole number in x with the literal's, into rcx (0 or 1).
+    void CompareWhole(Reg x, double literal, int compare);
     // NE to LE of xmm0 and xmm1 into rcx, 0 or 1, as the comparisons of doubles give them.
     void CompareDoubles(int compare);
 

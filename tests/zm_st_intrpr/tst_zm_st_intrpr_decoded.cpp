@@ -3057,6 +3057,22 @@ TEST(StInterpreterDecoded, StoresOfBoundedValuesRunAlike)
         ExpectAlike(code, {{"N", input}});
 }
 
+// The program run in every form with each input, and stopped at every budget up to past its
+// end, where A0, its type, the flag, the value stack and every variable must be as the tier
+// alone leaves them; the tier makes machine code of its loops.
+void ExpectNativeLoopAlike(const char* source, std::initializer_list<double> inputs)
+{
+    const QByteArray code = CompiledOrFail(source);
+    Observed tier(Form::kTier);
+    ASSERT_EQ(tier.InitInterpretator(code.toStdString()), 0u);
+    // The machine code is made here (a system that refuses it makes none).
+    EXPECT_GT(tier.NativeRegions(), 0u) << source;
+    for (double n : inputs)
+        ExpectAlike(code, {{"N", n}});
+    for (Zm::uint32_t budget = 0; budget < 120; ++budget)
+        ExpectRunsAlikeAt(code, budget, std::nullopt, {{"N", *(inputs.begin() + 1)}});
+}
+
 // Loops the tier makes into machine code at load, each left at every kind of hand-over: the
 // budget running out at a jump back or a FOR step, a division by zero (of a single step and of
 // a pair's second), an operation the machine code does not cover (REAL steps, a general
@@ -3183,17 +3199,36 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "END_IF; r := r + 1; END_WHILE; REPEAT x := x + 3; r := r - 1; UNTIL x > 40 END_REPEAT;\n"
         "END_PROGRAM\n",
     };
-    for (const char* source : sources) {
-        const QByteArray code = CompiledOrFail(source);
-        Observed tier(Form::kTier);
-        ASSERT_EQ(tier.InitInterpretator(code.toStdString()), 0u);
-        // The machine code is made here (a system that refuses it makes none).
-        EXPECT_GT(tier.NativeRegions(), 0u) << source;
-        for (double n : {0.0, 5.0, 7.0, 13.0, -3.0})
-            ExpectAlike(code, {{"N", n}});
-        for (Zm::uint32_t budget = 0; budget < 120; ++budget)
-            ExpectRunsAlikeAt(code, budget, std::nullopt, {{"N", 5}});
-    }
+    for (const char* source : sources)
+        ExpectNativeLoopAlike(source, {0.0, 5.0, 7.0, 13.0, -3.0});
+}
+
+// Whole variables compared with literals in the machine code of BOOL logic, the literals whole
+// numbers within 32 bits (compared as whole numbers) and beyond them, against variables at
+// DINT's and UDINT's ends and on either side of each literal: the comparisons stored, taken by
+// AND, OR and XOR with BOOLs, negated, with their jumps and tested by IF.
+TEST(StInterpreterDecoded, NativeLoopsCompareWholesWithLiteralsAlike)
+{
+    const char* const sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; a : BOOL; b : BOOL; c : BOOL; END_VAR\n"
+        "VAR i : DINT; x : DINT; u : UDINT; END_VAR\n"
+        "u := n; FOR i := 0 TO 24 DO x := (i - 12) * 178956970 + n; u := u + 178956970;\n"
+        "IF i = 0 THEN x := -2147483647 - 1; END_IF; IF i = 24 THEN x := 2147483647;\n"
+        "u := 4294967295; END_IF; IF i = 12 THEN x := 3; END_IF; IF i = 13 THEN x := 2; END_IF;\n"
+        "a := x > 2; b := x <= 2147483646; c := u >= 4294967295; IF a AND x < 7 THEN\n"
+        "r := r + 1; END_IF; IF b OR c THEN r := r + 2; END_IF; IF x >= 3 AND NOT a THEN\n"
+        "r := r + 4; END_IF; a := u > 4000000000; IF x = 1 THEN r := r + 8; END_IF;\n"
+        "IF a THEN r := r + 16; END_IF; b := NOT (x <> 3) AND (u <= 2147483648);\n"
+        "IF b XOR (x < 0) THEN r := r + 32; END_IF; c := x = 2 OR (u > 4294967294);\n"
+        "IF NOT c AND (x >= 2147483647) THEN r := r - 1; END_IF; c := x = 2147483647;\n"
+        "IF c OR (u < 178956970) THEN r := r + 64; END_IF; IF NOT c AND (x > 7) THEN\n"
+        "r := r + 128; END_IF; IF a AND (x <> 3) THEN r := r + 256; END_IF; IF NOT b AND\n"
+        "(x <= 5) THEN r := r + 512; END_IF; IF a AND (u = 4294967295) THEN r := r + 1024;\n"
+        "END_IF; IF c XOR (u > 2147483647) THEN r := r - 2; END_IF; END_FOR; END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectNativeLoopAlike(source, {0.0, 3.0, -3.0, 1.0, 2147483647.0, -2147483647.0});
 }
 
 #ifdef ZM_TEST_SECCOMP
