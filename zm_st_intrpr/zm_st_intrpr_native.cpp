@@ -94,10 +94,16 @@ void RegionCompiler::Emit()
     std::vector<const TierOp*> laid = order_;
     std::sort(laid.begin(), laid.end());
     for (const TierOp* op : laid) {
+        emitting_ = op;
+        liveHere_ = learnt_ && !leaving_.count(op) ? live_[op] : std::uint8_t{kPartsAll};
         e_.Bind(labels_[op]);
         exitInside_ = inside_[op];
         EmitOp(*op, Decode(*op));
     }
+    emitting_ = nullptr;
+    for (const ExitStub& x : exits_)
+        if (e_.Used(x.label))
+            leaving_.insert(x.from);
     // The exits, each writing where the run goes on.
     for (const ExitStub& x : exits_) {
         e_.Bind(x.label);
@@ -209,7 +215,7 @@ std::vector<const TierOp*> RegionCompiler::CaseWays(const TierOp& op)
 Emitter::Label RegionCompiler::Exit(const TierOp* op, bool handOver, bool boolType)
 {
     const Emitter::Label label = e_.NewLabel();
-    exits_.push_back({label, op, handOver, boolType, exitInside_});
+    exits_.push_back({label, op, handOver, boolType, exitInside_, emitting_});
     return label;
 }
 
@@ -219,7 +225,17 @@ Emitter::Label RegionCompiler::LabelOf(const TierOp* op)
     if (!op)
         broken = true;
     const auto it = labels_.find(op);
-    return it != labels_.end() ? it->second : Exit(op, false);
+    if (it == labels_.end())
+        return Exit(op, false);
+    ways_[emitting_].push_back(op);
+    return it->second;
+}
+
+void RegionCompiler::Learn(const RegionCompiler& trial)
+{
+    leaving_ = trial.leaving_;
+    live_ = LiveParts(trial.order_, trial.ways_, trial.leaving_);
+    learnt_ = true;
 }
 
 // The jump to op's target: one going back takes a pass, and with none left hands the run
@@ -374,6 +390,14 @@ void BuildTierNative(Tier& tier)
         RegionCompiler region(e, head);
         if (!region.Find())
             continue;
+        {
+            Emitter scratch;
+            RegionCompiler trial(scratch, head);
+            trial.Find();
+            trial.epilogue = scratch.NewLabel();
+            trial.Emit();
+            region.Learn(trial);
+        }
         region.epilogue = e.NewLabel();
         Prologue(e, region.HeadLabel());
         region.Emit();

@@ -36,8 +36,7 @@ void RegionCompiler::LogicEnd(const TierOp& op, const Decoded& d)
 void RegionCompiler::EmitBoolTest(const TierOp& op, const Decoded& d)
 {
     e_.Load64(kRsi, kBase, Slot(op.x.slot));
-    e_.Cvtsi2sd(kA0, kRsi);
-    e_.MovImm64(kA0Type, op.x.type);
+    A0Whole(op.x.type, kRsi);
     CompareWhole(kRsi, op.y.number.value, kOpEq - kOpNe);
     Flag(kRcx);
     if (d.end == End::kOn) {
@@ -45,7 +44,7 @@ void RegionCompiler::EmitBoolTest(const TierOp& op, const Decoded& d)
         return;
     }
     if (d.end == End::kBranch) {
-        e_.Test(false, kFlagValue, kFlagValue);
+        e_.Test(false, kRcx, kRcx);
         Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
         return;
     }

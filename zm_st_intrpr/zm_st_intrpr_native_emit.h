@@ -60,6 +60,7 @@ public:
     Label NewLabel()
     {
         bound_.push_back(-1);
+        used_.push_back(false);
         return static_cast<Label>(bound_.size() - 1);
     }
     // A jump to the label bound right behind it is left out: the code falls through.
@@ -71,6 +72,8 @@ public:
         bound_[label] = static_cast<int>(code.size());
     }
     bool Bound(Label label) const { return bound_[label] >= 0; }
+    // A jump to the label was written (or falls through to it).
+    bool Used(Label label) const { return used_[label]; }
     // Writes every jump's distance to its label; false when one was never bound.
     bool Resolve()
     {
@@ -91,11 +94,13 @@ public:
     void Jmp(Label to)
     {
         Flush();
+        used_[to] = true;
         pending_ = to;
     }
     void Jcc(Cond cond, Label to)
     {
         Flush();
+        used_[to] = true;
         const std::size_t start = flagsEnd_ == code.size() ? flagsAt_ : code.size();
         KeepWithin32(start, code.size() + 6 - start);
         Byte(0x0F);
@@ -251,6 +256,7 @@ private:
         Label label;
     };
     std::vector<int> bound_;
+    std::vector<bool> used_;
     std::vector<Fixup> fixups_;
     // A jump not written yet: left out where its label is bound next.
     Label pending_ = -1;

@@ -243,6 +243,93 @@ Decoded Decode(const TierOp& op)
     return d;
 }
 
+// Of the operations that read A0 or the flag, a conditional jump, TST, the logic of the stack's
+// top and A0 and NOT of A0 are taken to read every part: each comes behind a push or a step of
+// its own the tier does not split, whose code writes them all.
+Effects EffectsOf(const TierOp& op, const Decoded& d)
+{
+    constexpr std::uint8_t kValue = kPartA0 | kPartType;
+    constexpr std::uint8_t kBool = kPartsAll;
+    switch (d.kind) {
+    case Kind::kLabel:
+    case Kind::kHand:
+    case Kind::kStoreReturned:
+        return {0, 0};
+    case Kind::kJump:
+        if (op.branch == kBranchAlways)
+            return {0, 0};
+        break;
+    case Kind::kCopySlot:
+    case Kind::kStoreLiteral:
+        return {0, kValue};
+    case Kind::kInteger:
+        if (d.end == End::kStore)
+            return {0, kValue};
+        if (d.end == End::kBranch)
+            return {0, kBool};
+        if (d.end == End::kAny) {
+            const bool tested = op.test || (op.branch != kNoBranch && op.branch != kBranchAlways);
+            return {0, tested ? kBool : kValue};
+        }
+        if (d.end == End::kTemp || d.end == End::kQuiet || d.end == End::kCall)
+            return {0, 0};
+        break;
+    case Kind::kPair:
+        return {0, d.end == End::kStore ? kValue : std::uint8_t{0}};
+    case Kind::kTested:
+    case Kind::kChoice:
+    case Kind::kCaseSum:
+    case Kind::kWholeLogic:
+    case Kind::kVarLogic:
+    case Kind::kBoolTest:
+    case Kind::kCompareTest:
+        return {0, kBool};
+    case Kind::kWholeCompare:
+        return {0, d.end == End::kTemp ? std::uint8_t{0} : kBool};
+    case Kind::kNotTest:
+        if (d.first == kOpNot)
+            return {0, kBool};
+        break;
+    case Kind::kStoreBool:
+        return {kPartA0, 0};
+    case Kind::kInlineReturn:
+        return {0, op.reg == 0 ? kValue : std::uint8_t{0}};
+    default:
+        break;
+    }
+    return {};
+}
+
+std::unordered_map<const TierOp*, std::uint8_t>
+LiveParts(const std::vector<const TierOp*>& ops,
+          const std::unordered_map<const TierOp*, std::vector<const TierOp*>>& ways,
+          const std::unordered_set<const TierOp*>& leaving)
+{
+    std::unordered_map<const TierOp*, std::uint8_t> in;
+    std::unordered_map<const TierOp*, std::uint8_t> out;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto op = ops.rbegin(); op != ops.rend(); ++op) {
+            std::uint8_t after = 0;
+            const auto found = ways.find(*op);
+            if (found != ways.end())
+                for (const TierOp* next : found->second)
+                    after |= in[next];
+            const Effects effects = EffectsOf(**op, Decode(**op));
+            const std::uint8_t before =
+                leaving.count(*op)
+                    ? std::uint8_t{kPartsAll}
+                    : static_cast<std::uint8_t>(effects.reads | (after & ~effects.writes));
+            if (before != in[*op] || after != out[*op]) {
+                in[*op] = before;
+                out[*op] = after;
+                changed = true;
+            }
+        }
+    }
+    return out;
+}
+
 const TierOp* Resolved(const TierOp* op)
 {
     for (int i = 0; i < 64 && op && op->entry == kTierLabel && op->nextOp; ++i)

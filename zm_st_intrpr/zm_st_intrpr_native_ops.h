@@ -5,6 +5,11 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 namespace zm_st_interpretator {
 
 namespace native {
@@ -87,6 +92,35 @@ struct Decoded
 inline constexpr int kCasesMost = 32;
 
 Decoded Decode(const TierOp& op);
+
+// The parts of the machine's state that the regions hold in registers and write back at their
+// exits, as far as an operation's code may leave them unwritten where nothing reads them: A0's
+// value, its type, the flag.
+enum Part : std::uint8_t
+{
+    kPartA0 = 1,
+    kPartType = 2,
+    kPartFlag = 4,
+    kPartsAll = 7
+};
+
+// The parts an operation reads before it writes them, and those it writes on every way on.
+struct Effects
+{
+    std::uint8_t reads = kPartsAll;
+    std::uint8_t writes = 0;
+};
+
+Effects EffectsOf(const TierOp& op, const Decoded& d);
+
+// The parts each of a region's operations must leave written for what follows it: read on some
+// way on before written, or the run leaving the region before they are written. leaving: the
+// operations that leave the region somewhere in their code (every part as the tier leaves it
+// there); ways: the region's operations that each goes on to.
+std::unordered_map<const TierOp*, std::uint8_t>
+LiveParts(const std::vector<const TierOp*>& ops,
+          const std::unordered_map<const TierOp*, std::vector<const TierOp*>>& ways,
+          const std::unordered_set<const TierOp*>& leaving);
 
 // The operation the tier runs for op: past the labels that lead on to another.
 const TierOp* Resolved(const TierOp* op);

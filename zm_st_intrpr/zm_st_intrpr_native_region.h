@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__linux__)
@@ -59,6 +60,10 @@ public:
     bool Find();
 
     void Emit();
+    // Takes from a trial emission of the same region where its operations go on to and which
+    // leave it: an operation then leaves A0, its type and the flag unwritten where nothing
+    // reads them before they are written again.
+    void Learn(const RegionCompiler& trial);
 
     Emitter::Label epilogue = 0;
     // A way that leads nowhere was met: the region is not entered.
@@ -84,6 +89,7 @@ private:
         bool handOver;
         bool boolType;
         Inside inside;
+        const TierOp* from; // the operation whose code leaves here
     };
     Emitter& e_;
     const TierOp* head_;
@@ -94,6 +100,15 @@ private:
     Inside exitInside_;   // of the exits the operation being emitted makes
     Inside entered_;      // where the head stands, once a way to it tells
     bool copies_ = false; // calls laid into the loop or their returns are covered
+    // The operation being emitted, the region's operations each goes on to, those that leave
+    // the region; of each, the parts of the state it must write (Learn), and the operation's.
+    const TierOp* emitting_ = nullptr;
+    std::unordered_map<const TierOp*, std::vector<const TierOp*>> ways_;
+    std::unordered_set<const TierOp*> leaving_;
+    std::unordered_map<const TierOp*, std::uint8_t> live_;
+    bool learnt_ = false;
+    std::uint8_t liveHere_ = kPartsAll;
+    bool Keep(Part part) const { return (liveHere_ & part) != 0; }
     bool Alike(Inside a, Inside b);
     // Where the run stands after op's ways, from where it stood at op.
     static Inside InsideAfter(const TierOp& op, const Decoded& d, Inside at);
@@ -127,8 +142,8 @@ private:
     void Divide(bool quotient, bool asUnsigned, bool literalY, Zm::int64_t literal,
                 Emitter::Label fail, bool shifts);
     void DivideByPowerOfTwo(bool quotient, Zm::int32_t y);
-    // A0 the double of rax with the type.
-    void A0Whole(Zm::uint8_t type);
+    // A0 the double of r with the type.
+    void A0Whole(Zm::uint8_t type, Reg r = kRax);
     // A0 the BOOL in al (0 or 1), and the flag with it.
     void A0Bool();
     void Flag(Reg r);

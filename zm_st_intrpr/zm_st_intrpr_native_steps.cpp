@@ -203,26 +203,31 @@ void RegionCompiler::DivideByPowerOfTwo(bool quotient, Zm::int32_t y)
     }
 }
 
-// A0 the double of rax with the type.
-void RegionCompiler::A0Whole(Zm::uint8_t type)
+// A0 the double of r with the type.
+// Each part left unwritten where nothing reads it before it is written again (Learn).
+void RegionCompiler::A0Whole(Zm::uint8_t type, Reg r)
 {
-    e_.Cvtsi2sd(kA0, kRax);
-    e_.MovImm64(kA0Type, type);
+    if (Keep(kPartA0))
+        e_.Cvtsi2sd(kA0, r);
+    if (Keep(kPartType))
+        e_.MovImm64(kA0Type, type);
 }
 
-// A0 the BOOL in al (0 or 1), and the flag with it.
+// A0 the BOOL in al (0 or 1), and the flag with it; rax the BOOL.
 void RegionCompiler::A0Bool()
 {
     e_.Movzx8(kRax);
-    e_.Cvtsi2sd(kA0, kRax);
-    e_.MovImm64(kA0Type, kTypBool);
-    Flag(kRax);
+    A0Whole(kTypBool);
+    if (Keep(kPartFlag))
+        e_.Mov(false, kFlagValue, kRax);
 }
 
+// The flag the BOOL in r's low byte; r the BOOL.
 void RegionCompiler::Flag(Reg r)
 {
     e_.Movzx8(r);
-    e_.Mov(false, kFlagValue, r);
+    if (Keep(kPartFlag))
+        e_.Mov(false, kFlagValue, r);
 }
 
 // The store of rax into the operation's variable, as WholeOfType gives it, and its mark.

@@ -3226,6 +3226,14 @@ TEST(StInterpreterDecoded, NativeLoopsCompareWholesWithLiteralsAlike)
         "r := r + 128; END_IF; IF a AND (x <> 3) THEN r := r + 256; END_IF; IF NOT b AND\n"
         "(x <= 5) THEN r := r + 512; END_IF; IF a AND (u = 4294967295) THEN r := r + 1024;\n"
         "END_IF; IF c XOR (u > 2147483647) THEN r := r - 2; END_IF; END_FOR; END_PROGRAM\n",
+        // Comparisons and logic whose A0 and flag the steps behind them leave as they are, up
+        // to the FOR step's hand-over at the budget's end and REAL steps left to the tier.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; k : DINT; a : BOOL; b : BOOL; x : LREAL; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 25 DO b := i MOD 3 = 1; k := k + 2; IF b THEN x := x + 0.5; END_IF;\n"
+        "a := a AND (k > 40); k := k * 3 MOD 1000; r := r + 1; IF a THEN x := x * 0.5; END_IF;\n"
+        "r := r - k MOD 7; a := i > 5; k := k + 1; END_FOR; END_PROGRAM\n",
     };
     for (const char* source : sources)
         ExpectNativeLoopAlike(source, {0.0, 3.0, -3.0, 1.0, 2147483647.0, -2147483647.0});
