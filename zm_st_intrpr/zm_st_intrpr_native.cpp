@@ -93,7 +93,17 @@ void RegionCompiler::Emit()
     // In the tier's order, so that an operation's way on to the next falls through.
     std::vector<const TierOp*> laid = order_;
     std::sort(laid.begin(), laid.end());
+    // The heads of the loops inside, each at a line of 32 bytes as the processor fetches them.
+    std::unordered_set<const TierOp*> heads;
     for (const TierOp* op : laid) {
+        if (Decode(*op).kind == Kind::kForStepUpOne)
+            heads.insert(Resolved(op->startNextOp));
+        if (op->back)
+            heads.insert(Resolved(op->targetOp));
+    }
+    for (const TierOp* op : laid) {
+        if (heads.count(op))
+            e_.Align(32);
         emitting_ = op;
         liveHere_ = learnt_ && !leaving_.count(op) ? live_[op] : std::uint8_t{kPartsAll};
         e_.Bind(labels_[op]);
@@ -161,6 +171,8 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
             return {on};
         if (d.end == End::kCase)
             return CaseWays(op);
+        if (d.end == End::kRotate)
+            return {op.rotateNextOp};
         if (d.end == End::kAny)
             return {op.branch == kNoBranch ? op.nextOp
                     : always               ? op.targetOp
@@ -253,11 +265,6 @@ void RegionCompiler::ToTarget(const TierOp& op, const TierOp* target)
 // ZM_ST_BRANCH on the condition held by the flags of cond: taken to the target.
 void RegionCompiler::Branch(const TierOp& op, Cond taken)
 {
-    if (!op.back) {
-        e_.Jcc(taken, LabelOf(op.targetOp));
-        Goto(&op + 1);
-        return;
-    }
     const Emitter::Label notTaken = e_.NewLabel();
     e_.Jcc(static_cast<Cond>(taken ^ 1), notTaken);
     ToTarget(op, op.targetOp);

@@ -22,7 +22,7 @@ void RegionCompiler::LogicEnd(const TierOp& op, const Decoded& d)
     if (d.end == End::kOn) {
         Goto(&op + 1);
     } else if (d.end == End::kStore) {
-        StoreTo(op);
+        StoreTo(op, kTypBool);
         Goto(&op + 1);
     } else {
         e_.Test(false, kRax, kRax);
@@ -78,7 +78,7 @@ void RegionCompiler::EmitWholeCompare(const TierOp& op, const Decoded& d)
     Load(kRax, Operand::kSlot, op.x.slot, 0);
     Load(kRcx, d.ySlot ? Operand::kSlot : Operand::kLiteral, op.y.slot, op.y.integer);
     Operation(d.first, !d.ySlot, op.y.integer, op.x.type, op.resultType, Exit(&op, true));
-    Holds(op);
+    Holds(op, INT32_MIN, INT32_MAX);
     e_.Movzx8(kRax);
     if (d.kind == Kind::kWholeLogic) {
         e_.Load64(kRcx, kBase, Slot(op.secondStep.x));

@@ -72,6 +72,12 @@ public:
         bound_[label] = static_cast<int>(code.size());
     }
     bool Bound(Label label) const { return bound_[label] >= 0; }
+    // Long no-operations up to the next line of n bytes (a power of two).
+    void Align(std::size_t n)
+    {
+        Flush();
+        Pad(code.size(), (n - code.size() % n) % n);
+    }
     // A jump to the label was written (or falls through to it).
     bool Used(Label label) const { return used_[label]; }
     // Writes every jump's distance to its label; false when one was never bound.
@@ -153,6 +159,7 @@ public:
     // cmp r, simm32.
     void CmpImm(bool w, Reg r, std::int32_t v)
     {
+        Flush();
         flagsAt_ = code.size();
         Group(w, 0x81, 7, r);
         Imm32(v);
@@ -160,12 +167,14 @@ public:
     }
     void Cmp(bool w, Reg r, Reg s)
     {
+        Flush();
         flagsAt_ = code.size();
         RegReg(w, {0x39}, s, r);
         flagsEnd_ = code.size();
     }
     void Test(bool w, Reg r, Reg s)
     {
+        Flush();
         flagsAt_ = code.size();
         RegReg(w, {0x85}, s, r);
         flagsEnd_ = code.size();

@@ -136,6 +136,8 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         Goto(&op + 1);
         break;
     case Kind::kInlineReturn:
+        if (d.copied)
+            StoreCopied(op);
         EmitInlineReturn(op);
         break;
     case Kind::kStoreReturned:

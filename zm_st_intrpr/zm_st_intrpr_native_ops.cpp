@@ -82,6 +82,12 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kInlineReturn;
         return d;
     }
+    // RESULT := v of a whole variable with the return behind it.
+    if (e == kTierInlineCopyReturn && !op.pushReturn && op.reg == 0 && Whole(op.x.type)) {
+        d.kind = Kind::kInlineReturn;
+        d.copied = true;
+        return d;
+    }
     if (e == kTierStoreReturned) {
         d.kind = Kind::kStoreReturned;
         return d;
@@ -119,6 +125,8 @@ Decoded Decode(const TierOp& op)
             d.end = kEnds[end];
         else if (end == kTierEndCall)
             d.end = End::kCall;
+        else if (end == kTierEndRotate && Whole(op.toType))
+            d.end = End::kRotate;
         else
             return d;
         d.kind = Kind::kInteger;
@@ -263,7 +271,7 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
     case Kind::kStoreLiteral:
         return {0, kValue};
     case Kind::kInteger:
-        if (d.end == End::kStore)
+        if (d.end == End::kStore || d.end == End::kRotate)
             return {0, kValue};
         if (d.end == End::kBranch)
             return {0, kBool};

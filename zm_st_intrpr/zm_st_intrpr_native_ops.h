@@ -63,11 +63,12 @@ enum class End
     kStore, // A0, the store and the jump behind it
     kQuiet, // the store and the jump, A0 left alone
     kBranch,
-    kAny,  // integerEnd: A0, the test, the store and the way on as the operation says
-    kCase, // pushed as the selector of the CASE behind it, looked up in its table
-    kOn,   // A0 and the flag, then on
-    kPush, // A0 and the flag, pushed, then on
-    kCall  // into the callee's slot of its argument, then on to the call
+    kAny,    // integerEnd: A0, the test, the store and the way on as the operation says
+    kCase,   // pushed as the selector of the CASE behind it, looked up in its table
+    kRotate, // stored into t with `a := b; b := t` behind it, done with it, then on
+    kOn,     // A0 and the flag, then on
+    kPush,   // A0 and the flag, pushed, then on
+    kCall    // into the callee's slot of its argument, then on to the call
 };
 
 struct Decoded
@@ -83,6 +84,7 @@ struct Decoded
     End end = End::kTemp;
     bool kept = false;     // of the FOR step: its bound kept in R0
     bool quiet = false;    // and A0 left to the body
+    bool copied = false;   // of a copy's return: its variable copied first into the returned one
     Zm::uint8_t logic = 0; // of logic steps: kOpOr to kOpAnd
     int compare = 0; // of a var logic step or a comparison's test: NE to LE - kOpNe, or 6 for a
                      // BOOL variable

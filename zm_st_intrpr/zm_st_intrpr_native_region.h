@@ -114,6 +114,8 @@ private:
     static Inside InsideAfter(const TierOp& op, const Decoded& d, Inside at);
     void EmitInlineCall(const TierOp& op);
     void EmitInlineReturn(const TierOp& op);
+    // The copy's variable copied into the variable its function returns, and its mark.
+    void StoreCopied(const TierOp& op);
 
     // The operations an operation's ways lead to, as its handler goes on.
     static std::vector<const TierOp*> Ways(const TierOp& op);
@@ -148,7 +150,9 @@ private:
     void A0Bool();
     void Flag(Reg r);
     // The store of rax into the operation's variable, as WholeOfType gives it, and its mark.
-    void StoreTo(const TierOp& op);
+    // held: a type whose values rax holds (0 for none known).
+    void StoreTo(const TierOp& op, Zm::uint8_t held = 0);
+    static Zm::uint8_t Held(Zm::uint8_t step);
     Zm::uint8_t StepType(Zm::uint8_t step, Zm::uint8_t stored);
 
     void EmitOp(const TierOp& op, const Decoded& d);
@@ -171,8 +175,9 @@ private:
     // tests take it, A0 the sum and the flag the last test's outcome.
     void EmitCaseSum(const TierOp& op);
 
-    // The step's value (rax) in the range of whole numbers for which the comparison holds.
-    void Holds(const TierOp& op);
+    // The step's value (rax, from least to most) in the range of whole numbers for which the
+    // comparison holds.
+    void Holds(const TierOp& op, Zm::int64_t least, Zm::int64_t most);
 
     void EmitTested(const TierOp& op, const Decoded& d);
 

@@ -3193,6 +3193,21 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "VAR k : DINT := 3; END_VAR k := k + a; RESULT := k * b + 1000 / c; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
         "FOR i := 1 TO 30 DO r := Mix(r MOD 1000, -1, i - n); END_FOR; END_PROGRAM\n",
+        // Euclid's loop in a function laid into the loop calling it: the step stored into t with
+        // `a := b; b := t` behind it as one, the copy's RESULT := a with its return.
+        "FUNCTION Gcd : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "WHILE b <> 0 DO t := a MOD b; a := b; b := t; END_WHILE; RESULT := a; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; j : DINT; END_VAR\n"
+        "FOR i := 1 TO 12 DO FOR j := n - 2 TO 9 DO r := r + Gcd(i * 7 - n, j); END_FOR;\n"
+        "END_FOR; END_PROGRAM\n",
+        // Such steps of INT variables that wrap, one as a WHILE's last, and a remainder by a
+        // variable reaching 0.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; a : INT := 300;\n"
+        "b : INT := 7; t : INT; END_VAR VAR i : DINT; c : INT; END_VAR\n"
+        "FOR i := 1 TO 30 DO c := n + 10 - i; t := a * b; a := b; b := t;\n"
+        "r := r + t; t := a MOD c; a := b; b := t; r := r + b; WHILE c > 7 DO c := c - 3;\n"
+        "t := a + c * 5000; a := b; b := t; END_WHILE; END_FOR; END_PROGRAM\n",
         // A WHILE whose variable steps past a bound the input gives, and a REPEAT.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
         "x := n + 27; WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1;\n"
