@@ -38,12 +38,15 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
     const TokenPos operandAt = tokenPosBeg_;
     const TypeCode soFar = FoldLiteral(left, literal);
     const TypeCode result = ConvertTyp(soFar, (this->*right)(vars, literal));
-    // A divisor that is one literal of value 0, nothing bound to it but brackets and signs
-    // (-0.0 divides by zero as well).
+    // A divisor that is one literal of value 0, or one constant declared with it, nothing bound
+    // to it but brackets and signs (-0.0 divides by zero as well).
     const bool divides = mnemonic == sDIV || mnemonic == sMOD;
     if (divides && IsWrappedLiteral(operandStart, lastNumberScan_, true, false) &&
         IsZeroLiteral(lastNumberText_))
         Abort(operandAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
+    if (divides && IsWrappedLiteral(operandStart, lastZeroConstantScan_, true, false))
+        Abort(operandAt,
+              QString::fromLatin1(MSG_DIVISION_BY_ZERO_CONSTANT).arg(op, lastZeroConstantName_));
     if (digitCheck && !IsTypDigit(result))
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(result))
@@ -302,6 +305,7 @@ TypeCode StCompiler::Ident(VarList& vars)
         return DoCall(vars, kTokFunction);
     const QString name = tokenName_;
     const TokenPos at = tokenPosBeg_;
+    const int nameScan = scanCount_;
     Scan();
     if (tokenChar_ == kTokLBracket)
         IsArrayVarInVarsList(vars, name, at);
@@ -309,6 +313,10 @@ TypeCode StCompiler::Ident(VarList& vars)
     VarItem& variable = IsVarInVarsList(vars, name, at, codeName);
     WriteLn(Line(sMOV, codeName, kA0));
     variable.used = true;
+    if (variable.isZeroConstant) {
+        lastZeroConstantScan_ = nameScan;
+        lastZeroConstantName_ = variable.name;
+    }
     if (variable.notAssigned) {
         Warning(QString::fromLatin1(MSG_VARIABLE) + " \"" + variable.name + "\" " +
                 MSG_MIGHT_NOT_HAVE_BEEN_INITIALIZED);

@@ -69,4 +69,15 @@ void AddBuildInFunctions(FunctionList& functions)
     AddRegisterWriter(functions, "zmSetRegLREAL", kTypLReal);
 }
 
+bool InterpreterRunsBuiltIn(const QString& name)
+{
+    static const FunctionList builtIns = [] {
+        FunctionList functions;
+        AddBuildInFunctions(functions);
+        return functions;
+    }();
+    const FunctionItem* function = builtIns.Find(name);
+    return function && !function->name.startsWith(QLatin1String("zm"));
+}
+
 } // namespace qzm

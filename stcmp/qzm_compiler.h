@@ -343,6 +343,10 @@ private:
     int scanCount_ = 0;
     int lastNumberScan_ = -1;
     QString lastNumberText_;
+    // The count at the last operand that named a CONSTANT of value 0, and its name: a divisor
+    // that is such a constant divides by 0 as the literal does.
+    int lastZeroConstantScan_ = -1;
+    QString lastZeroConstantName_;
     // The counts at the last TRUE and FALSE read (whether a condition was that one literal).
     int lastTrueScan_ = -1;
     int lastFalseScan_ = -1;

@@ -222,7 +222,7 @@ TypeCode StCompiler::DoCall(VarList& vars, TokenCode code)
         Abort(QString::fromLatin1(MSG_TOO_MANY_ACTUAL_PARAMETERS));
     // The global-variable and register built-ins have no counterpart in the interpreter, which
     // would stop the program at every run; such a program is refused here instead.
-    if (function.builtIn && function.name.startsWith(QLatin1String("zm")))
+    if (function.builtIn && !InterpreterRunsBuiltIn(function.name))
         Abort(QString::fromLatin1(MSG_FUNCTION) + ' ' + Quoted(function.name) + ' ' +
               MSG_NOT_SUPPORTED_BY_INTERPRETER);
     // A unit is entered by its label, which the reader compares exactly, so a call names the

@@ -22,6 +22,7 @@ struct VarItem
     TypeCode type = kTypNone;
     bool isReference = false; // VAR_REF argument: its code name begins with "^"
     bool isConstant = false;
+    bool isZeroConstant = false; // a CONSTANT declared with the value 0
     bool isArray = false;
     bool isInput = false;    // holds a value from the start
     bool notAssigned = true; // cleared by the first assignment
@@ -110,5 +111,9 @@ struct CaseItem
 
 // Appends the 27 built-in functions to the table.
 void AddBuildInFunctions(FunctionList& functions);
+// Whether the runtime's ST interpreter runs the built-in function of that name (letter case
+// ignored): the fifteen mathematical ones. It lacks the global-variable and register entries
+// ("zm..."), and a name that is no built-in at all.
+bool InterpreterRunsBuiltIn(const QString& name);
 
 } // namespace qzm

@@ -5,6 +5,11 @@
 #include "stcmp/qzm_messages.h"
 #include "stcmp/qzm_utils.h"
 
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
 // Statements: the dispatcher, assignments and label definitions, IF, EXIT, BREAK, CONTINUE,
 // GOTO, TICK, and the loops and CASE with their jump structure. A loop hands its own exit and
 // continue labels to the statements of its body; FOR and CASE keep one value on the value
@@ -434,18 +439,32 @@ void StCompiler::CheckForEndInRange(TypeCode controlType, int endStart, bool sig
           QString::number(int64_t(range.low)) + ".." + QString::number(int64_t(range.high)) + ')');
 }
 
-// A value read from scan valueStart on that is one integer literal (with its sign) outside the
-// range of the whole-number type it is stored into keeps only the type's low bits: the build says
-// what the variable will hold, as it refuses such an initial value.
+// A value read from scan valueStart on that is one number literal (with its sign) outside the
+// range of the whole-number type it is stored into keeps only the type's low bits, a real one
+// once cut toward zero (one past the 64-bit range as its least value): the build says what the
+// variable will hold, as it refuses such an initial value.
 void StCompiler::WarnIfConstantWraps(TypeCode targetType, int valueStart, bool negative,
                                      const TokenPos& at)
 {
     const int numberAt = negative ? valueStart + 1 : valueStart;
-    int64_t magnitude = 0;
     if (!IsTypOrdinal(targetType) || targetType == kTypNone || lastNumberScan_ != numberAt ||
-        scanCount_ != numberAt + 1 || !StrToInt64(lastNumberText_, magnitude))
+        scanCount_ != numberAt + 1)
         return;
-    const int64_t value = negative ? -magnitude : magnitude;
+    int64_t value = 0;
+    QString written;
+    if (int64_t magnitude = 0; StrToInt64(lastNumberText_, magnitude)) {
+        value = negative ? -magnitude : magnitude;
+        written = QString::number(value);
+    } else {
+        bool real = false;
+        const double number = QLocale::c().toDouble(lastNumberText_, &real);
+        if (!real)
+            return;
+        const double whole = std::trunc(negative ? -number : number);
+        value = whole >= -0x1p63 && whole < 0x1p63 ? int64_t(whole)
+                                                   : std::numeric_limits<int64_t>::min();
+        written = (negative ? QStringLiteral("-") : QString()) + lastNumberText_;
+    }
     const Range range = TypeRange(targetType);
     if (double(value) >= range.low && double(value) <= range.high)
         return;
@@ -453,9 +472,8 @@ void StCompiler::WarnIfConstantWraps(TypeCode targetType, int valueStart, bool n
     const auto span = int64_t(range.high) - low + 1;
     const int64_t stored = ((value - low) % span + span) % span + low;
     Warning(at, QString::fromLatin1(MSG_CONSTANT_WRAPS)
-                    .arg(QString::number(value), TypToStr(targetType),
-                         QString::number(int64_t(range.low)), QString::number(int64_t(range.high)),
-                         QString::number(stored)));
+                    .arg(written, TypToStr(targetType), QString::number(int64_t(range.low)),
+                         QString::number(int64_t(range.high)), QString::number(stored)));
 }
 
 StCompiler::CaseValue StCompiler::ReadCaseValue(TypeCode literal)

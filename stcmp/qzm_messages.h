@@ -142,6 +142,9 @@ inline constexpr char MSG_FOR_END_OUT_OF_RANGE[] = "The FOR end value is out of 
 // build says so where the engineer can mend it, not the station's log in every cycle.
 inline constexpr char MSG_DIVISION_BY_CONSTANT_ZERO[] =
     "Division by zero: the divisor of \"%1\" is the constant 0, so every run that reaches it fails";
+inline constexpr char MSG_DIVISION_BY_ZERO_CONSTANT[] =
+    "Division by zero: the divisor of \"%1\" is the constant \"%2\", declared 0, so every run "
+    "that reaches it fails";
 // A real constant past the largest LREAL has no value the program could compute with; the
 // interpreter would read it as 0.
 // A unit that calls itself in every run of its body never returns: each call nests another

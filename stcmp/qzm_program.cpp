@@ -228,6 +228,8 @@ void StCompiler::DoAllocDecl(const SectionRules& rules, VarList& target, VarList
         }
         added.isInput = true;
         added.notAssigned = false;
+        added.isZeroConstant =
+            constant && IsZeroLiteral(value.startsWith('-') ? value.mid(1) : value);
         Scan();
     }
     Match(kTokSemicolon);

@@ -15,6 +15,7 @@
 #include "zm_common/zm_chooser_folder.h"
 #include "zm_common/zm_project_in_use.h"
 #include "kit/zm_wait_cursor.h"
+#include "zm_rtm/commands/zm_main_window_commands.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
@@ -550,15 +551,21 @@ void MainWindow::stopCycle()
     CloseRuntimeDialogs();
     if (ZMMainThread* thread = m_pMainThread) {
         m_pMainThread = nullptr;
+        const auto tellUnsent = [this, thread] {
+            if (m_pCommands)
+                m_pCommands->RunEnded(thread->CyclesBegun());
+        };
         // Serves the GUI's pending events meanwhile: the worker may be waiting for a screen to
         // open or close, and leaves at the next stage boundary once it is served.
         if (thread->StopAndWait(kStopWaitMs)) {
+            tellUnsent();
             thread->deleteLater();
         } else {
             // A worker waiting for a screen request cannot be ended: it is served first.
             ZMCoreRTMCommandContainer::instance()->EndWorkerRequests(kStopWaitMs);
             thread->terminate();
             thread->wait();
+            tellUnsent();
             thread->deleteLater();
         }
     }
@@ -581,6 +588,8 @@ void MainWindow::onMainThreadStopped(ZMMainThread* thread)
         return;
     m_pMainThread = nullptr;
     thread->wait();
+    if (m_pCommands)
+        m_pCommands->RunEnded(thread->CyclesBegun());
     thread->deleteLater();
     CloseRuntimeDialogs();
     removeAllPopupScreens();

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #ifdef ZM_ST_NATIVE_CODE
 #include <sys/mman.h>
@@ -27,22 +28,28 @@ using namespace code;
 // Finds the operations the region covers from its head; false when it is no loop.
 bool RegionCompiler::Find()
 {
-    std::vector<const TierOp*> work{head_};
-    labels_[head_] = e_.NewLabel();
-    inside_[head_] = Inside{};
-    order_.push_back(head_);
+    const Place first{head_, nullptr};
+    std::vector<Place> work{first};
+    labels_[first] = e_.NewLabel();
+    inside_[first] = Inside{};
+    order_.push_back(first);
     const Kind headKind = Decode(*head_).kind;
-    copies_ = headKind == Kind::kInlineCall || headKind == Kind::kInlineReturn;
+    // A return ends a copy made in the region, which a head is never in.
+    if (headKind == Kind::kReturn)
+        return false;
+    copies_ =
+        headKind == Kind::kInlineCall || headKind == Kind::kInlineReturn || headKind == Kind::kCall;
     bool loops = false;
     while (!work.empty()) {
-        const TierOp* op = work.back();
+        const Place at = work.back();
         work.pop_back();
-        const Inside after = InsideAfter(*op, Decode(*op), inside_[op]);
-        for (const TierOp* next : Ways(*op)) {
-            next = Resolved(next);
-            if (!next)
+        const Decoded d = Decode(*at.op);
+        const Inside after = InsideAfter(at, d, inside_[at]);
+        for (Place next : WaysOf(at, d)) {
+            next.op = Resolved(next.op);
+            if (!next.op)
                 continue;
-            if (next == head_)
+            if (next == first)
                 loops = true;
             if (labels_.count(next)) {
                 // One operation reached both inside a copy and out of it: not made.
@@ -50,18 +57,75 @@ bool RegionCompiler::Find()
                     broken = true;
                 continue;
             }
-            const Kind kind = Decode(*next).kind;
-            if (kind == Kind::kNone || kind == Kind::kLabel || order_.size() >= 256 ||
-                (kind == Kind::kInlineCall && after.call))
+            const Decoded nextD = Decode(*next.op);
+            if (!Lays(next, nextD, after))
                 continue;
             labels_[next] = e_.NewLabel();
-            copies_ = copies_ || kind == Kind::kInlineCall || kind == Kind::kInlineReturn;
+            copies_ = copies_ || nextD.kind == Kind::kInlineCall ||
+                      nextD.kind == Kind::kInlineReturn || nextD.kind == Kind::kCall;
             inside_[next] = after;
             order_.push_back(next);
             work.push_back(next);
         }
     }
     return loops;
+}
+
+bool RegionCompiler::Lays(const Place& next, const Decoded& d, Inside after) const
+{
+    switch (d.kind) {
+    case Kind::kNone:
+    case Kind::kLabel:
+        return false;
+    case Kind::kInlineCall:
+        return !after.call && order_.size() < 256;
+    // A call is made in the region out of any copy, and a return only ends a copy's body.
+    case Kind::kCall:
+        return !after.call && !next.copy && order_.size() < 256 && CopiedBody(*next.op);
+    case Kind::kReturn:
+        return next.copy != nullptr;
+    default:
+        // Within a copied body every operation is laid, however many, as an exit there would
+        // need the frame record only a hand-over makes.
+        return order_.size() < 256 || next.copy != nullptr;
+    }
+}
+
+bool RegionCompiler::CopiedBody(const TierOp& call)
+{
+    std::vector<const TierOp*> work{Resolved(call.calleeEntryOp)};
+    std::vector<const TierOp*> seen;
+    while (!work.empty()) {
+        const TierOp* op = work.back();
+        work.pop_back();
+        if (!op)
+            return false;
+        if (std::find(seen.begin(), seen.end(), op) != seen.end())
+            continue;
+        const Kind kind = Decode(*op).kind;
+        if (kind == Kind::kNone || kind == Kind::kLabel || kind == Kind::kCall ||
+            kind == Kind::kInlineCall || kind == Kind::kInlineReturn || seen.size() >= 64)
+            return false;
+        seen.push_back(op);
+        if (kind == Kind::kReturn)
+            continue;
+        for (const TierOp* next : Ways(*op))
+            if (next)
+                work.push_back(Resolved(next));
+    }
+    return true;
+}
+
+std::vector<Place> RegionCompiler::WaysOf(const Place& at, const Decoded& d)
+{
+    if (d.kind == Kind::kCall)
+        return {Place{at.op->calleeEntryOp, at.op}};
+    if (d.kind == Kind::kReturn)
+        return {Place{at.copy ? at.copy->returnOp : nullptr, nullptr}};
+    std::vector<Place> ways;
+    for (const TierOp* next : Ways(*at.op))
+        ways.push_back(Place{next, at.copy});
+    return ways;
 }
 
 // Every operation of a copy is of one call's copy alone, and every other of none: where the run
@@ -79,38 +143,48 @@ bool RegionCompiler::Alike(Inside a, Inside b)
     return !(a != b);
 }
 
-RegionCompiler::Inside RegionCompiler::InsideAfter(const TierOp& op, const Decoded& d, Inside at)
+RegionCompiler::Inside RegionCompiler::InsideAfter(const Place& at, const Decoded& d, Inside inside)
 {
-    if (d.kind == Kind::kInlineCall)
-        return {false, &op};
+    if (d.kind == Kind::kInlineCall || d.kind == Kind::kCall)
+        return {false, at.op};
     if (d.kind == Kind::kInlineReturn)
         return {false, nullptr};
-    return at;
+    // Back where the call was made.
+    if (d.kind == Kind::kReturn)
+        return inside_[Place{at.copy, nullptr}];
+    return inside;
 }
 
 void RegionCompiler::Emit()
 {
-    // In the tier's order, so that an operation's way on to the next falls through.
-    std::vector<const TierOp*> laid = order_;
-    std::sort(laid.begin(), laid.end());
+    // In the tier's order, each call's copy of a body right behind the call, so that an
+    // operation's way on to the next falls through.
+    std::vector<Place> laid = order_;
+    const auto key = [](const Place& at) {
+        return std::make_tuple(at.copy ? at.copy : at.op, at.copy != nullptr, at.op);
+    };
+    std::sort(laid.begin(), laid.end(),
+              [&key](const Place& a, const Place& b) { return key(a) < key(b); });
     // The heads of the loops inside, each at a line of 32 bytes as the processor fetches them.
-    std::unordered_set<const TierOp*> heads;
-    for (const TierOp* op : laid) {
-        if (Decode(*op).kind == Kind::kForStepUpOne)
-            heads.insert(Resolved(op->startNextOp));
-        if (op->back)
-            heads.insert(Resolved(op->targetOp));
+    std::unordered_set<Place, PlaceHash> heads;
+    for (const Place& at : laid) {
+        if (Decode(*at.op).kind == Kind::kForStepUpOne)
+            heads.insert(Place{Resolved(at.op->startNextOp), at.copy});
+        if (at.op->back)
+            heads.insert(Place{Resolved(at.op->targetOp), at.copy});
     }
-    for (const TierOp* op : laid) {
-        if (heads.count(op))
+    for (const Place& at : laid) {
+        if (heads.count(at))
             e_.Align(32);
-        emitting_ = op;
-        liveHere_ = learnt_ && !leaving_.count(op) ? live_[op] : std::uint8_t{kPartsAll};
-        e_.Bind(labels_[op]);
-        exitInside_ = inside_[op];
-        EmitOp(*op, Decode(*op));
+        emitting_ = at;
+        liveHere_ = learnt_ && !leaving_.count(at) ? live_[at] : std::uint8_t{kPartsAll};
+        e_.Bind(labels_[at]);
+        exitInside_ = inside_[at];
+        copy_ = at.copy;
+        EmitOp(*at.op, Decode(*at.op));
     }
-    emitting_ = nullptr;
+    emitting_ = Place{};
+    copy_ = nullptr;
     for (const ExitStub& x : exits_)
         if (e_.Used(x.label))
             leaving_.insert(x.from);
@@ -162,7 +236,14 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
         return {op.returnOp};
     case Kind::kStoreReturned:
     case Kind::kHand:
+    case Kind::kAddressHand:
         return {on};
+    case Kind::kCall:
+        return {op.calleeEntryOp};
+    case Kind::kReturn:
+        return {};
+    case Kind::kRefSwap:
+        return {&op + kTierSwapLength};
     case Kind::kCopySlot:
     case Kind::kStoreLiteral:
         return {always ? op.targetOp : on};
@@ -226,20 +307,24 @@ std::vector<const TierOp*> RegionCompiler::CaseWays(const TierOp& op)
 
 Emitter::Label RegionCompiler::Exit(const TierOp* op, bool handOver, bool boolType)
 {
+    // Inside a call's copy, only a hand-over makes the frame record the run goes on in.
+    if (!handOver && exitInside_.call && Decode(*exitInside_.call).kind == Kind::kCall)
+        broken = true;
     const Emitter::Label label = e_.NewLabel();
     exits_.push_back({label, op, handOver, boolType, exitInside_, emitting_});
     return label;
 }
 
-Emitter::Label RegionCompiler::LabelOf(const TierOp* op)
+Emitter::Label RegionCompiler::LabelOf(const TierOp* op, const TierOp* copy)
 {
     op = Resolved(op);
     if (!op)
         broken = true;
-    const auto it = labels_.find(op);
+    const Place to{op, copy};
+    const auto it = labels_.find(to);
     if (it == labels_.end())
         return Exit(op, false);
-    ways_[emitting_].push_back(op);
+    ways_[emitting_].push_back(to);
     return it->second;
 }
 
@@ -296,6 +381,9 @@ TierNative::~TierNative()
 
 bool RunTierNative(const Tier& tier, TierNativeState& state)
 {
+    // The run writes the slots through its own pointers; the tier is const only here.
+    state.slots = const_cast<Zm::int64_t*>(tier.slots.data());
+    state.written = const_cast<Zm::uint8_t*>(tier.dirty.data());
     for (const TierNativeRegion& region : tier.native->regions)
         if (region.head == state.at)
             return region.entry(&state);

@@ -53,6 +53,10 @@ struct TierNativeState
     Zm::uint64_t* serial = nullptr;
     Zm::int32_t* cursor = nullptr;
     const TierOp* inlined = nullptr;
+    // The start of the slots and of their marks, which the places references hold count from:
+    // set by RunTierNative at each entry, as the slots may have grown since the last.
+    Zm::int64_t* slots = nullptr;
+    Zm::uint8_t* written = nullptr;
 };
 
 // A region's code: true where the tier hands the run over at state.at, false where it runs

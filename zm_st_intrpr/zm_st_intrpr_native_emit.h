@@ -80,7 +80,9 @@ public:
     }
     // A jump to the label was written (or falls through to it).
     bool Used(Label label) const { return used_[label]; }
-    // Writes every jump's distance to its label; false when one was never bound.
+    // Writes every jump's distance to its label; false when one was never bound. A jump left
+    // right in front of its label (another bound between them) becomes a no-operation of its
+    // length: taken, it would still end the processor's fetch there.
     bool Resolve()
     {
         Flush();
@@ -89,6 +91,10 @@ public:
                 return false;
             const std::int32_t rel = bound_[f.label] - (f.at + 4);
             std::memcpy(&code[f.at], &rel, 4);
+            if (rel == 0 && code[static_cast<std::size_t>(f.at) - 1] == 0xE9) {
+                static const std::uint8_t kNop5[] = {0x0F, 0x1F, 0x44, 0x00, 0x00};
+                std::memcpy(&code[static_cast<std::size_t>(f.at) - 1], kNop5, 5);
+            }
         }
         return true;
     }
@@ -125,6 +131,31 @@ public:
     {
         Mem(false, {0xC6}, kRax, b, d);
         Byte(v);
+    }
+    // Forms of a 32-bit immediate (sign-extended into 64 bits where w says): add r, v; mov
+    // [b + d], v; add qword [b + d], v; lea r, [b + d]; cmp r, [b + d].
+    void AddImm(bool w, Reg r, std::int32_t v)
+    {
+        Group(w, 0x81, 0, r);
+        Imm32(v);
+    }
+    void StoreImm(bool w, Reg b, std::int32_t d, std::int32_t v)
+    {
+        Mem(w, {0xC7}, kRax, b, d);
+        Imm32(v);
+    }
+    void AddMemImm(Reg b, std::int32_t d, std::int32_t v)
+    {
+        Mem(true, {0x81}, kRax, b, d);
+        Imm32(v);
+    }
+    void Lea(Reg r, Reg b, std::int32_t d) { Mem(true, {0x8D}, r, b, d); }
+    void CmpMem(Reg r, Reg b, std::int32_t d)
+    {
+        Flush();
+        flagsAt_ = code.size();
+        Mem(true, {0x3B}, r, b, d);
+        flagsEnd_ = code.size();
     }
     // The shortest of mov r32, imm32 (zero-extended), mov r64, simm32 and movabs.
     void MovImm64(Reg r, std::int64_t v)

@@ -49,8 +49,7 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         BranchAlwaysOr(op);
         break;
     case Kind::kStoreLiteral:
-        e_.MovImm64(kRax, op.x.integer);
-        e_.Store64(kBase, Slot(op.to), kRax);
+        StoreWhole(Slot(op.to), op.x.integer);
         e_.StoreByteImm(kDirty, op.to, 1);
         e_.MovImm64(kRax, SlotOfDouble(op.x.number.value));
         e_.MovqToXmm(kA0, kRax);
@@ -125,20 +124,37 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         EmitForStep(op, d);
         break;
     case Kind::kInlineCall:
-        EmitInlineCall(op);
+        EmitInlineCall(op, op.targetOp, copy_);
+        break;
+    case Kind::kCall:
+        EmitInlineCall(op, op.calleeEntryOp, &op);
+        break;
+    case Kind::kAddressHand:
+        EmitAddressHand(op);
+        break;
+    case Kind::kRefCompare:
+        EmitRefCompare(op, d);
+        break;
+    case Kind::kRefSwap:
+        EmitRefSwap(op);
         break;
     case Kind::kHand:
-        if (op.entry == kTierLoadSlotCall)
+        if (op.entry == kTierLoadSlotCall) {
             e_.Load64(kRax, kBase, Slot(op.x.slot));
-        else
-            e_.MovImm64(kRax, op.x.integer);
-        e_.Store64(kBase, Slot(op.argumentTo), kRax);
+            e_.Store64(kBase, Slot(op.argumentTo), kRax);
+        } else {
+            StoreWhole(Slot(op.argumentTo), op.x.integer);
+        }
         Goto(&op + 1);
         break;
     case Kind::kInlineReturn:
         if (d.copied)
             StoreCopied(op);
-        EmitInlineReturn(op);
+        EmitInlineReturn(&op, op.reg, op, {false, nullptr});
+        break;
+    case Kind::kReturn:
+        EmitInlineReturn(op.entry == kTierRet ? nullptr : &op, op.reg, *copy_,
+                         inside_[Place{copy_, nullptr}]);
         break;
     case Kind::kStoreReturned:
         e_.Load64(kRax, kBase, Slot(op.y.slot));
@@ -149,6 +165,17 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     default:
         Goto(&op);
         break;
+    }
+}
+
+// A whole number fixed at load into the frame's slot at, as one store where it fits 32 bits.
+void RegionCompiler::StoreWhole(std::int32_t at, Zm::int64_t value)
+{
+    if (value == static_cast<std::int32_t>(value)) {
+        e_.StoreImm(true, kBase, at, static_cast<std::int32_t>(value));
+    } else {
+        e_.MovImm64(kRax, value);
+        e_.Store64(kBase, at, kRax);
     }
 }
 
@@ -271,25 +298,21 @@ void RegionCompiler::EmitForStep(const TierOp& op, const Decoded& d)
         e_.MovImm64(kA0Type, kTypBool);
     e_.MovImm64(kRcx, SlotOfDouble(1.0));
     e_.MovqToXmm(kA0, kRcx);
-    e_.MovImm64(kRcx, 1);
-    Flag(kRcx);
+    e_.MovImm64(kFlagValue, 1);
     ToTarget(op, op.targetOp);
     e_.Bind(step);
     e_.Test(false, kBudget, kBudget);
     e_.Jcc(kEqual, Exit(&op, true, d.quiet));
     e_.Dec(kBudget);
-    e_.MovImm64(kRcx, 1);
-    e_.Add(false, kRax, kRcx);
+    e_.AddImm(false, kRax, 1);
     e_.Movsxd(kRax);
     e_.Store64(kBase, Slot(op.x.slot), kRax);
     e_.StoreByteImm(kDirty, op.x.slot, 1);
     // The flag: an integral bound holds it, otherwise bound >= stepped.
     const Emitter::Label holds = e_.NewLabel();
-    e_.MovImm64(kRcx, -static_cast<Zm::int64_t>(kTypBool));
-    e_.Add(false, kRdx, kRcx);
+    e_.AddImm(false, kRdx, -static_cast<std::int32_t>(kTypBool));
     e_.Movzx8(kRdx);
-    e_.MovImm64(kRcx, kTypUDInt - kTypBool);
-    e_.Cmp(false, kRdx, kRcx);
+    e_.CmpImm(false, kRdx, kTypUDInt - kTypBool);
     e_.Jcc(kBelowEqual, holds);
     e_.Cvtsi2sd(0, kRax);
     e_.Ucomisd(kR1, 0);
@@ -302,66 +325,12 @@ void RegionCompiler::EmitForStep(const TierOp& op, const Decoded& d)
     e_.MovqToXmm(kA0, kRcx);
     Goto(op.startTargetOp);
     e_.Bind(holds);
-    e_.MovImm64(kRcx, 1);
-    Flag(kRcx);
+    e_.MovImm64(kFlagValue, 1);
     if (!d.quiet) {
         e_.MovImm64(kRcx, SlotOfDouble(1.0));
         e_.MovqToXmm(kA0, kRcx);
     }
     Goto(op.startNextOp);
-}
-
-// The call's effects as its handler has them: a call as deep as calls may go, or without room
-// for the callee's frame, runs as its own handler (the call it stands for); with no pass left
-// the run is handed over at it; then the local set's serial, the locals' initial values, and
-// the frame's slots and marks at the callee's.
-void RegionCompiler::EmitInlineCall(const TierOp& op)
-{
-    e_.MovImm64(kRax, Slot(op.frameAt + op.reach));
-    e_.Add(true, kRax, kBase);
-    e_.Load64(kRcx, kState, offsetof(TierNativeState, slotsEnd));
-    e_.Cmp(true, kRax, kRcx);
-    e_.Jcc(kAbove, Exit(&op, false));
-    e_.Test(false, kBudget, kBudget);
-    e_.Jcc(kEqual, Exit(&op, true));
-    e_.Dec(kBudget);
-    e_.Load64(kRcx, kState, offsetof(TierNativeState, serial));
-    e_.Load64(kRax, kRcx, 0);
-    e_.MovImm64(kRdx, 1);
-    e_.Add(true, kRax, kRdx);
-    e_.Store64(kRcx, 0, kRax);
-    for (const TierLocal* local = op.locals; local != op.localsEnd; ++local) {
-        e_.MovImm64(kRax, local->initial);
-        e_.Store64(kBase, Slot(op.frameAt + local->slot), kRax);
-    }
-    e_.MovImm64(kRax, Slot(op.frameAt));
-    e_.Add(true, kBase, kRax);
-    e_.MovImm64(kRax, op.frameAt);
-    e_.Add(true, kDirty, kRax);
-    exitInside_ = {false, &op};
-    Goto(op.targetOp);
-}
-
-// The copy's return of a whole variable into A0 or R1, then back to the call's way on with the
-// text position behind the call and the caller's slots and marks.
-void RegionCompiler::EmitInlineReturn(const TierOp& op)
-{
-    e_.Load64(kRax, kBase, Slot(op.x.slot));
-    if (op.reg == 0) {
-        A0Whole(op.x.type);
-    } else {
-        e_.Cvtsi2sd(kR1, kRax);
-        e_.MovImm64(kR1Type, op.x.type);
-    }
-    e_.Load64(kRcx, kState, offsetof(TierNativeState, cursor));
-    e_.MovImm64(kRax, op.after);
-    e_.Store32(kRcx, 0, kRax);
-    e_.MovImm64(kRax, Slot(op.frameAt));
-    e_.Sub(true, kBase, kRax);
-    e_.MovImm64(kRax, op.frameAt);
-    e_.Sub(true, kDirty, kRax);
-    exitInside_ = {false, nullptr};
-    Goto(op.returnOp);
 }
 
 } // namespace native

@@ -72,6 +72,15 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kHand;
         return d;
     }
+    if ((e == kTierCallHandedQuiet || e == kTierCallReferencesQuiet) && op.function &&
+        op.calleeEntryOp && !op.pushReturn) {
+        d.kind = Kind::kCall;
+        return d;
+    }
+    if (e == kTierAddressHand) {
+        d.kind = Kind::kAddressHand;
+        return d;
+    }
     // The arguments handed so far wait in the callee's slots; a hand-over here pushes them, as
     // it would from the handler.
     const bool handing = e >= kTierIntegerFirst && e <= kTierIntegerLast &&
@@ -86,6 +95,20 @@ Decoded Decode(const TierOp& op)
     if (e == kTierInlineCopyReturn && !op.pushReturn && op.reg == 0 && Whole(op.x.type)) {
         d.kind = Kind::kInlineReturn;
         d.copied = true;
+        return d;
+    }
+    if ((e == kTierReturnSlot && op.reg < 2 && Whole(op.x.type)) || e == kTierRet) {
+        d.kind = Kind::kReturn;
+        return d;
+    }
+    if (e >= kTierRefCompareFirst && e <= kTierRefCompareLast && Whole(op.x.type) &&
+        Whole(op.y.type) && (op.branch == kBranchIfTrue || op.branch == kBranchIfFalse)) {
+        d.kind = Kind::kRefCompare;
+        d.compare = e - kTierRefCompareFirst;
+        return d;
+    }
+    if (e == kTierRefSwap && Whole(op.toType)) {
+        d.kind = Kind::kRefSwap;
         return d;
     }
     if (e == kTierStoreReturned) {
@@ -302,35 +325,49 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
         return {kPartA0, 0};
     case Kind::kInlineReturn:
         return {0, op.reg == 0 ? kValue : std::uint8_t{0}};
+    // A return of a body copied for a call made in the region writes A0 as the copy's return
+    // does, or (of none) leaves it alone; the place handed, the comparison of two references
+    // and the swap through them read none of the three, and write them as their code does.
+    case Kind::kReturn:
+        return {0, op.entry != kTierRet && op.reg == 0 ? kValue : std::uint8_t{0}};
+    case Kind::kAddressHand:
+        return {0, 0};
+    case Kind::kRefCompare:
+        return {0, kBool};
+    case Kind::kRefSwap:
+        return {0, kValue};
+    // A call made in the region hands over in its code (as deep as calls may go, no pass
+    // left): every part, as the default has it.
+    case Kind::kCall:
     default:
         break;
     }
     return {};
 }
 
-std::unordered_map<const TierOp*, std::uint8_t>
-LiveParts(const std::vector<const TierOp*>& ops,
-          const std::unordered_map<const TierOp*, std::vector<const TierOp*>>& ways,
-          const std::unordered_set<const TierOp*>& leaving)
+std::unordered_map<Place, std::uint8_t, PlaceHash>
+LiveParts(const std::vector<Place>& places,
+          const std::unordered_map<Place, std::vector<Place>, PlaceHash>& ways,
+          const std::unordered_set<Place, PlaceHash>& leaving)
 {
-    std::unordered_map<const TierOp*, std::uint8_t> in;
-    std::unordered_map<const TierOp*, std::uint8_t> out;
+    std::unordered_map<Place, std::uint8_t, PlaceHash> in;
+    std::unordered_map<Place, std::uint8_t, PlaceHash> out;
     for (bool changed = true; changed;) {
         changed = false;
-        for (auto op = ops.rbegin(); op != ops.rend(); ++op) {
+        for (auto at = places.rbegin(); at != places.rend(); ++at) {
             std::uint8_t after = 0;
-            const auto found = ways.find(*op);
+            const auto found = ways.find(*at);
             if (found != ways.end())
-                for (const TierOp* next : found->second)
+                for (const Place& next : found->second)
                     after |= in[next];
-            const Effects effects = EffectsOf(**op, Decode(**op));
+            const Effects effects = EffectsOf(*at->op, Decode(*at->op));
             const std::uint8_t before =
-                leaving.count(*op)
+                leaving.count(*at)
                     ? std::uint8_t{kPartsAll}
                     : static_cast<std::uint8_t>(effects.reads | (after & ~effects.writes));
-            if (before != in[*op] || after != out[*op]) {
-                in[*op] = before;
-                out[*op] = after;
+            if (before != in[*at] || after != out[*at]) {
+                in[*at] = before;
+                out[*at] = after;
                 changed = true;
             }
         }

@@ -5,7 +5,9 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -45,7 +47,17 @@ enum class Kind
     kInlineCall,    // a quiet call into a copy of its leaf function's body
     kInlineReturn,  // the copy's return of a whole variable into A0 or R1, back to the call's way
     kStoreReturned, // a call's whole value stored from the callee's slot
-    kHand           // a variable or a literal into the callee's slot of its argument
+    kHand,          // a variable or a literal into the callee's slot of its argument
+    // A quiet call of a function whose body the region covers, made in the region: its frame
+    // as the call's handler sets it up, the body copied in for this call, its frame record
+    // made by the hand-over of an exit inside it; a return of such a body; the place of a
+    // variable into the callee's slot of its reference; two references compared with the
+    // jump; two variables swapped through references.
+    kCall,
+    kReturn,
+    kAddressHand,
+    kRefCompare,
+    kRefSwap
 };
 
 // How a step's operand is read.
@@ -115,14 +127,31 @@ struct Effects
 
 Effects EffectsOf(const TierOp& op, const Decoded& d);
 
-// The parts each of a region's operations must leave written for what follows it: read on some
+// An operation where a region lays it: in the loop's own code, or in the copy of the body of
+// the call made in the region (kCall) that reached it, which every call of that function made
+// in the region has of its own.
+struct Place
+{
+    const TierOp* op = nullptr;
+    const TierOp* copy = nullptr;
+    bool operator==(const Place& o) const { return op == o.op && copy == o.copy; }
+};
+struct PlaceHash
+{
+    std::size_t operator()(const Place& p) const
+    {
+        return std::hash<const void*>()(p.op) * 31 + std::hash<const void*>()(p.copy);
+    }
+};
+
+// The parts each of a region's places must leave written for what follows it: read on some
 // way on before written, or the run leaving the region before they are written. leaving: the
-// operations that leave the region somewhere in their code (every part as the tier leaves it
-// there); ways: the region's operations that each goes on to.
-std::unordered_map<const TierOp*, std::uint8_t>
-LiveParts(const std::vector<const TierOp*>& ops,
-          const std::unordered_map<const TierOp*, std::vector<const TierOp*>>& ways,
-          const std::unordered_set<const TierOp*>& leaving);
+// places that leave the region somewhere in their code (every part as the tier leaves it
+// there); ways: the region's places that each goes on to.
+std::unordered_map<Place, std::uint8_t, PlaceHash>
+LiveParts(const std::vector<Place>& places,
+          const std::unordered_map<Place, std::vector<Place>, PlaceHash>& ways,
+          const std::unordered_set<Place, PlaceHash>& leaving);
 
 // The operation the tier runs for op: past the labels that lead on to another.
 const TierOp* Resolved(const TierOp* op);

@@ -68,7 +68,7 @@ public:
     Emitter::Label epilogue = 0;
     // A way that leads nowhere was met: the region is not entered.
     bool broken = false;
-    Emitter::Label HeadLabel() { return labels_[head_]; }
+    Emitter::Label HeadLabel() { return labels_[Place{head_, nullptr}]; }
 
 private:
     // Where the run stands as to the copies of leaf functions: as it entered the region, out
@@ -89,33 +89,50 @@ private:
         bool handOver;
         bool boolType;
         Inside inside;
-        const TierOp* from; // the operation whose code leaves here
+        Place from; // the place whose code leaves here
     };
     Emitter& e_;
     const TierOp* head_;
-    std::unordered_map<const TierOp*, Emitter::Label> labels_;
-    std::vector<const TierOp*> order_;
+    std::unordered_map<Place, Emitter::Label, PlaceHash> labels_;
+    std::vector<Place> order_;
     std::vector<ExitStub> exits_;
-    std::unordered_map<const TierOp*, Inside> inside_;
-    Inside exitInside_;   // of the exits the operation being emitted makes
-    Inside entered_;      // where the head stands, once a way to it tells
-    bool copies_ = false; // calls laid into the loop or their returns are covered
-    // The operation being emitted, the region's operations each goes on to, those that leave
-    // the region; of each, the parts of the state it must write (Learn), and the operation's.
-    const TierOp* emitting_ = nullptr;
-    std::unordered_map<const TierOp*, std::vector<const TierOp*>> ways_;
-    std::unordered_set<const TierOp*> leaving_;
-    std::unordered_map<const TierOp*, std::uint8_t> live_;
+    std::unordered_map<Place, Inside, PlaceHash> inside_;
+    const TierOp* copy_ = nullptr; // the call whose copy the operation being emitted lies in
+    Inside exitInside_;            // of the exits the operation being emitted makes
+    Inside entered_;               // where the head stands, once a way to it tells
+    bool copies_ = false;          // calls laid into the loop or their returns are covered
+    // The place being emitted, the region's places each goes on to, those that leave the
+    // region; of each, the parts of the state it must write (Learn), and the place's.
+    Place emitting_;
+    std::unordered_map<Place, std::vector<Place>, PlaceHash> ways_;
+    std::unordered_set<Place, PlaceHash> leaving_;
+    std::unordered_map<Place, std::uint8_t, PlaceHash> live_;
     bool learnt_ = false;
     std::uint8_t liveHere_ = kPartsAll;
     bool Keep(Part part) const { return (liveHere_ & part) != 0; }
     bool Alike(Inside a, Inside b);
-    // Where the run stands after op's ways, from where it stood at op.
-    static Inside InsideAfter(const TierOp& op, const Decoded& d, Inside at);
-    void EmitInlineCall(const TierOp& op);
-    void EmitInlineReturn(const TierOp& op);
+    // Where the run stands after the ways of the operation at a place, from where it stood there.
+    Inside InsideAfter(const Place& at, const Decoded& d, Inside inside);
+    // The places the ways of the operation at a place lead to.
+    static std::vector<Place> WaysOf(const Place& at, const Decoded& d);
+    // Whether the region lays the operation at a place reached from where the run stands.
+    bool Lays(const Place& next, const Decoded& d, Inside after) const;
+    // A body the region may copy for a call made in it: every operation its ways reach up to
+    // its returns covered, none of them a call.
+    static bool CopiedBody(const TierOp& call);
+    // The call's frame set up, then on into its body at target, laid in the copy of copy.
+    void EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy);
+    // The return of a variable (or of none: no variable) into A0 or R1, then back to the way on
+    // of the call site, whose frame the copy ran in, where the run stands as caller says.
+    void EmitInlineReturn(const TierOp* variable, int reg, const TierOp& site, Inside caller);
     // The copy's variable copied into the variable its function returns, and its mark.
     void StoreCopied(const TierOp& op);
+    void EmitAddressHand(const TierOp& op);
+    // rcx the slot the reference in slot of the frame refers to, from the slots' start; a
+    // reference naming nothing hands over at op.
+    void ReferenceAt(const TierOp& op, Zm::int32_t slot, Reg r);
+    void EmitRefCompare(const TierOp& op, const Decoded& d);
+    void EmitRefSwap(const TierOp& op);
 
     // The operations an operation's ways lead to, as its handler goes on.
     static std::vector<const TierOp*> Ways(const TierOp& op);
@@ -123,7 +140,8 @@ private:
     static std::vector<const TierOp*> CaseWays(const TierOp& op);
 
     Emitter::Label Exit(const TierOp* op, bool handOver, bool boolType = false);
-    Emitter::Label LabelOf(const TierOp* op);
+    Emitter::Label LabelOf(const TierOp* op) { return LabelOf(op, copy_); }
+    Emitter::Label LabelOf(const TierOp* op, const TierOp* copy);
     void Goto(const TierOp* op) { e_.Jmp(LabelOf(op)); }
     // The jump to op's target: one going back takes a pass, and with none left hands the run
     // over at the loop's edge.
@@ -161,6 +179,7 @@ private:
 
     void EmitPair(const TierOp& op, const Decoded& d);
 
+    void StoreWhole(std::int32_t at, Zm::int64_t value);
     void PushWhole(const TierOp& op, Zm::uint8_t type);
     // The whole number in rax pushed as a CASE's selector of the type and copied into R1; a
     // stack with no place left hands over at op before any of it. Keeps rax.

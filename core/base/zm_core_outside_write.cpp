@@ -19,9 +19,13 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDirectionInput = 0;
+constexpr int kDirectionOutput = 1;
+constexpr int kDirectionInOut = 2;
 // A program's execution method that runs it only when a command calls it, not each cycle.
 constexpr Zm::uint32_t kRunsOnCall = 1;
 
@@ -173,6 +177,39 @@ OperatorRefusal OperatorChangeRefusal(ZMCoreBaseElement& origin, ZMCoreBaseEleme
     if (!refusal.reason.isEmpty())
         refusal.why = OperatorRefusal::Why::NoEffect;
     return refusal;
+}
+
+std::vector<long> FedOutputTags(const ZMCoreIDContainer::Reading& reading,
+                                ZMCoreBaseElement& element)
+{
+    const auto valueLinks = [](ZMCoreBaseElement& from, CZMDirection direction) {
+        std::vector<long> ids;
+        if (auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&from))
+            for (const LinkRecord& record : links->GetLinks().GetLinkRecords())
+                if (record.direction == direction && !record.is_event)
+                    ids.push_back(record.external_id);
+        return ids;
+    };
+    const auto ofDriver = [](ZMCoreBaseElement& tag) {
+        for (ZMCoreBaseElement* up = tag.GetParent(); up; up = up->GetParent())
+            if (up->AsDriver())
+                return true;
+        return false;
+    };
+    std::vector<long> fed;
+    for (long id : valueLinks(element, tdOUT)) {
+        ZMCoreBaseElement* far = reading.Find(id);
+        const auto* tag = dynamic_cast<const IZMDriverTagElement*>(far);
+        if (!tag || !far->AsDatable() || !ofDriver(*far))
+            continue;
+        const int direction = tag->ProcessingSettings().Direction();
+        if (direction != kDirectionOutput && direction != kDirectionInOut)
+            continue;
+        const std::vector<long> sources = valueLinks(*far, tdIN);
+        if (std::find(sources.begin(), sources.end(), element.GetID()) != sources.end())
+            fed.push_back(id);
+    }
+    return fed;
 }
 
 } // namespace zm_outside_write

@@ -32,6 +32,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class ZMCoreBaseElement;
 class ZMCoreScreenElement;
@@ -69,6 +70,13 @@ struct OperatorRefusal
 };
 OperatorRefusal OperatorChangeRefusal(ZMCoreBaseElement& origin, ZMCoreBaseElement* target,
                                       const std::function<bool(long screenId)>& mayOperateScreen);
+
+// The ids of the driver tags that a value stored into element goes on to: the tags to which its
+// outgoing value links lead, that belong to a driver, are written (only, or read and written) and
+// take element's value through an incoming link of their own. The far elements are looked up
+// under reading.
+std::vector<long> FedOutputTags(const ZMCoreIDContainer::Reading& reading,
+                                ZMCoreBaseElement& element);
 
 // The screen an item element stands on (through any groups of items), or null.
 ZMCoreScreenElement* ScreenOf(ZMCoreBaseElement* item);

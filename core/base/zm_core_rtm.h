@@ -93,6 +93,8 @@ public:
     // every refresh of the window: once the run's last screens read stage ended longer ago than
     // periodMs and kScreensLateMs, every screen element that draws a linked value shows it not
     // current since that stage, once per such stand; the next read stage shows what it reads.
+    // The age counts the time the machine slept (ZMBootClock), so after a suspend the screens
+    // show what was read before it not current at once.
     static constexpr Zm::int64_t kScreensLateMs = 1000;
     void ShowScreenValuesIfStandingStill(Zm::int64_t periodMs);
 

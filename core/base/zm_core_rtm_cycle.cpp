@@ -12,6 +12,7 @@
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_boot_clock.h"
 
 #include <chrono>
 #include <exception>
@@ -69,11 +70,10 @@ void walkNumberedDrivers(const ChildElements_sp_t& drivers, ZMMainThreadStage st
     }
 }
 
+// Counts the time the machine slept: screens read before a suspend are as old after it.
 Zm::int64_t steadyMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return ZMBootClock::NowMs();
 }
 
 } // namespace

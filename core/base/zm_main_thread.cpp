@@ -34,6 +34,9 @@ ZMMainThread::~ZMMainThread() = default;
 void ZMMainThread::RequestStop()
 {
     m_bStop.store(true);
+    // A plug-in's call that waits on a peer on this thread (the R5 client's start waiting for
+    // its first connection) looks at this and ends its wait, so the stage ends soon.
+    requestInterruption();
     wakeFromPause();
 }
 
@@ -45,6 +48,7 @@ void ZMMainThread::RequestAbort(const QString& reason)
             m_sAbortReason = reason;
     }
     m_bAbort.store(true);
+    requestInterruption();
     wakeFromPause();
 }
 
@@ -107,6 +111,7 @@ void ZMMainThread::run()
         runGuarded("the start of the cycles", [container] { container->Init(); });
     m_CycleStart = now();
     m_NextStart = m_CycleStart;
+    ++m_iCyclesBegun;
     for (;;) {
         if (m_bAbort.load())
             return endWithError();
@@ -142,6 +147,7 @@ void ZMMainThread::nextStage()
     m_iRealDelta =
         std::chrono::duration_cast<std::chrono::nanoseconds>(m_CycleStart - workEnded).count();
     m_eStage = ZMStageDriversRead;
+    ++m_iCyclesBegun;
 }
 
 std::optional<Zm::int64_t> ZMMainThread::PlannedPauseUs() const

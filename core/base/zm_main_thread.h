@@ -16,7 +16,9 @@
 //   statistics tell (getCycle, getRealDelta, PlannedPauseUs) is what the grid did.
 // The stop flag is looked at after every stage, so a stop takes effect after the stage in
 // progress and the rest of that cycle is skipped; a stop or an abort asked for during the pause
-// ends the pause at once, so a stop never waits out a long recalculation period.
+// ends the pause at once, so a stop never waits out a long recalculation period. Both also ask
+// the thread for an interruption (QThread::requestInterruption), which a plug-in's call that
+// waits on a peer looks at, so a stage does not wait out that peer's time-out.
 //
 // How a run ends, and what the owner (the main window) learns of it:
 //   stop requested   ZMCoreArmSettingsContainer::Finish, stage 11, stopped();
@@ -86,6 +88,9 @@ public:
     std::optional<Zm::int64_t> PlannedPauseUs() const;
     // The last pause as measured, nanoseconds.
     Zm::int64_t getRealDelta() const { return m_iRealDelta; }
+    // How many cycles (stages 2 to 10) have begun in this run: a value stored from outside while
+    // this reads n has been through every stage of a whole cycle once it reads n + 2. Any thread.
+    Zm::uint64_t CyclesBegun() const { return m_iCyclesBegun.load(); }
     // The error text of a run that ended by abort; empty otherwise.
     QString LastError() const;
 
@@ -122,6 +127,7 @@ private:
     std::atomic<ZMMainThreadStage> m_eStage{ZMStageInit};
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bAbort{false};
+    std::atomic<Zm::uint64_t> m_iCyclesBegun{0};
     std::mutex m_PauseMutex; // orders a stop or abort with the pause's look at the flags
     std::condition_variable m_PauseEnd;
     TimePoint m_CycleStart; // the end of the pause before the cycle in progress

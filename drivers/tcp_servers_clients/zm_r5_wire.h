@@ -70,7 +70,14 @@ constexpr const char* kBadFormat = "Ошибка: неверный формат 
 // the reason once it will not reach it. A server that does not tell takes the request for an
 // ordinary read (the protocol carries the I/O code, which it passes to nobody): a value reply or
 // kReadError, which the asker takes as "not told". No other client sends this code.
+//
+// A write request of that I/O code asks the server to answer with what it knows of the write
+// instead of "written" once it is stored: kWriteTaken when the value has taken effect already
+// (an element without a device), kOutcomePending when it is stored and waits for the device (the
+// asker then asks as above). A refusal is answered and the connection dropped as for any write.
+// A server that does not tell answers kWriteDone, which then only says that it stored the value.
 constexpr std::int32_t kIoWriteOutcome = 0x574f5554; // "TUOW"
+constexpr const char* kWriteTaken = "Запись выполнена";
 constexpr const char* kOutcomePending = "Запись ожидает";
 constexpr const char* kOutcomeNotTaken = "Запись не выполнена: ";
 // The bytes of the reason behind kOutcomeNotTaken a reply carries at most.

@@ -106,6 +106,69 @@ bool KeepsState(Zm::uint32_t classId)
     return answer(classId, &ZMEmbeddedFBDClass::keepsState);
 }
 
+// The blocks read these inputs through the host's word getters, which refuse a real number the
+// word cannot hold; a diagram's constant may be a real of any value (the constant dialog offers
+// REAL and LREAL on every pin), so the export needs to know them.
+std::vector<ZMWholeInput> WholeInputs(Zm::uint32_t classId)
+{
+    struct Row
+    {
+        Zm::uint32_t classId;
+        CZMDataDimension type;
+        std::vector<int> inputs;
+    };
+    // clang-format off
+    static const Row rows[] = {
+        {101, dtUSINT, {1, 2}},         // ~A: A, N
+        {102, dtUSINT, {1, 2, 3}},      // A&B: A, B, N
+        {103, dtUSINT, {1, 2, 3}},      // A|B
+        {104, dtUSINT, {1, 2, 3}},      // A^B
+        {105, dtUSINT, {1, 2, 3}},      // A<<B
+        {106, dtUSINT, {1, 2, 3}},      // A>>B
+        {107, dtUSINT, {1, 2, 3}},      // ROL
+        {108, dtUSINT, {1, 2, 3}},      // ROR
+        {110, dtUSINT, {1}},            // UPB
+        {111, dtUSINT, {1, 2}},         // WHL
+        {112, dtUINT, {1}},             // HLW
+        {113, dtUINT, {1, 2}},          // DHL
+        {114, dtUDINT, {1}},            // HLD
+        {115, dtUSINT, {1, 2, 3}},      // TEST
+        {116, dtUSINT, {1, 2, 3}},      // RB
+        {117, dtUSINT, {1, 2, 3}},      // SB
+        {118, dtUSINT, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, // SB8: A, N, the bit numbers
+        {605, dtUSINT, {1}},            // BTSEL
+        {606, dtUSINT, {1}},            // RBSEL
+        {702, dtUSINT, {2}},            // mTR(8)
+        {704, dtUINT, {2}},             // mTR(16)
+        {706, dtUDINT, {2}},            // mTR(32)
+        {708, dtUDINT, {3, 4}},         // mTR(64)
+        {709, dtUDINT, {2}},            // tOn
+        {710, dtUDINT, {2}},            // tOff
+        {714, dtUDINT, {2}},            // tOn sec
+        {715, dtUDINT, {2}},            // tOff sec
+        {802, dtUSINT, {1}},            // G1
+        {804, dtUSINT, {1, 2}},         // PILA
+        {806, dtUSINT, {1}},            // TIME
+        {807, dtUSINT, {1}},            // DATE
+        {1004, dtUDINT, {1}},           // INB
+        {1005, dtUDINT, {1}},           // INW
+        {1006, dtUDINT, {1}},           // INDW
+        {1013, dtUDINT, {1}},           // OUTB: the address; the value below
+        {1013, dtUSINT, {2}},
+        {1014, dtUDINT, {1}},           // OUTW
+        {1014, dtUINT, {2}},
+        {1015, dtUDINT, {1, 2}},        // OUTDW
+        {1101, dtUSINT, {4}},           // LRATE: REG
+    };
+    // clang-format on
+    std::vector<ZMWholeInput> found;
+    for (const Row& row : rows)
+        if (row.classId == classId)
+            for (int input : row.inputs)
+                found.push_back({input, row.type});
+    return found;
+}
+
 } // namespace zm_embedded_fbd
 
 ZMEmbeddedFBDClasses::ZMEmbeddedFBDClasses(std::initializer_list<ZMEmbeddedFBDClass> classes)

@@ -81,6 +81,16 @@ bool ComputesNothing(Zm::uint32_t classId);
 // flip-flop, an edge pulse, a filter's last input, an output it holds), so that what it gives
 // in a run depends on the inputs of the runs before. False for a class not linked in.
 bool KeepsState(Zm::uint32_t classId);
+// The inputs (1: the one after the disable input) a block of the built-in class takes as whole
+// numbers of one type (USINT, UINT or UDINT), as bit counts, bit numbers, words and times: a
+// REAL or LREAL value there that the type cannot hold once cut toward zero (a negative one, one
+// past the type's largest) fails the block. None for a class that takes none so.
+struct ZMWholeInput
+{
+    int input;
+    CZMDataDimension type;
+};
+std::vector<ZMWholeInput> WholeInputs(Zm::uint32_t classId);
 
 } // namespace zm_embedded_fbd
 

@@ -1,5 +1,7 @@
 #include "fbd/blocks/qzm_embedded_fbd_clock.h"
 
+#include "zm_common/zm_boot_clock.h"
+
 #include <atomic>
 #include <chrono>
 
@@ -7,10 +9,10 @@ namespace zm_embedded_fbd {
 
 namespace {
 
-Zm::int64_t steadyUsec()
+Zm::int64_t bootUsec()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+               ZMBootClock::now().time_since_epoch())
         .count();
 }
 
@@ -21,7 +23,7 @@ std::atomic<Clock> installed{nullptr};
 Zm::int64_t MonotonicUsec()
 {
     const Clock clock = installed.load();
-    return clock ? clock() : steadyUsec();
+    return clock ? clock() : bootUsec();
 }
 
 void SetClock(Clock clock)

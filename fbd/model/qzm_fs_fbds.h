@@ -65,6 +65,16 @@ public:
     // Forgets the descriptions (closing their libraries) and refusals, so the next list scans
     // again.
     static void ReleaseLibsDescriptionList();
+    // Whether a block of the class can be made from the library of that name, as a list makes
+    // it: the library must be among those the scan found (a scan runs first when none has yet)
+    // and its description must register the class.
+    enum class LibraryBlock
+    {
+        Made,
+        NoLibrary,
+        NoClass
+    };
+    static LibraryBlock FindLibraryBlock(const std::string& library, Zm::uint32_t classId);
 
     // A block from a stored record: error 1 (and null) for an "Embedded" class id the catalogue
     // lacks or a library name no library carries; with append it joins the list. Called on the

@@ -47,12 +47,9 @@ template <class Call> void forEachPin(CZMFBD& block, Call call)
                 call(*pin);
 }
 
-} // namespace
-
-CZMFBDsList::CZMFBDsList(IZMDiagram* diagram) : CZMDiagramList(diagram)
+// Scans the folder unless a scan found libraries already; the caller holds the mutex.
+void scanOnce(Libraries& l)
 {
-    Libraries& l = libraries();
-    std::lock_guard guard(l.mutex);
     if (!l.descriptions.empty())
         return;
     const QString folder = l.folder.isEmpty() && QCoreApplication::instance()
@@ -63,6 +60,15 @@ CZMFBDsList::CZMFBDsList(IZMDiagram* diagram) : CZMDiagramList(diagram)
     l.refusals.clear();
     if (!folder.isEmpty())
         l.descriptions = CZMFBDLibDescription::Scan(folder, l.filter, &l.refusals);
+}
+
+} // namespace
+
+CZMFBDsList::CZMFBDsList(IZMDiagram* diagram) : CZMDiagramList(diagram)
+{
+    Libraries& l = libraries();
+    std::lock_guard guard(l.mutex);
+    scanOnce(l);
 }
 
 // The blocks still held go with the list, so a closed diagram leaves none behind.
@@ -113,6 +119,21 @@ void CZMFBDsList::ReleaseLibsDescriptionList()
     std::lock_guard guard(libraries().mutex);
     libraries().descriptions.clear();
     libraries().refusals.clear();
+}
+
+CZMFBDsList::LibraryBlock CZMFBDsList::FindLibraryBlock(const std::string& library,
+                                                        Zm::uint32_t classId)
+{
+    Libraries& l = libraries();
+    std::lock_guard guard(l.mutex);
+    scanOnce(l);
+    const auto it = l.descriptions.find(library);
+    if (it == l.descriptions.end())
+        return LibraryBlock::NoLibrary;
+    for (const fbd_desc& block : it->second.GetBlocks())
+        if (block.class_id == classId)
+            return LibraryBlock::Made;
+    return LibraryBlock::NoClass;
 }
 
 CZMFBD* CZMFBDsList::CreateFBD(const Zm::CZMFBDSettings& settings, bool flag, bool append,

@@ -19,9 +19,13 @@ ZMOwnWrites::Look ZMOwnWrites::Now(ZMScreenBaseGraphicsRectItem& item)
         const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
         for (long id : qAsConst(m_Targets)) {
             // Only a driver's write stage clears the changed flag of what it sends; a variable
-            // keeps it, and an input tag is never written.
+            // keeps it, and an input tag is never written. A variable holds the value at once,
+            // but the binding shows it only from its next read: until then the next click goes
+            // on from what was asked, not from a look older than it.
             ZMCoreBaseElement* element = reading.Find(id);
             auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element);
+            if (!tag && element && element->AsDatable())
+                readBack = true;
             if (!tag || element->GetDirection() == tdIN)
                 continue;
             readBack = readBack || element->GetDirection() == tdINOUT;

@@ -13,7 +13,8 @@
 // brought an older value in just before); so does every look until the binding has read again
 // when a tag written is also read. That look asks for one more after the binding's next read, so
 // that what the binding has then is shown even when no later read changes it (else the item
-// could show the older value for good). A write its answering device refuses
+// could show the older value for good). A change that passed a value to a variable waits as
+// well, from its first look until the binding has read again. A write its answering device refuses
 // (ZMCoreDriverTagElement::writeRefused) is not on its way: from that look on the item shows what
 // the device holds.
 //

@@ -32,6 +32,13 @@ std::string DivisionByZero(int line, int column, const char* op)
                   "\" is the constant 0, so every run that reaches it fails");
 }
 
+std::string DivisionByZeroConstant(int line, int column, const char* op, const char* name)
+{
+    return At(line, column,
+              std::string("Division by zero: the divisor of \"") + op + "\" is the constant \"" +
+                  name + "\", declared 0, so every run that reaches it fails");
+}
+
 std::string ExpressionExpected(int line, int column, const char* found)
 {
     return At(line, column, std::string("The expression was expected but '") + found + "' found");
@@ -251,6 +258,20 @@ const ErrorCase kErrors[] = {
      DivisionByZero(5, 12, "MOD")},
     {"DivisionByNegatedBracketedZero", P("x : INT := 1;", "x := x / -(0);"),
      DivisionByZero(5, 10, "/")},
+    // ... or a constant declared 0, alone or in brackets and under signs, in the program or in
+    // a unit; the constant's name is told as declared.
+    {"DivisionByZeroConstant", P("CONSTANT Zero : INT := 0; x : INT := 1;", "x := x / zero;"),
+     DivisionByZeroConstant(5, 10, "/", "Zero")},
+    {"ModByNegatedZeroConstantInBrackets",
+     P("CONSTANT z : DINT := -0; x : DINT := 1;", "x := 1 +\n  x MOD -(z) * 3;"),
+     DivisionByZeroConstant(6, 9, "MOD", "z")},
+    {"DivisionByRealZeroConstant", P("CONSTANT z : LREAL := 0.0E3; r : LREAL;", "r := 1.0 / +z;"),
+     DivisionByZeroConstant(5, 12, "/", "z")},
+    {"DivisionByZeroConstantOfAUnit",
+     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR VAR CONSTANT n : INT := 16#0; END_VAR\n"
+           "RESULT := d / n; END_FUNCTION",
+           "x : INT;", "x := F(1);"),
+     DivisionByZeroConstant(2, 15, "/", "n")},
     // An operand left out: after an operator, after ":=", after TO.
     {"OperandMissingAfterPlus", P("x : INT;", "x := 1 + ;"), ExpressionExpected(5, 10, ";")},
     {"ValueMissingAfterAssign", P("x : INT;", "x := ;"), ExpressionExpected(5, 6, ";")},
@@ -472,6 +493,18 @@ const WarningCase kWarnings[] = {
       "is stored as 255",
       "Warning: Line 6, Column 33: The constant 255 is out of the range of \"SINT\" (-128..127) "
       "and is stored as -1"}},
+    // A real constant is cut toward zero first: one whose whole part the type cannot hold is
+    // told with what the variable holds (one past the 64-bit range holds the least 64-bit
+    // value's low bits); a fraction inside the range is no such case.
+    {"RealConstantsPastTheirTypes",
+     P("i : INT; u : USINT; d : DINT;",
+       "i := 70000.0; u := -1.5;\nd := 1.0E30; i := 2.5; i := -32768.9; u := 255.99;"),
+     {"Warning: Line 5, Column 6: The constant 70000.0 is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as 4464",
+      "Warning: Line 5, Column 20: The constant -1.5 is out of the range of \"USINT\" (0..255) "
+      "and is stored as 255",
+      "Warning: Line 6, Column 6: The constant 1.0E30 is out of the range of \"DINT\" "
+      "(-2147483648..2147483647) and is stored as 0"}},
     // Units that call themselves only in a case, after an EXIT that may end them first, or in
     // the right operand of OR, which a TRUE left one skips.
     {"UnitsCallingThemselvesInACaseBuild",
@@ -507,6 +540,12 @@ const WarningCase kWarnings[] = {
     {"ConstantsNextToTheRefusedOnes",
      P("x : LREAL; i : INT := 1;",
        "x := 0 / 7 + 1 / 0.01 + 2 / 0 ** 0 + i / (i - 1) + 1.0E-400 + 1.7976931348623157E308;"),
+     {}},
+    // Constants that are no divisor of 0: declared otherwise, the dividend, one operand of the
+    // divisor; and a variable declared 0, which the program may change.
+    {"NamedConstantsNextToTheRefusedOnes",
+     P("CONSTANT z : INT := 0; CONSTANT k : INT := 2; v : INT := 0; x : INT := 1;",
+       "x := x / k + z / x + x / (z + 1) + x MOD (k - z) + x / v; v := 1;"),
      {}},
 };
 

@@ -585,6 +585,93 @@ TEST_F(FbdInterpreterTest, EveryBuiltInClassRunsUnconnected)
     }
 }
 
+// A diagram for blocks made outside any program.
+struct LoneDiagram final : IZMDiagram
+{
+    bool IsModified(bool) override { return false; }
+    void SetModified() override {}
+    bool ResetModified() override { return false; }
+};
+
+// The pins of a block of the class as the development environment makes them when it is placed:
+// the records its class declares.
+void DeclaredPins(Zm::uint32_t classId, Zm::CZMFBDSettings& record,
+                  std::vector<Zm::CZMEntrySettings>& inputs,
+                  std::vector<Zm::CZMEntrySettings>& outputs)
+{
+    LoneDiagram diagram;
+    CZMFBDsList list(&diagram);
+    int error = 0;
+    CZMFBD* block = list.CreateFBD(Block("b", classId, 0, 0, "Embedded"), false, false, error);
+    ASSERT_NE(block, nullptr) << classId;
+    block->Init(*block);
+    for (CZMDirection side : {tdIN, tdOUT})
+        for (long k = 0; k < block->GetEntriesCount(side); ++k) {
+            Zm::CZMEntrySettings pin;
+            block->GetEntry(side, k)->GetEntrySettings(pin);
+            (side == tdIN ? inputs : outputs).push_back(pin);
+        }
+    block->GetFBDSettings(record);
+    record.in_count = unsigned(inputs.size());
+    record.out_count = unsigned(outputs.size());
+    delete block;
+}
+
+// The inputs WholeInputs names are the ones a real constant fails when their type cannot hold
+// it once cut toward zero, and no other input of any built-in class is: each input of each class
+// as placed, the others left as placed, runs on a REAL constant below, inside and beyond the
+// ranges of the whole-number types, and a fraction; a DINT constant beyond them fails none (it
+// is taken in the type's low bits).
+TEST_F(FbdInterpreterTest, RealConstantsFailExactlyTheWholeNumberInputsTheyDoNotFit)
+{
+    const auto maximum = [](CZMDataDimension type) {
+        return type == dtUSINT ? 255.0 : type == dtUINT ? 65535.0 : 4294967295.0;
+    };
+    std::vector<std::pair<CZMDataDimension, double>> constants;
+    for (double value : {-1.0, 0.5, 200.0, 256.0, 65535.9, 65536.0, 4294967296.0, 1e30})
+        constants.emplace_back(dtREAL, value);
+    for (double value : {-1.0, 70000.0})
+        constants.emplace_back(dtDINT, value);
+    for (Zm::uint32_t id : zm_embedded_fbd::ClassIds()) {
+        Zm::CZMFBDSettings record;
+        std::vector<Zm::CZMEntrySettings> inputs, outputs;
+        DeclaredPins(id, record, inputs, outputs);
+        for (Zm::CZMEntrySettings& pin : outputs)
+            pin.EntryLinkType = LT::NoLink;
+        const std::vector<zm_embedded_fbd::ZMWholeInput> whole = zm_embedded_fbd::WholeInputs(id);
+        for (std::size_t input = 1; input < inputs.size(); ++input) {
+            if (inputs[input].value.type != zmdtValue)
+                continue;
+            const auto named = std::find_if(whole.begin(), whole.end(),
+                                            [&](const zm_embedded_fbd::ZMWholeInput& w) {
+                                                return std::size_t(w.input) == input;
+                                            });
+            for (const auto& [dimension, value] : constants) {
+                SCOPED_TRACE(testing::Message() << "class " << id << " input " << input << " "
+                                                << value << " of dimension " << dimension);
+                // A fresh interpreter, which has told no fault yet.
+                m_pInterpreter->Destroy();
+                m_pInterpreter = new zm_fbd_intrpr::ZMFBDInterpretator();
+                m_Host = DiagramHost();
+                std::vector<Zm::CZMEntrySettings> pins = inputs;
+                pins[0] = Pin(tdIN, LT::Constant, 0, 0, 0, dtBOOL);
+                pins[input].EntryLinkType = LT::Constant;
+                pins[input].value = CZMData(dimension, zmdtValue, value);
+                m_Host.AddBlock(record, pins, outputs);
+                warnings().clear();
+                ASSERT_EQ(Init(), kResultOk);
+                Run();
+                const bool refused = warnings().join('\n').contains(
+                    QStringLiteral("failed with code %1").arg(kFBDBeyondPinType));
+                const bool expected =
+                    named != whole.end() && dimension == dtREAL &&
+                    !(std::trunc(value) >= 0.0 && std::trunc(value) <= maximum(named->type));
+                EXPECT_EQ(refused, expected) << warnings().join('\n').toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -7,14 +7,23 @@
 // - "Jog", a plain button passing 1 to "Jog register" at its press and 0 at its release;
 // - "Setpoint", a slider that shows "Setpoint register" and passes its position to it;
 // - "Entry", a plain button that asks the operator for a number at its press and passes it to
-//   "Entry register".
+//   "Entry register";
+// - "Linked latch" and "Linked jog", the latching and the plain button passing their values to
+//   the variables "Latch command" and "Jog command" in place of a register, each variable
+//   carried to the device by an output register linked to it, "Linked latch" bound to its
+//   variable;
+// - "Program jog", a plain button passing its values to the variable "Program jog command", which
+//   the ST program "Forward" (compiled code, run each cycle) copies into "Program jog register".
 //
 // The worker is held in its pause for longer than the period and a second while the operator
 // works the screen; the driver's own threads go on polling the device meanwhile. Nothing the
 // operator gave reaches the device while the cycle stands, and nothing is lost or reordered once
 // it runs again: the device ends as the operator left the item, the latching button shows what
 // the device holds, and what the device was given is the operator's values in the order given;
-// a plain button's press and release each reach it, also when both fall within one cycle.
+// a plain button's press and release each reach it, also when both fall within one cycle; all of
+// this also through a variable that a register linked to it, or a program, carries to the device.
+// A stop while the operator's values wait sends none of them, and tells each, with its element
+// and value, in the event log and on standard error.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -22,10 +31,15 @@
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
+#include "tests/zm_printed_lines.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
@@ -35,6 +49,7 @@
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QVector>
@@ -61,11 +76,46 @@ constexpr int kLatchAddress = 0;
 constexpr int kJogAddress = 1;
 constexpr int kSetpointAddress = 2;
 constexpr int kEntryAddress = 3;
+constexpr int kLinkedLatchAddress = 4;
+constexpr int kLinkedJogAddress = 5;
+constexpr int kProgramJogAddress = 6;
 constexpr char kEntry[] = "Entry";
 constexpr char kLatch[] = "Latch";
 constexpr char kJog[] = "Jog";
 constexpr char kSetpoint[] = "Setpoint";
+constexpr char kLinkedLatch[] = "Linked latch";
+constexpr char kLinkedJog[] = "Linked jog";
+constexpr char kProgramJog[] = "Program jog";
 constexpr char kChief[] = "chief";
+
+// The two ways from a latching button to the device: its values passed to a register, or to a
+// variable that a register linked to it carries on.
+struct CommandPath
+{
+    const char* row;
+    const char* latch;
+    int latchAddress;
+    const char* latchElement; // what the latching button's values are given to
+    bool linked;
+};
+// The plain buttons, each its own way to the device: its values passed to a register, to a
+// variable a register linked to it carries on, or to a variable an ST program forwards to a
+// register.
+struct JogPath
+{
+    const char* row;
+    const char* button;
+    int address;
+};
+constexpr JogPath kJogPaths[] = {
+    {"to the register", kJog, kJogAddress},
+    {"through a variable", kLinkedJog, kLinkedJogAddress},
+    {"through a program", kProgramJog, kProgramJogAddress},
+};
+constexpr CommandPath kPaths[] = {
+    {"to the register", kLatch, kLatchAddress, "Latch register", false},
+    {"through a variable", kLinkedLatch, kLinkedLatchAddress, "Latch command", true},
+};
 constexpr char kChiefPassword[] = "chief-1";
 
 class StillProject
@@ -124,6 +174,38 @@ public:
                                   ZMEventAction::ChangePosition, setpoint) &&
                made;
 
+        ZMCoreBaseElement* channels = m_Tree.Add(arm, T::Channels);
+        ZMCoreVariableElement* latchCommand = command(channels, "Latch command");
+        Register* linkedLatch = zm_test::AddHoldingRegister(m_Tree, driver, "Linked latch register",
+                                                            kLinkedLatchAddress, 1);
+        m_lLinkedLatchId = linkedLatch->GetID();
+        zm_test::LinkBothHalves(linkedLatch, latchCommand);
+        auto* linked = zm_test::AddScreenItemOf<ZMPushButtonSettings>(main, 300, kLinkedLatch,
+                                                                      {20, 220, 200, 50});
+        linked->GetSettings().m_bTwoState = true;
+        zm_test::BindField(linked->GetSettings().m_Down, linked, "Button pressed", dtBOOL,
+                           latchCommand, zm_test::AsIsParams(dtBOOL));
+        made = passes(linked, ID::MousePress, latchCommand, "1") && made;
+        made = passes(linked, ID::MouseRelease, latchCommand, "0") && made;
+
+        ZMCoreVariableElement* jogCommand = command(channels, "Jog command");
+        Register* linkedJog = zm_test::AddHoldingRegister(m_Tree, driver, "Linked jog register",
+                                                          kLinkedJogAddress, 1);
+        zm_test::LinkBothHalves(linkedJog, jogCommand);
+        auto* linkedPlain = zm_test::AddScreenItemOf<ZMPushButtonSettings>(main, 300, kLinkedJog,
+                                                                           {260, 220, 200, 50});
+        made = passes(linkedPlain, ID::MousePress, jogCommand, "1") && made;
+        made = passes(linkedPlain, ID::MouseRelease, jogCommand, "0") && made;
+
+        ZMCoreVariableElement* programCommand = command(channels, "Program jog command");
+        Register* programJog = zm_test::AddHoldingRegister(m_Tree, driver, "Program jog register",
+                                                           kProgramJogAddress, 1);
+        forward(arm, programCommand, programJog);
+        auto* programPlain = zm_test::AddScreenItemOf<ZMPushButtonSettings>(main, 300, kProgramJog,
+                                                                            {500, 220, 160, 50});
+        made = passes(programPlain, ID::MousePress, programCommand, "1") && made;
+        made = passes(programPlain, ID::MouseRelease, programCommand, "0") && made;
+
         ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
         zm_test::AddNobody(m_Tree, users);
         const zm_test::ScreenOperator chief =
@@ -137,10 +219,45 @@ public:
         return made && m_Tree.Write(path) ? path : QString();
     }
     long latchId() const { return m_lLatchId; }
+    long linkedLatchId() const { return m_lLinkedLatchId; }
+
+    // The code of the ST program "Forward": b := a.
+    static QByteArray& forwardCode()
+    {
+        static QByteArray code;
+        return code;
+    }
 
 private:
-    template <class Element>
-    static bool passes(Element* element, ID trigger, Register* target, const char* value)
+    // The ST program "Forward" with its input "a" linked from from and its output "b" linked
+    // into to.
+    void forward(ZMCoreBaseElement* arm, ZMCoreBaseElement* from, Register* to)
+    {
+        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
+            m_Tree.Add(m_Tree.Add(arm, T::Programs), T::Program_ST, QStringLiteral("Forward")));
+        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(forwardCode()));
+        const auto variable = [&](const char* name, CZMDirection direction) {
+            auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
+                m_Tree.Add(program, T::Program_ST_Variable, QLatin1String(name)));
+            made->GetSettings().setVariableName(QLatin1String(name));
+            made->GetSettings().setVariableText(QLatin1String(name) + QStringLiteral(" : INT;"));
+            made->GetSettings().setDirection(direction);
+            return made;
+        };
+        zm_test::LinkIn(variable("a", tdIN), from);
+        zm_test::LinkIn(to, variable("b", tdOUT));
+    }
+    ZMCoreVariableElement* command(ZMCoreBaseElement* channels, const char* name)
+    {
+        auto* variable = dynamic_cast<ZMCoreVariableElement*>(
+            m_Tree.Add(channels, T::Channel, QLatin1String(name)));
+        variable->GetSettings().setDimension(dtINT);
+        variable->GetSettings().setInitialValue(QStringLiteral("0"));
+        return variable;
+    }
+
+    template <class Element, class Target>
+    static bool passes(Element* element, ID trigger, Target* target, const char* value)
     {
         return zm_test::AddAction(*element->GetSettings().GetEventsContainer(), element, trigger,
                                   ZMEventAction::PassValue, target,
@@ -149,6 +266,7 @@ private:
 
     zm_test::RuntimeProjectTree m_Tree;
     long m_lLatchId = 0;
+    long m_lLinkedLatchId = 0;
 };
 
 // The worker's pause, held at will: while held, the worker waits in it however long its deadline
@@ -228,18 +346,19 @@ class CommandsWhileStillTest : public zm_test::DeviceWindowTest
         return view()->mapFromScene(item->mapToScene(item->boundingRect().center()));
     }
     void paintView() const { view()->viewport()->grab(); }
-    bool latchShownDown() const
+    bool shownDown(const char* name) const
     {
         paintView();
-        auto* button = hands().graphicsItem<ZMPushButtonGraphicsItem>(QLatin1String(kLatch));
+        auto* button = hands().graphicsItem<ZMPushButtonGraphicsItem>(QLatin1String(name));
         return button && button->isDown();
     }
-    bool latchCurrent() const
+    bool shownCurrent(const char* name) const
     {
         paintView();
-        auto* button = hands().graphicsItem<ZMPushButtonGraphicsItem>(QLatin1String(kLatch));
+        auto* button = hands().graphicsItem<ZMPushButtonGraphicsItem>(QLatin1String(name));
         return button && button->ValueShown() == zm_unreliable_look::Shown::Current;
     }
+    bool latchCurrent() const { return shownCurrent(kLatch); }
     // Whether the runtime still has a command to send to the register of id.
     static bool pending(long id)
     {
@@ -264,7 +383,8 @@ class CommandsWhileStillTest : public zm_test::DeviceWindowTest
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && shown(kLatch) && shown(kJog) &&
-                                     shown(kSetpoint),
+                                     shown(kSetpoint) && shown(kLinkedLatch) && shown(kLinkedJog) &&
+                                     shown(kProgramJog),
                                  kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(latchCurrent(), kBoundMs);
         letDevicePoll(5);
@@ -282,17 +402,30 @@ class CommandsWhileStillTest : public zm_test::DeviceWindowTest
     }
 
 private slots:
+    void initTestCase()
+    {
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
+            folder.path(),
+            "PROGRAM Forward VAR_INPUT a : INT; END_VAR VAR_OUTPUT b : INT; END_VAR\n"
+            "b := a; END_PROGRAM\n",
+            {});
+        QVERIFY2(compiled.exitCode == 0, compiled.console.constData());
+        StillProject::forwardCode() = compiled.code;
+    }
     void init()
     {
         setUpDeviceWindow(
             [](ZMModbusTestSlave& device) {
-                for (int address : {kLatchAddress, kJogAddress, kSetpointAddress, kEntryAddress})
+                for (int address : {kLatchAddress, kJogAddress, kSetpointAddress, kEntryAddress,
+                                    kLinkedLatchAddress, kLinkedJogAddress})
                     device.setHolding(address, 0);
             },
             [this](const QTemporaryDir& dir, int port) {
                 StillProject project;
                 const QString path = project.Write(dir, port);
                 m_lLatchId = project.latchId();
+                m_lLinkedLatchId = project.linkedLatchId();
                 return path;
             },
             900, 600);
@@ -308,73 +441,86 @@ private slots:
 
     void latchingClicksGivenWhileTheCycleStandsReachTheDeviceAsLeft_data()
     {
+        QTest::addColumn<int>("path");
         QTest::addColumn<int>("clicks");
-        for (int clicks : {1, 2, 3})
-            QTest::addRow("%d clicks", clicks) << clicks;
+        for (int path : {0, 1})
+            for (int clicks : {1, 2, 3})
+                QTest::addRow("%s, %d clicks", kPaths[path].row, clicks) << path << clicks;
     }
-    // The operator clicks the latching button while the cycle stands: nothing goes out until it
+    // The operator clicks a latching button while the cycle stands: nothing goes out until it
     // runs again, and the button does not show a state the device has not got; then the device gets
     // each click's value in the order given and ends as the last click left the button, and the
     // button shows what the device holds.
     void latchingClicksGivenWhileTheCycleStandsReachTheDeviceAsLeft()
     {
+        QFETCH(int, path);
         QFETCH(int, clicks);
+        const char* name = kPaths[path].latch;
+        const int address = kPaths[path].latchAddress;
         CycleHold cycle;
         start();
+        QTRY_VERIFY_WITH_TIMEOUT(shownCurrent(name), kBoundMs);
         const std::size_t before = m_pDevice->requests().size();
         standStill(cycle);
         std::vector<std::uint16_t> asked;
         for (int k = 0; k < clicks; ++k) {
-            hands().click(middleOf(kLatch));
+            hands().click(middleOf(name));
             QCoreApplication::processEvents();
             asked.push_back(k % 2 == 0 ? 1 : 0);
         }
         letDevicePoll(10);
-        QCOMPARE(listed(writesTo(kLatchAddress, before)), listed({}));
+        QCOMPARE(listed(writesTo(address, before)), listed({}));
         // Meanwhile the button shows what the device holds, up, marked as not current.
-        QVERIFY(!latchShownDown());
-        QVERIFY(!latchCurrent());
+        QVERIFY(!shownDown(name));
+        QVERIFY(!shownCurrent(name));
         const std::uint16_t last = asked.back();
         cycle.release();
-        QTRY_COMPARE_WITH_TIMEOUT(listed(writesTo(kLatchAddress, before)), listed(asked), kBoundMs);
-        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kLatchAddress)), int(last), kBoundMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!pending(m_lLatchId), kBoundMs);
-        QTRY_VERIFY_WITH_TIMEOUT(latchCurrent(), kBoundMs);
-        QTRY_COMPARE_WITH_TIMEOUT(latchShownDown(), last != 0, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(writesTo(address, before)), listed(asked), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(address)), int(last), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!pending(kPaths[path].linked ? m_lLinkedLatchId : m_lLatchId),
+                                 kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(shownCurrent(name), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shownDown(name), last != 0, kBoundMs);
         letDevicePoll(5);
-        QCOMPARE(latchShownDown(), last != 0);
-        QCOMPARE(int(m_pDevice->holding(kLatchAddress)), int(last));
-        QCOMPARE(listed(writesTo(kLatchAddress, before)), listed(asked));
+        QCOMPARE(shownDown(name), last != 0);
+        QCOMPARE(int(m_pDevice->holding(address)), int(last));
+        QCOMPARE(listed(writesTo(address, before)), listed(asked));
     }
 
     void aPlainButtonsPressAndReleaseBothReachTheDevice_data()
     {
+        QTest::addColumn<int>("path");
         QTest::addColumn<bool>("stands");
-        QTest::newRow("while the cycle stands") << true;
-        QTest::newRow("within one cycle") << false;
+        for (int path : {0, 1, 2}) {
+            QTest::addRow("%s, while the cycle stands", kJogPaths[path].row) << path << true;
+            QTest::addRow("%s, within one cycle", kJogPaths[path].row) << path << false;
+        }
     }
-    // A press and release of the plain button while the cycle stands, or quicker than one cycle:
+    // A press and release of a plain button while the cycle stands, or quicker than one cycle:
     // the device gets the press's 1 and then the release's 0 once the cycle runs, never the 0
     // alone.
     void aPlainButtonsPressAndReleaseBothReachTheDevice()
     {
+        QFETCH(int, path);
         QFETCH(bool, stands);
+        const int address = kJogPaths[path].address;
         CycleHold cycle;
         start();
         const std::size_t before = m_pDevice->requests().size();
         if (stands)
             standStill(cycle);
-        hands().click(middleOf(kJog));
+        hands().click(middleOf(kJogPaths[path].button));
         QCoreApplication::processEvents();
         if (stands) {
             letDevicePoll(10);
-            QCOMPARE(listed(writesTo(kJogAddress, before)), listed({}));
+            QCOMPARE(listed(writesTo(address, before)), listed({}));
         }
         cycle.release();
-        QTRY_VERIFY_WITH_TIMEOUT(!writesTo(kJogAddress, before).empty(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!writesTo(address, before).empty(), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(address)), 0, kBoundMs);
         letDevicePoll(10);
-        QCOMPARE(listed(writesTo(kJogAddress, before)), listed({1, 0}));
-        QCOMPARE(int(m_pDevice->holding(kJogAddress)), 0);
+        QCOMPARE(listed(writesTo(address, before)), listed({1, 0}));
+        QCOMPARE(int(m_pDevice->holding(address)), 0);
     }
 
     // Two numbers typed into the dialog of "Entry" while the cycle stands: once it runs the
@@ -444,8 +590,91 @@ private slots:
         QCOMPARE(int(m_pDevice->holding(kSetpointAddress)), released);
     }
 
+    void aStopTellsTheValuesItLeftUnsent_data()
+    {
+        QTest::addColumn<int>("path");
+        QTest::addColumn<bool>("runsFirst");
+        for (int path : {0, 1}) {
+            QTest::addRow("%s, stopped while the cycle stands", kPaths[path].row) << path << false;
+            QTest::addRow("%s, stopped once the cycle ran", kPaths[path].row) << path << true;
+        }
+    }
+    // Three clicks of a latching button while the cycle stands, then a stop: when the cycle has
+    // not run again, the device gets none of them, and each is told, in the order given, naming
+    // the element, the value and the operator, in the event log (in that operator's name) and on
+    // standard error; when it ran and the device took them, the stop tells nothing of them.
+    void aStopTellsTheValuesItLeftUnsent()
+    {
+        QFETCH(int, path);
+        QFETCH(bool, runsFirst);
+        const CommandPath& way = kPaths[path];
+        CycleHold cycle;
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(shownCurrent(way.latch), kBoundMs);
+        const std::size_t before = m_pDevice->requests().size();
+        standStill(cycle);
+        for (int k = 0; k < 3; ++k) {
+            hands().click(middleOf(way.latch));
+            QCoreApplication::processEvents();
+        }
+        if (runsFirst) {
+            cycle.release();
+            QTRY_COMPARE_WITH_TIMEOUT(listed(writesTo(way.latchAddress, before)), listed({1, 0, 1}),
+                                      kBoundMs);
+            // The runtime has seen the device take the last one, and a whole cycle has run since
+            // it was given.
+            QTRY_VERIFY_WITH_TIMEOUT(!pending(way.linked ? m_lLinkedLatchId : m_lLatchId),
+                                     kBoundMs);
+            const Zm::uint64_t cycles = m_pWindow->MainThread()->CyclesBegun();
+            QTRY_VERIFY_WITH_TIMEOUT(m_pWindow->MainThread()->CyclesBegun() >= cycles + 2,
+                                     kBoundMs);
+        }
+        const std::unique_ptr<void, void (*)(void*)> printing(
+            (zm_test::PrintedLines::Install(), zm_test::PrintedLines::Clear(), this),
+            [](void*) { zm_test::PrintedLines::Uninstall(); });
+        // The stop waits for the worker, which leaves its held pause then and ends with no cycle
+        // after it.
+        QTimer releasing;
+        releasing.setSingleShot(true);
+        connect(&releasing, &QTimer::timeout, this, [&cycle] { cycle.release(); });
+        releasing.start(50);
+        m_pWindow->DoStartStop();
+        QCOMPARE(state(), zm_rtm::ProjectLoaded);
+        const QStringList expected =
+            runsFirst ? QStringList()
+                      : QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1")};
+        const QString element = QStringLiteral("\"%1\" (id ").arg(QLatin1String(way.latchElement));
+        const auto toldValues = [&element](const QStringList& texts) {
+            static const QRegularExpression value(QStringLiteral("The value (\\S+) given for "));
+            QStringList values;
+            for (const QString& text : texts) {
+                const QRegularExpressionMatch match = value.match(text);
+                if (match.hasMatch() && text.contains(element) &&
+                    text.contains(QLatin1String(kChief)))
+                    values << match.captured(1);
+            }
+            return values;
+        };
+        const auto logged = [&toldValues] {
+            QStringList texts;
+            for (const ZMProtocolMessageItem& record :
+                 ZMProtocolSystem::instance()->GetListSnapshot().records)
+                if (record.getCategory() == QLatin1String("malfunction") &&
+                    record.getUser().startsWith(QLatin1String(kChief)))
+                    texts << record.getMessage();
+            return toldValues(texts);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), expected, kBoundMs);
+        QCOMPARE(toldValues(zm_test::PrintedLines::Lines()), expected);
+        if (!runsFirst)
+            QCOMPARE(listed(writesTo(way.latchAddress, before)), listed({}));
+        else
+            QCOMPARE(listed(writesTo(way.latchAddress, before)), listed({1, 0, 1}));
+    }
+
 private:
     long m_lLatchId = 0;
+    long m_lLinkedLatchId = 0;
 };
 
 QTEST_MAIN(CommandsWhileStillTest)

@@ -23,6 +23,12 @@
 #include "zm_rtm/mainwindow.h"
 
 #include "core/base/zm_main_thread.h"
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/settings/zm_project_settings.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
@@ -34,6 +40,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_machine_sleep.h"
 #include "tests/zm_rtm/zm_pg_fixture_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
@@ -557,6 +564,44 @@ private slots:
                  qPrintable(item(zm_demo::kSawValueItem)->toolTip()));
         release();
         QTRY_VERIFY_WITH_TIMEOUT(current(zm_demo::kSawValueItem), kBoundMs);
+    }
+
+    // The machine sleeps an hour between two cycles a minute apart: on waking, the monotonic
+    // clock has not moved, but what the screens show was read an hour ago, and the saw's value
+    // text no longer looks current at the window's next refresh, not a minute later.
+    void aValueLooksNotCurrentAfterTheMachineSlept()
+    {
+        ZMMachineSleep machine;
+        const QString path = m_Dir.filePath(QStringLiteral("zm_demo_slept.rtm"));
+        QString error;
+        const QString picture = m_Dir.filePath(QLatin1String(zm_demo::kPictureFile));
+        QVERIFY2(zm_demo::WriteDemoPicture(picture, &error), qPrintable(error));
+        {
+            ChildElements_sp_t top = zm_demo::BuildDemoProject(picture);
+            for (const QSharedPointer<ZMCoreBaseElement>& element : top)
+                for (ZMCoreBaseElement* inner : element->GetThisAndChildElements())
+                    if (auto* station = dynamic_cast<ZMCoreARMElement*>(inner))
+                        station->GetSettings().setRecalculationPeriod(60000);
+            QVERIFY2(ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error),
+                     qPrintable(error));
+        }
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+        ZMCoreArmSettingsContainer::releaseInstance();
+        m_pWindow->DoProjectOpen(path);
+        QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+        m_pWindow->DoStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(current(zm_demo::kSawValueItem), kBoundMs);
+        // The machine sleeps in the pause after the first cycle, not within it.
+        QTRY_VERIFY_WITH_TIMEOUT(ZMCoreArmSettingsContainer::getInstance() &&
+                                     ZMCoreArmSettingsContainer::getInstance()->GetCycleCount() >=
+                                         1,
+                                 kBoundMs);
+        machine.Sleep(std::chrono::hours(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!current(zm_demo::kSawValueItem), kBoundMs);
+        QVERIFY(current("Heading"));
+        m_pWindow->DoStartStop();
+        m_pWindow->OnProjectClose();
     }
 };
 

@@ -3208,6 +3208,49 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "FOR i := 1 TO 30 DO c := n + 10 - i; t := a * b; a := b; b := t;\n"
         "r := r + t; t := a MOD c; a := b; b := t; r := r + b; WHILE c > 7 DO c := c - 3;\n"
         "t := a + c * 5000; a := b; b := t; END_WHILE; END_FOR; END_PROGRAM\n",
+        // Calls made in the loop's code of a function called from too many places to be laid
+        // into it: references handed, compared and swapped through, the local t marked; the
+        // last call's return leaving A0 to the jump back, where the budget's end stops.
+        "FUNCTION Order : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; a : DINT; b : DINT; c : DINT; END_VAR\n"
+        "WHILE i < 20 DO i := i + 1; a := (i * 37 + n) MOD 11; b := (i * 53) MOD 11;\n"
+        "c := (i * 71 - n) MOD 11; Order(a, b); Order(b, c); Order(a, b); Order(a, c);\n"
+        "Order(b, c); Order(c, a); r := r + a * 100 + b * 10 + c; Order(a, b); END_WHILE;\n"
+        "END_PROGRAM\n",
+        // Variables written only through the references of such calls, whose marks alone
+        // take them back at the run's end; a loop inside the body behind the swap, where the
+        // budget's end hands over with the callee's local t read afterwards.
+        "FUNCTION Swap : DINT VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; k : DINT; END_VAR\n"
+        "IF a > b THEN t := a; a := b; b := t; END_IF; WHILE k < 3 DO k := k + 1; END_WHILE;\n"
+        "RESULT := t + k; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; a : DINT := 9; b : DINT := 2; c : DINT := 5; d : DINT := 1; END_VAR\n"
+        "VAR i : DINT; x : DINT; END_VAR\n"
+        "FOR i := 1 TO 4 DO x := Swap(a, b); r := r + x; x := Swap(c, d); r := r + x;\n"
+        "x := Swap(b, c); r := r + x; x := Swap(a, d); r := r + x; END_FOR; END_PROGRAM\n",
+        // Such calls of handed numbers, a local starting again at each, the value stored from
+        // the return; a division by zero inside the body on some passes, where the frame the
+        // call would have made must be there for the hand-over.
+        "FUNCTION Cut : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR k : DINT := 3; END_VAR\n"
+        "k := k + a; RESULT := k * 2 + 1000 / b; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n"
+        "VAR i : DINT; x : DINT; y : DINT; END_VAR\n"
+        "FOR i := 1 TO 20 DO r := Cut(i, i - n); x := Cut(r MOD 7, 3); y := Cut(x, n + 20);\n"
+        "q := Cut(y, 9); x := Cut(q, 7); y := Cut(x MOD 100, 11); q := Cut(y, 13);\n"
+        "q := q MOD 1000; r := r MOD 1000; END_FOR; END_PROGRAM\n",
+        // The calls of a loop at the bottom of a recursion: for one input first one short of
+        // as deep as calls may go, then as deep, where they run as their own handlers.
+        "FUNCTION Order : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
+        "FUNCTION Deep : DINT VAR_ARG d : DINT; END_VAR\n"
+        "VAR i : DINT; a : DINT; b : DINT; s : DINT; END_VAR\n"
+        "IF d > 0 THEN RESULT := Deep(d - 1) + 1; ELSE FOR i := 1 TO 4 DO a := i; b := 5 - i;\n"
+        "Order(a, b); Order(b, a); Order(a, b); Order(b, a); Order(a, b); s := s + a;\n"
+        "END_FOR; RESULT := s; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "r := Deep(n * 800 - 2); r := r + Deep(n * 800 - 1); END_PROGRAM\n",
         // A WHILE whose variable steps past a bound the input gives, and a REPEAT.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
         "x := n + 27; WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1;\n"

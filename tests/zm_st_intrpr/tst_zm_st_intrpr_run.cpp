@@ -317,6 +317,11 @@ TEST(StInterpreterRun, AConstantPastItsTypeHoldsWhatTheBuildSays)
         {"DINT", "2147483648", 2147483648LL},
         {"DINT", "16#FFFFFFFF", 4294967295LL},
         {"UDINT", "-1", -1},
+        // A real one cut toward zero, one past the 64-bit range as the least 64-bit value.
+        {"INT", "70000.0", 70000},
+        {"USINT", "-1.5", -1},
+        {"UINT", "65536.75", 65536},
+        {"DINT", "1.0E30", std::numeric_limits<std::int64_t>::min()},
     };
     // The reference: the constant's low bits, read as the type does.
     auto held = [](const QByteArray& type, std::int64_t value) -> double {

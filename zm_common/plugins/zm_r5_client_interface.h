@@ -19,7 +19,7 @@
 #include <vector>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMR5ClientPlugin{"R5 client", 4};
+inline constexpr ZMPluginFamily kZMR5ClientPlugin{"R5 client", 5};
 
 namespace zm_r5_client {
 
@@ -27,7 +27,8 @@ namespace zm_r5_client {
 struct ZM_IO
 {
     std::int64_t id;     // id of the variable at the server station
-    std::int32_t ioCode; // carried into the request unchanged (the host passes 0)
+    std::int32_t ioCode; // carried into the request (the host passes 0; a write goes with the
+                         // write-outcome code in its place, zm_r5_client.h)
 };
 
 // One variable of a readMany call: the host fills io and format, the client the rest.
@@ -54,12 +55,15 @@ enum class WriteOutcome : std::int32_t
     NotTaken // it will not reach the device; the reason is in why
 };
 
-// How the server answered one write.
+// How the server answered one write. Stored is not done: only Taken says that the value is in
+// effect there; after Written and Pending, writeOutcome tells what became of it.
 enum class WriteAnswer : std::int32_t
 {
     None,    // no answer to this write (not connected, the connection failed, a stray reply)
-    Written, // the server stored the value ("Запись успешна")
-    Refused  // the server answered that it did not store it ("Ошибка записи")
+    Written, // the server stored the value and tells no more ("Запись успешна")
+    Refused, // the server answered that it did not store it ("Ошибка записи")
+    Pending, // stored there, it waits for the device
+    Taken    // stored there and in effect (an element without a device)
 };
 
 class IZMClient
@@ -72,11 +76,14 @@ public:
     // True when the server answered with this variable's value; value is overwritten then.
     virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format, short,
                       std::string user) = 0;
-    // True only when the server confirmed that it stored the value.
+    // True only when the server confirmed that it stored the value (writeAnswer Written, Pending
+    // or Taken).
     virtual bool write(std::string name, ZM_IO io, double value, unsigned short format, short,
                        std::string user, const QString& text1, const QString& text2, bool flag) = 0;
-    // Connects, waiting at most the connect timeout for the first connection; false when the
-    // system made none of the client's threads (it stays stopped, and reads nothing).
+    // Connects, waiting at most the connect timeout for the first connection, or until the
+    // calling thread is asked for an interruption (QThread::requestInterruption: the host stops);
+    // false when the system made none of the client's threads (it stays stopped, and reads
+    // nothing).
     virtual bool Start() = 0;
     virtual bool Stop() = 0;
     // True while the client is connected.

@@ -12,13 +12,15 @@
 // target), every link whose far element is not in the project, elements of a stored kind this
 // program does not know (kept as read from a later version's project), built-in blocks of a class
 // that computes nothing (a warning: the program runs, the block not), built-in blocks whose
-// constant inputs fail them in every run (a divisor of 0, an inverted range), built-in blocks of a
-// class this program lacks (the runtime refuses their program), and what R5 can
-// carry: the ids of the elements read from another station (up to 65535) and the fraction of REAL
-// and LREAL values read or served over it (lost). Links are checked as the runtime moves values
-// along them: a link whose receiving end cannot take a value (a generator, an input tag, a status
-// or system variable) never carries one, and an element that holds a value takes it from one
-// source; projects saved by earlier versions are reported, not mended behind the engineer's back.
+// constant inputs fail them in every run (a divisor of 0, an inverted range, a real number an input
+// taken as a whole number cannot be), built-in blocks of a class this program lacks and blocks of a
+// block library that is not installed or lacks their class (the runtime refuses their program), and
+// what R5 can carry: the ids of the elements read from another station (up to 65535) and the
+// fraction of REAL and LREAL values read or served over it (lost). Links are checked as the runtime
+// moves values along them: a link whose receiving end cannot take a value (a generator, an input
+// tag, a status or system variable) never carries one, and an element that holds a value takes it
+// from one source; projects saved by earlier versions are reported, not mended behind the
+// engineer's back.
 //
 // A check never stops the export: it hands its line to the sink, and an error line fails the
 // stage that is running (the file is then not written). The project keeps no password in clear,
@@ -39,7 +41,11 @@
 
 class ZMARMSettings;
 class ZMCoreBaseElement;
+class ZMCoreProgramFBD_Element_FBD;
 class ZMUserSettingsBase;
+namespace Zm {
+class CZMFBDSettings;
+}
 
 enum class ZMExportMessageCategory : int
 {
@@ -123,7 +129,9 @@ private:
     void address(ZMCoreBaseElement& element, const QString& parameter, const QString& text);
     void program(ZMCoreBaseElement& element);
     // What in an ST program's compiled code fails the runs: the inputs and outputs it declares
-    // that its element lacks, a division by the constant 0.
+    // that its element lacks, a division by the constant 0; and (warned of) what runs other than
+    // written: variables declared bound to a global or a register, which the runtime binds to
+    // nothing.
     void programCode(ZMCoreBaseElement& element, const QString& code);
     // Ids and REAL values that cross between stations.
     void r5Values(ZMCoreBaseElement& element);
@@ -143,10 +151,17 @@ private:
     void danglingLinks(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved);
     // A block of a built-in class a stored diagram may hold that computes nothing.
     void idleBlock(ZMCoreBaseElement& element);
-    // A built-in block of a class this program lacks: the runtime refuses its program.
+    // A built-in block of a class this program lacks, or a block of a block library that is not
+    // installed or lacks its class: the runtime refuses its program.
     void unknownBlock(ZMCoreBaseElement& element);
+    void libraryBlock(const Zm::CZMFBDSettings& record, const QString& elementName,
+                      const ZMCoreBaseElement& program);
     // A built-in block whose constant inputs fail it in every run (a divisor of 0 ...).
     void constantInputs(ZMCoreBaseElement& element);
+    // ... a real constant on an input the block takes as a whole number its type cannot hold.
+    void wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block,
+                           const Zm::CZMFBDSettings& record, const QString& elementName,
+                           const ZMCoreBaseElement& program);
     // A register of an FBD program that names no variable of its program.
     void registerVariable(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);

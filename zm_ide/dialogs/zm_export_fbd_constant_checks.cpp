@@ -1,6 +1,8 @@
 #include "zm_ide/dialogs/zm_export_checks.h"
 
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "zm_common/zm_floating_text.h"
 #include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 
 #include <QCoreApplication>
@@ -166,5 +168,62 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
                 .arg(record.class_id)
                 .arg(QuotedPath(*program), QCoreApplication::translate("ZMExportToRTMDialog", why)),
             *program);
+    }
+    wholeNumberInputs(*block, record, element.GetName(), *program);
+}
+
+// An input a block takes as a whole number of a type (a bit count, a word, a time) refuses a
+// real number the type cannot hold, in every run where the input holds it: an error. A whole
+// number of another type is taken in the type's low bits, as another number than the diagram
+// shows (-1 as 255): a warning, since a mask of all bits may be meant. A link may bring anything.
+void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block,
+                                       const Zm::CZMFBDSettings& record, const QString& elementName,
+                                       const ZMCoreBaseElement& program)
+{
+    for (const zm_embedded_fbd::ZMWholeInput& whole :
+         zm_embedded_fbd::WholeInputs(record.class_id)) {
+        Zm::CZMEntrySettings pin;
+        if (!block.GetEntryInSettings(whole.input, pin) ||
+            pin.EntryLinkType != CZMLinkType::Constant || pin.value.type != zmdtValue)
+            continue;
+        // The types are unsigned: USINT, UINT, UDINT.
+        const int bits = whole.type == dtUSINT ? 8 : whole.type == dtUINT ? 16 : 32;
+        const double largest = std::ldexp(1.0, bits) - 1.0;
+        const bool real = pin.value.dimension == dtREAL || pin.value.dimension == dtLREAL;
+        const double value = pin.value.to_double();
+        if (std::isfinite(value) && std::trunc(value) >= 0.0 && std::trunc(value) <= largest)
+            continue;
+        const QString name = zm_fbd_idle::NameOf(record, elementName);
+        const QString type = QString::fromStdString(GetDimensionStr(zmdtValue, whole.type));
+        const QString range = QString::number(largest, 'f', 0);
+        if (real) {
+            error(QCoreApplication::translate(
+                      "ZMExportToRTMDialog",
+                      "ERROR: The block \"%1\" (class %2) in the program \"%3\" takes its input "
+                      "%4 as a whole number of the type %5 (0 to %6), and its constant there, %7, "
+                      "is none, so it fails the program in every run. Open the program "
+                      "(double-click this line) and change the block's constant inputs.")
+                      .arg(name)
+                      .arg(record.class_id)
+                      .arg(QuotedPath(program))
+                      .arg(whole.input)
+                      .arg(type, range, FloatingText(value)),
+                  program);
+            continue;
+        }
+        const Zm::int64_t taken = pin.value.to_int64() & ((Zm::int64_t(1) << bits) - 1);
+        warning(
+            QCoreApplication::translate(
+                "ZMExportToRTMDialog",
+                "WARNING: The block \"%1\" (class %2) in the program \"%3\" takes its input "
+                "%4 as a whole number of the type %5 (0 to %6), so its constant there, %7, "
+                "is taken as %8 in every run. Open the program (double-click this line) and "
+                "write the constant as the number meant.")
+                .arg(name)
+                .arg(record.class_id)
+                .arg(QuotedPath(program))
+                .arg(whole.input)
+                .arg(type, range, QString::number(pin.value.to_int64()), QString::number(taken)),
+            program);
     }
 }

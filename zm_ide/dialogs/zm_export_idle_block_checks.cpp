@@ -3,6 +3,7 @@
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "fbd/model/qzm_fs_fbd_libraries.h"
+#include "fbd/model/qzm_fs_fbds.h"
 #include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 
 #include <QCoreApplication>
@@ -43,8 +44,10 @@ void ZMExportChecks::unknownBlock(ZMCoreBaseElement& element)
         return;
     Zm::CZMFBDSettings record;
     block->GetFBDSettings(record);
-    if (record.lib_name != "Embedded" || record.isOff())
+    if (record.isOff())
         return;
+    if (record.lib_name != "Embedded")
+        return libraryBlock(record, element.GetName(), *program);
     // The catalogue the diagram and the runtime's interpreter make built-in blocks from; asking
     // for the classes' ids first keeps the library that fills it linked in.
     zm_embedded_fbd::ClassIds();
@@ -61,4 +64,39 @@ void ZMExportChecks::unknownBlock(ZMCoreBaseElement& element)
               .arg(record.class_id)
               .arg(QuotedPath(*program)),
           *program);
+}
+
+// A block of a block library is made from the library file the program folder holds, by the
+// library's name; the runtime looks in its own program folder, which the install fills as it
+// fills this one. Without the library, or with one that has no such class (an older or newer
+// copy), the runtime makes no block and refuses the whole program at every start, while the
+// diagram only leaves the block out when it is opened.
+void ZMExportChecks::libraryBlock(const Zm::CZMFBDSettings& record, const QString& elementName,
+                                  const ZMCoreBaseElement& program)
+{
+    const CZMFBDsList::LibraryBlock found =
+        CZMFBDsList::FindLibraryBlock(record.lib_name, record.class_id);
+    if (found == CZMFBDsList::LibraryBlock::Made)
+        return;
+    const QString library = QString::fromStdString(record.lib_name);
+    const QString fault =
+        found == CZMFBDsList::LibraryBlock::NoLibrary
+            ? QCoreApplication::translate("ZMExportToRTMDialog",
+                                          "of the block library \"%1\", which is not installed")
+                  .arg(library)
+            : QCoreApplication::translate("ZMExportToRTMDialog",
+                                          "of the block library \"%1\", whose installed copy has "
+                                          "no block of that class (another version of the "
+                                          "library wrote it)")
+                  .arg(library);
+    error(QCoreApplication::translate(
+              "ZMExportToRTMDialog",
+              "ERROR: The block \"%1\" (class %2) in the program \"%3\" is %4, so the runtime "
+              "refuses to run the program: %5. Install the library's file of the version that "
+              "drew the block, or draw the program anew without the block (double-click this "
+              "line to open the program).")
+              .arg(zm_fbd_idle::NameOf(record, elementName))
+              .arg(record.class_id)
+              .arg(QuotedPath(program), fault, CZMFBDsList::GetLibraryMendText()),
+          program);
 }

@@ -1,6 +1,7 @@
 #include "zm_ide/dialogs/zm_export_checks.h"
 
 #include "core/elements/zm_core_program_st_element.h"
+#include "stcmp/qzm_lists.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -9,30 +10,45 @@
 
 namespace {
 
-// A program's declared inputs and outputs as its compiled code lists them: after "VAR:" each
-// declaration is its name, its kind, its type and its numbers (four for "KVR", one for the
-// others), up to "MAIN:".
+// A program's declarations as its compiled code lists them: after "VAR:" each declaration is
+// its name, its kind, its type and its numbers (four for "KVR", one for the others), up to
+// "MAIN:".
+struct Declaration
+{
+    QString name;
+    QString kind;
+    QStringList numbers;
+};
+
+QList<Declaration> declarations(const QStringList& words)
+{
+    QList<Declaration> declared;
+    const int start = words.indexOf(QStringLiteral("VAR:"));
+    if (start < 0)
+        return declared;
+    for (int at = start + 1; at + 2 < words.size() && words.at(at) != QLatin1String("MAIN:");) {
+        const QString& kind = words.at(at + 1);
+        const int numbers = kind == QLatin1String("KVR") ? 4 : 1;
+        declared.append({words.at(at), kind, words.mid(at + 3, numbers)});
+        at += 3 + numbers;
+    }
+    return declared;
+}
+
 struct Declared
 {
     QString name;
     CZMDirection direction;
 };
 
-QList<Declared> inputsAndOutputs(const QStringList& words)
+// The declared inputs and outputs.
+QList<Declared> inputsAndOutputs(const QList<Declaration>& declared)
 {
-    QList<Declared> declared;
-    const int start = words.indexOf(QStringLiteral("VAR:"));
-    if (start < 0)
-        return declared;
-    for (int at = start + 1; at + 2 < words.size() && words.at(at) != QLatin1String("MAIN:");) {
-        const QString& kind = words.at(at + 1);
-        if (kind == QLatin1String("VI"))
-            declared.append({words.at(at), tdIN});
-        else if (kind == QLatin1String("VO"))
-            declared.append({words.at(at), tdOUT});
-        at += kind == QLatin1String("KVR") ? 7 : 4;
-    }
-    return declared;
+    QList<Declared> found;
+    for (const Declaration& d : declared)
+        if (d.kind == QLatin1String("VI") || d.kind == QLatin1String("VO"))
+            found.append({d.name, d.kind == QLatin1String("VI") ? tdIN : tdOUT});
+    return found;
 }
 
 // A number word of the code whose value is 0: decimal, real ("0.0E5") or with a base ("16#00").
@@ -71,6 +87,17 @@ bool dividesByZero(const QStringList& words)
     return false;
 }
 
+// The names the code calls with "EXEC" that the runtime's interpreter does not run, each once.
+QStringList missingBuiltIns(const QStringList& words)
+{
+    QStringList missing;
+    for (int i = 0; i + 1 < words.size(); ++i)
+        if (words.at(i) == QLatin1String("EXEC") && !qzm::InterpreterRunsBuiltIn(words.at(i + 1)) &&
+            !missing.contains(words.at(i + 1), Qt::CaseInsensitive))
+            missing.append(words.at(i + 1));
+    return missing;
+}
+
 bool hasVariable(const ZMCoreBaseElement& program, const Declared& declared)
 {
     for (const auto& child : program.GetChildren())
@@ -101,10 +128,44 @@ void ZMExportChecks::programCode(ZMCoreBaseElement& element, const QString& code
                   "it again: the build names the place.")
                   .arg(QuotedPath(element)),
               element);
-    for (const Declared& declared : inputsAndOutputs(words)) {
-        if (hasVariable(element, declared))
+    // The build refuses calls of the built-ins the interpreter lacks; code of an earlier build,
+    // which took them, fails every run that reaches such a call.
+    for (const QString& name : missingBuiltIns(words))
+        error(QCoreApplication::translate(
+                  "ZMExportToRTMDialog",
+                  "ERROR: The program \"%1\" calls \"%2\", which the runtime's ST interpreter "
+                  "does not have, so every run that reaches the call fails (code of an earlier "
+                  "build, which took such a call). Open the program (double-click this line) and "
+                  "build it again: the build names the place.")
+                  .arg(QuotedPath(element), name),
+              element);
+    // The interpreter keeps the numbers of these sections and binds the variables to nothing:
+    // each is a variable of the program that starts at 0, whatever global or register its
+    // declaration names. The program runs, so this is a warning.
+    const QList<Declaration> declared = declarations(words);
+    for (const Declaration& bound : declared) {
+        const bool global = bound.kind == QLatin1String("KVG");
+        if (!global && bound.kind != QLatin1String("KVR"))
             continue;
-        const bool input = declared.direction == tdIN;
+        warning(QCoreApplication::translate(
+                    "ZMExportToRTMDialog",
+                    "WARNING: The program \"%1\" declares \"%2\" in %3 (%4), but the runtime "
+                    "binds it to no %5: it starts at 0 and holds only what the program assigns "
+                    "it. Open the program (double-click this line) and declare it in VAR, or as "
+                    "an output (VAR_OUTPUT) with its variable to keep its value from one cycle "
+                    "to the next, and build the program again.")
+                    .arg(QuotedPath(element), bound.name,
+                         global ? QStringLiteral("VAR_ZMGLOBAL") : QStringLiteral("VAR_ZMREGISTER"),
+                         bound.numbers.join(QStringLiteral(", ")),
+                         global
+                             ? QCoreApplication::translate("ZMExportToRTMDialog", "global variable")
+                             : QCoreApplication::translate("ZMExportToRTMDialog", "register")),
+                element);
+    }
+    for (const Declared& io : inputsAndOutputs(declared)) {
+        if (hasVariable(element, io))
+            continue;
+        const bool input = io.direction == tdIN;
         error(QCoreApplication::translate(
                   "ZMExportToRTMDialog",
                   "ERROR: The program \"%1\" declares the %2 \"%3\", but the program has no %2 "
@@ -114,7 +175,7 @@ void ZMExportChecks::programCode(ZMCoreBaseElement& element, const QString& code
                   .arg(QuotedPath(element),
                        input ? QCoreApplication::translate("ZMExportToRTMDialog", "input")
                              : QCoreApplication::translate("ZMExportToRTMDialog", "output"),
-                       declared.name),
+                       io.name),
               element);
     }
 }

@@ -16,6 +16,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "zm_rtm/dialogs/zm_pass_value_dialog.h"
+#include "zm_rtm/drivers/zm_net_driver_interpetator.h"
 #include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -26,6 +27,7 @@
 #include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QAbstractButton>
+#include <QDebug>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -57,6 +59,13 @@ void writeEventLog(const QString& category, int priority, const QString& message
                    const QString& sender)
 {
     ZMProtocolSystem::instance()->ShowCustomMessage(category, priority, message, sender);
+}
+
+void writeUserEventLog(const QString& category, int priority, const QString& message,
+                       const QString& user, const QString& sender)
+{
+    ZMProtocolSystem::instance()->ShowCustomMessageWhithOperator(category, priority, message, user,
+                                                                 sender);
 }
 
 // The number the operator passed as the dialog's field held it, every digit (six significant
@@ -124,6 +133,8 @@ ZMMainWindowCommands::ZMMainWindowCommands(QWidget* window, CommandServices serv
 {
     if (!m_Services.writeLog)
         m_Services.writeLog = writeEventLog;
+    if (!m_Services.writeUserLog)
+        m_Services.writeUserLog = writeUserEventLog;
     if (!m_Services.askValue)
         m_Services.askValue = askPassValue;
     if (!m_Services.confirm)
@@ -500,26 +511,79 @@ void ZMMainWindowCommands::StoreNumber(ZMCoreBaseElement* element, double number
     datable->setDataGivenBy(value, true, true, valueSlot, user);
 }
 
-bool ZMMainWindowCommands::stillToSend(ZMCoreBaseElement* target)
+Zm::uint64_t ZMMainWindowCommands::cyclesBegun() const
+{
+    ZMMainThread* thread = m_Services.mainThread ? m_Services.mainThread() : nullptr;
+    return thread ? thread->CyclesBegun() : 0;
+}
+
+bool ZMMainWindowCommands::stillSending(ZMCoreDriverTagElement& tag)
 {
     // A write the device refuses, or one its driver gave up (the change cleared), is not on its
-    // way: a later value takes its place as before.
-    auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(target);
-    return tag && tag->dataChanged() && !tag->writeRefused();
+    // way: a later value takes its place as before. One another station stored is on its way
+    // until that station tells its device took it: a later value would take its place there.
+    return (tag.dataChanged() && !tag.writeRefused()) ||
+           ZMNetDriverInterpetator::WriteAwaitsFarDevice(tag.GetID());
+}
+
+bool ZMMainWindowCommands::runStarting() const
+{
+    // The start of a run stores each element's start value over what it held.
+    ZMMainThread* thread = m_Services.mainThread ? m_Services.mainThread() : nullptr;
+    return thread && thread->CyclesBegun() == 0;
+}
+
+bool ZMMainWindowCommands::onItsWay(const GivenValue& given, Zm::uint64_t cycles) const
+{
+    if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(given.target))
+        return stillSending(*tag);
+    // The links and programs that carry a variable on read it once in each cycle; an output tag
+    // it feeds has it on its way until its device took it (a next value would take its place).
+    if (cycles < given.cyclesBegun + 2)
+        return true;
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    for (long id : zm_outside_write::FedOutputTags(reading, *given.target)) {
+        auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(reading.Find(id));
+        if (tag && stillSending(*tag))
+            return true;
+    }
+    return false;
+}
+
+void ZMMainWindowCommands::storeGiven(GivenValue given)
+{
+    given.cyclesBegun = cyclesBegun();
+    StoreNumber(given.target, given.number, given.user);
+    const auto last =
+        std::find_if(m_lOnTheirWay.begin(), m_lOnTheirWay.end(),
+                     [&given](const GivenValue& stored) { return stored.target == given.target; });
+    if (last != m_lOnTheirWay.end())
+        *last = std::move(given);
+    else
+        m_lOnTheirWay.push_back(std::move(given));
 }
 
 void ZMMainWindowCommands::storeOperatorValue(ZMCoreBaseElement* target, double number)
 {
-    const QString user =
-        ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO() : QString();
-    const bool behindOthers =
-        std::any_of(m_lWaiting.begin(), m_lWaiting.end(),
-                    [target](const WaitingValue& waiting) { return waiting.target == target; });
-    if (!behindOthers && !stillToSend(target)) {
-        StoreNumber(target, number, user);
+    GivenValue given{target, number,
+                     ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO()
+                                                    : QString()};
+    // What has gone on is no longer followed.
+    const Zm::uint64_t cycles = cyclesBegun();
+    m_lOnTheirWay.erase(std::remove_if(m_lOnTheirWay.begin(), m_lOnTheirWay.end(),
+                                       [this, cycles](const GivenValue& stored) {
+                                           return !liveElement(stored.target) ||
+                                                  !onItsWay(stored, cycles);
+                                       }),
+                        m_lOnTheirWay.end());
+    const auto sameTarget = [target](const GivenValue& other) { return other.target == target; };
+    const bool behindOthers = std::any_of(m_lWaiting.begin(), m_lWaiting.end(), sameTarget) ||
+                              std::any_of(m_lOnTheirWay.begin(), m_lOnTheirWay.end(), sameTarget);
+    if (!behindOthers && !runStarting()) {
+        storeGiven(std::move(given));
         return;
     }
-    m_lWaiting.push_back({target, number, user});
+    m_lWaiting.push_back(std::move(given));
     if (!m_pWaitingTimer) {
         m_pWaitingTimer = new QTimer(this);
         m_pWaitingTimer->setInterval(10);
@@ -530,11 +594,18 @@ void ZMMainWindowCommands::storeOperatorValue(ZMCoreBaseElement* target, double 
 
 void ZMMainWindowCommands::storeWaitingValues()
 {
-    // Values wait only for the run they were given in: a stop or a closed project drops them.
-    const bool running = zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectRunning;
+    // Values wait only for the run they were given in: its end tells them (RunEnded).
+    ZMMainThread* thread = m_Services.mainThread ? m_Services.mainThread() : nullptr;
+    if (zm_rtm::Settings::instance()->GetLoadState() != zm_rtm::ProjectRunning || !thread) {
+        m_pWaitingTimer->stop();
+        return;
+    }
+    if (runStarting())
+        return;
+    const Zm::uint64_t cycles = thread->CyclesBegun();
     std::vector<const ZMCoreBaseElement*> seen;
     for (auto it = m_lWaiting.begin(); it != m_lWaiting.end();) {
-        ZMCoreBaseElement* target = running ? liveElement(it->target) : nullptr;
+        ZMCoreBaseElement* target = liveElement(it->target);
         if (!target) {
             it = m_lWaiting.erase(it);
             continue;
@@ -542,8 +613,11 @@ void ZMMainWindowCommands::storeWaitingValues()
         // One value for each target at a time, the oldest first.
         const bool first = std::find(seen.begin(), seen.end(), target) == seen.end();
         seen.push_back(target);
-        if (first && !stillToSend(target)) {
-            StoreNumber(target, it->number, it->user);
+        const auto stored =
+            std::find_if(m_lOnTheirWay.begin(), m_lOnTheirWay.end(),
+                         [target](const GivenValue& given) { return given.target == target; });
+        if (first && (stored == m_lOnTheirWay.end() || !onItsWay(*stored, cycles))) {
+            storeGiven(std::move(*it));
             it = m_lWaiting.erase(it);
             continue;
         }
@@ -551,6 +625,36 @@ void ZMMainWindowCommands::storeWaitingValues()
     }
     if (m_lWaiting.empty())
         m_pWaitingTimer->stop();
+}
+
+void ZMMainWindowCommands::RunEnded(Zm::uint64_t cycles)
+{
+    for (const GivenValue& given : m_lOnTheirWay)
+        if (liveElement(given.target) && onItsWay(given, cycles))
+            tellNotSent(given, tr("may not have reached its device: the run ended before the "
+                                  "cycle had seen it sent"));
+    for (const GivenValue& given : m_lWaiting)
+        if (liveElement(given.target))
+            tellNotSent(given, tr("was not sent: the run ended while it waited for the value "
+                                  "given before it to go"));
+    m_lOnTheirWay.clear();
+    m_lWaiting.clear();
+    if (m_pWaitingTimer)
+        m_pWaitingTimer->stop();
+}
+
+void ZMMainWindowCommands::tellNotSent(const GivenValue& given, const QString& what)
+{
+    // A command nobody will send must not look given: the operator, and a station nobody
+    // watches, learn which one, and that it is to be given again.
+    const QString text =
+        tr("The value %1 given for \"%2\" (id %3)%4 %5. Give it again once the project runs "
+           "if it is still wanted.")
+            .arg(passedNumber(given.number), given.target->GetName(),
+                 QString::number(given.target->GetID()),
+                 given.user.isEmpty() ? QString() : tr(" by %1").arg(given.user), what);
+    qWarning().noquote() << QStringLiteral("zm_rtm: ") + text;
+    m_Services.writeUserLog(QStringLiteral("malfunction"), 0, text, given.user, operatorSender());
 }
 
 void ZMMainWindowCommands::OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t, Zm::double_t v,

@@ -54,6 +54,7 @@ class QMessageBox;
 class QWidget;
 class ZMCore;
 class ZMCoreBaseElement;
+class ZMCoreDriverTagElement;
 class ZMCoreScreenElement;
 class ZMMainThread;
 class ZMMainWidget;
@@ -87,6 +88,10 @@ struct CommandServices
     std::function<void(const QString& category, int priority, const QString& message,
                        const QString& sender)>
         writeLog;
+    // One event-log record in the name of user, who gave what it tells of.
+    std::function<void(const QString& category, int priority, const QString& message,
+                       const QString& user, const QString& sender)>
+        writeUserLog;
     // The pass-value dialog over value; true when accepted, with the value entered and the
     // add-to-journal choice.
     std::function<bool(QWidget* parent, double& value, bool& addToJournal)> askValue;
@@ -134,6 +139,14 @@ public:
     static void StoreNumber(ZMCoreBaseElement* element, double number);
     // StoreNumber in the name of user, who gave the value.
     static void StoreNumber(ZMCoreBaseElement* element, double number, const QString& user);
+
+    // The run has ended (stopped, or ended by itself), with the project still open: each value of
+    // the operator's still waiting is told as not sent, each one stored but not yet seen sent on
+    // (a tag's write its device has not taken, a variable no whole cycle has carried since) as
+    // maybe not at its device, with its element, value and who gave it, into the event log and on
+    // standard error; then they are forgotten. Called by the window once the worker has ended, with
+    // the cycles it began (ZMMainThread::CyclesBegun).
+    void RunEnded(Zm::uint64_t cycles);
 
 public slots:
     // origin: the screen item the operator acted on, null for a request not made by the operator.
@@ -188,13 +201,36 @@ private:
     // target takes such a value (cycleAskTaken); false.
     bool refuseChange(const ZMCoreBaseElement* target, const QString& text);
     void cycleAskTaken(const ZMCoreBaseElement* target);
-    // The operator's value for a driver tag, stored at once unless the tag still has an earlier
-    // value of the operator's to send: then it waits (m_lWaiting) and is stored once the cycle
-    // has sent that one, or it is no longer on its way, so that a press and its release given
-    // within one cycle, or while the cycle stands still, both reach the device in their order.
+    // The operator's value for an element, stored at once unless the element still has an
+    // earlier value of the operator's on its way: then it waits (m_lWaiting) and is stored once
+    // that one has gone, so that a press and its release given within one cycle, or while the
+    // cycle stands still, both reach the device in their order. A driver tag's value is on its
+    // way until its write stage has sent it (or it is no longer on its way: refused, given up)
+    // and, for a tag of another station, until that station told its device took it; another
+    // element's (a variable an output tag or a program carries to the device) until a whole
+    // cycle has run since it was stored, in which every link and program took it, and the output
+    // tags its links feed have sent it (zm_outside_write::FedOutputTags). Every value waits while
+    // the run is starting (runStarting).
     void storeOperatorValue(ZMCoreBaseElement* target, double number);
-    static bool stillToSend(ZMCoreBaseElement* target);
+    struct GivenValue
+    {
+        ZMCoreBaseElement* target; // compared, followed only while liveElement finds it
+        double number;
+        QString user;
+        Zm::uint64_t cyclesBegun = 0; // ZMMainThread::CyclesBegun when it was stored
+    };
+    // Whether a value stored into tag has not reached its device yet.
+    static bool stillSending(ZMCoreDriverTagElement& tag);
+    // Whether the running worker has not begun its cycles yet: its start stages store the
+    // elements' start values, so an operator's value waits meanwhile.
+    bool runStarting() const;
+    // The running worker's ZMMainThread::CyclesBegun, 0 without one.
+    Zm::uint64_t cyclesBegun() const;
+    bool onItsWay(const GivenValue& given, Zm::uint64_t cycles) const;
+    void storeGiven(GivenValue given);
     void storeWaitingValues();
+    // Tells the event log and standard error what became of given: what, after its element.
+    void tellNotSent(const GivenValue& given, const QString& what);
     void exitNow();
 
     QWidget* m_pWindow;
@@ -206,12 +242,9 @@ private:
     std::vector<const ZMCoreBaseElement*> m_lRefusedTargets;
     // The refusals told of values the cycle asked for: a timer asks at every period.
     std::vector<std::pair<const ZMCoreBaseElement*, QString>> m_lCycleAskRefusals;
-    struct WaitingValue
-    {
-        ZMCoreBaseElement* target; // compared, followed only while liveElement finds it
-        double number;
-        QString user;
-    };
-    std::vector<WaitingValue> m_lWaiting;
+    // The operator's values stored and maybe still on their way, the last one of each target;
+    // and those waiting behind them, in the order given.
+    std::vector<GivenValue> m_lOnTheirWay;
+    std::vector<GivenValue> m_lWaiting;
     QTimer* m_pWaitingTimer = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_element_placement.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_assert.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <vector>
 
 using boost::property_tree::ptree;
 
@@ -228,9 +230,35 @@ void ZMNetDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
 {
     ZM_ASSERT(m_iZMClientClnt);
     m_List.clear();
-    // A write the run did not hear the end of is told nothing more.
+    tellUnsettledWrites();
     forgetWatchedWrites();
     m_iZMClientClnt->Stop();
+}
+
+void ZMNetDriverInterpetator::tellUnsettledWrites()
+{
+    // Whoever gave a write the station stored takes it as done: each one the run has not heard
+    // the end of is asked once more, and told when that is still not known.
+    std::vector<long> ids;
+    for (auto& watched : m_WatchedWrites) {
+        watched.second.justWritten = false;
+        ids.push_back(watched.first);
+    }
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    for (long id : ids) {
+        if (ZMCoreBaseElement* tag = reading.Find(id))
+            followWrite(tag);
+        const auto watched = m_WatchedWrites.find(id);
+        if (watched == m_WatchedWrites.end())
+            continue;
+        logEvent(QStringLiteral("malfunction"),
+                 QStringLiteral("R5 station %1 stored the write of \"%2\" (id %3), value %4, but "
+                                "the run ended before it told whether its device took it: it may "
+                                "not have. Give it again once the project runs if it is still "
+                                "wanted.")
+                     .arg(m_sStation, watched->second.name, QString::number(id),
+                          QString::number(watched->second.value, 'g', 15)));
+    }
 }
 
 bool ZMNetDriverInterpetator::readsInList(ZMCoreBaseElement* element,
@@ -546,9 +574,17 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString&
         noteRefusedWrite(tag, name, value, QString::fromStdString(attempt.user));
         return true;
     }
-    const bool written = answer == zm_r5_client::WriteAnswer::Written;
+    const bool written = answer == zm_r5_client::WriteAnswer::Written ||
+                         answer == zm_r5_client::WriteAnswer::Pending ||
+                         answer == zm_r5_client::WriteAnswer::Taken;
     if (written && record.serial > m_iCarriedRecord)
         m_iCarriedRecord = record.serial;
+    if (answer == zm_r5_client::WriteAnswer::Taken) {
+        // In effect there already: an outcome asked for before is over with it.
+        if (m_WatchedWrites.erase(tag->GetID()) > 0)
+            setAwaiting(tag->GetID(), false);
+        return true;
+    }
     // Stored there is not yet at the device: the station is asked until it tells.
     if (written) {
         m_WatchedWrites[tag->GetID()] = {name, value, true};

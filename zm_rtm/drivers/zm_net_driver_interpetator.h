@@ -34,14 +34,17 @@
 // device's is (ZMValuePathDriverInterpetator::Write): a command given while the other station is
 // gone never acts there when it comes back.
 //
-// A write the station answered as stored is not yet at its device: from the next write stage on
+// A write the station answered as in effect (WriteAnswer::Taken) is done. One it answered as
+// stored is not yet at its device: from the next write stage on
 // the driver asks the station what became of it (IZMClient::writeOutcome), once a stage, until it
 // tells that the device took it, or that it will not reach it (given up when the device did not
 // take it within its driver's bound and does not answer, refused by a device that answers,
 // replaced by another value first), which makes one "malfunction" record naming the station,
 // the tag, the value and the station's reason, told to the operator the same
 // (DriverServices::tellOperator). A station that does not tell (an older one answers the question
-// as a read) is asked once; one that is not reachable is asked again once it is. Until the
+// as a read) is asked once; one that is not reachable is asked again once it is. At the run's
+// end (Stop) each write still watched is asked once more, and one whose end is still not known is
+// told as such ("malfunction": it may not have reached the device there). Until the
 // station tells, the write is not done for whoever stored it here from outside either
 // (WriteAwaitsFarDevice, which this station's R5 server asks), and a write that did not reach the
 // device there, or that the station refused, is noted on the tag as given up with the reason
@@ -190,6 +193,9 @@ private:
         bool justWritten = true; // in this write stage
     };
     std::map<long, WatchedWrite> m_WatchedWrites;
+    // At the run's end: asks once more what became of each watched write, and tells those still
+    // not known.
+    void tellUnsettledWrites();
     // By tag id, what the tag's write that the station has not answered yet went out with first
     // (the operator on duty and the newest record then), so that it goes again with the same;
     // with the tag's writes given up then, since a write given up is over.

@@ -194,19 +194,6 @@ QString notTakenYet()
                           "until the device takes it or another value is given");
 }
 
-// The value links of element's link records that go the given way.
-std::vector<long> valueLinks(ZMCoreBaseElement& element, CZMDirection direction)
-{
-    std::vector<long> ids;
-    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
-    if (!links)
-        return ids;
-    for (const LinkRecord& record : links->GetLinks().GetLinkRecords())
-        if (record.direction == direction && !record.is_event)
-            ids.push_back(record.external_id);
-    return ids;
-}
-
 // Why a write into element cannot take effect now; empty when it can. Besides what the cycle
 // overwrites, a tag whose device does not answer: one read and written whose last read failed
 // or none came yet, one only written whose driver says its device answers on no connection or
@@ -647,8 +634,13 @@ void ZMNetR5SrvInterpetator::watchStoredWrite(const std::string& remoteIp, long 
         ZMCoreBaseElement* element = valueElement(reading, id, data);
         if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element))
             write.givenUpBefore = tag->writesGivenUp();
-        if (element && !driverOf(*element))
+        if (element && !driverOf(*element)) {
             write.fed = fedTags(reading, *element);
+            // Held by an element without a device and sent on by no tag, it is in effect now:
+            // the client's answer may say so.
+            if (write.fed.empty())
+                write.state = StoredWrite::State::Taken;
+        }
     }
     std::lock_guard<std::mutex> lock(m_StoredWritesLock);
     if (m_StoredWrites.size() >= kMaxStoredWrites) {
@@ -667,19 +659,9 @@ ZMNetR5SrvInterpetator::fedTags(const ZMCoreIDContainer::Reading& reading,
                                 ZMCoreBaseElement& element)
 {
     std::vector<ZMNetR5SrvInterpetator::StoredWrite::Fed> fed;
-    for (long id : valueLinks(element, tdOUT)) {
-        IZMCoreDatableElement* data = nullptr;
-        ZMCoreBaseElement* far = valueElement(reading, id, data);
-        auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(far);
-        const auto* settings = dynamic_cast<const IZMDriverTagElement*>(far);
-        if (!tag || !settings || !driverOf(*far) ||
-            (settings->ProcessingSettings().Direction() != kWriteOnly &&
-             settings->ProcessingSettings().Direction() != kReadAndWrite))
-            continue;
-        const std::vector<long> sources = valueLinks(*far, tdIN);
-        if (std::find(sources.begin(), sources.end(), element.GetID()) != sources.end())
+    for (long id : zm_outside_write::FedOutputTags(reading, element))
+        if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(reading.Find(id)))
             fed.push_back({id, tag->writesGivenUp(), 0});
-    }
     return fed;
 }
 

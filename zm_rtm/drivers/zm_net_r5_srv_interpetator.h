@@ -41,7 +41,9 @@
 //            element's outgoing halves, each matched by the tag's incoming one), not taken once its
 //            driver gave it up (ZMCoreDriverTagElement::writesGivenUp, with its reason), its device
 //            refuses it (writeRefused) or another value replaced it; CycleEnded settles them
-//            (worker thread), and writeOutcome tells the client that asks (network thread);
+//            (worker thread), and writeOutcome tells the client that asks (network thread), also
+//            in the answer to the write itself when its client asks there (so "written" is said
+//            of no value still on its way to a device);
 //   records  connections and disconnections, and commands the other station's operator gave, go
 //            into the event log; so do the writes a client makes ("command", the claimed user as
 //            the record's user, sender RemoteCommandSender, so that no station hands it on): the
@@ -94,6 +96,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
+#include "zm_common/zm_boot_clock.h"
 #include "zm_rtm/drivers/zm_r5_connection_records.h"
 #include "zm_rtm/drivers/zm_r5_served_cycles.h"
 #include "zm_rtm/drivers/zm_r5_write_records.h"
@@ -143,8 +146,9 @@ public:
     void onServerRoomMade(std::string heldBy, unsigned held, std::string madeFor) override;
     WriteOutcome writeOutcome(long id, std::string remoteIp, std::string& why) override;
 
-    using Clock = std::chrono::steady_clock;
-    // The clock of the interpreter's times (none: the steady clock).
+    using Clock = ZMBootClock;
+    // The clock of the interpreter's times (none: ZMBootClock's, so that a cycle that stood still
+    // while the machine slept is stalled on waking).
     void SetClock(std::function<Clock::time_point()> clock);
     // How a read waits for the next cycle's end, until the time given on that clock at most
     // (none: for CycleEnded, on a condition variable); called without the interpreter's locks.

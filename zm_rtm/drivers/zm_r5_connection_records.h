@@ -12,6 +12,8 @@
 // Time comes from the caller (a steady clock), so a test steps it.
 // Ownership: a value. Thread: the caller serialises all calls. Errors: none.
 
+#include "zm_common/zm_boot_clock.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -23,7 +25,7 @@
 class ZMR5ConnectionRecords
 {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = ZMBootClock;
 
     // What the records are of (as the record of left-out ones names them) and their bounds.
     struct Bounds

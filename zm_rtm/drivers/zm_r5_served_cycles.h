@@ -33,6 +33,8 @@
 //
 // Ownership: a value. Thread: any; the calls are serialised by the caller's lock. Errors: none.
 
+#include "zm_common/zm_boot_clock.h"
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -43,7 +45,7 @@
 class ZMR5ServedCycles
 {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = ZMBootClock;
 
     struct Value
     {

@@ -18,6 +18,7 @@
 // them.
 // Ownership: a value. Thread: the caller serialises all calls. Errors: none.
 
+#include "zm_common/zm_boot_clock.h"
 #include "zm_rtm/drivers/zm_r5_connection_records.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@
 class ZMR5WriteRecords
 {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = ZMBootClock;
 
     // One stored write: the client's address and claimed user, the element's id, the text that
     // begins the write's records (client and element as the records name them) and the value

@@ -9,6 +9,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "zm_common/zm_boot_clock.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "core/base/zm_core_value_fit.h"
@@ -104,11 +105,7 @@ void ZMValuePathDriverInterpetator::SetSteadyClock(SteadyClock clock)
 qint64 ZMValuePathDriverInterpetator::SteadyMs()
 {
     const SteadyClock& clock = steadyClockForTests();
-    if (clock)
-        return clock();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return clock ? clock() : ZMBootClock::NowMs();
 }
 
 double ZMConvertDeviceValue(double device, QString& params, CZMData& converted)

@@ -24,7 +24,9 @@
 // unreliable while one of the sources of its incoming links is. The answers' ages and the writes'
 // waits are measured on a steady clock (SteadyMs), so that setting the wall clock (by hand, or a
 // time server's step) neither makes every value unreliable nor gives up a waiting write at once,
-// nor keeps either going for as long as the jump; the wall clock is only for the times shown. Every
+// nor keeps either going for as long as the jump; the wall clock is only for the times shown. That
+// clock counts the time the machine slept (ZMBootClock), so a value read before a suspend is as
+// old after the wake as the sleep made it. Every
 // interpreter reads through here, so the rule holds for all of them. On every path an archived
 // tag that turns unreliable archives one sample without a number (NaN), and on path A its next
 // value is archived even when it equals the last, so that the history shows the outage.
@@ -102,8 +104,9 @@ public:
     // hysteresis 2 a reading in (78, 80] still counts to the high warning zone.
     static int HeldZone(const ZMProcessingDataSettings& processing, int current, double v);
 
-    // The steady clock of the ages and waits, in milliseconds from an arbitrary start; a test
-    // replaces it (null restores the system's). Set while no cycle runs.
+    // The steady clock of the ages and waits, in milliseconds from an arbitrary start (ZMBootClock,
+    // which counts a suspend); a test replaces it (null restores the system's). Set while no cycle
+    // runs.
     using SteadyClock = std::function<qint64()>;
     static void SetSteadyClock(SteadyClock clock);
     static qint64 SteadyMs();

@@ -13,11 +13,18 @@
 #include <boost/bind/bind.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 using zm_file_logger::Log;
 
@@ -90,6 +97,7 @@ Client::Client(const std::string& projectDir)
     : m_reconnectTimer(m_io), m_connectTimer(m_io), m_aliveTimer(m_aliveIo), m_socket(m_io)
 {
     m_io.stop();
+    m_stopSignal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_logFolder = zm_r5_config::makeLogFolder(projectDir, "CLIENT_TCP");
     if (!m_logFolder.empty())
         m_logFile = m_logFolder + "libzm_r5_clnt_so.log";
@@ -98,6 +106,8 @@ Client::Client(const std::string& projectDir)
 Client::~Client()
 {
     Stop();
+    if (m_stopSignal >= 0)
+        ::close(m_stopSignal);
 }
 
 void Client::Destroy()
@@ -210,7 +220,11 @@ bool Client::Start()
         return true;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(m_connectTimeoutMs + 100);
-    while (!m_connected && std::chrono::steady_clock::now() <= deadline)
+    // A host that stops while the first connection is being made ends the wait (its worker
+    // thread asked for an interruption): the connection goes on being tried until Stop.
+    QThread* host = QThread::currentThread();
+    while (!m_connected && std::chrono::steady_clock::now() <= deadline &&
+           !(host && host->isInterruptionRequested()))
         std::this_thread::sleep_for(std::chrono::milliseconds(m_connected ? 0 : 10));
     return true;
 }
@@ -239,6 +253,10 @@ bool Client::startThreads()
 bool Client::Stop()
 {
     ++m_run;
+    const std::uint64_t one = 1;
+    if (m_stopSignal >= 0 && ::write(m_stopSignal, &one, sizeof one) < 0)
+        Log(zm_file_logger::WARNING, m_logFile)
+            << "Warning: the stop could not be signalled; a check under way ends at its time-out.";
     // The alive check takes the lock: its thread ends before the lock is taken here.
     if (m_aliveThread) {
         m_aliveWork.reset();
@@ -269,6 +287,11 @@ bool Client::Stop()
     m_aliveTimer.cancel();
     if (m_socket.is_open())
         m_socket.close(ignored);
+    // The threads have ended: the next Start's checks wait again.
+    std::uint64_t signalled = 0;
+    if (m_stopSignal >= 0 && ::read(m_stopSignal, &signalled, sizeof signalled) < 0 &&
+        errno != EAGAIN)
+        Log(zm_file_logger::WARNING, m_logFile) << "Warning: the stop signal was not taken back.";
     return true;
 }
 
@@ -322,11 +345,13 @@ void Client::_handleConnect(const boost::system::error_code& error, unsigned att
         // Requests are small and answered one by one: send each at once.
         m_socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
         m_socket.set_option(boost::asio::socket_base::keep_alive(true), ignored);
-        // Exchanges wait for a reply inside a blocking receive bounded by the answer time-out.
+        // Exchanges wait for a reply inside a blocking receive bounded by the answer time-out, or
+        // by the look at a stop of the host when that comes sooner (the rest is polled for).
         const int fd = m_socket.native_handle();
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        timeval limit{static_cast<time_t>(m_answerTimeoutMs / 1000),
-                      static_cast<suseconds_t>(m_answerTimeoutMs % 1000 * 1000)};
+        const unsigned receiveMs = std::min<unsigned>(m_answerTimeoutMs, kStopLookMs);
+        timeval limit{static_cast<time_t>(receiveMs / 1000),
+                      static_cast<suseconds_t>(receiveMs % 1000 * 1000)};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         m_attemptLogState = 0;
         m_addressLength = std::string::npos;
@@ -350,7 +375,7 @@ bool Client::_answersAgain()
     const long id = m_probeId < 0 ? 0 : m_probeId;
     utils::pack(id, 0, m_probeFormat, request, 0, std::string());
     SyncRequest probe(m_logFile, m_socket.native_handle(), request, answer, m_answerTimeoutMs,
-                      SyncRequest::Expect::ReadReply, id);
+                      SyncRequest::Expect::ReadReply, id, m_stopSignal);
     const SyncRequest::Outcome outcome = probe.execute();
     if (outcome == SyncRequest::Outcome::ValueReply) {
         m_unanswered = false;
@@ -358,6 +383,9 @@ bool Client::_answersAgain()
     }
     m_rejoining = false;
     _closeSocket();
+    // Stopping: no further attempt.
+    if (probe.error() == boost::asio::error::interrupted)
+        return false;
     if (outcome == SyncRequest::Outcome::Failed &&
         probe.error() == boost::asio::error::operation_aborted) {
         // Still no answer (a stopped process whose system takes connections): the next attempt
@@ -657,8 +685,9 @@ bool Client::_readList(std::vector<ZM_Read>& reads, std::size_t next, const std:
 bool Client::write(std::string name, ZM_IO io, double value, unsigned short format, short flag,
                    std::string user, const QString& text1, const QString& text2, bool logged)
 {
-    return writeAnswer(std::move(name), io, value, format, flag, std::move(user), text1, text2,
-                       logged) == WriteAnswer::Written;
+    const WriteAnswer answer = writeAnswer(std::move(name), io, value, format, flag,
+                                           std::move(user), text1, text2, logged);
+    return answer != WriteAnswer::None && answer != WriteAnswer::Refused;
 }
 
 WriteAnswer Client::writeAnswer(std::string, ZM_IO io, double value, unsigned short format, short,
@@ -672,8 +701,11 @@ WriteAnswer Client::writeAnswer(std::string, ZM_IO io, double value, unsigned sh
     try {
         std::vector<unsigned char>& request = m_request;
         std::vector<unsigned char>& answer = m_answer;
-        utils::pack(static_cast<long>(io.id), io.ioCode, format, request, value, 0, user, text1,
-                    text2, flag);
+        // Asks to hear whether a stored value is in effect; a server that does not tell takes
+        // the code for what the host carries (and answers "written" once it stored it).
+        const std::int32_t ioCode = io.ioCode == 0 ? zm_r5_wire::kIoWriteOutcome : io.ioCode;
+        utils::pack(static_cast<long>(io.id), ioCode, format, request, value, 0, user, text1, text2,
+                    flag);
         SyncRequest exchange(m_logFile, m_socket.native_handle(), request, answer,
                              m_answerTimeoutMs, SyncRequest::Expect::WriteReply,
                              static_cast<long>(io.id));
@@ -696,6 +728,10 @@ WriteAnswer Client::writeAnswer(std::string, ZM_IO io, double value, unsigned sh
             << "Received write error response: ID=" << id << ", Error=" << text;
         if (text == zm_r5_wire::kWriteDone)
             return WriteAnswer::Written;
+        if (text == zm_r5_wire::kWriteTaken)
+            return WriteAnswer::Taken;
+        if (text == zm_r5_wire::kOutcomePending)
+            return WriteAnswer::Pending;
         // Refused: the server drops the connection, so connect again at once.
         _rejoinAfterRefusal();
         return WriteAnswer::Refused;

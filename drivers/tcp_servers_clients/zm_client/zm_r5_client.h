@@ -16,8 +16,11 @@
 // host's cycle fail at once, instead of each waiting its time-out again.
 //
 // A reply is taken only when it belongs to its request (form and id); anything else drops the
-// connection so the next exchange starts in step. A write counts as done only when the server
-// answered "Запись успешна"; writeAnswer tells its refusal ("Ошибка записи") apart from no answer.
+// connection so the next exchange starts in step. A write goes with the I/O code kIoWriteOutcome
+// (zm_r5_wire.h), so that a server that tells answers with what it knows of a stored value (in
+// effect, or waiting for its device) rather than "written"; one that does not answers "Запись
+// успешна", which says only that it stored the value. write is true for a stored value;
+// writeAnswer tells these apart, and a refusal ("Ошибка записи") from no answer.
 // writeOutcome asks what became of a stored write (a read request with the I/O code
 // kIoWriteOutcome, zm_r5_wire.h); a server that does not tell answers it as a read, and that is
 // taken as not told (after its refusal the client connects again, as after any).
@@ -179,6 +182,10 @@ private:
     std::atomic<bool> m_aliveArmed{false};
     // Counts Stop calls: handlers queued before a Stop do nothing after the next Start.
     std::atomic<unsigned> m_run{0};
+    // Readable from the beginning of a Stop until its end (an eventfd; -1 when the system gave
+    // none): the connection thread's check of a silent server ends at once instead of waiting
+    // out its answer time-out.
+    int m_stopSignal = -1;
 
     std::string m_logFolder;
     std::string m_logFile;

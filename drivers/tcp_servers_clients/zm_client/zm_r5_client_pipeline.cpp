@@ -110,9 +110,15 @@ bool PipelinedReads::receiveSome(bool wantSend)
     for (;;) {
         const long long left = m_deadlineMs - SteadyNowMs();
         pollfd item{m_socket, static_cast<short>(POLLIN | (wantSend ? POLLOUT : 0)), 0};
-        const int ready = left > 0 ? ::poll(&item, 1, static_cast<int>(left)) : 0;
+        bool stopping = false;
+        const int ready = left > 0 ? PollUnlessStopping(&item, 1, left, stopping) : 0;
         if (ready < 0 && errno == EINTR)
             continue;
+        if (stopping) {
+            m_error = boost::asio::error::interrupted;
+            Log(zm_file_logger::INFO, m_logFile) << "Stopped while waiting for the answers.";
+            return false;
+        }
         if (ready == 0) {
             m_error = boost::asio::error::operation_aborted;
             Log(zm_file_logger::ERROR, m_logFile) << "Error(2): No answer (Timeout expired). ";

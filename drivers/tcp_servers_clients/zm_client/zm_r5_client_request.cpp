@@ -5,6 +5,9 @@
 
 #include <boost/asio/error.hpp>
 
+#include <QThread>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -27,12 +30,32 @@ boost::system::error_code systemError(int code)
 
 } // namespace
 
+int PollUnlessStopping(pollfd* items, nfds_t count, long long waitMs, bool& stopping)
+{
+    stopping = false;
+    const long long deadline = SteadyNowMs() + waitMs;
+    QThread* host = QThread::currentThread();
+    for (;;) {
+        const long long left = deadline - SteadyNowMs();
+        if (left <= 0)
+            return 0;
+        const int ready =
+            ::poll(items, count, static_cast<int>(std::min<long long>(left, kStopLookMs)));
+        if (ready != 0)
+            return ready;
+        if (host && host->isInterruptionRequested()) {
+            stopping = true;
+            return 0;
+        }
+    }
+}
+
 SyncRequest::SyncRequest(const std::string& logFile, int socket,
                          const std::vector<unsigned char>& request,
                          std::vector<unsigned char>& answer, unsigned int timeoutMs, Expect expect,
-                         long id)
+                         long id, int stop)
     : m_logFile(logFile), m_socket(socket), m_request(request), m_answer(answer),
-      m_timeoutMs(timeoutMs), m_expect(expect), m_id(id)
+      m_timeoutMs(timeoutMs), m_expect(expect), m_id(id), m_stop(stop)
 {
 }
 
@@ -73,8 +96,15 @@ bool SyncRequest::waitFor(short events, long long deadlineMs)
 {
     for (;;) {
         const long long left = deadlineMs - SteadyNowMs();
-        pollfd item{m_socket, events, 0};
-        const int ready = left > 0 ? ::poll(&item, 1, static_cast<int>(left)) : 0;
+        pollfd items[] = {{m_socket, events, 0}, {m_stop, POLLIN, 0}};
+        const nfds_t watched = m_stop >= 0 ? 2 : 1;
+        bool stopping = false;
+        const int ready = left > 0 ? PollUnlessStopping(items, watched, left, stopping) : 0;
+        if (stopping || (ready > 0 && watched == 2 && items[1].revents != 0)) {
+            m_error = boost::asio::error::interrupted;
+            Log(zm_file_logger::INFO, m_logFile) << "Stopped while waiting for the answer.";
+            return false;
+        }
         if (ready > 0)
             return true;
         if (ready < 0 && errno == EINTR)
@@ -116,9 +146,10 @@ bool SyncRequest::sendAll(long long deadlineMs)
 
 SyncRequest::Outcome SyncRequest::receiveReply(long long deadlineMs)
 {
-    // The first piece is waited for in the receive itself: the connection's receive time-out is
-    // the answer time-out (one call instead of a poll and a receive). Later pieces are polled
-    // for within what is left of it.
+    // The first piece is waited for in the receive itself, bounded by the connection's receive
+    // time-out (one call instead of a poll and a receive for an answer that comes soon). What is
+    // left of the answer time-out after it, and later pieces, are polled for; so is the first
+    // when a stop is to end the wait.
     if (m_timeoutMs == 0) {
         m_error = boost::asio::error::operation_aborted;
         Log(zm_file_logger::ERROR, m_logFile) << "Error(2): No answer (Timeout expired). ";
@@ -126,8 +157,9 @@ SyncRequest::Outcome SyncRequest::receiveReply(long long deadlineMs)
     }
     bool first = true;
     for (;;) {
-        const ssize_t count = ::recv(m_socket, m_answer.data() + m_received,
-                                     m_answer.size() - m_received, first ? 0 : MSG_DONTWAIT);
+        const ssize_t count =
+            ::recv(m_socket, m_answer.data() + m_received, m_answer.size() - m_received,
+                   first && m_stop < 0 ? 0 : MSG_DONTWAIT);
         const bool firstWait = first;
         first = false;
         if (count > 0) {

@@ -17,6 +17,8 @@
 
 #include <boost/system/error_code.hpp>
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -31,6 +33,15 @@ inline long long SteadyNowMs()
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+// How often a wait for a peer looks whether its host stops.
+constexpr int kStopLookMs = 50;
+
+// poll() on items for at most waitMs, looking every kStopLookMs whether the calling thread was
+// asked for an interruption (QThread::requestInterruption: the runtime stops, and its worker
+// thread's exchange should not wait out a silent peer's answer time-out). poll()'s result; 0 when
+// the time ran out or, with stopping set, when the host stops.
+int PollUnlessStopping(pollfd* items, nfds_t count, long long waitMs, bool& stopping);
 
 class SyncRequest
 {
@@ -49,8 +60,12 @@ public:
         TextReply   // a text reply of the request's id (ReadReply and WriteReply)
     };
 
+    // stop, when not -1, is a descriptor that turns readable when the client stops: the exchange
+    // then ends at once, failed with boost::asio::error::interrupted, instead of waiting out its
+    // time-out for a peer that never answers.
     SyncRequest(const std::string& logFile, int socket, const std::vector<unsigned char>& request,
-                std::vector<unsigned char>& answer, unsigned int timeoutMs, Expect expect, long id);
+                std::vector<unsigned char>& answer, unsigned int timeoutMs, Expect expect, long id,
+                int stop = -1);
 
     Outcome execute();
     const boost::system::error_code& error() const { return m_error; }
@@ -72,7 +87,7 @@ private:
         Mismatch
     };
     Completion completion() const;
-    // Waits for the socket; false on time-out (logged) or poll error.
+    // Waits for the socket; false on time-out (logged), the stop or a poll error.
     bool waitFor(short events, long long deadlineMs);
 
     std::string m_logFile;
@@ -82,6 +97,7 @@ private:
     unsigned int m_timeoutMs;
     Expect m_expect;
     long m_id;
+    int m_stop;
     std::size_t m_received = 0;
     boost::system::error_code m_error;
 };

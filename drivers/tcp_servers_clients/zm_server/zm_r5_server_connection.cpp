@@ -251,12 +251,30 @@ bool Connection::handleWrite(const std::vector<unsigned char>& frame)
     // Nothing in the frame proves who sent it: the host records every write with the address.
     m_callbackData->onServerWrite(m_remoteIP, user, id, value, stored);
     if (stored) {
-        utils::packWriteErrorResponse(id, kWriteDone, m_oneReply);
+        utils::packWriteErrorResponse(
+            id, ioCode == kIoWriteOutcome ? storedWriteText(id) : kWriteDone, m_oneReply);
         m_callbackData->ShowMessage(text1, text2, flag, user);
         return true;
     }
     utils::packWriteErrorResponse(id, kWriteError, m_oneReply);
     return false;
+}
+
+std::string Connection::storedWriteText(long id)
+{
+    // Stored is not yet done: a client that asks is told "written" only of a value in effect.
+    using Outcome = CallbackData::WriteOutcome;
+    std::string why;
+    switch (m_callbackData->writeOutcome(id, m_remoteIP, why)) {
+    case Outcome::NotTold:
+        return kWriteDone; // all this host says is that it stored it
+    case Outcome::Taken:
+        return kWriteTaken;
+    case Outcome::Pending:
+    case Outcome::NotTaken: // already replaced; the client's question tells it why
+        break;
+    }
+    return kOutcomePending;
 }
 
 void Connection::noteFirstRequest(const std::string& user)

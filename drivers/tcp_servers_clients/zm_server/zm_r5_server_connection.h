@@ -19,7 +19,9 @@
 // client can connect again. Writes go only to
 // variables the host names writable, and the host hears of every write request, stored or
 // refused, with the client's address and the user the frame claims (nothing proves either
-// but the address).
+// but the address). A stored write is answered "written" only when its client sends the plain
+// request of the protocol; a client that asks with kIoWriteOutcome (zm_r5_wire.h) is told
+// whether the value is in effect or waits for its device.
 //
 // So that silent clients cannot hold the server's places, a connection is also closed when its
 // first whole request has not come within the request time-out of connecting, or when no request
@@ -108,6 +110,8 @@ private:
     // The reply to a request for the outcome of a write, when the host tells it.
     bool tellWriteOutcome(long id);
     bool handleWrite(const std::vector<unsigned char>& frame);
+    // The answer to a stored write whose client asked to hear what the host knows of it.
+    std::string storedWriteText(long id);
     void noteFirstRequest(const std::string& user);
     void sendReply(After after, const std::string& reason);
     // Drops the connection through its server, with one disconnection notice to the host unless

@@ -121,7 +121,7 @@ TEST(RuntimeLibrariesTest, AStaleStrangeOrUndeclaredLibraryIsRefusedWithWhatItIs
          "it names no plug-in family and no interface version (an older build?); a \"FBD "
          "interpreter\" plug-in of interface version 1 is expected."},
         {"zm_r5_srv", "libzm_test_plugin_zm_r5_clnt.so", 202,
-         "it is a \"R5 client\" plug-in of interface version 4 (build "}};
+         "it is a \"R5 client\" plug-in of interface version 5 (build "}};
     for (const Case& c : cases) {
         ZMRuntimeCycleHarness harness;
         buildProject(harness, true);

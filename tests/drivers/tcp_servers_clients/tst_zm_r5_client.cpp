@@ -7,8 +7,12 @@
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using r5test::Bytes;
 using r5test::RawSocket;
@@ -175,7 +179,9 @@ TEST_F(R5ClientTest, AWriteSendsTheExactRequestAndCountsOnlyAConfirmedWrite)
     std::thread server = answerOnce(peer, 475, r5test::textReply(4, "Запись успешна"), &request);
     EXPECT_TRUE(write(4, 12.5));
     server.join();
-    EXPECT_EQ(request, r5test::writeRequest(4, 12.5, "Оператор", "command", "Пуск", false, 3));
+    // The I/O code asks to hear whether the stored value is in effect (a host passes 0).
+    EXPECT_EQ(request,
+              r5test::writeRequest(4, 12.5, "Оператор", "command", "Пуск", false, 3, 0x574f5554));
     EXPECT_TRUE(logShows("Received write error response: ID=4, Error=Запись успешна"));
 
     std::thread refusing = answerOnce(peer, 475, r5test::textReply(4, "Ошибка записи"), &request);
@@ -185,7 +191,10 @@ TEST_F(R5ClientTest, AWriteSendsTheExactRequestAndCountsOnlyAConfirmedWrite)
 }
 
 // The host gives up a refused value and offers again one that got no answer, so writeAnswer
-// tells them apart; after a refusal the client is on a new connection at once.
+// tells them apart; after a refusal the client is on a new connection at once. The write asks
+// with the write-outcome I/O code to hear whether a stored value is in effect: a server that
+// tells says so, or that it waits for its device, and keeps the connection; "written" from one
+// that does not tell says only that it stored the value.
 TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
 {
     using zm_r5_client::WriteAnswer;
@@ -197,6 +206,8 @@ TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
         WriteAnswer answer;
     } cases[] = {
         {"written", r5test::textReply(4, "Запись успешна"), WriteAnswer::Written},
+        {"in effect", r5test::textReply(4, "Запись выполнена"), WriteAnswer::Taken},
+        {"waits for its device", r5test::textReply(4, "Запись ожидает"), WriteAnswer::Pending},
         {"refused", r5test::textReply(4, "Ошибка записи"), WriteAnswer::Refused},
         {"a reply of another write", r5test::textReply(5, "Запись успешна"), WriteAnswer::None},
         {"no reply", {}, WriteAnswer::None},
@@ -213,10 +224,11 @@ TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
                   c.answer)
             << c.what;
         server.join();
-        EXPECT_EQ(request.size(), 475u) << c.what;
+        EXPECT_EQ(request, r5test::writeRequest(4, 12.5, "Оператор", "", "", false, 3, 0x574f5554))
+            << c.what;
         if (c.reply.empty())
             peer = acceptAfterTimeOut();
-        else if (c.answer != WriteAnswer::Written)
+        else if (c.answer == WriteAnswer::Refused || c.answer == WriteAnswer::None)
             peer = m_server.accept();
         EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); })) << c.what;
     }
@@ -326,6 +338,42 @@ TEST_F(R5ClientTest, AfterATimeOutReadsFailAtOnceUntilTheServerAnswersOnANewConn
     EXPECT_EQ(value, 7.5);
 }
 
+// A stop while the client checks a server that takes connections and never answers (its read of
+// the first data unit on the connection made again after a time-out) ends at once, not when that
+// read's answer time-out (3 s here) has run out.
+TEST_F(R5ClientTest, AStopWhileTheClientChecksASilentServerEndsAtOnce)
+{
+    RawSocket peer = connect("3");
+    double value = 0;
+    EXPECT_FALSE(read(1, value));
+    RawSocket silent = m_server.accept(900);
+    ASSERT_GE(silent.fd(), 0);
+    ASSERT_EQ(silent.receive(146), r5test::readRequest(1, "", 5)) << "no check under way";
+    const auto start = Clock::now();
+    EXPECT_TRUE(m_client->Stop());
+    EXPECT_LT(msSince(start), 1000) << "ms the stop waited for the silent server's answer";
+    EXPECT_TRUE(silent.closedByPeer(1000)) << "the stopped client keeps its connection";
+}
+
+// A host that stops while its read waits for a silent server's answer (3 s here) asks its thread
+// for an interruption: the read ends then, failed, not at the answer time-out.
+TEST_F(R5ClientTest, AReadWaitingForASilentServerEndsWhenItsThreadIsInterrupted)
+{
+    RawSocket peer = connect("3");
+    std::atomic<bool> read1{true};
+    std::unique_ptr<QThread> host(QThread::create([&] {
+        double value = 0;
+        read1 = read(1, value);
+    }));
+    host->start();
+    ASSERT_EQ(peer.receive(146), r5test::readRequest(1, "Оператор", 5)) << "no read under way";
+    const auto start = Clock::now();
+    host->requestInterruption();
+    ASSERT_TRUE(host->wait(10000));
+    EXPECT_LT(msSince(start), 1000) << "ms the read waited after its thread was interrupted";
+    EXPECT_FALSE(read1);
+}
+
 TEST_F(R5ClientTest, NotConnectedReadsFailAtOnceAndReconnectKeepsTheInterval)
 {
     // Nothing listens on this port yet.
@@ -358,6 +406,31 @@ TEST_F(R5ClientTest, NotConnectedReadsFailAtOnceAndReconnectKeepsTheInterval)
     EXPECT_LT(msSince(start), 1200);
     ASSERT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }));
     EXPECT_NE(log(port).find("Client is connected to 127.0.0.1 to port"), std::string::npos);
+}
+
+// A host that stops while the client's start waits for its first connection (nothing listens;
+// the connect time-out is 5 s) asks its thread for an interruption: the start ends then, and the
+// client goes on trying until it is stopped.
+TEST_F(R5ClientTest, AStartWaitingForItsFirstConnectionEndsWhenItsThreadIsInterrupted)
+{
+    const unsigned short port = r5test::freePort();
+    ASSERT_TRUE(m_client->Create(
+        "<Parameters client_ip=\"127.0.0.1\" client_port=\"" + std::to_string(port) +
+        "\" try_connect_interval=\"1\" try_connect_timeout=\"5\" wait_answer_timeout=\"1\"/>"));
+    std::atomic<bool> started{false};
+    std::unique_ptr<QThread> host(QThread::create([&] { started = m_client->Start(); }));
+    const auto start = Clock::now();
+    host->start();
+    ASSERT_TRUE(r5test::waitUntil(
+        [&] { return log(port).find("Try connect to 127.0.0.1") != std::string::npos; }));
+    host->requestInterruption();
+    ASSERT_TRUE(host->wait(10000));
+    EXPECT_LT(msSince(start), 3000) << "ms the start waited after its thread was interrupted";
+    EXPECT_TRUE(started);
+    EXPECT_FALSE(m_client->get_failure());
+    // Still trying: a server that appears is found.
+    r5test::RawListener late(port);
+    EXPECT_GE(late.accept(3000).fd(), 0);
 }
 
 TEST_F(R5ClientTest, AClosedConnectionIsNoticedByTheAliveCheck)

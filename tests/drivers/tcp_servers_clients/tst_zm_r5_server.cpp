@@ -20,6 +20,7 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -221,6 +222,49 @@ TEST_F(R5ServerTest, AWriteOutcomeIsToldAsTextAndTheConnectionStays)
     const auto asked = m_host.snapshot(m_host.outcomeAddresses);
     ASSERT_EQ(asked.size(), 5u);
     EXPECT_EQ(asked[0], "127.0.0.1");
+    EXPECT_TRUE(m_host.snapshot(m_host.disconnected).empty());
+}
+
+// A stored write is answered "written" when its client sends the protocol's plain request, as
+// every station expects. One that asks with the write-outcome I/O code is told "written" of a
+// value in effect only: one that waits for its device, or is already replaced, is told to wait
+// (the client's question then tells the rest), and a host that tells nothing leaves "written".
+TEST_F(R5ServerTest, AStoredWriteIsToldInEffectOnlyWhenItIsToAClientThatAsks)
+{
+    using Outcome = zm_r5_server::CallbackData::WriteOutcome;
+    constexpr std::int32_t kIoWriteOutcome = 0x574f5554;
+    serve();
+    const struct
+    {
+        const char* what;
+        std::optional<Outcome> host; // none: the host tells nothing of the id
+        std::int32_t ioCode;
+        std::string reply;
+    } cases[] = {
+        {"waits for its device, plain request", Outcome::Pending, 0, kWriteDone},
+        {"in effect, plain request", Outcome::Taken, 0, kWriteDone},
+        {"waits for its device", Outcome::Pending, kIoWriteOutcome, "Запись ожидает"},
+        {"in effect", Outcome::Taken, kIoWriteOutcome, "Запись выполнена"},
+        {"replaced already", Outcome::NotTaken, kIoWriteOutcome, "Запись ожидает"},
+        {"a host that does not tell", std::nullopt, kIoWriteOutcome, kWriteDone},
+    };
+    RawSocket socket = client();
+    long id = 30;
+    for (const auto& c : cases) {
+        ++id;
+        m_host.set(id, 0.0);
+        if (c.host)
+            m_host.setOutcome(id, *c.host, "another value (3) was given after it");
+        ASSERT_TRUE(
+            socket.send(r5test::writeRequest(id, 7.0, "Петров", "", "", false, 0, c.ioCode)))
+            << c.what;
+        const Bytes reply = r5test::textReply(id, c.reply);
+        EXPECT_EQ(socket.receive(reply.size()), reply) << c.what;
+    }
+    // Stored each time, and the connection stays.
+    EXPECT_EQ(m_host.snapshot(m_host.writes).size(), std::size(cases));
+    ASSERT_TRUE(socket.send(r5test::readRequest(2)));
+    EXPECT_EQ(socket.receive(26), r5test::valueReply(2, -7.0, "127.0.0.1"));
     EXPECT_TRUE(m_host.snapshot(m_host.disconnected).empty());
 }
 

@@ -54,7 +54,7 @@ inline Bytes readRequest(std::int64_t id, const std::string& user = "Operator",
 
 inline Bytes writeRequest(std::int64_t id, double value, const std::string& user = "Operator",
                           const std::string& text1 = "", const std::string& text2 = "",
-                          bool flag = false, std::uint16_t format = 0)
+                          bool flag = false, std::uint16_t format = 0, std::int32_t ioCode = 0)
 {
     Bytes frame(475, 0);
     frame[0] = 0x42;
@@ -64,6 +64,7 @@ inline Bytes writeRequest(std::int64_t id, double value, const std::string& user
     putBytes(frame, 131, text1.substr(0, 64));
     putBytes(frame, 195, text2.substr(0, 256));
     putLE(frame, 451, static_cast<std::uint64_t>(id), 8);
+    putLE(frame, 459, static_cast<std::uint32_t>(ioCode), 4);
     putLE(frame, 463, format, 2);
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, 8);

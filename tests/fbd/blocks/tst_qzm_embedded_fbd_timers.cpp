@@ -5,6 +5,7 @@
 #include "fbd/blocks/qzm_embedded_fbd_clock.h"
 
 #include "tests/fbd/blocks/zm_embedded_fbd_test_bench.h"
+#include "zm_common/zm_boot_clock.h"
 
 namespace {
 
@@ -18,7 +19,11 @@ protected:
         g_NowUsec = 5'000'000'000'000; // far beyond 2^32 ms: stamps must not be cut to 32 bits
         zm_embedded_fbd::SetClock([] { return g_NowUsec; });
     }
-    void TearDown() override { zm_embedded_fbd::SetClock(nullptr); }
+    void TearDown() override
+    {
+        zm_embedded_fbd::SetClock(nullptr);
+        ZMBootClock::SetReading(nullptr);
+    }
 };
 
 // One step: advance the clock by ms, set INP and T, run; then OUTP and dT.
@@ -95,6 +100,20 @@ TEST_F(EmbeddedFbdTimers, DelaysInSecondsCountWholeSecondsWithoutWrapping)
               {700000000, true, 5000000, 0, 4994967},
               {5100000, true, 5000000, 1, 0}});
     run(715, {{0, true, 1, 1, 0}, {0, false, 1, 1, 0}, {1500, false, 1, 0, 0}});
+}
+
+// With no clock of their own the blocks count on ZMBootClock, which counts the time the machine
+// slept: a delay under way when it was suspended has run for the sleep too when it wakes (the
+// monotonic clock did not move meanwhile), so an hour's sleep ends a delay of ten seconds at the
+// first step after the wake, on and off alike.
+TEST_F(EmbeddedFbdTimers, ADelayCountsTheTimeTheMachineSlept)
+{
+    zm_embedded_fbd::SetClock(nullptr);
+    ZMBootClock::SetReading([] { return g_NowUsec * 1000; });
+    constexpr Zm::int64_t kSleptMs = 3600 * 1000;
+    run(709, {{0, true, 10000, 0, 0}, {400, true, 10000, 0, 400}, {kSleptMs, true, 10000, 1, 0}});
+    run(710, {{0, true, 10000, 1, 0}, {0, false, 10000, 1, 0}, {kSleptMs, false, 10000, 0, 0}});
+    run(714, {{0, true, 10, 0, 0}, {kSleptMs, true, 10, 1, 0}});
 }
 
 TEST_F(EmbeddedFbdTimers, PinsAndCaptions)

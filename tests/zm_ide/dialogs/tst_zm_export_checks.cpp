@@ -24,6 +24,8 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/settings/zm_arm_settings.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
+#include "fbd/model/qzm_fs_fbds.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "tests/zm_common/zm_password_test_support.h"
@@ -44,6 +46,9 @@ namespace {
 using T = ZMElementType;
 using Category = ZMExportMessageCategory;
 
+// A block class the fire-alarm family's block library has.
+constexpr Zm::uint32_t kFireAlarmClass = 1;
+
 class ExportChecksTest : public ::testing::Test
 {
 protected:
@@ -55,6 +60,10 @@ protected:
         QFile file(m_sDictionary);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("<messages/>");
+        // The block libraries of the program folder, the fire-alarm family's among them, as the
+        // main window installs them.
+        CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        CZMFBDsList::SetLibraryFilter(&CZMFBDLibDescription::ExportsDescription);
     }
 
     ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const char* name = "x")
@@ -70,6 +79,39 @@ protected:
                                   [this](Category category, const QString& text, long placeId) {
                                       m_lLines.append({category, text, placeId});
                                   }));
+    }
+
+    // A built-in block of the class in program: its disable input a constant TRUE when
+    // disabled and unlinked otherwise, its data inputs holding the values (NaN: linked to a
+    // block, infinity: not linked, else a constant of the dimension).
+    ZMCoreProgramFBD_Element_FBD* builtInBlock(ZMCoreBaseElement* program, const char* title,
+                                               Zm::uint32_t classId,
+                                               const std::vector<double>& inputs, bool disabled,
+                                               CZMDataDimension constants = dtLREAL)
+    {
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        if (!block)
+            return nullptr;
+        Zm::CZMFBDSettings record;
+        record.class_id = classId;
+        record.lib_name = "Embedded";
+        record.title = title;
+        block->UpdateFBDSettings(record);
+        const auto pin = [&](double value, CZMDataDimension dimension) {
+            Zm::CZMEntrySettings entry("X", tdIN, 0);
+            entry.value = CZMData(dtLREAL, zmdtValue, 0.0);
+            if (std::isnan(value)) {
+                entry.EntryLinkType = CZMLinkType::FBDOut;
+            } else if (!std::isinf(value)) {
+                entry.EntryLinkType = CZMLinkType::Constant;
+                entry.value = CZMData(dimension, zmdtValue, value);
+            }
+            block->SetEntryInSettings(entry);
+        };
+        pin(disabled ? 1.0 : std::numeric_limits<double>::infinity(), dtLREAL);
+        for (double value : inputs)
+            pin(value, constants);
+        return block;
     }
 
     QStringList texts() const
@@ -855,6 +897,7 @@ TEST_F(ExportChecksTest, AnAnnunciatorBlockOnAnOutputNoControllerHasIsAnError)
         ASSERT_NE(block, nullptr);
         Zm::CZMFBDSettings record;
         record.lib_name = "zmdezedo_a_fbd.dll";
+        record.class_id = kFireAlarmClass;
         record.special_params = c.tag;
         record.title = c.title;
         record.notifier_number = c.output;
@@ -897,7 +940,7 @@ TEST_F(ExportChecksTest, BlocksThatComputeNothingAreNamedWithTheirProgram)
         {"tOn", 709, "Embedded", false, {}},
         {"<>F", 617, "Embedded", false, {}},
         {"TOF", 712, "Embedded", true, {}},
-        {"Lamp", 711, "zmdezedo_a_fbd.dll", false, {}},
+        {"Lamp", kFireAlarmClass, "zmdezedo_a_fbd.dll", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.title << " " << c.classId);
@@ -945,7 +988,7 @@ TEST_F(ExportChecksTest, ABuiltInBlockOfAClassThisProgramLacksIsAnError)
         {"", 0, "Embedded", false, line.arg("x").arg(0)},
         {"A+B", 201, "Embedded", false, {}},
         {"NEW", 9999, "Embedded", true, {}},
-        {"Lamp", 9999, "zmdezedo_a_fbd.dll", false, {}},
+        {"Lamp", kFireAlarmClass, "zmdezedo_a_fbd.dll", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.title << " " << c.classId << " " << c.off);
@@ -965,6 +1008,66 @@ TEST_F(ExportChecksTest, ABuiltInBlockOfAClassThisProgramLacksIsAnError)
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         }
     }
+}
+
+// A block of a block library is made from the library's file in the program folder: without the
+// file, or with a copy that has no block of the class, the runtime makes no block and refuses the
+// whole program at every start. An error leading to the program names the library and the folder
+// looked in; a class the installed library has, and a block switched off, pass.
+TEST_F(ExportChecksTest, ABlockOfALibraryNotInstalledOrWithoutItsClassIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    const QString line = QStringLiteral(
+        "ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> \"Lights\" is of the "
+        "block library \"%3\", %4, so the runtime refuses to run the program: %5. Install the "
+        "library's file of the version that drew the block, or draw the program anew without the "
+        "block (double-click this line to open the program).");
+    const QString missing = QStringLiteral("which is not installed");
+    const QString classless = QStringLiteral(
+        "whose installed copy has no block of that class (another version of the library wrote "
+        "it)");
+    const struct
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        const char* library;
+        bool off;
+        const QString* fault; // null: passes
+    } cases[] = {
+        {"Zone", kFireAlarmClass, "zmdezedo_a_fbd.dll", false, nullptr},
+        {"Zone", 9999, "zmdezedo_a_fbd.dll", false, &classless},
+        {"Zone", 0, "zmdezedo_a_fbd.dll", false, &classless},
+        {"Pump", 7, "zmpumps_fbd.dll", false, &missing},
+        {"", 7, "zmpumps_fbd.dll", false, &missing},
+        {"Pump", 7, "zmpumps_fbd.dll", true, nullptr},
+        {"Zone", 9999, "zmdezedo_a_fbd.dll", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.library << " " << c.classId << " " << c.off);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = c.classId;
+        record.lib_name = c.library;
+        record.title = c.title;
+        record.SetOff(c.off);
+        block->UpdateFBDSettings(record);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        const QString expected =
+            c.fault ? line.arg(*c.title ? c.title : "x")
+                          .arg(c.classId)
+                          .arg(c.library, *c.fault, CZMFBDsList::GetLibraryMendText())
+                    : QString();
+        EXPECT_EQ(texts().join('|').toStdString(), expected.toStdString());
+        if (c.fault && !m_lLines.isEmpty()) {
+            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        }
+    }
+    // The folder looked in is the one the libraries come from.
+    EXPECT_TRUE(CZMFBDsList::GetLibraryMendText().contains(QStringLiteral(ZM_PROGRAM_DIR)));
 }
 
 // A built-in block whose constant inputs make it fail in every run (a divisor of 0, the root of a
@@ -1053,33 +1156,102 @@ TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.title << " " << c.classId << " " << c.disabled);
-        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ZMCoreProgramFBD_Element_FBD* block =
+            builtInBlock(program, c.title, c.classId, c.inputs, c.disabled);
         ASSERT_NE(block, nullptr);
-        Zm::CZMFBDSettings record;
-        record.class_id = c.classId;
-        record.lib_name = "Embedded";
-        record.title = c.title;
-        block->UpdateFBDSettings(record);
-        const auto pin = [&](double value) {
-            Zm::CZMEntrySettings entry("X", tdIN, 0);
-            entry.value = CZMData(dtLREAL, zmdtValue, 0.0);
-            if (std::isnan(value)) {
-                entry.EntryLinkType = CZMLinkType::FBDOut;
-            } else if (!std::isinf(value)) {
-                entry.EntryLinkType = CZMLinkType::Constant;
-                entry.value = CZMData(dtLREAL, zmdtValue, value);
-            }
-            block->SetEntryInSettings(entry);
-        };
-        pin(c.disabled ? 1.0 : kOpen);
-        for (double value : c.inputs)
-            pin(value);
         ZMExportChecks check = checks();
         check.Record(*block);
         EXPECT_EQ(texts(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
         if (!c.error.isEmpty() && !m_lLines.isEmpty()) {
             EXPECT_EQ(m_lLines[0].category, Category::Error);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        }
+    }
+}
+
+// An input a block takes as a whole number of a type (a bit count, a timer's preset, a port's
+// address) refuses a real constant the type cannot hold once cut toward zero, in every run: an
+// error naming the input, the type and the constant, leading to the program. A whole-number
+// constant the type cannot hold is taken in its low bits, another number than the diagram shows:
+// a warning with the number taken. A constant the type holds, a linked input and an input the
+// block takes as a real pass.
+TEST_F(ExportChecksTest, AConstantAWholeNumberInputCannotHoldIsAnErrorOrTakenInItsLowBits)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    const auto refusal = [](const char* name, Zm::uint32_t classId, int input, const char* type,
+                            const char* largest, const char* constant) {
+        return QStringLiteral("ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> "
+                              "\"Lights\" takes its input %3 as a whole number of the type %4 (0 "
+                              "to %5), and its constant there, %6, is none, so it fails the "
+                              "program in every run. Open the program (double-click this line) "
+                              "and change the block's constant inputs.")
+            .arg(QString::fromLatin1(name))
+            .arg(classId)
+            .arg(input)
+            .arg(QString::fromLatin1(type), QString::fromLatin1(largest),
+                 QString::fromLatin1(constant));
+    };
+    const auto taken = [](const char* name, Zm::uint32_t classId, int input, const char* type,
+                          const char* largest, const char* constant, const char* number) {
+        return QStringLiteral("WARNING: The block \"%1\" (class %2) in the program \"Programs\" "
+                              "-> \"Lights\" takes its input %3 as a whole number of the type %4 "
+                              "(0 to %5), so its constant there, %6, is taken as %7 in every run. "
+                              "Open the program (double-click this line) and write the constant "
+                              "as the number meant.")
+            .arg(QString::fromLatin1(name))
+            .arg(classId)
+            .arg(input)
+            .arg(QString::fromLatin1(type), QString::fromLatin1(largest),
+                 QString::fromLatin1(constant), QString::fromLatin1(number));
+    };
+    constexpr double kLinked = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        std::vector<double> inputs; // data inputs 1, 2, ...
+        CZMDataDimension constants;
+        QStringList lines;
+    } cases[] = {
+        {"~A", 101, {-1, 8}, dtLREAL, {refusal("~A", 101, 1, "USINT", "255", "-1")}},
+        {"~A", 101, {255.9, 256}, dtREAL, {refusal("~A", 101, 2, "USINT", "255", "256")}},
+        {"tOn",
+         709,
+         {kLinked, 1e30},
+         dtLREAL,
+         {refusal("tOn", 709, 2, "UDINT", "4294967295", "1e+30")}},
+        {"OUTW",
+         1014,
+         {-2, 70000},
+         dtLREAL,
+         {refusal("OUTW", 1014, 1, "UDINT", "4294967295", "-2"),
+          refusal("OUTW", 1014, 2, "UINT", "65535", "70000")}},
+        {"~A", 101, {-1, 8}, dtINT, {taken("~A", 101, 1, "USINT", "255", "-1", "255")}},
+        {"tOn",
+         709,
+         {kLinked, -5},
+         dtDINT,
+         {taken("tOn", 709, 2, "UDINT", "4294967295", "-5", "4294967291")}},
+        {"HLW", 112, {70000}, dtUDINT, {taken("HLW", 112, 1, "UINT", "65535", "70000", "4464")}},
+        {"~A", 101, {255, 8}, dtINT, {}},
+        {"~A", 101, {kLinked, kLinked}, dtLREAL, {}},
+        {"tOn", 709, {kLinked, 4294967295.5}, dtLREAL, {}},
+        {"A+B", 201, {-1, 1e30}, dtLREAL, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.title << " " << c.classId << " " << c.constants);
+        ZMCoreProgramFBD_Element_FBD* block =
+            builtInBlock(program, c.title, c.classId, c.inputs, false, c.constants);
+        ASSERT_NE(block, nullptr);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        EXPECT_EQ(texts(), c.lines);
+        for (const ZMExportFilterItem& line : m_lLines) {
+            EXPECT_EQ(line.category, line.text.startsWith(QLatin1String("ERROR"))
+                                         ? Category::Error
+                                         : Category::Warning);
+            EXPECT_EQ(line.placeId, program->GetID());
         }
     }
 }
@@ -1205,10 +1377,47 @@ TEST_F(ExportChecksTest, AnSTProgramsDeclaredInputOrOutputTheElementLacksIsAnErr
         "G KVG INT 7 Tail VI BOOL 0 MAIN: MOV 1 #A0 MOV #A0 @Mode RET "));
     ZMExportChecks check = checks();
     check.Record(*program);
-    EXPECT_EQ(texts(), (QStringList{refusal("output", "Mode"), refusal("output", "Steps"),
-                                    refusal("input", "Tail")}));
+    // The global and register declarations are warned of (see below).
+    QStringList errors;
     for (const auto& line : m_lLines) {
-        EXPECT_EQ(line.category, Category::Error);
+        if (line.category == Category::Error)
+            errors << line.text;
+        EXPECT_EQ(line.placeId, program->GetID());
+    }
+    EXPECT_EQ(errors, (QStringList{refusal("output", "Mode"), refusal("output", "Steps"),
+                                   refusal("input", "Tail")}));
+}
+
+// The runtime's ST interpreter binds the variables of VAR_ZMGLOBAL and VAR_ZMREGISTER sections
+// to nothing: each starts at 0 and holds what the program gives it, whatever number its
+// declaration names. The program runs, so each one is a warning leading to the program, with
+// the numbers as written; the other sections' declarations pass.
+TEST_F(ExportChecksTest, AnSTProgramsGlobalAndRegisterDeclarationsAreWarnedOf)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, "Pumps"));
+    ASSERT_NE(program, nullptr);
+    const auto warning = [](const char* name, const char* section, const char* numbers,
+                            const char* what) {
+        return QStringLiteral(
+                   "WARNING: The program \"Programs\" -> \"Pumps\" declares \"%1\" in "
+                   "%2 (%3), but the runtime binds it to no %4: it starts at 0 and holds "
+                   "only what the program assigns it. Open the program (double-click "
+                   "this line) and declare it in VAR, or as an output (VAR_OUTPUT) with "
+                   "its variable to keep its value from one cycle to the next, and "
+                   "build the program again.")
+            .arg(QString::fromLatin1(name), QString::fromLatin1(section),
+                 QString::fromLatin1(numbers), QString::fromLatin1(what));
+    };
+    program->GetSettings().SetCompiledCode(QStringLiteral(
+        "PROG: P VAR: x V INT 0 Reg KVR UINT 1 -2 3 40000 y VG DINT 5 Glob KVG REAL 7 MAIN: MOV "
+        "@Reg #A0 MOV #A0 @x MOV @Glob #A0 MOV #A0 @y RET "));
+    ZMExportChecks check = checks();
+    check.Record(*program);
+    EXPECT_EQ(texts(), (QStringList{warning("Reg", "VAR_ZMREGISTER", "1, -2, 3, 40000", "register"),
+                                    warning("Glob", "VAR_ZMGLOBAL", "7", "global variable")}));
+    for (const auto& line : m_lLines) {
+        EXPECT_EQ(line.category, Category::Warning);
         EXPECT_EQ(line.placeId, program->GetID());
     }
 }
@@ -1256,6 +1465,50 @@ TEST_F(ExportChecksTest, AnSTProgramsCodeThatDividesByTheConstantZeroIsAnError)
         ASSERT_EQ(m_lLines.size(), 1);
         EXPECT_EQ(m_lLines[0].category, Category::Error);
         EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+    }
+}
+
+// Code of an earlier build, which took calls of the global-variable and register built-ins,
+// fails every run that reaches such a call: the interpreter runs only the mathematical ones. An
+// error for each name, once, leading to the program; the mathematical ones in any letter case
+// pass.
+TEST_F(ExportChecksTest, AnSTProgramsCodeThatCallsABuiltInTheInterpreterLacksIsAnError)
+{
+    const QString refusal = QStringLiteral(
+        "ERROR: The program \"Programs\" -> \"%1\" calls \"%2\", which the runtime's ST "
+        "interpreter does not have, so every run that reaches the call fails (code of an earlier "
+        "build, which took such a call). Open the program (double-click this line) and build it "
+        "again: the build names the place.");
+    const struct
+    {
+        const char* name;
+        const char* body;
+        QStringList missing;
+    } rows[] = {
+        {"Global", "MOV 3 #A0 MOV #A0 $PUSH EXEC zmGetGV MOV #A0 @x", {"zmGetGV"}},
+        {"Registers",
+         "EXEC zmSetRegUINT EXEC ZMGETREGLREAL EXEC zmSetRegUINT EXEC Unknown",
+         {"zmSetRegUINT", "ZMGETREGLREAL", "Unknown"}},
+        {"Mathematical", "EXEC SQRT EXEC pow EXEC Log10 EXEC round", {}},
+    };
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* program =
+            dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, row.name));
+        ASSERT_NE(program, nullptr);
+        program->GetSettings().SetCompiledCode(QStringLiteral("PROG: P VAR: x V LREAL 1 MAIN: ") +
+                                               row.body + QStringLiteral(" RET "));
+        ZMExportChecks check = checks();
+        check.Record(*program);
+        QStringList expected;
+        for (const QString& name : row.missing)
+            expected << refusal.arg(QString::fromLatin1(row.name), name);
+        EXPECT_EQ(texts(), expected);
+        for (const ZMExportFilterItem& line : m_lLines) {
+            EXPECT_EQ(line.category, Category::Error);
+            EXPECT_EQ(line.placeId, program->GetID());
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
+#include "fbd/model/qzm_fs_fbds.h"
 #include "tests/zm_common/zm_xml_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
@@ -937,6 +938,71 @@ private slots:
         QVERIFY(block->GetEntryInSettings(3, factor));
         factor.value = CZMData(dtLREAL, zmdtValue, 4.0);
         QVERIFY(block->UpdateEntryInSettings(3, factor));
+        auto passed = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(passed->shown, 20000);
+        QVERIFY2(!passed->categories.contains(ZMExportMessageCategory::Error),
+                 qPrintable(passed->lines.join('\n')));
+        QCOMPARE(passed->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::exists(m_sRuntimeFile));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // An FBD program with a block of the fire-alarm family's library: while the program folder
+    // holds no such library, F5 refuses the program with the block, the library and the folder
+    // named (the runtime would refuse the whole program at every start) and writes nothing; with
+    // the library installed there it is exported.
+    void aBlockOfALibraryNotInstalledIsRefusedWithItsLibrary()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        const auto restoreFolder = qScopeGuard([] {
+            CZMFBDsList::ReleaseLibsDescriptionList();
+            CZMFBDsList::SetProgramDirPath(QCoreApplication::applicationDirPath());
+        });
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/libzm_dezedo_a_fbd.so")));
+        ZMCoreBaseElement* arm = firstOfType(window->Core()->GetCoreElements(), ZMElementType::ARM);
+        QVERIFY(arm);
+        const auto add = [](ZMCoreBaseElement* parent, ZMElementType type, const char* name) {
+            ZMCoreBaseElement* element =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+            element->SetName(QLatin1String(name));
+            parent->Add(element);
+            return element;
+        };
+        ZMCoreBaseElement* program = add(add(arm, ZMElementType::Programs, "Programs"),
+                                         ZMElementType::Program_FBD, "Alarms");
+        auto* block =
+            dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, ZMElementType::FBD, "Zone"));
+        QVERIFY(block);
+        Zm::CZMFBDSettings record;
+        record.title = "Zone";
+        record.class_id = 1;
+        record.lib_name = "zmdezedo_a_fbd.dll";
+        block->UpdateFBDSettings(record);
+        window->Core()->SetModified(false);
+
+        auto refused = answerExport();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, 20000);
+        const int error = refused->lines.indexOf(QRegularExpression(
+            "ERROR: The block \"Zone\" \\(class 1\\) in the program \".*\"Alarms\" is of the "
+            "block library \"zmdezedo_a_fbd\\.dll\", which is not installed, so the runtime "
+            "refuses to run the program: the block libraries are looked for in \"" +
+            QRegularExpression::escape(QCoreApplication::applicationDirPath()) + ".*"));
+        QVERIFY2(error >= 0, qPrintable(refused->lines.join('\n')));
+        QCOMPARE(refused->categories.at(error), ZMExportMessageCategory::Error);
+        QCOMPARE(refused->lines.last(), QString("The export failed with an error - FAIL."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+
+        CZMFBDsList::ReleaseLibsDescriptionList();
+        CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
         auto passed = exportProject(*window);
         QTRY_VERIFY_WITH_TIMEOUT(passed->shown, 20000);
         QVERIFY2(!passed->categories.contains(ZMExportMessageCategory::Error),

@@ -23,6 +23,7 @@
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 #include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_machine_sleep.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -593,6 +594,41 @@ TEST_F(AnswerAgeTest, ModbusTcpValueIsNotMadeUnreliableByAClockSetForward)
     EXPECT_TRUE(unreliable(10)) << "an answer older than the bound is current";
     shut = false;
     EXPECT_TRUE(cycleUntil([&] { return !unreliable(10); }));
+    runStage(ZMStageStop);
+}
+
+// The machine sleeps an hour while the device holds its answer, on the clock the value path
+// uses when no test sets its own: on waking the value read before the sleep is an hour old and
+// not current, though the monotonic clock did not move, and the device's next answer makes it
+// current again.
+class SuspendTest : public AnswerAgeTest
+{
+protected:
+    void SetUp() override
+    {
+        AnswerAgeTest::SetUp();
+        ZMValuePathDriverInterpetator::SetSteadyClock({});
+    }
+    ZMMachineSleep machine;
+};
+
+TEST_F(SuspendTest, AValueReadBeforeTheMachineSleptIsNotCurrentAfterIt)
+{
+    ZMModbusFaultServer device;
+    auto* level = addHeldRegister(device);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0 && !unreliable(10); }));
+    shut = true;
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return holding.load(); }));
+    cycle();
+    EXPECT_FALSE(unreliable(10));
+    machine.Sleep(std::chrono::hours(1));
+    cycle();
+    EXPECT_TRUE(unreliable(10)) << "a value read before an hour's sleep is current after it";
+    EXPECT_EQ(valueOf(level), 1234.0) << "the tag keeps its last value";
+    shut = false;
+    EXPECT_TRUE(cycleUntil([&] { return !unreliable(10); }))
+        << "the next answer after the wake is not current";
     runStage(ZMStageStop);
 }
 

@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_machine_sleep.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
@@ -576,7 +577,7 @@ TEST_F(NetServerTest, AReaderAtAnyPhaseTakesEveryCycleOnceAndAListFromOneCycle)
         };
         auto server = bound();
         long long nowUs = 0;
-        server->SetClock([&nowUs] { return steady_clock::time_point{} + microseconds(nowUs); });
+        server->SetClock([&nowUs] { return ZMBootClock::time_point{} + microseconds(nowUs); });
         auto* first = variable<ZMCoreVariableElement>(10, dtLINT, 0.0);
         auto* second = variable<ZMCoreVariableElement>(11, dtLINT, 0.0);
         // This station's cycle up to a time: values n at n periods, the end 2 ms later.
@@ -603,7 +604,7 @@ TEST_F(NetServerTest, AReaderAtAnyPhaseTakesEveryCycleOnceAndAListFromOneCycle)
             }
             nowUs = std::max(nowUs, us);
         };
-        server->SetCycleEndWait([&](steady_clock::time_point until) {
+        server->SetCycleEndWait([&](ZMBootClock::time_point until) {
             const long long untilUs = duration_cast<microseconds>(until.time_since_epoch()).count();
             runTo(std::min(untilUs, endOf(ended ? next : next - 1)));
         });
@@ -668,7 +669,7 @@ TEST_F(NetServerTest, AReadWaitingForTheNextCycleEndIsServedAtThatEndOrAtStop)
         server->SetClock([&] {
             if (std::this_thread::get_id() == reader.load() && ++readerLooks == 2)
                 waiting.set_value();
-            return steady_clock::time_point{} + milliseconds(nowMs.load());
+            return ZMBootClock::time_point{} + milliseconds(nowMs.load());
         });
         auto* value = variable<ZMCoreVariableElement>(10, dtLINT, 1.0);
         double read = 0.0;
@@ -714,7 +715,7 @@ TEST_F(NetServerTest, AWriteIsReadBackAtOnceWhileTheWorkerEndsCycles)
     using namespace std::chrono;
     auto server = bound();
     std::atomic<long long> ms{0};
-    server->SetClock([&ms] { return steady_clock::time_point{} + milliseconds(ms.load()); });
+    server->SetClock([&ms] { return ZMBootClock::time_point{} + milliseconds(ms.load()); });
     // Ids read besides, so that a cycle's end takes a while.
     constexpr long kIds = 300;
     for (long id = 10; id < 10 + kIds; ++id)
@@ -751,13 +752,45 @@ TEST_F(NetServerTest, AWriteIsReadBackAtOnceWhileTheWorkerEndsCycles)
     EXPECT_GE(ends.load(), 50);
 }
 
+// The machine sleeps an hour after a cycle's end, on the clock the server uses when no test sets
+// its own: on waking that cycle ended an hour ago, though the monotonic clock did not move, so a
+// read waits for the next cycle's end and is refused while none comes; once one comes, the next
+// list (a period on, the clock stepped as the sleep stepped it) is served the value again.
+TEST_F(NetServerTest, ACycleEndedBeforeTheMachineSleptIsNotServedAfterIt)
+{
+    constexpr int kPeriodMs = 200;
+    settings.setRecalculationPeriod(kPeriodMs);
+    ZMMachineSleep machine;
+    auto server = bound();
+    int waits = 0;
+    server->SetCycleEndWait([&waits](ZMBootClock::time_point) { ++waits; });
+    variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
+    double value = 0.0;
+    ASSERT_TRUE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+    server->CycleEnded();
+    value = -1.0;
+    ASSERT_TRUE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+    EXPECT_DOUBLE_EQ(value, 41.0);
+    EXPECT_EQ(waits, 0);
+    machine.Sleep(std::chrono::hours(1));
+    value = -1.0;
+    EXPECT_FALSE(server->SaveDataOnServer(10, value, "10.0.0.1", 0))
+        << "the values of a cycle ended before an hour's sleep are served as current after it";
+    EXPECT_EQ(waits, 1) << "the read did not wait for the next cycle's end";
+    server->CycleEnded();
+    machine.Sleep(std::chrono::milliseconds(kPeriodMs));
+    value = -1.0;
+    EXPECT_TRUE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+    EXPECT_DOUBLE_EQ(value, 41.0);
+}
+
 // Reads served as the last cycle left an element carry its reliability of then: a value the
 // cycle left unreliable is refused until a cycle leaves it reliable, whatever it holds meanwhile.
 TEST_F(NetServerTest, AValueTheCycleLeftUnreliableIsRefusedUntilACycleLeavesItReliable)
 {
     using namespace std::chrono;
     auto server = bound();
-    steady_clock::time_point now{hours(1)};
+    ZMBootClock::time_point now{hours(1)};
     server->SetClock([&now] { return now; });
     auto* element = variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
     // A read half a period after a cycle's end (a list of its own); then the next cycle ends.

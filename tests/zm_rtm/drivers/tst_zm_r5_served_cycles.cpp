@@ -41,7 +41,7 @@ constexpr auto kPeriod = milliseconds(200);
 TEST(R5ServedCyclesTest, ClientsComingAndGoingKeepABoundedNumberAndTheRegularReaderItsPlace)
 {
     ZMR5ServedCycles served(kPeriod);
-    steady_clock::time_point now{hours(1)};
+    ZMBootClock::time_point now{hours(1)};
     ZMR5ServedCycles::Value value;
     const auto endCycle = [&] {
         ZMR5ServedCycles::Taking taking = served.ToTake();
@@ -155,8 +155,8 @@ protected:
         settings.setRecalculationPeriod(static_cast<Zm::uint32_t>(kPeriodUs / 1000));
         server = std::make_unique<SteppedServer>(settings, plugins.Open("libzm_r5_srv.so"),
                                                  [this] { beforeRead(); });
-        server->SetClock([this] { return steady_clock::time_point{} + microseconds(bUs.load()); });
-        server->SetCycleEndWait([this](steady_clock::time_point until) {
+        server->SetClock([this] { return ZMBootClock::time_point{} + microseconds(bUs.load()); });
+        server->SetCycleEndWait([this](ZMBootClock::time_point until) {
             const long long untilUs = duration_cast<microseconds>(until.time_since_epoch()).count();
             // B's next cycle end after its present time, which no one else moves meanwhile.
             const long long nextEndUs =

@@ -8,6 +8,8 @@
 // told to A's operator with the tag, the value and B's reason, within B's driver's bound; a value
 // the device took tells nothing. The same holds where A writes a variable of B that B's output
 // register takes by a link: what became of the write is what became of the register's write.
+// B's own answer to a write says that it is in effect only once it is: a variable's at once, a
+// device item's (a float, a coil, a register) once the device holds it; until then it waits.
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
@@ -17,11 +19,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
 namespace {
 
 using T = ZMElementType;
 using zm_test::freePort;
 using zm_test::kR5StartWaitMs;
+using zm_test::kR5WaitMs;
 using zm_test::Observer;
 using zm_test::waitForEventLog;
 
@@ -40,6 +45,13 @@ constexpr int kWriteRegisters = 16;
 // stage after that. The bound leaves room for a machine loaded many times over.
 constexpr int kToldWithinMs = 45000;
 
+constexpr long kLevelId = 1204;
+constexpr long kPumpId = 1205;
+constexpr long kBackId = 1206;
+constexpr int kLevelRegister = 10; // and 11: a float
+constexpr int kPumpCoil = 4;
+constexpr int kBackRegister = 6;
+
 struct Plant
 {
     QString projectA;
@@ -51,8 +63,11 @@ struct Plant
 
 // A: "Wanted" (LINT, 0 at the start) linked into the output tag "Out" written to B over R5; B:
 // "Out", a holding register of its device written only, or, throughVariable, a variable linked
-// into the register "Valve", and "Alive", served from the start.
-bool writePlant(const QString& folder, Plant& plant, bool throughVariable = false)
+// into the register "Valve", and "Alive", served from the start. With items, B's device has
+// more: "Level", a float held by two registers, written only; "Pump", a coil written only;
+// "Back", a holding register read and written.
+bool writePlant(const QString& folder, Plant& plant, bool throughVariable = false,
+                bool items = false)
 {
     plant.portA = freePort();
     plant.portB = freePort();
@@ -82,6 +97,18 @@ bool writePlant(const QString& folder, Plant& plant, bool throughVariable = fals
     zm_test::AddLintVariable(tree, workstation.channels, QStringLiteral("Alive"), kAliveId,
                              QString::number(kAlive));
     ZMCoreBaseElement* sources = tree.Add(nullptr, T::Sources_Destinations);
+    if (items) {
+        zm_test::AddModbusRegister(tree, sources, plant.devicePort, QStringLiteral("Level"),
+                                   kLevelId, kLevelRegister, 1)
+            ->GetSettings()
+            .setFormat(2);
+        zm_test::AddModbusRegister(tree, sources, plant.devicePort, QStringLiteral("Pump"), kPumpId,
+                                   kPumpCoil, 1)
+            ->GetSettings()
+            .setRegisterType(QStringLiteral("COILS"));
+        zm_test::AddModbusRegister(tree, sources, plant.devicePort, QStringLiteral("Back"), kBackId,
+                                   kBackRegister, 2);
+    }
     if (!throughVariable) {
         zm_test::AddModbusRegister(tree, sources, plant.devicePort, QStringLiteral("Out"), kOutId,
                                    kHoldingRegister, 1);
@@ -98,6 +125,20 @@ bool writePlant(const QString& folder, Plant& plant, bool throughVariable = fals
     return tree.Write(plant.projectB, zm_test::kStationIdCount);
 }
 
+// What B's device holds of an item, as the number its format gives.
+double heldBy(ZMModbusTestSlave& slave, long id)
+{
+    if (id == kPumpId)
+        return slave.coil(kPumpCoil) ? 1.0 : 0.0;
+    if (id == kBackId)
+        return slave.holding(kBackRegister);
+    const std::uint32_t bits =
+        (std::uint32_t(slave.holding(kLevelRegister)) << 16) | slave.holding(kLevelRegister + 1);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 } // namespace
 
 enum class Device
@@ -107,6 +148,8 @@ enum class Device
     Silent   // the device stops answering just before the write, before B notices
 };
 Q_DECLARE_METATYPE(Device)
+Q_DECLARE_METATYPE(zm_r5_client::WriteAnswer)
+Q_DECLARE_METATYPE(zm_r5_client::WriteOutcome)
 
 class R5WriteOutcomesTest : public QObject
 {
@@ -116,6 +159,9 @@ private slots:
     void initTestCase();
     void cleanup();
     void aValueTheRegisterCannotHoldIsRefusedWithTheMastersReason();
+    void aWriteIsAnsweredInEffectOnlyOnceItIs_data();
+    void aWriteIsAnsweredInEffectOnlyOnceItIs();
+    void eachKindOfItemIsToldTakenOnlyWhenItsDeviceHoldsTheValue();
     void aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter_data();
     void aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter();
 
@@ -203,6 +249,137 @@ void R5WriteOutcomesTest::aValueTheRegisterCannotHoldIsRefusedWithTheMastersReas
                                  .arg(QString::number(value, 'g', 15));
         QVERIFY2(printed.count(line) == 1, qPrintable(printed.right(900)));
     }
+}
+
+void R5WriteOutcomesTest::aWriteIsAnsweredInEffectOnlyOnceItIs_data()
+{
+    QTest::addColumn<long>("id");
+    QTest::addColumn<Device>("device");
+    QTest::addColumn<int>("answerMs"); // the device's delay before each answer
+    QTest::addColumn<zm_r5_client::WriteAnswer>("answer");
+    QTest::addColumn<zm_r5_client::WriteOutcome>("outcome");
+    using zm_r5_client::WriteAnswer;
+    using zm_r5_client::WriteOutcome;
+    QTest::newRow("a variable") << kAliveId << Device::Takes << 0 << WriteAnswer::Taken
+                                << WriteOutcome::Taken;
+    QTest::newRow("a register its device takes")
+        << kOutId << Device::Takes << 0 << WriteAnswer::Pending << WriteOutcome::Taken;
+    QTest::newRow("a register its device takes late")
+        << kOutId << Device::Takes << 400 << WriteAnswer::Pending << WriteOutcome::Taken;
+    QTest::newRow("a register its device refuses")
+        << kOutId << Device::Refuses << 0 << WriteAnswer::Pending << WriteOutcome::NotTaken;
+}
+
+// B's answer to a write says "written" only of a value in effect there: a register's value waits
+// for its device, whose outcome the writer asks after; a variable's is in effect once stored.
+void R5WriteOutcomesTest::aWriteIsAnsweredInEffectOnlyOnceItIs()
+{
+    QFETCH(long, id);
+    QFETCH(Device, device);
+    QFETCH(int, answerMs);
+    QFETCH(zm_r5_client::WriteAnswer, answer);
+    QFETCH(zm_r5_client::WriteOutcome, outcome);
+    const QString folder = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    Plant plant;
+    QVERIFY(writePlant(folder, plant));
+    ZMModbusTestSlave slave(plant.devicePort);
+    slave.setHolding(kHoldingRegister, kOnDevice);
+    m_Stations.Start(folder + QStringLiteral("/homeB"), plant.projectB);
+    auto output = [this] { return m_Stations.Output(); };
+    Observer atB(m_ClientLibrary, plant.portB, {kOutId, kAliveId});
+    QVERIFY(atB.valid());
+    double last = 0.0;
+    QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    // B's driver has seen its device answer a write.
+    QTRY_VERIFY_WITH_TIMEOUT(atB.write(kOutId, 9.0), kR5StartWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kHoldingRegister), std::uint16_t(9), kR5WaitMs);
+    std::string why;
+    QCOMPARE(atB.waitForOutcome(kOutId, &why), zm_r5_client::WriteOutcome::Taken);
+
+    if (device == Device::Refuses) {
+        slave.refuse(kWriteSingleRegister, kHoldingRegister);
+        slave.refuse(kWriteRegisters, kHoldingRegister);
+    }
+    slave.setAnswerTime(std::chrono::milliseconds(answerMs));
+    const zm_r5_client::WriteAnswer told = atB.writeAnswer(id, 77.0);
+    // A machine that held B's network thread back long enough may have let the device take it
+    // before the answer: then it holds the value.
+    if (told == zm_r5_client::WriteAnswer::Taken && answer == zm_r5_client::WriteAnswer::Pending)
+        QCOMPARE(slave.holding(kHoldingRegister), std::uint16_t(77));
+    else
+        QVERIFY2(told == answer, qPrintable(QString::number(static_cast<int>(told))));
+    why.clear();
+    QCOMPARE(atB.waitForOutcome(id, &why), outcome);
+    if (outcome == zm_r5_client::WriteOutcome::NotTaken)
+        QVERIFY2(QString::fromStdString(why).startsWith(QStringLiteral("its device has not taken")),
+                 why.c_str());
+    const std::uint16_t held =
+        id == kOutId && outcome == zm_r5_client::WriteOutcome::Taken ? 77 : 9;
+    QCOMPARE(slave.holding(kHoldingRegister), held);
+}
+
+// Each kind of item takes over R5 what its device holds, and what it takes is in effect only once
+// the device has it: a float's fraction, a coil's 0 and 1; a value beyond the item's format is
+// refused at once, and a device that falls silent once B has stored the value leaves it not
+// taken, with the reason.
+void R5WriteOutcomesTest::eachKindOfItemIsToldTakenOnlyWhenItsDeviceHoldsTheValue()
+{
+    using zm_r5_client::WriteAnswer;
+    using zm_r5_client::WriteOutcome;
+    const QString folder = m_Dir.filePath(QStringLiteral("items"));
+    Plant plant;
+    QVERIFY(writePlant(folder, plant, false, true));
+    ZMModbusTestSlave slave(plant.devicePort);
+    slave.setHolding(kBackRegister, 3);
+    m_Stations.Start(folder + QStringLiteral("/homeB"), plant.projectB);
+    auto output = [this] { return m_Stations.Output(); };
+    Observer atB(m_ClientLibrary, plant.portB, {kLevelId, kPumpId, kBackId, kAliveId});
+    QVERIFY(atB.valid());
+    double last = 0.0;
+    QVERIFY2(atB.waitFor(kBackId, 3.0, &last, kR5StartWaitMs), qPrintable(output()));
+    // B's drivers have seen their device take a write.
+    QTRY_VERIFY_WITH_TIMEOUT(atB.write(kPumpId, 0.0) && atB.write(kLevelId, 0.0), kR5StartWaitMs);
+    const struct
+    {
+        const char* what;
+        long id;
+        double value;
+        bool taken;  // else refused at once
+        double held; // what the device holds after it
+    } cases[] = {
+        {"a float's fraction", kLevelId, 7.25, true, 7.25},
+        {"beyond a float", kLevelId, 1e39, false, 7.25},
+        {"a coil on", kPumpId, 1.0, true, 1.0},
+        {"a coil neither on nor off", kPumpId, 2.0, false, 1.0},
+        {"half a coil", kPumpId, 0.5, false, 1.0},
+        {"a coil off", kPumpId, 0.0, true, 0.0},
+        {"a register read and written", kBackId, 12.0, true, 12.0},
+        {"beyond its register", kBackId, 70000.0, false, 12.0},
+    };
+    for (const auto& c : cases) {
+        const WriteAnswer answer = atB.writeAnswer(c.id, c.value);
+        std::string why;
+        if (c.taken) {
+            QVERIFY2(answer == WriteAnswer::Pending ||
+                         (answer == WriteAnswer::Taken && heldBy(slave, c.id) == c.held),
+                     c.what);
+            QVERIFY2(atB.waitForOutcome(c.id, &why) == WriteOutcome::Taken, c.what);
+        } else {
+            QVERIFY2(answer == WriteAnswer::Refused, c.what);
+        }
+        QVERIFY2(heldBy(slave, c.id) == c.held, c.what);
+    }
+    // Stored, then the device falls silent before it takes it: B's read of it fails too. The
+    // device is slow first, so that the write reaches it only once it is silent.
+    slave.setAnswerTime(std::chrono::milliseconds(3000));
+    QVERIFY(atB.writeAnswer(kBackId, 44.0) == WriteAnswer::Pending);
+    slave.setSilent(true);
+    std::string why;
+    QVERIFY2(atB.waitForOutcome(kBackId, &why, kToldWithinMs) == WriteOutcome::NotTaken,
+             qPrintable(output()));
+    QVERIFY2(QString::fromStdString(why).startsWith(QStringLiteral("its device did not take it")),
+             why.c_str());
+    QCOMPARE(slave.holding(kBackRegister), std::uint16_t(12));
 }
 
 void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter_data()

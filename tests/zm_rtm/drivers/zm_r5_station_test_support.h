@@ -476,6 +476,13 @@ public:
                                 false);
     }
 
+    // The station's answer to a write of the observer's, as the client tells it.
+    zm_r5_client::WriteAnswer writeAnswer(long id, double value)
+    {
+        return m_pClient->writeAnswer("observer", {id, 0}, value, 2, 1, "Observer", QString(),
+                                      QString(), false);
+    }
+
     // Asks until the station tells what became of the observer's last write of id (it took it,
     // or it will not reach the device there, with why); Pending or NotTold after waitMs.
     zm_r5_client::WriteOutcome waitForOutcome(long id, std::string* why, int waitMs = kR5WaitMs)

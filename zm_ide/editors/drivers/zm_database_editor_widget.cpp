@@ -3,8 +3,8 @@
 #include "core/elements/zm_core_database_elements.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_dotted_address.h"
-#include "zm_common/zm_server_lookup.h"
 #include "zm_common/zm_sql_connect_timeout.h"
+#include "zm_ide/editors/drivers/zm_connection_check.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/widget_controls/zm_number_refusal.h"
@@ -14,25 +14,20 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
 
-#include <atomic>
 #include <chrono>
-#include <string>
 #include <utility>
-#include <vector>
 
 using namespace zm_driver_forms;
 
 namespace {
 
 const char kConnectionName[] = "default_conn";
-// How long the connection test waits for a server to complete the login.
+// How long each step of the connection test waits: the server's name, the login, the listing.
 constexpr int kTestConnectTimeoutSeconds = 5;
 
 // The connection's fields, in form order; their rows declare the controls.
@@ -50,6 +45,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, const char* icon, boo
 } // namespace
 
 QSqlDatabase ZMDatabaseEditorWidget::m_Database;
+int ZMDatabaseEditorWidget::s_Generation = 0;
 
 namespace zm_driver_pages {
 
@@ -135,6 +131,8 @@ ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidg
 
 ZMDatabaseEditorWidget::~ZMDatabaseEditorWidget()
 {
+    // A test under way ends with its page; its login, if it stood, stays registered.
+    delete m_pCheck;
     delete m_pStructure;
 }
 
@@ -150,6 +148,7 @@ QSqlDatabase ZMDatabaseEditorWidget::GetDatabase()
 
 void ZMDatabaseEditorWidget::closeTestConnection()
 {
+    ++s_Generation;
     m_Database.close();
     m_Database = QSqlDatabase();
     if (QSqlDatabase::contains(QLatin1String(kConnectionName)))
@@ -175,7 +174,16 @@ void ZMDatabaseEditorWidget::on_tbDatabaseConnect_clicked(bool checked)
         connectTest();
         return;
     }
-    if (!m_Database.isOpen())
+    if (m_pCheck && m_pCheck->underWay()) {
+        // What this test registered already (its login stood, its listing was under way) goes
+        // with it.
+        cancelCheck();
+        if (m_iGeneration == s_Generation)
+            closeTestConnection();
+        protocol(tr("The connection test was cancelled ") + zm_driver_pages::ProtocolTime());
+        return;
+    }
+    if (!m_Database.isValid())
         return;
     protocol(tr("Database is disconnected ") + zm_driver_pages::ProtocolTime());
     if (m_pStructure)
@@ -183,95 +191,95 @@ void ZMDatabaseEditorWidget::on_tbDatabaseConnect_clicked(bool checked)
     closeTestConnection();
 }
 
-void ZMDatabaseEditorWidget::connectTest()
+void ZMDatabaseEditorWidget::cancelCheck()
 {
-    closeTestConnection();
-    const QString driver = field("leDNS_Driver")->text();
-    const bool postgres = driver == QLatin1String("QPSQL");
-    m_Database = QSqlDatabase::addDatabase(driver, QLatin1String(kConnectionName));
-    m_Database.setDatabaseName(field("leDBName")->text());
-    m_Database.setUserName(field("leUsername")->text());
-    m_Database.setPassword(field("lePassword")->text());
-    // The server and port the plug-in reaches by the same texts.
-    QString host = Zm::ConnectionHostText(field("leServer")->text());
-    // The test waits in the window's own thread: a server that takes the connection and never
-    // answers must not hold the whole program, and neither must a name server that does not
-    // answer, which the login's time-out does not bound: the name is looked up first, under the
-    // same time-out, and the login is given its addresses.
-    QString options =
-        Zm::SqlConnectTimeoutOption(driver, std::chrono::seconds(kTestConnectTimeoutSeconds));
-    const bool mysql = driver == QLatin1String("QMYSQL");
-    // The port as the station's driver takes it (a database file's driver has none).
-    int port = -1;
-    QString refusal;
-    if (!Zm::ConnectionPort(field("lePort")->text(), port) && driver != QLatin1String("QSQLITE"))
-        refusal = tr("the port \"%1\" is no port number (a whole number from 1 to 65535, or "
-                     "empty for the driver's default); mend the port of the database connection")
-                      .arg(field("lePort")->text().trimmed());
-    // MySQL's client library takes one address: the first is tried.
-    if (refusal.isEmpty() && Zm::ServerLookup::NeededBy(driver.toStdString(), host.toStdString())) {
-        static const std::atomic<bool> kNeverStopped{false};
-        Zm::ServerLookup lookup;
-        std::vector<std::string> addresses;
-        std::string why;
-        std::string hosts;
-        std::string hostAddresses;
-        if (lookup.resolve(host.toStdString(), std::chrono::seconds(kTestConnectTimeoutSeconds),
-                           kNeverStopped, addresses, why)) {
-            Zm::ServerLookup::LoginHosts(host.toStdString(), addresses, hosts, hostAddresses);
-            host = QString::fromStdString(mysql ? addresses.front() : hosts);
-            if (postgres)
-                options += QStringLiteral(";hostaddr=") + QString::fromStdString(hostAddresses);
-        } else {
-            refusal = QString::fromStdString(why);
-        }
-    }
-    m_Database.setHostName(host);
-    m_Database.setPort(port);
-    if (!options.isEmpty())
-        m_Database.setConnectOptions(options);
-    if (!refusal.isEmpty() || !m_Database.open()) {
-        protocol(tr("CONNECTION ERROR ") +
-                 (refusal.isEmpty() ? m_Database.lastError().text() : refusal) + QLatin1Char(' ') +
-                 zm_driver_pages::ProtocolTime());
-        auto* button = findChild<QToolButton*>(QStringLiteral("tbDatabaseConnect"));
-        const bool blocked = button->blockSignals(true);
-        button->setChecked(false);
-        button->blockSignals(blocked);
-        closeTestConnection();
+    if (!m_pCheck)
         return;
-    }
-    protocol(tr("Database is connected ") + zm_driver_pages::ProtocolTime());
-    listStructure();
+    m_pCheck->cancel();
+    m_pCheck->deleteLater();
+    m_pCheck = nullptr;
 }
 
-void ZMDatabaseEditorWidget::listStructure()
+void ZMDatabaseEditorWidget::connectTest()
 {
-    QSqlQuery tables(m_Database);
-    if (!tables.exec(QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE "
-                                    "TABLE_SCHEMA = 'public';"))) {
-        protocol(tr("CONNECTION ERROR ") + tables.lastError().text() + QLatin1Char(' ') +
-                 zm_driver_pages::ProtocolTime());
+    cancelCheck();
+    closeTestConnection();
+    m_iGeneration = s_Generation;
+    ZMConnectionRequest request;
+    request.driver = field("leDNS_Driver")->text();
+    request.database = field("leDBName")->text();
+    request.user = field("leUsername")->text();
+    request.password = field("lePassword")->text();
+    // The server and port the plug-in reaches by the same texts.
+    request.host = Zm::ConnectionHostText(field("leServer")->text());
+    // Each step of the test (the server's name, the login, the listing) is bounded: the driver's
+    // own option bounds the login, and the test gives up on a step that overruns it.
+    request.stepSeconds = kTestConnectTimeoutSeconds;
+    request.options = Zm::SqlConnectTimeoutOption(request.driver,
+                                                  std::chrono::seconds(kTestConnectTimeoutSeconds));
+    // The port as the station's driver takes it (a database file's driver has none).
+    if (!Zm::ConnectionPort(field("lePort")->text(), request.port) &&
+        request.driver != QLatin1String("QSQLITE")) {
+        refused(tr("the port \"%1\" is no port number (a whole number from 1 to 65535, or "
+                   "empty for the driver's default); mend the port of the database connection")
+                    .arg(field("lePort")->text().trimmed()));
         return;
     }
+    m_pCheck = new ZMConnectionCheck(
+        request, [this, request](const ZMConnectionEvent& event) { told(request, event); }, this);
+}
+
+void ZMDatabaseEditorWidget::told(ZMConnectionRequest request, const ZMConnectionEvent& event)
+{
+    switch (event.kind) {
+    case ZMConnectionEvent::Kind::Refused:
+        refused(event.why);
+        break;
+    case ZMConnectionEvent::Kind::Connected:
+        // Registered as the test logged in, unless another page's test or construction has
+        // reset the shared connection meanwhile. Not opened here: each test run on it logs in
+        // on a connection of its own, off the window's thread.
+        if (m_iGeneration == s_Generation) {
+            request.host = event.host;
+            request.options = event.options;
+            m_Database = request.registered(QLatin1String(kConnectionName));
+        }
+        protocol(tr("Database is connected ") + zm_driver_pages::ProtocolTime());
+        return;
+    case ZMConnectionEvent::Kind::Listed:
+        showStructure(event.tables);
+        break;
+    case ZMConnectionEvent::Kind::ListingRefused:
+        protocol(tr("CONNECTION ERROR ") + event.why + QLatin1Char(' ') +
+                 zm_driver_pages::ProtocolTime());
+        break;
+    case ZMConnectionEvent::Kind::Answered:
+    case ZMConnectionEvent::Kind::Ran:
+        return; // a statement's, and the test runs none
+    }
+    m_pCheck->deleteLater();
+    m_pCheck = nullptr;
+}
+
+void ZMDatabaseEditorWidget::refused(const QString& why)
+{
+    protocol(tr("CONNECTION ERROR ") + why + QLatin1Char(' ') + zm_driver_pages::ProtocolTime());
+    auto* button = findChild<QToolButton*>(QStringLiteral("tbDatabaseConnect"));
+    const bool blocked = button->blockSignals(true);
+    button->setChecked(false);
+    button->blockSignals(blocked);
+}
+
+void ZMDatabaseEditorWidget::showStructure(const QList<QPair<QString, QStringList>>& tables)
+{
     auto* model = new QStandardItemModel(0, 1);
     model->setHorizontalHeaderLabels({field("leDBName")->text()});
-    while (tables.next()) {
-        const QString table = tables.value(0).toString();
-        auto* item = new QStandardItem(table);
-        QSqlQuery columns(m_Database);
-        columns.prepare(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM "
-                                       "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ?"));
-        columns.addBindValue(table);
-        if (columns.exec()) {
-            while (columns.next())
-                item->appendRow(
-                    new QStandardItem(columns.value(0).toString() + QStringLiteral(" (") +
-                                      columns.value(1).toString() + QStringLiteral(")")));
-        }
+    for (const auto& table : tables) {
+        auto* item = new QStandardItem(table.first);
+        for (const QString& column : table.second)
+            item->appendRow(new QStandardItem(column));
         model->appendRow(item);
     }
-    tables.finish();
     findChild<QTreeView*>(QStringLiteral("tvStruct"))->setModel(model);
     delete m_pStructure;
     m_pStructure = model;

@@ -192,12 +192,8 @@ void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
                  QLatin1Char(' ') + QDateTime::currentDateTimeUtc().toString(Qt::TextDate));
         return;
     }
-    // Opening again would log in anew in the window's thread: only a closed one is opened.
-    if (!database.isOpen() && !database.open()) {
-        protocol(database.lastError().text() + QLatin1Char(' ') +
-                 QDateTime::currentDateTimeUtc().toString(Qt::TextDate));
-        return;
-    }
+    // The run logs in with the test connection's settings on a connection of its own, off the
+    // window's thread: a login here would hold the window as long as the server keeps it.
     QString statement = m_pText->toPlainText();
     statement.remove(QLatin1Char('#') + m_pNameEdit->text() + QLatin1Char('#'), Qt::CaseSensitive);
     const bool insertion = startsWithInsert(statement);

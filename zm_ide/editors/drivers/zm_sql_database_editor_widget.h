@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor page of an SQL query tag: the tag controls, the statement text with keyword
-// highlighting, and a test run of the statement on the database pages' test connection
+// highlighting, and a test run of the statement with the database pages' test connection
 // (ZMDatabaseEditorWidget::GetDatabase), whose outcome goes to the page's protocol.
 //
 // ZMSQLSyntaxHighlighter colours the SQL keywords (whole words, any letter case) of a text
@@ -9,9 +9,9 @@
 //
 // Ownership: the highlighter belongs to the statement's document; otherwise as the frame
 // (zm_driver_editor_page.h).
-// Thread: GUI thread only. The test run's statement goes to the server on a thread of its own
+// Thread: GUI thread only. The test run's statement goes to the server from a process of its own
 // (zm_sql_test_run.h): the window answers meanwhile, the outcome comes within 5 s, and closing the
-// page cuts the run off.
+// page, or the program, ends the run at once.
 // Errors: written to the protocol view, never in a message box.
 
 #include "zm_ide/editors/drivers/zm_driver_tag_editor_page.h"

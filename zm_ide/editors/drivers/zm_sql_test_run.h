@@ -1,20 +1,17 @@
 #pragma once
 
 // A test run of one SQL statement that leaves the window answering: the statement goes to the
-// server on a thread of its own, over a connection of the run's own opened with the test
-// connection's settings, and the outcome is handed back on the GUI thread. A server that has not
-// answered within the bound is cut off (the session's socket is shut down, so the client library
-// waiting in it returns at once) and the run ends as overdue; an answer that came in time is read
-// whole, however long its rows take. Each run is a session of its own: nothing of one run's
-// session (an open transaction, a setting) is there in the next.
+// server from a process of its own (zm_connection_check.h), over a login of the run's own with
+// the test connection's settings, and the outcome is handed back on the GUI thread. A login or a
+// statement the server has not answered within the bound (and a short grace) ends the run as
+// overdue, and the process is killed; an answer that came in time is read whole, however long
+// its rows take. Each run is a session of its own: nothing of one run's session (an open
+// transaction, a setting) is there in the next.
 //
-// Ownership: the caller owns the run. The overdue outcome is told at the bound, while the thread
-// may still be ending (a login under way ends by its own bound, 2 s later). Destroying the run
-// before its thread has ended cuts the run off; the thread then ends by itself, touching only its
-// own state, and is waited for at the program's end at the latest (with PostgreSQL within the
-// login's bound; a driver that can be neither cut off nor bounded is not waited for).
-// Aborting cuts the run off the same way at once; with PostgreSQL the server notices the
-// session gone within a quarter of a second and ends the statement's backend.
+// Ownership: the caller owns the run. Aborting, or destroying the run before its outcome, kills
+// its process at once, whatever its client library waits for, so neither the page nor the
+// program's end waits for the driver; with PostgreSQL the server notices the session gone within
+// a quarter of a second and ends the statement's backend.
 // Thread: GUI thread; done is called there, once, unless the run is destroyed first.
 // Errors: in the outcome, never thrown.
 
@@ -24,9 +21,10 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
 class QSqlDatabase;
+class ZMConnectionCheck;
+struct ZMConnectionEvent;
 
 struct ZMSQLRunOutcome
 {
@@ -51,8 +49,6 @@ class ZMSQLTestRun : public QObject
     Q_OBJECT
 
 public:
-    struct State;
-
     // Runs statement with the settings of connection (driver, database, user, password, server,
     // port, connect options); the rows of an answer that has rows are read into the outcome.
     ZMSQLTestRun(const QSqlDatabase& connection, const QString& statement,
@@ -65,10 +61,10 @@ public:
     bool abort();
 
 private:
-    void check();
+    void told(const ZMConnectionEvent& event);
 
-    std::shared_ptr<State> m_pState;
-    const std::chrono::milliseconds m_bound;
+    ZMConnectionCheck* m_pCheck = nullptr;
     std::function<void(const ZMSQLRunOutcome&)> m_done;
+    bool m_bAnswered = false;
     bool m_bOver = false;
 };

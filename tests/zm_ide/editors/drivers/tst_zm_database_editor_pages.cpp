@@ -4,11 +4,13 @@
 // page's test runs, the server's reason of a refused run, keyword colours, and that no password
 // reaches the protocol or the log.
 
+#include "zm_ide/editors/drivers/zm_connection_check.h"
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_sql_database_editor_widget.h"
 
 #include "core/elements/zm_core_database_elements.h"
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
+#include "tests/zm_child_processes.h"
 #include "tests/zm_ipv6_loopback_forward.h"
 
 #include <QAbstractItemModel>
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMutex>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -86,15 +90,8 @@ QList<pid_t> serverProcesses()
         return {};
     const pid_t main = pidFile.readLine().trimmed().toInt();
     QList<pid_t> found{main};
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toInt() == main)
-            found << entry.toInt();
-    }
+    for (pid_t child : zm_test::ChildProcesses(main))
+        found << child;
     return found;
 }
 
@@ -174,12 +171,28 @@ private:
         QSqlQuery query(QSqlDatabase::database(QLatin1String(kPeer)));
         QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
     }
-    // Switches the page's connection test as a click does.
+    // Switches the page's connection test as a click does; switched on, waits for the test's
+    // end: a failure, or the listing after the login (its tables, or why they are not there).
     static void clickConnect(QWidget* page, bool on)
     {
         auto* button = child<QToolButton>(page, "tbDatabaseConnect");
+        auto* protocol = child<QTextEdit>(page, "teProtocol");
+        auto* tree = child<QTreeView>(page, "tvStruct");
+        const int lines =
+            protocol->toPlainText().isEmpty() ? 0 : protocol->document()->blockCount();
+        const QAbstractItemModel* listed = tree->model();
         button->setChecked(on);
         emit button->clicked(on);
+        if (!on)
+            return;
+        const auto ended = [&] {
+            if (protocol->toPlainText().isEmpty() || protocol->document()->blockCount() <= lines)
+                return false;
+            const QString last = protocol->document()->lastBlock().text();
+            return !last.startsWith(QLatin1String("Database is connected ")) ||
+                   tree->model() != listed;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 30000);
     }
     // Clicks Run and waits for the outcome: the button is off while the statement is under way.
     static void clickRunAndWait(QWidget* page)
@@ -202,6 +215,7 @@ private:
 private slots:
     void initTestCase()
     {
+        ZMConnectionCheck::SetProgramFolder(QStringLiteral(ZM_PROGRAM_DIR));
         m_sPort = serverPort();
         QVERIFY2(!m_sPort.isEmpty(), "the test server is started by the zm_ide_db_pg fixture");
         QSqlDatabase peer = QSqlDatabase::addDatabase("QPSQL", QLatin1String(kPeer));
@@ -291,7 +305,7 @@ private slots:
         const QString log = protocolOf(page.get());
         QVERIFY2(log.startsWith("Database is connected "), qPrintable(log));
         QVERIFY(!log.contains(kPassword));
-        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
 
         QAbstractItemModel* model = child<QTreeView>(page.get(), "tvStruct")->model();
         QVERIFY(model);
@@ -317,7 +331,7 @@ private slots:
         clickConnect(page.get(), false);
         QVERIFY(protocolOf(page.get()).contains("Database is disconnected "));
         QCOMPARE(child<QTreeView>(page.get(), "tvStruct")->model()->rowCount(), 0);
-        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
         QVERIFY(!QSqlDatabase::contains("default_conn"));
     }
 
@@ -391,6 +405,12 @@ private slots:
         clickConnect(page.get(), true);
         const QString log = protocolOf(page.get());
         QVERIFY2(log.startsWith("CONNECTION ERROR "), qPrintable(log));
+        QVERIFY2(log.contains("password authentication failed"), qPrintable(log));
+        // The server's reason with where to mend it, on one line.
+        QVERIFY2(log.contains(". Mend the connection's driver, server, port, database, user or "
+                              "password, or start the server"),
+                 qPrintable(log));
+        QVERIFY2(!log.contains('\n'), qPrintable(log));
         QVERIFY(!log.contains(wrong));
         QVERIFY(!child<QToolButton>(page.get(), "tbDatabaseConnect")->isChecked());
         QVERIFY(!QSqlDatabase::contains("default_conn"));
@@ -424,8 +444,8 @@ private slots:
     }
 
     // A server that takes the connection and never answers (a stopped or hung server; here a
-    // socket of the test's own that nobody reads): the click on Connect comes back within the
-    // test's time-out with the reason, instead of holding the program for good.
+    // socket of the test's own that nobody reads): the click on Connect is answered within the
+    // test's time-out with the reason, instead of waiting for good.
     void aServerThatNeverAnswersEndsTheTestWithItsReason()
     {
         QTcpServer silent;
@@ -436,6 +456,7 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!protocolOf(page.get()).isEmpty(), 30000);
         QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
         const QString log = protocolOf(page.get());
         QVERIFY2(log.startsWith("CONNECTION ERROR "), qPrintable(log));
@@ -448,13 +469,50 @@ private slots:
     {
         auto first = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
         clickConnect(first.get(), true);
-        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
         first.reset(); // the connection outlives the page that opened it
-        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
         auto second = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
         QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
         clickConnect(second.get(), false); // finds it closed: nothing
         QVERIFY(protocolOf(second.get()).isEmpty());
+    }
+
+    // A page made, or another page's test started, while a test is under way ends the shared
+    // connection for that test too: its login is told, and leaves the connection closed; the
+    // later test's login is the one that stands.
+    void aTestUnderWayLeavesTheSharedConnectionToWhatCameAfter()
+    {
+        auto first = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        auto* button = child<QToolButton>(first.get(), "tbDatabaseConnect");
+        button->setChecked(true);
+        emit button->clicked(true);
+        auto second = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QTreeView>(first.get(), "tvStruct")->model(), 30000);
+        QVERIFY2(protocolOf(first.get()).startsWith("Database is connected "),
+                 qPrintable(protocolOf(first.get())));
+        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
+
+        // Two tests under way on two pages: the one started last registers, whichever ends
+        // first.
+        auto* firstTree = child<QTreeView>(first.get(), "tvStruct");
+        auto* secondTree = child<QTreeView>(second.get(), "tvStruct");
+        const QAbstractItemModel* firstListed = firstTree->model();
+        const QAbstractItemModel* secondListed = secondTree->model();
+        button->setChecked(false);
+        emit button->clicked(false);
+        button->setChecked(true);
+        emit button->clicked(true);
+        m_pDatabase->GetSettings().setServer("localhost");
+        second->UpdateProperties();
+        auto* secondButton = child<QToolButton>(second.get(), "tbDatabaseConnect");
+        secondButton->setChecked(true);
+        emit secondButton->clicked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(firstTree->model() != firstListed, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(secondTree->model() != secondListed, 30000);
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
+        QVERIFY2(ZMDatabaseEditorWidget::GetDatabase().hostName().startsWith("localhost"),
+                 qPrintable(ZMDatabaseEditorWidget::GetDatabase().hostName()));
     }
 
     void theQueryPageRunsStatementsOnTheTestConnection()
@@ -563,7 +621,7 @@ private slots:
         QFETCH(bool, closeDuringRun);
         auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
         clickConnect(connection.get(), true);
-        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
         auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
         child<QTextEdit>(page.get(), "teSQLText")->setPlainText(statement);
         auto* run = child<QToolButton>(page.get(), "tbRun");
@@ -667,6 +725,53 @@ private slots:
         clickRunAndWait(page.get());
         QVERIFY2(protocolOf(page.get()).startsWith("7 | "), qPrintable(protocolOf(page.get())));
         QVERIFY(!stop->isEnabled());
+    }
+
+    // Run by the test below, in a process of its own: a run whose login the server never
+    // answers, under way as its pages close.
+    void leaveARunUnderWay()
+    {
+        const QString silentPort = qEnvironmentVariable("ZM_TEST_SILENT_PORT");
+        if (silentPort.isEmpty())
+            QSKIP("run by theProgramsEndDuringARunWaitsForNoDriver");
+        auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(connection.get(), true);
+        QSqlDatabase database = ZMDatabaseEditorWidget::GetDatabase();
+        QVERIFY(database.isValid());
+        database.setPort(silentPort.toInt());
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText("SELECT 1");
+        QTest::mouseClick(child<QToolButton>(page.get(), "tbRun"), Qt::LeftButton);
+        QVERIFY(child<QToolButton>(page.get(), "tbStopRun")->isEnabled()); // under way
+        page.reset();
+        connection.reset();
+        fputs("the pages are closed\n", stdout);
+        fflush(stdout);
+    }
+
+    // The program ends at once while a run waits for a server that never answers its login:
+    // nothing of the run is waited for, where its thread was joined at the end, as long as the
+    // login's time-out.
+    void theProgramsEndDuringARunWaitsForNoDriver()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZM_TEST_SILENT_PORT", QString::number(silent.serverPort()));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QCoreApplication::applicationFilePath(), {"leaveARunUnderWay"});
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (said += program.readAllStandardOutput(), said.contains("the pages are closed")),
+            60000);
+        QElapsedTimer ending;
+        ending.start();
+        QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, 20000);
+        QVERIFY2(ending.elapsed() < 3000, qPrintable(QString::number(ending.elapsed())));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, said.constData());
     }
 
     // Run before any connection test: the line says where to make one.

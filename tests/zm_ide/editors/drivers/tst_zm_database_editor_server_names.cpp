@@ -1,11 +1,14 @@
 // The database page's connection test given its server by name, in a process whose names are the
 // test's own (zm_isolated_names.h): a name the name server says does not exist, and one whose
-// name server never answers; for a PostgreSQL and a MySQL connection. The click on Connect comes
-// back within the test's time-out (5 s) with the name and why, where the window waited for the
-// system's resolver to give up (ten seconds here, longer with more name servers). Without root (or
-// where namespaces are not allowed) the test skips; no database server is needed, none is reached.
+// name server never answers; for a PostgreSQL and a MySQL connection. The click on Connect is
+// answered within the test's time-out (5 s) with the name and why, where the test waited for the
+// system's resolver to give up (ten seconds here, longer with more name servers). Without root
+// (or where namespaces are not allowed) the test skips; no database server is needed, none is
+// reached.
 
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
+
+#include "zm_ide/editors/drivers/zm_connection_check.h"
 
 #include "core/elements/zm_core_database_elements.h"
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
@@ -79,10 +82,11 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         QTest::mouseClick(button, Qt::LeftButton);
+        auto* protocol = page->findChild<QTextEdit*>(QStringLiteral("teProtocol"));
+        QTRY_VERIFY_WITH_TIMEOUT(!protocol->toPlainText().isEmpty(), 30000);
         const qint64 took = waited.elapsed();
         QVERIFY2(took < 8000, qPrintable(QString::number(took)));
-        const QString log =
-            page->findChild<QTextEdit*>(QStringLiteral("teProtocol"))->toPlainText();
+        const QString log = protocol->toPlainText();
         QVERIFY2(
             log.startsWith(QStringLiteral("CONNECTION ERROR the server name \"%1\" ").arg(server)),
             qPrintable(log));
@@ -102,6 +106,7 @@ int main(int argc, char** argv)
     const zm_test::IsolatedNames names;
     s_SkipReason = QString::fromStdString(names.skipReason());
     QApplication application(argc, argv);
+    ZMConnectionCheck::SetProgramFolder(QStringLiteral(ZM_PROGRAM_DIR));
     DatabaseEditorServerNamesTest test;
     return QTest::qExec(&test, argc, argv);
 }

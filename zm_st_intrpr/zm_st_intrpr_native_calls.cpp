@@ -1,0 +1,145 @@
+// A native region's calls (zm_st_intrpr_native_region.h): those of leaf functions laid into the
+// loop by the tier, and quiet calls made in the region into a copy of the callee's body of their
+// own, with the references handed to them, read and swapped through, and the bodies' returns.
+// Linked behind the run function, whose place in the plug-in every shape's speed depends on.
+
+#include "zm_st_intrpr/zm_st_intrpr_native_region.h"
+
+#ifdef ZM_ST_NATIVE_CODE
+
+namespace zm_st_interpretator {
+
+namespace native {
+
+using namespace code;
+
+// The call's effects as its handler has them: a call as deep as calls may go, or without room
+// for the callee's frame, runs as its own handler (the call it stands for); with no pass left
+// the run is handed over at it; then the local set's serial, the locals' initial values, and
+// the frame's slots and marks at the callee's. The frame record is left to a hand-over inside
+// the body, which makes it from the call (the state's inlined) as the call would have.
+void RegionCompiler::EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy)
+{
+    e_.Lea(kRax, kBase, Slot(op.frameAt + op.reach));
+    e_.CmpMem(kRax, kState, offsetof(TierNativeState, slotsEnd));
+    e_.Jcc(kAbove, Exit(&op, false));
+    e_.Test(false, kBudget, kBudget);
+    e_.Jcc(kEqual, Exit(&op, true));
+    e_.Dec(kBudget);
+    e_.Load64(kRcx, kState, offsetof(TierNativeState, serial));
+    e_.AddMemImm(kRcx, 0, 1);
+    for (const TierLocal* local = op.locals; local != op.localsEnd; ++local)
+        StoreWhole(Slot(op.frameAt + local->slot), local->initial);
+    e_.AddImm(true, kBase, Slot(op.frameAt));
+    e_.AddImm(true, kDirty, op.frameAt);
+    exitInside_ = {false, &op};
+    e_.Jmp(LabelOf(target, copy));
+}
+
+// The return of a whole variable into A0 or R1 (or of none), then back to the call site's way
+// on with the text position behind the call and the caller's slots and marks.
+void RegionCompiler::EmitInlineReturn(const TierOp* variable, int reg, const TierOp& site,
+                                      Inside caller)
+{
+    if (variable) {
+        e_.Load64(kRax, kBase, Slot(variable->x.slot));
+        if (reg == 0) {
+            A0Whole(variable->x.type);
+        } else {
+            e_.Cvtsi2sd(kR1, kRax);
+            e_.MovImm64(kR1Type, variable->x.type);
+        }
+    }
+    e_.Load64(kRcx, kState, offsetof(TierNativeState, cursor));
+    e_.StoreImm(false, kRcx, 0, site.after);
+    e_.AddImm(true, kBase, -Slot(site.frameAt));
+    e_.AddImm(true, kDirty, -site.frameAt);
+    exitInside_ = caller;
+    e_.Jmp(LabelOf(site.returnOp, nullptr));
+}
+
+// The place of the variable, from the slots' start, into the callee's slot of the reference.
+void RegionCompiler::EmitAddressHand(const TierOp& op)
+{
+    e_.Mov(true, kRax, kBase);
+    e_.Load64(kRcx, kState, offsetof(TierNativeState, slots));
+    e_.Sub(true, kRax, kRcx);
+    e_.ShiftImm64(Emitter::kShr, kRax, 3);
+    e_.MovImm64(kRcx, op.x.slot);
+    e_.Add(true, kRax, kRcx);
+    e_.Store64(kBase, Slot(op.argumentTo), kRax);
+    Goto(&op + 1);
+}
+
+void RegionCompiler::ReferenceAt(const TierOp& op, Zm::int32_t slot, Reg r)
+{
+    e_.Load64(r, kBase, Slot(slot));
+    e_.MovImm64(kRdx, kTierNoReference);
+    e_.Cmp(true, r, kRdx);
+    e_.Jcc(kEqual, Exit(&op, true));
+}
+
+// The two variables the references name compared as whole numbers, which their doubles are
+// exactly: A0 and the flag the comparison's BOOL, then its jump.
+void RegionCompiler::EmitRefCompare(const TierOp& op, const Decoded& d)
+{
+    ReferenceAt(op, op.x.slot, kRax);
+    ReferenceAt(op, op.y.slot, kRcx);
+    e_.Load64(kRdi, kState, offsetof(TierNativeState, slots));
+    e_.ShiftImm64(Emitter::kShl, kRax, 3);
+    e_.Add(true, kRax, kRdi);
+    e_.Load64(kRax, kRax, 0);
+    e_.ShiftImm64(Emitter::kShl, kRcx, 3);
+    e_.Add(true, kRcx, kRdi);
+    e_.Load64(kRcx, kRcx, 0);
+    static constexpr Cond kHolds[] = {kNotEqual,     kEqual, kGreater,
+                                      kGreaterEqual, kLess,  kLessEqual};
+    e_.Cmp(true, kRax, kRcx);
+    e_.Setcc(kHolds[d.compare], kRax);
+    A0Bool();
+    e_.Test(false, kRax, kRax);
+    Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
+}
+
+// The swap's six operations in their order: t the value a refers to, a's variable b's value
+// (marked written through), b's variable t's value read back from t's slot, A0 that value.
+void RegionCompiler::EmitRefSwap(const TierOp& op)
+{
+    ReferenceAt(op, op.x.slot, kRax);
+    ReferenceAt(op, op.y.slot, kRcx);
+    e_.Load64(kRdi, kState, offsetof(TierNativeState, slots));
+    e_.Mov(true, kRdx, kRax);
+    e_.ShiftImm64(Emitter::kShl, kRdx, 3);
+    e_.Add(true, kRdi, kRdx);
+    e_.Load64(kRdx, kRdi, 0);
+    e_.Store64(kBase, Slot(op.to), kRdx);
+    e_.StoreByteImm(kDirty, op.to, 1);
+    e_.Load64(kRsi, kState, offsetof(TierNativeState, slots));
+    e_.Mov(true, kRdx, kRcx);
+    e_.ShiftImm64(Emitter::kShl, kRdx, 3);
+    e_.Add(true, kRsi, kRdx);
+    e_.Load64(kRdx, kRsi, 0);
+    e_.Store64(kRdi, 0, kRdx);
+    // written[at] |= kTierWrittenThrough, then the same of bt.
+    e_.MovImm64(kRdi, kTierWrittenThrough);
+    e_.Load64(kRdx, kState, offsetof(TierNativeState, written));
+    e_.Add(true, kRdx, kRax);
+    e_.LoadByte(kRax, kRdx, 0);
+    e_.Or(false, kRax, kRdi);
+    e_.StoreByte(kRdx, 0, kRax);
+    e_.Load64(kRax, kBase, Slot(op.to));
+    e_.Store64(kRsi, 0, kRax);
+    e_.Load64(kRdx, kState, offsetof(TierNativeState, written));
+    e_.Add(true, kRdx, kRcx);
+    e_.LoadByte(kRcx, kRdx, 0);
+    e_.Or(false, kRcx, kRdi);
+    e_.StoreByte(kRdx, 0, kRcx);
+    A0Whole(op.toType);
+    Goto(&op + kTierSwapLength);
+}
+
+} // namespace native
+
+} // namespace zm_st_interpretator
+
+#endif
