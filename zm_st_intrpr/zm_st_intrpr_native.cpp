@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #ifdef ZM_ST_NATIVE_CODE
 #include <sys/mman.h>
@@ -115,7 +116,7 @@ bool RegionCompiler::CopiedBody(const TierOp& call)
     return true;
 }
 
-std::vector<RegionCompiler::Place> RegionCompiler::WaysOf(const Place& at, const Decoded& d)
+std::vector<Place> RegionCompiler::WaysOf(const Place& at, const Decoded& d)
 {
     if (d.kind == Kind::kCall)
         return {Place{at.op->calleeEntryOp, at.op}};
@@ -156,17 +157,37 @@ RegionCompiler::Inside RegionCompiler::InsideAfter(const Place& at, const Decode
 
 void RegionCompiler::Emit()
 {
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        const Place& at = order_[i];
+    // In the tier's order, each call's copy of a body right behind the call, so that an
+    // operation's way on to the next falls through.
+    std::vector<Place> laid = order_;
+    const auto key = [](const Place& at) {
+        return std::make_tuple(at.copy ? at.copy : at.op, at.copy != nullptr, at.op);
+    };
+    std::sort(laid.begin(), laid.end(),
+              [&key](const Place& a, const Place& b) { return key(a) < key(b); });
+    // The heads of the loops inside, each at a line of 32 bytes as the processor fetches them.
+    std::unordered_set<Place, PlaceHash> heads;
+    for (const Place& at : laid) {
+        if (Decode(*at.op).kind == Kind::kForStepUpOne)
+            heads.insert(Place{Resolved(at.op->startNextOp), at.copy});
+        if (at.op->back)
+            heads.insert(Place{Resolved(at.op->targetOp), at.copy});
+    }
+    for (const Place& at : laid) {
+        if (heads.count(at))
+            e_.Align(32);
+        emitting_ = at;
+        liveHere_ = learnt_ && !leaving_.count(at) ? live_[at] : std::uint8_t{kPartsAll};
         e_.Bind(labels_[at]);
         exitInside_ = inside_[at];
         copy_ = at.copy;
         EmitOp(*at.op, Decode(*at.op));
-        // An operation going on to the one laid behind it falls through.
-        if (i + 1 < order_.size())
-            e_.DropJumpTo(labels_[order_[i + 1]]);
     }
+    emitting_ = Place{};
     copy_ = nullptr;
+    for (const ExitStub& x : exits_)
+        if (e_.Used(x.label))
+            leaving_.insert(x.from);
     // The exits, each writing where the run goes on.
     for (const ExitStub& x : exits_) {
         e_.Bind(x.label);
@@ -231,6 +252,8 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
             return {on};
         if (d.end == End::kCase)
             return CaseWays(op);
+        if (d.end == End::kRotate)
+            return {op.rotateNextOp};
         if (d.end == End::kAny)
             return {op.branch == kNoBranch ? op.nextOp
                     : always               ? op.targetOp
@@ -288,7 +311,7 @@ Emitter::Label RegionCompiler::Exit(const TierOp* op, bool handOver, bool boolTy
     if (!handOver && exitInside_.call && Decode(*exitInside_.call).kind == Kind::kCall)
         broken = true;
     const Emitter::Label label = e_.NewLabel();
-    exits_.push_back({label, op, handOver, boolType, exitInside_});
+    exits_.push_back({label, op, handOver, boolType, exitInside_, emitting_});
     return label;
 }
 
@@ -297,8 +320,19 @@ Emitter::Label RegionCompiler::LabelOf(const TierOp* op, const TierOp* copy)
     op = Resolved(op);
     if (!op)
         broken = true;
-    const auto it = labels_.find(Place{op, copy});
-    return it != labels_.end() ? it->second : Exit(op, false);
+    const Place to{op, copy};
+    const auto it = labels_.find(to);
+    if (it == labels_.end())
+        return Exit(op, false);
+    ways_[emitting_].push_back(to);
+    return it->second;
+}
+
+void RegionCompiler::Learn(const RegionCompiler& trial)
+{
+    leaving_ = trial.leaving_;
+    live_ = LiveParts(trial.order_, trial.ways_, trial.leaving_);
+    learnt_ = true;
 }
 
 // The jump to op's target: one going back takes a pass, and with none left hands the run
@@ -451,6 +485,14 @@ void BuildTierNative(Tier& tier)
         RegionCompiler region(e, head);
         if (!region.Find())
             continue;
+        {
+            Emitter scratch;
+            RegionCompiler trial(scratch, head);
+            trial.Find();
+            trial.epilogue = scratch.NewLabel();
+            trial.Emit();
+            region.Learn(trial);
+        }
         region.epilogue = e.NewLabel();
         Prologue(e, region.HeadLabel());
         region.Emit();

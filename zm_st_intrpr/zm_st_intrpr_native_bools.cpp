@@ -7,6 +7,8 @@
 
 #ifdef ZM_ST_NATIVE_CODE
 
+#include <cmath>
+
 namespace zm_st_interpretator {
 
 namespace native {
@@ -20,7 +22,7 @@ void RegionCompiler::LogicEnd(const TierOp& op, const Decoded& d)
     if (d.end == End::kOn) {
         Goto(&op + 1);
     } else if (d.end == End::kStore) {
-        StoreTo(op);
+        StoreTo(op, kTypBool);
         Goto(&op + 1);
     } else {
         e_.Test(false, kRax, kRax);
@@ -34,19 +36,15 @@ void RegionCompiler::LogicEnd(const TierOp& op, const Decoded& d)
 void RegionCompiler::EmitBoolTest(const TierOp& op, const Decoded& d)
 {
     e_.Load64(kRsi, kBase, Slot(op.x.slot));
-    e_.Cvtsi2sd(kA0, kRsi);
-    e_.MovImm64(kA0Type, op.x.type);
-    e_.MovImm64(kRax, SlotOfDouble(op.y.number.value));
-    e_.MovqToXmm(1, kRax);
-    e_.Cvtsi2sd(0, kRsi);
-    CompareDoubles(kOpEq - kOpNe);
+    A0Whole(op.x.type, kRsi);
+    CompareWhole(kRsi, op.y.number.value, kOpEq - kOpNe);
     Flag(kRcx);
     if (d.end == End::kOn) {
         Goto(&op + 1);
         return;
     }
     if (d.end == End::kBranch) {
-        e_.Test(false, kFlagValue, kFlagValue);
+        e_.Test(false, kRcx, kRcx);
         Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
         return;
     }
@@ -80,7 +78,7 @@ void RegionCompiler::EmitWholeCompare(const TierOp& op, const Decoded& d)
     Load(kRax, Operand::kSlot, op.x.slot, 0);
     Load(kRcx, d.ySlot ? Operand::kSlot : Operand::kLiteral, op.y.slot, op.y.integer);
     Operation(d.first, !d.ySlot, op.y.integer, op.x.type, op.resultType, Exit(&op, true));
-    Holds(op);
+    Holds(op, INT32_MIN, INT32_MAX);
     e_.Movzx8(kRax);
     if (d.kind == Kind::kWholeLogic) {
         e_.Load64(kRcx, kBase, Slot(op.secondStep.x));
@@ -163,11 +161,8 @@ void RegionCompiler::EmitLogic(const TierOp& op, const Decoded& d)
 // BOOL, pushed where the push of A0 is behind it.
 void RegionCompiler::EmitCompareTest(const TierOp& op, const Decoded& d)
 {
-    e_.Load64(kRax, kBase, Slot(op.x.slot));
-    e_.Cvtsi2sd(0, kRax);
-    e_.MovImm64(kRax, SlotOfDouble(op.y.number.value));
-    e_.MovqToXmm(1, kRax);
-    CompareDoubles(d.compare);
+    e_.Load64(kRsi, kBase, Slot(op.x.slot));
+    CompareWhole(kRsi, op.y.number.value, d.compare);
     e_.Mov(false, kRax, kRcx);
     A0Bool();
     if (d.end == End::kPush)
@@ -215,12 +210,8 @@ void RegionCompiler::EmitVarLogic(const TierOp& op, const Decoded& d)
         e_.Setcc(op.y.reg != 0 ? kEqual : kNotEqual, kRcx);
         e_.Movzx8(kRcx);
     } else {
-        // The whole variable's double compared with the literal's: NaN holds only NE.
-        e_.Load64(kRax, kBase, Slot(op.y.slot));
-        e_.Cvtsi2sd(0, kRax);
-        e_.MovImm64(kRax, SlotOfDouble(op.y.number.value));
-        e_.MovqToXmm(1, kRax);
-        CompareDoubles(d.compare);
+        e_.Load64(kRsi, kBase, Slot(op.y.slot));
+        CompareWhole(kRsi, op.y.number.value, d.compare);
     }
     if (d.logic == kOpOr)
         e_.Or(false, kRdx, kRcx);
@@ -231,6 +222,26 @@ void RegionCompiler::EmitVarLogic(const TierOp& op, const Decoded& d)
     e_.Mov(false, kRax, kRdx);
     A0Bool();
     LogicEnd(op, d);
+}
+
+// NE to LE of the double of the whole number in x with the literal's, into rcx (0 or 1). A
+// literal that is a whole number within 32 bits compares as that number does with x, whose
+// double orders alike with it; any other (NaN among them, which holds only NE) as the doubles
+// compare. Uses rax and xmm0 to xmm1, keeps x.
+void RegionCompiler::CompareWhole(Reg x, double literal, int compare)
+{
+    if (literal == std::floor(literal) && literal >= INT32_MIN && literal <= INT32_MAX) {
+        static constexpr Cond kHolds[] = {kNotEqual,     kEqual, kGreater,
+                                          kGreaterEqual, kLess,  kLessEqual};
+        e_.CmpImm(true, x, static_cast<std::int32_t>(literal));
+        e_.Setcc(kHolds[compare], kRcx);
+        e_.Movzx8(kRcx);
+        return;
+    }
+    e_.Cvtsi2sd(0, x);
+    e_.MovImm64(kRax, SlotOfDouble(literal));
+    e_.MovqToXmm(1, kRax);
+    CompareDoubles(compare);
 }
 
 // NE to LE of xmm0 and xmm1 into rcx, 0 or 1, as the comparisons of doubles give them.

@@ -60,15 +60,32 @@ public:
     Label NewLabel()
     {
         bound_.push_back(-1);
+        used_.push_back(false);
         return static_cast<Label>(bound_.size() - 1);
     }
-    void Bind(Label label) { bound_[label] = static_cast<int>(code.size()); }
+    // A jump to the label bound right behind it is left out: the code falls through.
+    void Bind(Label label)
+    {
+        if (pending_ == label)
+            pending_ = -1;
+        Flush();
+        bound_[label] = static_cast<int>(code.size());
+    }
     bool Bound(Label label) const { return bound_[label] >= 0; }
-    // Writes every jump's distance to its label; false when one was never bound. A jump to
-    // the place right behind it becomes a no-operation of its length: taken, it would still
-    // end the processor's fetch there, as every operation of a region ends with its way on.
+    // Long no-operations up to the next line of n bytes (a power of two).
+    void Align(std::size_t n)
+    {
+        Flush();
+        Pad(code.size(), (n - code.size() % n) % n);
+    }
+    // A jump to the label was written (or falls through to it).
+    bool Used(Label label) const { return used_[label]; }
+    // Writes every jump's distance to its label; false when one was never bound. A jump left
+    // right in front of its label (another bound between them) becomes a no-operation of its
+    // length: taken, it would still end the processor's fetch there.
     bool Resolve()
     {
+        Flush();
         for (const Fixup& f : fixups_) {
             if (bound_[f.label] < 0)
                 return false;
@@ -82,29 +99,20 @@ public:
         return true;
     }
 
-    // Takes back a jump to the label that the code ends with, where the label is bound next:
-    // the code falls through to it (a label bound at the jump's place then stands there too).
-    void DropJumpTo(Label to)
-    {
-        if (fixups_.empty() || fixups_.back().label != to || code.size() < 5 ||
-            fixups_.back().at != static_cast<int>(code.size()) - 4 || code[code.size() - 5] != 0xE9)
-            return;
-        fixups_.pop_back();
-        code.resize(code.size() - 5);
-    }
-
     // Jumps, each (with the test or comparison just before a conditional one, which the
     // processor fuses with it) kept within 32 bytes of code that it neither crosses nor ends
     // at the end of: on processors mended for the jump erratum, a jump that does leaves the
     // decoded-instruction cache, and a loop around it runs at the decoders' pace.
     void Jmp(Label to)
     {
-        KeepWithin32(code.size(), 5);
-        Byte(0xE9);
-        Rel(to);
+        Flush();
+        used_[to] = true;
+        pending_ = to;
     }
     void Jcc(Cond cond, Label to)
     {
+        Flush();
+        used_[to] = true;
         const std::size_t start = flagsEnd_ == code.size() ? flagsAt_ : code.size();
         KeepWithin32(start, code.size() + 6 - start);
         Byte(0x0F);
@@ -142,21 +150,29 @@ public:
         Imm32(v);
     }
     void Lea(Reg r, Reg b, std::int32_t d) { Mem(true, {0x8D}, r, b, d); }
-    void CmpImm(bool w, Reg r, std::int32_t v)
-    {
-        flagsAt_ = code.size();
-        Group(w, 0x81, 7, r);
-        Imm32(v);
-        flagsEnd_ = code.size();
-    }
     void CmpMem(Reg r, Reg b, std::int32_t d)
     {
+        Flush();
         flagsAt_ = code.size();
         Mem(true, {0x3B}, r, b, d);
         flagsEnd_ = code.size();
     }
+    // The shortest of mov r32, imm32 (zero-extended), mov r64, simm32 and movabs.
     void MovImm64(Reg r, std::int64_t v)
     {
+        if (v >= 0 && v <= 0xFFFFFFFFLL) {
+            Rex(false, 0, r);
+            Byte(0xB8 | (r & 7));
+            Imm32(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+            return;
+        }
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+            Rex(true, 0, r);
+            Byte(0xC7);
+            Byte(static_cast<std::uint8_t>(0xC0 | (r & 7)));
+            Imm32(static_cast<std::int32_t>(v));
+            return;
+        }
         Rex(true, 0, r);
         Byte(0xB8 | (r & 7));
         std::uint8_t bytes[8];
@@ -171,14 +187,25 @@ public:
     void And(bool w, Reg r, Reg s) { RegReg(w, {0x21}, s, r); }
     void Or(bool w, Reg r, Reg s) { RegReg(w, {0x09}, s, r); }
     void Xor(bool w, Reg r, Reg s) { RegReg(w, {0x31}, s, r); }
+    // cmp r, simm32.
+    void CmpImm(bool w, Reg r, std::int32_t v)
+    {
+        Flush();
+        flagsAt_ = code.size();
+        Group(w, 0x81, 7, r);
+        Imm32(v);
+        flagsEnd_ = code.size();
+    }
     void Cmp(bool w, Reg r, Reg s)
     {
+        Flush();
         flagsAt_ = code.size();
         RegReg(w, {0x39}, s, r);
         flagsEnd_ = code.size();
     }
     void Test(bool w, Reg r, Reg s)
     {
+        Flush();
         flagsAt_ = code.size();
         RegReg(w, {0x85}, s, r);
         flagsEnd_ = code.size();
@@ -269,7 +296,20 @@ private:
         Label label;
     };
     std::vector<int> bound_;
+    std::vector<bool> used_;
     std::vector<Fixup> fixups_;
+    // A jump not written yet: left out where its label is bound next.
+    Label pending_ = -1;
+    void Flush()
+    {
+        if (pending_ < 0)
+            return;
+        const Label to = pending_;
+        pending_ = -1;
+        KeepWithin32(code.size(), 5);
+        Byte(0xE9);
+        Rel(to);
+    }
     // The last test or comparison's bytes, which a conditional jump right behind it fuses with.
     std::size_t flagsAt_ = ~std::size_t{0};
     std::size_t flagsEnd_ = ~std::size_t{0};
@@ -311,7 +351,11 @@ private:
                 f.at += static_cast<int>(n);
     }
 
-    void Byte(std::uint8_t b) { code.push_back(b); }
+    void Byte(std::uint8_t b)
+    {
+        Flush();
+        code.push_back(b);
+    }
     void Imm32(std::int32_t v)
     {
         std::uint8_t bytes[4];

@@ -148,6 +148,8 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         Goto(&op + 1);
         break;
     case Kind::kInlineReturn:
+        if (d.copied)
+            StoreCopied(op);
         EmitInlineReturn(&op, op.reg, op, {false, nullptr});
         break;
     case Kind::kReturn:

@@ -91,6 +91,12 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kInlineReturn;
         return d;
     }
+    // RESULT := v of a whole variable with the return behind it.
+    if (e == kTierInlineCopyReturn && !op.pushReturn && op.reg == 0 && Whole(op.x.type)) {
+        d.kind = Kind::kInlineReturn;
+        d.copied = true;
+        return d;
+    }
     if ((e == kTierReturnSlot && op.reg < 2 && Whole(op.x.type)) || e == kTierRet) {
         d.kind = Kind::kReturn;
         return d;
@@ -142,6 +148,8 @@ Decoded Decode(const TierOp& op)
             d.end = kEnds[end];
         else if (end == kTierEndCall)
             d.end = End::kCall;
+        else if (end == kTierEndRotate && Whole(op.toType))
+            d.end = End::kRotate;
         else
             return d;
         d.kind = Kind::kInteger;
@@ -264,6 +272,107 @@ Decoded Decode(const TierOp& op)
         (!Covered(d.first) || (paired && !Covered(d.second))))
         d.kind = Kind::kNone;
     return d;
+}
+
+// Of the operations that read A0 or the flag, a conditional jump, TST, the logic of the stack's
+// top and A0 and NOT of A0 are taken to read every part: each comes behind a push or a step of
+// its own the tier does not split, whose code writes them all.
+Effects EffectsOf(const TierOp& op, const Decoded& d)
+{
+    constexpr std::uint8_t kValue = kPartA0 | kPartType;
+    constexpr std::uint8_t kBool = kPartsAll;
+    switch (d.kind) {
+    case Kind::kLabel:
+    case Kind::kHand:
+    case Kind::kStoreReturned:
+        return {0, 0};
+    case Kind::kJump:
+        if (op.branch == kBranchAlways)
+            return {0, 0};
+        break;
+    case Kind::kCopySlot:
+    case Kind::kStoreLiteral:
+        return {0, kValue};
+    case Kind::kInteger:
+        if (d.end == End::kStore || d.end == End::kRotate)
+            return {0, kValue};
+        if (d.end == End::kBranch)
+            return {0, kBool};
+        if (d.end == End::kAny) {
+            const bool tested = op.test || (op.branch != kNoBranch && op.branch != kBranchAlways);
+            return {0, tested ? kBool : kValue};
+        }
+        if (d.end == End::kTemp || d.end == End::kQuiet || d.end == End::kCall)
+            return {0, 0};
+        break;
+    case Kind::kPair:
+        return {0, d.end == End::kStore ? kValue : std::uint8_t{0}};
+    case Kind::kTested:
+    case Kind::kChoice:
+    case Kind::kCaseSum:
+    case Kind::kWholeLogic:
+    case Kind::kVarLogic:
+    case Kind::kBoolTest:
+    case Kind::kCompareTest:
+        return {0, kBool};
+    case Kind::kWholeCompare:
+        return {0, d.end == End::kTemp ? std::uint8_t{0} : kBool};
+    case Kind::kNotTest:
+        if (d.first == kOpNot)
+            return {0, kBool};
+        break;
+    case Kind::kStoreBool:
+        return {kPartA0, 0};
+    case Kind::kInlineReturn:
+        return {0, op.reg == 0 ? kValue : std::uint8_t{0}};
+    // A return of a body copied for a call made in the region writes A0 as the copy's return
+    // does, or (of none) leaves it alone; the place handed, the comparison of two references
+    // and the swap through them read none of the three, and write them as their code does.
+    case Kind::kReturn:
+        return {0, op.entry != kTierRet && op.reg == 0 ? kValue : std::uint8_t{0}};
+    case Kind::kAddressHand:
+        return {0, 0};
+    case Kind::kRefCompare:
+        return {0, kBool};
+    case Kind::kRefSwap:
+        return {0, kValue};
+    // A call made in the region hands over in its code (as deep as calls may go, no pass
+    // left): every part, as the default has it.
+    case Kind::kCall:
+    default:
+        break;
+    }
+    return {};
+}
+
+std::unordered_map<Place, std::uint8_t, PlaceHash>
+LiveParts(const std::vector<Place>& places,
+          const std::unordered_map<Place, std::vector<Place>, PlaceHash>& ways,
+          const std::unordered_set<Place, PlaceHash>& leaving)
+{
+    std::unordered_map<Place, std::uint8_t, PlaceHash> in;
+    std::unordered_map<Place, std::uint8_t, PlaceHash> out;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (auto at = places.rbegin(); at != places.rend(); ++at) {
+            std::uint8_t after = 0;
+            const auto found = ways.find(*at);
+            if (found != ways.end())
+                for (const Place& next : found->second)
+                    after |= in[next];
+            const Effects effects = EffectsOf(*at->op, Decode(*at->op));
+            const std::uint8_t before =
+                leaving.count(*at)
+                    ? std::uint8_t{kPartsAll}
+                    : static_cast<std::uint8_t>(effects.reads | (after & ~effects.writes));
+            if (before != in[*at] || after != out[*at]) {
+                in[*at] = before;
+                out[*at] = after;
+                changed = true;
+            }
+        }
+    }
+    return out;
 }
 
 const TierOp* Resolved(const TierOp* op)

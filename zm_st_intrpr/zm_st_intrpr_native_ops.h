@@ -5,6 +5,13 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 namespace zm_st_interpretator {
 
 namespace native {
@@ -68,11 +75,12 @@ enum class End
     kStore, // A0, the store and the jump behind it
     kQuiet, // the store and the jump, A0 left alone
     kBranch,
-    kAny,  // integerEnd: A0, the test, the store and the way on as the operation says
-    kCase, // pushed as the selector of the CASE behind it, looked up in its table
-    kOn,   // A0 and the flag, then on
-    kPush, // A0 and the flag, pushed, then on
-    kCall  // into the callee's slot of its argument, then on to the call
+    kAny,    // integerEnd: A0, the test, the store and the way on as the operation says
+    kCase,   // pushed as the selector of the CASE behind it, looked up in its table
+    kRotate, // stored into t with `a := b; b := t` behind it, done with it, then on
+    kOn,     // A0 and the flag, then on
+    kPush,   // A0 and the flag, pushed, then on
+    kCall    // into the callee's slot of its argument, then on to the call
 };
 
 struct Decoded
@@ -88,6 +96,7 @@ struct Decoded
     End end = End::kTemp;
     bool kept = false;     // of the FOR step: its bound kept in R0
     bool quiet = false;    // and A0 left to the body
+    bool copied = false;   // of a copy's return: its variable copied first into the returned one
     Zm::uint8_t logic = 0; // of logic steps: kOpOr to kOpAnd
     int compare = 0; // of a var logic step or a comparison's test: NE to LE - kOpNe, or 6 for a
                      // BOOL variable
@@ -97,6 +106,52 @@ struct Decoded
 inline constexpr int kCasesMost = 32;
 
 Decoded Decode(const TierOp& op);
+
+// The parts of the machine's state that the regions hold in registers and write back at their
+// exits, as far as an operation's code may leave them unwritten where nothing reads them: A0's
+// value, its type, the flag.
+enum Part : std::uint8_t
+{
+    kPartA0 = 1,
+    kPartType = 2,
+    kPartFlag = 4,
+    kPartsAll = 7
+};
+
+// The parts an operation reads before it writes them, and those it writes on every way on.
+struct Effects
+{
+    std::uint8_t reads = kPartsAll;
+    std::uint8_t writes = 0;
+};
+
+Effects EffectsOf(const TierOp& op, const Decoded& d);
+
+// An operation where a region lays it: in the loop's own code, or in the copy of the body of
+// the call made in the region (kCall) that reached it, which every call of that function made
+// in the region has of its own.
+struct Place
+{
+    const TierOp* op = nullptr;
+    const TierOp* copy = nullptr;
+    bool operator==(const Place& o) const { return op == o.op && copy == o.copy; }
+};
+struct PlaceHash
+{
+    std::size_t operator()(const Place& p) const
+    {
+        return std::hash<const void*>()(p.op) * 31 + std::hash<const void*>()(p.copy);
+    }
+};
+
+// The parts each of a region's places must leave written for what follows it: read on some
+// way on before written, or the run leaving the region before they are written. leaving: the
+// places that leave the region somewhere in their code (every part as the tier leaves it
+// there); ways: the region's places that each goes on to.
+std::unordered_map<Place, std::uint8_t, PlaceHash>
+LiveParts(const std::vector<Place>& places,
+          const std::unordered_map<Place, std::vector<Place>, PlaceHash>& ways,
+          const std::unordered_set<Place, PlaceHash>& leaving);
 
 // The operation the tier runs for op: past the labels that lead on to another.
 const TierOp* Resolved(const TierOp* op);

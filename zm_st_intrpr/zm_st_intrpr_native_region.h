@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__linux__)
@@ -59,6 +60,10 @@ public:
     bool Find();
 
     void Emit();
+    // Takes from a trial emission of the same region where its operations go on to and which
+    // leave it: an operation then leaves A0, its type and the flag unwritten where nothing
+    // reads them before they are written again.
+    void Learn(const RegionCompiler& trial);
 
     Emitter::Label epilogue = 0;
     // A way that leads nowhere was met: the region is not entered.
@@ -77,22 +82,6 @@ private:
             return asEntered != o.asEntered || call != o.call;
         }
     };
-    // An operation where the region lays it: in the loop's own code, or in the copy of the
-    // body of the call made in the region (kCall) that reached it, which every call of that
-    // function made in the region has of its own.
-    struct Place
-    {
-        const TierOp* op = nullptr;
-        const TierOp* copy = nullptr;
-        bool operator==(const Place& o) const { return op == o.op && copy == o.copy; }
-    };
-    struct PlaceHash
-    {
-        std::size_t operator()(const Place& p) const
-        {
-            return std::hash<const void*>()(p.op) * 31 + std::hash<const void*>()(p.copy);
-        }
-    };
     struct ExitStub
     {
         Emitter::Label label;
@@ -100,6 +89,7 @@ private:
         bool handOver;
         bool boolType;
         Inside inside;
+        Place from; // the place whose code leaves here
     };
     Emitter& e_;
     const TierOp* head_;
@@ -111,6 +101,15 @@ private:
     Inside exitInside_;            // of the exits the operation being emitted makes
     Inside entered_;               // where the head stands, once a way to it tells
     bool copies_ = false;          // calls laid into the loop or their returns are covered
+    // The place being emitted, the region's places each goes on to, those that leave the
+    // region; of each, the parts of the state it must write (Learn), and the place's.
+    Place emitting_;
+    std::unordered_map<Place, std::vector<Place>, PlaceHash> ways_;
+    std::unordered_set<Place, PlaceHash> leaving_;
+    std::unordered_map<Place, std::uint8_t, PlaceHash> live_;
+    bool learnt_ = false;
+    std::uint8_t liveHere_ = kPartsAll;
+    bool Keep(Part part) const { return (liveHere_ & part) != 0; }
     bool Alike(Inside a, Inside b);
     // Where the run stands after the ways of the operation at a place, from where it stood there.
     Inside InsideAfter(const Place& at, const Decoded& d, Inside inside);
@@ -126,6 +125,8 @@ private:
     // The return of a variable (or of none: no variable) into A0 or R1, then back to the way on
     // of the call site, whose frame the copy ran in, where the run stands as caller says.
     void EmitInlineReturn(const TierOp* variable, int reg, const TierOp& site, Inside caller);
+    // The copy's variable copied into the variable its function returns, and its mark.
+    void StoreCopied(const TierOp& op);
     void EmitAddressHand(const TierOp& op);
     // rcx the slot the reference in slot of the frame refers to, from the slots' start; a
     // reference naming nothing hands over at op.
@@ -161,13 +162,15 @@ private:
     void Divide(bool quotient, bool asUnsigned, bool literalY, Zm::int64_t literal,
                 Emitter::Label fail, bool shifts);
     void DivideByPowerOfTwo(bool quotient, Zm::int32_t y);
-    // A0 the double of rax with the type.
-    void A0Whole(Zm::uint8_t type);
+    // A0 the double of r with the type.
+    void A0Whole(Zm::uint8_t type, Reg r = kRax);
     // A0 the BOOL in al (0 or 1), and the flag with it.
     void A0Bool();
     void Flag(Reg r);
     // The store of rax into the operation's variable, as WholeOfType gives it, and its mark.
-    void StoreTo(const TierOp& op);
+    // held: a type whose values rax holds (0 for none known).
+    void StoreTo(const TierOp& op, Zm::uint8_t held = 0);
+    static Zm::uint8_t Held(Zm::uint8_t step);
     Zm::uint8_t StepType(Zm::uint8_t step, Zm::uint8_t stored);
 
     void EmitOp(const TierOp& op, const Decoded& d);
@@ -191,8 +194,9 @@ private:
     // tests take it, A0 the sum and the flag the last test's outcome.
     void EmitCaseSum(const TierOp& op);
 
-    // The step's value (rax) in the range of whole numbers for which the comparison holds.
-    void Holds(const TierOp& op);
+    // The step's value (rax, from least to most) in the range of whole numbers for which the
+    // comparison holds.
+    void Holds(const TierOp& op, Zm::int64_t least, Zm::int64_t most);
 
     void EmitTested(const TierOp& op, const Decoded& d);
 
@@ -210,6 +214,8 @@ private:
     void EmitNotTest(const TierOp& op, const Decoded& d);
     void TopOfStack(const TierOp& op);
     void Pop();
+    // NE to LE of the double of the whole number in x with the literal's, into rcx (0 or 1).
+    void CompareWhole(Reg x, double literal, int compare);
     // NE to LE of xmm0 and xmm1 into rcx, 0 or 1, as the comparisons of doubles give them.
     void CompareDoubles(int compare);
 

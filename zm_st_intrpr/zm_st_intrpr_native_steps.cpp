@@ -203,34 +203,59 @@ void RegionCompiler::DivideByPowerOfTwo(bool quotient, Zm::int32_t y)
     }
 }
 
-// A0 the double of rax with the type.
-void RegionCompiler::A0Whole(Zm::uint8_t type)
+// A0 the double of r with the type.
+// Each part left unwritten where nothing reads it before it is written again (Learn).
+void RegionCompiler::A0Whole(Zm::uint8_t type, Reg r)
 {
-    e_.Cvtsi2sd(kA0, kRax);
-    e_.MovImm64(kA0Type, type);
+    if (Keep(kPartA0))
+        e_.Cvtsi2sd(kA0, r);
+    if (Keep(kPartType))
+        e_.MovImm64(kA0Type, type);
 }
 
-// A0 the BOOL in al (0 or 1), and the flag with it.
+// A0 the BOOL in al (0 or 1), and the flag with it; rax the BOOL.
 void RegionCompiler::A0Bool()
 {
     e_.Movzx8(kRax);
-    e_.Cvtsi2sd(kA0, kRax);
-    e_.MovImm64(kA0Type, kTypBool);
-    Flag(kRax);
+    A0Whole(kTypBool);
+    if (Keep(kPartFlag))
+        e_.Mov(false, kFlagValue, kRax);
 }
 
+// The flag the BOOL in r's low byte; r the BOOL.
 void RegionCompiler::Flag(Reg r)
 {
     e_.Movzx8(r);
-    e_.Mov(false, kFlagValue, r);
+    if (Keep(kPartFlag))
+        e_.Mov(false, kFlagValue, r);
 }
 
 // The store of rax into the operation's variable, as WholeOfType gives it, and its mark.
-void RegionCompiler::StoreTo(const TierOp& op)
+void RegionCompiler::StoreTo(const TierOp& op, Zm::uint8_t held)
 {
-    OfType(op.toType);
+    // A value of the variable's type, or a BOOL's 0 or 1, is its type's as it is.
+    if (held != op.toType && held != kTypBool)
+        OfType(op.toType);
     e_.Store64(kBase, Slot(op.to), kRax);
     e_.StoreByteImm(kDirty, op.to, 1);
+}
+
+void RegionCompiler::StoreCopied(const TierOp& op)
+{
+    e_.Load64(kRax, kBase, Slot(op.x.slot));
+    e_.Store64(kBase, Slot(op.to), kRax);
+    e_.StoreByteImm(kDirty, op.to, 1);
+}
+
+// The type whose values Operation leaves of the step; 0 where none is known.
+Zm::uint8_t RegionCompiler::Held(Zm::uint8_t step)
+{
+    const auto code = static_cast<Zm::uint8_t>(step & ~kWholeUnsigned);
+    if (code >= kOpAdd && code <= kOpMod)
+        return (step & kWholeUnsigned) != 0 ? kTypUDInt : kTypDInt;
+    if ((code >= kOpNe && code <= kOpLe) || (code >= kOpOr && code <= kOpAnd))
+        return kTypBool;
+    return 0;
 }
 
 Zm::uint8_t RegionCompiler::StepType(Zm::uint8_t step, Zm::uint8_t stored)
@@ -260,7 +285,7 @@ void RegionCompiler::EmitInteger(const TierOp& op, const Decoded& d)
     case End::kQuiet:
         if (d.end == End::kStore)
             A0Whole(type);
-        StoreTo(op);
+        StoreTo(op, Held(d.first));
         BranchAlwaysOr(op);
         break;
     case End::kBranch:
@@ -270,6 +295,17 @@ void RegionCompiler::EmitInteger(const TierOp& op, const Decoded& d)
         Flag(kRcx);
         e_.Test(true, kRax, kRax);
         Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
+        break;
+    case End::kRotate:
+        // t := value; a := b; b := t, marked; A0 the stored value as t's type has it.
+        StoreTo(op);
+        e_.Load64(kRcx, kBase, Slot(op.rotateFrom));
+        e_.Store64(kBase, Slot(op.rotateTo), kRcx);
+        e_.Store64(kBase, Slot(op.rotateFrom), kRax);
+        e_.StoreByteImm(kDirty, op.rotateTo, 1);
+        e_.StoreByteImm(kDirty, op.rotateFrom, 1);
+        A0Whole(op.toType);
+        ToTarget(op, op.rotateNextOp);
         break;
     case End::kOn:
     case End::kPush:
@@ -290,7 +326,7 @@ void RegionCompiler::EmitInteger(const TierOp& op, const Decoded& d)
         }
         e_.Mov(true, kRsi, kRax);
         if (op.to >= 0)
-            StoreTo(op);
+            StoreTo(op, Held(d.first));
         if (op.branch == kNoBranch) {
             Goto(op.nextOp);
         } else if (op.branch == kBranchAlways) {
@@ -324,21 +360,43 @@ void RegionCompiler::EmitPair(const TierOp& op, const Decoded& d)
     default:
         if (d.end == End::kStore)
             A0Whole(StepType(d.second, s.resultType));
-        StoreTo(op);
+        StoreTo(op, Held(d.second));
         BranchAlwaysOr(op);
         break;
     }
 }
 
-// The step's value (rax) in the range of whole numbers for which the comparison holds.
-void RegionCompiler::Holds(const TierOp& op)
+// The step's value (rax, from least to most) in the range of whole numbers for which the
+// comparison holds, from low to low + span (or outside it): x - low <= span unsigned, or one
+// comparison with an end where the other lies beyond the values.
+void RegionCompiler::Holds(const TierOp& op, Zm::int64_t least, Zm::int64_t most)
 {
     const TierSecond& s = op.secondStep;
-    e_.MovImm64(kRcx, s.literal);
-    e_.Sub(true, kRax, kRcx);
-    e_.MovImm64(kRcx, op.x.integer);
-    e_.Cmp(true, kRax, kRcx);
-    e_.Setcc(s.resultType != 0 ? kAbove : kBelowEqual, kRax);
+    const bool outside = s.resultType != 0;
+    const Zm::int64_t low = s.literal;
+    const Zm::int64_t high = low + op.x.integer;
+    const auto fits = [](Zm::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    if (low <= least && high >= most) {
+        e_.MovImm64(kRax, outside ? 0 : 1);
+    } else if (low == high && fits(low)) {
+        if (low == 0)
+            e_.Test(true, kRax, kRax);
+        else
+            e_.CmpImm(true, kRax, static_cast<std::int32_t>(low));
+        e_.Setcc(outside ? kNotEqual : kEqual, kRax);
+    } else if (low <= least && fits(high)) {
+        e_.CmpImm(true, kRax, static_cast<std::int32_t>(high));
+        e_.Setcc(outside ? kGreater : kLessEqual, kRax);
+    } else if (high >= most && fits(low)) {
+        e_.CmpImm(true, kRax, static_cast<std::int32_t>(low));
+        e_.Setcc(outside ? kLess : kGreaterEqual, kRax);
+    } else {
+        e_.MovImm64(kRcx, low);
+        e_.Sub(true, kRax, kRcx);
+        e_.MovImm64(kRcx, op.x.integer);
+        e_.Cmp(true, kRax, kRcx);
+        e_.Setcc(outside ? kAbove : kBelowEqual, kRax);
+    }
 }
 
 void RegionCompiler::EmitTested(const TierOp& op, const Decoded& d)
@@ -347,7 +405,7 @@ void RegionCompiler::EmitTested(const TierOp& op, const Decoded& d)
     Load(kRcx, Operand::kLiteral, 0, op.y.integer);
     Operation(d.first, true, op.y.integer, op.x.type, op.resultType, Exit(&op, true));
     e_.Store64(kBase, Slot(op.dst), kRax);
-    Holds(op);
+    Holds(op, INT32_MIN, UINT32_MAX);
     A0Bool();
     e_.Test(false, kRax, kRax);
     Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
@@ -366,7 +424,7 @@ void RegionCompiler::EmitChoice(const TierOp& op, const Decoded& d)
     Load(kRcx, Operand::kLiteral, 0, op.y.integer);
     Operation(kOpBAnd, true, op.y.integer, op.x.type, op.resultType, fail);
     e_.Store64(kBase, Slot(op.dst), kRax);
-    Holds(op);
+    Holds(op, INT32_MIN, UINT32_MAX);
     e_.Movzx8(kRax);
     e_.Mov(true, kRsi, kRax);
     Flag(kRax);

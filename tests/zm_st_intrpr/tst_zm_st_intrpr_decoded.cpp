@@ -3057,6 +3057,22 @@ TEST(StInterpreterDecoded, StoresOfBoundedValuesRunAlike)
         ExpectAlike(code, {{"N", input}});
 }
 
+// The program run in every form with each input, and stopped at every budget up to past its
+// end, where A0, its type, the flag, the value stack and every variable must be as the tier
+// alone leaves them; the tier makes machine code of its loops.
+void ExpectNativeLoopAlike(const char* source, std::initializer_list<double> inputs)
+{
+    const QByteArray code = CompiledOrFail(source);
+    Observed tier(Form::kTier);
+    ASSERT_EQ(tier.InitInterpretator(code.toStdString()), 0u);
+    // The machine code is made here (a system that refuses it makes none).
+    EXPECT_GT(tier.NativeRegions(), 0u) << source;
+    for (double n : inputs)
+        ExpectAlike(code, {{"N", n}});
+    for (Zm::uint32_t budget = 0; budget < 120; ++budget)
+        ExpectRunsAlikeAt(code, budget, std::nullopt, {{"N", *(inputs.begin() + 1)}});
+}
+
 // Loops the tier makes into machine code at load, each left at every kind of hand-over: the
 // budget running out at a jump back or a FOR step, a division by zero (of a single step and of
 // a pair's second), an operation the machine code does not cover (REAL steps, a general
@@ -3177,6 +3193,21 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "VAR k : DINT := 3; END_VAR k := k + a; RESULT := k * b + 1000 / c; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
         "FOR i := 1 TO 30 DO r := Mix(r MOD 1000, -1, i - n); END_FOR; END_PROGRAM\n",
+        // Euclid's loop in a function laid into the loop calling it: the step stored into t with
+        // `a := b; b := t` behind it as one, the copy's RESULT := a with its return.
+        "FUNCTION Gcd : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "WHILE b <> 0 DO t := a MOD b; a := b; b := t; END_WHILE; RESULT := a; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; j : DINT; END_VAR\n"
+        "FOR i := 1 TO 12 DO FOR j := n - 2 TO 9 DO r := r + Gcd(i * 7 - n, j); END_FOR;\n"
+        "END_FOR; END_PROGRAM\n",
+        // Such steps of INT variables that wrap, one as a WHILE's last, and a remainder by a
+        // variable reaching 0.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; a : INT := 300;\n"
+        "b : INT := 7; t : INT; END_VAR VAR i : DINT; c : INT; END_VAR\n"
+        "FOR i := 1 TO 30 DO c := n + 10 - i; t := a * b; a := b; b := t;\n"
+        "r := r + t; t := a MOD c; a := b; b := t; r := r + b; WHILE c > 7 DO c := c - 3;\n"
+        "t := a + c * 5000; a := b; b := t; END_WHILE; END_FOR; END_PROGRAM\n",
         // Calls made in the loop's code of a function called from too many places to be laid
         // into it: references handed, compared and swapped through, the local t marked; the
         // last call's return leaving A0 to the jump back, where the budget's end stops.
@@ -3226,17 +3257,44 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "END_IF; r := r + 1; END_WHILE; REPEAT x := x + 3; r := r - 1; UNTIL x > 40 END_REPEAT;\n"
         "END_PROGRAM\n",
     };
-    for (const char* source : sources) {
-        const QByteArray code = CompiledOrFail(source);
-        Observed tier(Form::kTier);
-        ASSERT_EQ(tier.InitInterpretator(code.toStdString()), 0u);
-        // The machine code is made here (a system that refuses it makes none).
-        EXPECT_GT(tier.NativeRegions(), 0u) << source;
-        for (double n : {0.0, 5.0, 7.0, 13.0, -3.0})
-            ExpectAlike(code, {{"N", n}});
-        for (Zm::uint32_t budget = 0; budget < 120; ++budget)
-            ExpectRunsAlikeAt(code, budget, std::nullopt, {{"N", 5}});
-    }
+    for (const char* source : sources)
+        ExpectNativeLoopAlike(source, {0.0, 5.0, 7.0, 13.0, -3.0});
+}
+
+// Whole variables compared with literals in the machine code of BOOL logic, the literals whole
+// numbers within 32 bits (compared as whole numbers) and beyond them, against variables at
+// DINT's and UDINT's ends and on either side of each literal: the comparisons stored, taken by
+// AND, OR and XOR with BOOLs, negated, with their jumps and tested by IF.
+TEST(StInterpreterDecoded, NativeLoopsCompareWholesWithLiteralsAlike)
+{
+    const char* const sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; a : BOOL; b : BOOL; c : BOOL; END_VAR\n"
+        "VAR i : DINT; x : DINT; u : UDINT; END_VAR\n"
+        "u := n; FOR i := 0 TO 24 DO x := (i - 12) * 178956970 + n; u := u + 178956970;\n"
+        "IF i = 0 THEN x := -2147483647 - 1; END_IF; IF i = 24 THEN x := 2147483647;\n"
+        "u := 4294967295; END_IF; IF i = 12 THEN x := 3; END_IF; IF i = 13 THEN x := 2; END_IF;\n"
+        "a := x > 2; b := x <= 2147483646; c := u >= 4294967295; IF a AND x < 7 THEN\n"
+        "r := r + 1; END_IF; IF b OR c THEN r := r + 2; END_IF; IF x >= 3 AND NOT a THEN\n"
+        "r := r + 4; END_IF; a := u > 4000000000; IF x = 1 THEN r := r + 8; END_IF;\n"
+        "IF a THEN r := r + 16; END_IF; b := NOT (x <> 3) AND (u <= 2147483648);\n"
+        "IF b XOR (x < 0) THEN r := r + 32; END_IF; c := x = 2 OR (u > 4294967294);\n"
+        "IF NOT c AND (x >= 2147483647) THEN r := r - 1; END_IF; c := x = 2147483647;\n"
+        "IF c OR (u < 178956970) THEN r := r + 64; END_IF; IF NOT c AND (x > 7) THEN\n"
+        "r := r + 128; END_IF; IF a AND (x <> 3) THEN r := r + 256; END_IF; IF NOT b AND\n"
+        "(x <= 5) THEN r := r + 512; END_IF; IF a AND (u = 4294967295) THEN r := r + 1024;\n"
+        "END_IF; IF c XOR (u > 2147483647) THEN r := r - 2; END_IF; END_FOR; END_PROGRAM\n",
+        // Comparisons and logic whose A0 and flag the steps behind them leave as they are, up
+        // to the FOR step's hand-over at the budget's end and REAL steps left to the tier.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; k : DINT; a : BOOL; b : BOOL; x : LREAL; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 25 DO b := i MOD 3 = 1; k := k + 2; IF b THEN x := x + 0.5; END_IF;\n"
+        "a := a AND (k > 40); k := k * 3 MOD 1000; r := r + 1; IF a THEN x := x * 0.5; END_IF;\n"
+        "r := r - k MOD 7; a := i > 5; k := k + 1; END_FOR; END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectNativeLoopAlike(source, {0.0, 3.0, -3.0, 1.0, 2147483647.0, -2147483647.0});
 }
 
 #ifdef ZM_TEST_SECCOMP
