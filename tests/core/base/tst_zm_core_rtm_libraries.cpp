@@ -10,7 +10,10 @@
 #include "core/base/zm_core_library_element.h"
 #include "core/base/zm_core_library_loader.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_common/plugins/zm_driver_modbus_tcp_interface.h"
 #include "zm_common/plugins/zm_driver_rw_interface.h"
+#include "zm_common/plugins/zm_fbd_interpreter_interface.h"
+#include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
 
 #include <gtest/gtest.h>
@@ -109,19 +112,28 @@ TEST(RuntimeLibrariesTest, AStaleStrangeOrUndeclaredLibraryIsRefusedWithWhatItIs
         const char* library;
         const char* file;
         int number;
-        const char* found; // the start of what the refusal says the file is
+        QString found; // the start of what the refusal says the file is
+    };
+    // The versions come from the families, so that a family moving on does not break the case.
+    const auto version = [](const ZMPluginFamily& family, int offset = 0) {
+        return QString::number(int(family.version) + offset);
     };
     const Case cases[] = {
         {"zm_modbus_clnt", "libzm_test_plugin_stale.so", 102,
-         "it is a \"Modbus TCP client\" plug-in of interface version 1 (build 0.0+older-install); "
-         "a \"Modbus TCP client\" plug-in of interface version 3 is expected."},
+         QStringLiteral("it is a \"Modbus TCP client\" plug-in of interface version %1 (build "
+                        "0.0+older-install); a \"Modbus TCP client\" plug-in of interface version "
+                        "%2 is expected.")
+             .arg(version(kZMModbusTCPClientPlugin, -1), version(kZMModbusTCPClientPlugin))},
         {"zm_st_intrpr", "libzm_test_plugin_zm_fbd_intrpr.so", 104,
-         "it is a \"FBD interpreter\" plug-in of interface version 1 (build "},
+         QStringLiteral("it is a \"FBD interpreter\" plug-in of interface version %1 (build ")
+             .arg(version(kZMFBDInterpreterPlugin))},
         {"zm_fbd_intrpr", "libzm_test_plugin.so", 106,
-         "it names no plug-in family and no interface version (an older build?); a \"FBD "
-         "interpreter\" plug-in of interface version 1 is expected."},
+         QStringLiteral("it names no plug-in family and no interface version (an older build?); a "
+                        "\"FBD interpreter\" plug-in of interface version %1 is expected.")
+             .arg(version(kZMFBDInterpreterPlugin))},
         {"zm_r5_srv", "libzm_test_plugin_zm_r5_clnt.so", 202,
-         "it is a \"R5 client\" plug-in of interface version 5 (build "}};
+         QStringLiteral("it is a \"R5 client\" plug-in of interface version %1 (build ")
+             .arg(version(kZMR5ClientPlugin))}};
     for (const Case& c : cases) {
         ZMRuntimeCycleHarness harness;
         buildProject(harness, true);
@@ -130,7 +142,7 @@ TEST(RuntimeLibrariesTest, AStaleStrangeOrUndeclaredLibraryIsRefusedWithWhatItIs
         ASSERT_FALSE(harness.Open(false)) << c.library;
         const QString error = harness.Core().GetLastSError();
         const QString head = QStringLiteral("Error: The plug-in \"%1\" is refused: %2")
-                                 .arg(harness.Plugins().Path(name), QString::fromUtf8(c.found));
+                                 .arg(harness.Plugins().Path(name), c.found);
         EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
         EXPECT_TRUE(error.endsWith(QStringLiteral(" is expected. Error %1..").arg(c.number)))
             << error.toStdString();
