@@ -5,7 +5,10 @@
 // its handler in the run function. Its parts lie in zm_st_intrpr_native.cpp (the finder, the
 // ways on and the exits), zm_st_intrpr_native_steps.cpp (integer steps, pairs, tested steps and
 // choices), zm_st_intrpr_native_flow.cpp (the operations' dispatch, pushes, CASEs and the FOR
-// step) and zm_st_intrpr_native_bools.cpp (BOOL logic and whole comparisons).
+// step), zm_st_intrpr_native_bools.cpp (BOOL logic and whole comparisons) and
+// zm_st_intrpr_native_calls.cpp (calls laid in or made in the region, and references); each
+// operation's reads and writes of A0, its type and the flag are stated in
+// zm_st_intrpr_native_ops.cpp.
 
 #include "zm_st_intrpr/zm_st_intrpr_native_emit.h"
 #include "zm_st_intrpr/zm_st_intrpr_native_ops.h"
