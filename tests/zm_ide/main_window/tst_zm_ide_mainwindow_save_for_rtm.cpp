@@ -167,6 +167,16 @@ ZMCoreBaseElement* firstOfType(const ChildElements_sp_t& list, ZMElementType typ
     return nullptr;
 }
 
+// A new element of that type and name added under parent, as the project tree's "add" makes it.
+ZMCoreBaseElement* addNamed(ZMCoreBaseElement* parent, ZMElementType type, const char* name)
+{
+    ZMCoreBaseElement* element =
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+    element->SetName(QLatin1String(name));
+    parent->Add(element);
+    return element;
+}
+
 ZMCoreScreenElement* firstScreen(ZMCore& core)
 {
     std::function<ZMCoreScreenElement*(const ChildElements_sp_t&)> find =
@@ -890,17 +900,10 @@ private slots:
         setStartScreen(*window, true);
         ZMCoreBaseElement* arm = firstOfType(window->Core()->GetCoreElements(), ZMElementType::ARM);
         QVERIFY(arm);
-        const auto add = [](ZMCoreBaseElement* parent, ZMElementType type, const char* name) {
-            ZMCoreBaseElement* element =
-                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-            element->SetName(QLatin1String(name));
-            parent->Add(element);
-            return element;
-        };
-        ZMCoreBaseElement* program = add(add(arm, ZMElementType::Programs, "Programs"),
-                                         ZMElementType::Program_FBD, "Smoothing");
-        auto* block =
-            dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, ZMElementType::FBD, "SMTH"));
+        ZMCoreBaseElement* program = addNamed(addNamed(arm, ZMElementType::Programs, "Programs"),
+                                              ZMElementType::Program_FBD, "Smoothing");
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(
+            addNamed(program, ZMElementType::FBD, "SMTH"));
         QVERIFY(block);
         Zm::CZMFBDSettings record;
         record.title = "SMTH";
@@ -966,17 +969,10 @@ private slots:
                                QStringLiteral("/libzm_dezedo_a_fbd.so")));
         ZMCoreBaseElement* arm = firstOfType(window->Core()->GetCoreElements(), ZMElementType::ARM);
         QVERIFY(arm);
-        const auto add = [](ZMCoreBaseElement* parent, ZMElementType type, const char* name) {
-            ZMCoreBaseElement* element =
-                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-            element->SetName(QLatin1String(name));
-            parent->Add(element);
-            return element;
-        };
-        ZMCoreBaseElement* program = add(add(arm, ZMElementType::Programs, "Programs"),
-                                         ZMElementType::Program_FBD, "Alarms");
-        auto* block =
-            dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, ZMElementType::FBD, "Zone"));
+        ZMCoreBaseElement* program = addNamed(addNamed(arm, ZMElementType::Programs, "Programs"),
+                                              ZMElementType::Program_FBD, "Alarms");
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(
+            addNamed(program, ZMElementType::FBD, "Zone"));
         QVERIFY(block);
         Zm::CZMFBDSettings record;
         record.title = "Zone";
