@@ -392,19 +392,37 @@ TEST_F(ProjectCommands, SaveAsAsksAboutTheChangeThenOffersTheProjectsFolder)
     EXPECT_TRUE(site.log.isEmpty());
 }
 
+// The user's documents folder where it is there, else the home folder (a fresh account has
+// none): each case in a home of the test's own, so the machine's folders decide nothing.
 TEST_F(ProjectCommands, FileOpenStartsInTheLastProjectsFolderOrTheDocuments)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString home = path("home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    struct HomeAt
+    {
+        explicit HomeAt(const QString& home) { qputenv("HOME", QFile::encodeName(home)); }
+        ~HomeAt() { qputenv("HOME", old); }
+        const QByteArray old = qgetenv("HOME");
+    } homeAt(home);
+    const QString documents = home + "/Documents";
     const struct
     {
         const char* what;
         QString last;
+        bool documentsThere;
         QString folder;
-    } cases[] = {{"no last project", QString(), documents},
-                 {"its folder", m_sProject, m_Dir.path()},
-                 {"a folder that is gone", path("gone/p.zm_scada_prj"), documents}};
+    } cases[] = {{"no last project, no documents", QString(), false, home},
+                 {"no last project", QString(), true, documents},
+                 {"its folder", m_sProject, true, m_Dir.path()},
+                 {"a folder that is gone", path("gone/p.zm_scada_prj"), true, documents},
+                 {"a folder that is gone, no documents", path("gone/p.zm_scada_prj"), false, home}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.documentsThere)
+            ASSERT_TRUE(QDir().mkpath(documents));
+        else
+            ASSERT_TRUE(QDir(documents).removeRecursively());
+        ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
         settings()->SetLastProjectFileName(c.last);
         site.log.clear();
         EXPECT_FALSE(commands.Open());
