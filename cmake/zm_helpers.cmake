@@ -283,16 +283,23 @@ function(zm_add_test name)
     # CASES runs each case of a QtTest as a test of its own (NAME.data_tag), so that the cases of
     # a long test run side by side and each has the whole TIMEOUT and QtTest's per-function limit
     # to itself.
+    # A QtTest prints its cases' passes and every warning of the window system; under CTest it
+    # prints only its failures, with their places, so that a failure deep in a long test is not
+    # lost in the middle of its output (run the test by hand for the whole of it).
+    set(quiet)
+    if(ARG_QTEST)
+        set(quiet -silent)
+    endif()
     set(tests)
     if(ARG_CASES)
         foreach(case IN LISTS ARG_CASES)
             string(REGEX REPLACE "^[^:]*:" "" tag "${case}")
             string(REPLACE " " "_" tag "${tag}")
-            add_test(NAME ${name}.${tag} COMMAND ${name} "${case}")
+            add_test(NAME ${name}.${tag} COMMAND ${name} ${quiet} "${case}")
             list(APPEND tests ${name}.${tag})
         endforeach()
     else()
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${name} ${quiet})
         set(tests ${name})
     endif()
     set(environment QT_QPA_PLATFORM=offscreen ${ZM_SANITIZER_TEST_ENVIRONMENT})
