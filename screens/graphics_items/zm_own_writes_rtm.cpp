@@ -33,8 +33,13 @@ ZMOwnWrites::Look ZMOwnWrites::Now(ZMScreenBaseGraphicsRectItem& item)
             const bool asked = tag->dataChanged();
             if (!asked && !tag->readBackPending())
                 continue;
-            if (!asked || !tag->writeRefused())
+            if (!asked || !tag->writeRefused()) {
+                // The wait may end with nothing the binding reads changing (the value asked
+                // for is the one the tag holds): the item looks again after each read until
+                // it has seen the wait end.
+                item.AskLookAfterRead();
                 return Look::Waiting;
+            }
             refused = true;
         }
     }

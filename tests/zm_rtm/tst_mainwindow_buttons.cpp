@@ -868,11 +868,18 @@ private slots:
             paintView();
             click(clickPoint(flipped));
             asked.push_back(k % 2 == 0 ? 1 : 0);
-            QTRY_VERIFY2_WITH_TIMEOUT(writes() == asked,
-                                      qPrintable(QStringLiteral("after click %1 the device got %2")
-                                                     .arg(k + 1)
-                                                     .arg(listed(writes()))),
-                                      kBoundMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                writes() == asked,
+                qPrintable(QStringLiteral("after click %1 the device got %2 (shown %3, bound %4, "
+                                          "coil %5, pending %6, told \"%7\")")
+                               .arg(k + 1)
+                               .arg(listed(writes()))
+                               .arg(shownOn(flipped))
+                               .arg(boundDown(flipped))
+                               .arg(m_pDevice->coil(flipped.coil))
+                               .arg(pending(m_Coils.value(flipped.coil)))
+                               .arg(operatorMessage())),
+                kBoundMs);
             if (k == 0)
                 continue;
             // The older read-back, unless the device took this write before reading the coil.
