@@ -402,6 +402,9 @@ private slots:
             told("Device ID", "-5 " + outside.arg(0).arg(255), "1"));
         row("Modbus register", "address, a comma", "leRegisterAddress", "address", "12,5", 0,
             told("Register Address", "12,5 " + notRead, "0"));
+        // A plain box of decimals took the separator out: "1,5" was stored as 15.
+        row("generator", "amplitude, a comma", "dsbAmplitude", "amplitude", "1,5", 10,
+            amplitude("1,5 " + notRead));
         row("Modbus TCP", "port that fits", "lePort1", "port1", "5020", 5020, "");
         row("Modbus TCP", "device, past its range", "leDeviceID", "device_id", "256", 1,
             told("Device ID", "256 " + outside.arg(0).arg(255), "1"));
