@@ -405,6 +405,10 @@ private slots:
         // A plain box of decimals took the separator out: "1,5" was stored as 15.
         row("generator", "amplitude, a comma", "dsbAmplitude", "amplitude", "1,5", 10,
             amplitude("1,5 " + notRead));
+        // Spaces around the digits: the line stored nothing and told nothing.
+        row("Modbus TCP", "port, spaces around", "lePort1", "port1", " 5020 ", 5020, "");
+        row("Modbus register", "address, spaces around", "leRegisterAddress", "address", " 12 ", 12,
+            "");
         row("Modbus TCP", "port that fits", "lePort1", "port1", "5020", 5020, "");
         row("Modbus TCP", "device, past its range", "leDeviceID", "device_id", "256", 1,
             told("Device ID", "256 " + outside.arg(0).arg(255), "1"));
