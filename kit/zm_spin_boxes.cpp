@@ -195,11 +195,6 @@ void keepEveryKey(QAbstractSpinBox* box, QString& refused, bool& emptied)
     });
 }
 
-QString emptiedRefusal()
-{
-    return QObject::tr("an empty field is no number");
-}
-
 // A box whose host does not tell its refusals tells them itself: an edit that ended on a text
 // it cannot take gives back the value the edit began with, and the reason shows beside the box.
 // The value the next edit begins with.
@@ -236,6 +231,11 @@ bool zm_spin_text::Unfit(const QSpinBox& box, const QString& text)
 bool zm_spin_text::Unfit(const QDoubleSpinBox& box, const QString& text)
 {
     return unfit(holdsOf(box), text);
+}
+
+QString zm_spin_text::EmptiedRefusal()
+{
+    return QObject::tr("an empty field is no number");
 }
 
 bool zm_spin_text::UnfitWhole(const QLocale& locale, int lowest, int highest, const QString& text)
@@ -328,7 +328,7 @@ void ZMSpinBox::KeepTypedNumbers()
 QString ZMSpinBox::Refusal() const
 {
     if (m_bEmptied)
-        return emptiedRefusal();
+        return zm_spin_text::EmptiedRefusal();
     const int base = displayIntegerBase();
     return zm_spin_text::Refusal(*this, refused(), QString::number(minimum(), base).toUpper(),
                                  QString::number(maximum(), base).toUpper());
@@ -411,7 +411,7 @@ void ZMDoubleSpinBox::KeepTypedNumbers()
 QString ZMDoubleSpinBox::Refusal() const
 {
     if (m_bEmptied)
-        return emptiedRefusal();
+        return zm_spin_text::EmptiedRefusal();
     return zm_spin_text::Refusal(*this, refused(), QString::number(minimum(), 'g', 15),
                                  QString::number(maximum(), 'g', 15));
 }

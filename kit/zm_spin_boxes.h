@@ -35,6 +35,8 @@ QString Refusal(const QSpinBox& box, const QString& refused, const QString& lowe
                 const QString& highest);
 QString Refusal(const QDoubleSpinBox& box, const QString& refused, const QString& lowest,
                 const QString& highest);
+// Why an edit that ended on a field its keys emptied is not taken.
+QString EmptiedRefusal();
 // The same for a whole-number field that is no spin box (a number line), read in locale.
 bool UnfitWhole(const QLocale& locale, int lowest, int highest, const QString& text);
 QString RefusalWhole(const QLocale& locale, int lowest, int highest, const QString& refused);
