@@ -183,11 +183,16 @@ QString refusal(const Holds& holds, const QString& refused, const QString& lowes
 }
 
 // Every key stays in box: a text it cannot take is refused as a whole when the edit ends; the
-// reason is kept in refused until the next key.
-void keepEveryKey(QAbstractSpinBox* box, QString& refused)
+// reason is kept in refused until the next key. emptied says whether the keys left no text: the
+// plain box then keeps the number the keys made on the way ("12" typed, then erased, left 1) and
+// tells nothing.
+void keepEveryKey(QAbstractSpinBox* box, QString& refused, bool& emptied)
 {
-    QObject::connect(box->findChild<QLineEdit*>(), &QLineEdit::textEdited, box,
-                     [&refused] { refused.clear(); });
+    QLineEdit* edit = box->findChild<QLineEdit*>();
+    QObject::connect(edit, &QLineEdit::textEdited, box, [&refused, &emptied, edit] {
+        refused.clear();
+        emptied = edit->text().trimmed().isEmpty();
+    });
 }
 
 // A box whose host does not tell its refusals tells them itself: an edit that ended on a text
@@ -226,6 +231,11 @@ bool zm_spin_text::Unfit(const QSpinBox& box, const QString& text)
 bool zm_spin_text::Unfit(const QDoubleSpinBox& box, const QString& text)
 {
     return unfit(holdsOf(box), text);
+}
+
+QString zm_spin_text::EmptiedRefusal()
+{
+    return QObject::tr("an empty field is no number");
 }
 
 bool zm_spin_text::UnfitWhole(const QLocale& locale, int lowest, int highest, const QString& text)
@@ -300,7 +310,7 @@ QString zm_spin_text::RefusalDecimal(const QLocale& locale, double lowest, doubl
 
 ZMSpinBox::ZMSpinBox(QWidget* parent) : QSpinBox(parent)
 {
-    keepEveryKey(this, m_sRefused);
+    keepEveryKey(this, m_sRefused, m_bEmptied);
     connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] {
         if (!hasFocus())
             m_Start = value();
@@ -317,6 +327,8 @@ void ZMSpinBox::KeepTypedNumbers()
 // The ends are told in the digits the box reads: a hexadecimal box holds 0 to FFFF, not 65535.
 QString ZMSpinBox::Refusal() const
 {
+    if (m_bEmptied)
+        return zm_spin_text::EmptiedRefusal();
     const int base = displayIntegerBase();
     return zm_spin_text::Refusal(*this, refused(), QString::number(minimum(), base).toUpper(),
                                  QString::number(maximum(), base).toUpper());
@@ -364,6 +376,7 @@ void ZMSpinBox::fixup(QString& text) const
 void ZMSpinBox::focusInEvent(QFocusEvent* event)
 {
     m_Start = value();
+    m_bEmptied = false;
     // A refusal told holds for the edit it ended; the text shown now is what the next one is.
     if (lineEdit()->text().trimmed() != m_sRefused)
         m_sRefused.clear();
@@ -373,7 +386,7 @@ void ZMSpinBox::focusInEvent(QFocusEvent* event)
 
 ZMDoubleSpinBox::ZMDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 {
-    keepEveryKey(this, m_sRefused);
+    keepEveryKey(this, m_sRefused, m_bEmptied);
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] {
         if (!hasFocus())
             m_Start = value();
@@ -385,6 +398,7 @@ ZMDoubleSpinBox::ZMDoubleSpinBox(QWidget* parent) : QDoubleSpinBox(parent)
 void ZMDoubleSpinBox::focusInEvent(QFocusEvent* event)
 {
     m_Start = value();
+    m_bEmptied = false;
     QDoubleSpinBox::focusInEvent(event);
     selectAllSoon(this);
 }
@@ -396,6 +410,8 @@ void ZMDoubleSpinBox::KeepTypedNumbers()
 
 QString ZMDoubleSpinBox::Refusal() const
 {
+    if (m_bEmptied)
+        return zm_spin_text::EmptiedRefusal();
     return zm_spin_text::Refusal(*this, refused(), QString::number(minimum(), 'g', 15),
                                  QString::number(maximum(), 'g', 15));
 }
@@ -405,10 +421,31 @@ QString ZMDoubleSpinBox::refused() const
     if (!m_sRefused.isEmpty())
         return m_sRefused;
     const QString shown = lineEdit()->text();
-    QString text = zeroWithoutSign(shown);
+    return takes(shown) ? QString() : shown.trimmed();
+}
+
+// As ZMSpinBox's: the plain box reads a text with its group separators removed where it holds
+// numbers of four digits, so "1,5" was taken as 15; here they count only where the locale's own
+// grouping puts them. An exponent stays the number it writes ("1e3" is 1000).
+bool ZMDoubleSpinBox::takes(QString text) const
+{
+    text = zeroWithoutSign(text);
     int position = 0;
-    return QDoubleSpinBox::validate(text, position) == QValidator::Acceptable ? QString()
-                                                                              : shown.trimmed();
+    if (QDoubleSpinBox::validate(text, position) != QValidator::Acceptable)
+        return false;
+    if (text.trimmed() == specialValueText())
+        return true;
+    QString digits = text.trimmed();
+    if (!prefix().isEmpty() && digits.startsWith(prefix()))
+        digits.remove(0, prefix().size());
+    if (!suffix().isEmpty() && digits.endsWith(suffix()))
+        digits.chop(suffix().size());
+    digits = digits.trimmed();
+    if (digits.endsWith(locale().decimalPoint()))
+        digits.chop(1);
+    bool ok = false;
+    locale().toDouble(digits, &ok);
+    return ok;
 }
 
 // As ZMSpinBox's: "-0" and "-0.0" read as the zero they are.
@@ -441,15 +478,17 @@ QValidator::State ZMDoubleSpinBox::validate(QString& text, int& position) const
     const QValidator::State state = bare == text ? QDoubleSpinBox::validate(text, position)
                                                  : QDoubleSpinBox::validate(bare, position);
     // Every key stays: a text the box cannot take is refused as a whole when the edit ends.
-    return state == QValidator::Invalid ? QValidator::Intermediate : state;
+    if (state == QValidator::Invalid || (state == QValidator::Acceptable && !takes(text)))
+        return QValidator::Intermediate;
+    return state;
 }
 
 void ZMDoubleSpinBox::fixup(QString& text) const
 {
-    int position = 0;
-    QString bare = zeroWithoutSign(text);
-    if (!text.trimmed().isEmpty() &&
-        QDoubleSpinBox::validate(bare, position) != QValidator::Acceptable)
+    if (!text.trimmed().isEmpty() && !takes(text)) {
+        // Left as typed: the plain fix-up would take the separators out and so make "1,5" 15.
         m_sRefused = text.trimmed();
+        return;
+    }
     QDoubleSpinBox::fixup(text);
 }

@@ -10,7 +10,8 @@
 // ends on it the box gives back the value the edit began with and says why beside itself in a
 // tool tip, or, for a host that tells refusals itself (KeepTypedNumbers), leaves Refusal() for it
 // to tell (zm_spin_text names the numbers and the reasons); nothing the keys made on the way is
-// kept.
+// kept. An edit that ends on an emptied box is refused alike: the value it began with comes back
+// and the refusal says that an empty field is no number.
 //
 // Thread: GUI thread only.
 
@@ -34,6 +35,8 @@ QString Refusal(const QSpinBox& box, const QString& refused, const QString& lowe
                 const QString& highest);
 QString Refusal(const QDoubleSpinBox& box, const QString& refused, const QString& lowest,
                 const QString& highest);
+// Why an edit that ended on a field its keys emptied is not taken.
+QString EmptiedRefusal();
 // The same for a whole-number field that is no spin box (a number line), read in locale.
 bool UnfitWhole(const QLocale& locale, int lowest, int highest, const QString& text);
 QString RefusalWhole(const QLocale& locale, int lowest, int highest, const QString& refused);
@@ -74,6 +77,7 @@ private:
     QString zeroWithoutSign(const QString& text) const;
 
     bool m_bHostTells = false;
+    bool m_bEmptied = false;
     int m_Start = 0;
     mutable QString m_sRefused;
 };
@@ -100,9 +104,11 @@ protected:
 
 private:
     QString refused() const;
+    bool takes(QString text) const;
     QString zeroWithoutSign(const QString& text) const;
 
     bool m_bHostTells = false;
+    bool m_bEmptied = false;
     double m_Start = 0;
     mutable QString m_sRefused;
 };

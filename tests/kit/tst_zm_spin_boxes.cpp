@@ -124,6 +124,102 @@ TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
     }
 }
 
+// The same in a box of decimals holding numbers of four digits and more, where a plain box takes
+// the separators out of any text: "1,5" was stored as 15. A separator counts only where the
+// locale's grouping puts it, and an exponent is the number it writes.
+TEST(ZMSpinBoxesTest, ASeparatorOfThousandsCountsInABoxOfDecimalsOnlyWhereTheLocalePutsIt)
+{
+    zm_kit_test::application();
+    const struct
+    {
+        const char* typed;
+        double value;
+        const char* why;
+    } cases[] = {
+        {"1,5", 5, "1,5 is not a number this field reads: it takes decimal digits"},
+        {"12,5.25", 5, "12,5.25 is not a number this field reads: it takes decimal digits"},
+        {"1,50", 5, "1,50 is not a number this field reads: it takes decimal digits"},
+        {"1,000", 1000, ""},
+        {"1,000.5", 1000.5, ""},
+        {"1.5", 1.5, ""},
+        {"1e3", 1000, ""},
+        {"70000", 5, "70000 is outside the range 0 to 65535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new ZMDoubleSpinBox(&window);
+        layout->addWidget(box);
+        box->setLocale(QLocale::c());
+        box->setRange(0, 65535);
+        box->setDecimals(2);
+        box->setValue(5);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::TabFocusReason);
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+        QToolTip::hideText();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(box->value(), c.value);
+        EXPECT_EQ(QToolTip::text().toStdString(), c.why);
+        QToolTip::hideText();
+    }
+}
+
+// Keys that leave a box empty: the plain box kept the number they made on the way ("12" typed,
+// then erased, stored 1) and told nothing. The edit gives back the value it began with and says
+// why, beside the box or, for a host that tells refusals, in Refusal().
+template <class Box> void emptyAfterTyping(bool hostTells)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new Box(&window);
+    layout->addWidget(box);
+    box->setLocale(QLocale::c());
+    box->setRange(0, 65535);
+    box->setValue(5);
+    if (hostTells)
+        box->KeepTypedNumbers();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus(Qt::TabFocusReason);
+    auto* edit = box->template findChild<QLineEdit*>();
+    ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QString());
+    QToolTip::hideText();
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (hostTells) {
+        EXPECT_EQ(box->Refusal().toStdString(), "an empty field is no number");
+        EXPECT_EQ(QToolTip::text().toStdString(), "");
+    } else {
+        EXPECT_EQ(box->value(), 5);
+        EXPECT_EQ(QToolTip::text().toStdString(), "an empty field is no number");
+    }
+    QToolTip::hideText();
+    // The next key is another edit, which says nothing of the last.
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    EXPECT_EQ(box->Refusal().toStdString(), "");
+}
+
+TEST(ZMSpinBoxesTest, AnEditThatEndsOnAnEmptiedBoxGivesBackTheValueAndSaysWhy)
+{
+    zm_kit_test::application();
+    for (bool hostTells : {false, true}) {
+        SCOPED_TRACE(hostTells ? "the host tells" : "the box tells");
+        emptyAfterTyping<ZMSpinBox>(hostTells);
+        emptyAfterTyping<ZMDoubleSpinBox>(hostTells);
+    }
+}
+
 // Zero typed with a minus sign is the zero it is, in a box whose range begins at 0 too (a plain
 // box refused it there, and told it as "not a whole number"); a sign before any other digit stays
 // refused.

@@ -31,19 +31,26 @@ constexpr int kFormRange = 65535;
 // (outside the range, with a fraction where it takes whole numbers, with more decimals than it
 // shows) and a text that reads as no number of its form show as typed; when the edit ends on
 // one, the box falls back to its last value it holds and keeps the text in refused until the
-// next key.
+// next key. An edit whose keys left the box empty is refused too (Emptied): the box keeps the
+// number they made on the way ("12" typed and erased leaves 1), which the host must not store.
 template <class Box> class RangeBox : public Box
 {
 public:
     RangeBox(QWidget* parent, QString& refused) : Box(parent), m_rRefused(refused)
     {
         QLineEdit* line = this->lineEdit();
-        QObject::connect(line, &QLineEdit::textEdited, this, [this] {
+        QObject::connect(line, &QLineEdit::textEdited, this, [this, line] {
             m_rRefused.clear();
             m_sStored.clear();
+            m_bEmptied = line->text().trimmed().isEmpty();
         });
         SelectAllOnOpeningDoubleClick(line, line, [line] { line->selectAll(); });
     }
+
+    // Whether the keys typed last left the box without a text.
+    bool Emptied() const { return m_bEmptied; }
+    // A value given anew begins another edit.
+    void Begin() { m_bEmptied = false; }
 
     // Shows text, a stored number the box cannot hold nor come near (NaN, an infinity, digits
     // beyond a double), as it is until a key is typed; an edit left so keeps it untold.
@@ -145,6 +152,7 @@ private:
     // Shown and given back while no key was typed; the one given, until a step leaves it.
     mutable QString m_sStored;
     QString m_sGiven;
+    bool m_bEmptied = false;
 };
 
 // Whether text, a stored number, reads as none a box can hold or come near: NaN, an infinity or
@@ -158,6 +166,17 @@ bool beyondNumbers(const QString& text)
 template <class Box> QString refusedIn(const Box* box)
 {
     return static_cast<const RangeBox<Box>*>(box)->Refused();
+}
+
+// Why the edit of box is refused: why, the reason its number gives, unless its keys emptied it.
+template <class Box> QString refusalOf(const Box* box, const QString& why)
+{
+    return static_cast<const RangeBox<Box>*>(box)->Emptied() ? zm_spin_text::EmptiedRefusal() : why;
+}
+
+template <class Box> void beginEdit(Box* box)
+{
+    static_cast<RangeBox<Box>*>(box)->Begin();
 }
 
 // What an editor whose box shows a stored text beyond the numbers gives back: that text, while
@@ -188,8 +207,9 @@ QSpinBox* spinBox(QWidget* editor, const char* className, QSize size, QString& r
 
 QString refusal(const QSpinBox* box)
 {
-    return zm_spin_text::Refusal(*box, refusedIn(box), QString::number(box->minimum()),
-                                 QString::number(box->maximum()));
+    return refusalOf(box,
+                     zm_spin_text::Refusal(*box, refusedIn(box), QString::number(box->minimum()),
+                                           QString::number(box->maximum())));
 }
 
 } // namespace
@@ -277,6 +297,7 @@ void ZMIntEditorControl::SetMax(int maximum)
 void ZMIntEditorControl::SetValue(const QString& text)
 {
     m_sRefused.clear();
+    beginEdit(m_pSpinBox);
     bool ok = false;
     double number = double(text.trimmed().toLongLong(&ok));
     if (!ok) {
@@ -341,6 +362,7 @@ void ZMUintEditorControl::SetValue(const QString& text)
 {
     // Text that reads as no unsigned number is 0; a number beyond the bounds shows at the nearest.
     m_sRefused.clear();
+    beginEdit(m_pSpinBox);
     bool ok = false;
     const double number = text.trimmed().toDouble(&ok);
     m_pSpinBox->setValue(ok && number > 0 ? std::round(number) : 0.0);
@@ -355,9 +377,10 @@ QString ZMUintEditorControl::GetValue() const
 
 QString ZMUintEditorControl::Refusal() const
 {
-    return zm_spin_text::Refusal(*m_pSpinBox, refusedIn(m_pSpinBox),
-                                 QString::number(qulonglong(m_pSpinBox->minimum())),
-                                 QString::number(qulonglong(m_pSpinBox->maximum())));
+    return refusalOf(m_pSpinBox,
+                     zm_spin_text::Refusal(*m_pSpinBox, refusedIn(m_pSpinBox),
+                                           QString::number(qulonglong(m_pSpinBox->minimum())),
+                                           QString::number(qulonglong(m_pSpinBox->maximum()))));
 }
 
 // --- Floating numbers.
@@ -398,6 +421,7 @@ void ZMFloatingEditorBase::SetDecimals(int decimals)
 void ZMFloatingEditorBase::setNumber(double value, const QString& text)
 {
     m_sRefused.clear();
+    beginEdit(m_pSpinBox);
     if (!showBeyondNumbers(m_pSpinBox, text))
         m_pSpinBox->setValue(value);
     FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
@@ -419,8 +443,9 @@ QString ZMFloatingEditorBase::Refusal() const
     const auto number = [this](double end) {
         return QString::number(single() ? double(float(end)) : end, 'g', 6);
     };
-    return zm_spin_text::Refusal(*m_pSpinBox, refusedIn(m_pSpinBox), number(m_pSpinBox->minimum()),
-                                 number(m_pSpinBox->maximum()));
+    return refusalOf(m_pSpinBox, zm_spin_text::Refusal(*m_pSpinBox, refusedIn(m_pSpinBox),
+                                                       number(m_pSpinBox->minimum()),
+                                                       number(m_pSpinBox->maximum())));
 }
 
 ZMRealEditorControl::ZMRealEditorControl(QWidget* parent) : ZMRealEditorControl(4, parent) {}

@@ -17,7 +17,9 @@
 // (the unsigned editor has no signal: its host ends the edit). A number typed that the editor
 // cannot hold (outside the range, with a fraction in a whole-number editor, with more decimals
 // than it shows) shows as typed; when the edit ends the editor falls back to its last value it
-// holds, and Refusal() names the number and why until the next value or key.
+// holds, and Refusal() names the number and why until the next value or key. An edit whose keys
+// left the field empty is refused alike (Refusal() says an empty field is no number), where the
+// number its keys made on the way ("1" of "12" erased) was taken.
 //
 // Ownership: children of their Qt parent. Thread: GUI thread only. Errors: none; text that is no
 // number reads as 0 before clamping.

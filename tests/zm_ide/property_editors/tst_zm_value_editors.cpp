@@ -374,8 +374,10 @@ private slots:
         QCOMPARE(refused(), refusal);
         if (ending == "its host")
             return;
+        // The next key begins another edit: one that leaves a number the editor holds.
         line->setFocus();
-        QTest::keyClick(line, Qt::Key_Backspace);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_5);
         QCOMPARE(refused(), QString());
     }
 

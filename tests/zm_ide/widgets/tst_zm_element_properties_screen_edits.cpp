@@ -876,6 +876,36 @@ TEST_F(SheetScreenEditsTest, ANumberTheRowCannotTakeIsShownAsTypedToldAndNotStor
     }
 }
 
+// Keys that leave a number's editor empty before the edit ends: the editor kept the number the
+// keys made on the way, and the sheet stored it without a word ("12" typed and erased over a
+// width stored 1). The edit is refused, the status bar says why, and the value stays.
+TEST_F(SheetScreenEditsTest, AnEditThatEndsOnAnEmptiedNumberIsToldAndNotStored)
+{
+    ItemProject project;
+    PlacedItem placed(project, 11);
+    SheetWindow s(project.Core(), *placed.item);
+    for (const char* key : {"width", "left", "value"}) {
+        SCOPED_TRACE(key);
+        const QString before = storedValue(*placed.item, QString::fromLatin1(key));
+        const QModelIndex index = cell(s.sheet, key);
+        const QString title = index.siblingAtColumn(0).data().toString();
+        const QString shown = index.siblingAtColumn(1).data().toString();
+        s.window.statusBar()->clearMessage();
+        ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, key), Hand::Human));
+        type(&s.window, QStringLiteral("12"), {Qt::Key_Backspace, Qt::Key_Backspace});
+        auto* box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->findChild<QLineEdit*>()->text().toStdString(), "");
+        type(&s.window, QString(), {Qt::Key_Return});
+        EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(),
+                  QStringLiteral("\"%1\": an empty field is no number; the value stays %2.")
+                      .arg(title, shown)
+                      .toStdString());
+        EXPECT_EQ(storedValue(*placed.item, QString::fromLatin1(key)).toStdString(),
+                  before.toStdString());
+    }
+}
+
 // A text typed beyond its row's length (4096 characters for a button's text and a gauge's heading)
 // is not stored, as the file could not give it back whole: the status bar says why and the text
 // stays. The button's text, a link field, was stored whole and cut at the next open; the

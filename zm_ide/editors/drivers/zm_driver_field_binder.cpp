@@ -64,11 +64,16 @@ bool takeLine(QWidget* control, QString* text)
 }
 
 // A text the line's rule does not take yet (one it will refuse when the edit ends) stores
-// nothing.
+// nothing. Spaces around the digits are no part of the number, as the refusal reads the line:
+// " 12 " is 12, where it once stored nothing and told nothing either.
 bool takeLineNumber(QWidget* control, QString* text)
 {
+    QString typed = line(control)->text().trimmed();
+    int position = 0;
+    const QValidator* rule = line(control)->validator();
     int value = 0;
-    if (!line(control)->hasAcceptableInput() || !ReadNumber(line(control)->text(), &value))
+    if ((rule && rule->validate(typed, position) != QValidator::Acceptable) ||
+        !ReadNumber(typed, &value))
         return false;
     *text = QString::number(value);
     return true;

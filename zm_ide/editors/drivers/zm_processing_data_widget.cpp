@@ -29,6 +29,8 @@ const char* const kBandRow[] = {"hyst", "deadzone"};
 // the pages read the numbers with (a decimal comma would be accepted and then not read). Every
 // key stays: a text it does not take ("1e3", "12,5", "1.234") shows as typed and is refused when
 // the edit ends (LimitRefusal), where a dropped key once stored 13 of 1e3 and 125 of 12,5.
+// Spaces around the number are no part of it: " 12 " is 12, where it was stored as nothing and
+// told as having more decimals than the line takes.
 class LimitNumbers : public QDoubleValidator
 {
 public:
@@ -42,6 +44,11 @@ public:
     }
     State validate(QString& text, int& position) const override
     {
+        QString number = text.trimmed();
+        int at = 0;
+        if (number != text && !number.isEmpty() &&
+            QDoubleValidator::validate(number, at) == Acceptable)
+            return Acceptable;
         const State state = QDoubleValidator::validate(text, position);
         return state == Invalid ? Intermediate : state;
     }

@@ -57,10 +57,24 @@ std::uint64_t mask(int width)
                        : (std::uint64_t(1) << width) - 1;
 }
 
+// Zero typed with a minus sign ("-0", "-00"): the zero every integer dimension holds, where an
+// unsigned one refused it as a number outside its range.
+bool signedZero(const QString& t)
+{
+    if (t.size() < 2 || t.at(0) != QLatin1Char('-'))
+        return false;
+    for (int i = 1; i < t.size(); ++i)
+        if (t.at(i) != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
 // Whether an integer text of the coding fits the width (hexadecimal and binary texts are bit
 // patterns of the width, decimal texts numbers of the range).
 bool integerFits(const QString& t, const IntegerRange& r, CZMDataCoding coding)
 {
+    if (signedZero(t))
+        return true;
     bool ok = false;
     if (coding != zmdcDec) {
         const std::uint64_t bits = t.toULongLong(&ok, coding == zmdcHex ? 16 : 2);
@@ -169,9 +183,12 @@ bool ParseValueText(const QString& text, CZMDataDimension dimension, CZMDataCodi
 {
     if (!ValueTextFits(text, dimension, coding))
         return false;
+    const QString typed = text.trimmed().toUpper();
+    const bool integer = dimension != dtREAL && dimension != dtLREAL;
     CZMData draft = value;
-    if (!draft.init_from_string(text.trimmed().toUpper().toStdString(), zmdtValue, dimension,
-                                coding))
+    if (!draft.init_from_string(
+            (integer && signedZero(typed) ? QStringLiteral("0") : typed).toStdString(), zmdtValue,
+            dimension, coding))
         return false;
     value = draft;
     return true;

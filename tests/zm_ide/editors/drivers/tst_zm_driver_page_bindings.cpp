@@ -402,6 +402,13 @@ private slots:
             told("Device ID", "-5 " + outside.arg(0).arg(255), "1"));
         row("Modbus register", "address, a comma", "leRegisterAddress", "address", "12,5", 0,
             told("Register Address", "12,5 " + notRead, "0"));
+        // A plain box of decimals took the separator out: "1,5" was stored as 15.
+        row("generator", "amplitude, a comma", "dsbAmplitude", "amplitude", "1,5", 10,
+            amplitude("1,5 " + notRead));
+        // Spaces around the digits: the line stored nothing and told nothing.
+        row("Modbus TCP", "port, spaces around", "lePort1", "port1", " 5020 ", 5020, "");
+        row("Modbus register", "address, spaces around", "leRegisterAddress", "address", " 12 ", 12,
+            "");
         row("Modbus TCP", "port that fits", "lePort1", "port1", "5020", 5020, "");
         row("Modbus TCP", "device, past its range", "leDeviceID", "device_id", "256", 1,
             told("Device ID", "256 " + outside.arg(0).arg(255), "1"));

@@ -359,6 +359,28 @@ private slots:
                  QString("\"HIgher limit\": %1; the value stays 2.5.").arg(why));
     }
 
+    // In a main window, a limit typed with spaces around its digits is the number they write,
+    // where it was not stored and the status bar said that 12 had more decimals than the line
+    // takes.
+    void aLimitTypedWithSpacesAroundIsTheNumber()
+    {
+        m_pTag->GetSettings().setProcessingUsed(true);
+        m_pTag->GetSettings().setBordersUsed(true);
+        m_pTag->GetSettings().setHL(2.5);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* hl = child<QLineEdit>(&window, "leHL");
+        hl->setFocus();
+        hl->selectAll();
+        QTest::keyClicks(hl, " 12.25 ");
+        QTest::keyClick(hl, Qt::Key_Return);
+        QCOMPARE(m_pTag->GetSettings().GetHL(), 12.25);
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+    }
+
     // In a main window, an edit of a limit that ends with the focus leaving the line on a text that
     // is no limit, an emptied line too, shows the limit it keeps again and the status bar says
     // why, where an emptied line stayed empty over the stored limit and the next refusal then

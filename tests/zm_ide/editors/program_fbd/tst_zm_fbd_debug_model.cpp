@@ -94,6 +94,13 @@ TEST(DebugTableText, ValuesOutsideTheDimensionAreRefused)
         {"  ", dtINT, zmdcDec, false, 0, "no value was typed"},
         {"12G", dtINT, zmdcHex, false, 0, "12G is not a hexadecimal number"},
         {"-1", dtUSINT, zmdcBin, false, 0, "-1 is outside the range 0 to 11111111"},
+        // Zero with a minus sign is the zero it is, in an unsigned dimension too (it was told as
+        // outside the range 0 to 255); a sign before any other digit stays refused.
+        {"-0", dtUSINT, zmdcDec, true, 0, ""},
+        {"-00", dtUDINT, zmdcDec, true, 0, ""},
+        {"-0", dtUINT, zmdcHex, true, 0, ""},
+        {"-0", dtULINT, zmdcBin, true, 0, ""},
+        {"-01", dtUINT, zmdcDec, false, 0, "-01 is outside the range 0 to 65535"},
     };
     for (const Case& c : cases) {
         CZMData value(c.dimension, zmdtValue, 0);

@@ -198,14 +198,16 @@ TEST_F(PinDialogs, SetOnARealConstantLeftAsShownKeepsIt)
 
 TEST_F(PinDialogs, SetStoresTheTypedValueAndReportsTheOldOne)
 {
-    openWith({constantPin(dtINT, 5), constantPin(dtINT, 9)});
+    openWith({constantPin(dtINT, 5), constantPin(dtINT, 9), constantPin(dtUSINT, 3)});
     struct Case
     {
         long pin;
         QString typed;
         double stored;
+        double old;
     };
-    for (const Case& c : {Case{0, "-12", -12}, Case{1, "", 0}}) {
+    // Zero with a minus sign is zero in an unsigned pin too: it was refused as not fitting.
+    for (const Case& c : {Case{0, "-12", -12, 5}, Case{1, "", 0, 9}, Case{2, "-0", 0, 3}}) {
         auto dialog = constantDialog(c.pin);
         QSignalSpy set(dialog.get(), &ZMEntryConstantDialog::entrySet);
         QSignalSpy gone(dialog.get(), &ZMFBDPinPopup::destroy);
@@ -215,7 +217,7 @@ TEST_F(PinDialogs, SetStoresTheTypedValueAndReportsTheOldOne)
         ASSERT_TRUE(input(c.pin)->GetConstant(value));
         EXPECT_EQ(value.to_double(), c.stored) << c.typed.toStdString();
         ASSERT_EQ(set.count(), 1);
-        EXPECT_EQ(set.at(0).at(2).value<CZMData>().to_double(), c.pin == 0 ? 5 : 9);
+        EXPECT_EQ(set.at(0).at(2).value<CZMData>().to_double(), c.old);
         EXPECT_EQ(gone.count(), 1);
         EXPECT_FALSE(dialog->isVisible());
     }
