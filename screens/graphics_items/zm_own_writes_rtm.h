@@ -11,9 +11,11 @@
 // still hold a reading from before the write. The first look after the device took the write
 // (and read it back), or after it was given up, counts as waiting too (the binding may have
 // brought an older value in just before); so does every look until the binding has read again
-// when a tag written is also read. That look asks for one more after the binding's next read, so
-// that what the binding has then is shown even when no later read changes it (else the item
-// could show the older value for good). A change that passed a value to a variable waits as
+// when a tag written is also read. Each look while a write waits, and that first look after it,
+// asks for one more after the binding's next read, so that what the binding has then is shown
+// even when no later read changes it (else the item could show the older value for good: the
+// value asked for may reach the binding before the device takes it, and its read-back then
+// changes nothing). A change that passed a value to a variable waits as
 // well, from its first look until the binding has read again. A write its answering device refuses
 // (ZMCoreDriverTagElement::writeRefused) is not on its way: from that look on the item shows what
 // the device holds.
