@@ -7,6 +7,11 @@
 #include <cstring>
 #include <mutex>
 
+bool zm_fs::RegisterHolds(CZMDataDimension dimension, const CZMData& value)
+{
+    return DimensionHolds(dimension, value);
+}
+
 namespace {
 
 constexpr Zm::uint32_t kDefaultArrayLength = 5000;

@@ -38,6 +38,13 @@ struct ZMDataParams
     Zm::int32_t w[4] = {};
 };
 
+namespace zm_fs {
+// Whether a register of the dimension takes the value an output writes into it: false for a
+// number its integer type cannot hold, where the output's step fails (kEntryBeyondType) and the
+// register keeps its value.
+bool RegisterHolds(CZMDataDimension dimension, const CZMData& value);
+} // namespace zm_fs
+
 // What a register's title shows beside its name: 0 nothing, 1 to 4 one of the words W0 to W3.
 enum CZMRegistersViewMode : int
 {
