@@ -98,7 +98,14 @@ const Case kCases[] = {
       {"A/B", 205, {enabled, reg(0), reg(1)}, {to(3)}},
       {"A%B", 206, {enabled, reg(0), reg(1)}, {to(4)}}},
      "p := a * b; q := a / b; r := a MOD b;",
-     {{7, 2}, {-7, 2}, {7, -2}, {65536, 65536}, {2147483647, 1}, {-2147483647, 3}}},
+     {{7, 2},
+      {-7, 2},
+      {7, -2},
+      {65536, 65536},
+      {2147483647, 1},
+      {-2147483647, 3},
+      {-2147483648.0, -1},
+      {-2147483648.0, 1}}},
     {"a UINT difference below 0 wraps into UINT",
      {{"a", dtUINT, "UINT"}, {"b", dtUINT, "UINT"}},
      {{"d", dtUINT, "UINT"}},
@@ -265,6 +272,15 @@ const Case kCases[] = {
      {},
      {3, 3, -4, -4},
      {1, 3}},
+    {"a REAL quotient by 0 or -0 fails the run, one by NaN is NaN",
+     {{"a", dtREAL, "REAL"}, {"b", dtREAL, "REAL"}},
+     {{"q", dtREAL, "REAL"}},
+     {{"A/B", 205, {enabled, reg(0), reg(1)}, {to(2)}}},
+     "q := a / b;",
+     {{1, 4}, {1, 0}, {1, -0.0}, {2, kNaN}, {3, 0}},
+     {},
+     {0.25, 0.25, 0.25, kNaN, kNaN},
+     {1, 2, 4}},
     {"the natural logarithm of a negative number is not a number",
      {{"x", dtLREAL, "LREAL"}},
      {{"y", dtLREAL, "LREAL"}},
@@ -435,7 +451,9 @@ TEST_P(FbdAndStSameOutputs, CycleByCycle)
             EXPECT_EQ(stOutputs[o]->valueUnreliable(), fails) << c.outputs[o].name;
         }
         if (!c.first.empty()) {
-            EXPECT_EQ(dataOf(fbdOutputs[0]).to_double(), c.first[cycle]) << c.outputs[0].name;
+            const double d = dataOf(fbdOutputs[0]).to_double();
+            EXPECT_TRUE(d == c.first[cycle] || (std::isnan(d) && std::isnan(c.first[cycle])))
+                << c.outputs[0].name << ": " << shown(d) << ", not " << shown(c.first[cycle]);
         }
     }
 }
