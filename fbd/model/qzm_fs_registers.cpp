@@ -192,6 +192,21 @@ Zm::uint32_t CZMRegister::Start()
     return 0;
 }
 
+CZMData CZMRegister::HoldInitialValue()
+{
+    std::unique_lock lock(m_Lock);
+    CZMData held = m_Value;
+    if (m_Record.RegisterLinkType != CZMLinkType::Constant)
+        m_Value = m_Record.RegisterConstant;
+    return held;
+}
+
+void CZMRegister::PutBackValue(const CZMData& held)
+{
+    std::unique_lock lock(m_Lock);
+    m_Value = held;
+}
+
 Zm::uint32_t CZMRegister::SetDebugDataDirectToRegister(const CZMData* source, CZMDataType type,
                                                        CZMDataDimension dimension)
 {

@@ -805,6 +805,24 @@ TEST_F(ExtremesAgainstRuntime, BlocksAtTheirExtremesGiveTheSameOnBothPathsEveryC
         rows.push_back({c, {0, 0, 97, 97}});
     }
     {
+        // "SZ" read from a variable: the blocks' start reads it as the station's newly loaded
+        // program does, at the register's initial value, in the first run and after a restart
+        // alike, whatever the debug panel or the run before left in the register: its initial
+        // value 0 is a width of one bit, and 0x0F0F OR 0xF000 is the bit 1.
+        CycleCase c{"a width linked to a variable, started again",
+                    {{"A|B", 103, {Const(0), in(0), in(1), in(2)}, 1}},
+                    0,
+                    0,
+                    {1, 1, 1, 1},
+                    nullptr};
+        c.inputs = {
+            {0x0F0F, 0x0F0F, 0x0F0F, 0x0F0F}, {0xF000, 0xF000, 0xF000, 0xF000}, {16, 16, 16, 16}};
+        c.inputTypes = {dtUINT, dtUINT, dtUINT};
+        c.watchedTypes = {dtUINT};
+        c.restartAfter = 2;
+        rows.push_back({c, {}});
+    }
+    {
         // A constant the INT variable cannot hold fails the step in every run.
         CycleCase c{"a constant 70000 moved into an INT variable",
                     {{"MOVE", 1, {Const(0), Const(70000)}, 1}},
