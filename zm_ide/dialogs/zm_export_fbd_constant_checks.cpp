@@ -208,15 +208,15 @@ void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block
 {
     for (const zm_embedded_fbd::ZMWholeInput& whole :
          zm_embedded_fbd::WholeInputs(record.class_id)) {
-        Zm::CZMEntrySettings pin;
-        if (!block.GetEntryInSettings(whole.input, pin) ||
-            pin.EntryLinkType != CZMLinkType::Constant || pin.value.type != zmdtValue)
+        // Its constant or that of the constant register it reads.
+        const std::optional<CZMData> constant = fixedData(block, program, whole.input);
+        if (!constant)
             continue;
         // The types are unsigned: USINT, UINT, UDINT.
         const int bits = whole.type == dtUSINT ? 8 : whole.type == dtUINT ? 16 : 32;
         const double largest = std::ldexp(1.0, bits) - 1.0;
-        const bool real = pin.value.dimension == dtREAL || pin.value.dimension == dtLREAL;
-        const double value = pin.value.to_double();
+        const bool real = constant->dimension == dtREAL || constant->dimension == dtLREAL;
+        const double value = constant->to_double();
         if (std::isfinite(value) && std::trunc(value) >= 0.0 && std::trunc(value) <= largest)
             continue;
         const QString name = zm_fbd_idle::NameOf(record, elementName);
@@ -233,11 +233,11 @@ void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block
                       .arg(record.class_id)
                       .arg(QuotedPath(program))
                       .arg(whole.input)
-                      .arg(type, range, FloatingText(value)),
+                      .arg(type, range, FloatingText(value, constant->dimension == dtREAL)),
                   program);
             continue;
         }
-        const Zm::int64_t taken = pin.value.to_int64() & ((Zm::int64_t(1) << bits) - 1);
+        const Zm::int64_t taken = constant->to_int64() & ((Zm::int64_t(1) << bits) - 1);
         warning(
             QCoreApplication::translate(
                 "ZMExportToRTMDialog",
@@ -249,7 +249,7 @@ void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block
                 .arg(record.class_id)
                 .arg(QuotedPath(program))
                 .arg(whole.input)
-                .arg(type, range, QString::number(pin.value.to_int64()), QString::number(taken)),
+                .arg(type, range, QString::number(constant->to_int64()), QString::number(taken)),
             program);
     }
 }

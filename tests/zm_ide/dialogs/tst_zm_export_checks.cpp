@@ -1381,6 +1381,71 @@ TEST_F(ExportChecksTest, AConstantAWholeNumberInputCannotHoldIsAnErrorOrTakenInI
     }
 }
 
+// A whole-number input read from a constant register holds the register's constant in every run,
+// judged as a constant on the pin is: a real the type cannot hold fails the block every run, a
+// whole number of another type is taken in its low bits. A switched-off register or one a
+// variable feeds may hold anything.
+TEST_F(ExportChecksTest, AWholeNumberInputFromAConstantRegisterIsJudgedAsItsConstant)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    add(program, T::Program_FBD_Variable, "Delay");
+    const struct
+    {
+        CZMLinkType link;
+        bool off;
+        CZMDataDimension type;
+        double value;
+        const char* line; // the start of the line told, null: none
+    } cases[] = {
+        {CZMLinkType::Constant, false, dtLREAL, -1,
+         "ERROR: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" takes "
+         "its input 2 as a whole number of the type UDINT (0 to 4294967295), and its constant "
+         "there, -1, is none"},
+        {CZMLinkType::Constant, false, dtREAL, 1e30,
+         "ERROR: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" takes "
+         "its input 2 as a whole number of the type UDINT (0 to 4294967295), and its constant "
+         "there, 1e+30, is none"},
+        {CZMLinkType::Constant, false, dtDINT, -5,
+         "WARNING: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" "
+         "takes its input 2 as a whole number of the type UDINT (0 to 4294967295), so its "
+         "constant there, -5, is taken as 4294967291 in every run"},
+        {CZMLinkType::Constant, false, dtUDINT, 1000, nullptr},
+        {CZMLinkType::Constant, true, dtLREAL, -1, nullptr},
+        {CZMLinkType::RWDriver, false, dtLREAL, -1, nullptr},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const auto& c = cases[n];
+        SCOPED_TRACE(n);
+        auto* reg = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(add(program, T::Register));
+        ASSERT_NE(reg, nullptr);
+        reg->m_Settings.title = "Delay";
+        reg->m_Settings.RegisterLinkType = c.link;
+        reg->m_Settings.RegisterConstant = CZMData(c.type, zmdtValue, c.value);
+        reg->m_Settings.SetOff(c.off);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = 709;
+        record.lib_name = "Embedded";
+        record.title = "tOn";
+        block->UpdateFBDSettings(record);
+        block->SetEntryInSettings(Zm::CZMEntrySettings("", tdIN, 0));
+        block->SetEntryInSettings(Zm::CZMEntrySettings("INP", tdIN, 0));
+        Zm::CZMEntrySettings delay("T", tdIN, 0);
+        delay.EntryLinkType = CZMLinkType::RegisterIn;
+        delay.index_0 = Zm::int32_t(n);
+        block->SetEntryInSettings(delay);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        ASSERT_EQ(m_lLines.size(), c.line ? 1 : 0) << texts().join('|').toStdString();
+        if (c.line) {
+            EXPECT_TRUE(m_lLines[0].text.startsWith(QString::fromLatin1(c.line)))
+                << m_lLines[0].text.toStdString();
+        }
+    }
+}
+
 // A divisor read from a constant register holds that constant in every run; a switched-off
 // register or one a variable feeds may hold anything. Registers count among the program's
 // registers only, as the runtime counts them.
