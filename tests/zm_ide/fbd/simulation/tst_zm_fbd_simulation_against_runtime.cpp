@@ -898,4 +898,62 @@ TEST_F(ExtremesAgainstRuntime, BlocksAtTheirExtremesGiveTheSameOnBothPathsEveryC
     }
 }
 
+// Every built-in class in one program, each of its inputs but the disable one read from a
+// variable of its own, all of them taking the ends of the types and beyond (0, 1, a byte's and a
+// word's ends, counts past every width, -1, a fraction, NaN, the infinities) in turn, the
+// variables of several types by turns, the outputs into variables of those types, the program
+// started again halfway: both paths give every output alike in every cycle and fail the same
+// blocks. A random value and the wall clock's time and date are left out.
+TEST_F(ExtremesAgainstRuntime, EveryBuiltInClassAtItsExtremesGivesTheSameOnBothPaths)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const std::vector<double> values = {0,   1,   8,   16,   33, 255, 65536,      -1,
+                                        nan, inf, 0.5, -inf, 64, 7,   4294967296, 32};
+    const CZMDataDimension types[] = {dtLREAL, dtUSINT, dtINT, dtUDINT, dtREAL, dtBOOL, dtSINT};
+    CycleCase c{"every built-in class at its extremes", {}, -1, -1, {}, nullptr};
+    const int cycles = int(values.size());
+    c.cycleCount = cycles;
+    for (Zm::uint32_t classId : zm_embedded_fbd::ClassIds()) {
+        const fbd_draw_info info = CZMFBDsList::GetFBDDrawInfo(classId);
+        const bool ownValues = classId == 803 || classId == 806 || classId == 807;
+        if (info.Inputs() == 0 || zm_embedded_fbd::ComputesNothing(classId) || ownValues)
+            continue;
+        const long b = long(c.blocks.size());
+        CycleBlock block{
+            "B" + std::to_string(classId), classId, {Const(0)}, unsigned(info.Outputs())};
+        for (unsigned i = 1; i < info.Inputs(); ++i) {
+            const long reg = long(c.inputs.size());
+            block.inputs.push_back(Input(reg));
+            std::vector<double> taken;
+            for (int k = 0; k < cycles; ++k)
+                taken.push_back(values[std::size_t(k + int(i) * 3 + int(b)) % values.size()]);
+            c.inputs.push_back(std::move(taken));
+            c.inputTypes.push_back(types[std::size_t(reg) % std::size(types)]);
+        }
+        for (long k = 0; k < long(info.Outputs()); ++k) {
+            if (c.block < 0) {
+                c.block = b;
+                c.output = k;
+            } else {
+                c.alsoWatched.push_back({b, k});
+            }
+        }
+        c.blocks.push_back(std::move(block));
+    }
+    ASSERT_GT(c.blocks.size(), 50u);
+    // The outputs write variables of the types by turns too; the program is started again
+    // halfway.
+    for (std::size_t w = 0; w < Watched(c).size(); ++w)
+        c.watchedTypes.push_back(types[(w + 2) % std::size(types)]);
+    c.restartAfter = cycles / 2;
+    openCase(c);
+    const Run simulated = runOnce(c, true);
+    ASSERT_TRUE(simulated.ended);
+    const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(c));
+    ASSERT_EQ(runtime.size(), 1u);
+    EXPECT_EQ(disagreement(c, simulated.outputs, runtime[0]), "") << Describe(c);
+    EXPECT_EQ(faultDisagreement(simulated.messages, runtime[0]), "");
+}
+
 } // namespace
