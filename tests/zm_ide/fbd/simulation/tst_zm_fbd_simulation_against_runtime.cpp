@@ -954,6 +954,10 @@ TEST_F(ExtremesAgainstRuntime, EveryBuiltInClassAtItsExtremesGivesTheSameOnBothP
     ASSERT_EQ(runtime.size(), 1u);
     EXPECT_EQ(disagreement(c, simulated.outputs, runtime[0]), "") << Describe(c);
     EXPECT_EQ(faultDisagreement(simulated.messages, runtime[0]), "");
+    // With ZM_FBD_EXTREMES_TABLE set: the failures both paths told.
+    for (const QString& told : simulated.messages)
+        if (std::getenv("ZM_FBD_EXTREMES_TABLE"))
+            std::printf("%s\n", told.left(120).toStdString().c_str());
 }
 
 } // namespace
