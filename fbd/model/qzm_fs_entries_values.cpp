@@ -263,7 +263,7 @@ Zm::uint32_t CZMEntry::pushCurrent(CZMDataType expected, CZMDataDimension dimens
             return kEntryDone;
         // The variable would take the value's low bits, another number, which a device or a
         // screen would get as current: it keeps its value and is not written.
-        if (expected == zmdtValue && !zm_fs::DimensionHolds(reg->GetRegisterDimension(), m_Data)) {
+        if (expected == zmdtValue && !zm_fs::RegisterHolds(reg->GetRegisterDimension(), m_Data)) {
             m_pOwner->NoteBeyondType();
             return kEntryBeyondType;
         }

@@ -7,6 +7,11 @@
 #include <cstring>
 #include <mutex>
 
+bool zm_fs::RegisterHolds(CZMDataDimension dimension, const CZMData& value)
+{
+    return DimensionHolds(dimension, value);
+}
+
 namespace {
 
 constexpr Zm::uint32_t kDefaultArrayLength = 5000;
@@ -185,6 +190,21 @@ Zm::uint32_t CZMRegister::Start()
     m_Value = m_Record.RegisterConstant;
     m_DataChanged = false;
     return 0;
+}
+
+CZMData CZMRegister::HoldInitialValue()
+{
+    std::unique_lock lock(m_Lock);
+    CZMData held = m_Value;
+    if (m_Record.RegisterLinkType != CZMLinkType::Constant)
+        m_Value = m_Record.RegisterConstant;
+    return held;
+}
+
+void CZMRegister::PutBackValue(const CZMData& held)
+{
+    std::unique_lock lock(m_Lock);
+    m_Value = held;
 }
 
 Zm::uint32_t CZMRegister::SetDebugDataDirectToRegister(const CZMData* source, CZMDataType type,

@@ -38,6 +38,13 @@ struct ZMDataParams
     Zm::int32_t w[4] = {};
 };
 
+namespace zm_fs {
+// Whether a register of the dimension takes the value an output writes into it: false for a
+// number its integer type cannot hold, where the output's step fails (kEntryBeyondType) and the
+// register keeps its value.
+bool RegisterHolds(CZMDataDimension dimension, const CZMData& value);
+} // namespace zm_fs
+
 // What a register's title shows beside its name: 0 nothing, 1 to 4 one of the words W0 to W3.
 enum CZMRegistersViewMode : int
 {
@@ -99,6 +106,12 @@ public:
     // variable does not read what the last run left in it. An input register keeps the value it
     // was given.
     Zm::uint32_t Start();
+    // The value a register reads before the program's first step, its initial one (a constant
+    // register's constant), which the station's registers hold when it loads the program and
+    // starts its blocks: the value held meanwhile, to give back with PutBackValue. A constant
+    // forced from the debug panel is the panel's.
+    CZMData HoldInitialValue();
+    void PutBackValue(const CZMData& held);
     Zm::uint32_t Stop() { return 0; }
     Zm::uint32_t Reset() { return 0; }
     Zm::uint32_t Execute(unsigned& flags, void* = nullptr);

@@ -55,6 +55,21 @@ Zm::uint32_t CZMRegistersList::Reset(unsigned&)
     return runStage([](CZMRegister& r) { return r.Reset(); });
 }
 
+Zm::uint32_t CZMRegistersList::WithInitialValues(const std::function<Zm::uint32_t()>& start)
+{
+    std::vector<std::pair<CZMRegister*, CZMData>> held;
+    {
+        std::lock_guard guard(m_ListMutex);
+        for (CZMRegister* reg : m_List)
+            held.emplace_back(reg, reg->HoldInitialValue());
+    }
+    const Zm::uint32_t code = start();
+    std::lock_guard guard(m_ListMutex);
+    for (const auto& [reg, value] : held)
+        reg->PutBackValue(value);
+    return code;
+}
+
 namespace {
 
 bool takesPart(CZMDirection pass, CZMDirection registerDirection)

@@ -16,6 +16,7 @@
 #include "fbd/model/qzm_fs_debug_host.h"
 #include "fbd/model/qzm_fs_registers.h"
 
+#include <functional>
 #include <vector>
 
 class CZMRegistersList : public CZMDiagramList<CZMRegister, Zm::CZMRegisterSettings>
@@ -31,6 +32,11 @@ public:
     Zm::uint32_t Start();
     Zm::uint32_t Stop();
     Zm::uint32_t Reset(unsigned& flags);
+    // Runs start with every register at its initial value (CZMRegister::HoldInitialValue): the
+    // blocks' start reads a linked width or range as the station's newly loaded program does,
+    // not what the debug panel or the run before put into the register, which each register
+    // holds again afterwards; start's code.
+    Zm::uint32_t WithInitialValues(const std::function<Zm::uint32_t()>& start);
     // One pass of a step: direction tdIN before the blocks, tdOUT after them (IN/OUT registers
     // take part in both); any other direction runs nothing. The step flags of the executed
     // registers are ORed into flags.

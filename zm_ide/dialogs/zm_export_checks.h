@@ -162,6 +162,10 @@ private:
     void wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block,
                            const Zm::CZMFBDSettings& record, const QString& elementName,
                            const ZMCoreBaseElement& program);
+    // ... a constant a block writes as it is into a variable whose type cannot hold it.
+    void constantOutputs(const ZMCoreProgramFBD_Element_FBD& block,
+                         const Zm::CZMFBDSettings& record, const QString& elementName,
+                         const ZMCoreBaseElement& program);
     // A register of an FBD program that names no variable of its program.
     void registerVariable(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);

@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fs_registers.h"
 #include "zm_common/zm_floating_text.h"
 #include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 
@@ -51,6 +52,8 @@ const char* const kInfinite =
     QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "computes an infinite result from its constants");
 const Fault kInfiniteExponent{[](const double* v) { return std::isinf(std::exp(v[0])); },
                               kInfinite};
+// The logarithm of 0 is told as such (kLogarithmOfZero); that of an infinity is one too.
+const Fault kInfiniteLogarithm{[](const double* v) { return v[0] == HUGE_VAL; }, kInfinite};
 const Fault kInfinitePower{[](const double* v) { return std::isinf(std::pow(v[0], v[1])); },
                            kInfinite};
 // K2, K1, ADD, INP, evaluated as the block does.
@@ -73,7 +76,9 @@ const ConstantFault kFaults[] = {
     {214, {1}, &kRootOfNegative},              // sqrt(A)
     {401, {1}, &kInfiniteExponent},            // EXP
     {402, {1}, &kLogarithmOfZero},             // LN
+    {402, {1}, &kInfiniteLogarithm},           // LN
     {403, {1}, &kLogarithmOfZero},             // LOG
+    {403, {1}, &kInfiniteLogarithm},           // LOG
     {404, {1, 2, 3, 4}, &kInfinitePolynomial}, // POL
     {406, {1, 3}, &kMinimumNotBelow},          // T%: MIN, INP, MAX
     {407, {1, 3}, &kMinimumNotBelow},          // F%: MIN, IN%, MAX
@@ -115,6 +120,26 @@ std::optional<double> fixedValue(const ZMCoreProgramFBD_Element_FBD& block,
         if (reg && !reg->m_Settings.isOff() &&
             reg->m_Settings.RegisterLinkType == CZMLinkType::Constant)
             return reg->m_Settings.RegisterConstant.to_double();
+    }
+    return std::nullopt;
+}
+
+// The value an input holds in every run with its type, as a block passing it on writes it: its
+// constant or that of a constant register it reads; none for any other input.
+std::optional<CZMData> fixedData(const ZMCoreProgramFBD_Element_FBD& block,
+                                 const ZMCoreBaseElement& program, int input)
+{
+    Zm::CZMEntrySettings pin;
+    if (!block.GetEntryInSettings(input, pin))
+        return std::nullopt;
+    if (pin.EntryLinkType == CZMLinkType::Constant && pin.value.type == zmdtValue)
+        return pin.value;
+    if (pin.EntryLinkType == CZMLinkType::RegisterIn) {
+        const ZMCoreProgramFBD_Element_Register* reg = registerAt(program, pin.index_0);
+        if (reg && !reg->m_Settings.isOff() &&
+            reg->m_Settings.RegisterLinkType == CZMLinkType::Constant &&
+            reg->m_Settings.RegisterConstant.type == zmdtValue)
+            return reg->m_Settings.RegisterConstant;
     }
     return std::nullopt;
 }
@@ -170,6 +195,7 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
             *program);
     }
     wholeNumberInputs(*block, record, element.GetName(), *program);
+    constantOutputs(*block, record, element.GetName(), *program);
 }
 
 // An input a block takes as a whole number of a type (a bit count, a word, a time) refuses a
@@ -182,15 +208,15 @@ void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block
 {
     for (const zm_embedded_fbd::ZMWholeInput& whole :
          zm_embedded_fbd::WholeInputs(record.class_id)) {
-        Zm::CZMEntrySettings pin;
-        if (!block.GetEntryInSettings(whole.input, pin) ||
-            pin.EntryLinkType != CZMLinkType::Constant || pin.value.type != zmdtValue)
+        // Its constant or that of the constant register it reads.
+        const std::optional<CZMData> constant = fixedData(block, program, whole.input);
+        if (!constant)
             continue;
         // The types are unsigned: USINT, UINT, UDINT.
         const int bits = whole.type == dtUSINT ? 8 : whole.type == dtUINT ? 16 : 32;
         const double largest = std::ldexp(1.0, bits) - 1.0;
-        const bool real = pin.value.dimension == dtREAL || pin.value.dimension == dtLREAL;
-        const double value = pin.value.to_double();
+        const bool real = constant->dimension == dtREAL || constant->dimension == dtLREAL;
+        const double value = constant->to_double();
         if (std::isfinite(value) && std::trunc(value) >= 0.0 && std::trunc(value) <= largest)
             continue;
         const QString name = zm_fbd_idle::NameOf(record, elementName);
@@ -207,11 +233,11 @@ void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block
                       .arg(record.class_id)
                       .arg(QuotedPath(program))
                       .arg(whole.input)
-                      .arg(type, range, FloatingText(value)),
+                      .arg(type, range, FloatingText(value, constant->dimension == dtREAL)),
                   program);
             continue;
         }
-        const Zm::int64_t taken = pin.value.to_int64() & ((Zm::int64_t(1) << bits) - 1);
+        const Zm::int64_t taken = constant->to_int64() & ((Zm::int64_t(1) << bits) - 1);
         warning(
             QCoreApplication::translate(
                 "ZMExportToRTMDialog",
@@ -223,7 +249,44 @@ void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block
                 .arg(record.class_id)
                 .arg(QuotedPath(program))
                 .arg(whole.input)
-                .arg(type, range, QString::number(pin.value.to_int64()), QString::number(taken)),
+                .arg(type, range, QString::number(constant->to_int64()), QString::number(taken)),
             program);
     }
+}
+
+// "MOVE" writes its input as it is: a constant there that the integer type of the variable its
+// output writes cannot hold fails the output's step in every run, and the variable never takes a
+// value, where the simulation shows the block working. A register switched off writes nothing.
+void ZMExportChecks::constantOutputs(const ZMCoreProgramFBD_Element_FBD& block,
+                                     const Zm::CZMFBDSettings& record, const QString& elementName,
+                                     const ZMCoreBaseElement& program)
+{
+    constexpr Zm::uint32_t kMove = 1;
+    if (record.class_id != kMove)
+        return;
+    const std::optional<CZMData> value = fixedData(block, program, 1);
+    Zm::CZMEntrySettings pin;
+    if (!value || !block.GetEntryOutSettings(0, pin) ||
+        (pin.EntryLinkType != CZMLinkType::RegisterOut &&
+         pin.EntryLinkType != CZMLinkType::RegisterInOut))
+        return;
+    const ZMCoreProgramFBD_Element_Register* reg = registerAt(program, pin.index_0);
+    if (!reg || reg->m_Settings.isOff())
+        return;
+    const CZMDataDimension type = reg->m_Settings.RegisterConstant.dimension;
+    if (zm_fs::RegisterHolds(type, *value))
+        return;
+    error(QCoreApplication::translate(
+              "ZMExportToRTMDialog",
+              "ERROR: The block \"%1\" (class %2) in the program \"%3\" writes the constant %4 "
+              "into the variable \"%5\" of the type %6, which cannot hold it, so it fails the "
+              "program in every run and the variable never takes a value. Open the program "
+              "(double-click this line) and change the block's constant input or the "
+              "variable's type.")
+              .arg(zm_fbd_idle::NameOf(record, elementName))
+              .arg(record.class_id)
+              .arg(QuotedPath(program), FloatingText(value->to_double()),
+                   QString::fromStdString(reg->m_Settings.title),
+                   QString::fromStdString(GetDimensionStr(zmdtValue, type))),
+          program);
 }

@@ -884,6 +884,12 @@ inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles
     // Now and then the program is stopped and started again part way, its gates as they are.
     if (draw.below(3) == 0)
         c.restartAfter = 1 + int(draw.below(std::uint32_t(cycles - 1)));
+    // Now and then a block's outputs are stored as of another type, as an edit leaves them: the
+    // blocks' start reads it where an input is linked to the output. Drawn last, so that the
+    // rest of each program is what it was.
+    for (CycleBlock& block : c.blocks)
+        if (draw.below(4) == 0)
+            block.outputType = detail::DrawType(draw);
     return c;
 }
 

@@ -1169,6 +1169,131 @@ TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
     }
 }
 
+// A logarithm of a constant infinity is an infinity, which the block refuses in every run as it
+// refuses the logarithm of 0; of a negative constant or minus infinity it is not a number, which
+// the block writes.
+TEST_F(ExportChecksTest, ALogarithmOfAConstantInfinityIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        double value;
+        CZMDataDimension type;
+        const char* why; // null: passes
+    } cases[] = {
+        {"LN", 402, inf, dtLREAL, "computes an infinite result from its constants"},
+        {"LOG", 403, inf, dtLREAL, "computes an infinite result from its constants"},
+        {"LN", 402, 0, dtINT, "takes the logarithm of the constant 0"},
+        {"LN", 402, -inf, dtLREAL, nullptr},
+        {"LOG", 403, -1, dtLREAL, nullptr},
+        {"LOG", 403, 1e308, dtLREAL, nullptr},
+        {"LN", 402, double(std::numeric_limits<float>::max()), dtREAL, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.title << " " << c.value);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = c.classId;
+        record.lib_name = "Embedded";
+        record.title = c.title;
+        block->UpdateFBDSettings(record);
+        block->SetEntryInSettings(Zm::CZMEntrySettings("", tdIN, 0));
+        Zm::CZMEntrySettings input("INP", tdIN, 0);
+        input.EntryLinkType = CZMLinkType::Constant;
+        input.value = CZMData(c.type, zmdtValue, c.value);
+        block->SetEntryInSettings(input);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        ASSERT_EQ(m_lLines.size(), c.why ? 1 : 0) << texts().join('|').toStdString();
+        if (c.why) {
+            EXPECT_TRUE(m_lLines[0].text.contains(QString::fromLatin1(c.why)))
+                << texts()[0].toStdString();
+            EXPECT_EQ(m_lLines[0].category, Category::Error);
+        }
+    }
+}
+
+// "MOVE" passes its input to its output as it is: a constant there that the integer type of the
+// variable the output writes cannot hold (beyond its range, a fraction's whole part beyond it, not
+// a number) fails the step in every run, and the variable never takes a value. A REAL or a BOOL
+// takes any number; a switched-off register writes nothing; a linked input may bring anything.
+TEST_F(ExportChecksTest, AConstantMovedIntoAVariableThatCannotHoldItIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        CZMDataDimension constantType;
+        double value; // NaN with a link: linked to a block
+        bool linked;
+        CZMDataDimension variableType;
+        CZMLinkType output;
+        bool off;      // the register switched off
+        bool disabled; // the block disabled by a constant TRUE
+        bool refused;
+    } cases[] = {
+        {dtLREAL, 70000, false, dtINT, CZMLinkType::RegisterOut, false, false, true},
+        {dtDINT, -1, false, dtUSINT, CZMLinkType::RegisterOut, false, false, true},
+        {dtLREAL, nan, false, dtDINT, CZMLinkType::RegisterInOut, false, false, true},
+        {dtLREAL, 4294967296.5, false, dtUDINT, CZMLinkType::RegisterOut, false, false, true},
+        {dtLREAL, 32767.9, false, dtINT, CZMLinkType::RegisterOut, false, false, false},
+        {dtLREAL, 1e39, false, dtREAL, CZMLinkType::RegisterOut, false, false, false},
+        {dtLREAL, 70000, false, dtBOOL, CZMLinkType::RegisterOut, false, false, false},
+        {dtLREAL, 70000, false, dtINT, CZMLinkType::NoLink, false, false, false},
+        {dtLREAL, 70000, false, dtINT, CZMLinkType::RegisterOut, true, false, false},
+        {dtLREAL, 70000, false, dtINT, CZMLinkType::RegisterOut, false, true, false},
+        {dtLREAL, nan, true, dtINT, CZMLinkType::RegisterOut, false, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << n);
+        const std::string name = "Lights" + std::to_string(n++);
+        ZMCoreBaseElement* program = add(programs, T::Program_FBD, name.c_str());
+        auto* reg = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(add(program, T::Register));
+        ASSERT_NE(reg, nullptr);
+        reg->m_Settings.title = "Level";
+        reg->m_Settings.direction = tdOUT;
+        reg->m_Settings.RegisterLinkType = CZMLinkType::RWDriver;
+        reg->m_Settings.RegisterConstant = CZMData(c.variableType, zmdtValue, 0);
+        reg->m_Settings.SetOff(c.off);
+        add(program, T::Program_FBD_Variable, "Level");
+        ZMCoreProgramFBD_Element_FBD* block =
+            builtInBlock(program, "MOVE", 1,
+                         c.linked ? std::vector<double>{nan} : std::vector<double>{}, c.disabled);
+        ASSERT_NE(block, nullptr);
+        if (!c.linked) {
+            // The constant as the pin's editor stores it, in its own type.
+            Zm::CZMEntrySettings input("X", tdIN, 0);
+            input.EntryLinkType = CZMLinkType::Constant;
+            input.value = CZMData(c.constantType, zmdtValue, 0.0);
+            input.InitCZMData(c.value);
+            block->SetEntryInSettings(input);
+        }
+        Zm::CZMEntrySettings output("O", tdOUT, 0);
+        output.EntryLinkType = c.output;
+        output.index_0 = 0;
+        block->SetEntryOutSettings(output);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        ASSERT_EQ(m_lLines.size(), c.refused ? 1 : 0) << texts().join('|').toStdString();
+        if (c.refused) {
+            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+            EXPECT_TRUE(m_lLines[0].text.contains(
+                QStringLiteral(
+                    "into the variable \"Level\" of the type %1, which cannot hold it, so it fails "
+                    "the program in every run")
+                    .arg(QString::fromStdString(GetDimensionStr(zmdtValue, c.variableType)))))
+                << texts()[0].toStdString();
+        }
+    }
+}
+
 // An input a block takes as a whole number of a type (a bit count, a timer's preset, a port's
 // address) refuses a real constant the type cannot hold once cut toward zero, in every run: an
 // error naming the input, the type and the constant, leading to the program. A whole-number
@@ -1252,6 +1377,71 @@ TEST_F(ExportChecksTest, AConstantAWholeNumberInputCannotHoldIsAnErrorOrTakenInI
                                          ? Category::Error
                                          : Category::Warning);
             EXPECT_EQ(line.placeId, program->GetID());
+        }
+    }
+}
+
+// A whole-number input read from a constant register holds the register's constant in every run,
+// judged as a constant on the pin is: a real the type cannot hold fails the block every run, a
+// whole number of another type is taken in its low bits. A switched-off register or one a
+// variable feeds may hold anything.
+TEST_F(ExportChecksTest, AWholeNumberInputFromAConstantRegisterIsJudgedAsItsConstant)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    add(program, T::Program_FBD_Variable, "Delay");
+    const struct
+    {
+        CZMLinkType link;
+        bool off;
+        CZMDataDimension type;
+        double value;
+        const char* line; // the start of the line told, null: none
+    } cases[] = {
+        {CZMLinkType::Constant, false, dtLREAL, -1,
+         "ERROR: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" takes "
+         "its input 2 as a whole number of the type UDINT (0 to 4294967295), and its constant "
+         "there, -1, is none"},
+        {CZMLinkType::Constant, false, dtREAL, 1e30,
+         "ERROR: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" takes "
+         "its input 2 as a whole number of the type UDINT (0 to 4294967295), and its constant "
+         "there, 1e+30, is none"},
+        {CZMLinkType::Constant, false, dtDINT, -5,
+         "WARNING: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" "
+         "takes its input 2 as a whole number of the type UDINT (0 to 4294967295), so its "
+         "constant there, -5, is taken as 4294967291 in every run"},
+        {CZMLinkType::Constant, false, dtUDINT, 1000, nullptr},
+        {CZMLinkType::Constant, true, dtLREAL, -1, nullptr},
+        {CZMLinkType::RWDriver, false, dtLREAL, -1, nullptr},
+    };
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const auto& c = cases[n];
+        SCOPED_TRACE(n);
+        auto* reg = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(add(program, T::Register));
+        ASSERT_NE(reg, nullptr);
+        reg->m_Settings.title = "Delay";
+        reg->m_Settings.RegisterLinkType = c.link;
+        reg->m_Settings.RegisterConstant = CZMData(c.type, zmdtValue, c.value);
+        reg->m_Settings.SetOff(c.off);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = 709;
+        record.lib_name = "Embedded";
+        record.title = "tOn";
+        block->UpdateFBDSettings(record);
+        block->SetEntryInSettings(Zm::CZMEntrySettings("", tdIN, 0));
+        block->SetEntryInSettings(Zm::CZMEntrySettings("INP", tdIN, 0));
+        Zm::CZMEntrySettings delay("T", tdIN, 0);
+        delay.EntryLinkType = CZMLinkType::RegisterIn;
+        delay.index_0 = Zm::int32_t(n);
+        block->SetEntryInSettings(delay);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        ASSERT_EQ(m_lLines.size(), c.line ? 1 : 0) << texts().join('|').toStdString();
+        if (c.line) {
+            EXPECT_TRUE(m_lLines[0].text.startsWith(QString::fromLatin1(c.line)))
+                << m_lLines[0].text.toStdString();
         }
     }
 }

@@ -77,6 +77,9 @@ struct Case
     // enough).
     std::vector<std::size_t> restarts = {};
     std::vector<double> first = {};
+    // The cycles (counted from 0) whose run fails: every output then keeps its value and is
+    // unreliable in both programs.
+    std::vector<std::size_t> failing = {};
 };
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -95,7 +98,14 @@ const Case kCases[] = {
       {"A/B", 205, {enabled, reg(0), reg(1)}, {to(3)}},
       {"A%B", 206, {enabled, reg(0), reg(1)}, {to(4)}}},
      "p := a * b; q := a / b; r := a MOD b;",
-     {{7, 2}, {-7, 2}, {7, -2}, {65536, 65536}, {2147483647, 1}, {-2147483647, 3}}},
+     {{7, 2},
+      {-7, 2},
+      {7, -2},
+      {65536, 65536},
+      {2147483647, 1},
+      {-2147483647, 3},
+      {-2147483648.0, -1},
+      {-2147483648.0, 1}}},
     {"a UINT difference below 0 wraps into UINT",
      {{"a", dtUINT, "UINT"}, {"b", dtUINT, "UINT"}},
      {{"d", dtUINT, "UINT"}},
@@ -218,6 +228,82 @@ const Case kCases[] = {
      {{1, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 0}},
      {2, 4},
      {1, 1, 0, 1, 1, 1}},
+    {"SINT, USINT, DINT and UDINT sums past either end wrap into their type",
+     {{"a", dtSINT, "SINT"},
+      {"b", dtSINT, "SINT"},
+      {"c", dtUSINT, "USINT"},
+      {"d", dtUSINT, "USINT"},
+      {"e", dtDINT, "DINT"},
+      {"f", dtDINT, "DINT"},
+      {"g", dtUDINT, "UDINT"},
+      {"h", dtUDINT, "UDINT"}},
+     {{"s", dtSINT, "SINT"},
+      {"t", dtUSINT, "USINT"},
+      {"u", dtDINT, "DINT"},
+      {"v", dtUDINT, "UDINT"}},
+     {{"A+B", 201, {enabled, reg(0), reg(1)}, {to(8)}},
+      {"A+B", 201, {enabled, reg(2), reg(3)}, {to(9)}},
+      {"A+B", 201, {enabled, reg(4), reg(5)}, {to(10)}},
+      {"A+B", 201, {enabled, reg(6), reg(7)}, {to(11)}}},
+     "s := a + b; t := c + d; u := e + f; v := g + h;",
+     {{127, 1, 255, 1, 2147483647, 1, 4294967295, 1},
+      {-128, -1, 0, 0, -2147483647, -2, 0, 0},
+      {100, 100, 200, 100, 2000000000, 2000000000, 3000000000, 3000000000}},
+     {},
+     {-128, 127, -56}},
+    {"shifts of a byte and a word by their width and beyond take the count modulo 32",
+     {{"a", dtUSINT, "USINT"},
+      {"n", dtUSINT, "USINT"},
+      {"w", dtUINT, "UINT"},
+      {"m", dtUINT, "UINT"}},
+     {{"y", dtUSINT, "USINT"}, {"z", dtUINT, "UINT"}},
+     {{"A<<B", 105, {enabled, reg(0), reg(1), constant(8, dtUSINT)}, {to(4)}},
+      {"A>>B", 106, {enabled, reg(2), reg(3), constant(16, dtUSINT)}, {to(5)}}},
+     "y := a SHL n; z := w SHR m;",
+     {{0x81, 1, 0x8000, 15}, {0x81, 8, 0x8000, 16}, {0x81, 32, 0x8000, 32}, {0x81, 33, 0x8000, 33}},
+     {},
+     {2, 0, 0x81, 2}},
+    {"a DINT quotient by 0 fails the run: the output keeps its value, unreliable",
+     {{"a", dtDINT, "DINT"}, {"b", dtDINT, "DINT"}},
+     {{"q", dtDINT, "DINT"}},
+     {{"A/B", 205, {enabled, reg(0), reg(1)}, {to(2)}}},
+     "q := a / b;",
+     {{7, 2}, {9, 0}, {-9, 2}, {1, 0}},
+     {},
+     {3, 3, -4, -4},
+     {1, 3}},
+    {"a REAL quotient by 0 or -0 fails the run, one by NaN is NaN",
+     {{"a", dtREAL, "REAL"}, {"b", dtREAL, "REAL"}},
+     {{"q", dtREAL, "REAL"}},
+     {{"A/B", 205, {enabled, reg(0), reg(1)}, {to(2)}}},
+     "q := a / b;",
+     {{1, 4}, {1, 0}, {1, -0.0}, {2, kNaN}, {3, 0}},
+     {},
+     {0.25, 0.25, 0.25, kNaN, kNaN},
+     {1, 2, 4}},
+    {"sums and products of inputs of two integer types take the larger type",
+     {{"a", dtSINT, "SINT"}, {"b", dtUINT, "UINT"}, {"c", dtUSINT, "USINT"}, {"d", dtINT, "INT"}},
+     {{"s", dtUINT, "UINT"}, {"p", dtINT, "INT"}},
+     {{"A+B", 201, {enabled, reg(0), reg(1)}, {to(4)}},
+      {"A*B", 204, {enabled, reg(2), reg(3)}, {to(5)}}},
+     "s := a + b; p := c * d;",
+     {{-1, 0, 255, 128}, {-128, 65535, 200, -200}, {127, 1, 0, -32768}, {5, 7, 2, 3}}},
+    {"the natural logarithm of a negative number is not a number",
+     {{"x", dtLREAL, "LREAL"}},
+     {{"y", dtLREAL, "LREAL"}},
+     {{"LN", 402, {enabled, reg(0)}, {to(1)}}},
+     "y := LN(x);",
+     {{1}, {-1}, {1000}}},
+    // Within INT: past its end the sum the block reads back is a real, which the INT variable
+    // refuses where ST wraps it.
+    {"an INT sum fed back into itself counts as a kept ST sum does",
+     {{"a", dtINT, "INT"}},
+     {{"y", dtINT, "INT"}},
+     {{"A+B", 201, {enabled, from(0, 0), reg(0)}, {to(1)}}},
+     "VAR_GLOBAL c : INT; END_VAR\nc := c + a; y := c;",
+     {{5}, {-3}, {1000}, {-32000}},
+     {},
+     {5, 2, 1002, -30998}},
 };
 
 class FbdAndStSameOutputs : public DriverTest, public ::testing::WithParamInterface<Case>
@@ -366,11 +452,15 @@ TEST_P(FbdAndStSameOutputs, CycleByCycle)
                 << c.outputs[o].name << ": FBD " << shown(d) << ", ST " << shown(w);
             EXPECT_EQ(drawn.dimension, c.outputs[o].dimension) << c.outputs[o].name;
             EXPECT_EQ(written.dimension, c.outputs[o].dimension) << c.outputs[o].name;
-            EXPECT_FALSE(fbdOutputs[o]->valueUnreliable()) << c.outputs[o].name;
-            EXPECT_FALSE(stOutputs[o]->valueUnreliable()) << c.outputs[o].name;
+            const bool fails =
+                std::find(c.failing.begin(), c.failing.end(), cycle) != c.failing.end();
+            EXPECT_EQ(fbdOutputs[o]->valueUnreliable(), fails) << c.outputs[o].name;
+            EXPECT_EQ(stOutputs[o]->valueUnreliable(), fails) << c.outputs[o].name;
         }
         if (!c.first.empty()) {
-            EXPECT_EQ(dataOf(fbdOutputs[0]).to_double(), c.first[cycle]) << c.outputs[0].name;
+            const double d = dataOf(fbdOutputs[0]).to_double();
+            EXPECT_TRUE(d == c.first[cycle] || (std::isnan(d) && std::isnan(c.first[cycle])))
+                << c.outputs[0].name << ": " << shown(d) << ", not " << shown(c.first[cycle]);
         }
     }
 }

@@ -254,8 +254,9 @@ void ZMDiagramMainWidget::runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebug
                          .arg(m_pRegisters->GetErrorRegisterIndex() + 1));
         unsigned flags = 0;
         failIf(m_pRegisters->Reset(flags), m_pRegisters);
-        // The station's start: no block computes before the first step has read the inputs.
-        failIf(m_pFBDs->StartRun(), m_pFBDs);
+        // The station's start: no block computes before the first step has read the inputs,
+        // and the registers hold their initial values.
+        failIf(m_pRegisters->WithInitialValues([this] { return m_pFBDs->StartRun(); }), m_pFBDs);
         break;
     }
     case zmttsStep:

@@ -687,4 +687,277 @@ TEST_F(FireBlocksAgainstRuntime, TheFamilysBlocksGiveTheSameOutputsOnBothPaths)
     }
 }
 
+// Blocks at their extremes, each program a few cycles run on both paths: sums, products and
+// sign changes past the end of every integer type, division and remainder by zero, infinities
+// and NaN, a square root and logarithms of negative numbers, shifts by the width and beyond it,
+// delays and edges over several cycles, one output feeding many inputs and a block feeding
+// itself. Every output agrees in every cycle, the same blocks fail in the same cycles, and the
+// first output is what the blocks' rules give (kAny: only that both agree). With
+// ZM_FBD_EXTREMES_TABLE set the test prints each program's cycles: simulation, runtime, should.
+class ExtremesAgainstRuntime : public CycleSimulation
+{
+};
+
+TEST_F(ExtremesAgainstRuntime, BlocksAtTheirExtremesGiveTheSameOnBothPathsEveryCycle)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const double kAny = -7.25e77;
+    struct Row
+    {
+        CycleCase program;
+        std::vector<Zm::uint32_t> codes; // per cycle: the code the failing block fails with, or 0
+        long failing = 0;                // that block
+    };
+    const double floatMax = double(std::numeric_limits<float>::max());
+    const auto in = [](long reg) { return Input(reg); };
+    const auto sum = [&](CZMDataDimension type, std::vector<double> a, std::vector<double> b,
+                         std::vector<double> q, const char* what) {
+        CycleCase c{what, {{"A+B", 201, {Const(0), in(0), in(1)}, 1}}, 0, 0, std::move(q), nullptr};
+        c.inputs = {std::move(a), std::move(b)};
+        c.inputTypes = {type, type};
+        c.watchedTypes = {type};
+        return Row{c, {}};
+    };
+    const auto one = [&](const char* what, CycleBlock block, CZMDataDimension inType,
+                         std::vector<std::vector<double>> inputs, CZMDataDimension outType,
+                         std::vector<double> q, std::vector<Zm::uint32_t> codes = {}) {
+        CycleCase c{what, {std::move(block)}, 0, 0, std::move(q), nullptr};
+        c.inputs = std::move(inputs);
+        c.inputTypes.assign(c.inputs.size(), inType);
+        c.watchedTypes = {outType};
+        return Row{c, std::move(codes)};
+    };
+    std::vector<Row> rows = {
+        sum(dtSINT, {127, -128, 1}, {1, -1, 1}, {-128, 127, 2}, "SINT sum past both ends"),
+        sum(dtUSINT, {255, 0}, {1, 0}, {0, 0}, "USINT sum past the top"),
+        sum(dtINT, {32767, -32768, 100}, {1, -1, 1}, {-32768, 32767, 101},
+            "INT sum past both ends"),
+        sum(dtUINT, {65535, 1}, {1, 1}, {0, 2}, "UINT sum past the top"),
+        sum(dtDINT, {2147483647, -2147483648.0}, {1, -1}, {-2147483648.0, 2147483647},
+            "DINT sum past both ends"),
+        sum(dtUDINT, {4294967295.0, 7}, {1, 1}, {0, 8}, "UDINT sum past the top"),
+        sum(dtLINT, {9223372036854775807.0, 5}, {1, 1}, {kAny, 6}, "LINT sum past the top"),
+        sum(dtULINT, {18446744073709551615.0, 5}, {1, 1}, {kAny, 6}, "ULINT sum past the top"),
+        // A REAL holds the float range's end for a number beyond it, an infinity too.
+        sum(dtREAL, {3.4e38, inf, -inf}, {3.4e38, -inf, -1}, {floatMax, 0, -floatMax},
+            "REAL sum past the float range, infinities"),
+        sum(dtLREAL, {1e308, nan, 1}, {1e308, 1, 2}, {inf, nan, 3}, "LREAL sum, NaN"),
+        one("UINT difference below 0", {"A-B", 203, {Const(0), in(0), in(1)}, 1}, dtUINT,
+            {{0, 5}, {1, 3}}, dtUINT, {65535, 2}),
+        one("DINT product past the top", {"A*B", 204, {Const(0), in(0), in(1)}, 1}, dtDINT,
+            {{65536, 46341, 3}, {65536, 46341, -3}}, dtDINT, {0, -2147479015.0, -9}),
+        one("INT sign change and absolute value of the lowest", {"-A", 209, {Const(0), in(0)}, 1},
+            dtINT, {{-32768, 5}}, dtINT, {-32768, -5}),
+        one("INT quotient by 0 keeps the output", {"A/B", 205, {Const(0), in(0), in(1)}, 1}, dtINT,
+            {{7, 7, -7}, {2, 0, 2}}, dtINT, {3, 3, -3}, {0, 15, 0}),
+        one("REAL quotient by -0", {"A/B", 205, {Const(0), in(0), in(1)}, 1}, dtREAL,
+            {{1, 1, 1}, {4, -0.0, nan}}, dtREAL, {0.25, 0.25, nan}, {0, 15, 0}),
+        one("DINT remainder by 0", {"A%B", 206, {Const(0), in(0), in(1)}, 1}, dtDINT,
+            {{-7, -7}, {3, 0}}, dtDINT, {-1, -1}, {0, 15}),
+        one("reciprocal of 0", {"1/A", 211, {Const(0), in(0)}, 1}, dtLREAL, {{4, 0, -0.0}}, dtLREAL,
+            {0.25, 0.25, 0.25}, {0, 15, 15}),
+        one("power to infinity", {"A**B", 207, {Const(0), in(0), in(1)}, 1}, dtLREAL,
+            {{2, 2, -8, 0}, {10, 1024, 0.5, -1}}, dtLREAL, {1024, 1024, nan, nan}, {0, 16, 0, 16}),
+        one("square root of a negative", {"sqrt(A)", 214, {Const(0), in(0)}, 1}, dtLREAL,
+            {{4, -1, 0, nan}}, dtLREAL, {2, 2, 0, nan}, {0, 15, 0, 0}),
+        one("natural logarithm of negatives and 0", {"LN", 402, {Const(0), in(0)}, 1}, dtLREAL,
+            {{1, -1, 0, inf}}, dtLREAL, {0, nan, nan, nan}, {0, 0, 16, 16}),
+        one("decimal logarithm of a negative", {"LOG", 403, {Const(0), in(0)}, 1}, dtLREAL,
+            {{1000, -10}}, dtLREAL, {3, nan}),
+        one("exponent past the range", {"EXP", 401, {Const(0), in(0)}, 1}, dtLREAL,
+            {{0, 710, -inf}}, dtLREAL, {1, 1, 0}, {0, 16, 0}),
+        one("left shift of a byte by 8 and beyond",
+            {"A<<B", 105, {Const(0), in(0), in(1), Const(8)}, 1}, dtUSINT,
+            {{0x81, 0x81, 0x81, 0x81}, {1, 8, 32, 33}}, dtUSINT, {2, 0, 0x81, 2}),
+        one("right shift of a word by 16 and beyond",
+            {"A>>B", 106, {Const(0), in(0), in(1), Const(16)}, 1}, dtUINT,
+            {{0x8000, 0x8000, 0x8000}, {15, 16, 32}}, dtUINT, {1, 0, 0x8000}),
+        one("left shift of a double word by 32 and beyond",
+            {"A<<B", 105, {Const(0), in(0), in(1), Const(32)}, 1}, dtUDINT,
+            {{1, 1, 1}, {31, 32, 40}}, dtUDINT, {2147483648.0, 1, 256}),
+        one("right shift of a 64-bit number by 64",
+            {"A>>B", 106, {Const(0), in(0), in(1), Const(64)}, 1}, dtLINT, {{-8, -8}, {1, 64}},
+            dtLINT, {-4, -8}),
+        one("rotation of a byte", {"ROL", 107, {Const(0), in(0), in(1), Const(8)}, 1}, dtUSINT,
+            {{0x81, 0x81}, {1, 9}}, dtUSINT, {3, 3}),
+        // The comparisons round to millionths: 1e308 so becomes an infinity equal to the other.
+        one("comparison with NaN and infinities", {">", 503, {Const(0), in(0), in(1)}, 1}, dtLREAL,
+            {{nan, 1, inf, inf}, {0, nan, 1e308, 1e300}}, dtBOOL, {0, 0, 0, 1}),
+        one("turn-on delay of 10 ms over cycles of 5 ms",
+            {"tOn", 709, {Const(0), in(0), Const(10, dtUDINT)}, 2}, dtBOOL, {{1, 1, 1, 1, 0, 1}},
+            dtBOOL, {0, 0, kAny, 1, 0, 0}),
+        one("leading edge over cycles", {"rIMP", 718, {Const(0), in(0)}, 2}, dtBOOL,
+            {{0, 1, 1, 0, 1}}, dtBOOL, {0, 1, 0, 0, 1}),
+    };
+    {
+        // A counter: the sum reads its own output, a real, from 32766 up to the end of the INT
+        // variable it writes, which keeps its value there while the step fails.
+        CycleCase c{"an INT counter feeding itself",
+                    {{"A+B", 201, {Const(0), From(0, 0), in(0)}, 1}},
+                    0,
+                    0,
+                    {32766, 32767, 32767, 32767},
+                    nullptr};
+        c.inputs = {{32766, 1, 1, 1}};
+        c.inputTypes = {dtINT};
+        c.watchedTypes = {dtINT};
+        rows.push_back({c, {0, 0, 97, 97}});
+    }
+    {
+        // "SZ" read from a variable: the blocks' start reads it as the station's newly loaded
+        // program does, at the register's initial value, in the first run and after a restart
+        // alike, whatever the debug panel or the run before left in the register: its initial
+        // value 0 is a width of one bit, and 0x0F0F OR 0xF000 is the bit 1.
+        CycleCase c{"a width linked to a variable, started again",
+                    {{"A|B", 103, {Const(0), in(0), in(1), in(2)}, 1}},
+                    0,
+                    0,
+                    {1, 1, 1, 1},
+                    nullptr};
+        c.inputs = {
+            {0x0F0F, 0x0F0F, 0x0F0F, 0x0F0F}, {0xF000, 0xF000, 0xF000, 0xF000}, {16, 16, 16, 16}};
+        c.inputTypes = {dtUINT, dtUINT, dtUINT};
+        c.watchedTypes = {dtUINT};
+        c.restartAfter = 2;
+        rows.push_back({c, {}});
+    }
+    {
+        // A constant the INT variable cannot hold fails the step in every run.
+        CycleCase c{"a constant 70000 moved into an INT variable",
+                    {{"MOVE", 1, {Const(0), Const(70000)}, 1}},
+                    0,
+                    0,
+                    {0, 0},
+                    nullptr};
+        c.watchedTypes = {dtINT};
+        rows.push_back({c, {97, 97}});
+    }
+    {
+        // One DINT output into an INT sum, a 16-bit AND, a comparison and a REAL product.
+        CycleCase c{"a DINT output fanned out into inputs of other types",
+                    {{"MOVE", 1, {Const(0), in(0)}, 1, "Embedded", dtDINT},
+                     {"A+B", 201, {Const(0), From(0, 0), in(1)}, 1},
+                     {"A&B", 102, {Const(0), From(0, 0), Const(0xFFFF, dtUINT), Const(16)}, 1},
+                     {">", 503, {Const(0), From(0, 0), in(1)}, 1},
+                     {"A*B", 204, {Const(0), From(0, 0), Const(0.5, dtREAL)}, 1}},
+                    1,
+                    0,
+                    {0, 0, 15},
+                    nullptr,
+                    {{0, 0}, {2, 0}, {3, 0}, {4, 0}}};
+        c.inputs = {{70000, -1, 5}, {1, 1, 10}};
+        c.inputTypes = {dtDINT, dtINT};
+        c.watchedTypes = {dtINT, dtDINT, dtUINT, dtBOOL, dtREAL};
+        // The INT variable cannot hold 70001.
+        rows.push_back({c, {97, 0, 0}, 1});
+    }
+
+    const bool table = std::getenv("ZM_FBD_EXTREMES_TABLE") != nullptr;
+    const auto text = [&](double v) {
+        return v == kAny ? std::string("(agree)") : QString::number(v, 'g', 17).toStdString();
+    };
+    if (table)
+        std::printf("%-58s %5s %22s %22s %22s  %s\n", "program", "cycle", "simulation", "runtime",
+                    "should be", "failed (runtime)");
+    for (const Row& row : rows) {
+        const CycleCase& c = row.program;
+        SCOPED_TRACE(c.what);
+        openCase(c);
+        const Run simulated = runOnce(c, true);
+        ASSERT_TRUE(simulated.ended);
+        const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(c));
+        ASSERT_EQ(runtime.size(), 1u);
+        const RuntimeRun& r = runtime[0];
+        for (std::size_t k = 0; table && k < c.cycles.size(); ++k) {
+            std::string failed;
+            for (const std::string& f :
+                 k < r.faults.size() ? r.faults[k] : std::vector<std::string>{})
+                failed += f.substr(0, f.find(':')) + "; ";
+            std::printf("%-58s %5zu %22s %22s %22s  %s\n", c.what.c_str(), k,
+                        k < simulated.outputs.size() ? text(simulated.outputs[k][0]).c_str() : "-",
+                        k < r.outputs.size() ? text(r.outputs[k][0]).c_str() : "-",
+                        text(c.cycles[k]).c_str(), failed.c_str());
+        }
+        EXPECT_EQ(disagreement(c, simulated.outputs, r), "") << Describe(c);
+        EXPECT_EQ(faultDisagreement(simulated.messages, r), "");
+        ASSERT_EQ(simulated.outputs.size(), c.cycles.size());
+        ASSERT_EQ(r.faults.size(), c.cycles.size());
+        for (std::size_t k = 0; k < c.cycles.size(); ++k) {
+            if (c.cycles[k] != kAny) {
+                EXPECT_TRUE(same(r.outputs[k][0], c.cycles[k]))
+                    << "cycle " << k << ": " << r.outputs[k][0] << ", not " << c.cycles[k];
+            }
+            const Zm::uint32_t code = k < row.codes.size() ? row.codes[k] : 0;
+            const std::vector<std::string> expected =
+                code ? std::vector<std::string>{zm_fs_cycle::BlockFailureText(
+                           c.blocks[std::size_t(row.failing)].title, row.failing, code)}
+                     : std::vector<std::string>{};
+            EXPECT_EQ(r.faults[k], expected) << "cycle " << k;
+        }
+    }
+}
+
+// Every built-in class in one program, each of its inputs but the disable one read from a
+// variable of its own, all of them taking the ends of the types and beyond (0, 1, a byte's and a
+// word's ends, counts past every width, -1, a fraction, NaN, the infinities) in turn, the
+// variables of several types by turns, the outputs into variables of those types, the program
+// started again halfway: both paths give every output alike in every cycle and fail the same
+// blocks. A random value and the wall clock's time and date are left out.
+TEST_F(ExtremesAgainstRuntime, EveryBuiltInClassAtItsExtremesGivesTheSameOnBothPaths)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const std::vector<double> values = {0,   1,   8,   16,   33, 255, 65536,      -1,
+                                        nan, inf, 0.5, -inf, 64, 7,   4294967296, 32};
+    const CZMDataDimension types[] = {dtLREAL, dtUSINT, dtINT, dtUDINT, dtREAL, dtBOOL, dtSINT};
+    CycleCase c{"every built-in class at its extremes", {}, -1, -1, {}, nullptr};
+    const int cycles = int(values.size());
+    c.cycleCount = cycles;
+    for (Zm::uint32_t classId : zm_embedded_fbd::ClassIds()) {
+        const fbd_draw_info info = CZMFBDsList::GetFBDDrawInfo(classId);
+        const bool ownValues = classId == 803 || classId == 806 || classId == 807;
+        if (info.Inputs() == 0 || zm_embedded_fbd::ComputesNothing(classId) || ownValues)
+            continue;
+        const long b = long(c.blocks.size());
+        CycleBlock block{
+            "B" + std::to_string(classId), classId, {Const(0)}, unsigned(info.Outputs())};
+        for (unsigned i = 1; i < info.Inputs(); ++i) {
+            const long reg = long(c.inputs.size());
+            block.inputs.push_back(Input(reg));
+            std::vector<double> taken;
+            for (int k = 0; k < cycles; ++k)
+                taken.push_back(values[std::size_t(k + int(i) * 3 + int(b)) % values.size()]);
+            c.inputs.push_back(std::move(taken));
+            c.inputTypes.push_back(types[std::size_t(reg) % std::size(types)]);
+        }
+        for (long k = 0; k < long(info.Outputs()); ++k) {
+            if (c.block < 0) {
+                c.block = b;
+                c.output = k;
+            } else {
+                c.alsoWatched.push_back({b, k});
+            }
+        }
+        c.blocks.push_back(std::move(block));
+    }
+    ASSERT_GT(c.blocks.size(), 50u);
+    // The outputs write variables of the types by turns too; the program is started again
+    // halfway.
+    for (std::size_t w = 0; w < Watched(c).size(); ++w)
+        c.watchedTypes.push_back(types[(w + 2) % std::size(types)]);
+    c.restartAfter = cycles / 2;
+    openCase(c);
+    const Run simulated = runOnce(c, true);
+    ASSERT_TRUE(simulated.ended);
+    const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(c));
+    ASSERT_EQ(runtime.size(), 1u);
+    EXPECT_EQ(disagreement(c, simulated.outputs, runtime[0]), "") << Describe(c);
+    EXPECT_EQ(faultDisagreement(simulated.messages, runtime[0]), "");
+    // With ZM_FBD_EXTREMES_TABLE set: the failures both paths told.
+    for (const QString& told : simulated.messages)
+        if (std::getenv("ZM_FBD_EXTREMES_TABLE"))
+            std::printf("%s\n", told.left(120).toStdString().c_str());
+}
+
 } // namespace
