@@ -6,7 +6,8 @@
 // over a copy of the pump station example: one edit made by the mouse or the keys, the project
 // saved, Ctrl+Z pressed where the edit was made; the window shows the project modified and
 // closing it asks to save. Saved again, Ctrl+Y likewise. With a table's tab open beside a deletion
-// in the project tree, Ctrl+Z takes back the step of the place that has the focus.
+// in the project tree, Ctrl+Z takes back the step of the place that has the focus; on a screen
+// whose steps that deletion dropped, it says why it takes back nothing.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
@@ -30,7 +31,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QTableView>
-#include <QTabBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -496,7 +497,10 @@ private:
         QVERIFY2(core()->IsModified(), qPrintable(what));
         QVERIFY(QMetaObject::invokeMethod(m_pWindow.get(), "OnUpdateTimer"));
         QVERIFY2(m_pWindow->Ui()->actionSave->isEnabled(), qPrintable(what));
-        QVERIFY2(m_pWindow->ModifiedIndicator()->isVisible(), qPrintable(what));
+        // The indicator yields its place to a message the status bar shows meanwhile.
+        QVERIFY2(m_pWindow->ModifiedIndicator()->isVisible() ||
+                     !m_pWindow->statusBar()->currentMessage().isEmpty(),
+                 qPrintable(what));
         auto asked = zm_ide_test::answerNextBox(QMessageBox::Cancel);
         WaitCursor guard;
         QVERIFY2(!m_pWindow->DoProjectClose(guard, true), qPrintable(what));
@@ -698,6 +702,40 @@ private slots:
         core()->SetModified(true);
         save();
         QCOMPARE(withoutStamp(zm_ide_test::projectXml(m_sFile)), saved);
+    }
+
+    // A deletion in the project tree drops the steps of the open screens, which name the items
+    // and links it changed: Ctrl+Z on the screen then says so on the status bar, and the item
+    // stays where the key moved it. Before, the key did nothing without a word. A screen with no
+    // step ever made says nothing.
+    void aCtrlZThatFindsItsStepsDroppedSaysWhy_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("a step, then a deletion in the tree") << true;
+        QTest::newRow("no step made") << false;
+    }
+    void aCtrlZThatFindsItsStepsDroppedSaysWhy()
+    {
+        QFETCH(bool, dropped);
+        QWidget* screen = screenItemClicked();
+        QVERIFY2(screen, "no item of the screen was selected");
+        if (dropped) {
+            QVERIFY2(screenItemMovedByAKey(), "the item was not moved");
+            QVERIFY2(treeVariableDeleted(), "the variable was not deleted");
+        }
+        core()->SetModified(true);
+        save();
+        const QByteArray before = withoutStamp(zm_ide_test::projectXml(m_sFile));
+        m_pWindow->statusBar()->clearMessage();
+        pressIn(screen, Qt::Key_Z);
+        const QString told = m_pWindow->statusBar()->currentMessage();
+        if (dropped)
+            QVERIFY2(told.contains(QLatin1String("earlier steps were dropped")), qPrintable(told));
+        else
+            QCOMPARE(told, QString());
+        core()->SetModified(true);
+        save();
+        QCOMPARE(withoutStamp(zm_ide_test::projectXml(m_sFile)), before);
     }
 
     // A screen edit followed by another one: undoing the second leaves the project to be saved,
