@@ -255,9 +255,11 @@ void ZMGraphicsProtocolWidget::select(qint64 serial)
     QModelIndex index = m_pModel->index(row, 0);
     if (currentModel() == m_pFilterModel)
         index = m_pFilterModel->mapFromSource(index);
+    // The row is the current one again too: the model's reset lost it, and the next arrow key
+    // would start from the oldest row, the view jumping there.
     if (index.isValid())
-        m_pTable->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
+        m_pTable->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
 }
 
 void ZMGraphicsProtocolWidget::letGo()

@@ -8,7 +8,8 @@
 // header border widens it until the whole text shows. A value dictionary's record shows the
 // device's value in place of its "##". The category filter shows the records of that category
 // alone: "Alarm" not those of "Alarm limit", "Warning" not those of "Warning limit"; without the
-// category rule every record shows.
+// category rule every record shows. A row clicked stays the current one while records come, so
+// an arrow key goes on from it.
 
 #include "tests/zm_rtm/zm_screen_widgets_test_support.h"
 
@@ -222,6 +223,42 @@ private slots:
         const qint64 first = rows().SerialOf(0);
         addRecords(QStringLiteral("dropping"), 60);
         QVERIFY(rows().SerialOf(0) >= first + 60);
+        QCOMPARE(topRecord(), top);
+    }
+
+    // A row clicked among older ones, then new records come (a few, or enough that the full log
+    // drops its oldest): the row stays selected and is the current one, so Down selects the
+    // record after it and the rows stay where they were. Before, every update lost the current
+    // row and Down went to the oldest record, the table jumping there.
+    void anArrowKeyAfterNewRecordsGoesOnFromTheRowClicked_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("a few records come") << false;
+        QTest::newRow("the full log drops its oldest") << true;
+    }
+    void anArrowKeyAfterNewRecordsGoesOnFromTheRowClicked()
+    {
+        QFETCH(bool, full);
+        startAs(kChief);
+        addRecords(QStringLiteral("read"), full ? 1000 - rows().rowCount() : 60);
+        wheelUp(5);
+        const QPoint aim = table()->viewport()->rect().center();
+        hands().click(hands().onView(kEventLog, table()->viewport(), aim));
+        const auto selected = [this] {
+            const QModelIndexList list = table()->selectionModel()->selectedRows();
+            return list.size() == 1
+                       ? table()->model()->index(list.first().row(), 2).data().toString()
+                       : QStringLiteral("%1 rows selected").arg(list.size());
+        };
+        const QString clicked = selected();
+        QVERIFY2(clicked.startsWith(QLatin1String("read ")), qPrintable(clicked));
+        const QString top = topRecord();
+        addRecords(QStringLiteral("new"), full ? 60 : 5);
+        QCoreApplication::processEvents();
+        QCOMPARE(selected(), clicked);
+        QTest::keyClick(table(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(selected(), QStringLiteral("read %1").arg(clicked.mid(5).toInt() + 1));
         QCOMPARE(topRecord(), top);
     }
 

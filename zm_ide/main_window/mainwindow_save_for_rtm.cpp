@@ -2,7 +2,8 @@
 // open project into the runtime project file beside it
 // (zm_ide/project_services/zm_runtime_target.h), through the export dialog; "Start EM" hands that
 // file to a newly started runtime, and first offers the export when the project was changed after
-// the file was written.
+// the file was written. A project open read-only (another development environment holds it) is
+// not exported: its runtime file is the holder's.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -36,6 +37,21 @@ QList<ZMCoreBaseElement*> plain(const ChildElements_sp_t& list)
     return result;
 }
 
+// Why the open project's runtime file is not written: a project opened read-only because another
+// development environment holds it shares its runtime file with that one, and an export from the
+// copy read here would replace the one the holder writes. Empty when it may be written.
+QString readOnlyExportRefusal(const ZMProjectCommands& commands)
+{
+    if (commands.ReadOnlyReason().isEmpty())
+        return QString();
+    return QCoreApplication::translate(
+               "MainWindow",
+               "The project \"%1\" is open read-only: %2.\nIts runtime file is not written: it "
+               "would replace the one exported where the project is open for editing. File > Save "
+               "as keeps the project under another name, which has a runtime file of its own.")
+        .arg(settings()->GetLastProjectFileName(), commands.ReadOnlyReason());
+}
+
 } // namespace
 
 void MainWindow::SetRealUserIdForTests(int uid)
@@ -64,6 +80,11 @@ void MainWindow::OnProjectSaveForRTM()
 
 bool MainWindow::saveForRTM(WaitCursor& guard, bool ask)
 {
+    if (const QString refusal = readOnlyExportRefusal(m_pProjects->Commands());
+        !refusal.isEmpty()) {
+        showError(guard, refusal);
+        return false;
+    }
     ZMCore* core = Core();
     if (ask && core->IsModified()) {
         const QMessageBox::StandardButton answer = m_pProjects->Ask(
@@ -84,6 +105,11 @@ bool MainWindow::saveForRTM(WaitCursor& guard, bool ask)
 
 Zm::bool_t MainWindow::DoProjectSaveForRTM(WaitCursor& guard)
 {
+    if (const QString refusal = readOnlyExportRefusal(m_pProjects->Commands());
+        !refusal.isEmpty()) {
+        showError(guard, refusal);
+        return false;
+    }
     ZMCore* core = Core();
     ZMRuntimeTarget target;
     if (!target.Find(core, settings()->GetLastProjectFileName(), true)) {

@@ -5,7 +5,9 @@
 // Undo and redo in every editor that has them, in the real main window on an X server of its own,
 // over a copy of the pump station example: one edit made by the mouse or the keys, the project
 // saved, Ctrl+Z pressed where the edit was made; the window shows the project modified and
-// closing it asks to save. Saved again, Ctrl+Y likewise.
+// closing it asks to save. Saved again, Ctrl+Y likewise. With a table's tab open beside a deletion
+// in the project tree, Ctrl+Z takes back the step of the place that has the focus; on a screen
+// whose steps that deletion dropped, it says why it takes back nothing.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
@@ -29,6 +31,8 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QTableView>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -50,6 +54,18 @@ ZMCoreBaseElement* firstNamed(const ChildElements_sp_t& list, const QString& nam
             return found;
     }
     return nullptr;
+}
+
+// A project's XML without the time stamp that every save writes.
+QByteArray withoutStamp(const QByteArray& xml)
+{
+    QList<QByteArray> lines = xml.split('\n');
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QByteArray& line) {
+                                   return line.contains("date_of_last_modification");
+                               }),
+                lines.end());
+    return lines.join('\n');
 }
 
 // The column of table whose header says title; -1 when there is none.
@@ -481,7 +497,10 @@ private:
         QVERIFY2(core()->IsModified(), qPrintable(what));
         QVERIFY(QMetaObject::invokeMethod(m_pWindow.get(), "OnUpdateTimer"));
         QVERIFY2(m_pWindow->Ui()->actionSave->isEnabled(), qPrintable(what));
-        QVERIFY2(m_pWindow->ModifiedIndicator()->isVisible(), qPrintable(what));
+        // The indicator yields its place to a message the status bar shows meanwhile.
+        QVERIFY2(m_pWindow->ModifiedIndicator()->isVisible() ||
+                     !m_pWindow->statusBar()->currentMessage().isEmpty(),
+                 qPrintable(what));
         auto asked = zm_ide_test::answerNextBox(QMessageBox::Cancel);
         WaitCursor guard;
         QVERIFY2(!m_pWindow->DoProjectClose(guard, true), qPrintable(what));
@@ -644,6 +663,79 @@ private slots:
         QVERIFY2((this->*edits()[other].make)(), "the other change was not made");
         pressIn(keys, Qt::Key_Z);
         expectModifiedAndAsked(QStringLiteral("undo after another change"));
+    }
+
+    // A table's edit and a deletion in the project tree, then Ctrl+Z in each with its focus there,
+    // in either order: each takes back its own step, and the project saved is the one saved
+    // before, the variable deleted back with the screen item's link to it. Before, the table's
+    // Ctrl+Z belonged to the whole window while its tab was open, so the tree's was ambiguous
+    // with it: nothing came back, and only Qt's warning said so.
+    void ctrlZTakesBackTheStepWhereTheFocusIs_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<bool>("tableFirst");
+        for (const char* table :
+             {"driver table: a register's cell typed", "message dictionary: a message typed"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, its undo first").arg(table)))
+                << editNamed(table) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, the tree's undo first").arg(table)))
+                << editNamed(table) << false;
+        }
+    }
+    void ctrlZTakesBackTheStepWhereTheFocusIs()
+    {
+        QFETCH(int, edit);
+        QFETCH(bool, tableFirst);
+        core()->SetModified(true);
+        save();
+        const QByteArray saved = withoutStamp(zm_ide_test::projectXml(m_sFile));
+        QWidget* table = (this->*edits()[edit].make)();
+        QVERIFY2(table, "the table's edit was not made");
+        QWidget* tree = treeVariableDeleted();
+        QVERIFY2(tree, "the variable was not deleted");
+        QTabWidget* tabs = m_pWindow->TabView()->TabWidget();
+        QVERIFY(tabs->currentWidget()->isAncestorOf(table));
+        for (QWidget* keys :
+             tableFirst ? QList<QWidget*>{table, tree} : QList<QWidget*>{tree, table})
+            pressIn(keys, Qt::Key_Z);
+        QVERIFY(named(QStringLiteral("PumpRunning")));
+        core()->SetModified(true);
+        save();
+        QCOMPARE(withoutStamp(zm_ide_test::projectXml(m_sFile)), saved);
+    }
+
+    // A deletion in the project tree drops the steps of the open screens, which name the items
+    // and links it changed: Ctrl+Z on the screen then says so on the status bar, and the item
+    // stays where the key moved it. Before, the key did nothing without a word. A screen with no
+    // step ever made says nothing.
+    void aCtrlZThatFindsItsStepsDroppedSaysWhy_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("a step, then a deletion in the tree") << true;
+        QTest::newRow("no step made") << false;
+    }
+    void aCtrlZThatFindsItsStepsDroppedSaysWhy()
+    {
+        QFETCH(bool, dropped);
+        QWidget* screen = screenItemClicked();
+        QVERIFY2(screen, "no item of the screen was selected");
+        if (dropped) {
+            QVERIFY2(screenItemMovedByAKey(), "the item was not moved");
+            QVERIFY2(treeVariableDeleted(), "the variable was not deleted");
+        }
+        core()->SetModified(true);
+        save();
+        const QByteArray before = withoutStamp(zm_ide_test::projectXml(m_sFile));
+        m_pWindow->statusBar()->clearMessage();
+        pressIn(screen, Qt::Key_Z);
+        const QString told = m_pWindow->statusBar()->currentMessage();
+        if (dropped)
+            QVERIFY2(told.contains(QLatin1String("earlier steps were dropped")), qPrintable(told));
+        else
+            QCOMPARE(told, QString());
+        core()->SetModified(true);
+        save();
+        QCOMPARE(withoutStamp(zm_ide_test::projectXml(m_sFile)), before);
     }
 
     // A screen edit followed by another one: undoing the second leaves the project to be saved,

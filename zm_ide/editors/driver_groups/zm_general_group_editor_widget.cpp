@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -211,10 +212,16 @@ void ZMGeneralGroupEditorWidget::buildToolBar(QBoxLayout* layout)
     toolBar->addSeparator();
     m_pUndo =
         toolBar->addAction(QIcon(QStringLiteral(":/Icons/editUndo.png")), QObject::tr("Undo"));
-    m_pUndo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     m_pRedo =
         toolBar->addAction(QIcon(QStringLiteral(":/Icons/editRedo.png")), QObject::tr("Redo"));
-    m_pRedo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
+    // On the tab itself: the keys reach them from the table with the focus, and never from the
+    // project tree or another tab, whose own Ctrl+Z they would otherwise make ambiguous.
+    for (const auto& [action, key] :
+         {std::pair{m_pUndo, Qt::Key_Z}, std::pair{m_pRedo, Qt::Key_Y}}) {
+        action->setShortcut(QKeySequence(Qt::CTRL + key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(action);
+    }
     toolBar->addSeparator();
     const bool generators =
         m_pElement->GetFlags().testFlag(GeneralGroupElementFlag::HideDataCoding);

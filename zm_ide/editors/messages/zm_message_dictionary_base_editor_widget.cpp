@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace zm_message_dictionary;
 
@@ -204,11 +205,16 @@ void ZMMessageDictionaryBaseEditorWidget::buildToolBar()
         bar->addSeparator();
     }
     QAction* undo = addAction(bar, "actionUndo", "Undo", ":/Icons/editUndo.png");
-    undo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
     connect(undo, &QAction::triggered, this, &ZMMessageDictionaryBaseEditorWidget::OnDoUndoAction);
     QAction* redo = addAction(bar, "actionRedo", "Redo", ":/Icons/editRedo.png");
-    redo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Y));
     connect(redo, &QAction::triggered, this, &ZMMessageDictionaryBaseEditorWidget::OnDoRedoAction);
+    // On the tab itself: the keys reach them from the table with the focus, and never from the
+    // project tree or another tab, whose own Ctrl+Z they would otherwise make ambiguous.
+    for (const auto& [action, key] : {std::pair{undo, Qt::Key_Z}, std::pair{redo, Qt::Key_Y}}) {
+        action->setShortcut(QKeySequence(Qt::CTRL + key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(action);
+    }
     bar->addSeparator();
     const char* const names[] = {"actionDEC", "actionHEX", "actionBIN"};
     const char* const captions[] = {"DEC", "HEX", "BIN"};

@@ -15,6 +15,7 @@
 #include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 
 #include <QAction>
@@ -314,6 +315,8 @@ void ZMScreenEditorWidget::Update(const QVariant& value)
 
 void ZMScreenEditorWidget::ClearUndoRedo()
 {
+    m_bUndoDropped = m_bUndoDropped || m_pUndoRedo->isUndo();
+    m_bRedoDropped = m_pUndoRedo->isRedo();
     m_pCanvas->clearUndoRedo();
 }
 
@@ -360,8 +363,10 @@ void ZMScreenEditorWidget::OnUpdateTimer()
     m_lActions[Paste]->setEnabled(free && m_pCanvas->isPaste());
     m_lActions[Copy]->setEnabled(free && m_pCanvas->isCopy());
     m_lActions[Cut]->setEnabled(free && m_pCanvas->isCut());
-    m_lActions[Undo]->setEnabled(free && m_pUndoRedo->isUndo());
-    m_lActions[Redo]->setEnabled(free && m_pUndoRedo->isRedo());
+    // Steps dropped leave the keys on, so that they say why they take back nothing.
+    m_lActions[Undo]->setEnabled(free && (m_pUndoRedo->isUndo() || m_bUndoDropped));
+    m_lActions[Redo]->setEnabled(
+        free && (m_pUndoRedo->isRedo() || (m_bRedoDropped && m_pUndoRedo->undoCount() == 0)));
     m_lActions[Delete]->setEnabled(free && !selected.isEmpty());
     for (int i = FirstAlignment; i < TopZ; ++i)
         m_lActions[i]->setEnabled(free && selected.size() >= 2);
@@ -492,13 +497,20 @@ void ZMScreenEditorWidget::DoScale100()
 void ZMScreenEditorWidget::OnUndo()
 {
     ProcessActions();
-    m_pUndoRedo->undo();
+    if (!m_pUndoRedo->undo() && m_bUndoDropped)
+        zm_drops::ShowRefusal(this, tr("Nothing more to undo on this screen: its earlier steps "
+                                       "were dropped when an element or a link they name was "
+                                       "deleted, brought back or changed outside the screen."));
 }
 
 void ZMScreenEditorWidget::OnRedo()
 {
     ProcessActions();
-    m_pUndoRedo->redo();
+    // A step made since the drop has emptied the redo stack as any step does.
+    if (!m_pUndoRedo->redo() && m_bRedoDropped && m_pUndoRedo->undoCount() == 0)
+        zm_drops::ShowRefusal(this, tr("Nothing to redo on this screen: its steps were dropped "
+                                       "when an element or a link they name was deleted, brought "
+                                       "back or changed outside the screen."));
 }
 
 void ZMScreenEditorWidget::OnDeleteSelected(const QString& message)
