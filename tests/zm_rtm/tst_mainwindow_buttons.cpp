@@ -572,6 +572,23 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
             return item && downOf(*item);
         });
     }
+    // Whether the item shows its bound state as current. A switch announces its start state
+    // (passes it to its coil) at its first paint with a current state, or at the operator's
+    // first click when none came before.
+    bool shownCurrent(const FlippedItem& f) const
+    {
+        return withKind(f.kind, [&](auto k) {
+            auto* item = hands().graphicsItem<typename decltype(k)::Shown>(QLatin1String(f.name));
+            return item && item->ValueShown() == zm_unreliable_look::Shown::Current;
+        });
+    }
+    // Waits until the item has announced its start, and the announcement has gone, so that the
+    // device's writes counted from then on are the clicks' own.
+    bool startAnnounced(const FlippedItem& f) const
+    {
+        paintView();
+        return shownCurrent(f) && !pending(m_Coils.value(f.coil));
+    }
     // Where the operator clicks the item: the middle of its check square when it has one (the
     // check box, the radio button), else its middle.
     QPoint clickPoint(const FlippedItem& f) const
@@ -858,6 +875,7 @@ private slots:
         const FlippedItem& flipped = kFlipped[item];
         start();
         QTRY_COMPARE_WITH_TIMEOUT(boundDown(flipped), 0, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(startAnnounced(flipped), kBoundMs);
         m_pDevice->refuse(kReadRegisters, kShade);
         m_pDevice->setAnswerTime(std::chrono::milliseconds(kSlowAnswerMs));
         letDevicePoll(2);
@@ -925,6 +943,8 @@ private slots:
         };
         start();
         QTRY_VERIFY_WITH_TIMEOUT(!on() && !held(), kBoundMs);
+        if (!valve)
+            QTRY_VERIFY_WITH_TIMEOUT(startAnnounced(kFlipped[item]), kBoundMs);
         // As above: between two writes of a coil the device reads only the coils.
         if (!valve)
             m_pDevice->refuse(kReadRegisters, kShade);

@@ -144,6 +144,12 @@ public:
     {
         m_answerMs = static_cast<int>(time.count());
     }
+    // Only the writes take this long (the reads are answered at once): a write the device takes
+    // after its master stopped waiting, whatever the master's reads were doing meanwhile.
+    void setWriteAnswerTime(std::chrono::milliseconds time)
+    {
+        m_writeAnswerMs = static_cast<int>(time.count());
+    }
     // The holding register at address goes up by one before each answer: a device counter that
     // only counts up, so every answer holds a newer value than any answer sent before it.
     void countUp(int address) { m_countUp = address; }
@@ -253,13 +259,17 @@ private:
         }
         // A slow device's request is logged as it arrives, and answered (a write taken) once the
         // answer time is over; else in one step with its answer, so a write in the log is taken.
-        const bool slow = m_answerMs > 0 && !m_silent;
+        const bool write = request.function == 5 || request.function == 6 ||
+                           request.function == 15 || request.function == 16;
+        const int answerMs =
+            write && m_writeAnswerMs > 0 ? m_writeAnswerMs.load() : m_answerMs.load();
+        const bool slow = answerMs > 0 && !m_silent;
         if (slow) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_requests.push_back(request);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_answerMs.load()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(answerMs));
         }
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!slow)
@@ -294,6 +304,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_silent{false};
     std::atomic<int> m_answerMs{0};
+    std::atomic<int> m_writeAnswerMs{0};
     std::atomic<int> m_countUp{-1};
     std::atomic<bool> m_failEveryOther{false};
     unsigned m_answered = 0; // under m_mutex

@@ -381,11 +381,12 @@ void R5WriteOutcomesTest::eachKindOfItemIsToldTakenOnlyWhenItsDeviceHoldsTheValu
         QVERIFY2(heldBy(slave, c.id) == c.held, c.what);
     }
     // Taken by the device but answered too late for B's driver: B cannot know from the write, so
-    // it is in effect once B's next reading of the register holds it.
-    slave.setAnswerTime(std::chrono::milliseconds(1500));
+    // it is in effect once B's next reading of the register holds it. Only the write is slow: a
+    // read timed out first would rightly have B give the write up before it goes.
+    slave.setWriteAnswerTime(std::chrono::milliseconds(1500));
     QVERIFY(atB.writeAnswer(kBackId, 21.0) == WriteAnswer::Pending);
     QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kBackRegister), std::uint16_t(21), kR5WaitMs);
-    slave.setAnswerTime(std::chrono::milliseconds(0));
+    slave.setWriteAnswerTime(std::chrono::milliseconds(0));
     {
         std::string why;
         QVERIFY2(atB.waitForOutcome(kBackId, &why, kToldWithinMs) == WriteOutcome::Taken,
