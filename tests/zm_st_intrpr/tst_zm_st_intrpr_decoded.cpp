@@ -2160,9 +2160,21 @@ TEST(StInterpreterDecoded, GeneralOperationsRunAlikeInTheirTypedForms)
 // into the callee's slots: literals, variables, integer steps and whole comparisons, into each
 // whole type, of its own type and of narrower and wider ones (which the argument converts: 300
 // into a USINT, 4294967295 into a DINT, -1 into a UDINT), with both ways of the block's IF; a
-// block passing its own references on, and a comparison dividing by zero among the values.
+// block passing its own references on, and a comparison dividing by zero among the values; whole
+// literals into REAL and LREAL arguments beside a reference, which their slots hold as doubles.
 TEST(StInterpreterDecoded, ValueArgumentsBesideReferencesRunAlike)
 {
+    for (const char* type : {"REAL", "LREAL"}) {
+        const QByteArray t(type);
+        const QByteArray program = CompiledOrFail(
+            "FUNCTION Less : DINT VAR_ARG d : " + t + "; END_VAR VAR_REF x : " + t + "; END_VAR\n" +
+            "x := x - d; RESULT := 1; END_FUNCTION\n" +
+            "PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT v : " + t +
+            " := 57.25; r : DINT; END_VAR\n" +
+            "r := Less(11, v); r := r + Less(-3, v) + Less(u, v) + Less(2.5, v); END_PROGRAM\n");
+        for (double u : {0.0, 4.0})
+            ExpectAlike(program, {{"U", u}});
+    }
     for (const char* type : {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT"}) {
         const QByteArray t(type);
         const QByteArray program = CompiledOrFail(
