@@ -237,6 +237,11 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
     case Kind::kStoreReturned:
     case Kind::kHand:
     case Kind::kAddressHand:
+    case Kind::kRefLoad:
+    case Kind::kRefStore:
+    case Kind::kRefWhole:
+    case Kind::kLiteralMove:
+    case Kind::kPopMove:
         return {on};
     case Kind::kCall:
         return {op.calleeEntryOp};

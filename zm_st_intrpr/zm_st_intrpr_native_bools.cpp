@@ -95,6 +95,8 @@ void RegionCompiler::EmitWholeCompare(const TierOp& op, const Decoded& d)
         A0Bool();
         if (d.end == End::kPush)
             PushWhole(op, kTypBool);
+        if (d.end == End::kCall)
+            e_.Store64(kBase, Slot(op.argumentTo), kRax);
     }
     Goto(&op + 1);
 }
@@ -161,8 +163,14 @@ void RegionCompiler::EmitLogic(const TierOp& op, const Decoded& d)
 // BOOL, pushed where the push of A0 is behind it.
 void RegionCompiler::EmitCompareTest(const TierOp& op, const Decoded& d)
 {
-    e_.Load64(kRsi, kBase, Slot(op.x.slot));
-    CompareWhole(kRsi, op.y.number.value, d.compare);
+    if (d.xSlot) {
+        e_.Load64(kRsi, kBase, Slot(op.x.slot));
+        CompareWhole(kRsi, op.y.number.value, d.compare);
+    } else {
+        e_.MovImm64(kRax, SlotOfDouble(op.y.number.value));
+        e_.MovqToXmm(1, kRax);
+        CompareDoubles(d.compare, kA0, 1);
+    }
     e_.Mov(false, kRax, kRcx);
     A0Bool();
     if (d.end == End::kPush)
@@ -245,10 +253,10 @@ void RegionCompiler::CompareWhole(Reg x, double literal, int compare)
 }
 
 // NE to LE of xmm0 and xmm1 into rcx, 0 or 1, as the comparisons of doubles give them.
-void RegionCompiler::CompareDoubles(int compare)
+void RegionCompiler::CompareDoubles(int compare, int x, int y)
 {
     const bool swapped = compare == kOpLt - kOpNe || compare == kOpLe - kOpNe;
-    e_.Ucomisd(swapped ? 1 : 0, swapped ? 0 : 1);
+    e_.Ucomisd(swapped ? y : x, swapped ? x : y);
     if (compare == 0 || compare == 1) {
         e_.Setcc(compare == 0 ? kNotEqual : kEqual, kRcx);
         e_.Setcc(compare == 0 ? kParity : kNoParity, kRax);

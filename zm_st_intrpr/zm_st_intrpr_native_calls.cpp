@@ -18,7 +18,8 @@ using namespace code;
 // the run is handed over at it; then the local set's serial, the locals' initial values, and
 // the frame's slots and marks at the callee's. The frame record is left to a hand-over inside
 // the body, which makes it from the call (the state's inlined) as the call would have.
-void RegionCompiler::EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy)
+void RegionCompiler::EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy,
+                                    bool quiet)
 {
     e_.Lea(kRax, kBase, Slot(op.frameAt + op.reach));
     e_.CmpMem(kRax, kState, offsetof(TierNativeState, slotsEnd));
@@ -26,6 +27,10 @@ void RegionCompiler::EmitInlineCall(const TierOp& op, const TierOp* target, cons
     e_.Test(false, kBudget, kBudget);
     e_.Jcc(kEqual, Exit(&op, true));
     e_.Dec(kBudget);
+    if (!quiet) {
+        e_.Load64(kRax, kBase, Slot(op.pendingSlots[0]));
+        A0Whole(op.pendingTypes[0]);
+    }
     e_.Load64(kRcx, kState, offsetof(TierNativeState, serial));
     e_.AddMemImm(kRcx, 0, 1);
     for (const TierLocal* local = op.locals; local != op.localsEnd; ++local)
@@ -136,6 +141,115 @@ void RegionCompiler::EmitRefSwap(const TierOp& op)
     e_.StoreByte(kRdx, 0, kRcx);
     A0Whole(op.toType);
     Goto(&op + kTierSwapLength);
+}
+
+void RegionCompiler::ReferencedPlace(const TierOp& op)
+{
+    ReferenceAt(op, op.x.slot, kRcx);
+    e_.Load64(kRdi, kState, offsetof(TierNativeState, slots));
+}
+
+// A0 the whole number of the variable the reference names, of the reference's type; pushed
+// where the push is behind it.
+void RegionCompiler::EmitRefLoad(const TierOp& op)
+{
+    ReferencedPlace(op);
+    e_.ShiftImm64(Emitter::kShl, kRcx, 3);
+    e_.Add(true, kRcx, kRdi);
+    e_.Load64(kRax, kRcx, 0);
+    A0Whole(op.x.type);
+    if (op.entry == kTierRefLoadPush)
+        PushWhole(op, op.x.type);
+    Goto(&op + 1);
+}
+
+// A0 converted into the reference's type, as a store converts it (a BOOL 1 for all but 0, NaN
+// too; a DINT the low half of its truncation), into the variable it names, marked written
+// through.
+void RegionCompiler::EmitRefStore(const TierOp& op)
+{
+    if (op.x.type == kTypBool) {
+        e_.Xor(false, kRax, kRax);
+        e_.Cvtsi2sd(1, kRax);
+        e_.Ucomisd(kA0, 1);
+        e_.Setcc(kNotEqual, kRax);
+        e_.Setcc(kParity, kRcx);
+        e_.Or(false, kRax, kRcx);
+        e_.Movzx8(kRax);
+    } else {
+        e_.Cvttsd2si(kRax, kA0);
+        e_.Movsxd(kRax);
+    }
+    e_.Mov(true, kRsi, kRax);
+    ReferencedPlace(op);
+    e_.Mov(true, kRax, kRcx);
+    e_.ShiftImm64(Emitter::kShl, kRax, 3);
+    e_.Add(true, kRax, kRdi);
+    e_.Store64(kRax, 0, kRsi);
+    e_.Load64(kRdx, kState, offsetof(TierNativeState, written));
+    e_.Add(true, kRdx, kRcx);
+    e_.LoadByte(kRax, kRdx, 0);
+    e_.MovImm64(kRdi, kTierWrittenThrough);
+    e_.Or(false, kRax, kRdi);
+    e_.StoreByte(kRdx, 0, kRax);
+    Goto(&op + 1);
+}
+
+// The operator of the variable the reference names and the literal, as the integer steps
+// compute it, into A0 (a division by zero hands over before any effect).
+void RegionCompiler::EmitRefWhole(const TierOp& op, const Decoded& d)
+{
+    ReferencedPlace(op);
+    e_.ShiftImm64(Emitter::kShl, kRcx, 3);
+    e_.Add(true, kRcx, kRdi);
+    e_.Load64(kRax, kRcx, 0);
+    Load(kRcx, Operand::kLiteral, 0, op.y.integer);
+    Operation(d.first, true, op.y.integer, op.x.type, op.resultType, Exit(&op, true));
+    A0Whole(WholeStepTypeOf(d.first, op.resultType));
+    Goto(&op + 1);
+}
+
+// The stack's top, value and type, into A0; an empty stack hands over.
+void RegionCompiler::EmitPopMove(const TierOp& op)
+{
+    constexpr auto kTop = -static_cast<std::int32_t>(sizeof(ZM_StackValue));
+    e_.Load64(kRdx, kState, offsetof(TierNativeState, stackSize));
+    e_.Test(true, kRdx, kRdx);
+    e_.Jcc(kEqual, Exit(&op, true));
+    e_.Load64(kRdi, kState, offsetof(TierNativeState, stack));
+    e_.ShiftImm64(Emitter::kShl, kRdx, 4);
+    e_.Add(true, kRdi, kRdx);
+    if (Keep(kPartA0))
+        e_.LoadDouble(kA0, kRdi, kTop + static_cast<std::int32_t>(offsetof(ZM_StackValue, value)));
+    if (Keep(kPartType))
+        e_.LoadByte(kA0Type, kRdi, kTop + static_cast<std::int32_t>(offsetof(ZM_StackValue, type)));
+    Pop();
+    Goto(&op + 1);
+}
+
+void RegionCompiler::EmitCompareA0(const TierOp& op, const Decoded& d)
+{
+    if (d.kind == Kind::kComparePop) {
+        constexpr auto kTop = -static_cast<std::int32_t>(sizeof(ZM_StackValue));
+        e_.Load64(kRdx, kState, offsetof(TierNativeState, stackSize));
+        e_.Test(true, kRdx, kRdx);
+        e_.Jcc(kEqual, Exit(&op, true));
+        e_.Load64(kRdi, kState, offsetof(TierNativeState, stack));
+        e_.ShiftImm64(Emitter::kShl, kRdx, 4);
+        e_.Add(true, kRdi, kRdx);
+        e_.LoadDouble(0, kRdi, kTop + static_cast<std::int32_t>(offsetof(ZM_StackValue, value)));
+        CompareDoubles(d.compare, 0, kA0);
+        e_.Mov(false, kRax, kRcx);
+        Pop();
+    } else {
+        e_.Load64(kRax, kBase, Slot(op.y.slot));
+        e_.Cvtsi2sd(1, kRax);
+        CompareDoubles(d.compare, kA0, 1);
+        e_.Mov(false, kRax, kRcx);
+    }
+    A0Bool();
+    e_.Test(false, kRax, kRax);
+    Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
 }
 
 } // namespace native

@@ -264,6 +264,12 @@ public:
         Byte(0xF2);
         RegReg(true, {0x0F, 0x2A}, static_cast<Reg>(x), r);
     }
+    // r the double in xmm x truncated toward zero, as TruncateTo64 gives it.
+    void Cvttsd2si(Reg r, int x)
+    {
+        Byte(0xF2);
+        RegReg(true, {0x0F, 0x2C}, r, static_cast<Reg>(x));
+    }
     void LoadDouble(int x, Reg b, std::int32_t d)
     {
         Byte(0xF2);

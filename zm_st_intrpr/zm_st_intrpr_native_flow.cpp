@@ -124,10 +124,10 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         EmitForStep(op, d);
         break;
     case Kind::kInlineCall:
-        EmitInlineCall(op, op.targetOp, copy_);
+        EmitInlineCall(op, op.targetOp, copy_, d.quiet);
         break;
     case Kind::kCall:
-        EmitInlineCall(op, op.calleeEntryOp, &op);
+        EmitInlineCall(op, op.calleeEntryOp, &op, true);
         break;
     case Kind::kAddressHand:
         EmitAddressHand(op);
@@ -137,6 +137,30 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         break;
     case Kind::kRefSwap:
         EmitRefSwap(op);
+        break;
+    case Kind::kRefLoad:
+        EmitRefLoad(op);
+        break;
+    case Kind::kRefStore:
+        EmitRefStore(op);
+        break;
+    case Kind::kRefWhole:
+        EmitRefWhole(op, d);
+        break;
+    case Kind::kLiteralMove:
+        e_.MovImm64(kRax, SlotOfDouble(op.x.number.value));
+        if (Keep(kPartA0))
+            e_.MovqToXmm(kA0, kRax);
+        if (Keep(kPartType))
+            e_.MovImm64(kA0Type, static_cast<Zm::uint8_t>(op.x.number.type));
+        Goto(&op + 1);
+        break;
+    case Kind::kPopMove:
+        EmitPopMove(op);
+        break;
+    case Kind::kComparePop:
+    case Kind::kCompareSlot:
+        EmitCompareA0(op, d);
         break;
     case Kind::kHand:
         if (op.entry == kTierLoadSlotCall) {
@@ -150,7 +174,7 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     case Kind::kInlineReturn:
         if (d.copied)
             StoreCopied(op);
-        EmitInlineReturn(&op, op.reg, op, {false, nullptr});
+        EmitInlineReturn(d.quiet ? nullptr : &op, op.reg, op, {false, nullptr});
         break;
     case Kind::kReturn:
         EmitInlineReturn(op.entry == kTierRet ? nullptr : &op, op.reg, *copy_,

@@ -55,6 +55,17 @@ bool Whole(Zm::uint8_t type)
     return type >= kTypBool && type <= kTypUDInt;
 }
 
+// An operator of the whole number the operation before it left beside A0 (FuseTierWholeA0),
+// which the run function keeps and a region does not.
+bool ReadsWholeA0(const TierOp* op)
+{
+    if (!op)
+        return false;
+    const int e = op->entry;
+    return (e >= kTierWholeFirst && e <= kTierWholeLast && (e - kTierWholeFirst) % 2 != 0) ||
+           (e >= kTierWholeStoreFirst && e <= kTierWholeStoreLast);
+}
+
 } // namespace
 
 Decoded Decode(const TierOp& op)
@@ -65,6 +76,12 @@ Decoded Decode(const TierOp& op)
     bool store = false;
     // A copy's call reads none of the numbers handed to it: they are in the callee's slots.
     if (e == kTierInlineCallQuiet || e == kTierInlineCallReferencesQuiet) {
+        d.kind = Kind::kInlineCall;
+        d.quiet = true;
+        return d;
+    }
+    // A0 the first number handed, as a whole number's double (a real's bits are not covered).
+    if (e == kTierInlineCall && op.pendingBefore > 0 && Whole(op.pendingTypes[0])) {
         d.kind = Kind::kInlineCall;
         return d;
     }
@@ -87,6 +104,11 @@ Decoded Decode(const TierOp& op)
                          (e - kTierIntegerFirst) % kTierIntegerEnds == kTierEndCall;
     if (op.pendingBefore > 0 && !handing)
         return d;
+    if (e == kTierInlineRet && !op.pushReturn) {
+        d.kind = Kind::kInlineReturn;
+        d.quiet = true;
+        return d;
+    }
     if (e == kTierInlineReturnSlot && !op.pushReturn && op.reg < 2 && Whole(op.x.type)) {
         d.kind = Kind::kInlineReturn;
         return d;
@@ -109,6 +131,42 @@ Decoded Decode(const TierOp& op)
     }
     if (e == kTierRefSwap && Whole(op.toType)) {
         d.kind = Kind::kRefSwap;
+        return d;
+    }
+    // Of A0 and of whole variables through references; the compiler's BOOL comparisons (the
+    // stack's top against A0, A0 against a variable).
+    if ((e == kTierRefLoad || e == kTierRefLoadPush) && op.reg == 0 && Whole(op.x.type)) {
+        d.kind = Kind::kRefLoad;
+        return d;
+    }
+    if (e == kTierRefStore && op.reg == 0 && (op.x.type == kTypBool || op.x.type == kTypDInt)) {
+        d.kind = Kind::kRefStore;
+        return d;
+    }
+    if (e >= kTierWholeFirst && e <= kTierWholeLast && (e - kTierWholeFirst) % 2 == 0 &&
+        op.reg == 0 && Whole(op.x.type) && !ReadsWholeA0(Resolved(op.nextOp))) {
+        d.first = kTierWholeCodes[(e - kTierWholeFirst) / 2];
+        d.kind = Covered(d.first) ? Kind::kRefWhole : Kind::kNone;
+        return d;
+    }
+    if (e == kTierLiteralMove && op.reg == 0) {
+        d.kind = Kind::kLiteralMove;
+        return d;
+    }
+    if (e == kTierPopMove && op.reg == 0) {
+        d.kind = Kind::kPopMove;
+        return d;
+    }
+    const bool jumps = op.branch == kBranchIfTrue || op.branch == kBranchIfFalse;
+    if (e >= kTierComparePopFirst && e <= kTierComparePopLast && op.y.reg == 0 && jumps) {
+        d.kind = Kind::kComparePop;
+        d.compare = e - kTierComparePopFirst;
+        return d;
+    }
+    if (e >= kTierCompareSlotFirst && e <= kTierCompareSlotLast && op.x.reg == 0 &&
+        Whole(op.y.type) && jumps) {
+        d.kind = Kind::kCompareSlot;
+        d.compare = e - kTierCompareSlotFirst;
         return d;
     }
     if (e == kTierStoreReturned) {
@@ -234,8 +292,11 @@ Decoded Decode(const TierOp& op)
         d.compare = i / kTierCompareOperands;
         // Of a whole variable's slot, read as its double: the stack's top and the registers are
         // left to the tier.
-        if (i % kTierCompareOperands == kTierCompareSlot && Whole(op.x.type)) {
+        const int operand = i % kTierCompareOperands;
+        if ((operand == kTierCompareSlot && Whole(op.x.type)) ||
+            (operand == kTierCompareRegister && op.x.reg == 0)) {
             d.end = op.push ? End::kPush : End::kOn;
+            d.xSlot = operand == kTierCompareSlot;
             d.kind = Kind::kCompareTest;
         }
     } else if (e == kTierStoreSlot && op.x.reg == 0 && op.toType == kTypBool) {
@@ -256,9 +317,10 @@ Decoded Decode(const TierOp& op)
         d.end = end == kTierWholeCompareOn     ? End::kOn
                 : end == kTierWholeComparePush ? End::kPush
                                                : End::kTemp;
-        // The form handing its BOOL to a call goes into the call: not covered.
-        if (end != kTierWholeCompareHand)
-            d.kind = Kind::kWholeCompare;
+        // The form handing its BOOL to a call writes it into the argument's slot too.
+        if (end == kTierWholeCompareHand)
+            d.end = End::kCall;
+        d.kind = Kind::kWholeCompare;
     } else if (e >= kTierWholeLogicFirst && e <= kTierWholeLogicLast) {
         const int i = e - kTierWholeLogicFirst;
         d.first = static_cast<Zm::uint8_t>(kOpAdd + i / 4);
@@ -313,8 +375,9 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
     case Kind::kWholeLogic:
     case Kind::kVarLogic:
     case Kind::kBoolTest:
-    case Kind::kCompareTest:
         return {0, kBool};
+    case Kind::kCompareTest:
+        return {d.xSlot ? std::uint8_t{0} : std::uint8_t{kPartA0}, kBool};
     case Kind::kWholeCompare:
         return {0, d.end == End::kTemp ? std::uint8_t{0} : kBool};
     case Kind::kNotTest:
@@ -324,7 +387,19 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
     case Kind::kStoreBool:
         return {kPartA0, 0};
     case Kind::kInlineReturn:
-        return {0, op.reg == 0 ? kValue : std::uint8_t{0}};
+        return {0, op.reg == 0 && !d.quiet ? kValue : std::uint8_t{0}};
+    case Kind::kRefLoad:
+    case Kind::kRefWhole:
+        return {0, kValue};
+    case Kind::kRefStore:
+        return {kValue, 0};
+    case Kind::kLiteralMove:
+    case Kind::kPopMove:
+        return {0, kValue};
+    // The comparisons read A0's value alone, and write every part before their jump.
+    case Kind::kComparePop:
+    case Kind::kCompareSlot:
+        return {kPartA0, kBool};
     // A return of a body copied for a call made in the region writes A0 as the copy's return
     // does, or (of none) leaves it alone; the place handed, the comparison of two references
     // and the swap through them read none of the three, and write them as their code does.

@@ -57,7 +57,17 @@ enum class Kind
     kReturn,
     kAddressHand,
     kRefCompare,
-    kRefSwap
+    kRefSwap,
+    // A read through a reference into A0 (pushed or not), a store of A0 through one, and an
+    // operator of a read through one and a literal into A0; a literal into A0; the stack's top
+    // taken into A0; the stack's top, or A0, compared with A0 or a variable, with the jump.
+    kRefLoad,
+    kRefStore,
+    kRefWhole,
+    kLiteralMove,
+    kPopMove,
+    kComparePop,
+    kCompareSlot
 };
 
 // How a step's operand is read.
@@ -80,7 +90,7 @@ enum class End
     kRotate, // stored into t with `a := b; b := t` behind it, done with it, then on
     kOn,     // A0 and the flag, then on
     kPush,   // A0 and the flag, pushed, then on
-    kCall    // into the callee's slot of its argument, then on to the call
+    kCall    // into the callee's slot of its argument, then on to the call (A0 and the flag too)
 };
 
 struct Decoded
@@ -95,7 +105,8 @@ struct Decoded
     Operand secondY = Operand::kSlot; // kSlot: a slot or the literal, as ySlot says
     End end = End::kTemp;
     bool kept = false;     // of the FOR step: its bound kept in R0
-    bool quiet = false;    // and A0 left to the body
+    bool quiet = false;    // and A0 left to the body; of a copy's call, A0 left alone; of a
+                           // copy's return, none of a value
     bool copied = false;   // of a copy's return: its variable copied first into the returned one
     Zm::uint8_t logic = 0; // of logic steps: kOpOr to kOpAnd
     int compare = 0; // of a var logic step or a comparison's test: NE to LE - kOpNe, or 6 for a

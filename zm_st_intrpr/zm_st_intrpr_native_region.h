@@ -123,8 +123,9 @@ private:
     // A body the region may copy for a call made in it: every operation its ways reach up to
     // its returns covered, none of them a call.
     static bool CopiedBody(const TierOp& call);
-    // The call's frame set up, then on into its body at target, laid in the copy of copy.
-    void EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy);
+    // The call's frame set up, then on into its body at target, laid in the copy of copy; A0
+    // the first number handed unless quiet.
+    void EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy, bool quiet);
     // The return of a variable (or of none: no variable) into A0 or R1, then back to the way on
     // of the call site, whose frame the copy ran in, where the run stands as caller says.
     void EmitInlineReturn(const TierOp* variable, int reg, const TierOp& site, Inside caller);
@@ -136,6 +137,15 @@ private:
     void ReferenceAt(const TierOp& op, Zm::int32_t slot, Reg r);
     void EmitRefCompare(const TierOp& op, const Decoded& d);
     void EmitRefSwap(const TierOp& op);
+    // rcx the place the reference in the operation's x names, from the slots' start; rdi the
+    // slots' start.
+    void ReferencedPlace(const TierOp& op);
+    void EmitRefLoad(const TierOp& op);
+    void EmitRefStore(const TierOp& op);
+    void EmitRefWhole(const TierOp& op, const Decoded& d);
+    void EmitPopMove(const TierOp& op);
+    // The stack's top, or A0, compared with A0 or a variable: A0 and the flag the BOOL, the jump.
+    void EmitCompareA0(const TierOp& op, const Decoded& d);
 
     // The operations an operation's ways lead to, as its handler goes on.
     static std::vector<const TierOp*> Ways(const TierOp& op);
@@ -219,8 +229,9 @@ private:
     void Pop();
     // NE to LE of the double of the whole number in x with the literal's, into rcx (0 or 1).
     void CompareWhole(Reg x, double literal, int compare);
-    // NE to LE of xmm0 and xmm1 into rcx, 0 or 1, as the comparisons of doubles give them.
-    void CompareDoubles(int compare);
+    // NE to LE of xmm registers x and y (xmm0 and xmm1) into rcx, 0 or 1, as the comparisons
+    // of doubles give them.
+    void CompareDoubles(int compare, int x = 0, int y = 1);
 
     void EmitForStep(const TierOp& op, const Decoded& d);
 };

@@ -598,7 +598,8 @@ bool TakenAsPushed(Zm::uint8_t type, Zm::uint8_t argument)
 
 // A push of a whole number into nothing else that its argument of the given type takes as it
 // is: the handler that writes it into the argument's slot instead (of a literal, x.integer its
-// whole number), and the type it is pushed as; kTierHandOver for any other.
+// whole number), and the type it is pushed as; kTierHandOver for any other. A real argument's
+// slot holds a double's bits, which no whole number written into it is.
 Zm::uint16_t TierWholeValueHand(TierOp& t, Zm::uint8_t argument, Zm::uint8_t& type)
 {
     if (t.pendingBefore != 0 || t.argumentTo >= 0)
@@ -608,7 +609,7 @@ Zm::uint16_t TierWholeValueHand(TierOp& t, Zm::uint8_t argument, Zm::uint8_t& ty
     if (t.entry == kTierLiteralPush) {
         const double value = t.x.number.value;
         type = static_cast<Zm::uint8_t>(t.x.number.type);
-        if (!Var::IsIntegral(type) || value != std::trunc(value) ||
+        if (!Var::IsIntegral(type) || !Var::IsIntegral(argument) || value != std::trunc(value) ||
             ConvertedValue(value, static_cast<char>(argument)) != value)
             return kTierHandOver;
         t.x.integer = static_cast<Zm::int64_t>(value);

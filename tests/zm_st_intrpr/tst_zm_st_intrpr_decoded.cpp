@@ -2160,9 +2160,21 @@ TEST(StInterpreterDecoded, GeneralOperationsRunAlikeInTheirTypedForms)
 // into the callee's slots: literals, variables, integer steps and whole comparisons, into each
 // whole type, of its own type and of narrower and wider ones (which the argument converts: 300
 // into a USINT, 4294967295 into a DINT, -1 into a UDINT), with both ways of the block's IF; a
-// block passing its own references on, and a comparison dividing by zero among the values.
+// block passing its own references on, and a comparison dividing by zero among the values; whole
+// literals into REAL and LREAL arguments beside a reference, which their slots hold as doubles.
 TEST(StInterpreterDecoded, ValueArgumentsBesideReferencesRunAlike)
 {
+    for (const char* type : {"REAL", "LREAL"}) {
+        const QByteArray t(type);
+        const QByteArray program = CompiledOrFail(
+            "FUNCTION Less : DINT VAR_ARG d : " + t + "; END_VAR VAR_REF x : " + t + "; END_VAR\n" +
+            "x := x - d; RESULT := 1; END_FUNCTION\n" +
+            "PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT v : " + t +
+            " := 57.25; r : DINT; END_VAR\n" +
+            "r := Less(11, v); r := r + Less(-3, v) + Less(u, v) + Less(2.5, v); END_PROGRAM\n");
+        for (double u : {0.0, 4.0})
+            ExpectAlike(program, {{"U", u}});
+    }
     for (const char* type : {"SINT", "USINT", "INT", "UINT", "DINT", "UDINT"}) {
         const QByteArray t(type);
         const QByteArray program = CompiledOrFail(
@@ -3077,7 +3089,8 @@ void ExpectNativeLoopAlike(const char* source, std::initializer_list<double> inp
 // budget running out at a jump back or a FOR step, a division by zero (of a single step and of
 // a pair's second), an operation the machine code does not cover (REAL steps, a general
 // comparison), stores wrapping into SINT, USINT, INT and UINT, shifts and bit operators of the
-// narrow types, UDINT arithmetic, divisions by -1 of the smallest DINT. Each runs in every form
+// narrow types, UDINT arithmetic, divisions by -1 of the smallest DINT, blocks' calls laid into
+// the loop with their references read, stepped and stored through. Each runs in every form
 // with inputs that reach the failures, and stopped at every budget up to past its end, where A0,
 // its type, the flag, the value stack and every variable must be as the tier alone leaves them.
 TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
@@ -3251,6 +3264,28 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "END_FOR; RESULT := s; END_IF; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
         "r := Deep(n * 800 - 2); r := r + Deep(n * 800 - 1); END_PROGRAM\n",
+        // A block's call laid into the loop calling it, a BOOL (a whole comparison's) and a
+        // DINT handed by value, a BOOL and a DINT by reference: the BOOLs compared through the
+        // value stack, the references read, stepped (wrapping at DINT's end), compared with a
+        // variable and stored through, literals moved into A0 and stored.
+        "FUNCTION_BLOCK Deb VAR_ARG in : BOOL; limit : DINT; END_VAR\n"
+        "VAR_REF state : BOOL; count : DINT; END_VAR\n"
+        "IF in <> state THEN count := count + 1; IF count >= limit THEN state := in; count := 0;\n"
+        "END_IF; ELSE count := count - 2; END_IF; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : BOOL; c : DINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "c := 2147483645 + n; FOR i := 1 TO 30 DO Deb(i MOD 7 < 4, n - 2, s, c);\n"
+        "IF s THEN r := r + c + 1; END_IF; END_FOR; END_PROGRAM\n",
+        // Such a block of a DINT handed first, called twice a pass with references to other
+        // variables: a comparison's BOOL stored through a reference, a product wrapping.
+        "FUNCTION_BLOCK Edge VAR_ARG x : DINT; END_VAR VAR_REF last : BOOL; hits : DINT; END_VAR\n"
+        "IF (x > 3) <> last THEN hits := hits * 3 + 1; END_IF; last := x > 3;\n"
+        "END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; a : BOOL; b : BOOL; h : DINT; k : DINT; END_VAR VAR i : DINT; "
+        "END_VAR\n"
+        "FOR i := 1 TO 25 DO Edge(i MOD 9 + n, a, h); Edge(i MOD 4, b, k); r := r + h - k;\n"
+        "END_FOR; END_PROGRAM\n",
         // A WHILE whose variable steps past a bound the input gives, and a REPEAT.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
         "x := n + 27; WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1;\n"
