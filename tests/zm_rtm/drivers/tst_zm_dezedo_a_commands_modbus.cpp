@@ -221,10 +221,17 @@ TEST_F(FireAlarmCommandModbusTest, ACommandsOutcomeIsRecordedInTheNameOfWhoGaveI
         EXPECT_EQ(w->LastOutcome(), panelAnswers ? ZMKdrnCommandDialog::Outcome::Sent
                                                  : ZMKdrnCommandDialog::Outcome::Failed);
         const ZMProtocolMessageItem record = lastRecord();
-        EXPECT_EQ(record.getMessage(), panelAnswers
-                                           ? QStringLiteral("Команда Пуск")
-                                           : QStringLiteral("Команда Пуск: failed, the command "
-                                                            "did not reach the panel."));
+        // A stopped panel's connection may still take the command in as it closes: then it went
+        // out and was never answered, not confirmed; either way in the giver's name.
+        if (panelAnswers) {
+            EXPECT_EQ(record.getMessage(), QStringLiteral("Команда Пуск"));
+        } else {
+            EXPECT_TRUE(
+                record.getMessage() == QStringLiteral("Команда Пуск: failed, the command "
+                                                      "did not reach the panel.") ||
+                record.getMessage().startsWith(QStringLiteral("Команда Пуск: not confirmed")))
+                << record.getMessage().toStdString();
+        }
         EXPECT_EQ(record.getUser().toStdString(), "Petrov");
     }
 }

@@ -411,12 +411,16 @@ TEST_F(R5GivenUpWriteTest, AWriteGivenUpNamesTheUserItsStationClaimed)
     ASSERT_TRUE(write(kOut, 78));
     device.stop();
     spare.stop();
+    // Given up before it went out, or (the device stopping as it came) sent into the closing
+    // connection and never answered, so not confirmed: either is told once, in the claimed name.
     const auto givenUp = [&] {
         std::lock_guard<std::mutex> lock(recordsLock);
         std::vector<Record> found;
         for (const Record& r : records)
-            if (r.category == QLatin1String("malfunction") &&
-                r.message.contains(QLatin1String("is not written")))
+            if ((r.category == QLatin1String("malfunction") &&
+                 r.message.contains(QLatin1String("is not written"))) ||
+                (r.category == QLatin1String("unreliable") &&
+                 r.message.contains(QLatin1String("is not confirmed"))))
                 found.push_back(r);
         return found;
     };
@@ -434,7 +438,9 @@ TEST_F(R5GivenUpWriteTest, AWriteGivenUpNamesTheUserItsStationClaimed)
         << told[0].message.toStdString();
     EXPECT_EQ(told[0].user.toStdString(), kUser);
     EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));
-    EXPECT_FALSE(deviceGot(kOutRegister, 78));
+    if (told[0].category == QLatin1String("malfunction")) {
+        EXPECT_FALSE(deviceGot(kOutRegister, 78));
+    }
 }
 
 // The other kinds the rule knows, outside the cycle (what a write may do there follows from the
