@@ -10,6 +10,8 @@
 // whose steps that deletion dropped, it says why it takes back nothing.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/driver_groups/zm_general_group_editor_widget.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_base_editor_widget.h"
@@ -96,6 +98,16 @@ QModelIndex sheetCell(ZMElementPropertiesWidget* sheet, const std::string& name)
     };
     walk(QModelIndex());
     return found;
+}
+
+// Whether the sheet shows item's element. A click selects the item at once, but the sheet turns
+// to it on a later turn of the event loop: until then it still shows the element before, which
+// may well have a "left" row of its own.
+bool sheetShows(ZMElementPropertiesWidget* sheet, QGraphicsItem* item)
+{
+    auto* shown = dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(item);
+    auto* element = shown ? dynamic_cast<IZMPropertiesHandler*>(shown->getHolder()) : nullptr;
+    return element && sheet->Handler() == element;
 }
 
 } // namespace
@@ -193,7 +205,12 @@ private:
             return nullptr;
         m_pChosen = chosen;
         click(view->viewport(), view->mapFromScene(chosen->sceneBoundingRect().center()));
-        if (!QTest::qWaitFor([&] { return !view->scene()->selectedItems().isEmpty(); }, kBoundMs))
+        ZMElementPropertiesWidget* sheet = m_pWindow->Properties();
+        if (!QTest::qWaitFor(
+                [&] {
+                    return !view->scene()->selectedItems().isEmpty() && sheetShows(sheet, chosen);
+                },
+                kBoundMs))
             return nullptr;
         return view;
     }
@@ -862,7 +879,7 @@ private:
                 [&] {
                     const QList<QGraphicsItem*> selected = view->scene()->selectedItems();
                     return selected.size() == 1 && selected.first() == item &&
-                           sheetCell(sheet, "left").isValid();
+                           sheetShows(sheet, item) && sheetCell(sheet, "left").isValid();
                 },
                 kBoundMs))
             return QString();
