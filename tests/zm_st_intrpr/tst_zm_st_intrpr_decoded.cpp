@@ -1288,6 +1288,46 @@ TEST(StInterpreterDecoded, WholeLiteralsHandedToCallsRunAlike)
         ExpectAlike(Program("n VI DINT 0 r VO DINT 4", body, function), {{"N", 6}});
 }
 
+// Shifts handed to a call's argument of a narrow type: a shift moves its operand's bits on 32
+// bits, so that its value can lie outside the type it is pushed with (`18 ROL 5` is 576, pushed
+// as a SINT), and the argument's store wraps it. Into a function laid into its caller, in a loop
+// (as machine code) and beside a reference; a wrap to 0 that a later division by it then stops
+// the run on.
+TEST(StInterpreterDecoded, ShiftsHandedToNarrowArgumentsRunAlike)
+{
+    const char* const sources[] = {
+        "FUNCTION F : UDINT VAR_ARG a : SINT; END_VAR RESULT := 4117495116 OR a; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT v : UDINT; END_VAR VAR k : DINT; END_VAR\n"
+        "FOR k := 8 TO 9 DO v := F(18 ROL 5); END_FOR; END_PROGRAM\n",
+        "FUNCTION F : UINT VAR_ARG a : UINT; END_VAR RESULT := a; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT v : UINT; d : UDINT := 291; END_VAR VAR w : UINT := 65535; END_VAR\n"
+        "v := F(3172 ROR w); d := d MOD v; END_PROGRAM\n",
+        "FUNCTION F : DINT VAR_ARG a : USINT; END_VAR VAR_REF x : DINT; END_VAR\n"
+        "x := x + a; RESULT := a; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT v : DINT := 1; r : DINT; END_VAR VAR s : USINT := 200; END_VAR\n"
+        "r := F(s SHL 1, v) + F(s ROL 3, v); END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectAlike(CompiledOrFail(source));
+    // Each shift of an input into each narrow type, handed alone and beside a reference.
+    for (const char* type : {"SINT", "USINT", "INT", "UINT"}) {
+        for (const char* shift : {"SHL", "SHR", "ROL", "ROR"}) {
+            const QByteArray t(type);
+            const QByteArray op(shift);
+            const QByteArray program = CompiledOrFail(
+                "FUNCTION F : DINT VAR_ARG a : " + t + "; END_VAR RESULT := a; END_FUNCTION\n" +
+                "FUNCTION G : DINT VAR_ARG a : " + t + "; END_VAR VAR_REF x : DINT; END_VAR\n" +
+                "x := x + a; RESULT := a; END_FUNCTION\n" +
+                "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n" +
+                "VAR i : DINT; s : " + t + "; END_VAR s := n;\n" +
+                "FOR i := 0 TO 33 DO r := r + F(s " + op + " i) + G(s " + op + " 9, q);\n" +
+                "END_FOR; END_PROGRAM\n");
+            for (double n : {1.0, 100.0, -77.0, 255.0, 65535.0})
+                ExpectAlike(program, {{"N", n}});
+        }
+    }
+}
+
 // Negative real literals as the compiler writes them (the literal, then NG of A0), which the
 // tier loads negated and hands to calls as it hands any literal: into LREAL, REAL, whole and BOOL
 // arguments (one a REAL does not hold exactly, one of -0.0 that a division turns into an
