@@ -1328,6 +1328,32 @@ TEST(StInterpreterDecoded, ShiftsHandedToNarrowArgumentsRunAlike)
     }
 }
 
+// A shift of a signed x by a UDINT count is a UDINT whose value may lie below 0 (`a ROR u` of
+// a DINT a of -16 is -16), which the pairs of UDINT steps after it must not take as one of 0 to
+// 2^32 - 1: each shift of each signed type by a UDINT, then each UDINT pair's first (BAND and
+// BXOR of a literal and of a variable, SHL, SHR, an ADD) and an SHR or BXOR behind it.
+TEST(StInterpreterDecoded, ShiftsBelowZeroBeforeUnsignedPairsRunAlike)
+{
+    ExpectAlike(CompiledOrFail("PROGRAM P VAR_OUTPUT v : UDINT := 244; END_VAR VAR u : UDINT; "
+                               "END_VAR\nv := (16 XOR (-16) ROR (3 AND u)) SHR 2; END_PROGRAM\n"));
+    for (const char* type : {"SINT", "INT", "DINT"}) {
+        for (const char* shift : {"SHL", "SHR", "ROL", "ROR"}) {
+            const QByteArray t(type);
+            const QByteArray op(shift);
+            const QByteArray program = CompiledOrFail(
+                "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : UDINT; q : UDINT; END_VAR\n"
+                "VAR a : " +
+                t + "; u : UDINT; c : UDINT := 16; END_VAR a := n; u := n MOD 3;\n" + "r := ((a " +
+                op + " u) XOR 16) SHR 2; q := ((a " + op + " u) AND c) SHR 1;\n" + "r := r + ((a " +
+                op + " u) XOR c) SHR 3; q := q XOR ((a " + op + " u) SHR 1) " +
+                "XOR 7;\nr := r + ((a " + op + " u) SHL 2) XOR c; q := q + ((a " + op +
+                " u) + 5) SHR 1;\nEND_PROGRAM\n");
+            for (double n : {-16.0, -1.0, 0.0, 5.0, -128.0, -32768.0})
+                ExpectAlike(program, {{"N", n}});
+        }
+    }
+}
+
 // Negative real literals as the compiler writes them (the literal, then NG of A0), which the
 // tier loads negated and hands to calls as it hands any literal: into LREAL, REAL, whole and BOOL
 // arguments (one a REAL does not hold exactly, one of -0.0 that a division turns into an
