@@ -41,11 +41,12 @@ Zm::uint16_t TierRealArgument(TierOp& t, Zm::uint8_t argumentType)
 // Whether the whole number an integer step pushes lies in the range of the type it is pushed
 // with, as its argument's slot of that type takes it as it is: not so for a shift into a type
 // narrower than 32 bits, which moves its operand's bits on 32 (`3172 ROR w` of a UINT w is
-// 415760384 as a UINT), and which the argument's store then wraps.
+// 415760384 as a UINT), nor for one of a signed x into a UDINT (`a ROR u` of a DINT a of -16
+// is -16), which the argument's store then wraps.
 bool PushedWithinType(const TierOp& t)
 {
     return t.code < kOpShl || t.code > kOpRor || t.valueType == kTypDInt ||
-           t.valueType == kTypUDInt;
+           (t.valueType == kTypUDInt && t.x.type == kTypUDInt);
 }
 
 // A load pushing a whole literal (of an integral type, a whole number a DINT slot or a frame's

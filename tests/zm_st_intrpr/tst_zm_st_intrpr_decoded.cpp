@@ -1292,8 +1292,8 @@ TEST(StInterpreterDecoded, WholeLiteralsHandedToCallsRunAlike)
 // bits, so that its value can lie outside the type it is pushed with (`18 ROL 5` is 576, pushed
 // as a SINT), and the argument's store wraps it. Into a function laid into its caller, in a loop
 // (as machine code) and beside a reference; a wrap to 0 that a later division by it then stops
-// the run on.
-TEST(StInterpreterDecoded, ShiftsHandedToNarrowArgumentsRunAlike)
+// the run on; a signed x's shift into a UDINT argument, whose value lies below 0.
+TEST(StInterpreterDecoded, ShiftsHandedToCallsRunAlike)
 {
     const char* const sources[] = {
         "FUNCTION F : UDINT VAR_ARG a : SINT; END_VAR RESULT := 4117495116 OR a; END_FUNCTION\n"
@@ -1306,6 +1306,10 @@ TEST(StInterpreterDecoded, ShiftsHandedToNarrowArgumentsRunAlike)
         "x := x + a; RESULT := a; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT v : DINT := 1; r : DINT; END_VAR VAR s : USINT := 200; END_VAR\n"
         "r := F(s SHL 1, v) + F(s ROL 3, v); END_PROGRAM\n",
+        // A signed x's shift by a UDINT count, a UDINT below 0, into a UDINT argument.
+        "FUNCTION F : LREAL VAR_ARG x : UDINT; END_VAR RESULT := x; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT v : LREAL; END_VAR VAR a : DINT := -16; u : UDINT; END_VAR\n"
+        "v := F(a ROR u) + F(a SHL u); END_PROGRAM\n",
     };
     for (const char* source : sources)
         ExpectAlike(CompiledOrFail(source));
