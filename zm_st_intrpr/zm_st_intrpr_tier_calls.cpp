@@ -38,6 +38,17 @@ Zm::uint16_t TierRealArgument(TierOp& t, Zm::uint8_t argumentType)
     return kTierLoadLiteralCall;
 }
 
+// Whether the whole number an integer step pushes lies in the range of the type it is pushed
+// with, as its argument's slot of that type takes it as it is: not so for a shift into a type
+// narrower than 32 bits, which moves its operand's bits on 32 (`3172 ROR w` of a UINT w is
+// 415760384 as a UINT), nor for one of a signed x into a UDINT (`a ROR u` of a DINT a of -16
+// is -16), which the argument's store then wraps.
+bool PushedWithinType(const TierOp& t)
+{
+    return t.code < kOpShl || t.code > kOpRor || t.valueType == kTypDInt ||
+           (t.valueType == kTypUDInt && t.x.type == kTypUDInt);
+}
+
 // A load pushing a whole literal (of an integral type, a whole number a DINT slot or a frame's
 // whole slot holds exactly) into nothing else, as the handler that writes it into its argument's
 // slot: the whole number as a variable of the literal's type would hand it (x.integer), taken as
@@ -171,6 +182,9 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
         // the argument's own type, or of a type within DINT's range into a DINT.
         call.pendingBefore = waiting;
         call.argumentsAsHanded = f.exact;
+        for (const auto& [t, hands] : walked)
+            if (hands && endOf(*t) == kTierEndCall && !PushedWithinType(*t))
+                call.argumentsAsHanded = false;
         for (std::size_t j = 0; j < given; ++j) {
             const Zm::uint8_t type = call.pendingTypes[j];
             const Zm::uint8_t argument = f.argumentTypes[given - 1 - j];
@@ -622,7 +636,7 @@ Zm::uint16_t TierWholeValueHand(TierOp& t, Zm::uint8_t argument, Zm::uint8_t& ty
     if (t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast &&
         integer % kTierIntegerEnds == kTierEndPush) {
         type = t.valueType;
-        return TakenAsPushed(type, argument)
+        return TakenAsPushed(type, argument) && PushedWithinType(t)
                    ? static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCall)
                    : static_cast<Zm::uint16_t>(kTierHandOver);
     }

@@ -73,9 +73,16 @@ int FusedCodeIndex(const TierOp& t, const Zm::uint8_t* codes, int count, bool yL
 // x a slot, y a slot or a literal of 0 to 2^32 - 1 (of a shift, a literal of 0 to 31), into its
 // temporary or, where storeToo allows it, stored into a UDINT; -1 for any other. yLiteral tells
 // which y is.
-int UnsignedCodeIndex(const TierOp& t, bool storeToo, bool& yLiteral)
+int UnsignedCodeIndex(const TierOp& t, bool storeToo, bool& yLiteral,
+                      const std::vector<bool>& beyondUDInt)
 {
     if (t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast)
+        return -1;
+    const auto beyond = [&](Zm::int32_t slot) {
+        return slot >= 0 && static_cast<std::size_t>(slot) < beyondUDInt.size() &&
+               beyondUDInt[static_cast<std::size_t>(slot)];
+    };
+    if (beyond(t.x.slot) || (t.y.kind == kSrcSlot && beyond(t.y.slot)))
         return -1;
     const int integer = t.entry - kTierIntegerFirst;
     const int end = integer % kTierIntegerEnds;
@@ -106,6 +113,18 @@ void FuseTierPairs(Tier& tier)
 {
     const std::vector<TierOp> laid = tier.ops;
     const TierOp* const ops = tier.ops.data();
+    // The temporaries a shift of a signed or narrow x writes: its value, a UDINT when its count
+    // is one, is that x's bits moved on 32 and may lie below 0 (`a ROR u` of a DINT a of -16 is
+    // -16), which the UDINT pairs do not take.
+    std::vector<bool> beyondUDInt;
+    for (const TierOp& t : laid) {
+        if (t.code < kOpShl || t.code > kOpRor || t.x.type == kTypUDInt || t.dst < 0 ||
+            t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast)
+            continue;
+        if (beyondUDInt.size() <= static_cast<std::size_t>(t.dst))
+            beyondUDInt.resize(static_cast<std::size_t>(t.dst) + 1);
+        beyondUDInt[static_cast<std::size_t>(t.dst)] = true;
+    }
     for (std::size_t k = 1; k < laid.size(); ++k) {
         const TierOp& first = laid[k];
         if (first.nextOp == ops)
@@ -116,8 +135,8 @@ void FuseTierPairs(Tier& tier)
         // Both steps on UDINT alone: the lean handlers, whose steps cannot fail.
         bool firstLiteral = false;
         bool secondLiteral = false;
-        const int ua = UnsignedCodeIndex(first, false, firstLiteral);
-        const int ub = ua < 0 ? -1 : UnsignedCodeIndex(second, true, secondLiteral);
+        const int ua = UnsignedCodeIndex(first, false, firstLiteral, beyondUDInt);
+        const int ub = ua < 0 ? -1 : UnsignedCodeIndex(second, true, secondLiteral, beyondUDInt);
         bool ySlot = false;
         const int a =
             FusedCodeIndex(first, kTierFusedFirstCodes, kTierFusedFirstCount, true, false, ySlot);

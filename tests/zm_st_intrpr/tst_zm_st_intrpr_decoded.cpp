@@ -1288,6 +1288,76 @@ TEST(StInterpreterDecoded, WholeLiteralsHandedToCallsRunAlike)
         ExpectAlike(Program("n VI DINT 0 r VO DINT 4", body, function), {{"N", 6}});
 }
 
+// Shifts handed to a call's argument of a narrow type: a shift moves its operand's bits on 32
+// bits, so that its value can lie outside the type it is pushed with (`18 ROL 5` is 576, pushed
+// as a SINT), and the argument's store wraps it. Into a function laid into its caller, in a loop
+// (as machine code) and beside a reference; a wrap to 0 that a later division by it then stops
+// the run on; a signed x's shift into a UDINT argument, whose value lies below 0.
+TEST(StInterpreterDecoded, ShiftsHandedToCallsRunAlike)
+{
+    const char* const sources[] = {
+        "FUNCTION F : UDINT VAR_ARG a : SINT; END_VAR RESULT := 4117495116 OR a; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT v : UDINT; END_VAR VAR k : DINT; END_VAR\n"
+        "FOR k := 8 TO 9 DO v := F(18 ROL 5); END_FOR; END_PROGRAM\n",
+        "FUNCTION F : UINT VAR_ARG a : UINT; END_VAR RESULT := a; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT v : UINT; d : UDINT := 291; END_VAR VAR w : UINT := 65535; END_VAR\n"
+        "v := F(3172 ROR w); d := d MOD v; END_PROGRAM\n",
+        "FUNCTION F : DINT VAR_ARG a : USINT; END_VAR VAR_REF x : DINT; END_VAR\n"
+        "x := x + a; RESULT := a; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT v : DINT := 1; r : DINT; END_VAR VAR s : USINT := 200; END_VAR\n"
+        "r := F(s SHL 1, v) + F(s ROL 3, v); END_PROGRAM\n",
+        // A signed x's shift by a UDINT count, a UDINT below 0, into a UDINT argument.
+        "FUNCTION F : LREAL VAR_ARG x : UDINT; END_VAR RESULT := x; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT v : LREAL; END_VAR VAR a : DINT := -16; u : UDINT; END_VAR\n"
+        "v := F(a ROR u) + F(a SHL u); END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectAlike(CompiledOrFail(source));
+    // Each shift of an input into each narrow type, handed alone and beside a reference.
+    for (const char* type : {"SINT", "USINT", "INT", "UINT"}) {
+        for (const char* shift : {"SHL", "SHR", "ROL", "ROR"}) {
+            const QByteArray t(type);
+            const QByteArray op(shift);
+            const QByteArray program = CompiledOrFail(
+                "FUNCTION F : DINT VAR_ARG a : " + t + "; END_VAR RESULT := a; END_FUNCTION\n" +
+                "FUNCTION G : DINT VAR_ARG a : " + t + "; END_VAR VAR_REF x : DINT; END_VAR\n" +
+                "x := x + a; RESULT := a; END_FUNCTION\n" +
+                "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n" +
+                "VAR i : DINT; s : " + t + "; END_VAR s := n;\n" +
+                "FOR i := 0 TO 33 DO r := r + F(s " + op + " i) + G(s " + op + " 9, q);\n" +
+                "END_FOR; END_PROGRAM\n");
+            for (double n : {1.0, 100.0, -77.0, 255.0, 65535.0})
+                ExpectAlike(program, {{"N", n}});
+        }
+    }
+}
+
+// A shift of a signed x by a UDINT count is a UDINT whose value may lie below 0 (`a ROR u` of
+// a DINT a of -16 is -16), which the pairs of UDINT steps after it must not take as one of 0 to
+// 2^32 - 1: each shift of each signed type by a UDINT, then each UDINT pair's first (BAND and
+// BXOR of a literal and of a variable, SHL, SHR, an ADD) and an SHR or BXOR behind it.
+TEST(StInterpreterDecoded, ShiftsBelowZeroBeforeUnsignedPairsRunAlike)
+{
+    ExpectAlike(CompiledOrFail("PROGRAM P VAR_OUTPUT v : UDINT := 244; END_VAR VAR u : UDINT; "
+                               "END_VAR\nv := (16 XOR (-16) ROR (3 AND u)) SHR 2; END_PROGRAM\n"));
+    for (const char* type : {"SINT", "INT", "DINT"}) {
+        for (const char* shift : {"SHL", "SHR", "ROL", "ROR"}) {
+            const QByteArray t(type);
+            const QByteArray op(shift);
+            const QByteArray program = CompiledOrFail(
+                "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : UDINT; q : UDINT; END_VAR\n"
+                "VAR a : " +
+                t + "; u : UDINT; c : UDINT := 16; END_VAR a := n; u := n MOD 3;\n" + "r := ((a " +
+                op + " u) XOR 16) SHR 2; q := ((a " + op + " u) AND c) SHR 1;\n" + "r := r + ((a " +
+                op + " u) XOR c) SHR 3; q := q XOR ((a " + op + " u) SHR 1) " +
+                "XOR 7;\nr := r + ((a " + op + " u) SHL 2) XOR c; q := q + ((a " + op +
+                " u) + 5) SHR 1;\nEND_PROGRAM\n");
+            for (double n : {-16.0, -1.0, 0.0, 5.0, -128.0, -32768.0})
+                ExpectAlike(program, {{"N", n}});
+        }
+    }
+}
+
 // Negative real literals as the compiler writes them (the literal, then NG of A0), which the
 // tier loads negated and hands to calls as it hands any literal: into LREAL, REAL, whole and BOOL
 // arguments (one a REAL does not hold exactly, one of -0.0 that a division turns into an
