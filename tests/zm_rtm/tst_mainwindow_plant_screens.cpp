@@ -177,26 +177,6 @@ class PlantScreensTest : public zm_e2e::RuntimeWindowTest
         return compiled.exitCode == 0 ? compiled.code : QByteArray();
     }
 
-    // An ST program name below programs computing output as input + 1 over INTs.
-    static void addPlusOne(zm_test::RuntimeProjectTree& tree, ZMCoreBaseElement* programs,
-                           const QString& name, ZMCoreBaseElement* input,
-                           ZMCoreVariableElement* output, const QByteArray& code)
-    {
-        auto* program =
-            dynamic_cast<ZMCoreProgramSTElement*>(tree.Add(programs, T::Program_ST, name));
-        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(code));
-        auto variable = [&](const char* variableName, CZMDirection direction) {
-            auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
-                tree.Add(program, T::Program_ST_Variable, QString::fromLatin1(variableName)));
-            made->GetSettings().setVariableName(QString::fromLatin1(variableName));
-            made->GetSettings().setVariableText(QString::fromLatin1(variableName) + " : INT;");
-            made->GetSettings().setDirection(direction);
-            return made;
-        };
-        zm_test::LinkIn(variable("a", tdIN), input);
-        zm_test::LinkIn(output, variable("c", tdOUT));
-    }
-
     bool writeProjectA(quint16 portA, quint16 devicePort)
     {
         zm_test::RuntimeProjectTree tree{4000};
@@ -226,8 +206,8 @@ class PlantScreensTest : public zm_e2e::RuntimeWindowTest
         zm_test::LinkIn(derived, level);
         ZMCoreVariableElement* computed = zm_test::AddLintVariable(
             tree, b.channels, QStringLiteral("Computed"), kComputedId, QStringLiteral("0"));
-        addPlusOne(tree, tree.Add(b.arm, T::Programs), QStringLiteral("PlusOne"), derived, computed,
-                   code);
+        zm_test::AddPlusOneProgramIn(tree, tree.Add(b.arm, T::Programs), QStringLiteral("PlusOne"),
+                                     derived, computed, code);
         QDir().mkpath(QFileInfo(path).path());
         return tree.Write(path, zm_test::kStationIdCount);
     }
@@ -251,8 +231,8 @@ class PlantScreensTest : public zm_e2e::RuntimeWindowTest
         zm_test::LinkIn(again, far);
         show(main, row, kAgain, again);
         ZMCoreVariableElement* againPlus = lintVariable(tree, channels, "AgainPlus");
-        addPlusOne(tree, tree.Add(arm, T::Programs), QStringLiteral("PlusOne"), again, againPlus,
-                   code);
+        zm_test::AddPlusOneProgramIn(tree, tree.Add(arm, T::Programs), QStringLiteral("PlusOne"),
+                                     again, againPlus, code);
         show(main, row, kAgainPlus, againPlus);
         zm_test::AddNobody(tree, tree.Add(arm, T::Users));
         const QString path = m_Dir.filePath(QStringLiteral("c/station.rtm"));
@@ -322,7 +302,8 @@ class PlantScreensTest : public zm_e2e::RuntimeWindowTest
         show(kDerived, derived);
         ZMCoreBaseElement* programs = tree.Add(arm, T::Programs);
         ZMCoreVariableElement* computed = variable("Computed");
-        addPlusOne(tree, programs, QStringLiteral("PlusOne"), derived, computed, code);
+        zm_test::AddPlusOneProgramIn(tree, programs, QStringLiteral("PlusOne"), derived, computed,
+                                     code);
         show(kComputed, computed);
 
         auto* connection = dynamic_cast<ZMCoreDatabaseElement*>(
@@ -348,13 +329,14 @@ class PlantScreensTest : public zm_e2e::RuntimeWindowTest
                                   .arg(kLevelId));
         show(kArchived, archived);
         ZMCoreVariableElement* fromArchive = variable("FromArchive");
-        addPlusOne(tree, programs, QStringLiteral("FromArchiveProgram"), archived, fromArchive,
-                   code);
+        zm_test::AddPlusOneProgramIn(tree, programs, QStringLiteral("FromArchiveProgram"), archived,
+                                     fromArchive, code);
         show(kFromArchive, fromArchive);
         ZMCoreSQLDatabaseElement* tank = query("Tank", QStringLiteral("SELECT v FROM tank"));
         show(kTank, tank);
         ZMCoreVariableElement* fromTank = variable("FromTank");
-        addPlusOne(tree, programs, QStringLiteral("FromTankProgram"), tank, fromTank, code);
+        zm_test::AddPlusOneProgramIn(tree, programs, QStringLiteral("FromTankProgram"), tank,
+                                     fromTank, code);
         show(kFromTank, fromTank);
 
         zm_test::AddNobody(tree, tree.Add(arm, T::Users));

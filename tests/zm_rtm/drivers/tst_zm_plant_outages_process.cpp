@@ -23,6 +23,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
+#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -110,19 +111,7 @@ protected:
         QTemporaryDir folder;
         const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(folder.path(), source, {});
         ASSERT_EQ(compiled.exitCode, 0) << compiled.console.constData();
-        auto* program =
-            dynamic_cast<ZMCoreProgramSTElement*>(tree.Add(programs, T::Program_ST, name));
-        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compiled.code));
-        auto variable = [&](const char* variableName, CZMDirection direction) {
-            auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
-                tree.Add(program, T::Program_ST_Variable, QString::fromLatin1(variableName)));
-            made->GetSettings().setVariableName(QString::fromLatin1(variableName));
-            made->GetSettings().setVariableText(QString::fromLatin1(variableName) + " : INT;");
-            made->GetSettings().setDirection(direction);
-            return made;
-        };
-        zm_test::LinkIn(variable("a", tdIN), input);
-        zm_test::LinkIn(output, variable("c", tdOUT));
+        zm_test::AddPlusOneProgramIn(tree, programs, name, input, output, compiled.code);
     }
 
     void writeProjects(quint16 portA, quint16 portB, quint16 devicePort)

@@ -162,26 +162,34 @@ inline ZMCoreDriverModbusRTUElement* AddRtuUnit(RuntimeProjectTree& tree,
     return driver;
 }
 
-// The ST program "PlusOne" (compiled code, INT "a" in and "c" out) below the workstation, which
-// computes computed as input + 1.
-inline void AddPlusOneProgram(RuntimeProjectTree& tree, ZMCoreBaseElement* arm,
-                              ZMCoreBaseElement* input, ZMCoreVariableElement* computed,
-                              const QByteArray& code)
+// The ST program name (compiled code, INT "a" in and "c" out) below programs, which computes
+// computed as input + 1.
+inline void AddPlusOneProgramIn(RuntimeProjectTree& tree, ZMCoreBaseElement* programs,
+                                const QString& name, ZMCoreBaseElement* input,
+                                ZMCoreVariableElement* computed, const QByteArray& code)
 {
-    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
-        tree.Add(tree.Add(arm, ZMElementType::Programs), ZMElementType::Program_ST,
-                 QStringLiteral("PlusOne")));
+    auto* program =
+        dynamic_cast<ZMCoreProgramSTElement*>(tree.Add(programs, ZMElementType::Program_ST, name));
     program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(code));
-    auto programVariable = [&](const char* name, CZMDirection direction) {
-        auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
-            tree.Add(program, ZMElementType::Program_ST_Variable, QString::fromLatin1(name)));
-        made->GetSettings().setVariableName(QString::fromLatin1(name));
-        made->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
+    auto programVariable = [&](const char* variableName, CZMDirection direction) {
+        auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(tree.Add(
+            program, ZMElementType::Program_ST_Variable, QString::fromLatin1(variableName)));
+        made->GetSettings().setVariableName(QString::fromLatin1(variableName));
+        made->GetSettings().setVariableText(QString::fromLatin1(variableName) + " : INT;");
         made->GetSettings().setDirection(direction);
         return made;
     };
     LinkIn(programVariable("a", tdIN), input);
     LinkIn(computed, programVariable("c", tdOUT));
+}
+
+// The same, "PlusOne" in a programs folder of its own below the workstation.
+inline void AddPlusOneProgram(RuntimeProjectTree& tree, ZMCoreBaseElement* arm,
+                              ZMCoreBaseElement* input, ZMCoreVariableElement* computed,
+                              const QByteArray& code)
+{
+    AddPlusOneProgramIn(tree, tree.Add(arm, ZMElementType::Programs), QStringLiteral("PlusOne"),
+                        input, computed, code);
 }
 
 // --- A station's event log.
