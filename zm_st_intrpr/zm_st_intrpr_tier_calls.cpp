@@ -62,6 +62,10 @@ Zm::uint16_t TierWholeArgument(TierOp& t)
     const double value = t.x.number.value;
     if (!Var::IsIntegral(type) || value != std::trunc(value) || std::fabs(value) > 4294967295.0)
         return kTierHandOver;
+    // A literal folded from a shift may lie outside its own type (`11 ROL 10` is a SINT of
+    // 11264): no variable of the type hands that, so the argument's store must wrap it.
+    if (ConvertedValue(value, static_cast<char>(type)) != value)
+        return kTierHandOver;
     t.x.integer = static_cast<Zm::int64_t>(value);
     t.x.type = type;
     return kTierLoadLiteralCall;

@@ -1310,6 +1310,11 @@ TEST(StInterpreterDecoded, ShiftsHandedToCallsRunAlike)
         "FUNCTION F : LREAL VAR_ARG x : UDINT; END_VAR RESULT := x; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT v : LREAL; END_VAR VAR a : DINT := -16; u : UDINT; END_VAR\n"
         "v := F(a ROR u) + F(a SHL u); END_PROGRAM\n",
+        // A shift into a SINT argument beside a REAL one: the divisor wraps to 0.
+        "FUNCTION F0 : DINT VAR_ARG d : DINT; a1 : SINT; a2 : REAL; END_VAR RESULT := d / a1; "
+        "END_FUNCTION\n"
+        "PROGRAM P VAR v : DINT; r : REAL := 50.50; END_VAR v := F0(1, 11 ROL 10, r); "
+        "END_PROGRAM\n",
     };
     for (const char* source : sources)
         ExpectAlike(CompiledOrFail(source));
