@@ -158,6 +158,10 @@ private:
                       const ZMCoreBaseElement& program);
     // A built-in block whose constant inputs fail it in every run (a divisor of 0 ...).
     void constantInputs(ZMCoreBaseElement& element);
+    // ... a block that computes from constants alone through the blocks before it and fails in
+    // its run: true when told.
+    bool constantChain(const ZMCoreProgramFBD_Element_FBD& block, const Zm::CZMFBDSettings& record,
+                       const QString& elementName, const ZMCoreBaseElement& program);
     // ... a real constant on an input the block takes as a whole number its type cannot hold.
     void wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block,
                            const Zm::CZMFBDSettings& record, const QString& elementName,

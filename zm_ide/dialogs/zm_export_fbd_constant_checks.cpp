@@ -177,6 +177,7 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
     const std::optional<double> disabled = fixedValue(*block, *program, 0);
     if (!disabled || *disabled != 0.0)
         return;
+    bool told = false;
     for (const ConstantFault& row : kFaults) {
         if (row.classId != record.class_id)
             continue;
@@ -193,7 +194,10 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
                 .arg(record.class_id)
                 .arg(QuotedPath(*program), QCoreApplication::translate("ZMExportToRTMDialog", why)),
             *program);
+        told = true;
     }
+    if (!told)
+        constantChain(*block, record, element.GetName(), *program);
     wholeNumberInputs(*block, record, element.GetName(), *program);
     constantOutputs(*block, record, element.GetName(), *program);
 }

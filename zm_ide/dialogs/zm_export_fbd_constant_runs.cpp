@@ -1,0 +1,327 @@
+#include "zm_ide/dialogs/zm_export_checks.h"
+
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fs_entries.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_interfaces.h"
+#include "fbd/model/qzm_fs_program_cycle.h"
+#include "fbd/model/qzm_fs_registers.h"
+#include "zm_common/zm_floating_text.h"
+#include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
+
+#include <QCoreApplication>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Block = ZMCoreProgramFBD_Element_FBD;
+using Register = ZMCoreProgramFBD_Element_Register;
+
+// The blocks and registers of a program as the runtime counts them.
+struct ProgramParts
+{
+    std::vector<const Block*> blocks;
+    std::vector<const Register*> registers;
+    explicit ProgramParts(const ZMCoreBaseElement& program)
+    {
+        for (const auto& child : program.GetChildren()) {
+            if (const auto* block = dynamic_cast<const Block*>(child.get()))
+                blocks.push_back(block);
+            else if (const auto* reg = dynamic_cast<const Register*>(child.get()))
+                registers.push_back(reg);
+        }
+    }
+    long indexOf(const Block* block) const
+    {
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            if (blocks[i] == block)
+                return long(i);
+        return -1;
+    }
+    const Register* registerAt(long index) const
+    {
+        return index < 0 || std::size_t(index) >= registers.size() ? nullptr
+                                                                   : registers[std::size_t(index)];
+    }
+    const Register* constantRegister(long index) const
+    {
+        const Register* reg = registerAt(index);
+        return reg && !reg->m_Settings.isOff() &&
+                       reg->m_Settings.RegisterLinkType == CZMLinkType::Constant &&
+                       reg->m_Settings.RegisterConstant.type == zmdtValue
+                   ? reg
+                   : nullptr;
+    }
+};
+
+bool writesVariable(CZMLinkType type)
+{
+    return type == CZMLinkType::RegisterOut || type == CZMLinkType::RegisterInOut;
+}
+
+// Built-in classes whose outputs follow from the inputs of the same run alone, with no clock,
+// device, archive, program exit or memory of the runs before: the logic, bitwise, arithmetic,
+// trigonometric, algebraic, comparison and selection groups.
+bool computesFromItsInputs(const Zm::CZMFBDSettings& record)
+{
+    constexpr Zm::uint32_t kExit = 8;
+    const Zm::uint32_t group = record.class_id / 100;
+    return record.lib_name == "Embedded" && !record.isOff() && group <= 6 &&
+           record.class_id != kExit && !zm_embedded_fbd::KeepsState(record.class_id) &&
+           !zm_fbd_idle::ComputesNothing(record);
+}
+
+// The blocks before the index-th one whose outputs hold the same values in every run: each
+// computes from its inputs alone, and every input of it is a constant, unlinked, a constant
+// register or an output of such a block before it. A link from a later block carries the last
+// run's value, so it is judged as a value that may change. Memoised by position.
+class FixedBlocks
+{
+public:
+    explicit FixedBlocks(const ProgramParts& parts) : m_Parts(parts) {}
+    bool fixed(long index)
+    {
+        if (index < 0 || std::size_t(index) >= m_Parts.blocks.size())
+            return false;
+        const auto known = m_Known.find(index);
+        if (known != m_Known.end())
+            return known->second;
+        m_Known[index] = false;
+        const bool answer = judge(index);
+        m_Known[index] = answer;
+        return answer;
+    }
+
+private:
+    bool judge(long index)
+    {
+        const Block& block = *m_Parts.blocks[std::size_t(index)];
+        Zm::CZMFBDSettings record;
+        block.GetFBDSettings(record);
+        if (!computesFromItsInputs(record))
+            return false;
+        for (int i = 0; i < block.EntryInCount(); ++i) {
+            Zm::CZMEntrySettings pin;
+            if (!block.GetEntryInSettings(i, pin))
+                return false;
+            switch (pin.EntryLinkType) {
+            case CZMLinkType::NoLink:
+            case CZMLinkType::Constant:
+                break;
+            case CZMLinkType::RegisterIn:
+                if (!m_Parts.constantRegister(pin.index_0))
+                    return false;
+                break;
+            case CZMLinkType::FBDOut:
+                if (pin.index_0 >= index || !fixed(pin.index_0))
+                    return false;
+                break;
+            default:
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const ProgramParts& m_Parts;
+    std::map<long, bool> m_Known;
+};
+
+// The FBD model's block list the cone runs in.
+struct Diagram final : IZMDiagram
+{
+    bool IsModified(bool) override { return false; }
+    void SetModified() override {}
+    bool ResetModified() override { return false; }
+};
+
+// One run of a block and the fixed blocks it reads, through the model's own blocks as the
+// simulation and the station run them: the block's answer and the values its inputs read.
+struct ConeRun
+{
+    bool ran = false;
+    Zm::uint32_t code = kFBDDone;
+    std::vector<CZMData> inputs;
+};
+
+void collect(const ProgramParts& parts, long index, std::vector<long>& cone)
+{
+    if (std::find(cone.begin(), cone.end(), index) != cone.end())
+        return;
+    const Block& block = *parts.blocks[std::size_t(index)];
+    for (int i = 0; i < block.EntryInCount(); ++i) {
+        Zm::CZMEntrySettings pin;
+        if (block.GetEntryInSettings(i, pin) && pin.EntryLinkType == CZMLinkType::FBDOut)
+            collect(parts, pin.index_0, cone);
+    }
+    cone.push_back(index);
+}
+
+ConeRun runCone(const ProgramParts& parts, long index)
+{
+    ConeRun result;
+    std::vector<long> cone;
+    collect(parts, index, cone);
+    std::sort(cone.begin(), cone.end());
+    // The variables the cone's outputs write, as the station's registers take them; they outlive
+    // the list whose pins point at them.
+    std::vector<std::unique_ptr<CZMRegister>> registers;
+    Diagram diagram;
+    CZMFBDsList list(&diagram);
+    std::map<long, CZMFBD*> made;
+    for (long b : cone) {
+        const Block& block = *parts.blocks[std::size_t(b)];
+        Zm::CZMFBDSettings record;
+        block.GetFBDSettings(record);
+        int error = 0;
+        CZMFBD* fbd = list.CreateFBD(record, false, true, error);
+        if (!fbd || !fbd->HasBlockObject())
+            return result;
+        fbd->RemoveAllEntries();
+        for (CZMDirection side : {tdIN, tdOUT}) {
+            const int count = side == tdIN ? block.EntryInCount() : block.EntryOutCount();
+            for (int i = 0; i < count; ++i) {
+                Zm::CZMEntrySettings pin;
+                if (!(side == tdIN ? block.GetEntryInSettings(i, pin)
+                                   : block.GetEntryOutSettings(i, pin)))
+                    return result;
+                pin.direction = side;
+                // A constant register is read as its constant; an output keeps only its link
+                // into a variable's register that is not switched off.
+                const Register* into = nullptr;
+                if (side == tdIN && pin.EntryLinkType == CZMLinkType::RegisterIn) {
+                    pin.EntryLinkType = CZMLinkType::Constant;
+                    pin.value = parts.constantRegister(pin.index_0)->m_Settings.RegisterConstant;
+                } else if (side == tdOUT && writesVariable(pin.EntryLinkType)) {
+                    into = parts.registerAt(pin.index_0);
+                    if (!into || into->m_Settings.isOff()) {
+                        into = nullptr;
+                        pin.EntryLinkType = CZMLinkType::NoLink;
+                    }
+                } else if (side == tdOUT && pin.EntryLinkType != CZMLinkType::Constant) {
+                    pin.EntryLinkType = CZMLinkType::NoLink;
+                }
+                CZMEntry* entry = fbd->AddEntry(pin, error);
+                if (into && entry) {
+                    registers.push_back(std::make_unique<CZMRegister>(into->m_Settings));
+                    *registers.back()->Data() = into->m_Settings.RegisterConstant;
+                    entry->SetLink(registers.back().get(), pin.EntryLinkType, pin.index_0,
+                                   pin.index_1);
+                }
+            }
+        }
+        made[b] = fbd;
+    }
+    for (long b : cone) {
+        const Block& block = *parts.blocks[std::size_t(b)];
+        for (int i = 0; i < block.EntryInCount(); ++i) {
+            Zm::CZMEntrySettings pin;
+            block.GetEntryInSettings(i, pin);
+            CZMEntry* entry = made[b]->GetEntry(tdIN, i);
+            CZMEntry* far = pin.EntryLinkType == CZMLinkType::FBDOut
+                                ? made[pin.index_0]->GetEntry(tdOUT, pin.index_1)
+                                : nullptr;
+            if (pin.EntryLinkType == CZMLinkType::FBDOut && (!entry || !far))
+                return result;
+            if (far)
+                entry->SetLink(far, pin.EntryLinkType, pin.index_0, pin.index_1);
+        }
+    }
+    if (list.StartRun(zmwtmSimulation) != kFBDDone)
+        return result;
+    for (long b : cone) {
+        CZMFBD& fbd = *made[b];
+        Zm::uint32_t flags = 0;
+        const Zm::uint32_t code = fbd.Execute(fbd, zmwtmSimulation, flags, nullptr);
+        if (b != index)
+            continue;
+        result.ran = true;
+        result.code = code;
+        for (long i = 0; i < fbd.GetEntriesList(tdIN)->GetCount(); ++i) {
+            CZMData value;
+            fbd.GetEntry(tdIN, i)->GetSafeEntryData(value);
+            result.inputs.push_back(value);
+        }
+    }
+    list.EndRun();
+    return result;
+}
+
+const char* meaning(Zm::uint32_t code)
+{
+    switch (code) {
+    case 15:
+        return QT_TRANSLATE_NOOP("ZMExportToRTMDialog",
+                                 "no result is defined for those values (a divisor of 0, the root "
+                                 "of a negative number, an empty range)");
+    case 16:
+        return QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "the result is infinite");
+    case 88:
+        return QT_TRANSLATE_NOOP("ZMExportToRTMDialog",
+                                 "its settings do not fit together (a minimum not below its "
+                                 "maximum, a mode or factor out of range)");
+    case 97:
+        return QT_TRANSLATE_NOOP("ZMExportToRTMDialog",
+                                 "a value does not fit the type it goes to (not a number or a "
+                                 "number beyond the type, into a whole number's pin or variable)");
+    default:
+        return QT_TRANSLATE_NOOP("ZMExportToRTMDialog", "a pin refuses the value");
+    }
+}
+
+} // namespace
+
+// A block whose inputs come, through other blocks, from constants alone computes the same in
+// every run, and so does the station: when it fails once it fails the program in every run,
+// though none of its own pins holds a constant that tells so. The blocks are run once, with the
+// model's own built-in blocks, as the simulation runs them.
+bool ZMExportChecks::constantChain(const ZMCoreProgramFBD_Element_FBD& block,
+                                   const Zm::CZMFBDSettings& record, const QString& elementName,
+                                   const ZMCoreBaseElement& program)
+{
+    const ProgramParts parts(program);
+    const long index = parts.indexOf(&block);
+    FixedBlocks fixed(parts);
+    if (index < 0 || !fixed.fixed(index))
+        return false;
+    // The blocks before it that feed it, by their inputs.
+    QStringList through;
+    for (int i = 1; i < block.EntryInCount(); ++i) {
+        Zm::CZMEntrySettings pin;
+        if (!block.GetEntryInSettings(i, pin) || pin.EntryLinkType != CZMLinkType::FBDOut)
+            continue;
+        Zm::CZMFBDSettings far;
+        parts.blocks[std::size_t(pin.index_0)]->GetFBDSettings(far);
+        through << QCoreApplication::translate("ZMExportToRTMDialog", "input %1 from \"%2\"")
+                       .arg(i)
+                       .arg(zm_fbd_idle::NameOf(far,
+                                                parts.blocks[std::size_t(pin.index_0)]->GetName()));
+    }
+    if (through.isEmpty())
+        return false;
+    const ConeRun run = runCone(parts, index);
+    if (!run.ran || run.code == kFBDDone || run.code == kFBDLeaveStep)
+        return false;
+    QStringList values;
+    for (std::size_t i = 1; i < run.inputs.size(); ++i)
+        values << QStringLiteral("%1 = %2").arg(i).arg(
+            FloatingText(run.inputs[i].to_double(), run.inputs[i].dimension == dtREAL));
+    error(QCoreApplication::translate(
+              "ZMExportToRTMDialog",
+              "ERROR: The block \"%1\" (class %2) in the program \"%3\" computes from constants "
+              "alone (%4), so its inputs hold the same values in every run (%5) and it fails "
+              "with code %6 in every run: %7. Open the program (double-click this line) and "
+              "change the constants of the blocks before it.")
+              .arg(zm_fbd_idle::NameOf(record, elementName))
+              .arg(record.class_id)
+              .arg(QuotedPath(program), through.join(QStringLiteral(", ")),
+                   values.join(QStringLiteral(", ")))
+              .arg(run.code)
+              .arg(QCoreApplication::translate("ZMExportToRTMDialog", meaning(run.code))),
+          program);
+    return true;
+}
