@@ -15,6 +15,7 @@
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -73,6 +74,8 @@ RuntimeRun runAtTheStation(const CycleCase& c)
 constexpr Zm::uint32_t kAdd = 201;
 constexpr Zm::uint32_t kSubtract = 203;
 constexpr Zm::uint32_t kDivide = 205;
+constexpr Zm::uint32_t kInverse = 211;
+constexpr Zm::uint32_t kIfTrue = 901;
 
 class DrawnByHand : public CycleSimulation
 {
@@ -133,7 +136,7 @@ protected:
     }
 
     // A double click on a free input opens its menu; "Set Constant" opens the constant editor,
-    // where the number is typed and set.
+    // where the number is typed (for a BOOL pin, 0 or 1 chosen) and set.
     void typeConstant(long b, long input, const char* text)
     {
         bool chosen = false;
@@ -158,8 +161,16 @@ protected:
         ASSERT_TRUE(chosen) << "no pin menu for input " << input << " of block " << b;
         ZMEntryConstantDialog* dialog = widget()->PinEditors().ConstantEditor();
         ASSERT_NE(dialog, nullptr);
-        dialog->form().leValue->selectAll();
-        QTest::keyClicks(dialog->form().leValue, QString::fromLatin1(text));
+        if (dialog->form().leValue->isHidden()) {
+            // A BOOL pin offers false and true: the arrow keys choose.
+            QComboBox* choice = dialog->form().cbValueTrueFalse;
+            const int wanted = QByteArray(text) == "1" ? 1 : 0;
+            QTest::keyClick(choice, wanted ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_EQ(choice->currentIndex(), wanted);
+        } else {
+            dialog->form().leValue->selectAll();
+            QTest::keyClicks(dialog->form().leValue, QString::fromLatin1(text));
+        }
         QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
         QApplication::processEvents();
     }
@@ -332,6 +343,94 @@ TEST_F(DrawnByHand, ADifferenceOfTypedConstantsDrawnIntoADivisorIsRefusedAndFail
         EXPECT_EQ(station.outputs[k][0], 1) << "A+B";
         EXPECT_EQ(station.outputs[k][1], 0) << "A-B";
         EXPECT_EQ(station.faults[k], std::vector<std::string>{told});
+    }
+}
+
+// One output branched into two gates drawn after it, each gate's condition typed: the open gate
+// passes the difference of 0 on to a divisor, which fails in every run, and the shut one cuts
+// off the inverse behind it, which never runs and so never fails. A block behind a gate runs in
+// the runs its gate opens, so F5 judges none of them; the simulation and the station compute
+// the same values and fail the same block in each cycle.
+TEST_F(DrawnByHand, AGatedBranchIsCutOffAsDrawnInTheSimulationAndAtTheStation)
+{
+    zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
+    open();
+    dropBlock(kSubtract, 3, 1);
+    dropBlock(kIfTrue, 7, 1);
+    dropBlock(kDivide, 11, 1);
+    dropBlock(kIfTrue, 7, 5);
+    dropBlock(kInverse, 11, 5);
+    ASSERT_EQ(host->GetFBDsList()->GetCount(), 5);
+    typeConstant(0, 1, "5");
+    typeConstant(0, 2, "5");
+    typeConstant(1, 2, "1");
+    typeConstant(2, 1, "7");
+    typeConstant(3, 2, "0");
+    dragLink(pinPoint(0, tdOUT, 0), pinPoint(1, tdIN, 1));
+    dragLink(pinPoint(3, tdIN, 1), pinPoint(0, tdOUT, 0));
+    dragLink(pinPoint(1, tdOUT, 0), pinPoint(2, tdIN, 2));
+    dragLink(pinPoint(4, tdIN, 1), pinPoint(3, tdOUT, 0));
+
+    const std::vector<ZMCoreProgramFBD_Element_FBD*> stored = storedBlocks();
+    ASSERT_EQ(stored.size(), 5u);
+    const struct
+    {
+        int block, input;
+        CZMLinkType link;
+        double value; // of a constant; of a link, the feeding block
+    } pins[] = {
+        {0, 1, CZMLinkType::Constant, 5}, {0, 2, CZMLinkType::Constant, 5},
+        {1, 1, CZMLinkType::FBDOut, 0},   {1, 2, CZMLinkType::Constant, 1},
+        {2, 1, CZMLinkType::Constant, 7}, {2, 2, CZMLinkType::FBDOut, 1},
+        {3, 1, CZMLinkType::FBDOut, 0},   {3, 2, CZMLinkType::Constant, 0},
+        {4, 1, CZMLinkType::FBDOut, 3},
+    };
+    for (const auto& p : pins) {
+        SCOPED_TRACE(testing::Message() << "block " << p.block << " input " << p.input);
+        const Zm::CZMEntrySettings pin = storedInput(stored[std::size_t(p.block)], p.input);
+        EXPECT_EQ(pin.EntryLinkType, p.link);
+        EXPECT_EQ(p.link == CZMLinkType::Constant ? pin.value.to_double() : double(pin.index_0),
+                  p.value);
+    }
+
+    const QStringList f5 = exportLines();
+    std::cout << "F5 says:\n  " << f5.join(QStringLiteral("\n  ")).toStdString() << std::endl;
+    EXPECT_EQ(f5, QStringList());
+
+    const std::string told = "block 3 \"A/B\" failed with code 15";
+    QStringList panel;
+    std::vector<std::vector<double>> simulated;
+    start();
+    for (int k = 0; k < 3; ++k) {
+        messages.clear();
+        runPass();
+        ASSERT_TRUE(
+            waitUntil([this] { return settings.GetRunState() == CZMDebugRunState::Stopped; }));
+        QCoreApplication::processEvents();
+        simulated.push_back({outputOf(1), outputOf(2), outputOf(3), outputOf(4)});
+        std::cout << "pass " << k << ": gate " << outputOf(1) << ", A/B " << outputOf(2)
+                  << ", shut gate " << outputOf(3) << ", 1/A " << outputOf(4)
+                  << "; the panel: " << messages.join(QStringLiteral(" | ")).toStdString()
+                  << std::endl;
+        panel << messages;
+    }
+    host->DoResetDebug();
+    ASSERT_TRUE(waitUntil([this] { return !host->IsDebug(); }));
+    EXPECT_EQ(panel, QStringList{QString::fromStdString("Error: " + told + ".")});
+
+    const RuntimeRun station = runAtTheStation(storedProgram({1, 2, 3, 4}, 3));
+    ASSERT_EQ(station.load, 0);
+    ASSERT_EQ(station.outputs.size(), simulated.size());
+    for (std::size_t k = 0; k < station.outputs.size(); ++k) {
+        std::cout << "station cycle " << k << ":";
+        for (double v : station.outputs[k])
+            std::cout << " " << v;
+        for (const std::string& fault : station.faults[k])
+            std::cout << "; " << fault;
+        std::cout << std::endl;
+        EXPECT_EQ(station.outputs[k], simulated[k]) << "cycle " << k;
+        EXPECT_EQ(station.faults[k], std::vector<std::string>{told}) << "cycle " << k;
     }
 }
 
