@@ -158,8 +158,9 @@ private:
                       const ZMCoreBaseElement& program);
     // A built-in block whose constant inputs fail it in every run (a divisor of 0 ...).
     void constantInputs(ZMCoreBaseElement& element);
-    // ... a block that computes from constants alone through the blocks before it and fails in
-    // its run: true when told.
+    // ... a block that computes from constants alone, through the blocks before it or on its own
+    // pins, and fails in its run (on its own pins: only where it writes a variable): true when
+    // told.
     bool constantChain(const ZMCoreProgramFBD_Element_FBD& block, const Zm::CZMFBDSettings& record,
                        const QString& elementName, const ZMCoreBaseElement& program);
     // ... a real constant on an input the block takes as a whole number its type cannot hold.

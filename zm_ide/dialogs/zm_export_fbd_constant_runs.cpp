@@ -12,7 +12,9 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -146,6 +148,7 @@ struct ConeRun
     bool ran = false;
     Zm::uint32_t code = kFBDDone;
     std::vector<CZMData> inputs;
+    std::vector<CZMData> outputs;
 };
 
 void collect(const ProgramParts& parts, long index, std::vector<long>& cone)
@@ -161,7 +164,9 @@ void collect(const ProgramParts& parts, long index, std::vector<long>& cone)
     cone.push_back(index);
 }
 
-ConeRun runCone(const ProgramParts& parts, long index)
+// withVariables: the outputs write the variables' registers they are linked to, as at the
+// station; without, they write none.
+ConeRun runCone(const ProgramParts& parts, long index, bool withVariables)
 {
     ConeRun result;
     std::vector<long> cone;
@@ -196,7 +201,7 @@ ConeRun runCone(const ProgramParts& parts, long index)
                 if (side == tdIN && pin.EntryLinkType == CZMLinkType::RegisterIn) {
                     pin.EntryLinkType = CZMLinkType::Constant;
                     pin.value = parts.constantRegister(pin.index_0)->m_Settings.RegisterConstant;
-                } else if (side == tdOUT && writesVariable(pin.EntryLinkType)) {
+                } else if (side == tdOUT && withVariables && writesVariable(pin.EntryLinkType)) {
                     into = parts.registerAt(pin.index_0);
                     if (!into || into->m_Settings.isOff()) {
                         into = nullptr;
@@ -246,9 +251,22 @@ ConeRun runCone(const ProgramParts& parts, long index)
             fbd.GetEntry(tdIN, i)->GetSafeEntryData(value);
             result.inputs.push_back(value);
         }
+        for (long i = 0; i < fbd.GetEntriesList(tdOUT)->GetCount(); ++i) {
+            CZMData value;
+            fbd.GetEntry(tdOUT, i)->GetSafeEntryData(value);
+            result.outputs.push_back(value);
+        }
     }
     list.EndRun();
     return result;
+}
+
+QString valueText(const CZMData& value)
+{
+    const double number = value.to_double();
+    return std::isnan(number)
+               ? QCoreApplication::translate("ZMExportToRTMDialog", "not a number (NaN)")
+               : FloatingText(number, value.dimension == dtREAL);
 }
 
 const char* meaning(Zm::uint32_t code)
@@ -273,11 +291,53 @@ const char* meaning(Zm::uint32_t code)
     }
 }
 
+// A block on constants alone whose run fails only where its outputs write their variables gives
+// a variable a value its type cannot hold, in every run; what fails on the block's own constant
+// inputs the other checks tell, and a "MOVE" of a constant too.
+std::optional<QString> variableFault(const Block& block, const Zm::CZMFBDSettings& record,
+                                     const QString& elementName, const ZMCoreBaseElement& program,
+                                     const ProgramParts& parts, const ConeRun& run)
+{
+    constexpr Zm::uint32_t kMove = 1;
+    if (record.class_id == kMove)
+        return std::nullopt;
+    const long index = parts.indexOf(&block);
+    const ConeRun alone = runCone(parts, index, false);
+    if (!alone.ran || (alone.code != kFBDDone && alone.code != kFBDLeaveStep))
+        return std::nullopt;
+    for (std::size_t i = 0; i < run.outputs.size() && int(i) < block.EntryOutCount(); ++i) {
+        Zm::CZMEntrySettings pin;
+        if (!block.GetEntryOutSettings(int(i), pin) || !writesVariable(pin.EntryLinkType))
+            continue;
+        const Register* reg = parts.registerAt(pin.index_0);
+        if (!reg || reg->m_Settings.isOff() || i >= alone.outputs.size())
+            continue;
+        const CZMDataDimension type = reg->m_Settings.RegisterConstant.dimension;
+        if (zm_fs::RegisterHolds(type, alone.outputs[i]))
+            continue;
+        return QCoreApplication::translate(
+                  "ZMExportToRTMDialog",
+                  "ERROR: The block \"%1\" (class %2) in the program \"%3\" computes from its "
+                  "constants alone and writes %4 into the variable \"%5\" of the type %6 in every "
+                  "run, which the type cannot hold, so it fails the program in every run and the "
+                  "variable never takes a value. Open the program (double-click this line) and "
+                  "change the block's constant inputs or the variable's type.")
+                  .arg(zm_fbd_idle::NameOf(record, elementName))
+                  .arg(record.class_id)
+                  .arg(ZMExportChecks::QuotedPath(program),
+                       valueText(alone.outputs[i]),
+                       QString::fromStdString(reg->m_Settings.title),
+                       QString::fromStdString(GetDimensionStr(zmdtValue, type)));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-// A block whose inputs come, through other blocks, from constants alone computes the same in
-// every run, and so does the station: when it fails once it fails the program in every run,
-// though none of its own pins holds a constant that tells so. The blocks are run once, with the
+// A block whose inputs come, through other blocks or from its own pins, from constants alone
+// computes the same in every run, and so does the station: when it fails once it fails the
+// program in every run, though none of its own pins holds a constant that tells so, or only the
+// variable its output writes cannot hold what it computes. The blocks are run once, with the
 // model's own built-in blocks, as the simulation runs them.
 bool ZMExportChecks::constantChain(const ZMCoreProgramFBD_Element_FBD& block,
                                    const Zm::CZMFBDSettings& record, const QString& elementName,
@@ -301,15 +361,19 @@ bool ZMExportChecks::constantChain(const ZMCoreProgramFBD_Element_FBD& block,
                        .arg(zm_fbd_idle::NameOf(far,
                                                 parts.blocks[std::size_t(pin.index_0)]->GetName()));
     }
-    if (through.isEmpty())
-        return false;
-    const ConeRun run = runCone(parts, index);
+    const ConeRun run = runCone(parts, index, true);
     if (!run.ran || run.code == kFBDDone || run.code == kFBDLeaveStep)
         return false;
+    if (through.isEmpty()) {
+        const std::optional<QString> fault =
+            variableFault(block, record, elementName, program, parts, run);
+        if (fault)
+            error(*fault, program);
+        return bool(fault);
+    }
     QStringList values;
     for (std::size_t i = 1; i < run.inputs.size(); ++i)
-        values << QStringLiteral("%1 = %2").arg(i).arg(
-            FloatingText(run.inputs[i].to_double(), run.inputs[i].dimension == dtREAL));
+        values << QStringLiteral("%1 = %2").arg(i).arg(valueText(run.inputs[i]));
     error(QCoreApplication::translate(
               "ZMExportToRTMDialog",
               "ERROR: The block \"%1\" (class %2) in the program \"%3\" computes from constants "

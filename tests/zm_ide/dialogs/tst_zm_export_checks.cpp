@@ -1500,6 +1500,8 @@ TEST_F(ExportChecksTest, ADivisorFromAConstantRegisterOfZeroIsAnError)
 // give them. A value a variable brings, a later block's output (the last run's), or a block that
 // keeps state or is switched off in between may differ from run to run and is not judged; a
 // block switched off by a constant TRUE writes nothing, so what it feeds reads the 0 of a reset.
+// A block on its own constants that writes a variable what its type cannot hold (a product
+// beyond it, not a number into a whole number) fails every run too, as "MOVE" does.
 TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTheirValues)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
@@ -1557,6 +1559,16 @@ TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTh
          {{"A+B", 201, {open, constant(-5, dtLREAL), constant(2, dtLREAL)}},
           {"LN", 402, {open, from(0)}, 1}},
          nullptr},
+        {"a product of constants beyond the type of the variable it writes",
+         {{"A*B", 204, {open, constant(300, dtDINT), constant(300, dtDINT)}, 2}},
+         "its constants alone and writes 90000 into the variable \"Count\" of the type INT in every "
+         "run"},
+        {"a product of constants the variable holds",
+         {{"A*B", 204, {open, constant(100, dtDINT), constant(100, dtDINT)}, 2}},
+         nullptr},
+        {"a logarithm of a negative constant into a whole number",
+         {{"LN", 402, {open, constant(-1, dtLREAL)}, 2}},
+         "writes not a number (NaN) into the variable \"Count\""},
         {"a divisor of 1",
          {{"A-B", 203, {open, constant(5), constant(4)}},
           {"A/B", 205, {open, constant(7), from(0)}}},
@@ -1645,7 +1657,7 @@ TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTh
         EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         EXPECT_TRUE(m_lLines[0].text.startsWith(
             QStringLiteral("ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> "
-                           "\"%3\" computes from constants alone ")
+                           "\"%3\" computes from ")
                 .arg(QString::fromLatin1(c.blocks.back().title))
                 .arg(c.blocks.back().classId)
                 .arg(number)))
