@@ -316,18 +316,17 @@ std::optional<QString> variableFault(const Block& block, const Zm::CZMFBDSetting
         if (zm_fs::RegisterHolds(type, alone.outputs[i]))
             continue;
         return QCoreApplication::translate(
-                  "ZMExportToRTMDialog",
-                  "ERROR: The block \"%1\" (class %2) in the program \"%3\" computes from its "
-                  "constants alone and writes %4 into the variable \"%5\" of the type %6 in every "
-                  "run, which the type cannot hold, so it fails the program in every run and the "
-                  "variable never takes a value. Open the program (double-click this line) and "
-                  "change the block's constant inputs or the variable's type.")
-                  .arg(zm_fbd_idle::NameOf(record, elementName))
-                  .arg(record.class_id)
-                  .arg(ZMExportChecks::QuotedPath(program),
-                       valueText(alone.outputs[i]),
-                       QString::fromStdString(reg->m_Settings.title),
-                       QString::fromStdString(GetDimensionStr(zmdtValue, type)));
+                   "ZMExportToRTMDialog",
+                   "ERROR: The block \"%1\" (class %2) in the program \"%3\" computes from its "
+                   "constants alone and writes %4 into the variable \"%5\" of the type %6 in every "
+                   "run, which the type cannot hold, so it fails the program in every run and the "
+                   "variable never takes a value. Open the program (double-click this line) and "
+                   "change the block's constant inputs or the variable's type.")
+            .arg(zm_fbd_idle::NameOf(record, elementName))
+            .arg(record.class_id)
+            .arg(ZMExportChecks::QuotedPath(program), valueText(alone.outputs[i]),
+                 QString::fromStdString(reg->m_Settings.title),
+                 QString::fromStdString(GetDimensionStr(zmdtValue, type)));
     }
     return std::nullopt;
 }

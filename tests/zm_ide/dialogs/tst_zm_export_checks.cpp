@@ -1561,7 +1561,8 @@ TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTh
          nullptr},
         {"a product of constants beyond the type of the variable it writes",
          {{"A*B", 204, {open, constant(300, dtDINT), constant(300, dtDINT)}, 2}},
-         "its constants alone and writes 90000 into the variable \"Count\" of the type INT in every "
+         "its constants alone and writes 90000 into the variable \"Count\" of the type INT in "
+         "every "
          "run"},
         {"a product of constants the variable holds",
          {{"A*B", 204, {open, constant(100, dtDINT), constant(100, dtDINT)}, 2}},

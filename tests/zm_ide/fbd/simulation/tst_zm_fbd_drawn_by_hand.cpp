@@ -434,4 +434,66 @@ TEST_F(DrawnByHand, AGatedBranchIsCutOffAsDrawnInTheSimulationAndAtTheStation)
     }
 }
 
+// A link drawn onto an input that already has one replaces it: the sum's second input, first
+// linked to the difference, is then dragged to the sum's own output, so the sum adds the
+// difference to what it gave in the run before. The project stores only the later link; F5
+// judges nothing, since the sum reads its own last value; the simulation and the station count
+// up alike.
+TEST_F(DrawnByHand, ALinkDrawnOverAnotherReplacesItAndABlockFedByItselfCountsAlikeOnBothPaths)
+{
+    zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
+    open();
+    dropBlock(kSubtract, 3, 1);
+    dropBlock(kAdd, 7, 1);
+    typeConstant(0, 1, "5");
+    typeConstant(0, 2, "4");
+    dragLink(pinPoint(0, tdOUT, 0), pinPoint(1, tdIN, 1));
+    dragLink(pinPoint(0, tdOUT, 0), pinPoint(1, tdIN, 2));
+    dragLink(pinPoint(1, tdIN, 2), pinPoint(1, tdOUT, 0));
+
+    const std::vector<ZMCoreProgramFBD_Element_FBD*> stored = storedBlocks();
+    ASSERT_EQ(stored.size(), 2u);
+    for (const auto& [input, from] : {std::pair{1, 0L}, std::pair{2, 1L}}) {
+        SCOPED_TRACE(input);
+        const Zm::CZMEntrySettings pin = storedInput(stored[1], input);
+        EXPECT_EQ(pin.EntryLinkType, CZMLinkType::FBDOut);
+        EXPECT_EQ(std::make_pair(long(pin.index_0), long(pin.index_1)), std::make_pair(from, 0L));
+    }
+
+    const QStringList f5 = exportLines();
+    std::cout << "F5 says:\n  " << f5.join(QStringLiteral("\n  ")).toStdString() << std::endl;
+    EXPECT_EQ(f5, QStringList());
+
+    std::vector<std::vector<double>> simulated;
+    start();
+    for (int k = 0; k < 4; ++k) {
+        messages.clear();
+        runPass();
+        ASSERT_TRUE(
+            waitUntil([this] { return settings.GetRunState() == CZMDebugRunState::Stopped; }));
+        QCoreApplication::processEvents();
+        simulated.push_back({outputOf(1), outputOf(0)});
+        std::cout << "pass " << k << ": A+B " << outputOf(1) << ", A-B " << outputOf(0)
+                  << "; the panel: " << messages.join(QStringLiteral(" | ")).toStdString()
+                  << std::endl;
+        EXPECT_EQ(outputOf(1), k + 1);
+        EXPECT_EQ(messages, QStringList());
+    }
+    host->DoResetDebug();
+    ASSERT_TRUE(waitUntil([this] { return !host->IsDebug(); }));
+
+    const RuntimeRun station = runAtTheStation(storedProgram({1, 0}, 4));
+    ASSERT_EQ(station.load, 0);
+    ASSERT_EQ(station.outputs.size(), simulated.size());
+    for (std::size_t k = 0; k < station.outputs.size(); ++k) {
+        std::cout << "station cycle " << k << ":";
+        for (double v : station.outputs[k])
+            std::cout << " " << v;
+        std::cout << std::endl;
+        EXPECT_EQ(station.outputs[k], simulated[k]) << "cycle " << k;
+        EXPECT_EQ(station.faults[k], std::vector<std::string>()) << "cycle " << k;
+    }
+}
+
 } // namespace
