@@ -175,6 +175,10 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
     if (record.lib_name != "Embedded" || record.isOff())
         return;
     const std::optional<double> disabled = fixedValue(*block, *program, 0);
+    // A disable input a block feeds is judged by running the blocks before it, when they compute
+    // from constants alone.
+    if (!disabled)
+        constantChain(*block, record, element.GetName(), *program);
     if (!disabled || *disabled != 0.0)
         return;
     bool told = false;

@@ -1502,6 +1502,7 @@ TEST_F(ExportChecksTest, ADivisorFromAConstantRegisterOfZeroIsAnError)
 // block switched off by a constant TRUE writes nothing, so what it feeds reads the 0 of a reset.
 // A block on its own constants that writes a variable what its type cannot hold (a product
 // beyond it, not a number into a whole number) fails every run too, as "MOVE" does.
+// A disable input such blocks feed is theirs to judge as well.
 TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTheirValues)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
@@ -1584,6 +1585,16 @@ TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTh
         {"a divisor from a block that keeps state",
          {{"SR", 716, {open, constant(0, dtBOOL), constant(0, dtBOOL)}},
           {"A/B", 205, {open, constant(7), from(0)}}},
+         nullptr},
+        {"a divisor of 0 in a block whose disable input inverts a constant TRUE",
+         {{"NOT", 2, {open, constant(1, dtBOOL)}},
+          {"A-B", 203, {open, constant(5), constant(5)}},
+          {"A/B", 205, {from(0), constant(7), from(1)}}},
+         "(input 2 from \"A-B\")"},
+        {"a divisor of 0 in a block whose disable input inverts a constant FALSE",
+         {{"NOT", 2, {open, constant(0, dtBOOL)}},
+          {"A-B", 203, {open, constant(5), constant(5)}},
+          {"A/B", 205, {from(0), constant(7), from(1)}}},
          nullptr},
         {"a block disabled by a constant itself",
          {{"A-B", 203, {open, constant(5), constant(5)}},
