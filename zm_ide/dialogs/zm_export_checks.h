@@ -38,6 +38,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <functional>
+#include <memory>
 
 class ZMARMSettings;
 class ZMCoreBaseElement;
@@ -186,4 +187,7 @@ private:
     QString m_sSystemDictionaryFile;
     PlacedSink m_Sink;
     bool m_bArchiveChecked = false;
+    // The runs of each FBD program's blocks that compute from constants alone, made once.
+    struct ConstantRuns;
+    std::shared_ptr<ConstantRuns> m_pConstantRuns;
 };

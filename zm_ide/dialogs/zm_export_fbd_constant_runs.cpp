@@ -151,27 +151,14 @@ struct ConeRun
     std::vector<CZMData> outputs;
 };
 
-void collect(const ProgramParts& parts, long index, std::vector<long>& cone)
+// One run of the blocks at the positions given (ascending, each with the blocks it reads), with
+// the model's built-in blocks as the simulation and the station run them; each block's answer and
+// pins, by position; none when the blocks could not be made. withVariables: the outputs write the
+// variables' registers they are linked to, as at the station; without, they write none.
+using ConeRuns = std::map<long, ConeRun>;
+ConeRuns runCone(const ProgramParts& parts, const std::vector<long>& cone, bool withVariables)
 {
-    if (std::find(cone.begin(), cone.end(), index) != cone.end())
-        return;
-    const Block& block = *parts.blocks[std::size_t(index)];
-    for (int i = 0; i < block.EntryInCount(); ++i) {
-        Zm::CZMEntrySettings pin;
-        if (block.GetEntryInSettings(i, pin) && pin.EntryLinkType == CZMLinkType::FBDOut)
-            collect(parts, pin.index_0, cone);
-    }
-    cone.push_back(index);
-}
-
-// withVariables: the outputs write the variables' registers they are linked to, as at the
-// station; without, they write none.
-ConeRun runCone(const ProgramParts& parts, long index, bool withVariables)
-{
-    ConeRun result;
-    std::vector<long> cone;
-    collect(parts, index, cone);
-    std::sort(cone.begin(), cone.end());
+    ConeRuns result;
     // The variables the cone's outputs write, as the station's registers take them; they outlive
     // the list whose pins point at them.
     std::vector<std::unique_ptr<CZMRegister>> registers;
@@ -185,7 +172,7 @@ ConeRun runCone(const ProgramParts& parts, long index, bool withVariables)
         int error = 0;
         CZMFBD* fbd = list.CreateFBD(record, false, true, error);
         if (!fbd || !fbd->HasBlockObject())
-            return result;
+            return {};
         fbd->RemoveAllEntries();
         for (CZMDirection side : {tdIN, tdOUT}) {
             const int count = side == tdIN ? block.EntryInCount() : block.EntryOutCount();
@@ -193,7 +180,7 @@ ConeRun runCone(const ProgramParts& parts, long index, bool withVariables)
                 Zm::CZMEntrySettings pin;
                 if (!(side == tdIN ? block.GetEntryInSettings(i, pin)
                                    : block.GetEntryOutSettings(i, pin)))
-                    return result;
+                    return {};
                 pin.direction = side;
                 // A constant register is read as its constant; an output keeps only its link
                 // into a variable's register that is not switched off.
@@ -231,30 +218,28 @@ ConeRun runCone(const ProgramParts& parts, long index, bool withVariables)
                                 ? made[pin.index_0]->GetEntry(tdOUT, pin.index_1)
                                 : nullptr;
             if (pin.EntryLinkType == CZMLinkType::FBDOut && (!entry || !far))
-                return result;
+                return {};
             if (far)
                 entry->SetLink(far, pin.EntryLinkType, pin.index_0, pin.index_1);
         }
     }
     if (list.StartRun(zmwtmSimulation) != kFBDDone)
-        return result;
+        return {};
     for (long b : cone) {
         CZMFBD& fbd = *made[b];
         Zm::uint32_t flags = 0;
-        const Zm::uint32_t code = fbd.Execute(fbd, zmwtmSimulation, flags, nullptr);
-        if (b != index)
-            continue;
-        result.ran = true;
-        result.code = code;
+        ConeRun& run = result[b];
+        run.code = fbd.Execute(fbd, zmwtmSimulation, flags, nullptr);
+        run.ran = true;
         for (long i = 0; i < fbd.GetEntriesList(tdIN)->GetCount(); ++i) {
             CZMData value;
             fbd.GetEntry(tdIN, i)->GetSafeEntryData(value);
-            result.inputs.push_back(value);
+            run.inputs.push_back(value);
         }
         for (long i = 0; i < fbd.GetEntriesList(tdOUT)->GetCount(); ++i) {
             CZMData value;
             fbd.GetEntry(tdOUT, i)->GetSafeEntryData(value);
-            result.outputs.push_back(value);
+            run.outputs.push_back(value);
         }
     }
     list.EndRun();
@@ -296,13 +281,12 @@ const char* meaning(Zm::uint32_t code)
 // inputs the other checks tell, and a "MOVE" of a constant too.
 std::optional<QString> variableFault(const Block& block, const Zm::CZMFBDSettings& record,
                                      const QString& elementName, const ZMCoreBaseElement& program,
-                                     const ProgramParts& parts, const ConeRun& run)
+                                     const ProgramParts& parts, const ConeRun& run,
+                                     const ConeRun& alone)
 {
     constexpr Zm::uint32_t kMove = 1;
     if (record.class_id == kMove)
         return std::nullopt;
-    const long index = parts.indexOf(&block);
-    const ConeRun alone = runCone(parts, index, false);
     if (!alone.ran || (alone.code != kFBDDone && alone.code != kFBDLeaveStep))
         return std::nullopt;
     for (std::size_t i = 0; i < run.outputs.size() && int(i) < block.EntryOutCount(); ++i) {
@@ -331,7 +315,32 @@ std::optional<QString> variableFault(const Block& block, const Zm::CZMFBDSetting
     return std::nullopt;
 }
 
+// The blocks of one program that compute from constants alone, run once for the whole export
+// at the first of its blocks judged, with and without their variables.
+struct ProgramRuns
+{
+    explicit ProgramRuns(const ZMCoreBaseElement& program) : parts(program) {}
+    void run()
+    {
+        FixedBlocks fixed(parts);
+        std::vector<long> blocks;
+        for (long b = 0; b < long(parts.blocks.size()); ++b)
+            if (fixed.fixed(b))
+                blocks.push_back(b);
+        withVariables = runCone(parts, blocks, true);
+        alone = runCone(parts, blocks, false);
+    }
+    ProgramParts parts;
+    ConeRuns withVariables;
+    ConeRuns alone;
+};
+
 } // namespace
+
+struct ZMExportChecks::ConstantRuns
+{
+    std::map<const ZMCoreBaseElement*, ProgramRuns> programs;
+};
 
 // A block whose inputs come, through other blocks or from its own pins, from constants alone
 // computes the same in every run, and so does the station: when it fails once it fails the
@@ -342,10 +351,16 @@ bool ZMExportChecks::constantChain(const ZMCoreProgramFBD_Element_FBD& block,
                                    const Zm::CZMFBDSettings& record, const QString& elementName,
                                    const ZMCoreBaseElement& program)
 {
-    const ProgramParts parts(program);
+    if (!m_pConstantRuns)
+        m_pConstantRuns = std::make_shared<ConstantRuns>();
+    auto [at, fresh] = m_pConstantRuns->programs.try_emplace(&program, program);
+    ProgramRuns& runs = at->second;
+    if (fresh)
+        runs.run();
+    const ProgramParts& parts = runs.parts;
     const long index = parts.indexOf(&block);
-    FixedBlocks fixed(parts);
-    if (index < 0 || !fixed.fixed(index))
+    const auto found = runs.withVariables.find(index);
+    if (found == runs.withVariables.end())
         return false;
     // The blocks before it that feed it, by their inputs.
     QStringList through;
@@ -360,12 +375,12 @@ bool ZMExportChecks::constantChain(const ZMCoreProgramFBD_Element_FBD& block,
                        .arg(zm_fbd_idle::NameOf(far,
                                                 parts.blocks[std::size_t(pin.index_0)]->GetName()));
     }
-    const ConeRun run = runCone(parts, index, true);
+    const ConeRun& run = found->second;
     if (!run.ran || run.code == kFBDDone || run.code == kFBDLeaveStep)
         return false;
     if (through.isEmpty()) {
         const std::optional<QString> fault =
-            variableFault(block, record, elementName, program, parts, run);
+            variableFault(block, record, elementName, program, parts, run, runs.alone[index]);
         if (fault)
             error(*fault, program);
         return bool(fault);
