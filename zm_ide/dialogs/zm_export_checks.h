@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ZMARMSettings;
 class ZMCoreBaseElement;
@@ -121,6 +122,10 @@ public:
     // quotes close it).
     static QString QuotedPath(const ZMCoreBaseElement& element);
 
+    // The runs of each FBD program's blocks that compute from constants alone, made once per
+    // export (its checks' own).
+    struct ConstantRuns;
+
 private:
     void users(ZMCoreBaseElement& element);
     void dictionary(ZMCoreBaseElement& element);
@@ -164,6 +169,11 @@ private:
     // told.
     bool constantChain(const ZMCoreProgramFBD_Element_FBD& block, const Zm::CZMFBDSettings& record,
                        const QString& elementName, const ZMCoreBaseElement& program);
+    // The value the output of the block at position from gives in every run, when that block is
+    // before the one judged, computes from constants alone and its run succeeds; none otherwise.
+    std::optional<double> chainedOutput(const ZMCoreBaseElement& program,
+                                        const ZMCoreProgramFBD_Element_FBD& judged, long from,
+                                        long output);
     // ... a real constant on an input the block takes as a whole number its type cannot hold.
     void wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block,
                            const Zm::CZMFBDSettings& record, const QString& elementName,
@@ -187,7 +197,5 @@ private:
     QString m_sSystemDictionaryFile;
     PlacedSink m_Sink;
     bool m_bArchiveChecked = false;
-    // The runs of each FBD program's blocks that compute from constants alone, made once.
-    struct ConstantRuns;
     std::shared_ptr<ConstantRuns> m_pConstantRuns;
 };

@@ -342,6 +342,37 @@ struct ZMExportChecks::ConstantRuns
     std::map<const ZMCoreBaseElement*, ProgramRuns> programs;
 };
 
+namespace {
+
+const ProgramRuns& programRuns(std::shared_ptr<ZMExportChecks::ConstantRuns>& cache,
+                               const ZMCoreBaseElement& program)
+{
+    if (!cache)
+        cache = std::make_shared<ZMExportChecks::ConstantRuns>();
+    auto [at, fresh] = cache->programs.try_emplace(&program, program);
+    if (fresh)
+        at->second.run();
+    return at->second;
+}
+
+} // namespace
+
+std::optional<double> ZMExportChecks::chainedOutput(const ZMCoreBaseElement& program,
+                                                    const ZMCoreProgramFBD_Element_FBD& judged,
+                                                    long from, long output)
+{
+    const ProgramRuns& runs = programRuns(m_pConstantRuns, program);
+    // A later block's output is the last run's.
+    if (from >= runs.parts.indexOf(&judged))
+        return std::nullopt;
+    const auto found = runs.withVariables.find(from);
+    if (found == runs.withVariables.end() || !found->second.ran ||
+        (found->second.code != kFBDDone && found->second.code != kFBDLeaveStep) || output < 0 ||
+        std::size_t(output) >= found->second.outputs.size())
+        return std::nullopt;
+    return found->second.outputs[std::size_t(output)].to_double();
+}
+
 // A block whose inputs come, through other blocks or from its own pins, from constants alone
 // computes the same in every run, and so does the station: when it fails once it fails the
 // program in every run, though none of its own pins holds a constant that tells so, or only the
@@ -351,12 +382,7 @@ bool ZMExportChecks::constantChain(const ZMCoreProgramFBD_Element_FBD& block,
                                    const Zm::CZMFBDSettings& record, const QString& elementName,
                                    const ZMCoreBaseElement& program)
 {
-    if (!m_pConstantRuns)
-        m_pConstantRuns = std::make_shared<ConstantRuns>();
-    auto [at, fresh] = m_pConstantRuns->programs.try_emplace(&program, program);
-    ProgramRuns& runs = at->second;
-    if (fresh)
-        runs.run();
+    const ProgramRuns& runs = programRuns(m_pConstantRuns, program);
     const ProgramParts& parts = runs.parts;
     const long index = parts.indexOf(&block);
     const auto found = runs.withVariables.find(index);
@@ -379,8 +405,11 @@ bool ZMExportChecks::constantChain(const ZMCoreProgramFBD_Element_FBD& block,
     if (!run.ran || run.code == kFBDDone || run.code == kFBDLeaveStep)
         return false;
     if (through.isEmpty()) {
+        const auto alone = runs.alone.find(index);
         const std::optional<QString> fault =
-            variableFault(block, record, elementName, program, parts, run, runs.alone[index]);
+            alone == runs.alone.end()
+                ? std::nullopt
+                : variableFault(block, record, elementName, program, parts, run, alone->second);
         if (fault)
             error(*fault, program);
         return bool(fault);

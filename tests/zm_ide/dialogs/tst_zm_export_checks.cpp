@@ -1679,6 +1679,88 @@ TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTh
     }
 }
 
+// The refusals of a block's settings on constants (a negative delay, a smoothing factor not above
+// 1) of a block that keeps state hold as well where a setting comes from a block that computes from
+// constants alone, and are told as they are for constants, the blocks before it named as the place
+// to mend: the block reads the same value in every run. A setting a block with state gives is not
+// judged.
+TEST_F(ExportChecksTest, ASettingFromABlockOnConstantsAloneIsJudgedAsItsValue)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    constexpr double kFrom = std::numeric_limits<double>::quiet_NaN(); // output 0 of block 0
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* what;
+        Zm::uint32_t feeder;        // the class of block 0, on the constants 1 and 2
+        Zm::uint32_t classId;       // of block 1
+        std::vector<double> inputs; // its data inputs
+        const char* why;            // null: it passes
+    } cases[] = {
+        {"a delay of 1 - 2", 203, 1108, {kOpen, kOpen, kFrom}, "has a negative delay PT"},
+        {"a delay of 1 + 2", 201, 1108, {kOpen, kOpen, kFrom}, nullptr},
+        {"a smoothing factor of 1 - 2",
+         203,
+         1109,
+         {kOpen, kOpen, kFrom},
+         "has a factor PK that is not above 1"},
+        {"a smoothing factor of 1 + 2", 201, 1109, {kOpen, kOpen, kFrom}, nullptr},
+        {"a delay from a flip-flop", 716, 1108, {kOpen, kOpen, kFrom}, nullptr},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZMCoreBaseElement* program =
+            add(programs, T::Program_FBD, QByteArray::number(++number).constData());
+        const auto block = [&](Zm::uint32_t classId, const char* title,
+                               const std::vector<double>& inputs) {
+            auto* b = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+            Zm::CZMFBDSettings record;
+            record.class_id = classId;
+            record.title = title;
+            b->UpdateFBDSettings(record);
+            b->SetEntryInSettings(Zm::CZMEntrySettings("", tdIN, 0));
+            for (double value : inputs) {
+                Zm::CZMEntrySettings pin("X", tdIN, 0);
+                pin.value = CZMData(dtINT, zmdtValue, 0);
+                if (std::isnan(value)) {
+                    pin.EntryLinkType = CZMLinkType::FBDOut;
+                    pin.index_0 = 0;
+                    pin.index_1 = 0;
+                } else if (!std::isinf(value)) {
+                    pin.EntryLinkType = CZMLinkType::Constant;
+                    pin.value = CZMData(dtINT, zmdtValue, value);
+                }
+                b->SetEntryInSettings(pin);
+            }
+            Zm::CZMEntrySettings output("Q", tdOUT, 0);
+            output.value = CZMData(dtINT, zmdtValue, 0);
+            b->SetEntryOutSettings(output);
+            return b;
+        };
+        block(c.feeder, "F", {1, 2});
+        block(c.classId, "B", c.inputs);
+        ZMExportChecks check = checks();
+        for (const auto& child : program->GetChildren())
+            check.Record(*child);
+        std::cout << c.what << ": " << texts().join('|').toStdString() << std::endl;
+        if (!c.why) {
+            EXPECT_EQ(texts(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(m_lLines.size(), 1) << texts().join('|').toStdString();
+        EXPECT_EQ(m_lLines[0].text,
+                  QStringLiteral("ERROR: The block \"B\" (class %1) in the program \"Programs\" "
+                                 "-> \"%2\" %3, so it fails the program in every run. Open the "
+                                 "program (double-click this line) and change the constants of "
+                                 "the blocks before it.")
+                      .arg(c.classId)
+                      .arg(number)
+                      .arg(QString::fromLatin1(c.why)));
+        EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+    }
+}
+
 // A register pasted from another program names a variable its new program does not have: the
 // runtime would fail the program in every run, so the export refuses it and leads to the program.
 TEST_F(ExportChecksTest, AnFBDRegisterThatNamesNoVariableOfItsProgramIsAnError)
