@@ -5,7 +5,6 @@
 #include "fbd/model/qzm_fs_entries.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_interfaces.h"
-#include "fbd/model/qzm_fs_program_cycle.h"
 #include "fbd/model/qzm_fs_registers.h"
 #include "zm_common/zm_floating_text.h"
 #include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
@@ -14,8 +13,8 @@
 
 #include <cmath>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -156,7 +155,7 @@ struct ConeRun
 // pins, by position; none when the blocks could not be made. withVariables: the outputs write the
 // variables' registers they are linked to, as at the station; without, they write none.
 using ConeRuns = std::map<long, ConeRun>;
-ConeRuns runCone(const ProgramParts& parts, const std::vector<long>& cone, bool withVariables)
+ConeRuns runBlocks(const ProgramParts& parts, const std::vector<long>& cone, bool withVariables)
 {
     ConeRuns result;
     // The variables the cone's outputs write, as the station's registers take them; they outlive
@@ -322,13 +321,14 @@ struct ProgramRuns
     explicit ProgramRuns(const ZMCoreBaseElement& program) : parts(program) {}
     void run()
     {
+        // In diagram order, so that each block's feeders are judged before it.
         FixedBlocks fixed(parts);
         std::vector<long> blocks;
         for (long b = 0; b < long(parts.blocks.size()); ++b)
             if (fixed.fixed(b))
                 blocks.push_back(b);
-        withVariables = runCone(parts, blocks, true);
-        alone = runCone(parts, blocks, false);
+        withVariables = runBlocks(parts, blocks, true);
+        alone = runBlocks(parts, blocks, false);
     }
     ProgramParts parts;
     ConeRuns withVariables;
