@@ -66,13 +66,17 @@ bool writesVariable(CZMLinkType type)
 
 // Built-in classes whose outputs follow from the inputs of the same run alone, with no clock,
 // device, archive, program exit or memory of the runs before: the logic, bitwise, arithmetic,
-// trigonometric, algebraic, comparison and selection groups.
+// trigonometric, algebraic, comparison and selection groups; and the gates, which keep only the
+// value they passed last: on the same inputs in every run a gate opens and passes the same value
+// in every run, or stays shut and cuts off the blocks behind it in every run.
 bool computesFromItsInputs(const Zm::CZMFBDSettings& record)
 {
     constexpr Zm::uint32_t kExit = 8;
+    constexpr Zm::uint32_t kFirstGate = 901, kLastGate = 908;
     const Zm::uint32_t group = record.class_id / 100;
-    return record.lib_name == "Embedded" && !record.isOff() && group <= 6 &&
-           record.class_id != kExit && !zm_embedded_fbd::KeepsState(record.class_id) &&
+    const bool gate = record.class_id >= kFirstGate && record.class_id <= kLastGate;
+    return record.lib_name == "Embedded" && !record.isOff() && (group <= 6 || gate) &&
+           record.class_id != kExit && (gate || !zm_embedded_fbd::KeepsState(record.class_id)) &&
            !zm_fbd_idle::ComputesNothing(record);
 }
 
@@ -148,6 +152,7 @@ struct ConeRun
     Zm::uint32_t code = kFBDDone;
     std::vector<CZMData> inputs;
     std::vector<CZMData> outputs;
+    bool cutsOff = false; // a shut gate, or a block behind one: the blocks it feeds do not run
 };
 
 // One run of the blocks at the positions given (ascending, each with the blocks it reads), with
@@ -230,6 +235,7 @@ ConeRuns runBlocks(const ProgramParts& parts, const std::vector<long>& cone, boo
         ConeRun& run = result[b];
         run.code = fbd.Execute(fbd, zmwtmSimulation, flags, nullptr);
         run.ran = true;
+        run.cutsOff = fbd.IsDisabledByCondition() || fbd.IsDisabledByLink();
         for (long i = 0; i < fbd.GetEntriesList(tdIN)->GetCount(); ++i) {
             CZMData value;
             fbd.GetEntry(tdIN, i)->GetSafeEntryData(value);
@@ -362,11 +368,12 @@ std::optional<double> ZMExportChecks::chainedOutput(const ZMCoreBaseElement& pro
                                                     long from, long output)
 {
     const ProgramRuns& runs = programRuns(m_pConstantRuns, program);
-    // A later block's output is the last run's.
-    if (from >= runs.parts.indexOf(&judged))
+    // A later block's output is the last run's; a block judged by its own run passed it.
+    const long index = runs.parts.indexOf(&judged);
+    if (from >= index || runs.withVariables.count(index))
         return std::nullopt;
     const auto found = runs.withVariables.find(from);
-    if (found == runs.withVariables.end() || !found->second.ran ||
+    if (found == runs.withVariables.end() || !found->second.ran || found->second.cutsOff ||
         (found->second.code != kFBDDone && found->second.code != kFBDLeaveStep) || output < 0 ||
         std::size_t(output) >= found->second.outputs.size())
         return std::nullopt;

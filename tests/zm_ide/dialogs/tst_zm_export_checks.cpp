@@ -1503,6 +1503,8 @@ TEST_F(ExportChecksTest, ADivisorFromAConstantRegisterOfZeroIsAnError)
 // A block on its own constants that writes a variable what its type cannot hold (a product
 // beyond it, not a number into a whole number) fails every run too, as "MOVE" does.
 // A disable input such blocks feed is theirs to judge as well.
+// A gate on constants alone opens or stays shut in every run: what an open one passes is judged,
+// and a block a shut one cuts off never runs.
 TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTheirValues)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
@@ -1595,6 +1597,27 @@ TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTh
          {{"NOT", 2, {open, constant(0, dtBOOL)}},
           {"A-B", 203, {open, constant(5), constant(5)}},
           {"A/B", 205, {from(0), constant(7), from(1)}}},
+         nullptr},
+        {"a divisor of 0 behind a gate a constant opens",
+         {{"A-B", 203, {open, constant(5), constant(5)}},
+          {"IF TRUE", 901, {open, from(0), constant(1, dtBOOL)}},
+          {"A/B", 205, {open, constant(7), from(1)}}},
+         "(input 2 from \"IF TRUE\"), so its inputs hold the same values in every run (1 = 7, 2 = "
+         "0)"},
+        {"a divisor of 0 behind a gate a constant shuts",
+         {{"A-B", 203, {open, constant(5), constant(5)}},
+          {"IF TRUE", 901, {open, from(0), constant(0, dtBOOL)}},
+          {"A/B", 205, {open, constant(7), from(1)}}},
+         nullptr},
+        {"a negative delay behind a gate a constant shuts",
+         {{"A-B", 203, {open, constant(1), constant(2)}},
+          {"IF TRUE", 901, {open, from(0), constant(0, dtBOOL)}},
+          {"RDEL", 1108, {open, open, open, from(1)}}},
+         nullptr},
+        {"a divisor of 0 behind a gate a variable opens",
+         {{"A-B", 203, {open, constant(5), constant(5)}},
+          {"IF TRUE", 901, {open, from(0), variable}},
+          {"A/B", 205, {open, constant(7), from(1)}}},
          nullptr},
         {"a block disabled by a constant itself",
          {{"A-B", 203, {open, constant(5), constant(5)}},

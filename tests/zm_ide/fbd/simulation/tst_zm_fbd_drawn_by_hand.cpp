@@ -348,10 +348,10 @@ TEST_F(DrawnByHand, ADifferenceOfTypedConstantsDrawnIntoADivisorIsRefusedAndFail
 
 // One output branched into two gates drawn after it, each gate's condition typed: the open gate
 // passes the difference of 0 on to a divisor, which fails in every run, and the shut one cuts
-// off the inverse behind it, which never runs and so never fails. A block behind a gate runs in
-// the runs its gate opens, so F5 judges none of them; the simulation and the station compute
-// the same values and fail the same block in each cycle.
-TEST_F(DrawnByHand, AGatedBranchIsCutOffAsDrawnInTheSimulationAndAtTheStation)
+// off the inverse behind it, which never runs and so never fails. The gates open and shut alike
+// in every run, so F5 refuses the divisor and lets the inverse be; the simulation and the
+// station compute the same values and fail the same block in each cycle.
+TEST_F(DrawnByHand, AGatedBranchIsJudgedByF5AndCutOffAsDrawnInTheSimulationAndAtTheStation)
 {
     zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
     program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
@@ -396,7 +396,12 @@ TEST_F(DrawnByHand, AGatedBranchIsCutOffAsDrawnInTheSimulationAndAtTheStation)
 
     const QStringList f5 = exportLines();
     std::cout << "F5 says:\n  " << f5.join(QStringLiteral("\n  ")).toStdString() << std::endl;
-    EXPECT_EQ(f5, QStringList());
+    ASSERT_EQ(f5.size(), 1);
+    EXPECT_TRUE(f5[0].startsWith(QStringLiteral("ERROR: The block \"A/B\" (class 205)")))
+        << f5[0].toStdString();
+    EXPECT_TRUE(f5[0].contains(QStringLiteral("(input 2 from \"IF TRUE\")")))
+        << f5[0].toStdString();
+    EXPECT_TRUE(f5[0].contains(QStringLiteral("(1 = 7, 2 = 0)"))) << f5[0].toStdString();
 
     const std::string told = "block 3 \"A/B\" failed with code 15";
     QStringList panel;
