@@ -38,6 +38,8 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class ZMARMSettings;
 class ZMCoreBaseElement;
@@ -120,6 +122,10 @@ public:
     // quotes close it).
     static QString QuotedPath(const ZMCoreBaseElement& element);
 
+    // The runs of each FBD program's blocks that compute from constants alone, made once per
+    // export (its checks' own).
+    struct ConstantRuns;
+
 private:
     void users(ZMCoreBaseElement& element);
     void dictionary(ZMCoreBaseElement& element);
@@ -158,6 +164,16 @@ private:
                       const ZMCoreBaseElement& program);
     // A built-in block whose constant inputs fail it in every run (a divisor of 0 ...).
     void constantInputs(ZMCoreBaseElement& element);
+    // ... a block that computes from constants alone, through the blocks before it or on its own
+    // pins, and fails in its run (on its own pins: only where it writes a variable): true when
+    // told.
+    bool constantChain(const ZMCoreProgramFBD_Element_FBD& block, const Zm::CZMFBDSettings& record,
+                       const QString& elementName, const ZMCoreBaseElement& program);
+    // The value the output of the block at position from gives in every run, when that block is
+    // before the one judged, computes from constants alone and its run succeeds; none otherwise.
+    std::optional<double> chainedOutput(const ZMCoreBaseElement& program,
+                                        const ZMCoreProgramFBD_Element_FBD& judged, long from,
+                                        long output);
     // ... a real constant on an input the block takes as a whole number its type cannot hold.
     void wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block,
                            const Zm::CZMFBDSettings& record, const QString& elementName,
@@ -181,4 +197,5 @@ private:
     QString m_sSystemDictionaryFile;
     PlacedSink m_Sink;
     bool m_bArchiveChecked = false;
+    std::shared_ptr<ConstantRuns> m_pConstantRuns;
 };

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -103,14 +104,22 @@ const ZMCoreProgramFBD_Element_Register* registerAt(const ZMCoreBaseElement& pro
     return nullptr;
 }
 
-// The value an input holds in every run: its constant, the 0 an unlinked input is reset to, or
-// the value of a constant register it reads; none for an input a block or a variable feeds.
+// The output a block that computes from constants alone gives in every run, by its position and
+// the output's; none for any other.
+using ChainedOutput = std::function<std::optional<double>(long block, long output)>;
+
+// The value an input holds in every run: its constant, the 0 an unlinked input is reset to, the
+// value of a constant register it reads or, given chained, that of a block computing from
+// constants alone it reads; none for an input another block or a variable feeds.
 std::optional<double> fixedValue(const ZMCoreProgramFBD_Element_FBD& block,
-                                 const ZMCoreBaseElement& program, int input)
+                                 const ZMCoreBaseElement& program, int input,
+                                 const ChainedOutput& chained = nullptr)
 {
     Zm::CZMEntrySettings pin;
     if (!block.GetEntryInSettings(input, pin))
         return std::nullopt;
+    if (pin.EntryLinkType == CZMLinkType::FBDOut && chained)
+        return chained(pin.index_0, pin.index_1);
     if (pin.EntryLinkType == CZMLinkType::Constant)
         return pin.value.to_double();
     if (pin.EntryLinkType == CZMLinkType::NoLink)
@@ -144,15 +153,20 @@ std::optional<CZMData> fixedData(const ZMCoreProgramFBD_Element_FBD& block,
     return std::nullopt;
 }
 
-// Why the block fails in every run, or null when some run may pass.
+// Why the block fails in every run, or null when some run may pass; through: whether one of the
+// values came from a block before it.
 const char* failure(const ZMCoreProgramFBD_Element_FBD& block, const ZMCoreBaseElement& program,
-                    const ConstantFault& row)
+                    const ConstantFault& row, const ChainedOutput& chained, bool& through)
 {
+    through = false;
     double values[std::tuple_size_v<decltype(row.inputs)>] = {};
     for (std::size_t i = 0; i < row.inputs.size() && row.inputs[i] != 0; ++i) {
-        const std::optional<double> value = fixedValue(block, program, row.inputs[i]);
+        const std::optional<double> value = fixedValue(block, program, row.inputs[i], chained);
         if (!value)
             return nullptr;
+        Zm::CZMEntrySettings pin;
+        through = through || (block.GetEntryInSettings(row.inputs[i], pin) &&
+                              pin.EntryLinkType == CZMLinkType::FBDOut);
         values[i] = *value;
     }
     return row.fault->fails(values) ? row.fault->why : nullptr;
@@ -175,20 +189,38 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
     if (record.lib_name != "Embedded" || record.isOff())
         return;
     const std::optional<double> disabled = fixedValue(*block, *program, 0);
+    // A disable input a block feeds is judged by running the blocks before it, when they compute
+    // from constants alone.
+    if (!disabled)
+        constantChain(*block, record, element.GetName(), *program);
     if (!disabled || *disabled != 0.0)
         return;
+    // A block whose own run on constants alone fails is told with the values it reads; the
+    // settings of any other block are judged by the table, those a block before it gives too.
+    if (constantChain(*block, record, element.GetName(), *program)) {
+        wholeNumberInputs(*block, record, element.GetName(), *program);
+        constantOutputs(*block, record, element.GetName(), *program);
+        return;
+    }
+    const ChainedOutput chained = [this, program, block](long from, long output) {
+        return chainedOutput(*program, *block, from, output);
+    };
     for (const ConstantFault& row : kFaults) {
         if (row.classId != record.class_id)
             continue;
-        const char* why = failure(*block, *program, row);
+        bool through = false;
+        const char* why = failure(*block, *program, row, chained, through);
         if (!why)
             continue;
         error(
             QCoreApplication::translate(
                 "ZMExportToRTMDialog",
-                "ERROR: The block \"%1\" (class %2) in the program \"%3\" %4, so it fails the "
-                "program in every run. Open the program (double-click this line) and change the "
-                "block's constant inputs.")
+                through ? "ERROR: The block \"%1\" (class %2) in the program \"%3\" %4, so it "
+                          "fails the program in every run. Open the program (double-click this "
+                          "line) and change the constants of the blocks before it."
+                        : "ERROR: The block \"%1\" (class %2) in the program \"%3\" %4, so it "
+                          "fails the program in every run. Open the program (double-click this "
+                          "line) and change the block's constant inputs.")
                 .arg(zm_fbd_idle::NameOf(record, element.GetName()))
                 .arg(record.class_id)
                 .arg(QuotedPath(*program), QCoreApplication::translate("ZMExportToRTMDialog", why)),

@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <optional>
 
@@ -1490,6 +1491,296 @@ TEST_F(ExportChecksTest, ADivisorFromAConstantRegisterOfZeroIsAnError)
         if (c.refused && !m_lLines.isEmpty()) {
             EXPECT_TRUE(m_lLines[0].text.contains("divides by the constant 0"));
         }
+    }
+}
+
+// A block fed by blocks that compute from constants alone gets the same values in every run,
+// however many blocks lie between: a divisor that comes out as 0 fails the program in every run as
+// the constant 0 does, and the export says so with the values the block reads and the blocks that
+// give them. A value a variable brings, a later block's output (the last run's), or a block that
+// keeps state or is switched off in between may differ from run to run and is not judged; a
+// block switched off by a constant TRUE writes nothing, so what it feeds reads the 0 of a reset.
+// A block on its own constants that writes a variable what its type cannot hold (a product
+// beyond it, not a number into a whole number) fails every run too, as "MOVE" does.
+// A disable input such blocks feed is theirs to judge as well.
+// A gate on constants alone opens or stays shut in every run: what an open one passes is judged,
+// and a block a shut one cuts off never runs.
+TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTheirValues)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    // An input: a constant, not linked (kOpen), or linked to output 0 of the block at that
+    // position (From), or to the register of a variable (kVariable).
+    struct In
+    {
+        double value = kOpen;
+        long from = -1;
+        CZMDataDimension type = dtINT;
+    };
+    const auto constant = [](double value, CZMDataDimension type = dtINT) {
+        return In{value, -1, type};
+    };
+    const auto from = [](long block) { return In{0, block, dtINT}; };
+    const In variable{0, -2, dtINT};
+    const In open{};
+    struct Drawn
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        std::vector<In> inputs; // the disable input first
+        long into = -1; // the register its output writes: 1 "Ratio" (LREAL), 2 "Count" (INT)
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Drawn> blocks;
+        const char* fault; // in the line of the last block; null: it passes
+    } cases[] = {
+        {"a difference of 0 as the divisor",
+         {{"A-B", 203, {open, constant(5), constant(5)}},
+          {"A/B", 205, {open, constant(7), from(0)}}},
+         "(input 2 from \"A-B\"), so its inputs hold the same values in every run (1 = 7, 2 = 0) "
+         "and it fails with code 15 in every run"},
+        {"a divisor of 0 through two blocks",
+         {{"A+B", 201, {open, constant(2), constant(-2)}},
+          {"A*B", 204, {open, from(0), constant(3)}},
+          {"A/B", 205, {open, constant(7), from(1)}}},
+         "(input 2 from \"A*B\")"},
+        {"a divisor from a block switched off by a constant",
+         {{"A+B", 201, {constant(1, dtBOOL), constant(2), constant(3)}},
+          {"A/B", 205, {open, constant(7), from(0)}}},
+         "it fails with code 15 in every run"},
+        {"a root of a negative difference",
+         {{"A-B", 203, {open, constant(1, dtLREAL), constant(5, dtLREAL)}},
+          {"sqrt", 214, {open, from(0)}}},
+         "it fails with code 15"},
+        {"a logarithm of a negative sum into a whole number",
+         {{"A+B", 201, {open, constant(-5, dtLREAL), constant(2, dtLREAL)}},
+          {"LN", 402, {open, from(0)}, 2}},
+         "(1 = -3) and it fails with code 97 in every run"},
+        {"a logarithm of a negative sum into a real",
+         {{"A+B", 201, {open, constant(-5, dtLREAL), constant(2, dtLREAL)}},
+          {"LN", 402, {open, from(0)}, 1}},
+         nullptr},
+        {"a product of constants beyond the type of the variable it writes",
+         {{"A*B", 204, {open, constant(300, dtDINT), constant(300, dtDINT)}, 2}},
+         "its constants alone and writes 90000 into the variable \"Count\" of the type INT in "
+         "every "
+         "run"},
+        {"a product of constants the variable holds",
+         {{"A*B", 204, {open, constant(100, dtDINT), constant(100, dtDINT)}, 2}},
+         nullptr},
+        {"a logarithm of a negative constant into a whole number",
+         {{"LN", 402, {open, constant(-1, dtLREAL)}, 2}},
+         "writes not a number (NaN) into the variable \"Count\""},
+        {"a divisor of 1",
+         {{"A-B", 203, {open, constant(5), constant(4)}},
+          {"A/B", 205, {open, constant(7), from(0)}}},
+         nullptr},
+        {"a divisor a variable brings",
+         {{"A-B", 203, {open, constant(5), variable}}, {"A/B", 205, {open, constant(7), from(0)}}},
+         nullptr},
+        {"a divisor from a later block",
+         {{"A/B", 205, {open, constant(7), from(1)}},
+          {"A-B", 203, {open, constant(5), constant(5)}}},
+         nullptr},
+        {"a divisor from a block that keeps state",
+         {{"SR", 716, {open, constant(0, dtBOOL), constant(0, dtBOOL)}},
+          {"A/B", 205, {open, constant(7), from(0)}}},
+         nullptr},
+        {"a divisor of 0 in a block whose disable input inverts a constant TRUE",
+         {{"NOT", 2, {open, constant(1, dtBOOL)}},
+          {"A-B", 203, {open, constant(5), constant(5)}},
+          {"A/B", 205, {from(0), constant(7), from(1)}}},
+         "(input 2 from \"A-B\")"},
+        {"a divisor of 0 in a block whose disable input inverts a constant FALSE",
+         {{"NOT", 2, {open, constant(0, dtBOOL)}},
+          {"A-B", 203, {open, constant(5), constant(5)}},
+          {"A/B", 205, {from(0), constant(7), from(1)}}},
+         nullptr},
+        {"a divisor of 0 behind a gate a constant opens",
+         {{"A-B", 203, {open, constant(5), constant(5)}},
+          {"IF TRUE", 901, {open, from(0), constant(1, dtBOOL)}},
+          {"A/B", 205, {open, constant(7), from(1)}}},
+         "(input 2 from \"IF TRUE\"), so its inputs hold the same values in every run (1 = 7, 2 = "
+         "0)"},
+        {"a divisor of 0 behind a gate a constant shuts",
+         {{"A-B", 203, {open, constant(5), constant(5)}},
+          {"IF TRUE", 901, {open, from(0), constant(0, dtBOOL)}},
+          {"A/B", 205, {open, constant(7), from(1)}}},
+         nullptr},
+        {"a negative delay behind a gate a constant shuts",
+         {{"A-B", 203, {open, constant(1), constant(2)}},
+          {"IF TRUE", 901, {open, from(0), constant(0, dtBOOL)}},
+          {"RDEL", 1108, {open, open, open, from(1)}}},
+         nullptr},
+        {"a divisor of 0 behind a gate a variable opens",
+         {{"A-B", 203, {open, constant(5), constant(5)}},
+          {"IF TRUE", 901, {open, from(0), variable}},
+          {"A/B", 205, {open, constant(7), from(1)}}},
+         nullptr},
+        {"a block disabled by a constant itself",
+         {{"A-B", 203, {open, constant(5), constant(5)}},
+          {"A/B", 205, {constant(1, dtBOOL), constant(7), from(0)}}},
+         nullptr},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZMCoreBaseElement* program =
+            add(programs, T::Program_FBD, QByteArray::number(++number).constData());
+        add(program, T::Program_FBD_Variable, "Level");
+        auto* level = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(add(program, T::Register));
+        level->m_Settings.title = "Level";
+        level->m_Settings.RegisterLinkType = CZMLinkType::GlobalVariable;
+        level->m_Settings.RegisterConstant = CZMData(dtINT, zmdtValue, 0);
+        add(program, T::Program_FBD_Variable, "Ratio");
+        auto* ratio = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(add(program, T::Register));
+        ratio->m_Settings.title = "Ratio";
+        ratio->m_Settings.direction = tdOUT;
+        ratio->m_Settings.RegisterLinkType = CZMLinkType::GlobalVariable;
+        ratio->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
+        add(program, T::Program_FBD_Variable, "Count");
+        auto* count = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(add(program, T::Register));
+        count->m_Settings.title = "Count";
+        count->m_Settings.direction = tdOUT;
+        count->m_Settings.RegisterLinkType = CZMLinkType::GlobalVariable;
+        count->m_Settings.RegisterConstant = CZMData(dtINT, zmdtValue, 0);
+        ZMCoreProgramFBD_Element_FBD* last = nullptr;
+        for (const Drawn& drawn : c.blocks) {
+            last = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+            ASSERT_NE(last, nullptr);
+            Zm::CZMFBDSettings record;
+            record.class_id = drawn.classId;
+            record.lib_name = "Embedded";
+            record.title = drawn.title;
+            last->UpdateFBDSettings(record);
+            for (const In& in : drawn.inputs) {
+                Zm::CZMEntrySettings entry("X", tdIN, 0);
+                entry.value = CZMData(in.type, zmdtValue, 0);
+                if (in.from >= 0) {
+                    entry.EntryLinkType = CZMLinkType::FBDOut;
+                    entry.index_0 = Zm::int32_t(in.from);
+                    entry.index_1 = 0;
+                } else if (in.from == -2) {
+                    entry.EntryLinkType = CZMLinkType::RegisterIn;
+                    entry.index_0 = 0;
+                } else if (!std::isinf(in.value)) {
+                    entry.EntryLinkType = CZMLinkType::Constant;
+                    entry.value = CZMData(in.type, zmdtValue, in.value);
+                }
+                last->SetEntryInSettings(entry);
+            }
+            Zm::CZMEntrySettings output("Q", tdOUT, 0);
+            output.value = CZMData(dtINT, zmdtValue, 0);
+            if (drawn.into >= 0) {
+                output.EntryLinkType = CZMLinkType::RegisterOut;
+                output.index_0 = Zm::int32_t(drawn.into);
+            }
+            last->SetEntryOutSettings(output);
+        }
+        ZMExportChecks check = checks();
+        for (const auto& child : program->GetChildren())
+            check.Record(*child);
+        std::cout << c.what << ": " << texts().join('|').toStdString() << std::endl;
+        if (!c.fault) {
+            EXPECT_EQ(texts(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(m_lLines.size(), 1) << texts().join('|').toStdString();
+        EXPECT_EQ(m_lLines[0].category, Category::Error);
+        EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        EXPECT_TRUE(m_lLines[0].text.startsWith(
+            QStringLiteral("ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> "
+                           "\"%3\" computes from ")
+                .arg(QString::fromLatin1(c.blocks.back().title))
+                .arg(c.blocks.back().classId)
+                .arg(number)))
+            << texts()[0].toStdString();
+        EXPECT_TRUE(m_lLines[0].text.contains(QString::fromLatin1(c.fault)))
+            << texts()[0].toStdString();
+    }
+}
+
+// The refusals of a block's settings on constants (a negative delay, a smoothing factor not above
+// 1) of a block that keeps state hold as well where a setting comes from a block that computes from
+// constants alone, and are told as they are for constants, the blocks before it named as the place
+// to mend: the block reads the same value in every run. A setting a block with state gives is not
+// judged.
+TEST_F(ExportChecksTest, ASettingFromABlockOnConstantsAloneIsJudgedAsItsValue)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    constexpr double kFrom = std::numeric_limits<double>::quiet_NaN(); // output 0 of block 0
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* what;
+        Zm::uint32_t feeder;        // the class of block 0, on the constants 1 and 2
+        Zm::uint32_t classId;       // of block 1
+        std::vector<double> inputs; // its data inputs
+        const char* why;            // null: it passes
+    } cases[] = {
+        {"a delay of 1 - 2", 203, 1108, {kOpen, kOpen, kFrom}, "has a negative delay PT"},
+        {"a delay of 1 + 2", 201, 1108, {kOpen, kOpen, kFrom}, nullptr},
+        {"a smoothing factor of 1 - 2",
+         203,
+         1109,
+         {kOpen, kOpen, kFrom},
+         "has a factor PK that is not above 1"},
+        {"a smoothing factor of 1 + 2", 201, 1109, {kOpen, kOpen, kFrom}, nullptr},
+        {"a delay from a flip-flop", 716, 1108, {kOpen, kOpen, kFrom}, nullptr},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZMCoreBaseElement* program =
+            add(programs, T::Program_FBD, QByteArray::number(++number).constData());
+        const auto block = [&](Zm::uint32_t classId, const char* title,
+                               const std::vector<double>& inputs) {
+            auto* b = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+            Zm::CZMFBDSettings record;
+            record.class_id = classId;
+            record.title = title;
+            b->UpdateFBDSettings(record);
+            b->SetEntryInSettings(Zm::CZMEntrySettings("", tdIN, 0));
+            for (double value : inputs) {
+                Zm::CZMEntrySettings pin("X", tdIN, 0);
+                pin.value = CZMData(dtINT, zmdtValue, 0);
+                if (std::isnan(value)) {
+                    pin.EntryLinkType = CZMLinkType::FBDOut;
+                    pin.index_0 = 0;
+                    pin.index_1 = 0;
+                } else if (!std::isinf(value)) {
+                    pin.EntryLinkType = CZMLinkType::Constant;
+                    pin.value = CZMData(dtINT, zmdtValue, value);
+                }
+                b->SetEntryInSettings(pin);
+            }
+            Zm::CZMEntrySettings output("Q", tdOUT, 0);
+            output.value = CZMData(dtINT, zmdtValue, 0);
+            b->SetEntryOutSettings(output);
+            return b;
+        };
+        block(c.feeder, "F", {1, 2});
+        block(c.classId, "B", c.inputs);
+        ZMExportChecks check = checks();
+        for (const auto& child : program->GetChildren())
+            check.Record(*child);
+        std::cout << c.what << ": " << texts().join('|').toStdString() << std::endl;
+        if (!c.why) {
+            EXPECT_EQ(texts(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(m_lLines.size(), 1) << texts().join('|').toStdString();
+        EXPECT_EQ(m_lLines[0].text,
+                  QStringLiteral("ERROR: The block \"B\" (class %1) in the program \"Programs\" "
+                                 "-> \"%2\" %3, so it fails the program in every run. Open the "
+                                 "program (double-click this line) and change the constants of "
+                                 "the blocks before it.")
+                      .arg(c.classId)
+                      .arg(number)
+                      .arg(QString::fromLatin1(c.why)));
+        EXPECT_EQ(m_lLines[0].placeId, program->GetID());
     }
 }
 
