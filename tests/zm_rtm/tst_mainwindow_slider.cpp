@@ -396,6 +396,39 @@ private slots:
         QVERIFY(told > 0);
     }
 
+    // The device refuses every write of the setpoint register, which is only written, so no
+    // read tells what it holds (7): once the driver has the refusal, of the run's announcement
+    // of 0 and of the operator's drag, the slider no longer shows the value asked for as
+    // current, but marked unreliable. Once the device takes the write (the value stays pending
+    // meanwhile), the value is current.
+    void aWriteOnlyValueTheDeviceRefusesIsNotShownAsCurrentUntilTaken()
+    {
+        restartWith(1, 0);
+        m_pDevice->setHolding(kSetpointAddress, 7);
+        m_pDevice->refuse(kWriteRegisterFunction, kSetpointAddress);
+        m_pDevice->refuse(kWriteRegistersFunction, kSetpointAddress);
+        startAs(kChief);
+        const auto current = [this] {
+            paintView();
+            return slider(kSetpoint)->ValueShown() == zm_unreliable_look::Shown::Current;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!current(), kBoundMs);
+        const std::size_t before = m_pDevice->requests().size();
+        const int released = valueAt(0.6);
+        drag(onTrack(kSetpoint, 0.3), onTrack(kSetpoint, 0.6));
+        QTRY_VERIFY_WITH_TIMEOUT(!writesTo(kSetpointAddress, before).empty(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!current(), kBoundMs);
+        letDevicePoll(10);
+        QVERIFY(!current());
+        QCOMPARE(int(m_pDevice->holding(kSetpointAddress)), 7);
+
+        m_pDevice->unrefuse(kWriteRegisterFunction, kSetpointAddress);
+        m_pDevice->unrefuse(kWriteRegistersFunction, kSetpointAddress);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kSetpointAddress)), released, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(current(), kBoundMs);
+        QCOMPARE(shownNow(), released);
+    }
+
     // The slider that passes its position to nothing is marked: its track washed grey where the
     // operated one's is not, its tooltip and a press on it saying why. The press moves nothing and
     // nothing is written.
