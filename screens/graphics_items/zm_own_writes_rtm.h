@@ -1,8 +1,8 @@
 #pragma once
 
-// The writes an operator's two-state item asked of its devices with its last change, for the
-// items whose shown state a bound variable also sets (the latching buttons, the toggle switch,
-// the check box and the radio button). While a driver tag such a change passed a value to is
+// The writes an operator's item asked of its devices with its last change, for the items whose
+// shown state a bound variable also sets (the latching buttons, the toggle switch, the check box,
+// the radio button and the slider). While a driver tag such a change passed a value to is
 // still to be written (asked, and neither taken, refused nor given up), a value the binding
 // brings back from that tag was read before the device took the write: it is older than what the
 // operator asked for, so it redraws nothing, and the next click goes on from the state asked for

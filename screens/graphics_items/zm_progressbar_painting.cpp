@@ -57,11 +57,6 @@ void drawValueText(QPainter* painter, const S& s, const QRectF& where, const QSt
     zm_unreliable_look::DrawValueText(painter, where, Qt::AlignCenter, text);
 }
 
-template <class S> void drawValueText(QPainter* painter, const S& s, const QRectF& where)
-{
-    drawValueText(painter, s, where, valueText(s));
-}
-
 template <class S> QPen outlinePen(const S& s)
 {
     QPen pen = zm_item_paint::OutlinePen(s.BorderColor(), s.BorderThickness(),
@@ -172,6 +167,13 @@ QRectF sliderHandle(const QRectF& r, double radius, double q, bool upright)
 double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
                    const ZMItemPaintFrame& f)
 {
+    return PaintSliderAt(painter, s, f,
+                         s.ValueType() == 0 ? s.CurrentValue() : s.ClippingPercent());
+}
+
+double PaintSliderAt(QPainter* painter, const ZMProgressBarSettings_Slider& s,
+                     const ZMItemPaintFrame& f, int shown)
+{
     const double opacity = begin(painter, s);
     const QRectF r = f.rect.normalized();
     painter->setClipRect(r);
@@ -180,7 +182,9 @@ double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
     // A square keeps the layout the slider last had: a vertical one resized to a square stays
     // vertical.
     const bool upright = zm_switches_paint::ChosenLayout(r, s.GetLayout()) == 1;
-    const double q = fractionOf(s);
+    const bool value = s.ValueType() == 0;
+    const double q = Fraction(s.ValueType(), value ? shown : s.CurrentValue(), s.MinValue(),
+                              s.MaxValue(), value ? s.ClippingPercent() : shown);
     QRectF track, start, handle;
     if (upright) {
         const double cx = r.center().x();
@@ -202,7 +206,9 @@ double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
     painter->drawRoundedRect(start, t + 5, t + 5);
     painter->setBrush(fillBrush(s, handle, f));
     painter->drawRoundedRect(handle, radius / 2, radius / 2);
-    drawValueText(painter, s, handle);
+    drawValueText(painter, s, handle,
+                  value ? QString::number(ClampedValue(shown, s.MinValue(), s.MaxValue()))
+                        : QString::number(shown) + QStringLiteral(" %"));
     painter->restore();
     return opacity;
 }

@@ -46,6 +46,10 @@ double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
 // with rounded corners at the shown value, carrying the value's text.
 double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
                    const ZMItemPaintFrame& f);
+// The same with the handle and its text at shown (the value, or the percent, by the value type)
+// in place of what the settings hold: the runtime's slider while its own write is on its way.
+double PaintSliderAt(QPainter* painter, const ZMProgressBarSettings_Slider& s,
+                     const ZMItemPaintFrame& f, int shown);
 // The round slider's geometry in the item's bounding rectangle, for its radius R and stored
 // layout (1 vertical, any other horizontal): the dial of radius R around the centre, the handle
 // (a square of side R / 3) whose centre runs on the half-circle of radius R + 15, over the top

@@ -381,7 +381,7 @@ template class ZMRuntimeSwitchGraphicsItem<ZMSwitchesSettings_RadioButton,
 // --- Sliders.
 
 #define ZM_SLIDER_TEMPLATE                                                                         \
-    template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&),            \
+    template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&, int),       \
               int (*ValueAtPoint)(const S&, const QRectF&, QPointF)>
 #define ZM_SLIDER ZMRuntimeSliderGraphicsItem<S, Routine, ValueAtPoint>
 
@@ -390,16 +390,23 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::paint(QPainter* painter, const QStyleOptionGr
 {
     const ZMItemPaintFrame f{this->boundingRect(), this->getFlipVertically(),
                              this->getFlipHorizontally()};
+    auto* element = this->settingsElement();
+    const bool running = element && ZMScreenItemServices::ProjectRunning();
+    if (!running) {
+        m_OwnWrites.Forget();
+        m_bAsked = false;
+    }
+    const bool held = ownValueHeld();
     this->paintSettings([&](const S& s) {
-        const double opacity = Routine(painter, s, f);
+        m_iShown = held ? m_iRaised : settingsValue(s);
+        const double opacity = Routine(painter, s, f, m_iShown);
         m_bOnlyShows = s.OnlyShows();
         if (m_bOnlyShows)
             washTrack(painter, s, f.rect, opacity);
         return opacity;
     });
-    auto* element = this->settingsElement();
     storeShown(element, f.rect);
-    if (!element || !ZMScreenItemServices::ProjectRunning()) {
+    if (!running) {
         m_bStartRaised = false;
         return;
     }
@@ -412,8 +419,7 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::paint(QPainter* painter, const QStyleOptionGr
     int shown = 0;
     {
         const auto lock = element->SettingsReadLock();
-        const S& s = element->GetSettings();
-        shown = s.ValueType() == 0 ? s.CurrentValue() : s.ClippingPercent();
+        shown = settingsValue(element->GetSettings());
     }
     // Once for each button: the event's own button choice decides which one runs. The item
     // announces itself; the operator did nothing.
@@ -426,12 +432,15 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::moveTo(QPointF point, Qt::MouseButton button)
     auto* element = this->settingsElement();
     if (!element)
         return;
+    const bool held = ownValueHeld();
     int value = 0;
     {
         const auto lock = element->SettingsWriteLock();
         S& s = element->GetSettings();
         value = ValueAtPoint(s, this->boundingRect(), point);
-        const int shown = s.ValueType() == 0 ? s.CurrentValue() : s.ClippingPercent();
+        // While the operator's last value is on its way, it is what the slider shows: a value
+        // the binding brought back meanwhile is older, and the pointer coming to it is a change.
+        const int shown = held ? m_iRaised : settingsValue(s);
         // The value this press raised last is raised once: when the binding wrote another value
         // back meanwhile (the change refused, or the variable holding something else), the
         // pointer still resting there makes no new change of the operator's, and the slider
@@ -447,9 +456,26 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::moveTo(QPointF point, Qt::MouseButton button)
     m_iRaised = value;
     // The operator's value went out: an announcement still waiting would undo it.
     m_bStartRaised = true;
+    m_OwnWrites.Ask(m_lTargets);
+    m_bAsked = true;
     this->update();
     // The values of one press are one gesture of the operator's: a refusal is told once.
     this->RaisePosition(button, value, this->getHolder(), m_iGesture);
+}
+
+ZM_SLIDER_TEMPLATE bool ZM_SLIDER::ownValueHeld()
+{
+    if (!m_bAsked)
+        return false;
+    // The wait's end (taken and read back, given up, or refused) hands the look back to the
+    // binding: from then on what the device holds is shown.
+    m_bAsked = m_OwnWrites.Now(*this) == ZMOwnWrites::Look::Waiting;
+    return m_bAsked;
+}
+
+ZM_SLIDER_TEMPLATE int ZM_SLIDER::settingsValue(const S& s)
+{
+    return s.ValueType() == 0 ? s.CurrentValue() : s.ClippingPercent();
 }
 
 ZM_SLIDER_TEMPLATE bool ZM_SLIDER::onlyShows()
@@ -492,6 +518,7 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::mousePressEvent(QGraphicsSceneMouseEvent* eve
     m_eDragging = Qt::NoButton;
     if (!ZMScreenRuntimeItemServices::OperatorMayChange(this->getHolder(), targets))
         return;
+    m_lTargets = targets;
     m_eDragging = button;
     m_bRaised = false;
     m_iGesture = ZMCoreRTMCommandContainer::NewOperatorGesture();
@@ -546,8 +573,9 @@ int zm_switches_items::SliderValue(const ZMProgressBarSettings_Slider& s, const 
     return zm_progress_paint::SliderValueAt(s, rect, point);
 }
 
-template class ZMRuntimeSliderGraphicsItem<
-    ZMProgressBarSettings_Slider, &zm_progress_paint::PaintSlider, &zm_switches_items::SliderValue>;
+template class ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_Slider,
+                                           &zm_progress_paint::PaintSliderAt,
+                                           &zm_switches_items::SliderValue>;
 
 // --- The round slider.
 

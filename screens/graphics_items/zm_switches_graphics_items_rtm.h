@@ -28,7 +28,11 @@
 // as long as the pointer stays on it during a press (a value the binding writes back meanwhile,
 // as after a refused change, does not make it the operator's change again). The first
 // paint of a run that shows the value current raises it once for each button (none while it is
-// not, nor after the operator moved the slider first). A slider that only shows
+// not, nor after the operator moved the slider first). While the value the operator set last is
+// still on its way to the device (ZMOwnWrites), a value the binding brings back was read before
+// the device took it: the slider keeps showing the operator's value, during the drag and after
+// the release, and shows the binding's again once the write was taken and read back, or at once
+// when the device refused it (then what the device holds). A slider that only shows
 // (ZMProgressBarSettings_Slider::OnlyShows: a linked value and no "Change Position" action that
 // names an element) cannot be operated and says so: its track is washed grey, the pointer over it
 // learns why from the tooltip, and a press moves nothing and shows that tooltip at once. The
@@ -120,7 +124,7 @@ private:
     ZMOwnWrites m_OwnWrites; // what the last switch passed values to
 };
 
-template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&),
+template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&, int shown),
           int (*ValueAtPoint)(const S&, const QRectF&, QPointF)>
 class ZMRuntimeSliderGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
@@ -134,6 +138,8 @@ public:
 
     // Whether the last paint found the slider one that only shows.
     bool OnlyShows() const { return m_bOnlyShows; }
+    // The value (or percent) the last paint showed.
+    int ShownValue() const { return m_iShown; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -145,6 +151,11 @@ private:
     // The value at point written into the settings and raised with button, when it changed.
     void moveTo(QPointF point, Qt::MouseButton button);
     bool onlyShows();
+    // Whether the operator's last value is still on its way, so that it is shown in place of
+    // the binding's. It reads the element registry: never under the settings lock.
+    bool ownValueHeld();
+    // The value, or the percent, by the value type.
+    static int settingsValue(const S& s);
 
     Qt::MouseButton m_eDragging = Qt::NoButton;
     // The present press set a value or has been dragged: its release sets the value there too.
@@ -156,6 +167,12 @@ private:
     int m_iRaised = 0;
     Zm::uint64_t m_iGesture = 0;
     bool m_bOnlyShows = false;
+    int m_iShown = 0;
+    // What the present press's position passes values to, and the value raised last (m_iRaised)
+    // while its writes may still be on their way.
+    QList<long> m_lTargets;
+    ZMOwnWrites m_OwnWrites;
+    bool m_bAsked = false;
 };
 
 // The progress bar: painted from its settings, no input of its own.
@@ -217,7 +234,7 @@ ZM_RUNTIME_SWITCH_ITEM(ZMRadioButtonGraphicsItem, ZMSwitchesSettings_RadioButton
 #undef ZM_RUNTIME_SWITCH_ITEM
 
 class ZMSliderGraphicsItem : public ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_Slider,
-                                                                &zm_progress_paint::PaintSlider,
+                                                                &zm_progress_paint::PaintSliderAt,
                                                                 &zm_switches_items::SliderValue>
 {
 public:

@@ -1,7 +1,8 @@
 // The full-screen menu window of the runtime's real main window, on an X server of its own under a
 // window manager (jwm), read back from the X server: it opens framed in the top right corner of
 // the screen, away from the screens' middle; where the operator drags it by its title bar it
-// stays, hidden and shown again (Ctrl+T), in the next full screen and in the next run.
+// stays, hidden and shown again (Ctrl+T), in the next full screen and in the next run. Ctrl+F,
+// typed with the real keyboard, fills the screen and gives the window's frame back.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -14,6 +15,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -144,6 +146,37 @@ private slots:
         zm_rtm::Settings::releaseInstance();
         m_pBoxes.reset();
         m_pStore.reset();
+    }
+
+    // Ctrl+F typed as the operator types it: the window manager gives the main window the whole
+    // screen, the menu bar hidden, the menu window framed over it; Ctrl+F again, typed wherever
+    // the keyboard then is, gives back the frame the window had, without the menu window.
+    void ctrlFTwiceFillsTheScreenAndGivesBackTheFrame()
+    {
+        m_pWindow->resize(900, 600);
+        m_pWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
+        // The window manager has framed the window at its new size.
+        QTRY_VERIFY_WITH_TIMEOUT(frameOf(m_pWindow.get()).width() >= 900 &&
+                                     frameOf(m_pWindow.get()).height() > 600,
+                                 kBoundMs);
+        const QRect before = frameOf(m_pWindow.get());
+        QVERIFY(before != screen());
+
+        QVERIFY(hand({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_pWindow->isFullScreen(), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(m_pWindow.get()), screen(), kBoundMs);
+        QVERIFY(m_pWindow->menuBar()->isHidden());
+        QWidget* menu = m_pWindow->MenuWindow();
+        QVERIFY(menu);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible() && screen().contains(frameOf(menu)), kBoundMs);
+
+        QPointer<QWidget> shown = menu;
+        QVERIFY(hand({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pWindow->isFullScreen(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(m_pWindow.get()), before, kBoundMs);
+        QVERIFY(m_pWindow->menuBar()->isVisible());
     }
 
     void itOpensFramedInTheTopRightCornerOfTheScreen()

@@ -10,10 +10,13 @@
 // - "Pump", a switch that passes 1 to the output register "Pump register" when switched on.
 //
 // A drag of "Setpoint" writes the value it is released at to the device, once, and the slider
-// keeps showing it. "Shown" is marked as one that cannot be set: its track washed grey, the
-// reason in its tooltip and at a press, which moves nothing and writes nothing. A guest's drag is
-// refused and told on the status bar and in one command record, in the words a switch's refusal
-// is told with, and nothing is written.
+// keeps showing it. Dragged at a hand's pace over many cycles (the register written only, or read
+// and written; the device quick or slow to take a write), the slider shows where the pointer is
+// and, after the release, the released value: never a reading older than the operator's value;
+// a write the device refuses ends with the slider showing what the device holds. "Shown" is marked
+// as one that cannot be set: its track washed grey, the reason in its tooltip and at a press, which
+// moves nothing and writes nothing. A guest's drag is refused and told on the status bar and in one
+// command record, in the words a switch's refusal is told with, and nothing is written.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -34,6 +37,7 @@
 #include <QStatusBar>
 #include <QStyleOptionGraphicsItem>
 #include <QTest>
+#include <QStringList>
 #include <QToolTip>
 #include <QVector>
 
@@ -70,14 +74,15 @@ const Account kGuest{"guest", "guest-1", false};
 class SliderProject
 {
 public:
+    explicit SliderProject(int setpointDirection = 1) : m_iSetpointDirection(setpointDirection) {}
     QString Write(const QTemporaryDir& dir, int port)
     {
         zm_test::RuntimeProjectBuilder keepsHashingCheap;
         ZMCoreARMElement* arm = zm_test::AddStation(m_Tree, true);
 
         ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(m_Tree, port, port);
-        auto* setpoint =
-            zm_test::AddHoldingRegister(m_Tree, driver, "Setpoint register", kSetpointAddress, 1);
+        auto* setpoint = zm_test::AddHoldingRegister(m_Tree, driver, "Setpoint register",
+                                                     kSetpointAddress, m_iSetpointDirection);
         auto* shown =
             zm_test::AddHoldingRegister(m_Tree, driver, "Shown register", kShownAddress, 0);
         auto* pump = zm_test::AddHoldingRegister(m_Tree, driver, "Pump register", kPumpAddress, 1);
@@ -135,9 +140,12 @@ private:
     }
 
     zm_test::RuntimeProjectTree m_Tree;
+    int m_iSetpointDirection;
 };
 
 using Request = ZMModbusTestSlave::Request;
+constexpr int kWriteRegisterFunction = 6;
+constexpr int kWriteRegistersFunction = 16;
 
 } // namespace
 
@@ -229,6 +237,52 @@ class MainWindowSliderTest : public zm_test::DeviceWindowTest
     // asked).
     void paintView() const { view()->viewport()->grab(); }
 
+    // The project again with the setpoint register of this direction (1 written only, 2 read
+    // and written), the device's writes taking writeMs each.
+    void restartWith(int direction, int writeMs)
+    {
+        tearDownDeviceWindow();
+        setUpDeviceWindow(
+            [](ZMModbusTestSlave& device) { device.setHolding(kShownAddress, kShownValue); },
+            [direction](const QTemporaryDir& dir, int port) {
+                return SliderProject(direction).Write(dir, port);
+            },
+            900, 600);
+        m_pDevice->setWriteAnswerTime(std::chrono::milliseconds(writeMs));
+    }
+    // What the operator sees of the setpoint slider now, painted as the view paints it.
+    int shownNow() const
+    {
+        paintView();
+        return slider(kSetpoint)->ShownValue();
+    }
+    // A drag at a hand's pace over several cycles, from a tenth of the travel to to: after each
+    // move the slider is looked at; each look that differs from the pointer's value is told in
+    // wrong. The trail of what was seen and what the device held is printed.
+    void dragAtAHandsPace(double to, QStringList& wrong, QString& trail)
+    {
+        const QPoint from = onTrack(kSetpoint, 0.1);
+        hands().move(from, Qt::NoButton);
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 20; ++step) {
+            // On a whole value, where no rounding of the pixel decides it.
+            const double fraction = (10 + (valueAt(to) - 10) * step / 20) / 100.0;
+            hands().move(onTrack(kSetpoint, fraction), Qt::LeftButton);
+            // The hand's pace: the cycle reads and writes meanwhile.
+            QTest::qWait(40);
+            const int shown = shownNow();
+            const int held = int(m_pDevice->holding(kSetpointAddress));
+            trail += QStringLiteral(" %1/%2").arg(shown).arg(held);
+            if (shown != valueAt(fraction))
+                wrong << QStringLiteral("at %1 the slider showed %2 (the device held %3)")
+                             .arg(valueAt(fraction))
+                             .arg(shown)
+                             .arg(held);
+        }
+        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                            onTrack(kSetpoint, to));
+    }
+
 private slots:
     void init()
     {
@@ -263,6 +317,116 @@ private slots:
         }
         QCOMPARE(int(m_pDevice->holding(kSetpointAddress)), released);
         QCOMPARE(sliderValue(kSetpoint), released);
+    }
+
+    void aDragAtAHandsPaceShowsTheOperatorsValueUntilTheDeviceHoldsIt_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("writeMs");
+        QTest::newRow("read and written, a device quick to write") << 2 << 0;
+        QTest::newRow("read and written, a device slow to write") << 2 << 150;
+        QTest::newRow("written only, a device slow to write") << 1 << 150;
+    }
+    // The operator drags the setpoint over many cycles while the driver writes and reads the
+    // register. The slider shows where the pointer is all along, never a reading older than the
+    // operator's value; after the release it keeps the released value until the device holds
+    // it, and then goes on showing it. The device is given rising values the pointer passed,
+    // the released one last, and holds it.
+    void aDragAtAHandsPaceShowsTheOperatorsValueUntilTheDeviceHoldsIt()
+    {
+        QFETCH(int, direction);
+        QFETCH(int, writeMs);
+        restartWith(direction, writeMs);
+        startAs(kChief);
+        const std::size_t before = m_pDevice->requests().size();
+        const int released = valueAt(0.8);
+        QStringList wrong;
+        QString trail;
+        dragAtAHandsPace(0.8, wrong, trail);
+        trail += QStringLiteral(" | let go at %1:").arg(released);
+        // Until the device holds the released value, and as long again after it.
+        for (int look = 0, heldSince = -1; heldSince < 0 || look < 2 * heldSince + 10; ++look) {
+            const int shown = shownNow();
+            const int held = int(m_pDevice->holding(kSetpointAddress));
+            trail += QStringLiteral(" %1/%2").arg(shown).arg(held);
+            if (shown != released)
+                wrong << QStringLiteral("after the release the slider showed %1 (the device "
+                                        "held %2)")
+                             .arg(shown)
+                             .arg(held);
+            if (heldSince < 0 && held == released)
+                heldSince = look;
+            QVERIFY2(look < 2000, qPrintable(trail));
+            letDevicePoll(1);
+        }
+        qInfo().noquote() << "shown/held:" << trail;
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        letDevicePoll(10);
+        const std::vector<std::uint16_t> writes = writesTo(kSetpointAddress, before);
+        QVERIFY(!writes.empty());
+        QCOMPARE(int(writes.back()), released);
+        for (std::size_t i = 1; i < writes.size(); ++i)
+            QVERIFY2(writes[i] > writes[i - 1], qPrintable(QString::number(writes[i])));
+        QCOMPARE(int(m_pDevice->holding(kSetpointAddress)), released);
+        QCOMPARE(shownNow(), released);
+    }
+
+    // The device refuses every write of the read-and-written setpoint and answers its reads:
+    // once the driver has the refusal the slider shows what the device holds, the value it
+    // started with, not the operator's, and the refusal is in the event log.
+    void aDragTheDeviceRefusesEndsShowingWhatTheDeviceHolds()
+    {
+        restartWith(2, 0);
+        m_pDevice->setHolding(kSetpointAddress, 7);
+        m_pDevice->refuse(kWriteRegisterFunction, kSetpointAddress);
+        m_pDevice->refuse(kWriteRegistersFunction, kSetpointAddress);
+        startAs(kChief);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNow(), 7, kBoundMs);
+        const std::size_t before = m_pDevice->requests().size();
+        drag(onTrack(kSetpoint, 0.3), onTrack(kSetpoint, 0.6));
+        QTRY_VERIFY_WITH_TIMEOUT(!writesTo(kSetpointAddress, before).empty(), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shownNow(), 7, kBoundMs);
+        letDevicePoll(10);
+        QCOMPARE(shownNow(), 7);
+        QCOMPARE(int(m_pDevice->holding(kSetpointAddress)), 7);
+        int told = 0;
+        for (const ZMProtocolMessageItem& record :
+             ZMProtocolSystem::instance()->GetListSnapshot().records)
+            told += record.getMessage().contains(QStringLiteral("refused the write")) ? 1 : 0;
+        QVERIFY(told > 0);
+    }
+
+    // The device refuses every write of the setpoint register, which is only written, so no
+    // read tells what it holds (7): once the driver has the refusal, of the run's announcement
+    // of 0 and of the operator's drag, the slider no longer shows the value asked for as
+    // current, but marked unreliable. Once the device takes the write (the value stays pending
+    // meanwhile), the value is current.
+    void aWriteOnlyValueTheDeviceRefusesIsNotShownAsCurrentUntilTaken()
+    {
+        restartWith(1, 0);
+        m_pDevice->setHolding(kSetpointAddress, 7);
+        m_pDevice->refuse(kWriteRegisterFunction, kSetpointAddress);
+        m_pDevice->refuse(kWriteRegistersFunction, kSetpointAddress);
+        startAs(kChief);
+        const auto current = [this] {
+            paintView();
+            return slider(kSetpoint)->ValueShown() == zm_unreliable_look::Shown::Current;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!current(), kBoundMs);
+        const std::size_t before = m_pDevice->requests().size();
+        const int released = valueAt(0.6);
+        drag(onTrack(kSetpoint, 0.3), onTrack(kSetpoint, 0.6));
+        QTRY_VERIFY_WITH_TIMEOUT(!writesTo(kSetpointAddress, before).empty(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!current(), kBoundMs);
+        letDevicePoll(10);
+        QVERIFY(!current());
+        QCOMPARE(int(m_pDevice->holding(kSetpointAddress)), 7);
+
+        m_pDevice->unrefuse(kWriteRegisterFunction, kSetpointAddress);
+        m_pDevice->unrefuse(kWriteRegistersFunction, kSetpointAddress);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kSetpointAddress)), released, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(current(), kBoundMs);
+        QCOMPARE(shownNow(), released);
     }
 
     // The slider that passes its position to nothing is marked: its track washed grey where the

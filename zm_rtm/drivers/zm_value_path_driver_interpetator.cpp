@@ -729,6 +729,16 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     const bool refusedByDevice = deviceWriteRefused(tag, tagName, number);
     const bool answering = refusedByDevice || !overdue || deviceAnswering();
     markRefused(tag, refusedByDevice || (overdue && answering));
+    // An output's device that refused the write holds what it held before, which no read of an
+    // output tells: the value asked for is not shown as current until a write of it is taken, as
+    // after a write without an answer.
+    if (refusedByDevice && direction == kDirectionOutput) {
+        const auto before = m_UnconfirmedWrites.constFind(tag);
+        const bool wasUnreliable =
+            before != m_UnconfirmedWrites.cend() ? before->wasUnreliable : data->valueUnreliable();
+        m_UnconfirmedWrites.insert(tag, {wasUnreliable, number, true});
+        data->setValueUnreliable(true);
+    }
     if (!answering)
         dropWrite(driver, tag, *data, direction != kDirectionInOut, tagName, number);
 }
@@ -800,7 +810,8 @@ void ZMValuePathDriverInterpetator::tellUnconfirmed(ZMCoreBaseElement* driver,
         count.second = why;
     }
     const auto before = m_UnconfirmedWrites.constFind(tag);
-    const bool toldBefore = before != m_UnconfirmedWrites.cend() && before->value == value;
+    const bool toldBefore =
+        before != m_UnconfirmedWrites.cend() && !before->refused && before->value == value;
     const bool wasUnreliable =
         before != m_UnconfirmedWrites.cend() ? before->wasUnreliable : data.valueUnreliable();
     m_UnconfirmedWrites.insert(tag, {wasUnreliable, value});

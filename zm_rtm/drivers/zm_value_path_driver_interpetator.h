@@ -39,7 +39,9 @@
 // so it never reaches the device later; a device that answers (one that refuses a write too) keeps
 // the write pending as before, marked refused (ZMCoreDriverTagElement::writeRefused) as soon as the
 // plug-in holds the device's exception answer to it (deviceWriteRefused), else once that bound has
-// passed, until the device takes it or another value is asked for. A write that went out and got
+// passed, until the device takes it or another value is asked for; an output refused so by its
+// device shows its value unreliable until a write of it is taken (no read tells what the device
+// holds, and the value asked for is not it). A write that went out and got
 // no answer from its device (late, lost on the way, or its connection closed first: the plug-in
 // says so, deviceWriteUnconfirmed) may have been taken or not: it is told once as not confirmed
 // ("unreliable", on standard error and to the operator, with what happened and what to check),
@@ -290,13 +292,14 @@ private:
     QHash<const ZMCoreBaseElement*, PendingWrite> m_PendingWrites;
     // The tags whose write was given up, until their device answers again.
     QSet<const ZMCoreBaseElement*> m_DroppedWrites;
-    // The tags whose last write went out without an answer, until one of theirs is taken, with
-    // whether the value was unreliable before (an output shows its value unreliable meanwhile)
-    // and the value told.
+    // The tags whose last write went out without an answer, or (an output) was refused by its
+    // device, until one of theirs is taken, with whether the value was unreliable before (an
+    // output shows its value unreliable meanwhile) and the value told.
     struct UnconfirmedWrite
     {
         bool wasUnreliable = false;
         double value = 0.0;
+        bool refused = false; // refused, not unanswered: its lack of an answer is yet to be told
     };
     QHash<const ZMCoreBaseElement*, UnconfirmedWrite> m_UnconfirmedWrites;
     // The tags awaiting a read after their write, with the answer stamp at hand at the write
