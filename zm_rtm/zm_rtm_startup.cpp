@@ -1,5 +1,6 @@
 #include "zm_rtm/zm_rtm_startup.h"
 
+#include "core/base/zm_core_value_archive.h"
 #include "kit/zm_crash_trace.h"
 #include "kit/splash/zm_splash_form.h"
 #include "zm_common/zm_guarded_file.h"
@@ -469,6 +470,9 @@ void ShowStartSplash()
 
 int RunRuntime(int& argc, char** argv)
 {
+    // Started by the value archive beside a station: no window, no lock, no project of its own.
+    if (argc > 1 && std::strcmp(argv[1], ZMCoreValueArchive::kRunWatchArgument) == 0)
+        return ZMCoreValueArchive::RunWatch(argc, argv);
     // Qt takes the arguments it knows out of the command line ("-reverse", "-style X",
     // "-session X" ...): a project named like one after "/project" was lost, and the option after
     // it taken for the project. Qt is given every argument but those paths; the scan reads all.
@@ -513,6 +517,16 @@ int RunRuntime(int& argc, char** argv)
     } catch (const std::logic_error& error) {
         // A program folder without a writable log folder still runs, without crash reports.
         qWarning("No crash reports: %s", error.what());
+    }
+
+    // A kill of the station has its archived values ended at once by this program as the run's
+    // watch, where they read as current until the next start; a program that runs in place of
+    // the runtime (a test's) has none.
+    if (QFileInfo(QCoreApplication::applicationFilePath()).fileName() == QLatin1String("zm_rtm")) {
+        ZMCoreValueArchive::Options options = ZMCoreValueArchive::DefaultOptions();
+        options.runWatch = QStringList{QCoreApplication::applicationFilePath(),
+                                       QLatin1String(ZMCoreValueArchive::kRunWatchArgument)};
+        ZMCoreValueArchive::SetDefaultOptions(options);
     }
 
     StartWatch watch("zm_rtm");

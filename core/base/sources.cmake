@@ -68,6 +68,7 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_value_archive_spill.cpp
     base/zm_core_value_archive.cpp
     base/zm_core_value_archive_ends.cpp
+    base/zm_core_value_archive_run_watch.cpp
     base/zm_core_value_archive_export_file.cpp
     base/zm_core_value_archive_reader.cpp
     base/zm_core_value_archive_watch.cpp

@@ -175,6 +175,7 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     } catch (const std::system_error& error) {
         refuse(error.code().message());
     }
+    startRunWatch();
 }
 
 void ZMCoreValueArchive::runWriter()
@@ -212,6 +213,10 @@ ZMCoreValueArchive::~ZMCoreValueArchive()
     std::lock_guard<std::mutex> lock(m_CleaningThreadMutex);
     if (m_CleaningThread.joinable())
         m_CleaningThread.join();
+    // Last: the watch looks at the run file once this is closed, and finds it gone when the run
+    // ended here.
+    if (m_iRunWatchFd >= 0)
+        ::close(m_iRunWatchFd);
 }
 
 void ZMCoreValueArchive::SetDefaultOptions(const Options& options)

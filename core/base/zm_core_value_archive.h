@@ -38,9 +38,12 @@
 //
 // Where a run's values end, each tag whose newest sample holds a number gets one without (NaN):
 // at a stop of the cycle and at the close (EndValues), and for a run that ended without either
-// (killed, power lost) at the next start, from the run file it left beside the spill file, at the
-// last moment it is known to have run (zm_core_value_archive_ends.cpp), so that no history reads
-// as if a value held on while the station was stopped or down.
+// (killed, power lost), from the run file it left beside the spill file, at the last moment it is
+// known to have run (zm_core_value_archive_ends.cpp), so that no history reads as if a value held
+// on while the station was stopped or down: at once by the run's watch, a process the archive
+// starts beside its station that outlives a kill of it (Options::runWatch, RunWatch), so that
+// another station reading the newest rows does not take the last numbers for current ones while
+// this one is down; else (the watch gone with it, the power lost) at the next start.
 //
 // One rule gives up single rows: when the server refuses a batch for a row's content (a data
 // exception or a constraint, SQLSTATE classes 22 and 23), the rows are tried one by one, and a
@@ -83,6 +86,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -174,6 +178,13 @@ public:
         // stations may archive into one table with the same tag ids, and each station's trend
         // reads its own rows only. Empty: the rows name no station and reads take every row.
         QString station;
+        // The program and arguments of the run's watch (RunWatch), started beside this archive
+        // when it has a spill file; empty: a killed run's values are ended by the next start only.
+        QStringList runWatch;
+        // Made by the watch: only the ends of the killed run its run file names are written (no
+        // spill file is read or written, the run file is neither touched nor written anew), and
+        // the run file is removed once they are in the table, unless a new run replaced it.
+        bool endKilledRunOnly = false;
     };
     using Observer = std::function<void(const ZMValueArchiveNotice&)>;
 
@@ -221,6 +232,15 @@ public:
     // after a run that ended without its close (zm_core_value_archive_ends.cpp); empty without a
     // spill file.
     static QString RunFileName(const QString& spillFile);
+    // The run's watch (zm_core_value_archive_run_watch.cpp): the program that the archive starts
+    // with kRunWatchArgument runs this in place of its own start. It reads what the archive
+    // hands it on standard input, waits until that input ends (the archive closed, or its
+    // process died), and when the run file is still there (the run did not close: killed,
+    // crashed) writes that run's ends at once, so that no other station reading this one's
+    // newest rows takes its last numbers for current ones until the station runs again. Returns
+    // the program's exit code.
+    static constexpr const char* kRunWatchArgument = "--archive-run-watch";
+    static int RunWatch(int& argc, char** argv);
     // Creates the database name on the server when it does not exist; true when the check could
     // be made (the server answered).
     bool CheckDBExisting(const QString& name);
@@ -341,6 +361,8 @@ private:
     void beforeDurable(const std::vector<ZMArchiveSample>& samples);
     void keepRunAlive();
     void closeRun();
+    // Starts the run's watch and hands it the settings; told once when it cannot be started.
+    void startRunWatch();
     // Cleaning and export.
     // Starts the thread of one cleaning; throws std::system_error when none may start.
     void startCleaning();
@@ -418,6 +440,11 @@ private:
     // The run file was left by a run that did not close: its tags' ends are to be queued, from
     // the tag of this id on, at the time its file held then.
     bool m_bKilledRunEndsDue = false;
+    // The run file a watch read (its inode and time), so that it removes only that file; the
+    // write end of the watch's input (-1: no watch), closed last by the destructor.
+    Zm::uint64_t m_iKilledRunFileInode = 0;
+    Zm::int64_t m_iKilledRunFileNs = 0;
+    int m_iRunWatchFd = -1;
     long m_iNextKilledRunEnd = std::numeric_limits<long>::min();
     Zm::int64_t m_iKilledRunEndMs = 0;
 

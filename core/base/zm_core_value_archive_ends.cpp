@@ -120,6 +120,8 @@ void ZMCoreValueArchive::endKilledRun()
              true);
     m_iKilledRunEndMs = stamp;
     m_iAliveMs = stamp;
+    m_iKilledRunFileInode = Zm::uint64_t(info.st_ino);
+    m_iKilledRunFileNs = Zm::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     m_bKilledRunEndsDue = true;
     // Before the run's own samples, as far as the queue has room: the rest follows from the
     // writer's loop.
@@ -184,7 +186,8 @@ void ZMCoreValueArchive::touchRunFile(Zm::int64_t ms)
 
 void ZMCoreValueArchive::beforeDurable(const std::vector<ZMArchiveSample>& samples)
 {
-    if (m_Options.spillFile.isEmpty())
+    // A watch writes the ends of a run that is over: the file stays as that run left it.
+    if (m_Options.spillFile.isEmpty() || m_Options.endKilledRunOnly)
         return;
     bool added = false;
     for (const ZMArchiveSample& sample : samples) {
@@ -198,13 +201,27 @@ void ZMCoreValueArchive::beforeDurable(const std::vector<ZMArchiveSample>& sampl
 
 void ZMCoreValueArchive::keepRunAlive()
 {
-    if (Clock::now() >= m_NextAliveTouch)
+    if (!m_Options.endKilledRunOnly && Clock::now() >= m_NextAliveTouch)
         touchRunFile(wallMs());
 }
 
 void ZMCoreValueArchive::closeRun()
 {
     // Every end is in the table or in the spill file: the next start has nothing to add.
-    if (m_Queue.Size() == 0 && !m_Options.spillFile.isEmpty())
-        ::unlink(RunFileName(m_Options.spillFile).toLocal8Bit().constData());
+    if (m_Queue.Size() != 0 || m_Options.spillFile.isEmpty())
+        return;
+    const QByteArray path = RunFileName(m_Options.spillFile).toLocal8Bit();
+    if (m_Options.endKilledRunOnly) {
+        // A watch removes the file it read only: a new run that started meanwhile wrote one of
+        // its own (renamed into place) or touched it, and a kill of that run needs it.
+        struct stat info;
+        if (!m_bKilledRunEndsDue && m_iKilledRunFileInode != 0 &&
+            ::stat(path.constData(), &info) == 0 &&
+            Zm::uint64_t(info.st_ino) == m_iKilledRunFileInode &&
+            Zm::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec ==
+                m_iKilledRunFileNs)
+            ::unlink(path.constData());
+        return;
+    }
+    ::unlink(path.constData());
 }

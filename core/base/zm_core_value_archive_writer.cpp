@@ -1028,7 +1028,9 @@ void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
 void ZMCoreValueArchive::openSpill()
 {
     const Zm::uint64_t budget = Zm::uint64_t(m_Settings.ArchiveSpillBudgetKB()) * 1024u;
-    if (m_Options.spillFile.isEmpty() || budget == 0)
+    // A watch leaves the spill file of the run it ends to the next start, which may run
+    // beside it already.
+    if (m_Options.spillFile.isEmpty() || budget == 0 || m_Options.endKilledRunOnly)
         return;
     m_pSpill = std::make_unique<ZMValueArchiveSpill>(m_Options.spillFile, budget);
     m_bEarlierSpill = m_pSpill->Usable() && m_pSpill->Pending() > 0;

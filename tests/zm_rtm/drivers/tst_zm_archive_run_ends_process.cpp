@@ -2,10 +2,12 @@
 // the system (SIGTERM) or killed (SIGKILL), then started again after the device's level changed.
 // The table read back holds, between the last level of the first run and the first of the next,
 // a row without a number: stamped at the end by the stopping run itself, or, after a kill, by
-// the next start, at the last moment the killed run is known to have run. A trend that holds a
-// row until the next one so draws nothing through the time the station was down, nor through
-// a time it did not run (stopped, as a frozen virtual machine or a machine asleep stops it).
+// the run's watch while the station is down (else by the next start), at the last moment the
+// killed run is known to have run. A trend that holds a row until the next one so draws nothing
+// through the time the station was down, nor through a time it did not run (stopped, as a frozen
+// virtual machine or a machine asleep stops it).
 
+#include "core/base/zm_core_value_archive.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
@@ -149,8 +151,25 @@ TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValu
         ASSERT_EQ(::kill(static_cast<pid_t>(station->processId()), end.signal), 0);
         ASSERT_TRUE(station->waitForFinished(kBoundMs));
         const qint64 endedBy = QDateTime::currentMSecsSinceEpoch();
-        // A stop the system asks for ends the values itself; a kill leaves them to the next start.
-        EXPECT_EQ(rows().size(), kill ? before : before + 1) << describe(rows());
+        // A stop the system asks for ends the values itself; a kill has them ended by the run's
+        // watch while the station is down, not first by the next start: another station reading
+        // the newest row would take the last level for a current one until then.
+        if (kill) {
+            EXPECT_TRUE(
+                zm_archive_test::WaitFor([&] { return rows().size() == before + 1; }, kBoundMs))
+                << "while the killed station is down: " << describe(rows()) << "\n"
+                << output();
+            // Removed once the ends are in the table, so the next start writes none again.
+            const QString runFile =
+                ZMCoreValueArchive::RunFileName(ZMCoreValueArchive::SpillFileName(m_sProject));
+            EXPECT_TRUE(zm_archive_test::WaitFor([&] { return !QFile::exists(runFile); }, kBoundMs))
+                << "the run file of the killed run is left after its ends were written";
+        } else {
+            EXPECT_EQ(rows().size(), before + 1) << describe(rows());
+        }
+        if (!rows().empty()) {
+            EXPECT_TRUE(rows().back().lost) << describe(rows());
+        }
         if (!kill) {
             // Orderly: its status 0, the signal in the event log's file, no thread cut short.
             const std::string printed = output();

@@ -167,17 +167,18 @@ protected:
         ASSERT_TRUE(tree.Write(m_ProjectB, zm_test::kStationIdCount));
     }
 
-    // B's newest archived row of "Level": its value ("nan" for a row without a number), or
-    // "(none)" when B archived none yet.
-    QString newestLevelRowOfB()
+    // A station's ("a" or "b") newest archived row of "Level": its value ("nan" for a row
+    // without a number), or "(none)" when it archived none yet.
+    QString newestLevelRowOf(const char* station)
     {
         zm_archive_test::Peer peer(m_Server.Port(), m_Database, QStringLiteral("look"));
         if (!peer.IsOpen())
             return QStringLiteral("(server away)");
         const auto rows = peer.Rows(
             QStringLiteral("SELECT current_value FROM archive WHERE elem_id = %1 AND station LIKE "
-                           "'%/b/station.rtm' ORDER BY time_tz DESC LIMIT 1")
-                .arg(kLevelId));
+                           "'%/%2/station.rtm' ORDER BY time_tz DESC LIMIT 1")
+                .arg(kLevelId)
+                .arg(QLatin1String(station)));
         if (rows.empty())
             return QStringLiteral("(none)");
         if (rows.front().front().isNull())
@@ -262,7 +263,7 @@ TEST_F(PlantOutages, EachFaultOfThePlantLeavesNoValueCurrentThatItsSourceDoesNot
                                    << output();
         }
         std::printf("  B's newest archived row of Level: %s\n",
-                    newestLevelRowOfB().toStdString().c_str());
+                    newestLevelRowOf("b").toStdString().c_str());
         std::printf("  device's Out register: %d\n", device ? device->holding(kOutRegister) : -1);
         std::fflush(stdout);
     };
@@ -288,7 +289,7 @@ TEST_F(PlantOutages, EachFaultOfThePlantLeavesNoValueCurrentThatItsSourceDoesNot
                            {kFromArchiveId, false, 0},
                            {kTankId, true, 5},
                            {kFromTankId, true, 6}});
-    EXPECT_EQ(newestLevelRowOfB(), QStringLiteral("nan")) << output();
+    EXPECT_EQ(newestLevelRowOf("b"), QStringLiteral("nan")) << output();
 
     level = 50;
     device = std::make_unique<ZMModbusTestSlave>(devicePort);
@@ -300,15 +301,18 @@ TEST_F(PlantOutages, EachFaultOfThePlantLeavesNoValueCurrentThatItsSourceDoesNot
     stationA->kill();
     ASSERT_TRUE(stationA->waitForFinished(5000));
     device->clearRequests();
-    // A's newest archived row is still its last number while it is down (a killed run's values
-    // are ended by its next start), so what B reads of it is not judged here.
+    // A's run's watch ends A's values while A is down: what B reads of A's newest row is no
+    // number then, not the last level held on as current until A starts again.
     look("station A killed", {{kLevelId, false, 0},
                               {kDerivedId, false, 0},
                               {kComputedId, false, 0},
                               {kOutId, false, 0},
+                              {kArchivedId, false, 0},
+                              {kFromArchiveId, false, 0},
                               {kTankId, true, 5},
                               {kFromTankId, true, 6}});
-    EXPECT_EQ(newestLevelRowOfB(), QStringLiteral("nan")) << output();
+    EXPECT_EQ(newestLevelRowOf("b"), QStringLiteral("nan")) << output();
+    EXPECT_EQ(newestLevelRowOf("a"), QStringLiteral("nan")) << output();
     for (const ZMModbusTestSlave::Request& request : device->requests())
         EXPECT_FALSE(request.function == 6 || request.function == 16)
             << "B wrote to register " << request.address << " from a lost value";
@@ -380,7 +384,7 @@ TEST_F(PlantOutages, EachFaultOfThePlantLeavesNoValueCurrentThatItsSourceDoesNot
     }
     // Each station's archive of the level, its rows in time order with repeats of a number
     // left out: every number B served, and a row without a number wherever the level was lost
-    // (A's own for its kill written by its next start), none drawn through an outage.
+    // (A's own for its kill written by its run's watch), none drawn through an outage.
     const std::vector<QString> kept = {
         QStringLiteral("40"), QStringLiteral("nan"), QStringLiteral("50"),  QStringLiteral("nan"),
         QStringLiteral("60"), QStringLiteral("70"),  QStringLiteral("nan"), QStringLiteral("80")};
