@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <limits>
@@ -40,14 +41,18 @@ void paintHighlight(QPainter* painter, const QStyleOptionViewItem& option)
 }
 
 // The editor's request to be committed and closed, answered directly; the connection ends with
-// the editor.
+// the editor. An editor still open when its delegate goes (the view taken apart after it) asks
+// on its way out: nobody is left to answer.
 template <class Editor, class Signal>
 Editor* withCommit(const ZMConvertersTableDelegate* delegate, Editor* editor, Signal signal)
 {
-    auto* self = const_cast<ZMConvertersTableDelegate*>(delegate);
+    const QPointer<ZMConvertersTableDelegate> self(
+        const_cast<ZMConvertersTableDelegate*>(delegate));
     QObject::connect(
         editor, signal, editor,
         [self, editor] {
+            if (!self)
+                return;
             emit self->commitData(editor);
             emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
         },
