@@ -215,7 +215,7 @@ void ZMConvertersTableDelegate::setModelData(QWidget* editor, QAbstractItemModel
         }
         text = floating->GetValue();
     } else if (auto* line = qobject_cast<ZMLineEdit*>(editor)) {
-        if (!storedNumber(line->text(), cell, index, &text))
+        if (!storedNumber(line, cell, index, &text))
             return;
     } else {
         return;
@@ -223,9 +223,10 @@ void ZMConvertersTableDelegate::setModelData(QWidget* editor, QAbstractItemModel
     model->setData(index, QVariant(text), Qt::EditRole);
 }
 
-bool ZMConvertersTableDelegate::storedNumber(const QString& typed, Cell cell,
+bool ZMConvertersTableDelegate::storedNumber(const QLineEdit* line, Cell cell,
                                              const QModelIndex& index, QString* stored) const
 {
+    const QString typed = line->text();
     const CZMDataDimension dimension = dimensionOf(cell);
     if (TypedToStored(typed, dimension, m_Coding, stored))
         return true;
@@ -235,6 +236,9 @@ bool ZMConvertersTableDelegate::storedNumber(const QString& typed, Cell cell,
     if (typed.isEmpty()) {
         ZMConvertersBaseDialog::TellRefusal(
             QObject::tr("An empty text is no number; the cell keeps its value."));
+    } else if (const QString why = zm_value_validators::NotANumber(typed, line->validator());
+               !why.isEmpty()) {
+        ZMConvertersBaseDialog::TellRefusal(why);
     } else {
         ZMConvertersBaseDialog::TellRefusal(
             QObject::tr("The value \"%1\" does not fit the data type %2.")
