@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <limits>
@@ -40,14 +41,18 @@ void paintHighlight(QPainter* painter, const QStyleOptionViewItem& option)
 }
 
 // The editor's request to be committed and closed, answered directly; the connection ends with
-// the editor.
+// the editor. An editor still open when its delegate goes (the view taken apart after it) asks
+// on its way out: nobody is left to answer.
 template <class Editor, class Signal>
 Editor* withCommit(const ZMConvertersTableDelegate* delegate, Editor* editor, Signal signal)
 {
-    auto* self = const_cast<ZMConvertersTableDelegate*>(delegate);
+    const QPointer<ZMConvertersTableDelegate> self(
+        const_cast<ZMConvertersTableDelegate*>(delegate));
     QObject::connect(
         editor, signal, editor,
         [self, editor] {
+            if (!self)
+                return;
             emit self->commitData(editor);
             emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
         },
@@ -210,7 +215,7 @@ void ZMConvertersTableDelegate::setModelData(QWidget* editor, QAbstractItemModel
         }
         text = floating->GetValue();
     } else if (auto* line = qobject_cast<ZMLineEdit*>(editor)) {
-        if (!storedNumber(line->text(), cell, index, &text))
+        if (!storedNumber(line, cell, index, &text))
             return;
     } else {
         return;
@@ -218,9 +223,10 @@ void ZMConvertersTableDelegate::setModelData(QWidget* editor, QAbstractItemModel
     model->setData(index, QVariant(text), Qt::EditRole);
 }
 
-bool ZMConvertersTableDelegate::storedNumber(const QString& typed, Cell cell,
+bool ZMConvertersTableDelegate::storedNumber(const QLineEdit* line, Cell cell,
                                              const QModelIndex& index, QString* stored) const
 {
+    const QString typed = line->text();
     const CZMDataDimension dimension = dimensionOf(cell);
     if (TypedToStored(typed, dimension, m_Coding, stored))
         return true;
@@ -230,6 +236,9 @@ bool ZMConvertersTableDelegate::storedNumber(const QString& typed, Cell cell,
     if (typed.isEmpty()) {
         ZMConvertersBaseDialog::TellRefusal(
             QObject::tr("An empty text is no number; the cell keeps its value."));
+    } else if (const QString why = zm_value_validators::NotANumber(typed, line->validator());
+               !why.isEmpty()) {
+        ZMConvertersBaseDialog::TellRefusal(why);
     } else {
         ZMConvertersBaseDialog::TellRefusal(
             QObject::tr("The value \"%1\" does not fit the data type %2.")

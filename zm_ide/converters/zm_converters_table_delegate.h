@@ -22,6 +22,8 @@
 #include "zm_ide/converters/zm_converters_interfaces.h"
 #include "zm_ide/converters/zm_converters_table_model.h"
 
+class QLineEdit;
+
 class ZMConvertersTableDelegate : public ZMConvertersCodingDelegate
 {
     Q_OBJECT
@@ -55,9 +57,9 @@ public:
 private:
     QWidget* createNumberEditor(QWidget* parent, CZMDataDimension dimension, bool fromZero) const;
     CZMDataDimension dimensionOf(Cell cell) const;
-    // The decimal text of a number typed into a source or value cell; false, with the refusal
-    // told, when it is refused.
-    bool storedNumber(const QString& typed, Cell cell, const QModelIndex& index,
+    // The decimal text of the number typed into line, a source or value cell's editor; false,
+    // with the refusal told, when it is refused.
+    bool storedNumber(const QLineEdit* line, Cell cell, const QModelIndex& index,
                       QString* stored) const;
     void paintFlag(QPainter* painter, const QStyleOptionViewItem& option,
                    const QString& text) const;

@@ -491,7 +491,15 @@ QString ZMEditVariableDialog::valueText() const
     // ST compiler read a point alone, and the dialog shows the point when it opens again.
     if (type == QLatin1String("REAL") || type == QLatin1String("LREAL"))
         return QString(typed).replace(QLatin1Char(','), QLatin1Char('.'));
-    return typed;
+    // A whole number as the digits it reads as: the runtime reads no "-0" into an unsigned
+    // variable, where the check took it as the zero it is.
+    bool ok = false;
+    if (type == QLatin1String("ULINT")) {
+        const qulonglong number = typed.toULongLong(&ok, 10);
+        return ok ? QString::number(number) : typed;
+    }
+    const qlonglong number = typed.toLongLong(&ok, 10);
+    return ok ? QString::number(number) : typed;
 }
 
 QString ZMEditVariableDialog::typeText() const

@@ -308,10 +308,13 @@ bool ZMBreakpointSettingsDialog::UpdateResult()
             text = QStringLiteral("0");
         CZMData number(dtLREAL, zmdtValue, 0);
         if (!sim::ParseValueText(text, m_CurrentDimension, m_CurrentCoding, number)) {
-            ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind::Warning,
-                                           tr("The value \"%1\" does not fit the data type %2.")
-                                               .arg(text, QString::fromStdString(GetDimensionStr(
-                                                              zmdtValue, m_CurrentDimension))));
+            const QString why = zm_value_validators::NotANumber(text, m_pValue->validator());
+            ZMCoreIDEServices::ShowMessage(
+                ZMCoreMessageKind::Warning,
+                !why.isEmpty() ? why
+                               : tr("The value \"%1\" does not fit the data type %2.")
+                                     .arg(text, QString::fromStdString(GetDimensionStr(
+                                                    zmdtValue, m_CurrentDimension))));
             return false;
         }
         // Every digit the number needs to come back the same, so that the condition holds for

@@ -2,7 +2,10 @@
 
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
 
+#include <QLocale>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
@@ -45,6 +48,24 @@ QString zm_value_validators::Takes(const QValidator* validator)
     if (qobject_cast<const ZMBinValidator*>(validator))
         return QObject::tr("zeros and ones");
     return QString();
+}
+
+QString zm_value_validators::NotANumber(const QString& typed, const QValidator* validator)
+{
+    const QString text = typed.trimmed();
+    const bool hexDigits =
+        qobject_cast<const ZMHexValidator*>(validator) && rule("[0-9a-fA-F]+").exactMatch(text);
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text, &ok);
+    // "nan" and "inf" read as doubles but are no number; digits beyond a double are one.
+    const bool decimal = ok ? std::isfinite(number)
+                            : rule("[-+]?[0-9]+([.][0-9]*)?([eE][-+]?[0-9]+)?").exactMatch(text);
+    if (text.isEmpty() || hexDigits || decimal || rule("[-+]?0[xX][0-9a-fA-F]+").exactMatch(text))
+        return QString();
+    const QString takes = Takes(validator);
+    if (takes.isEmpty())
+        return QObject::tr("The value \"%1\" is not a number.").arg(text);
+    return QObject::tr("The value \"%1\" is not a number; the field takes %2.").arg(text, takes);
 }
 
 ZMBitValidator::ZMBitValidator(QObject* parent) : QRegExpValidator(rule("([0-1])"), parent) {}

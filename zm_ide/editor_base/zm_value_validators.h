@@ -93,4 +93,10 @@ namespace zm_value_validators {
 // sign"); empty for a validator of another kind.
 QString Takes(const QValidator* validator);
 
+// Why typed, refused by a field with validator (none for a field without one), is no number at
+// all: "The value \"abc\" is not a number; the field takes decimal digits without a sign.".
+// Empty for a text that reads as a number of some form ("1e3", "0x1F", "70000", "-1", digits of
+// the hexadecimal field), which its reader refuses in words of its own as one that does not fit.
+QString NotANumber(const QString& typed, const QValidator* validator);
+
 } // namespace zm_value_validators

@@ -158,6 +158,31 @@ private slots:
         QTRY_COMPARE(m_Told, QStringList{"The value \"300\" does not fit the data type USINT."});
     }
 
+    // A key or a result that is no number at all is refused as no number, where it was told as a
+    // number that does not fit the type.
+    void aTextThatIsNoNumberIsRefusedAsNoNumber()
+    {
+        auto params = tuple(dtINT, dtINT, ZMProcessing::Values, "5=7");
+        Table<ZMConvertersValuesValueModel, ZMConvertersValuesValueDelegate> table(params);
+        const auto typeWithKeys = [&table](int column, CZMDataCoding coding, const char* typed) {
+            table.model.UpdateEncoding(coding);
+            table.delegate.UpdateEncoding(coding);
+            auto* line = qobject_cast<ZMLineEdit*>(table.open(0, column));
+            QVERIFY(line);
+            line->selectAll();
+            QTest::keyClicks(line, QString::fromLatin1(typed));
+            QTest::keyClick(line, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        };
+        typeWithKeys(0, zmdcDec, "abc");
+        typeWithKeys(1, zmdcDec, "nan");
+        typeWithKeys(1, zmdcDec, "1e3");
+        QCOMPARE(std::get<5>(params), QString("5=7"));
+        QTRY_COMPARE(m_Told, (QStringList{"The value \"abc\" is not a number.",
+                                          "The value \"nan\" is not a number.",
+                                          "The value \"1e3\" does not fit the data type INT."}));
+    }
+
     // Decimal keys of every width are typed with the keys and Return: what the type holds is
     // stored, beyond 32 bits too, and what it cannot hold is refused with the reason, never
     // left silently uncommitted.

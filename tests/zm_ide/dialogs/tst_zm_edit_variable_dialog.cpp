@@ -259,6 +259,49 @@ private slots:
         QCOMPARE(st.ResultText(), "var_input v:REAL:=" + declared + "; end_var");
     }
 
+    // A whole number typed key by key with a sign or spaces is stored as the number it reads as,
+    // in the record and in an ST declaration: "-0" in a UINT was stored as typed, which the
+    // runtime's reader of the value refuses.
+    void aWholeNumberIsStoredAsTheNumberItReadsAs_data()
+    {
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("UINT -0") << int(dtUINT) << "-0"
+                                 << "0";
+        QTest::newRow("INT +3") << int(dtINT) << "+3"
+                                << "3";
+        QTest::newRow("DINT spaces") << int(dtDINT) << " 12 "
+                                     << "12";
+        QTest::newRow("UDINT 65536") << int(dtUDINT) << "65536"
+                                     << "65536";
+        QTest::newRow("DINT -1") << int(dtDINT) << "-1"
+                                 << "-1";
+    }
+    void aWholeNumberIsStoredAsTheNumberItReadsAs()
+    {
+        QFETCH(int, dimension);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const auto dim = CZMDataDimension(dimension);
+        ZMEditVariableDialog plain(false, "v", dim, tdIN, "0", nullptr, nullptr);
+        field(plain, "leInitialValue")->clear();
+        QTest::keyClicks(field(plain, "leInitialValue"), typed);
+        button(plain, "pbOK")->click();
+        QCOMPARE(plain.result(), int(QDialog::Accepted));
+        QVERIFY2(plain.ResultText().contains("init_v=\"" + stored + "\""),
+                 qPrintable(plain.ResultText()));
+        // The runtime reads what is stored as the number typed.
+        CZMData read(dim, zmdtValue, 7);
+        QVERIFY(read.init_from_string(stored.toStdString(), zmdtValue, dim, zmdcDec));
+        QCOMPARE(read.to_double(), typed.trimmed().toDouble());
+        ZMProgramSTEditVariableDialog st(false, "v", dim, tdIN, "0", nullptr);
+        field(st, "leInitialValue")->clear();
+        QTest::keyClicks(field(st, "leInitialValue"), typed);
+        button(st, "pbOK")->click();
+        QVERIFY2(st.ResultText().contains(":=" + stored + ";"), qPrintable(st.ResultText()));
+    }
+
     // Names in the plant's languages and with the punctuation of a tag list, typed key by key:
     // the dialog takes a name exactly when the real compiler builds a program that declares and
     // uses it, and otherwise says which character (or length, or reserved word) it stops at. A

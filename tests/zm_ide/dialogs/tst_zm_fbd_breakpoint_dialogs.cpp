@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace zm_fbd_test;
 
@@ -150,6 +151,42 @@ TEST_F(BreakpointDialog, AValueThatDoesNotFitIsRefusedNotCut)
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(d->GetSettings().condition, "1|0|200|");
     EXPECT_EQ(stored.condition, "1|0|5|"); // the caller's record is left alone
+}
+
+// A text that is no number at all is refused as no number, with what the field takes, where it
+// was told as a number that does not fit the type; a number that does not fit keeps those words.
+TEST_F(BreakpointDialog, ATextThatIsNoNumberIsRefusedAsNoNumber)
+{
+    struct Case
+    {
+        const char* condition;
+        int coding;
+        const char* typed;
+        QString told;
+    };
+    const Case cases[] = {
+        {"0|0|5|", 0, "abc",
+         "The value \"abc\" is not a number; the field takes a whole number from -2147483648 to "
+         "2147483647 in decimal digits."},
+        {"1|0|5|", 1, "xyz",
+         "The value \"xyz\" is not a number; the field takes hexadecimal digits without a "
+         "prefix."},
+        {"1|0|5|", 0, "1e3", "The value \"1e3\" does not fit the data type USINT."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        warnings.clear();
+        auto d = dialog(c.condition);
+        box(d.get(), "cbEncoding")->setCurrentIndex(c.coding);
+        QLineEdit* field = valueField(d.get());
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        ok(d.get());
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        EXPECT_EQ(d->GetSettings().condition, c.condition);
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings[0], c.told);
+    }
 }
 
 TEST_F(BreakpointDialog, RecordedConditions)

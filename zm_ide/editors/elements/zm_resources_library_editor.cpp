@@ -247,8 +247,6 @@ void ZMResourcesLibraryEditorBase::buildForm(const char* objectName)
     connect(m_pDelete, &QAction::triggered, this, &ZMResourcesLibraryEditorBase::OnDelete);
     bar->addAction(m_pLoad);
     bar->addAction(m_pDelete);
-    m_pView->addAction(m_pLoad);
-    m_pView->addAction(m_pDelete);
     const auto gap = [bar](int width) {
         auto* spacer = new QWidget(bar);
         spacer->setFixedWidth(width);
@@ -277,8 +275,12 @@ void ZMResourcesLibraryEditorBase::buildForm(const char* objectName)
     auto* all = new QAction(this);
     all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(all, &QAction::triggered, this, &ZMResourcesLibraryEditorBase::OnSelectAll);
-    addAction(all);
-    m_pView->addAction(all);
+    // On the tab itself: the keys reach them with the focus in the tab, and never from the
+    // project tree, a dock or another tab, whose own Delete or Ctrl+A they would take.
+    for (QAction* action : {m_pLoad, m_pDelete, all}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
 }
 
 int ZMResourcesLibraryEditorBase::PictogramSize() const

@@ -224,7 +224,12 @@ ZMResourcesTextsLibraryEditorWidget::ZMResourcesTextsLibraryEditorWidget(ZMCoreB
     auto* all = new QAction(this);
     all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(all, &QAction::triggered, this, &ZMResourcesTextsLibraryEditorWidget::OnSelectAll);
-    addAction(all);
+    // On the tab itself: the keys reach them with the focus in the tab, and never from the
+    // project tree, a dock or another tab, where "O" would ask for a file.
+    for (QAction* made : {m_pOpen, m_pNew, m_pDelete, all}) {
+        made->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(made);
+    }
     UseUpdateTimer();
 }
 

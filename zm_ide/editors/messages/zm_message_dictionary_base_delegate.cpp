@@ -42,23 +42,30 @@ QString TipText(const QVariant& value)
 }
 
 // A typed value that is no number in the table's coding keeps the old value: say so, and why.
+// So does a value emptied, which is no number either.
 void RefuseUnreadableValue(const QAbstractItemModel* model, const QModelIndex& index,
                            const QString& text)
 {
     const auto* table = qobject_cast<const ZMMessageDictionaryBaseModel*>(model);
     int unused = 0;
-    if (!table || ZMMessageDictionaryBaseModel::ParseValue(text, table->DataCoding(), &unused))
+    if (!table || (!text.isEmpty() &&
+                   ZMMessageDictionaryBaseModel::ParseValue(text, table->DataCoding(), &unused)))
         return;
     const char* coding = table->DataCoding() == zmdcHex   ? "hexadecimal"
                          : table->DataCoding() == zmdcBin ? "binary"
                                                           : "decimal";
+    const QString kept = index.data(Qt::DisplayRole).toString();
     QMessageBox::critical(
         nullptr, zm_ide::Settings::instance()->GetProgramTitle(),
-        QCoreApplication::translate("ZMMessageDictionaryBaseDelegate",
-                                    "\"%1\" is not a %2 whole number of 32 bits, so the value "
-                                    "stays %3.")
-            .arg(text, QCoreApplication::translate("ZMMessageDictionaryBaseDelegate", coding),
-                 index.data(Qt::DisplayRole).toString()),
+        text.isEmpty()
+            ? QCoreApplication::translate("ZMMessageDictionaryBaseDelegate",
+                                          "An empty value is no number, so the value stays %1.")
+                  .arg(kept)
+            : QCoreApplication::translate("ZMMessageDictionaryBaseDelegate",
+                                          "\"%1\" is not a %2 whole number of 32 bits, so the "
+                                          "value stays %3.")
+                  .arg(text, QCoreApplication::translate("ZMMessageDictionaryBaseDelegate", coding),
+                       kept),
         QMessageBox::Ok);
 }
 
@@ -220,11 +227,11 @@ void ZMMessageDictionaryBaseDelegate::setModelData(QWidget* editor, QAbstractIte
     switch (index.column()) {
     case kValueColumn:
         if (auto* line = qobject_cast<ZMLineEdit*>(editor)) {
-            // An emptied value keeps the value it had.
-            const QString text =
-                line->text().isEmpty() ? index.data(Qt::DisplayRole).toString() : line->text();
-            if (!model->setData(index, text, Qt::EditRole))
-                RefuseUnreadableValue(model, index, text);
+            // An emptied value keeps the value it had, and says so.
+            if (line->text().trimmed().isEmpty())
+                RefuseUnreadableValue(model, index, QString());
+            else if (!model->setData(index, line->text(), Qt::EditRole))
+                RefuseUnreadableValue(model, index, line->text());
         }
         return;
     case kMessageColumn:

@@ -57,6 +57,8 @@ ZMProgramFBDEditorWidget::ZMProgramFBDEditorWidget(ZMCoreBaseElement* element, Q
     buildToolBar();
     auto* selectAll = new QAction(this);
     selectAll->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_A));
+    // Only from this tab: the project tree's Ctrl+A is its own.
+    selectAll->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     QWidget::addAction(selectAll);
     connect(selectAll, &QAction::triggered, this, &ZMProgramFBDEditorWidget::OnSelectAll);
     initEncodingButtons();
@@ -102,6 +104,10 @@ void ZMProgramFBDEditorWidget::buildToolBar()
     m_pToolBar->addSeparator();
     QAction* remove = addAction(tr("Delete selected   Del"), ":/ScreenEditor/Delete.png");
     remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    // Only from this tab: Delete typed in the project tree or a dock never deletes the diagram's
+    // selection.
+    remove->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QWidget::addAction(remove);
     connect(remove, &QAction::triggered, this, &Self::OnDeleteSelected);
     m_pToolBar->addSeparator();
     m_pToolBar->addSeparator();

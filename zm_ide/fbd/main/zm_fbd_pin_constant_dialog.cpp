@@ -425,10 +425,13 @@ void ZMEntryConstantDialog::on_pbSet_clicked()
             d == dtBOOL ? value.init_from_string(text.toStdString(), zmdtValue, d, selectedCoding())
                         : zm_fbd_simulation::ParseValueText(text, d, selectedCoding(), value);
         if (!taken) {
+            const QString why = zm_value_validators::NotANumber(text, m_pValidator);
             ZMCoreIDEServices::ShowMessage(
                 ZMCoreMessageKind::Warning,
-                tr("The value \"%1\" does not fit the data type %2.")
-                    .arg(text, QString::fromStdString(GetDimensionStr(zmdtValue, d))));
+                !why.isEmpty()
+                    ? why
+                    : tr("The value \"%1\" does not fit the data type %2.")
+                          .arg(text, QString::fromStdString(GetDimensionStr(zmdtValue, d))));
             ui->leValue->setFocus();
             ui->leValue->selectAll();
             return;

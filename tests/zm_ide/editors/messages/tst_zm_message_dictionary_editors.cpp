@@ -638,10 +638,25 @@ void MessageDictionaryEditorsTest::aTypedValueThatIsNoNumberIsRefusedWithTheReas
                                           << "12x" << true << 30;
     QTest::newRow("beyond 32 bits") << "actionDEC"
                                     << "4294967296" << true << 30;
+    // The numbers an engineer types, each stored as the number it reads as or refused with why.
+    struct Typed
+    {
+        const char* text;
+        bool refused;
+        int stored;
+    };
+    for (const Typed& t : {Typed{"1e3", true, 30}, Typed{"70000", false, 70000},
+                           Typed{"65536", false, 65536}, Typed{"-1", false, -1},
+                           Typed{"0x1F", true, 30}, Typed{"1,5", true, 30}, Typed{"1.5", true, 30},
+                           Typed{" 12 ", false, 12}, Typed{"", true, 30}, Typed{"+3", false, 3},
+                           Typed{"nan", true, 30}, Typed{"inf", true, 30}, Typed{"-0", false, 0}})
+        QTest::newRow(qPrintable(QStringLiteral("typed \"%1\"").arg(t.text)))
+            << "actionDEC" << QString::fromLatin1(t.text) << t.refused << t.stored;
 }
 
 // The engineer types into a "Value" cell and presses Return: a text the table's coding cannot
-// read keeps the old value, and a message names the text and says why.
+// read keeps the old value, and a message names the text and says why; so does a cell emptied,
+// which kept its value without a word.
 void MessageDictionaryEditorsTest::aTypedValueThatIsNoNumberIsRefusedWithTheReason()
 {
     QFETCH(QString, coding);
@@ -663,6 +678,8 @@ void MessageDictionaryEditorsTest::aTypedValueThatIsNoNumberIsRefusedWithTheReas
     QLineEdit* line = nullptr;
     QTRY_VERIFY((line = table->viewport()->findChild<QLineEdit*>()) != nullptr);
     line->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(line, Qt::Key_Backspace);
     QTest::keyClicks(line, typed);
     std::shared_ptr<zm_ide_test::BoxSeen> box;
     if (refused)
@@ -670,7 +687,10 @@ void MessageDictionaryEditorsTest::aTypedValueThatIsNoNumberIsRefusedWithTheReas
     QTest::keyClick(line, Qt::Key_Return);
     if (refused) {
         QTRY_VERIFY(box->shown);
-        QVERIFY(box->text.contains(QStringLiteral("\"%1\"").arg(typed)));
+        QVERIFY2(box->text.contains(typed.isEmpty() ? QStringLiteral("empty")
+                                                    : QStringLiteral("\"%1\"").arg(typed)),
+                 qPrintable(box->text));
+        QVERIFY2(box->text.contains(QLatin1String("so the value stays ")), qPrintable(box->text));
         QCOMPARE(box->icon, QMessageBox::Critical);
     }
     QTRY_VERIFY(!table->viewport()->findChild<QLineEdit*>());

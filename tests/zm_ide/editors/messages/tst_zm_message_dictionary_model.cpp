@@ -3,6 +3,7 @@
 #include "zm_ide/editors/messages/zm_message_dictionary_model.h"
 
 #include "tests/zm_ide/editors/messages/zm_message_dictionary_test_support.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
 
 #include "zm_ide/property_editors/zm_select_file_editor_control.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -407,10 +408,13 @@ void MessageDictionaryModelTest::delegateWritesTheChosenEntry()
         delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 0)));
     auto* line = qobject_cast<ZMLineEdit*>(value.get());
     QVERIFY(line);
-    // An emptied value keeps the value; an emptied message is written.
+    // An emptied value keeps the value and says so; an emptied message is written.
     line->clear();
+    auto told = zm_ide_test::answerNextBox(QMessageBox::Ok);
     delegate.setModelData(line, &model, model.index(0, 0));
     QCOMPARE(rows[0].value, 12);
+    QVERIFY(told->shown);
+    QCOMPARE(told->text, QString("An empty value is no number, so the value stays 12."));
     std::unique_ptr<QWidget> message(
         delegate.createEditor(&parent, QStyleOptionViewItem(), model.index(0, 2)));
     auto* text = qobject_cast<ZMLineEdit*>(message.get());

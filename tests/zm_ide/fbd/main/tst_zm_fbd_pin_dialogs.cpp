@@ -310,6 +310,45 @@ TEST_F(PinDialogs, AWholeNumberTypedKeyByKeyIsRefusedWholeNotCut)
     }
 }
 
+// A text that is no number at all, typed key by key, is refused as no number with what the field
+// takes, where it was told as a number that does not fit the type; the pin keeps its constant.
+TEST_F(PinDialogs, ATextThatIsNoNumberIsRefusedAsNoNumber)
+{
+    struct Case
+    {
+        CZMDataDimension dimension;
+        QString typed;
+        const char* takes;
+    };
+    const Case cases[] = {
+        {dtINT, "abc", "a whole number from -2147483648 to 2147483647 in decimal digits"},
+        {dtUINT, "nan", "decimal digits without a sign"},
+        {dtREAL, "inf", "a number such as -12.5, 1e3 or 2.5E-4"},
+    };
+    std::vector<Zm::CZMEntrySettings> pins;
+    for (const Case& c : cases)
+        pins.push_back(constantPin(c.dimension, 5));
+    openWith(pins);
+    for (long i = 0; i < long(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.typed.toStdString());
+        warnings.clear();
+        auto dialog = constantDialog(i);
+        QLineEdit* field = dialog->form().leValue;
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+        CZMData value;
+        ASSERT_TRUE(input(i)->GetConstant(value));
+        EXPECT_EQ(value.to_double(), 5);
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings[0],
+                  QStringLiteral("The value \"%1\" is not a number; the field takes %2.")
+                      .arg(c.typed, c.takes));
+    }
+}
+
 TEST_F(PinDialogs, DeleteRemovesTheConstant)
 {
     openWith({constantPin(dtINT, 5), arrayPin()});
