@@ -835,6 +835,10 @@ TEST_F(NetServerTest, AValueTheCycleLeftUnreliableIsRefusedUntilACycleLeavesItRe
 TEST_F(NetServerTest, OnlyIdsThatHoldAValueAreTakenAndAnElementThatGoesIsDropped)
 {
     auto server = bound();
+    // The interpreter's time stands: on a loaded machine the reads below take longer than a
+    // period and a second of real time, after which each would wait for a cycle as stalled.
+    const ZMNetR5SrvInterpetator::Clock::time_point now = ZMNetR5SrvInterpetator::Clock::now();
+    server->SetClock([now] { return now; });
     variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
     variable<ZMCoreVariableElement>(11, dtLINT, 42.0);
     double value = 0.0;
