@@ -77,6 +77,12 @@ constexpr const char* kBadFormat = "Ошибка: неверный формат 
 // asker then asks as above). A refusal is answered and the connection dropped as for any write.
 // A server that does not tell answers kWriteDone, which then only says that it stored the value.
 constexpr std::int32_t kIoWriteOutcome = 0x574f5554; // "TUOW"
+
+// A read request of this I/O code asks for the number as the element holds it, a REAL's or
+// LREAL's fraction kept (the host of a client asks so with zm_r5_client::kReadNumber). Every
+// other read is served the whole number stations have always read; a server that does not tell
+// takes the code for an ordinary read and serves that.
+constexpr std::int32_t kIoReadNumber = 0x4d554e54; // "TNUM"
 constexpr const char* kWriteTaken = "Запись выполнена";
 constexpr const char* kOutcomePending = "Запись ожидает";
 constexpr const char* kOutcomeNotTaken = "Запись не выполнена: ";

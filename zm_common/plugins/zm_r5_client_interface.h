@@ -27,9 +27,17 @@ namespace zm_r5_client {
 struct ZM_IO
 {
     std::int64_t id;     // id of the variable at the server station
-    std::int32_t ioCode; // carried into the request (the host passes 0; a write goes with the
-                         // write-outcome code in its place, zm_r5_client.h)
+    std::int32_t ioCode; // carried into the request (the host passes 0, or kReadNumber for a
+                         // read; a write goes with the write-outcome code in its place,
+                         // zm_r5_client.h)
 };
+
+// The I/O code of a read that asks for the number as the variable holds it: a REAL's or LREAL's
+// fraction too, which the value field (a binary64) carries. Any other read is served the whole
+// number that stations have always read over R5 (a REAL 41.5 as 41), so an older station reads
+// what it read before; an older server, which passes the I/O code to nobody, serves this read so
+// too. The host asks so only for a tag that holds a fraction itself.
+inline constexpr std::int32_t kReadNumber = 0x4d554e54; // "TNUM"
 
 // One variable of a readMany call: the host fills io and format, the client the rest.
 struct ZM_Read

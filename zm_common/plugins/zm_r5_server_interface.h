@@ -21,7 +21,7 @@
 #include <vector>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 5};
+inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 6};
 
 namespace zm_r5_server {
 
@@ -34,6 +34,13 @@ public:
                                          std::string text) = 0;
     // A remote read: true and value set when id names a readable variable.
     virtual bool SaveDataOnServer(long id, double& value, std::string remoteIp, short format) = 0;
+    // A remote read that asks for the number (the I/O code kIoReadNumber, zm_r5_wire.h): as
+    // SaveDataOnServer, but value is the number as the variable holds it, a REAL's or LREAL's
+    // fraction kept. A host that does not tell serves it as SaveDataOnServer.
+    virtual bool SaveNumberOnServer(long id, double& value, std::string remoteIp)
+    {
+        return SaveDataOnServer(id, value, remoteIp, 0);
+    }
     // A remote write that IsWritableOnServer allowed: true when the value was stored.
     virtual bool FeedbackDataOnClient(long id, double value, short format) = 0;
     // Once per connection, after its first request; port is always 9090.

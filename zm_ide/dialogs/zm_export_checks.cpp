@@ -676,7 +676,7 @@ void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
 {
     // A driver with external data reads each of its children by id from another station, and a
     // serving workstation hands out every variable and tag; R5 carries ids up to 65535 and
-    // values as 32-bit integers.
+    // values as 32-bit integers, but to a reader that asks for the number.
     // A driver's status variables tell this station's own connection: they cross no station.
     const bool readOverR5 = readFromAnotherStation(element, false) &&
                             !dynamic_cast<const ZMCoreDriverModbusErrorElement*>(&element);
@@ -690,11 +690,17 @@ void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
     if (!(readOverR5 || servedOverR5) || !linkEnd)
         return;
     const CZMDataDimension dimension = linkEnd->GetDimension();
-    if (dimension == dtREAL || dimension == dtLREAL)
-        warning(tr("WARNING: The tag \"%1\" is %2, and R5 carries whole numbers: its fraction "
-                   "is lost.")
-                    .arg(QuotedPath(element),
-                         dimension == dtREAL ? QStringLiteral("REAL") : QStringLiteral("LREAL")));
+    // A REAL or LREAL tag asks for the number, fraction and all, which only a station of this
+    // version serves; a plain read, an older station's or an integer tag's, takes a whole number.
+    const QString floating = dimension == dtREAL ? QStringLiteral("REAL") : QStringLiteral("LREAL");
+    if ((dimension == dtREAL || dimension == dtLREAL) && readOverR5)
+        warning(tr("WARNING: The tag \"%1\" is %2: R5 carries its fraction only from a station "
+                   "of this version; an older one serves it as a whole number.")
+                    .arg(QuotedPath(element), floating));
+    else if (dimension == dtREAL || dimension == dtLREAL)
+        warning(tr("WARNING: The tag \"%1\" is %2: a station of an older version, or a tag of a "
+                   "whole-number type, reads it over R5 as a whole number.")
+                    .arg(QuotedPath(element), floating));
     // Whole numbers beyond 32 bits cross whole in the value field, a binary64 number, which
     // holds them exactly only below 2^53: a larger one is refused as unreliable.
     if (dimension == dtLINT || dimension == dtULINT)

@@ -16,7 +16,8 @@
 // taken as a whole number cannot be), built-in blocks of a class this program lacks and blocks of a
 // block library that is not installed or lacks their class (the runtime refuses their program), and
 // what R5 can carry: the ids of the elements read from another station (up to 65535) and the
-// fraction of REAL and LREAL values read or served over it (lost). Links are checked as the runtime
+// fraction of REAL and LREAL values read or served over it (kept only between stations of this
+// version, to a REAL or LREAL tag). Links are checked as the runtime
 // moves values along them: a link whose receiving end cannot take a value (a generator, an input
 // tag, a status or system variable) never carries one, and an element that holds a value takes it
 // from one source; projects saved by earlier versions are reported, not mended behind the

@@ -44,6 +44,20 @@ zm_r5_client::ZM_IO addressOf(ZMCoreBaseElement* tag)
     return {static_cast<std::int64_t>(tag->GetID()), 0};
 }
 
+// A read of the tag: one that holds a fraction itself (a REAL or LREAL) asks for the number as the
+// other station's variable holds it; an integer tag takes the whole number, as it always did.
+zm_r5_client::ZM_IO readAddressOf(ZMCoreBaseElement* tag)
+{
+    zm_r5_client::ZM_IO io = addressOf(tag);
+    if (IZMCoreDatableElement* data = tag->AsDatable()) {
+        CZMData own;
+        data->getData(own, true);
+        if (own.dimension == dtREAL || own.dimension == dtLREAL)
+            io.ioCode = zm_r5_client::kReadNumber;
+    }
+    return io;
+}
+
 // One "dataUnit" for a child of the driver: its id, and its format when it carries a process
 // value (empty otherwise).
 void addElementForSurvey(ptree& units, ZMCoreBaseElement* element)
@@ -292,7 +306,7 @@ void ZMNetDriverInterpetator::PrepareReads(ZMCoreBaseElement* driver)
         if (!readsInList(element, processing))
             return;
         zm_r5_client::ZM_Read read;
-        read.io = addressOf(element);
+        read.io = readAddressOf(element);
         read.format = static_cast<unsigned short>(processing->Format());
         m_List.push_back(read);
     });
@@ -453,7 +467,7 @@ bool ZMNetDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QString& 
     } else {
         const short flag = tagDirection() == kDirectionInOut ? 1 : 0;
         read =
-            m_iZMClientClnt->read(name.toStdString(), addressOf(tag), value,
+            m_iZMClientClnt->read(name.toStdString(), readAddressOf(tag), value,
                                   static_cast<unsigned short>(tagFormat()), flag, operatorName());
     }
     noteStation(m_iZMClientClnt->get_failure());

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <set>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 
 using boost::property_tree::ptree;
@@ -283,6 +284,20 @@ bool writable(long id)
 // The whole numbers a binary64 value field holds exactly, each apart from its neighbours.
 constexpr double kExactWholeBelow = 9007199254740992.0; // 2^53
 
+// The binary64 nearest the shortest decimal that reads back as the REAL number: what an operator
+// reads of it here (0.1, not the binary64 next to its binary value, 0.100000001490116). Cheap
+// enough for every REAL served at each cycle's end.
+double realAsDecimal(double number)
+{
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, static_cast<float>(number));
+    double decimal = number;
+    if (written.ec == std::errc())
+        std::from_chars(text, written.ptr, decimal);
+    return decimal;
+}
+
 // What a read of the element is served: its value as a 32-bit integer and its own reliability,
 // whatever gave it its value (a driver, links, a program). A whole part beyond 32 bits (a UDINT
 // above 2^31, a LINT, ULINT or LREAL beyond the signed 32-bit range) would arrive cut as another
@@ -300,10 +315,23 @@ ZMR5ServedCycles::Value servedValue(IZMCoreDatableElement& data)
     const bool holdsNumber = current.type != zmdtString && current.type != zmdtArray &&
                              isNumericDimension(current.dimension);
     const bool reliable = !unreliable && holdsNumber && !std::isnan(number);
+    // The number for a reader that asks for it: a REAL as the decimal it holds, an LREAL as it
+    // is, a whole number only while the field holds it exactly.
+    const bool floating = current.dimension == dtREAL || current.dimension == dtLREAL;
+    ZMR5ServedCycles::Value served;
+    served.number =
+        current.dimension == dtREAL && std::isfinite(number) ? realAsDecimal(number) : number;
+    served.numberReliable =
+        reliable && std::isfinite(number) && (floating || std::fabs(number) < kExactWholeBelow);
     const double whole = std::trunc(number);
-    if (!(whole < -2147483648.0 || whole > 2147483647.0))
-        return {static_cast<double>(current.to_int32()), reliable};
-    return {whole, reliable && std::fabs(whole) < kExactWholeBelow};
+    if (!(whole < -2147483648.0 || whole > 2147483647.0)) {
+        served.value = static_cast<double>(current.to_int32());
+        served.reliable = reliable;
+    } else {
+        served.value = whole;
+        served.reliable = reliable && std::fabs(whole) < kExactWholeBelow;
+    }
+    return served;
 }
 
 // The value of id as it stands; false when no element under id holds one.
@@ -488,6 +516,17 @@ void ZMNetR5SrvInterpetator::onNetServerDataReceived(std::vector<unsigned char>&
 
 bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::string remoteIp, short)
 {
+    return answerRead(id, value, remoteIp, false);
+}
+
+bool ZMNetR5SrvInterpetator::SaveNumberOnServer(long id, double& value, std::string remoteIp)
+{
+    return answerRead(id, value, remoteIp, true);
+}
+
+bool ZMNetR5SrvInterpetator::answerRead(long id, double& value, const std::string& remoteIp,
+                                        bool number)
+{
     {
         // Stations read all the time: a minute's sums and what it left out are told soon after
         // its end even when no client comes, goes or writes after it.
@@ -495,11 +534,11 @@ bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::strin
         endMinutes(false);
     }
     const ZMR5ServedCycles::Value served = serve(id, remoteIp);
-    if (!served.reliable) {
+    if (!(number ? served.numberReliable : served.reliable)) {
         m_RefusedReads[remoteIp] = m_Clock();
         return false;
     }
-    value = served.value;
+    value = number ? served.number : served.value;
     return true;
 }
 
@@ -534,6 +573,7 @@ ZMR5ServedCycles::Value ZMNetR5SrvInterpetator::serve(long id, const std::string
         m_Served.Watch(id);
     }
     served.reliable = served.reliable && !stalled;
+    served.numberReliable = served.numberReliable && !stalled;
     return served;
 }
 

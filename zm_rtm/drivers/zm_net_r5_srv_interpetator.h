@@ -8,7 +8,10 @@
 // Everything after Start happens in the server's calls back:
 //   reads    any value-holding element by id; the value goes out as a 32-bit integer (a whole
 //            part beyond the signed 32 bits whole, one of 2^53 or more, a NaN, or a value that
-//            holds no number, a text, a colour or a byte buffer, as unreliable), as the
+//            holds no number, a text, a colour or a byte buffer, as unreliable); to a read that
+//            asks for the number (SaveNumberOnServer) as the element holds it, a REAL's or
+//            LREAL's fraction kept (a REAL as the decimal it holds), a whole number of 2^53 or
+//            more, an infinity or a NaN as unreliable; as the
 //            last cycle left it and one cycle for a whole list (ZMR5ServedCycles: a client whose
 //            reads come at this station's change of cycle neither misses a cycle nor takes one
 //            twice: a list of it that would take again the cycle its last took waits here, on
@@ -134,6 +137,7 @@ public:
     void onNetServerDataReceived(std::vector<unsigned char>& data, double value,
                                  std::string text) override;
     bool SaveDataOnServer(long id, double& value, std::string remoteIp, short format) override;
+    bool SaveNumberOnServer(long id, double& value, std::string remoteIp) override;
     bool FeedbackDataOnClient(long id, double value, short format) override;
     void onServerConected(std::string remoteIp, short port, std::string clientName) override;
     void onServerDisconected(std::string remoteIp, short port, std::string clientName) override;
@@ -175,6 +179,9 @@ private:
     void watchStoredWrite(const std::string& remoteIp, long id, double stored);
     // Settles the watched writes whose element has taken or given up the value (worker thread).
     void settleWrites();
+    // A read of id by the client at remoteIp: the whole number, or the number as the element
+    // holds it when the client asks for that.
+    bool answerRead(long id, double& value, const std::string& remoteIp, bool number);
     // The value served to a read of id by the client at address (network thread).
     ZMR5ServedCycles::Value serve(long id, const std::string& remoteIp);
     // Until a cycle ends after `ended` cycles, until `until` or until Stop.

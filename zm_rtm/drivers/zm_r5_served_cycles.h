@@ -49,8 +49,10 @@ public:
 
     struct Value
     {
-        double value = 0.0;
+        double value = 0.0; // the whole number every read is served
         bool reliable = false;
+        double number = 0.0; // as the element holds it, for a read that asks for the number
+        bool numberReliable = false;
     };
     // What a cycle's end is to take: the ids, and the count of writes when it began.
     struct Taking

@@ -30,6 +30,9 @@ using zm_file_logger::Log;
 
 namespace zm_r5_client {
 
+// The host asks for the number with the code the server knows it by.
+static_assert(kReadNumber == zm_r5_wire::kIoReadNumber);
+
 namespace {
 
 using zm_r5_config::decimalAttribute;

@@ -200,7 +200,10 @@ bool Connection::handleRead(const std::vector<unsigned char>& frame)
     if (ioCode == kIoWriteOutcome && tellWriteOutcome(id))
         return true;
     double value = 0.0;
-    if (m_callbackData->SaveDataOnServer(id, value, m_remoteIP, 0)) {
+    const bool served = ioCode == kIoReadNumber
+                            ? m_callbackData->SaveNumberOnServer(id, value, m_remoteIP)
+                            : m_callbackData->SaveDataOnServer(id, value, m_remoteIP, 0);
+    if (served) {
         utils::packResponse(id, value, m_remoteIP, m_oneReply);
         return true;
     }

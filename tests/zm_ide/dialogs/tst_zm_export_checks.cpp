@@ -570,15 +570,19 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsOfValuesItCannotCarryWhol
     const QList<ZMExportFilterItem> read = {
         {Category::Error, "ERROR: The tag \"Remote\" -> \"Above\" has the id 65536, above 65535: "
                           "R5 cannot carry it."},
-        {Category::Warning, "WARNING: The tag \"Remote\" -> \"Level\" is LREAL, and R5 carries "
-                            "whole numbers: its fraction is lost."},
-        {Category::Warning, "WARNING: The tag \"Remote\" -> \"Group\" -> \"Deep\" is LREAL, and R5 "
-                            "carries whole numbers: its fraction is lost."}};
+        {Category::Warning, "WARNING: The tag \"Remote\" -> \"Level\" is LREAL: R5 carries its "
+                            "fraction only from a station of this version; an older one serves it "
+                            "as a whole number."},
+        {Category::Warning, "WARNING: The tag \"Remote\" -> \"Group\" -> \"Deep\" is LREAL: R5 "
+                            "carries its fraction only from a station of this version; an older "
+                            "one serves it as a whole number."}};
     const QList<ZMExportFilterItem> served = {
-        {Category::Warning, "WARNING: The tag \"Own\" -> \"Far\" is LREAL, and R5 carries whole "
-                            "numbers: its fraction is lost."},
-        {Category::Warning, "WARNING: The tag \"Temperature\" is REAL, and R5 carries whole "
-                            "numbers: its fraction is lost."},
+        {Category::Warning, "WARNING: The tag \"Own\" -> \"Far\" is LREAL: a station of an older "
+                            "version, or a tag of a whole-number type, reads it over R5 as a whole "
+                            "number."},
+        {Category::Warning, "WARNING: The tag \"Temperature\" is REAL: a station of an older "
+                            "version, or a tag of a whole-number type, reads it over R5 as a whole "
+                            "number."},
         {Category::Warning, "WARNING: The tag \"Energy\" is LINT, and R5 carries whole numbers "
                             "exactly only up to 9007199254740991: a larger value is unreliable at "
                             "the other station."},

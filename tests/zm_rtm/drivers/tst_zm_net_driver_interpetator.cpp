@@ -213,8 +213,10 @@ TEST_F(NetDriverTest, TheCyclesReadsGoAsOneListAndEachTagTakesItsOwnAnswer)
     both->setData(CZMData(dtUINT, zmdtValue, 9.0), true, false, false);
     cycle();
     // Outputs and tags under manual control are not asked for; a tag with a write of its own
-    // reads alone after that write, so its value is never one from before the write.
-    EXPECT_THAT(record->reads, ElementsAre("list|10,0|1|", "list|14,0|2|", "Both|12,0|0|1|"));
+    // reads alone after that write, so its value is never one from before the write. The LREAL
+    // tag asks for the number, fraction and all; the integer tags take the whole number.
+    const std::string number = "14," + std::to_string(zm_r5_client::kReadNumber) + "|2|";
+    EXPECT_THAT(record->reads, ElementsAre("list|10,0|1|", "list|" + number, "Both|12,0|0|1|"));
     EXPECT_DOUBLE_EQ(valueOf(input), 41.0);
     EXPECT_DOUBLE_EQ(valueOf(both), 3.0);
     EXPECT_DOUBLE_EQ(valueOf(refused), 7.0);
@@ -229,7 +231,7 @@ TEST_F(NetDriverTest, TheCyclesReadsGoAsOneListAndEachTagTakesItsOwnAnswer)
     record->readResults["id:14"] = true;
     record->values["id:14"] = 8.0;
     cycle();
-    EXPECT_THAT(record->reads, ElementsAre("list|10,0|1|", "list|12,0|0|", "list|14,0|2|"));
+    EXPECT_THAT(record->reads, ElementsAre("list|10,0|1|", "list|12,0|0|", "list|" + number));
     EXPECT_DOUBLE_EQ(valueOf(input), 42.0);
     EXPECT_DOUBLE_EQ(valueOf(refused), 8.0);
     EXPECT_FALSE(unreliable(14));
@@ -238,7 +240,8 @@ TEST_F(NetDriverTest, TheCyclesReadsGoAsOneListAndEachTagTakesItsOwnAnswer)
     record->takesLists = false;
     record->values["In"] = 43.0;
     cycle();
-    EXPECT_THAT(record->reads, ElementsAre("In|10,0|1|0|", "Both|12,0|0|1|", "Refused|14,0|2|0|"));
+    EXPECT_THAT(record->reads,
+                ElementsAre("In|10,0|1|0|", "Both|12,0|0|1|", "Refused|" + number + "0|"));
     EXPECT_DOUBLE_EQ(valueOf(input), 43.0);
 }
 

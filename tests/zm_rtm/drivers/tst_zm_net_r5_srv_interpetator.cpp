@@ -168,26 +168,32 @@ TEST_F(NetServerTest, TheContainerRunsTheServerFromStageZeroToStageEleven)
 TEST_F(NetServerTest, ReadsServeTheValueAsA32BitIntegerAndAWiderOneWhole)
 {
     auto server = bound();
+    const double none = std::nan("");
     const struct
     {
         CZMDataDimension dimension;
         double stored;
         double served; // NaN: refused
+        double number; // to a read that asks for the number; NaN: refused
     } cases[] = {
-        {dtREAL, 12.7, 12.0},
-        {dtLREAL, -0.9, 0.0},
-        {dtINT, -5.0, -5.0},
-        {dtUDINT, 2147483647.0, 2147483647.0},
-        {dtUDINT, 3000000000.0, 3000000000.0},
-        {dtUDINT, 4294967295.0, 4294967295.0},
-        {dtLINT, -3000000000.0, -3000000000.0},
-        {dtLINT, 9007199254740991.0, 9007199254740991.0},
-        {dtULINT, 9007199254740994.0, std::nan("")},
-        {dtLREAL, 3.7e9, 3700000000.0},
-        {dtLREAL, 1e300, std::nan("")},
+        {dtREAL, 12.7, 12.0, 12.7},
+        {dtLREAL, -0.9, 0.0, -0.9},
+        {dtINT, -5.0, -5.0, -5.0},
+        {dtUDINT, 2147483647.0, 2147483647.0, 2147483647.0},
+        {dtUDINT, 3000000000.0, 3000000000.0, 3000000000.0},
+        {dtUDINT, 4294967295.0, 4294967295.0, 4294967295.0},
+        {dtLINT, -3000000000.0, -3000000000.0, -3000000000.0},
+        {dtLINT, 9007199254740991.0, 9007199254740991.0, 9007199254740991.0},
+        {dtULINT, 9007199254740994.0, none, none},
+        {dtLREAL, 3.7e9, 3700000000.0, 3.7e9},
+        {dtLREAL, 1e300, none, 1e300},
+        {dtREAL, 3.4e38, none, 3.4e38},
+        // A REAL goes as the decimal it holds, not as its binary value 0.100000001490116.
+        {dtREAL, 0.1, 0.0, 0.1},
+        {dtLREAL, std::numeric_limits<double>::infinity(), none, none},
         // A NaN holds no number: an archived outage read back is no good 0.
-        {dtLREAL, std::nan(""), std::nan("")},
-        {dtREAL, -std::nan(""), std::nan("")},
+        {dtLREAL, none, none, none},
+        {dtREAL, -none, none, none},
     };
     long id = 10;
     for (const auto& c : cases) {
@@ -197,6 +203,12 @@ TEST_F(NetServerTest, ReadsServeTheValueAsA32BitIntegerAndAWiderOneWhole)
             << c.stored;
         if (!std::isnan(c.served)) {
             EXPECT_DOUBLE_EQ(value, c.served) << c.stored;
+        }
+        double number = 99.0;
+        EXPECT_EQ(server->SaveNumberOnServer(id, number, "10.0.0.1"), !std::isnan(c.number))
+            << c.stored;
+        if (!std::isnan(c.number)) {
+            EXPECT_EQ(number, c.number) << c.stored;
         }
         ++id;
     }
@@ -823,6 +835,10 @@ TEST_F(NetServerTest, AValueTheCycleLeftUnreliableIsRefusedUntilACycleLeavesItRe
 TEST_F(NetServerTest, OnlyIdsThatHoldAValueAreTakenAndAnElementThatGoesIsDropped)
 {
     auto server = bound();
+    // The interpreter's time stands: on a loaded machine the reads below take longer than a
+    // period and a second of real time, after which each would wait for a cycle as stalled.
+    const ZMNetR5SrvInterpetator::Clock::time_point now = ZMNetR5SrvInterpetator::Clock::now();
+    server->SetClock([now] { return now; });
     variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
     variable<ZMCoreVariableElement>(11, dtLINT, 42.0);
     double value = 0.0;

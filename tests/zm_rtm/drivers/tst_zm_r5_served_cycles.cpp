@@ -113,6 +113,12 @@ public:
         m_BeforeRead();
         return ZMNetR5SrvInterpetator::SaveDataOnServer(id, value, std::move(remoteIp), format);
     }
+    // A's tags hold a fraction, so they ask for the number.
+    bool SaveNumberOnServer(long id, double& value, std::string remoteIp) override
+    {
+        m_BeforeRead();
+        return ZMNetR5SrvInterpetator::SaveNumberOnServer(id, value, std::move(remoteIp));
+    }
 
 private:
     const std::function<void()> m_BeforeRead;

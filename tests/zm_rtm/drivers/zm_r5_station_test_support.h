@@ -470,6 +470,12 @@ public:
     {
         return m_pClient->read("observer", {id, 0}, *value, 2, 0, "Observer");
     }
+    // Whether the station serves id now, and what, asked for the number as the element holds it.
+    bool readNumber(long id, double* value)
+    {
+        return m_pClient->read("observer", {id, zm_r5_client::kReadNumber}, *value, 2, 0,
+                               "Observer");
+    }
     // Whether the station serves id now.
     bool reads(long id)
     {
