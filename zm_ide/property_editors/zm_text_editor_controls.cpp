@@ -141,14 +141,32 @@ ZMLongTextEditorControl::ZMLongTextEditorControl(QWidget* parent) : QWidget(pare
         m_bWholeText = true;
         m_pText->selectAll();
     });
+    // The focus the host gives the editor as it opens goes to the field, so a key typed before
+    // the steps below (a quick hand, a busy machine) reaches it; the key finds the text placed
+    // and selected as the steps would leave it, and they then leave what it typed.
+    setFocusProxy(m_pText);
+    const auto select = [this] {
+        m_bSelectionMade = true;
+        if (m_bWholeText || (m_bFollowsHighlightOption && highlightFocusedText()))
+            m_pText->selectAll();
+    };
+    new zm_value_editors::BeforeFirstKey(m_pText, [this, select] {
+        if (m_bSelectionMade)
+            return;
+        if (!m_bWholeText)
+            m_pText->moveCursor(QTextCursor::End);
+        select();
+    });
     QTimer::singleShot(0, this, [this] {
+        if (m_bSelectionMade)
+            return;
         m_pText->setFocus(Qt::OtherFocusReason);
         if (!m_bWholeText)
             m_pText->moveCursor(QTextCursor::End);
     });
-    QTimer::singleShot(10, this, [this] {
-        if (m_bWholeText || (m_bFollowsHighlightOption && highlightFocusedText()))
-            m_pText->selectAll();
+    QTimer::singleShot(10, this, [this, select] {
+        if (!m_bSelectionMade)
+            select();
     });
 }
 

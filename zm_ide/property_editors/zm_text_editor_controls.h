@@ -59,6 +59,8 @@ private:
     // The double-click that opened the editor selected the whole text.
     bool m_bWholeText = false;
     bool m_bFollowsHighlightOption = true;
+    // The deferred selection was made, by its own step or ahead of the first key.
+    bool m_bSelectionMade = false;
 };
 
 // The value editor of a picture file's path: the long-text field and its clear button, and a

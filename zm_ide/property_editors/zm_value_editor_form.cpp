@@ -96,6 +96,22 @@ QLineEdit* SpinBoxLineEdit(QAbstractSpinBox* box)
     return box->findChild<QLineEdit*>();
 }
 
+BeforeFirstKey::BeforeFirstKey(QWidget* keys, std::function<void()> before)
+    : QObject(keys), m_Before(std::move(before))
+{
+    keys->installEventFilter(this);
+}
+
+bool BeforeFirstKey::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && !m_bTyped) {
+        m_bTyped = true;
+        watched->removeEventFilter(this);
+        m_Before();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void SelectAllOnOpeningDoubleClick(QWidget* keys, QWidget* mouse, std::function<void()> selectAll)
 {
     new OpeningDoubleClick(keys, mouse, std::move(selectAll));

@@ -7,6 +7,7 @@
 // Thread: GUI thread only.
 
 #include <QBoxLayout>
+#include <QPointer>
 
 #include <functional>
 
@@ -30,10 +31,27 @@ enum class LayoutKind
 void BuildForm(QWidget* editor, const char* className, QSize size, LayoutKind kind, QWidget* input);
 
 // 10 ms later, unless editor is gone: focuses the spin box's line edit and selects its text,
-// then hands the line edit to then (which may be empty).
+// then hands the line edit to then (which may be empty). The focus the host gives editor
+// meanwhile goes to the box, and a key typed before that step (a quick hand, a busy machine)
+// finds the text selected as a later one does; the step then selects nothing it typed.
 template <class Then> void FocusSpinBoxLater(QWidget* editor, QAbstractSpinBox* box, Then then);
 
 QLineEdit* SpinBoxLineEdit(QAbstractSpinBox* box);
+
+// Calls before ahead of the first key press keys gets, as long as it lives: an editor whose
+// deferred step would have prepared its field (selected or placed its text) does it for a key
+// that comes first, and the step, seeing Typed(), leaves what that key made.
+class BeforeFirstKey : public QObject
+{
+public:
+    BeforeFirstKey(QWidget* keys, std::function<void()> before);
+    bool Typed() const { return m_bTyped; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> m_Before;
+    bool m_bTyped = false;
+};
 
 // A sheet opens its editor on the first click, so the second click of a double-click lands in the
 // editor's field, where it would select the word under the pointer. Until the first key press in
@@ -43,16 +61,26 @@ void SelectAllOnOpeningDoubleClick(QWidget* keys, QWidget* mouse, std::function<
 
 } // namespace zm_value_editors
 
+#include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QTimer>
 
 template <class Then>
 void zm_value_editors::FocusSpinBoxLater(QWidget* editor, QAbstractSpinBox* box, Then then)
 {
-    QTimer::singleShot(10, editor, [box, then] {
-        if (QLineEdit* line = SpinBoxLineEdit(box)) {
-            line->setFocus(Qt::OtherFocusReason);
+    editor->setFocusProxy(box);
+    const QPointer<BeforeFirstKey> keys = new BeforeFirstKey(box, [box] {
+        if (QLineEdit* line = SpinBoxLineEdit(box))
             line->selectAll();
+    });
+    QTimer::singleShot(10, editor, [box, then, keys] {
+        const bool typed = !keys || keys->Typed();
+        delete keys.data();
+        if (QLineEdit* line = SpinBoxLineEdit(box)) {
+            if (!typed) {
+                line->setFocus(Qt::OtherFocusReason);
+                line->selectAll();
+            }
             then(line);
         }
     });

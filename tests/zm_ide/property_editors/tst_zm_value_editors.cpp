@@ -285,6 +285,61 @@ private slots:
         QCOMPARE(commits.count(), 1);
     }
 
+    // A sheet gives the focus to the number editor it opens, and the keys typed at once (a quick
+    // hand, a busy machine) come before the editor's own deferred focusing of its field: they
+    // replace the value shown as the later ones do, and the deferred step selects nothing they
+    // typed. Before, the first keys went to the editor's frame and were lost, and a key typed
+    // before the deferred step had the next one replace it.
+    void keysTypedAsTheNumberEditorOpensAreKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("int") << "int";
+        QTest::newRow("unsigned") << "uint";
+        QTest::newRow("floating") << "lreal";
+    }
+    void keysTypedAsTheNumberEditorOpensAreKept()
+    {
+        QFETCH(QString, kind);
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(new QPushButton("before", &host));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        QWidget* editor = nullptr;
+        std::function<QString()> value;
+        if (kind == "int") {
+            auto* control = new ZMIntEditorControl(0L, 500L, &host, zmdcDec);
+            control->SetValue("30");
+            value = [control] { return control->GetValue(); };
+            editor = control;
+        } else if (kind == "uint") {
+            auto* control = new ZMUintEditorControl(0, 500, &host);
+            control->SetValue("30");
+            value = [control] { return control->GetValue(); };
+            editor = control;
+        } else {
+            auto* control = new ZMLrealEditorControl(0.0, 500.0, 2, &host);
+            control->SetValue("30");
+            value = [control] { return control->GetValue(); };
+            editor = control;
+        }
+        // Started after the editor's deferred step, so it fires after it.
+        bool deferredPassed = false;
+        QTimer::singleShot(50, &host, [&] { deferredPassed = true; });
+        layout->addWidget(editor);
+        editor->show();
+        editor->setFocus();
+        QTest::keyClick(host.windowHandle(), Qt::Key_4);
+        QTRY_VERIFY(deferredPassed);
+        QTest::keyClick(host.windowHandle(), Qt::Key_2);
+        auto* line = editor->findChild<QLineEdit*>();
+        QCOMPARE(line->text(), QString("42"));
+        QTest::keyClick(host.windowHandle(), Qt::Key_Return);
+        QCOMPARE(value(), QString("42"));
+    }
+
     // Over the value selected at the start, a number the editor cannot hold (outside its range,
     // finer than it takes) shows as typed (no keystroke is dropped); the edit ends, by Return, by
     // the focus leaving (another window) or by its host taking it while the focus stays (the
@@ -595,6 +650,45 @@ private slots:
         QCOMPARE(committed.count(), commits);
         QCOMPARE(editor->GetValue(), value);
         QVERIFY(!editor->DialogOpened());
+    }
+
+    // The same for the long text: a key typed as the editor opens reaches its field and finds the
+    // text placed as the deferred steps leave it (selected with the highlight option, else the
+    // cursor at its end), and the steps select nothing it typed.
+    void keysTypedAsTheLongTextEditorOpensAreKept_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("highlight option on") << true << "xy";
+        QTest::newRow("highlight option off") << false << "oldxy";
+    }
+    void keysTypedAsTheLongTextEditorOpensAreKept()
+    {
+        QFETCH(bool, option);
+        QFETCH(QString, typed);
+        auto& settings = zm_ide::Settings::instance()->m_ProgramSettings;
+        const bool before = settings.GetHighlightFocusedText();
+        settings.SetHighlightFocusedText(option);
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(new QPushButton("before", &host));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        auto* editor = new ZMLongTextEditorControl(&host);
+        editor->SetValue("old");
+        // Started after the editor's deferred steps, so it fires after them.
+        bool deferredPassed = false;
+        QTimer::singleShot(50, &host, [&] { deferredPassed = true; });
+        layout->addWidget(editor);
+        editor->show();
+        editor->setFocus();
+        QTest::keyClick(host.windowHandle(), Qt::Key_X);
+        QTRY_VERIFY(deferredPassed);
+        QTest::keyClick(host.windowHandle(), Qt::Key_Y);
+        settings.SetHighlightFocusedText(before);
+        QCOMPARE(editor->GetValue(), typed);
     }
 
     // The program option "Highlight text when receiving focus" selects the whole long text shortly
