@@ -216,6 +216,10 @@ protected:
         return tree->TreeView()->visualRect(index).center();
     }
 
+    // A menu opens within a few milliseconds on a quiet machine; a loaded one (the sanitizer
+    // suite beside other work) may take seconds, as the other window steps allow.
+    static constexpr int kMenuWaitMs = 20000;
+
     // Clicks the entries of path in the popup menu that is open, one submenu after the other.
     bool choose(const QStringList& path)
     {
@@ -226,7 +230,7 @@ protected:
                         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                         return menu && menu->isVisible();
                     },
-                    5000)) {
+                    kMenuWaitMs)) {
                 qWarning() << "no menu opened for" << text;
                 return false;
             }
@@ -247,7 +251,7 @@ protected:
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
             if (submenu &&
                 !QTest::qWaitFor([submenu] { return QApplication::activePopupWidget() == submenu; },
-                                 5000)) {
+                                 kMenuWaitMs)) {
                 qWarning() << "the submenu" << text << "did not open";
                 return false;
             }
@@ -264,8 +268,8 @@ protected:
                           rowOf(tree, parent));
         if (!choose(QStringList{QStringLiteral("Add")} + path))
             return nullptr;
-        QApplication::processEvents();
-        if (parent->GetChildren().size() != before + 1)
+        if (!QTest::qWaitFor([&] { return parent->GetChildren().size() == before + 1; },
+                             kMenuWaitMs))
             return nullptr;
         return parent->GetChildren().last().data();
     }

@@ -209,9 +209,18 @@ private slots:
         ZMCoreBaseElement* reg = named(QStringLiteral("Registers"))->Get(0);
         const int before = registerAddress(reg);
         m_pWindow->statusBar()->clearMessage();
+        // What the bar told, kept as it came: on a loaded machine the steps after the typing may
+        // take longer than the few seconds the bar shows a refusal.
+        QString told;
+        const QMetaObject::Connection kept =
+            connect(m_pWindow->statusBar(), &QStatusBar::messageChanged, this,
+                    [&told](const QString& message) {
+                        if (!message.isEmpty())
+                            told = message;
+                    });
         QVERIFY(typeIntoCell(table, 0, column, typed));
         QCOMPARE(registerAddress(reg), stored < 0 ? before : stored);
-        const QString told = m_pWindow->statusBar()->currentMessage();
+        disconnect(kept);
         if (why.isEmpty())
             QVERIFY2(told.isEmpty(), qPrintable(told));
         else

@@ -212,11 +212,10 @@ void R5TypesTest::eachTypeIsReadAsItsVariableHoldsItWhereTheValueFieldCarriesIt(
         const QString line =
             QStringLiteral("%1 %2: plain %3 (expected %4), number %5 (expected %6), A's tag %7")
                 .arg(QString::fromStdString(GetDimensionStr(zmdtValue, held.dimension)),
-                     QString::fromLatin1(held.initial), text(plain), text(held.plain),
-                     text(number), text(held.number), text(throughA));
+                     QString::fromLatin1(held.initial), text(plain), text(held.plain), text(number),
+                     text(held.number), text(throughA));
         qInfo("%s", qPrintable(line));
-        if (!same(plain, held.plain) || !same(number, held.number) ||
-            !same(throughA, held.number))
+        if (!same(plain, held.plain) || !same(number, held.number) || !same(throughA, held.number))
             wrong << line;
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
@@ -278,13 +277,13 @@ void R5TypesTest::aWriteOfEachTypeIsTakenWithinItsRangeAndReadBackAsStored()
             readUntil([&](double* value) { return atB.readNumber(write.id, value); }, expected);
         const double throughA =
             readUntil([&](double* value) { return atA.readNumber(write.id, value); }, expected);
-        const QString line = QStringLiteral("id %1 written %2: %3 (expected %4), B serves %5, "
-                                            "A's tag %6 (expected %7)")
-                                 .arg(QString::number(write.id), text(write.value),
-                                      taken ? QStringLiteral("taken") : QStringLiteral("refused"),
-                                      std::isnan(write.stored) ? QStringLiteral("refused")
-                                                               : QStringLiteral("taken"),
-                                      text(now), text(throughA), text(expected));
+        const QString line =
+            QStringLiteral("id %1 written %2: %3 (expected %4), B serves %5, "
+                           "A's tag %6 (expected %7)")
+                .arg(QString::number(write.id), text(write.value),
+                     taken ? QStringLiteral("taken") : QStringLiteral("refused"),
+                     std::isnan(write.stored) ? QStringLiteral("refused") : QStringLiteral("taken"),
+                     text(now), text(throughA), text(expected));
         qInfo("%s", qPrintable(line));
         if (taken == std::isnan(write.stored) || !same(now, expected) || !same(throughA, expected))
             wrong << line;
