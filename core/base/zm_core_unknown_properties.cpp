@@ -62,6 +62,23 @@ void tellKind(ZMCoreBaseElement& element, const std::string& kind, const QString
                  zm_settings::QuotedStoredText(kind), what, mend));
 }
 
+// A node of an element that is neither a property nor an element below it, nor one its kind
+// writes: "Element" for "element" after a byte changed, and what it holds, a whole element with
+// those below it, would be gone from the project at its next save without a word.
+void tellNode(ZMCoreBaseElement& element, const std::string& name, const QString& mend)
+{
+    ZMCoreIDEServices::ShowMessage(
+        ZMCoreMessageKind::Warning,
+        QCoreApplication::translate(
+            "QObject",
+            "%1: it holds the node \"%2\", which no element of its kind reads (a byte of the name "
+            "changed, or a later version wrote it); what the node holds is not loaded, and a "
+            "save leaves it out. Mend the node's name in the file before the project is saved. "
+            "%3 Other elements of the kind that hold such a node are not named again.")
+            .arg(zm_settings::StoredPlace(element.GetName(), element.GetID()),
+                 zm_settings::QuotedStoredText(name), mend));
+}
+
 } // namespace
 
 ZMUnknownProperties::ZMUnknownProperties(QString mend)
@@ -97,26 +114,41 @@ void ZMUnknownProperties::Check(ZMCoreBaseElement& element, const ptree& node,
         if (ZMRuntimeRecordHoldsDigest(element.GetType()))
             known.insert(std::begin(kRuntimeUserDigestKeys), std::end(kRuntimeUserDigestKeys));
     }
+    std::set<std::string>& knownNodes = m_KnownNodes[kind];
+    if (knownNodes.empty())
+        knownNodes = {zm_ptree::kXmlAttr, zm_ptree::kProperty, zm_ptree::kElement, "<xmlcomment>"};
     bool asked = false;
+    // What the element writes is what it reads: a name it writes is known for its kind.
+    const auto ask = [&] {
+        if (asked)
+            return;
+        asked = true;
+        ptree written;
+        {
+            const ZMKeysOnlySave keysOnly;
+            element.Save(written, std::string());
+        }
+        for (const auto& child : written)
+            knownNodes.insert(child.first);
+        zm_ptree::ForEachProperty(
+            written, [&known](const std::string& key, const ptree&) { known.insert(key); });
+    };
     zm_ptree::ForEachProperty(node, [&](const std::string& name, const ptree& property) {
         if (known.count(name) != 0)
             return;
-        if (!asked) {
-            // What the element writes is what it reads: a name it writes is known for its kind.
-            asked = true;
-            ptree written;
-            {
-                const ZMKeysOnlySave keysOnly;
-                element.Save(written, std::string());
-            }
-            zm_ptree::ForEachProperty(
-                written, [&known](const std::string& key, const ptree&) { known.insert(key); });
-            if (known.count(name) != 0)
-                return;
-        }
+        ask();
+        if (known.count(name) != 0)
+            return;
         if (m_Told.insert({kind, name}).second)
             tell(element, name, property, m_sMend);
     });
+    for (const auto& child : node) {
+        if (knownNodes.count(child.first) != 0)
+            continue;
+        ask();
+        if (knownNodes.count(child.first) == 0 && m_ToldNodes.insert({kind, child.first}).second)
+            tellNode(element, child.first, m_sMend);
+    }
 }
 
 ZMKeysOnlySave::ZMKeysOnlySave() : m_bOuter(t_keysOnly)

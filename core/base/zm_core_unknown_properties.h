@@ -4,7 +4,9 @@
 // a name ("bordre_thickness" for "border_thickness") and a key that a later version writes look
 // alike: the element loads all the rest, the property keeps its present value, and a save leaves
 // it out. So the user hears of each such name, naming the element, its id, the file, the key and
-// where to mend it, once per kind of element, and the file opens as before.
+// where to mend it, once per kind of element, and the file opens as before. So does a node that
+// is neither a property nor an element below it nor one the kind writes ("Element" where a byte
+// of "element" changed): what it holds, a whole element perhaps, is not loaded either.
 //
 // A name is unknown when the element just loaded does not write it: its own Save is asked (once
 // per kind, and again only for an element that holds a name not yet known for its kind), so the
@@ -63,6 +65,8 @@ private:
     std::function<bool(ZMElementType)> m_fUnread;
     std::map<Kind, std::set<std::string>> m_Known;
     std::set<std::pair<Kind, std::string>> m_Told;
+    std::map<Kind, std::set<std::string>> m_KnownNodes;
+    std::set<std::pair<Kind, std::string>> m_ToldNodes;
     std::set<std::string> m_ToldKinds;
 };
 

@@ -14,6 +14,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <type_traits>
 #include <cctype>
 #include <functional>
 #include <mutex>
@@ -207,23 +208,35 @@ void ZMScreenBaseGraphicsItemElement::RepaintGraphicsElement()
 bool ZMScreenBaseGraphicsItemElement::Load(const ptree& node, const std::string& path)
 {
     ZMCoreBaseElement::Load(node, path);
-    ForEachProperty(node, [this](const std::string& name, const ptree& property) {
+    // A value that cannot be read keeps the present one, and the load says so: a save writes that.
+    const auto read = [&node](const char* key, const ptree& property, auto& field) {
+        if (ReadValue(property, field))
+            return;
+        using Field = std::decay_t<decltype(field)>;
+        if constexpr (std::is_same_v<Field, bool>)
+            zm_settings::WarnUnreadable(node, key, AttributeText(property, kValue),
+                                        FromText(flagNumber(field)));
+        else
+            zm_settings::WarnUnreadable(node, key, AttributeText(property, kValue),
+                                        FromText(DoubleText(field)));
+    };
+    ForEachProperty(node, [&](const std::string& name, const ptree& property) {
         if (name == kWidth)
-            ReadValue(property, m_dWidth);
+            read(kWidth, property, m_dWidth);
         else if (name == kHeight)
-            ReadValue(property, m_dHeight);
+            read(kHeight, property, m_dHeight);
         else if (name == kLeft)
-            ReadValue(property, m_dLeft);
+            read(kLeft, property, m_dLeft);
         else if (name == kTop)
-            ReadValue(property, m_dTop);
+            read(kTop, property, m_dTop);
         else if (name == kAngle)
-            ReadValue(property, m_dAngle);
+            read(kAngle, property, m_dAngle);
         else if (name == kFlipH)
-            ReadValue(property, m_bFlipH);
+            read(kFlipH, property, m_bFlipH);
         else if (name == kFlipV)
-            ReadValue(property, m_bFlipV);
+            read(kFlipV, property, m_bFlipV);
         else if (name == kBlocked)
-            ReadValue(property, m_bBlocked);
+            read(kBlocked, property, m_bBlocked);
     });
     for (auto [key, field] : {std::pair{kWidth, &m_dWidth}, std::pair{kHeight, &m_dHeight},
                               std::pair{kLeft, &m_dLeft}, std::pair{kTop, &m_dTop}})

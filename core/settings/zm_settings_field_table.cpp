@@ -297,6 +297,16 @@ void WarnOutsideRange(const ptree& node, const char* key, const QString& stored,
                   QString::number(highest, 'g', 17), used));
 }
 
+void WarnUnreadable(const ptree& node, const char* key, const std::string& stored,
+                    const QString& used)
+{
+    warn(QCoreApplication::translate(
+             "QObject", "%1: \"%2\" holds \"%3\", which cannot be read as its value; %4 is used. "
+                        "Save the project to keep the value used, or set the value in the "
+                        "element's properties.")
+             .arg(whereOf(node), QString::fromLatin1(key), QuotedStoredText(stored), used));
+}
+
 QString Translated(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
@@ -955,12 +965,7 @@ void FieldTable::keepWithin(void* s, const FieldRow& row, const ptree& node) con
 void FieldTable::warnUnread(const void* s, const FieldRow& row, const std::string& stored,
                             const ptree& node) const
 {
-    warn(QCoreApplication::translate(
-             "QObject", "%1: \"%2\" holds \"%3\", which cannot be read as its value; %4 is used. "
-                        "Save the project to keep the value used, or set the value in the "
-                        "element's properties.")
-             .arg(whereOf(node), QString::fromLatin1(row.Key()), QuotedStoredText(stored),
-                  zm_ptree::FromText(row.Access().write(s))));
+    WarnUnreadable(node, row.Key(), stored, zm_ptree::FromText(row.Access().write(s)));
 }
 
 bool FieldTable::readWithin(void* s, const FieldRow& row, const std::string& text,

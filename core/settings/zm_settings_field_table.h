@@ -159,6 +159,10 @@ QString QuotedStoredText(const std::string& stored);
 // used is taken instead: for a number an element reads outside its field table.
 void WarnOutsideRange(const boost::property_tree::ptree& node, const char* key,
                       const QString& stored, double lowest, double highest, const QString& used);
+// Warns as a row's load does that key of node held stored, which cannot be read as its value,
+// and that used is kept instead: for a value an element reads outside its field table.
+void WarnUnreadable(const boost::property_tree::ptree& node, const char* key,
+                    const std::string& stored, const QString& used);
 
 // The lengths of text rows, in characters. kTextLength serves names, titles, addresses, fonts,
 // colours and ids; the wider ones serve what a user writes at length.

@@ -343,6 +343,40 @@ std::array<std::uint8_t, ProgramSettings::kImageSize> ProgramSettings::fieldsIma
     return fields;
 }
 
+QStringList ProgramSettings::BoundStoredNumbers()
+{
+    // The settings dialog's ranges; the border width has no control and is 3 unless damaged.
+    const struct
+    {
+        std::size_t offset;
+        const char* what;
+        std::int32_t lowest;
+        std::int32_t highest;
+    } rows[] = {
+        {78, "The new variable's dimension", 0, 11},
+        {82, "The filter editor's data coding", 0, 2},
+        {167, "The FBD editor's data coding", 0, 2},
+        {173, "The FBD grid's border width", 1, 10},
+        {177, "The FBD grid's cell size", 50, 200},
+        {2938, "The ST editor's vertical wheel step", 1, 10},
+        {2942, "The ST editor's horizontal wheel step", 1, 10},
+    };
+    ProgramSettings defaults;
+    defaults.SetDefault();
+    QStringList told;
+    for (const auto& row : rows) {
+        const std::int32_t stored = i32(row.offset);
+        if (stored >= row.lowest && stored <= row.highest)
+            continue;
+        setI32(row.offset, defaults.i32(row.offset));
+        told << QStringLiteral("%1 holds %2; %3 is used")
+                    .arg(QLatin1String(row.what))
+                    .arg(stored)
+                    .arg(defaults.i32(row.offset));
+    }
+    return told;
+}
+
 bool ProgramSettings::SameFields(const ProgramSettings& other) const
 {
     return fieldsImage() == other.fieldsImage();

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstddef>
@@ -41,6 +42,12 @@ public:
     // slot and the bytes after a family name's ending zero do not count (an image stored by an
     // older program may hold anything there).
     bool SameFields(const ProgramSettings& other) const;
+    // Puts back its default in each stored number that an editor takes as a size, a count or a
+    // list index and that lies outside what the settings dialog offers, as a damaged or foreign
+    // record may hold: the ST editor's wheel steps (multiplied into a scroll position), the FBD
+    // grid's cell size and border width, the data codings and the new variable's dimension. One
+    // text per number put back: "<what> holds <stored>; <default> is used".
+    QStringList BoundStoredNumbers();
 
     int GetProgramFontSize() const { return u8(0); }
     void SetProgramFontSize(int size) { setU8(0, size); }

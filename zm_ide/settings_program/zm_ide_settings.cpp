@@ -6,6 +6,7 @@
 #include "zm_common/zm_writable_folder.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QSettings>
 #include <QVariant>
@@ -190,6 +191,11 @@ void Settings::LoadProgramSettings()
         record.SetEditorFBDSchemeNumber(2);
     }
     record.SetEditorFBDScheme(record.GetEditorFBDScheme());
+    // A number past what its editor takes would reach a scroll position or the diagram's grid.
+    for (const QString& told : record.BoundStoredNumbers())
+        qWarning().noquote() << QObject::tr("%1 in the settings file %2 (the settings dialog "
+                                            "sets it).")
+                                    .arg(told, store.fileName());
 }
 
 void Settings::SaveProgramSettings()

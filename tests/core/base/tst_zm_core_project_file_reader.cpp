@@ -463,6 +463,83 @@ TEST_F(ReaderTest, AnUnknownPropertyNameIsToldOnceWithItsElementFileAndKey)
     }
 }
 
+// A node inside an element that is neither a property nor an element below it nor one its kind
+// writes ("Element" where a byte of "element" changed, or a node of a later version) is told once
+// per kind and node name, naming the element that holds it, its id, the file and where to mend
+// it, read as a stream or in memory; the rest loads and the file opens. A tag held so was left
+// out of the project without a word, and the next save lost it for good.
+TEST_F(ReaderTest, ANodeNoElementOfItsKindReadsIsToldOnceWithItsElementAndFile)
+{
+    const auto node = [](const char* tag, const char* type, const char* id, const char* name,
+                         const QByteArray& inside = {}) {
+        return "<" + QByteArray(tag) + " type=\"" + type + "\"><property name=\"id\" value=\"" +
+               id + "\"/><property name=\"elementname\" title=\"" + name + "\" value=\"\"/>" +
+               inside + "</" + tag + ">";
+    };
+    const QByteArray speed = node("element", "modbus_register", "13", "Speed");
+    const struct
+    {
+        const char* name;
+        QByteArray drivers;
+        std::vector<std::pair<const char*, const char*>> told; // element and id
+        const char* node;
+        int tags; // of the first driver
+    } cases[] = {
+        {"every node known", node("element", "modbus", "12", "PLC", speed), {}, "", 1},
+        {"a byte of a tag's node name changed",
+         node("element", "modbus", "12", "PLC",
+              node("Element", "modbus_register", "14", "Lost") + speed),
+         {{"PLC", "12"}},
+         "Element",
+         1},
+        {"a node of a later version in two drivers",
+         node("element", "modbus", "12", "PLC", "<scan_groups><group/></scan_groups>") +
+             node("element", "modbus", "15", "Line", "<scan_groups/>"),
+         {{"PLC", "12"}},
+         "scan_groups",
+         0},
+    };
+    const std::vector<Reader::Section> where{{"drivers", "drivers damaged"}};
+    for (const auto& c : cases) {
+        for (const bool streamed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (streamed ? " as a stream" : " in memory"));
+            QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA><drivers>" +
+                             c.drivers + "</drivers></ZM_SCADA>";
+            if (!streamed)
+                xml.replace("</ZM_SCADA>", "<!-- --></ZM_SCADA>");
+            const QString path = file(xml);
+            QStringList warnings;
+            ZMCoreIDEServices::instance()->SetMessageHandler(
+                [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
+            ChildElements_sp_t drivers;
+            {
+                Reader reader(path);
+                ASSERT_EQ(reader.ReadsAsStream(), streamed);
+                reader.TellUnknownProperties(QStringLiteral("Mend it."));
+                reader.CheckElements(where, 20, {});
+                reader.BuildElements(where[0], drivers, [] {});
+            }
+            ZMCoreIDEServices::instance()->SetMessageHandler({});
+            QStringList expected;
+            for (const auto& [element, id] : c.told)
+                expected << QStringLiteral(
+                                "The element \"%1\" (id %2) in the file \"%3\": it holds the node "
+                                "\"%4\", which no element of its kind reads (a byte of the name "
+                                "changed, or a later version wrote it); what the node holds is "
+                                "not loaded, and a save leaves it out. Mend the node's name in "
+                                "the file before the project is saved. Mend it. Other elements "
+                                "of the kind that hold such a node are not named again.")
+                                .arg(element, id, path, c.node);
+            EXPECT_EQ(warnings.join('\n').toStdString(), expected.join('\n').toStdString());
+            // The tag beside the damaged node is loaded.
+            ASSERT_FALSE(drivers.isEmpty());
+            EXPECT_EQ(drivers.first()->ChildrenCount(), c.tags);
+            drivers.clear();
+            releaseCoreSingletons();
+        }
+    }
+}
+
 // An element whose stored kind names no kind of this program (a byte changed in the name, or a
 // kind of a later version) is kept as it was read, with the elements below it: told once
 // per kind name, naming the element, its id, the file, the kind and where to mend it, whether it
@@ -567,8 +644,9 @@ TEST_F(ReaderTest, AnUnknownKindIsToldOnceWithItsElementFileAndKind)
 }
 
 // Every project file among the tests' fixtures, whole or damaged, holds only names its kinds
-// read, and only kinds this program knows but in the two that hold an unknown kind on purpose:
-// opening one tells none as unknown, whatever else it tells.
+// read, only kinds this program knows but in the two that hold an unknown kind on purpose, and
+// only nodes its kinds read but in the two that hold others on purpose: opening one tells none
+// else as unknown, whatever else it tells.
 TEST_F(ReaderTest, NoFixtureHoldsANameItsKindDoesNotRead)
 {
     const std::vector<Reader::Section> where{
@@ -577,10 +655,14 @@ TEST_F(ReaderTest, NoFixtureHoldsANameItsKindDoesNotRead)
         {"users", "users"},       {"dictionaries", "dictionaries"}};
     QStringList told;
     QStringList unknownKinds;
+    QStringList unknownNodes;
     QString fixtureName;
     const auto keep = [&](ZMCoreMessageKind, const QString& text) {
         if (text.contains(QStringLiteral("is no property an element of its kind reads")))
             told << text;
+        if (text.contains(QStringLiteral("which no element of its kind reads")) &&
+            !unknownNodes.contains(fixtureName))
+            unknownNodes << fixtureName;
         if (text.contains(QStringLiteral("is no kind of element this program knows")))
             unknownKinds << fixtureName;
     };
@@ -613,6 +695,9 @@ TEST_F(ReaderTest, NoFixtureHoldsANameItsKindDoesNotRead)
     EXPECT_EQ(told.join('\n').toStdString(), std::string());
     unknownKinds.sort();
     EXPECT_EQ(unknownKinds, QStringList({"loading_rules.xml", "odd_records.xml"}));
+    // A misnamed pin node and a pin beyond the block's count; a folder given a dictionary's list.
+    unknownNodes.sort();
+    EXPECT_EQ(unknownNodes, QStringList({"fbd_damaged_pins.xml", "own_nodes.xml"}));
 }
 
 // The runtime's file holds no filters: a tag keeps the filter copy it was exported with, also

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -192,6 +193,75 @@ TEST_F(StoredSettingsTest, AnEditorFontSizeNoFontHasLoadsAsItsFirstSize)
         settings->LoadProgramSettings();
         EXPECT_EQ(settings->m_ProgramSettings.GetEditorSTFontSize(), c.loaded);
     }
+}
+
+// A stored number that an editor multiplies into a scroll position or lays out as the FBD grid,
+// or takes as an index into a short list, past what the settings dialog offers (a damaged or
+// foreign record): it loads as its default, and standard error names it, its stored value and the
+// settings file. A wheel step of 2^31 - 1 overflowed the ST editor's scroll position at the first
+// turn of the wheel. A number the dialog offers loads as stored, without a word.
+TEST_F(StoredSettingsTest, ANumberPastWhatItsEditorTakesLoadsAsItsDefaultAndIsTold)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const struct
+    {
+        const char* what;
+        std::size_t offset;
+        std::int32_t stored;
+        std::int32_t loaded;
+        int (zm_ide::ProgramSettings::*get)() const;
+    } cases[] = {
+        {"vertical wheel step", 2938, kMax, 1,
+         &zm_ide::ProgramSettings::GetEditorSTVerticalWheelCount},
+        {"vertical wheel step", 2938, 0, 1,
+         &zm_ide::ProgramSettings::GetEditorSTVerticalWheelCount},
+        {"vertical wheel step", 2938, 10, 10,
+         &zm_ide::ProgramSettings::GetEditorSTVerticalWheelCount},
+        {"horizontal wheel step", 2942, kMin, 4,
+         &zm_ide::ProgramSettings::GetEditorSTHorizontalWheelCount},
+        {"horizontal wheel step", 2942, 1, 1,
+         &zm_ide::ProgramSettings::GetEditorSTHorizontalWheelCount},
+        {"cell size", 177, 0, 50, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
+        {"cell size", 177, -1, 50, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
+        {"cell size", 177, kMax, 50, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
+        {"cell size", 177, 200, 200, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
+        {"border width", 173, 0, 3, &zm_ide::ProgramSettings::GetFBDGridBorderWidth},
+        {"border width", 173, kMax, 3, &zm_ide::ProgramSettings::GetFBDGridBorderWidth},
+        {"dimension", 78, -1, 10, &zm_ide::ProgramSettings::GetLastVariableDimension},
+        {"dimension", 78, 14, 10, &zm_ide::ProgramSettings::GetLastVariableDimension},
+        {"dimension", 78, 11, 11, &zm_ide::ProgramSettings::GetLastVariableDimension},
+        {"data coding", 82, 3, 0, &zm_ide::ProgramSettings::GetFilterDataCoding},
+        {"data coding", 167, -1, 0, &zm_ide::ProgramSettings::GetFBDDataCoding},
+        {"data coding", 167, 2, 2, &zm_ide::ProgramSettings::GetFBDDataCoding},
+    };
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " stored as " << c.stored);
+        warnings.clear();
+        zm_ide::Settings::releaseInstance();
+        zm_ide::ProgramSettings stored;
+        stored.SetDefault();
+        QByteArray image = stored.Image();
+        std::memcpy(image.data() + c.offset, &c.stored, sizeof c.stored); // little-endian
+        store().setValue("ProgramSettings129", image);
+        zm_ide::Settings* settings = zm_ide::Settings::instance();
+        settings->LoadProgramSettings();
+        EXPECT_EQ((settings->m_ProgramSettings.*c.get)(), c.loaded);
+        if (c.stored == c.loaded) {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        for (const QString& named :
+             {QString::fromLatin1(c.what), QString::number(c.stored),
+              QStringLiteral("%1 is used").arg(c.loaded), store().fileName()})
+            EXPECT_TRUE(warnings.first().contains(named))
+                << named.toStdString() << " in: " << warnings.first().toStdString();
+    }
+    qInstallMessageHandler(previous);
 }
 
 TEST_F(StoredSettingsTest, OptionsImageRoundTripsAndLoadingRepairsTheSchemes)
