@@ -3372,9 +3372,9 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
 // inside the recursion, at a call or in a body), where A0, its type, the flag, the value stack
 // and every variable must be as the tier alone leaves them; sums wrapping at DINT's ends, a
 // division by zero at the bottom, a local starting again at every call, the function called
-// from another one and from itself with its value pushed or not, and a recursion without end,
-// which stops as deep as calls may go. A leaf laid into such a body at the bottom of a
-// recursion as deep as calls may go is LeafCallsLaidIntoTheirCallersRunAlike's.
+// from another one and from itself with its value pushed or not, calls of calls' values, and a
+// recursion without end, which stops as deep as calls may go. A leaf laid into such a body at
+// the bottom of a recursion as deep as calls may go is LeafCallsLaidIntoTheirCallersRunAlike's.
 TEST(StInterpreterDecoded, NativeRecursionHandsOverAlike)
 {
     const char* const sources[] = {
@@ -3407,6 +3407,12 @@ TEST(StInterpreterDecoded, NativeRecursionHandsOverAlike)
         "END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n"
         "q := Fib(n); r := Twice(n + 1) - q; END_PROGRAM\n",
+        // Calls of the values of calls, their arguments on the value stack, A0 the first.
+        "FUNCTION Tak : DINT VAR_ARG x : DINT; y : DINT; z : DINT; END_VAR\n"
+        "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
+        "ELSE RESULT := z; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "r := Tak(n MOD 3 + 5, 2, n MOD 2); END_PROGRAM\n",
         // No end but the bound of the calls' depth.
         "FUNCTION Endless : DINT VAR_ARG n : DINT; END_VAR\n"
         "IF n >= -100 THEN RESULT := Endless(n + 1) + 1; END_IF; END_FUNCTION\n"
