@@ -37,15 +37,22 @@ bool RegionCompiler::Find()
     // A return ends a copy made in the region, which a head is never in.
     if (headKind == Kind::kReturn)
         return false;
-    copies_ =
-        headKind == Kind::kInlineCall || headKind == Kind::kInlineReturn || headKind == Kind::kCall;
+    copies_ = function_ || headKind == Kind::kInlineCall || headKind == Kind::kInlineReturn ||
+              headKind == Kind::kCall;
     bool loops = false;
+    bool refused = false;
     while (!work.empty()) {
         const Place at = work.back();
         work.pop_back();
         const Decoded d = Decode(*at.op);
-        const Inside after = InsideAfter(at, d, inside_[at]);
-        for (Place next : WaysOf(at, d)) {
+        const bool self = SelfCall(*at.op);
+        const Inside after = self ? inside_[at] : InsideAfter(at, d, inside_[at]);
+        if (self)
+            selfCalls_.push_back(at.op);
+        // A call of the function itself goes into its body again, and its return back here.
+        const std::vector<Place> ways =
+            self ? std::vector<Place>{first, Place{at.op->returnOp, nullptr}} : WaysOf(at, d);
+        for (Place next : ways) {
             next.op = Resolved(next.op);
             if (!next.op)
                 continue;
@@ -58,8 +65,13 @@ bool RegionCompiler::Find()
                 continue;
             }
             const Decoded nextD = Decode(*next.op);
-            if (!Lays(next, nextD, after))
+            if (!Lays(next, nextD, after)) {
+                // A function's region left at a call of the function would be entered again
+                // at every such call, which costs more than the tier's own dispatch.
+                if (function_ && next.op->function && Resolved(next.op->calleeEntryOp) == head_)
+                    refused = true;
                 continue;
+            }
             labels_[next] = e_.NewLabel();
             copies_ = copies_ || nextD.kind == Kind::kInlineCall ||
                       nextD.kind == Kind::kInlineReturn || nextD.kind == Kind::kCall;
@@ -68,11 +80,13 @@ bool RegionCompiler::Find()
             work.push_back(next);
         }
     }
-    return loops;
+    return loops && !refused;
 }
 
 bool RegionCompiler::Lays(const Place& next, const Decoded& d, Inside after) const
 {
+    if (SelfCall(*next.op))
+        return !after.call && !next.copy && order_.size() < 256;
     switch (d.kind) {
     case Kind::kNone:
     case Kind::kLabel:
@@ -82,8 +96,9 @@ bool RegionCompiler::Lays(const Place& next, const Decoded& d, Inside after) con
     // A call is made in the region out of any copy, and a return only ends a copy's body.
     case Kind::kCall:
         return !after.call && !next.copy && order_.size() < 256 && CopiedBody(*next.op);
+    // A return ends a copy's body, or in a function's region the function's own.
     case Kind::kReturn:
-        return next.copy != nullptr;
+        return next.copy != nullptr || (function_ && !after.call && order_.size() < 256);
     default:
         // Within a copied body every operation is laid, however many, as an exit there would
         // need the frame record only a hand-over makes.
@@ -104,7 +119,8 @@ bool RegionCompiler::CopiedBody(const TierOp& call)
             continue;
         const Kind kind = Decode(*op).kind;
         if (kind == Kind::kNone || kind == Kind::kLabel || kind == Kind::kCall ||
-            kind == Kind::kInlineCall || kind == Kind::kInlineReturn || seen.size() >= 64)
+            kind == Kind::kInlineCall || kind == Kind::kInlineReturn || seen.size() >= 64 ||
+            (kind == Kind::kReturn && Decode(*op).copied))
             return false;
         seen.push_back(op);
         if (kind == Kind::kReturn)
@@ -151,7 +167,7 @@ RegionCompiler::Inside RegionCompiler::InsideAfter(const Place& at, const Decode
         return {false, nullptr};
     // Back where the call was made.
     if (d.kind == Kind::kReturn)
-        return inside_[Place{at.copy, nullptr}];
+        return at.copy ? inside_[Place{at.copy, nullptr}] : inside;
     return inside;
 }
 
@@ -181,7 +197,10 @@ void RegionCompiler::Emit()
         e_.Bind(labels_[at]);
         exitInside_ = inside_[at];
         copy_ = at.copy;
-        EmitOp(*at.op, Decode(*at.op));
+        if (SelfCall(*at.op))
+            EmitSelfCall(*at.op);
+        else
+            EmitOp(*at.op, Decode(*at.op));
     }
     emitting_ = Place{};
     copy_ = nullptr;
@@ -249,6 +268,8 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
         return {};
     case Kind::kRefSwap:
         return {&op + kTierSwapLength};
+    case Kind::kPopArithmetic:
+        return {always ? op.targetOp : op.nextOp};
     case Kind::kCopySlot:
     case Kind::kStoreLiteral:
         return {always ? op.targetOp : on};
@@ -389,6 +410,10 @@ bool RunTierNative(const Tier& tier, TierNativeState& state)
     // The run writes the slots through its own pointers; the tier is const only here.
     state.slots = const_cast<Zm::int64_t*>(tier.slots.data());
     state.written = const_cast<Zm::uint8_t*>(tier.dirty.data());
+    state.frames = tier.frames.data();
+    // Past the records made so far a call finds no room for its slots either (TierFramesFor).
+    state.deepest = tier.frames.data() + std::min(tier.frames.size(), kCallDepthBound);
+    state.roomEnd = tier.slots.data() + tier.slots.size();
     for (const TierNativeRegion& region : tier.native->regions)
         if (region.head == state.at)
             return region.entry(&state);
@@ -483,16 +508,29 @@ void BuildTierNative(Tier& tier)
             std::find(heads.begin(), heads.end(), head) == heads.end())
             heads.push_back(head);
     }
+    // Then the entries of the functions called by their arguments handed over, whose regions
+    // are made where they call themselves.
+    const std::size_t loops = heads.size();
+    for (const TierOp& op : tier.ops) {
+        const TierOp* entry = op.entry == kTierCallHanded || op.entry == kTierCallHandedQuiet
+                                  ? Resolved(op.calleeEntryOp)
+                                  : nullptr;
+        if (entry && Decode(*entry).kind != Kind::kNone && Decode(*entry).kind != Kind::kLabel &&
+            std::find(heads.begin(), heads.end(), entry) == heads.end())
+            heads.push_back(entry);
+    }
     Emitter e;
     std::vector<std::pair<const TierOp*, std::size_t>> entries;
-    for (const TierOp* head : heads) {
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        const TierOp* head = heads[i];
+        const bool function = i >= loops;
         const std::size_t mark = e.code.size();
-        RegionCompiler region(e, head);
+        RegionCompiler region(e, head, function);
         if (!region.Find())
             continue;
         {
             Emitter scratch;
-            RegionCompiler trial(scratch, head);
+            RegionCompiler trial(scratch, head, function);
             trial.Find();
             trial.epilogue = scratch.NewLabel();
             trial.Emit();

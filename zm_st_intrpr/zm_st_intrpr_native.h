@@ -10,7 +10,9 @@
 // flag, the value stack and the budget as the tier would leave them there, and tells the tier
 // where to go on: that operation's own handler, or a hand-over at it. The slots stay in memory;
 // what the code saves is the dispatch and the decoding of each operation's operands, which are
-// fixed in the code.
+// fixed in the code. A recursive function's body is made a region of its own the same way, from
+// its entry: its calls of itself go into it again in the code, each with the frame record the
+// tier's call makes, and its returns to those calls come back in the code.
 //
 // Where the system refuses executable memory (a service under a W^X policy, a hardened
 // kernel), or on another processor, no region is made and the tier runs as before.
@@ -27,6 +29,7 @@ namespace code {
 
 struct Tier;
 struct TierOp;
+struct TierFrame;
 
 // What the tier hands a region, and what the region hands back: the frame's slots and marks,
 // the machine's registers, their types and the flag, the value stack's places, how many are in
@@ -57,6 +60,14 @@ struct TierNativeState
     // set by RunTierNative at each entry, as the slots may have grown since the last.
     Zm::int64_t* slots = nullptr;
     Zm::uint8_t* written = nullptr;
+    // For a function's region, whose calls of the function itself make their frame records as
+    // the tier's calls make them: the records' top, handed in and given back at every exit; the
+    // first record and the one as deep as calls may go, and the end of the slots (set by
+    // RunTierNative).
+    TierFrame* top = nullptr;
+    const TierFrame* frames = nullptr;
+    const TierFrame* deepest = nullptr;
+    const Zm::int64_t* roomEnd = nullptr;
 };
 
 // A region's code: true where the tier hands the run over at state.at, false where it runs

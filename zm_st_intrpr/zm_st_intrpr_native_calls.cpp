@@ -21,6 +21,13 @@ using namespace code;
 void RegionCompiler::EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy,
                                     bool quiet)
 {
+    // In a function's region the depth changes as it runs: the slots' end handed in says
+    // nothing of it.
+    if (function_) {
+        e_.Load64(kRax, kState, offsetof(TierNativeState, top));
+        e_.CmpMem(kRax, kState, offsetof(TierNativeState, deepest));
+        e_.Jcc(kAboveEqual, Exit(&op, false));
+    }
     e_.Lea(kRax, kBase, Slot(op.frameAt + op.reach));
     e_.CmpMem(kRax, kState, offsetof(TierNativeState, slotsEnd));
     e_.Jcc(kAbove, Exit(&op, false));

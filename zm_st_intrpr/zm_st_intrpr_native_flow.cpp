@@ -177,8 +177,15 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         EmitInlineReturn(d.quiet ? nullptr : &op, op.reg, op, {false, nullptr});
         break;
     case Kind::kReturn:
+        if (!copy_) {
+            EmitOwnReturn(op, d);
+            break;
+        }
         EmitInlineReturn(op.entry == kTierRet ? nullptr : &op, op.reg, *copy_,
                          inside_[Place{copy_, nullptr}]);
+        break;
+    case Kind::kPopArithmetic:
+        EmitPopArithmetic(op);
         break;
     case Kind::kStoreReturned:
         e_.Load64(kRax, kBase, Slot(op.y.slot));

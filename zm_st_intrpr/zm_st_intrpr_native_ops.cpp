@@ -123,6 +123,18 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kReturn;
         return d;
     }
+    // RESULT := v of a whole variable, then the function's own return.
+    if (e == kTierCopyReturn && Whole(op.x.type)) {
+        d.kind = Kind::kReturn;
+        d.copied = true;
+        return d;
+    }
+    if (e == kTierBinaryPopAdd && op.y.reg == 0 && (op.to < 0 || op.toType == kTypDInt) &&
+        (op.code == kOpAdd || op.code == kOpSub || op.code == kOpMul) &&
+        (op.branch == kNoBranch || op.branch == kBranchAlways)) {
+        d.kind = Kind::kPopArithmetic;
+        return d;
+    }
     if (e >= kTierRefCompareFirst && e <= kTierRefCompareLast && Whole(op.x.type) &&
         Whole(op.y.type) && (op.branch == kBranchIfTrue || op.branch == kBranchIfFalse)) {
         d.kind = Kind::kRefCompare;
@@ -404,7 +416,9 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
     // does, or (of none) leaves it alone; the place handed, the comparison of two references
     // and the swap through them read none of the three, and write them as their code does.
     case Kind::kReturn:
-        return {0, op.entry != kTierRet && op.reg == 0 ? kValue : std::uint8_t{0}};
+        return {0, op.entry != kTierRet && (op.reg == 0 || d.copied) ? kValue : std::uint8_t{0}};
+    case Kind::kPopArithmetic:
+        return {kValue, kValue};
     case Kind::kAddressHand:
         return {0, 0};
     case Kind::kRefCompare:

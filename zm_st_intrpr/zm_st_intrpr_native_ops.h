@@ -67,7 +67,10 @@ enum class Kind
     kLiteralMove,
     kPopMove,
     kComparePop,
-    kCompareSlot
+    kCompareSlot,
+    // The stack's top and A0 added, subtracted or multiplied into A0, stored or not, then on
+    // or a jump (both DINTs at run time; otherwise left to the tier).
+    kPopArithmetic
 };
 
 // How a step's operand is read.

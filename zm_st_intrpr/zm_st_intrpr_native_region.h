@@ -6,7 +6,9 @@
 // ways on and the exits), zm_st_intrpr_native_steps.cpp (integer steps, pairs, tested steps and
 // choices), zm_st_intrpr_native_flow.cpp (the operations' dispatch, pushes, CASEs and the FOR
 // step), zm_st_intrpr_native_bools.cpp (BOOL logic and whole comparisons) and
-// zm_st_intrpr_native_calls.cpp (calls laid in or made in the region, and references); each
+// zm_st_intrpr_native_calls.cpp (calls laid in or made in the region, and references),
+// zm_st_intrpr_native_recursion.cpp (a recursive function's own region, its calls of itself and
+// its returns); each
 // operation's reads and writes of A0, its type and the flag are stated in
 // zm_st_intrpr_native_ops.cpp.
 
@@ -57,7 +59,12 @@ constexpr std::int32_t Slot(Zm::int32_t slot)
 class RegionCompiler
 {
 public:
-    RegionCompiler(Emitter& e, const TierOp* head) : e_(e), head_(head) {}
+    // function: the head is a function's entry, and the region its body, which calls itself
+    // there (zm_st_intrpr_native_recursion.cpp).
+    RegionCompiler(Emitter& e, const TierOp* head, bool function = false)
+        : e_(e), head_(head), function_(function)
+    {
+    }
 
     // Finds the operations the region covers from its head; false when it is no loop.
     bool Find();
@@ -96,6 +103,19 @@ private:
     };
     Emitter& e_;
     const TierOp* head_;
+    const bool function_;
+    // Of a function's region, the calls of the function made in it, whose returns go back
+    // to them in the region.
+    std::vector<const TierOp*> selfCalls_;
+    // A call a function's region makes of the function itself: of its arguments handed over.
+    bool SelfCall(const TierOp& op) const;
+    // The call's frame record, frame and A0 as its handler makes them, then the body again.
+    void EmitSelfCall(const TierOp& op);
+    // A return of the function's own body: back to the call of it made in the region that the
+    // top record names, and any other left to the return's handler.
+    void EmitOwnReturn(const TierOp& op, const Decoded& d);
+    // The stack's top and A0, both DINTs, added, subtracted or multiplied on 32 bits.
+    void EmitPopArithmetic(const TierOp& op);
     std::unordered_map<Place, Emitter::Label, PlaceHash> labels_;
     std::vector<Place> order_;
     std::vector<ExitStub> exits_;

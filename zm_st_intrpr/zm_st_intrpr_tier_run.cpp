@@ -856,6 +856,7 @@ native : {
     state.budget = budgetLeft;
     state.slotsEnd = static_cast<std::size_t>(top - frames) < kCallDepthBound ? slotsEnd : nullptr;
     state.inlined = inlined;
+    state.top = top;
     const bool handedOver = RunTierNative(tier, state);
     budgetLeft = state.budget;
     carried = state.carried;
@@ -863,6 +864,7 @@ native : {
     base = state.base;
     dirty = state.dirty;
     inlined = state.inlined;
+    top = state.top;
     stack_.SetWritten(state.stackSize);
     if (handedOver)
         goto handOver;

@@ -3371,6 +3371,63 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         ExpectNativeLoopAlike(source, {0.0, 5.0, 7.0, 13.0, -3.0});
 }
 
+// Recursive functions the tier makes into machine code of their own, which calls itself with
+// the frame records its calls make: every program here has no loop, so its region is the
+// function's. Each runs in every form and is stopped at every budget up to past its end (deep
+// inside the recursion, at a call or in a body), where A0, its type, the flag, the value stack
+// and every variable must be as the tier alone leaves them; sums wrapping at DINT's ends, a
+// division by zero at the bottom, a local starting again at every call, the function called
+// from another one and from itself with its value pushed or not, calls of calls' values, and a
+// recursion without end, which stops as deep as calls may go. A leaf laid into such a body at
+// the bottom of a recursion as deep as calls may go is LeafCallsLaidIntoTheirCallersRunAlike's.
+TEST(StInterpreterDecoded, NativeRecursionHandsOverAlike)
+{
+    const char* const sources[] = {
+        "FUNCTION Fib : DINT VAR_ARG n : DINT; END_VAR\n"
+        "IF n < 2 THEN RESULT := n; ELSE RESULT := Fib(n - 1) + Fib(n - 2); END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "r := Fib(n + 3); END_PROGRAM\n",
+        // Sums, differences and products of calls' values beyond DINT's ends.
+        "FUNCTION S : DINT VAR_ARG n : DINT; END_VAR\n"
+        "IF n < 1 THEN RESULT := 2147483000 + n; ELSE RESULT := S(n - 1) + S(n - 2) * 3;\n"
+        "END_IF; END_FUNCTION\n"
+        "FUNCTION M : DINT VAR_ARG n : DINT; END_VAR\n"
+        "IF n < 1 THEN RESULT := -2147483000 - n; ELSE RESULT := M(n - 1) * M(n - 2) - M(n - 3);\n"
+        "END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n"
+        "r := S(n + 2); q := M(n + 1) - S(n); END_PROGRAM\n",
+        // A local starting again at each call; two arguments, the divisor reaching 0 at the
+        // bottom for some inputs.
+        "FUNCTION Dig : DINT VAR_ARG n : DINT; d : DINT; END_VAR VAR k : DINT := 5; END_VAR\n"
+        "k := k + n; IF n <= 0 THEN RESULT := 1000 / d; ELSE RESULT := Dig(n - 1, d - 1) + k;\n"
+        "END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "r := Dig(4, n); END_PROGRAM\n",
+        // Called from another function and from itself, its value stored or pushed.
+        "FUNCTION Fib : DINT VAR_ARG n : DINT; END_VAR\n"
+        "IF n < 2 THEN RESULT := n; ELSE RESULT := Fib(n - 1) + Fib(n - 2); END_IF;\n"
+        "END_FUNCTION\n"
+        "FUNCTION Twice : DINT VAR_ARG n : DINT; END_VAR RESULT := Fib(n) + Fib(n + 1);\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; q : DINT; END_VAR\n"
+        "q := Fib(n); r := Twice(n + 1) - q; END_PROGRAM\n",
+        // Calls of the values of calls, their arguments on the value stack, A0 the first.
+        "FUNCTION Tak : DINT VAR_ARG x : DINT; y : DINT; z : DINT; END_VAR\n"
+        "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
+        "ELSE RESULT := z; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "r := Tak(n MOD 3 + 5, 2, n MOD 2); END_PROGRAM\n",
+        // No end but the bound of the calls' depth.
+        "FUNCTION Endless : DINT VAR_ARG n : DINT; END_VAR\n"
+        "IF n >= -100 THEN RESULT := Endless(n + 1) + 1; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "r := Endless(n); END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectNativeLoopAlike(source, {0.0, 5.0, 7.0, 3.0, -3.0});
+}
+
 // Whole variables compared with literals in the machine code of BOOL logic, the literals whole
 // numbers within 32 bits (compared as whole numbers) and beyond them, against variables at
 // DINT's and UDINT's ends and on either side of each literal: the comparisons stored, taken by
