@@ -491,15 +491,20 @@ QString ZMEditVariableDialog::valueText() const
     // ST compiler read a point alone, and the dialog shows the point when it opens again.
     if (type == QLatin1String("REAL") || type == QLatin1String("LREAL"))
         return QString(typed).replace(QLatin1Char(','), QLatin1Char('.'));
-    // A whole number as the digits it reads as: the runtime reads no "-0" into an unsigned
-    // variable, where the check took it as the zero it is.
+    // A whole number is stored with the digits typed ("-0" into a signed variable reads as the
+    // zero it is), but without a sign the runtime's reader refuses, where the check took the
+    // number: a plus, or a minus before the zero of an unsigned type (every such name starts
+    // with a U).
     bool ok = false;
-    if (type == QLatin1String("ULINT")) {
-        const qulonglong number = typed.toULongLong(&ok, 10);
-        return ok ? QString::number(number) : typed;
+    if (typed.startsWith(QLatin1Char('+'))) {
+        const qulonglong number = typed.mid(1).toULongLong(&ok, 10);
+        if (ok)
+            return QString::number(number);
     }
-    const qlonglong number = typed.toLongLong(&ok, 10);
-    return ok ? QString::number(number) : typed;
+    if (type.startsWith(QLatin1Char('U')) && typed.startsWith(QLatin1Char('-')) &&
+        typed.toLongLong(&ok, 10) == 0 && ok)
+        return QStringLiteral("0");
+    return typed;
 }
 
 QString ZMEditVariableDialog::typeText() const

@@ -404,13 +404,19 @@ TEST_F(DiagramTest, StoredPinCountsAreBoundedByThePinNodesPresent)
         EXPECT_EQ(record.in_count, Zm::uint32_t(block->EntryInCount())) << c.id;
         EXPECT_EQ(record.out_count, Zm::uint32_t(block->EntryOutCount())) << c.id;
     }
-    ASSERT_EQ(shown.size(), 3);
+    // Then each node of "Stray" that no pin reads, which a save leaves out.
+    ASSERT_EQ(shown.size(), 5);
     EXPECT_EQ(shown.at(0),
               QStringLiteral("The pins of the function block \"Huge\" (id 2) are damaged in the "
                              "project file: of 4294967295 inputs and 3000000000 outputs it keeps 2 "
                              "and 1; missing or empty pins take their default settings."));
     EXPECT_TRUE(shown.at(1).contains(QStringLiteral("\"Gap\" (id 3)")));
     EXPECT_TRUE(shown.at(2).contains(QStringLiteral("\"Stray\" (id 4)")));
+    for (int i : {3, 4})
+        EXPECT_TRUE(shown.at(i).contains(QStringLiteral("\"Stray\" (id 4)")) &&
+                    shown.at(i).contains(i == 3 ? QStringLiteral("\"entry_in_01\"")
+                                                : QStringLiteral("\"entry_in_5\"")))
+            << shown.at(i).toStdString();
 
     // Saved again, the project is sound.
     ASSERT_TRUE(core->ZMSave(ZMCore::kIDEVersion, file, false));

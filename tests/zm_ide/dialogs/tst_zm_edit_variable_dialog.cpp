@@ -259,9 +259,9 @@ private slots:
         QCOMPARE(st.ResultText(), "var_input v:REAL:=" + declared + "; end_var");
     }
 
-    // A whole number typed key by key with a sign or spaces is stored as the number it reads as,
-    // in the record and in an ST declaration: "-0" in a UINT was stored as typed, which the
-    // runtime's reader of the value refuses.
+    // A whole number typed key by key with a sign or spaces is stored with its digits, in the
+    // record and in an ST declaration, without a sign the runtime's reader refuses: "-0" in a
+    // UINT was stored as typed, which the reader of the value refuses.
     void aWholeNumberIsStoredAsTheNumberItReadsAs_data()
     {
         QTest::addColumn<int>("dimension");
@@ -277,6 +277,8 @@ private slots:
                                      << "65536";
         QTest::newRow("DINT -1") << int(dtDINT) << "-1"
                                  << "-1";
+        QTest::newRow("DINT -0") << int(dtDINT) << "-0"
+                                 << "-0";
     }
     void aWholeNumberIsStoredAsTheNumberItReadsAs()
     {

@@ -3,13 +3,14 @@
 // of their own (ar_EG, fa_IR). Two real runtime stations on this machine, a PostgreSQL server and
 // a libmodbus device of the test's own: station S reads "Tank" (id 3001) from a text cell of a
 // table, "42.5", through its SQL driver (the row picked by a Cyrillic and Turkish name) and serves
-// it over R5 (whole: 42); its write query "Setpoint" writes its start value "7.5", then the
-// tank's, into a table, each bound as a number and spliced into a Cyrillic text. Station M, whose
-// folder and project file have Cyrillic names, reads "Tank" from S over R5, archives it into the
-// server and reads "Level" (id 1001) from holding register 3 of the device. Under every locale
-// the same numbers are read, sent, stored and served in the C form (nowhere "42,5", nor "42.5"
-// read as 42), the same texts reach the server, and M keeps its event log beside its project,
-// its records' times and the name it keeps a damaged log aside under in the digits 0 to 9.
+// it over R5 (the number to a station that asks for it, whole, 42, to other readers); its write
+// query "Setpoint" writes its start value "7.5", then the tank's, into a table, each bound as a
+// number and spliced into a Cyrillic text. Station M, whose folder and project file have Cyrillic
+// names, reads "Tank" from S over R5, archives it into the server and reads "Level" (id 1001) from
+// holding register 3 of the device. Under every locale the same numbers are read, sent, stored and
+// served in the C form (nowhere "42,5", nor "42.5" read as 42), the same texts reach the server,
+// and M keeps its event log beside its project, its records' times and the name it keeps a damaged
+// log aside under in the digits 0 to 9.
 
 #include "core/base/zm_core_value_archive.h"
 #include "core/elements/zm_core_database_elements.h"
@@ -254,12 +255,12 @@ TEST_F(PlantLocales, EveryLocaleSendsStoresAndServesTheSameNumbers)
         EXPECT_TRUE(atM.waitFor(kLevelId, 12.0, &last, zm_test::kR5StartWaitMs))
             << "M serves " << last << "\n"
             << output();
-        // Every row holds R5's whole number.
+        // Every row holds the number S holds: M's tank, a real, asks R5 for its fraction too.
         EXPECT_TRUE(zm_archive_test::WaitFor(
             [&] {
                 const std::vector<double> values = archived(m);
                 return !values.empty() &&
-                       std::count(values.begin(), values.end(), 42.0) == int(values.size());
+                       std::count(values.begin(), values.end(), 42.5) == int(values.size());
             },
             kBoundMs))
             << describe(archived(m)) << "\n"
