@@ -27,10 +27,12 @@ constexpr Zm::uint32_t kBudget = 20000;
 // test would not outlive.
 std::string g_case;
 
+#if defined(__SANITIZE_ADDRESS__)
 void TellCase()
 {
     std::fprintf(stderr, "The damaged code ended the test: %s\n", g_case.c_str());
 }
+#endif
 
 // Words that stand in compiled code, and words of the forms the loader reads, at their bounds.
 const QList<QByteArray> kWords =
