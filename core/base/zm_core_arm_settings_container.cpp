@@ -60,6 +60,11 @@ ZMCoreArmSettingsContainer::~ZMCoreArmSettingsContainer()
         m_pErrorDialog->deleteLater();
 }
 
+void ZMCoreArmSettingsContainer::CloseArchive()
+{
+    m_pArchive.reset();
+}
+
 void ZMCoreArmSettingsContainer::SaveToArchive(long id, const QString& name, double previous,
                                                double current, Zm::int64_t timeMs)
 {

@@ -139,6 +139,9 @@ public:
     QString SaveArchiveToFile();
     // The archive, or null with the archive off.
     ZMCoreValueArchive* ValueArchive() const { return m_pArchive.get(); }
+    // The project closes: the archive ends its values, writes what it can and stops its threads
+    // (SaveToArchive does nothing from then on). GUI thread, while no cycle runs.
+    void CloseArchive();
 
     Zm::int64_t GetStatisticCycle();
     Zm::int64_t GetCycleCount();

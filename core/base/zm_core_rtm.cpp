@@ -203,6 +203,12 @@ bool ZMCore::ZMClose()
         if (ZMCoreArmSettingsContainer::isInstance())
             ZMCoreArmSettingsContainer::getInstance()->UnloadLibraries();
     });
+    // The archive's writer must not outlive the project: a program that closes it and exits
+    // would have it still connecting while the static objects it uses are destroyed.
+    step([] {
+        if (ZMCoreArmSettingsContainer::isInstance())
+            ZMCoreArmSettingsContainer::getInstance()->CloseArchive();
+    });
     Clear();
     SetModified(false);
     if (error.isEmpty())

@@ -30,6 +30,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -176,6 +178,22 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
         refuse(error.code().message());
     }
     startRunWatch();
+    if (m_iRunWatchFd >= 0) {
+        ::fcntl(m_iRunWatchFd, F_SETFL, ::fcntl(m_iRunWatchFd, F_GETFL) | O_NONBLOCK);
+        try {
+            m_HeartbeatThread = std::thread([this] { heartbeat(); });
+        } catch (const std::system_error& error) {
+            // Without its beats the watch would end the values of a station that runs: it goes.
+            ::close(m_iRunWatchFd);
+            m_iRunWatchFd = -1;
+            tell(tr("the run's watch is not started: no thread could be made for its heartbeat "
+                    "(%1); should this station be killed, its last values read as current until "
+                    "it starts again. %2")
+                     .arg(QString::fromLocal8Bit(error.code().message().c_str()),
+                          zm_thread_limit::Mend()),
+                 true);
+        }
+    }
 }
 
 void ZMCoreValueArchive::runWriter()
@@ -213,6 +231,17 @@ ZMCoreValueArchive::~ZMCoreValueArchive()
     std::lock_guard<std::mutex> lock(m_CleaningThreadMutex);
     if (m_CleaningThread.joinable())
         m_CleaningThread.join();
+    if (m_HeartbeatThread.joinable()) {
+        {
+            std::lock_guard<std::mutex> beat(m_HeartbeatMutex);
+            m_bHeartbeatStopping = true;
+        }
+        m_HeartbeatStop.notify_one();
+        m_HeartbeatThread.join();
+    }
+    // The spill file is free before the watch hears of the close: it sends what the file holds.
+    if (m_iSpillLockFd >= 0)
+        ::close(m_iSpillLockFd);
     // Last: the watch looks at the run file once this is closed, and finds it gone when the run
     // ended here.
     if (m_iRunWatchFd >= 0)
@@ -421,7 +450,7 @@ void ZMCoreValueArchive::SaveToArchive(long id, const QString& name, double prev
                                        double current, Zm::int64_t timeMs)
 {
     // Written so that a NaN on either side counts as a change.
-    if (current == previous || !m_WriterThread.joinable())
+    if ((current == previous && !resumes(id)) || !m_WriterThread.joinable())
         return;
     m_Queue.Push({id, name, current, timeMs});
     noteSample(id, name, current);

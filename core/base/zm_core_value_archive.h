@@ -43,7 +43,10 @@
 // on while the station was stopped or down: at once by the run's watch, a process the archive
 // starts beside its station that outlives a kill of it (Options::runWatch, RunWatch), so that
 // another station reading the newest rows does not take the last numbers for current ones while
-// this one is down; else (the watch gone with it, the power lost) at the next start.
+// this one is down (nor while it hangs: the watch hears from it every kHeartbeatMs and ends its
+// values past Options::hangBoundMs; the station archives its next samples whatever they hold
+// when it runs again), and what its spill file holds reaches the table once the server is back,
+// however the station stopped; else (the watch killed itself, the power lost) at the next start.
 //
 // One rule gives up single rows: when the server refuses a batch for a row's content (a data
 // exception or a constraint, SQLSTATE classes 22 and 23), the rows are tried one by one, and a
@@ -90,6 +93,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -185,7 +189,21 @@ public:
         // spill file is read or written, the run file is neither touched nor written anew), and
         // the run file is removed once they are in the table, unless a new run replaced it.
         bool endKilledRunOnly = false;
+        // With endKilledRunOnly, for a station that is gone: the spill file it left is sent
+        // first, whole, oldest first (the watch holds it meanwhile; see SpillLock).
+        bool sendSpill = false;
+        // With endKilledRunOnly, for a station that hangs: the run file stays for the station.
+        bool keepRunFile = false;
+        // With endKilledRunOnly, when not 0: the time of the ends (ms since the epoch), in place
+        // of the run file's.
+        Zm::int64_t killedRunEndMs = 0;
+        // The longest the run's watch hears nothing of its station (which tells it every
+        // kHeartbeatMs that it runs) before the station counts as not running: its values are
+        // ended as a killed one's are, and it goes on with its rows when it runs again.
+        int hangBoundMs = 5000;
     };
+    // How often a station tells its run's watch that it runs.
+    static constexpr int kHeartbeatMs = 250;
     using Observer = std::function<void(const ZMValueArchiveNotice&)>;
 
     // The longest element name the table takes; longer names are cut to it.
@@ -232,13 +250,16 @@ public:
     // after a run that ended without its close (zm_core_value_archive_ends.cpp); empty without a
     // spill file.
     static QString RunFileName(const QString& spillFile);
+    // The file beside the spill file whose locks give the spill file to one process at a time: a
+    // station, or the watch of one that is gone, which gives it up as soon as a new run asks.
+    static QString SpillLockName(const QString& spillFile);
     // The run's watch (zm_core_value_archive_run_watch.cpp): the program that the archive starts
     // with kRunWatchArgument runs this in place of its own start. It reads what the archive
-    // hands it on standard input, waits until that input ends (the archive closed, or its
-    // process died), and when the run file is still there (the run did not close: killed,
-    // crashed) writes that run's ends at once, so that no other station reading this one's
-    // newest rows takes its last numbers for current ones until the station runs again. Returns
-    // the program's exit code.
+    // hands it on standard input, ends the values of a station that does not run past its hang
+    // bound, and once that input ends (the archive closed, or its process died) sends what the
+    // spill file holds and, when the run file is still there (killed, crashed), that run's ends,
+    // so that no other station reading this one's newest rows takes its last numbers for current
+    // ones until the station runs again. Returns the program's exit code.
     static constexpr const char* kRunWatchArgument = "--archive-run-watch";
     static int RunWatch(int& argc, char** argv);
     // Creates the database name on the server when it does not exist; true when the check could
@@ -250,6 +271,9 @@ public:
     void ClearArchiveRows();
     // Waits until the cleaning run in progress (if any) ended; false after timeoutMs.
     bool WaitForCleaning(int timeoutMs);
+    // Whether every end (and every spilled sample) this archive was made to write is in the
+    // table: a watch's archive, that writes no samples of its own; any thread.
+    bool RunEndsStored() const { return m_bRunEndsStored.load(); }
     // One size-limit run on the calling thread: when the table has reached the limit, exports
     // it and deletes the exported rows. Returns the file written, or an empty text.
     QString SaveArchiveToFile();
@@ -363,6 +387,13 @@ private:
     void closeRun();
     // Starts the run's watch and hands it the settings; told once when it cannot be started.
     void startRunWatch();
+    // Tells the watch every kHeartbeatMs that the station runs; a beat that comes late past
+    // the hang bound has every live tag's next sample archived, changed or not.
+    void heartbeat();
+    bool resumes(long id);
+    // Takes the spill file over from a watch that sends it (the file SpillLockName): true once
+    // this archive holds it, false when the archive stopped first.
+    bool takeSpill();
     // Cleaning and export.
     // Starts the thread of one cleaning; throws std::system_error when none may start.
     void startCleaning();
@@ -445,6 +476,17 @@ private:
     Zm::uint64_t m_iKilledRunFileInode = 0;
     Zm::int64_t m_iKilledRunFileNs = 0;
     int m_iRunWatchFd = -1;
+    // The lock file that gives the spill file to one process at a time (-1: none held).
+    int m_iSpillLockFd = -1;
+    std::atomic<bool> m_bRunEndsStored{false};
+    // The heartbeat's thread and its stop; the tags whose next sample is archived whatever it
+    // holds (under m_LiveMutex), and whether there are any.
+    std::thread m_HeartbeatThread;
+    std::mutex m_HeartbeatMutex;
+    std::condition_variable m_HeartbeatStop;
+    bool m_bHeartbeatStopping = false;
+    std::set<long> m_ResumeIds;
+    std::atomic<bool> m_bResumeDue{false};
     long m_iNextKilledRunEnd = std::numeric_limits<long>::min();
     Zm::int64_t m_iKilledRunEndMs = 0;
 

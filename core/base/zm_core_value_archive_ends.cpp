@@ -118,7 +118,7 @@ void ZMCoreValueArchive::endKilledRun()
                  .arg(path)
                  .arg(firstUnread),
              true);
-    m_iKilledRunEndMs = stamp;
+    m_iKilledRunEndMs = m_Options.killedRunEndMs != 0 ? m_Options.killedRunEndMs : stamp;
     m_iAliveMs = stamp;
     m_iKilledRunFileInode = Zm::uint64_t(info.st_ino);
     m_iKilledRunFileNs = Zm::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
@@ -212,6 +212,8 @@ void ZMCoreValueArchive::closeRun()
         return;
     const QByteArray path = RunFileName(m_Options.spillFile).toLocal8Bit();
     if (m_Options.endKilledRunOnly) {
+        if (m_Options.keepRunFile)
+            return;
         // A watch removes the file it read only: a new run that started meanwhile wrote one of
         // its own (renamed into place) or touched it, and a kill of that run needs it.
         struct stat info;

@@ -1,23 +1,35 @@
 // The run's watch: a process the archive starts beside its station (the runtime's own program
-// with kRunWatchArgument) that outlives a kill of it. Only the archive holds the write end of
-// the watch's standard input; the input ends when the archive closes (its destructor, after the
-// run file was removed) or when its process dies, whatever killed it. The run file still there
-// then means the run did not close: the watch writes the ends of its values at once, at the last
-// moment the run is known to have run, as the next start would, so that another station reading
-// this one's newest rows (its SQL driver) does not take the last numbers for current ones through
-// the time nobody reads them, nor does a trend draw them on. While the server is away the watch
-// waits for it, until a new run of the station takes the run file over (which then ends them
-// itself); a machine that lost its power and a watch killed with its station leave them to the
-// next start.
+// with kRunWatchArgument, in a session of its own) that outlives a kill of it, also of its
+// process group. Only the archive holds the write end of the watch's standard input; the input
+// ends when the archive closes (its destructor, after the run file was removed) or when its
+// process dies, whatever killed it. Meanwhile the station writes a byte to it every kHeartbeatMs.
+//
+// - A station that sends nothing for longer than its hang bound (stopped, its machine frozen)
+//   does not run: the watch writes the ends of its values, stamped at the first beat that did
+//   not come, and leaves the run file and the spill file to the station, which goes on with its
+//   rows when it runs again (its next samples are archived whatever they hold).
+// - A station that is gone: the watch takes the spill file (SpillLockName) and sends what it
+//   holds (the station's samples and ends left by a stop while the server was away, and those
+//   of earlier runs killed then), and, with the run file still there (killed, crashed), the ends
+//   of the run's values, stamped now, after every sample the station archived. So another
+//   station reading this one's newest rows (its SQL driver) does not take the last numbers for
+//   current ones through the time nobody writes them, nor does a trend draw them on. While the
+//   server is away or does not take them the watch waits for it, until the ends are in the
+//   table or a new run of the station asks for the spill file or takes the run file over (which
+//   then sends and ends them itself); a machine that lost its power and a watch killed itself
+//   leave them to the next start.
 //
 // What the archive hands over, on one line each: the header, the workstation settings as their
-// stored tree (without the password), the password, the spill file, the station and the
-// connection's time-out, then "end". Every
-// field is percent-encoded, so that no name can break a line or a field.
+// stored tree (without the password), the password, the spill file, the station, the
+// connection's time-out and the hang bound, then "end". Every field is percent-encoded, so that
+// no name can break a line or a field.
 
 #include "core/base/zm_core_value_archive.h"
 
+#include "core/base/zm_core_value_archive_spill.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -33,6 +45,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +54,7 @@ namespace {
 
 using boost::property_tree::ptree;
 
-constexpr char kHeader[] = "zm_archive_run_watch 1";
+constexpr char kHeader[] = "zm_archive_run_watch 2";
 
 QByteArray encoded(const std::string& text)
 {
@@ -83,6 +96,41 @@ bool takeTree(const QByteArray& text, int& at, ptree& tree, int depth = 0)
         ++at;
     }
     return true;
+}
+
+// The locks of the spill lock file: byte 0 is held by the process that has the spill file (the
+// station, or the watch of one that is gone), byte 1 by a station that waits for it.
+bool lockByte(int fd, off_t byte, short type = F_WRLCK)
+{
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool lockedByAnother(int fd, off_t byte)
+{
+    struct flock lock;
+    std::memset(&lock, 0, sizeof lock);
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+int openSpillLock(const QString& spillFile)
+{
+    return ::open(QFile::encodeName(ZMCoreValueArchive::SpillLockName(spillFile)).constData(),
+                  O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+Zm::int64_t wallNowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 bool writeAll(int fd, const QByteArray& data)
@@ -130,7 +178,8 @@ void ZMCoreValueArchive::startRunWatch()
     message += '\n' + m_Settings.ArchivePassword().toUtf8().toPercentEncoding() + '\n' +
                m_Options.spillFile.toUtf8().toPercentEncoding() + '\n' +
                m_Options.station.toUtf8().toPercentEncoding() + '\n' +
-               QByteArray::number(m_Options.connectTimeoutSeconds) + "\nend\n";
+               QByteArray::number(m_Options.connectTimeoutSeconds) + '\n' +
+               QByteArray::number(m_Options.hangBoundMs) + "\nend\n";
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -147,6 +196,9 @@ void ZMCoreValueArchive::startRunWatch()
                 for (int fd = 3; fd < 4096; ++fd)
                     ::close(fd);
             }
+            // A session of its own: a kill of the station's process group (a service manager's
+            // stop, a terminal's hang-up) does not take the watch with it.
+            ::setsid();
             // The station's own mask of signals (its threads' blocks) is none of the watch's.
             sigset_t none;
             sigemptyset(&none);
@@ -176,41 +228,108 @@ void ZMCoreValueArchive::startRunWatch()
     m_iRunWatchFd = fds[1];
 }
 
+QString ZMCoreValueArchive::SpillLockName(const QString& spillFile)
+{
+    return spillFile.isEmpty() ? QString() : spillFile + QStringLiteral("-lock");
+}
+
+bool ZMCoreValueArchive::takeSpill()
+{
+    if (m_Options.spillFile.isEmpty())
+        return true;
+    const int fd = openSpillLock(m_Options.spillFile);
+    // Without the lock file (a folder that cannot be written holds no spill file either) the
+    // spill file is used as it is.
+    if (fd < 0)
+        return true;
+    // Asked for first, so that a watch that sends it gives it up between two of its batches.
+    lockByte(fd, 1);
+    while (!lockByte(fd, 0)) {
+        if (m_Queue.Stopped()) {
+            ::close(fd);
+            return false;
+        }
+        m_Queue.WaitForStop(std::chrono::milliseconds(20));
+    }
+    lockByte(fd, 1, F_UNLCK);
+    m_iSpillLockFd = fd;
+    return true;
+}
+
+void ZMCoreValueArchive::heartbeat()
+{
+    using std::chrono::milliseconds;
+    auto last = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(m_HeartbeatMutex);
+    while (!m_HeartbeatStop.wait_for(lock, milliseconds(kHeartbeatMs),
+                                     [this] { return m_bHeartbeatStopping; })) {
+        const auto now = std::chrono::steady_clock::now();
+        // The station did not run for longer than its watch waits (stopped, its machine frozen):
+        // the watch has ended its values, so each live tag's next sample goes to the table,
+        // changed or not, before the watch hears that it runs again.
+        if (now - last > milliseconds(m_Options.hangBoundMs)) {
+            std::lock_guard<std::mutex> live(m_LiveMutex);
+            for (const auto& tag : m_Live)
+                m_ResumeIds.insert(tag.first);
+            m_bResumeDue = !m_ResumeIds.empty();
+        }
+        last = now;
+        const char beat = '.';
+        // A watch that reads slowly fills the pipe: a beat more or less tells it nothing new.
+        if (::write(m_iRunWatchFd, &beat, 1) < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+    }
+}
+
+bool ZMCoreValueArchive::resumes(long id)
+{
+    if (!m_bResumeDue.load(std::memory_order_relaxed))
+        return false;
+    std::lock_guard<std::mutex> lock(m_LiveMutex);
+    const bool due = m_ResumeIds.erase(id) > 0;
+    m_bResumeDue = !m_ResumeIds.empty();
+    return due;
+}
+
 int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
 {
     // The station's terminal and its stop signals are the station's: the watch ends when its
     // input does.
     std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     QByteArray input;
     char buffer[4096];
-    const auto more = [&] {
+    // What the station sent within timeoutMs (-1: however long): 1, none: 0, its end: -1.
+    const auto more = [&](int timeoutMs) {
+        pollfd in{0, POLLIN, 0};
         for (;;) {
-            const ssize_t n = ::read(0, buffer, sizeof buffer);
+            const int ready = ::poll(&in, 1, timeoutMs);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0)
+                return 0;
+            const ssize_t n = ready < 0 ? -1 : ::read(0, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                return false;
+                return -1;
             input.append(buffer, int(n));
-            return true;
+            return 1;
         }
     };
     while (!input.contains("\nend\n")) {
-        if (!more())
+        if (more(-1) < 0)
             return 0; // the station went before it handed over its settings
     }
-    const QList<QByteArray> lines = input.left(input.indexOf("\nend\n")).split('\n');
-    // Until the input ends: the station runs.
-    while (more())
-        input.clear();
-    if (lines.size() != 6 || lines.at(0) != kHeader)
+    const int handed = input.indexOf("\nend\n");
+    const QList<QByteArray> lines = input.left(handed).split('\n');
+    if (lines.size() != 7 || lines.at(0) != kHeader)
         return 1;
     const auto field = [&](int i) {
         return QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i)));
     };
     const QString spillFile = field(3);
-    if (!QFileInfo::exists(RunFileName(spillFile)))
-        return 0; // the run closed: its ends are written
     ptree tree;
     int at = 0;
     ZMARMSettings settings;
@@ -221,30 +340,99 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     settings.setMaximumArchiveDuration(1);
 
     QCoreApplication application(argc, argv);
-    Options options = DefaultOptions();
-    options.spillFile = spillFile;
-    options.station = field(4);
-    options.connectTimeoutSeconds = std::max(1, lines.at(5).toInt());
-    options.endKilledRunOnly = true;
-    options.runWatch.clear();
-    auto archive = std::make_unique<ZMCoreValueArchive>(settings, options);
+    Options base = DefaultOptions();
+    base.spillFile = spillFile;
+    base.station = field(4);
+    base.connectTimeoutSeconds = std::max(1, lines.at(5).toInt());
+    base.hangBoundMs = std::max(kHeartbeatMs, lines.at(6).toInt());
+    base.endKilledRunOnly = true;
+    base.runWatch.clear();
     const QByteArray runFile = QFile::encodeName(RunFileName(spillFile));
-    // Until the ends are in the table, however long the server is away, or until a new run of
-    // the station took its run file over (replaced or removed it), which ends them itself.
+
+    // Until the input ends: the station runs, and tells so every kHeartbeatMs. A station that
+    // does not for longer than its hang bound has its values ended as a killed one's are (the
+    // run file stays its own), once per stop; it archives its next samples whatever they hold.
+    using Clock = std::chrono::steady_clock;
+    auto lastBeat = Clock::now();
+    Zm::int64_t lastBeatMs = wallNowMs();
+    std::unique_ptr<ZMCoreValueArchive> hung;
+    bool hungEnded = false;
     for (;;) {
-        const ZMValueArchiveStatus status = archive->Status();
-        if (status.state == ZMValueArchiveStatus::State::Connected && status.queued == 0)
+        const int heard = more(50);
+        if (heard < 0)
+            break;
+        if (heard > 0) {
+            input.clear();
+            lastBeat = Clock::now();
+            lastBeatMs = wallNowMs();
+            hung.reset();
+            hungEnded = false;
+            continue;
+        }
+        if (hung && hung->RunEndsStored()) {
+            hung.reset();
+            hungEnded = true;
+        }
+        if (!hung && !hungEnded &&
+            Clock::now() - lastBeat > std::chrono::milliseconds(base.hangBoundMs) &&
+            QFileInfo::exists(QFile::decodeName(runFile))) {
+            Options options = base;
+            options.keepRunFile = true;
+            // The first beat that did not come: the station ran until then.
+            options.killedRunEndMs = lastBeatMs + kHeartbeatMs;
+            hung = std::make_unique<ZMCoreValueArchive>(settings, options);
+        }
+    }
+    // The station is gone: its values end now, after every sample it archived.
+    const Zm::int64_t goneMs = wallNowMs();
+    hung.reset();
+    // The spill file is the watch's until a new run asks for it; one that has it already sends
+    // it itself. A station that died closes its files one by one: its lock may go a moment after
+    // its end of the pipe, while a new run's stays.
+    const int lock = openSpillLock(spillFile);
+    const auto lockedUntil = Clock::now() + std::chrono::milliseconds(base.hangBoundMs);
+    while (lock >= 0 && !lockByte(lock, 0)) {
+        if (Clock::now() > lockedUntil) {
+            ::close(lock);
+            return 0;
+        }
+        QThread::msleep(10);
+    }
+    const bool runLeft = QFileInfo::exists(QFile::decodeName(runFile));
+    bool spilled = false;
+    if (QFileInfo::exists(spillFile)) {
+        const ZMValueArchiveSpill spill(spillFile,
+                                        Zm::uint64_t(settings.ArchiveSpillBudgetKB()) * 1024u);
+        spilled = spill.Usable() && spill.Pending() > 0;
+    }
+    if (!runLeft && !spilled) {
+        if (lock >= 0)
+            ::close(lock);
+        return 0; // the run closed, and its rows are in the table
+    }
+    Options options = base;
+    options.sendSpill = spilled;
+    options.killedRunEndMs = goneMs;
+    auto archive = std::make_unique<ZMCoreValueArchive>(settings, options);
+    // Until the spill file and the ends are in the table, however long the server is away, or
+    // until a new run of the station asks for the spill file or took its run file over (replaced
+    // or touched it), which then sends and ends them itself.
+    for (;;) {
+        if (archive->RunEndsStored())
+            break;
+        if (lock >= 0 && lockedByAnother(lock, 1))
             break;
         struct stat info;
-        if (::stat(runFile.constData(), &info) != 0 ||
-            Zm::uint64_t(info.st_ino) != archive->m_iKilledRunFileInode ||
-            Zm::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec !=
-                archive->m_iKilledRunFileNs)
+        if (runLeft && archive->m_iKilledRunFileInode != 0 &&
+            (::stat(runFile.constData(), &info) != 0 ||
+             Zm::uint64_t(info.st_ino) != archive->m_iKilledRunFileInode ||
+             Zm::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec !=
+                 archive->m_iKilledRunFileNs))
             break;
         QThread::msleep(20);
     }
-    // Writes what is queued while connected and removes the run file once every end is in the
-    // table; else leaves it to the next start.
     archive.reset();
+    if (lock >= 0)
+        ::close(lock);
     return 0;
 }

@@ -472,7 +472,9 @@ void ZMCoreValueArchive::writerLoop()
             db = QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString().trimmed(),
                                            kWriterConnection);
         }
-        openSpill();
+        // A watch that sends the spill file of a station that is gone gives it up first.
+        if (m_Options.endKilledRunOnly || takeSpill())
+            openSpill();
         if (!problem.isEmpty())
             setLink(Link::Refused, problem, kConfigurationKind);
         while (!m_Queue.Stopped()) {
@@ -496,6 +498,11 @@ void ZMCoreValueArchive::writerLoop()
                 continue;
             }
             if (backlog() == 0) {
+                // A watch's work is done once the server took the last of it.
+                if (m_Options.endKilledRunOnly && !m_bKilledRunEndsDue && !m_bRunEndsStored) {
+                    closeRun();
+                    m_bRunEndsStored = true;
+                }
                 caughtUp();
                 if (now >= m_NextIdleCheck && !idleSessionAnswers(db))
                     continue;
@@ -994,6 +1001,10 @@ void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
     // those go first at the next start, and the queue after them.
     // Samples whose commit went unanswered are written again only once the server said it has
     // not stored them; until then they go to the spill file with the rest.
+    // A watch that stops before its work is done leaves it to the next run (or watch), which
+    // reads the same files.
+    if (m_Options.endKilledRunOnly)
+        return;
     const bool settled = m_InDoubt.empty() || (db.isOpen() && settleDoubt(db));
     const bool olderOnDisk = m_pSpill && m_pSpill->Pending() > 0;
     while (db.isOpen() && m_Link == Link::Up && settled && !olderOnDisk && m_Queue.Size() > 0) {
@@ -1028,9 +1039,9 @@ void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
 void ZMCoreValueArchive::openSpill()
 {
     const Zm::uint64_t budget = Zm::uint64_t(m_Settings.ArchiveSpillBudgetKB()) * 1024u;
-    // A watch leaves the spill file of the run it ends to the next start, which may run
-    // beside it already.
-    if (m_Options.spillFile.isEmpty() || budget == 0 || m_Options.endKilledRunOnly)
+    // A watch of a station that hangs leaves the spill file to the station, which holds it.
+    if (m_Options.spillFile.isEmpty() || budget == 0 ||
+        (m_Options.endKilledRunOnly && !m_Options.sendSpill))
         return;
     m_pSpill = std::make_unique<ZMValueArchiveSpill>(m_Options.spillFile, budget);
     m_bEarlierSpill = m_pSpill->Usable() && m_pSpill->Pending() > 0;
@@ -1079,7 +1090,9 @@ void ZMCoreValueArchive::spillQueue(bool lastTry)
 
 bool ZMCoreValueArchive::spillTakesSamples(Clock::time_point now) const
 {
-    return m_pSpill && m_pSpill->Usable() && (!m_bSpillFailing || now >= m_NextSpillTry);
+    // A watch only sends what the file holds: its ends wait in memory for the server.
+    return !m_Options.endKilledRunOnly && m_pSpill && m_pSpill->Usable() &&
+           (!m_bSpillFailing || now >= m_NextSpillTry);
 }
 
 void ZMCoreValueArchive::trimSpilledLocked()
