@@ -339,6 +339,12 @@ private:
     // time; true while a whole batch was held, so that the next one is looked at too.
     bool skipStoredOfEarlierRun(QSqlDatabase& db);
     void writeNext(QSqlDatabase& db);
+    // The killed run's ends in batch (its samples before fromSpill from the spill file): one is
+    // dropped where the tag's newest row (this station's in the table, or an earlier sample of
+    // the batch) holds no number or where the tag has none (no history to end; a hand-made run
+    // file's ids), and one from the run file's time is put after that row.
+    void checkKilledRunEnds(QSqlDatabase& db, std::vector<ZMArchiveSample>& batch,
+                            std::size_t fromSpill);
     Outcome writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
     Outcome writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
     void setAside(const ZMArchiveSample& sample, const QSqlError& error);
@@ -488,6 +494,8 @@ private:
     std::set<long> m_ResumeIds;
     std::atomic<bool> m_bResumeDue{false};
     long m_iNextKilledRunEnd = std::numeric_limits<long>::min();
+    // The tags whose killed-run end was queued and not yet looked at (checkKilledRunEnds).
+    std::set<long> m_UncheckedEnds;
     Zm::int64_t m_iKilledRunEndMs = 0;
 
     mutable std::mutex m_StatusMutex; // guards m_Status

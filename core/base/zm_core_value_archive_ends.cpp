@@ -26,7 +26,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char kRunFileHeader[] = "zm_archive_run 1";
+constexpr char kRunFileHeader[] = "zm_archive_run 2";
+// The second line names the station (StationOf its project) whose run wrote the file: a project
+// folder copied or restored with its run file is another station, whose start must not end the
+// original's values under its own name.
+constexpr char kRunFileStation[] = "station\t";
 // A run file holds a line per archived tag; more than this is no file of ours.
 constexpr long long kLongestRunFile = 16 * 1024 * 1024;
 constexpr std::chrono::milliseconds kAliveTouch(1000);
@@ -90,11 +94,23 @@ void ZMCoreValueArchive::endKilledRun()
              true);
         return;
     }
+    const QByteArray named =
+        lines.value(1).startsWith(kRunFileStation)
+            ? QByteArray::fromPercentEncoding(lines.value(1).mid(int(sizeof kRunFileStation) - 1))
+            : QByteArray();
+    if (lines.size() < 2 || !lines.at(1).startsWith(kRunFileStation) ||
+        QString::fromUtf8(named) != m_Options.station) {
+        tell(tr("the run file \"%1\" was not left by a run of this station (it names \"%2\"): no "
+                "values are ended from it. The file is written anew by this run")
+                 .arg(path, QString::fromUtf8(named)),
+             true);
+        return;
+    }
     const Zm::int64_t stamp =
         Zm::int64_t(info.st_mtim.tv_sec) * 1000 + Zm::int64_t(info.st_mtim.tv_nsec / 1000000);
     int unread = 0;
     int firstUnread = 0;
-    for (int i = 1; i < lines.size(); ++i) {
+    for (int i = 2; i < lines.size(); ++i) {
         const int tab = lines.at(i).indexOf('\t');
         bool number = false;
         const long id = lines.at(i).left(tab).toLong(&number);
@@ -136,8 +152,10 @@ void ZMCoreValueArchive::queueKilledRunEnds()
     // oldest samples out: the writer writes (or spills) them between its passes.
     const double none = std::nan("");
     auto next = m_RunFileIds.lower_bound(m_iNextKilledRunEnd);
-    for (; next != m_RunFileIds.end() && m_Queue.Size() + 1 < m_Queue.HighWater(); ++next)
+    for (; next != m_RunFileIds.end() && m_Queue.Size() + 1 < m_Queue.HighWater(); ++next) {
+        m_UncheckedEnds.insert(next->first);
         m_Queue.Push({next->first, next->second, none, m_iKilledRunEndMs});
+    }
     if (next == m_RunFileIds.end())
         m_bKilledRunEndsDue = false;
     else
@@ -147,7 +165,8 @@ void ZMCoreValueArchive::queueKilledRunEnds()
 bool ZMCoreValueArchive::writeRunFile()
 {
     QByteArray text(kRunFileHeader);
-    text += '\n';
+    text +=
+        '\n' + QByteArray(kRunFileStation) + m_Options.station.toUtf8().toPercentEncoding() + '\n';
     for (const auto& [id, name] : m_RunFileIds)
         text += QByteArray::number(qlonglong(id)) + '\t' + name.toUtf8().toPercentEncoding() + '\n';
     std::string why;

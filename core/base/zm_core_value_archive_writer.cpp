@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -778,6 +780,12 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
     }
     if (batch.empty())
         return;
+    checkKilledRunEnds(db, batch, fromSpill);
+    if (batch.empty()) {
+        std::lock_guard<std::mutex> lock(m_WritingMutex);
+        m_Writing.clear();
+        return;
+    }
     beforeDurable(batch);
     const Outcome outcome = writeBatch(db, batch);
     m_iWritten += outcome.written;
@@ -816,6 +824,95 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
     if (outcome.link == Link::Up && batch.size() < kBatchSamples &&
         (!m_pSpill || m_pSpill->Pending() == 0))
         caughtUp();
+}
+
+// The newest row of each tag of ids that the station wrote: its time and whether it holds a
+// number; by the index on (elem_id, time_tz).
+const char kNewestRows[] =
+    "SELECT s.id, floor(extract(epoch FROM a.time_tz) * 1000)::bigint, coalesce(a.current_value "
+    "<> 'NaN'::float8, false) FROM unnest($1::int[]) AS s(id) CROSS JOIN LATERAL (SELECT time_tz, "
+    "current_value FROM archive WHERE elem_id = s.id AND station = $2 ORDER BY time_tz DESC, "
+    "record_time DESC LIMIT 1) a";
+const char kNewestRowsOfAll[] =
+    "SELECT s.id, floor(extract(epoch FROM a.time_tz) * 1000)::bigint, coalesce(a.current_value "
+    "<> 'NaN'::float8, false) FROM unnest($1::int[]) AS s(id) CROSS JOIN LATERAL (SELECT time_tz, "
+    "current_value FROM archive WHERE elem_id = s.id ORDER BY time_tz DESC, record_time DESC "
+    "LIMIT 1) a";
+
+void ZMCoreValueArchive::checkKilledRunEnds(QSqlDatabase& db, std::vector<ZMArchiveSample>& batch,
+                                            std::size_t fromSpill)
+{
+    if (m_UncheckedEnds.empty())
+        return;
+    std::vector<std::size_t> ends;
+    QByteArray ids("{");
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const ZMArchiveSample& sample = batch[i];
+        if (!std::isnan(sample.value) || sample.timeMs != m_iKilledRunEndMs ||
+            m_UncheckedEnds.count(sample.id) == 0)
+            continue;
+        ends.push_back(i);
+        ids += (ids.size() > 1 ? "," : "") + QByteArray::number(qlonglong(sample.id));
+    }
+    if (ends.empty())
+        return;
+    ids += '}';
+    if (!m_bTableChecked) {
+        ensureTable(db);
+        m_bTableChecked = true;
+    }
+    PGconn* session = sessionOf(db);
+    if (!session)
+        return;
+    const QByteArray station = rowsStation();
+    const char* texts[] = {ids.constData(), station.constData()};
+    PGresult* result = nullptr;
+    {
+        const Exchange exchange(Bound{*m_pWatch, exchangeBound()}, session);
+        result = PQexecParams(session, station.isNull() ? kNewestRowsOfAll : kNewestRows,
+                              station.isNull() ? 1 : 2, nullptr, texts, nullptr, nullptr, 0);
+    }
+    // Unanswered, the ends go as they are: the batch tells what became of the connection.
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        PQclear(result);
+        return;
+    }
+    struct Newest
+    {
+        Zm::int64_t ms;
+        bool number;
+    };
+    std::map<long, Newest> newest;
+    for (int row = 0; row < PQntuples(result); ++row)
+        newest[std::strtol(PQgetvalue(result, row, 0), nullptr, 10)] = {
+            std::strtoll(PQgetvalue(result, row, 1), nullptr, 10),
+            PQgetvalue(result, row, 2)[0] == 't'};
+    PQclear(result);
+    // The batch's own samples are newer than the table's rows: the last before the end counts.
+    std::vector<bool> drop(batch.size(), false);
+    for (const std::size_t i : ends) {
+        const long id = batch[i].id;
+        m_UncheckedEnds.erase(id);
+        std::optional<Newest> last;
+        if (const auto found = newest.find(id); found != newest.end())
+            last = found->second;
+        for (std::size_t j = 0; j < i; ++j)
+            if (batch[j].id == id && !drop[j])
+                last = Newest{batch[j].timeMs, !std::isnan(batch[j].value)};
+        // Samples from the spill file are marked stored by their count: they go as they are.
+        if ((!last || !last->number) && i >= fromSpill)
+            drop[i] = true;
+        else if (last && last->number && m_Options.killedRunEndMs == 0 &&
+                 last->ms >= batch[i].timeMs)
+            batch[i].timeMs = last->ms + 1;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i)
+        if (!drop[i])
+            batch[kept++] = batch[i];
+    batch.resize(kept);
+    std::lock_guard<std::mutex> lock(m_WritingMutex);
+    m_Writing = batch;
 }
 
 ZMCoreValueArchive::Outcome

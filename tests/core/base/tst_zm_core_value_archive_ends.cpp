@@ -25,10 +25,16 @@ TEST(ValueArchiveRunFile, LinesOfAKilledRunsFileThatDoNotReadWholeAreTold)
         QByteArray contents;
         const char* told; // nullptr: nothing told
     } cases[] = {
-        {"whole", "zm_archive_run 1\n7\tPump\n9\tValve%201\n", nullptr},
-        {"a line changed and the last one cut", "zm_archive_run 1\n7\tPump\nx7\tLevel\n9\tVal",
-         "2 lines of the run file \"%1\" do not read whole (from line 3)"},
+        {"whole", "zm_archive_run 2\nstation\thost%3A%2Fp\n7\tPump\n9\tValve%201\n", nullptr},
+        {"a line changed and the last one cut",
+         "zm_archive_run 2\nstation\thost%3A%2Fp\n7\tPump\nx7\tLevel\n9\tVal",
+         "2 lines of the run file \"%1\" do not read whole (from line 4)"},
         {"a header of another file", "zm_archive_run 9\n7\tPump\n",
+         "the run file \"%1\" cannot be read"},
+        // A project folder copied with its run file, and a file that names no station.
+        {"another station's", "zm_archive_run 2\nstation\thost%3A%2Fq\n7\tPump\n",
+         "the run file \"%1\" was not left by a run of this station (it names \"host:/q\")"},
+        {"an earlier version's", "zm_archive_run 1\n7\tPump\n",
          "the run file \"%1\" cannot be read"},
     };
     for (const auto& c : cases) {
@@ -38,6 +44,7 @@ TEST(ValueArchiveRunFile, LinesOfAKilledRunsFileThatDoNotReadWholeAreTold)
         options.spillFile = dir.filePath(QStringLiteral("station.zmspill"));
         options.reconnectDelayMs = 20;
         options.connectTimeoutSeconds = 1;
+        options.station = QStringLiteral("host:/p");
         const QString runFile = ZMCoreValueArchive::RunFileName(options.spillFile);
         {
             QFile file(runFile);

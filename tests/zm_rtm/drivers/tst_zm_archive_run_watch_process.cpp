@@ -356,6 +356,77 @@ TEST_F(ArchiveRunWatch, AKillOfTheStationsProcessGroupHasItsValuesEndedAfterItsL
     EXPECT_GT(level, first);
 }
 
+// A killed station whose level was ended already (its device gone) gets no second end.
+TEST_F(ArchiveRunWatch, AKilledRunWhoseLevelWasEndedAlreadyGetsNoSecondEnd)
+{
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    ASSERT_TRUE(writeProject(devicePort));
+    auto device = std::make_unique<ZMModbusTestSlave>(devicePort);
+    device->setHolding(kLevelRegister, 10);
+    QProcess* station = startStation();
+    ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(10); }, kBoundMs)) << output();
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return !watches().empty(); }, kBoundMs));
+    device.reset();
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return ended(); }, kBoundMs)) << output();
+    const std::vector<Row> before = rows();
+    station->kill();
+    ASSERT_TRUE(station->waitForFinished(kBoundMs));
+    // The watch goes once it is done.
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return watches().empty(); }, kBoundMs));
+    EXPECT_EQ(rows().size(), before.size()) << describe(rows());
+}
+
+// A run file the station did not leave (one planted by hand, naming tags the project does not
+// have, its time years back; one of another station, as a copied project folder brings it) ends
+// nothing: the station's rows are only its own levels.
+TEST_F(ArchiveRunWatch, ARunFileThatIsNotThisStationsEndsNothing)
+{
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    ASSERT_TRUE(writeProject(devicePort));
+    ZMModbusTestSlave device(devicePort);
+    const struct
+    {
+        const char* what;
+        QByteArray contents;
+        int level;
+    } cases[] = {
+        {"planted", "zm_archive_run 1\n777\tForeign\n1001\tLevel\n", 30},
+        {"another station's", "zm_archive_run 2\nstation\telsewhere%3A%2Fx\n778\tForeign\n", 31},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString runFile = ZMCoreValueArchive::RunFileName(spillFile());
+        {
+            QFile file(runFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.contents);
+        }
+        const QDateTime yearsBack = QDateTime::currentDateTimeUtc().addYears(-6);
+        {
+            QFile file(runFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(yearsBack, QFileDevice::FileModificationTime));
+        }
+        device.setHolding(kLevelRegister, quint16(c.level));
+        QProcess* station = startStation();
+        ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(c.level); }, kBoundMs)) << output();
+        zm_archive_test::Peer peer(m_Server.Port(), m_sDatabase, QStringLiteral("foreign"));
+        EXPECT_EQ(
+            peer.Number(
+                QStringLiteral("SELECT count(*) FROM archive WHERE elem_id <> %1").arg(kLevelId)),
+            0);
+        EXPECT_EQ(peer.Number(QStringLiteral("SELECT count(*) FROM archive WHERE time_tz < "
+                                             "now() - interval '1 year'")),
+                  0);
+        station->terminate();
+        ASSERT_TRUE(station->waitForFinished(kBoundMs));
+    }
+}
+
 // A program that opens the project and closes it (as a check of an export does) has the archive
 // stopped by the close, not by the end of the program.
 TEST_F(ArchiveRunWatch, ClosingTheProjectStopsItsArchive)

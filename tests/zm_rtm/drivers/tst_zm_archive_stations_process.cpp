@@ -146,7 +146,7 @@ TEST_F(ArchiveStations, AStationKilledInAnOutageBreaksOnlyItsOwnLineAndEachKeeps
     // costs; the level's end is still where the station died.
     const QString damage =
         QStringLiteral(
-            "malfunction: 1 lines of the run file \"%1\" do not read whole (from line 3)")
+            "malfunction: 1 lines of the run file \"%1\" do not read whole (from line 4)")
             .arg(ZMCoreValueArchive::RunFileName(ZMCoreValueArchive::SpillFileName(b)));
     EXPECT_TRUE(zm_archive_test::WaitFor(
         [&] { return zm_test::eventLogRecords(b).contains(damage); }, kBoundMs))
