@@ -70,10 +70,9 @@
 //
 // Ownership: owned by ZMCoreArmSettingsContainer; owns its timer, queue, spill file and threads.
 // The destructor ends the values (EndValues), stops the cleaning timer, cuts a cleaning run off,
-// writes what is queued while
-// the connection is up (and no older samples wait in the spill file), moves what is left to the
-// spill file, and joins both threads (a connection attempt or an exchange in progress ends by its
-// time-out first).
+// writes what is queued while the connection is up (and no older samples wait in the spill
+// file), moves what is left to the spill file, and joins its threads, the heartbeat's too (a
+// connection attempt or an exchange in progress ends by its time-out first).
 // Thread: made and destroyed on the GUI thread, where the timer lives. SaveToArchive from any
 // thread (the worker thread in stage 2); Status from any thread. The observer is called on the
 // writer thread. SaveArchiveToFile and CheckDBExisting on the calling thread with connections of
