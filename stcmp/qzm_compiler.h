@@ -160,6 +160,9 @@ private:
     void Condition(VarList& vars, QString& trueLabel);
     void DoExit(int32_t counter, bool inFunction);
     void DoBreak(const QString& label, const char* message);
+    // The label a CONTINUE jumps to: continueLabel, or in a REPEAT body (kUntilTest) the label
+    // of the UNTIL test, taken by the first CONTINUE that needs it.
+    QString ContinueTarget(const QString& continueLabel);
     void DoGoTo(LabelList& labels);
     void DoTick(VarList& vars);
     void DoWhile(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
@@ -372,6 +375,9 @@ private:
     // of the loop whose body is compiled, which leave that loop alone.
     int loopLeavers_ = 0;
     int ownBreaks_ = 0;
+    // The UNTIL label of the REPEAT whose body is compiled, empty until a CONTINUE takes it, so
+    // that a REPEAT without one is written as it always was.
+    QString* untilLabel_ = nullptr;
     // The body of a FOR, WHILE or REPEAT: its BREAKs are its own, and whether anything in it
     // leaves it.
     class LoopBody

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // Statements: the dispatcher, assignments and label definitions, IF, EXIT, BREAK, CONTINUE,
 // GOTO, TICK, and the loops and CASE with their jump structure. A loop hands its own exit and
@@ -26,6 +27,9 @@ QString Jump(const char* mnemonic, const QString& label)
 
 const QString kPushLine = QStringLiteral("MOV #A0 $PUSH");
 const QString kDropLine = QStringLiteral("MOV $POP #NIL");
+// The continue label a REPEAT hands its body: CONTINUE goes to the UNTIL test, which starts the
+// next pass or ends the loop, as in WHILE the condition is tested again.
+const QString kUntilTest = QStringLiteral("UNTIL");
 
 } // namespace
 
@@ -59,7 +63,7 @@ void StCompiler::Block(VarList& vars, LabelList& labels, const QString& breakLab
             DoBreak(breakLabel, MSG_BREAK_OUTSIDE_OF_LOOP);
             break;
         case kTokContinue:
-            DoBreak(continueLabel, MSG_CONTINUE_OUTSIDE_OF_LOOP);
+            DoBreak(ContinueTarget(continueLabel), MSG_CONTINUE_OUTSIDE_OF_LOOP);
             break;
         case kTokExit:
             DoExit(counter, inFunction);
@@ -212,6 +216,15 @@ void StCompiler::DoBreak(const QString& label, const char* message)
     WriteLn(Jump(sJMP, label));
 }
 
+QString StCompiler::ContinueTarget(const QString& continueLabel)
+{
+    if (continueLabel != kUntilTest)
+        return continueLabel;
+    if (untilLabel_->isEmpty())
+        *untilLabel_ = GetNewLabel();
+    return *untilLabel_;
+}
+
 void StCompiler::DoExit(int32_t counter, bool inFunction)
 {
     Match(kTokExit);
@@ -298,11 +311,20 @@ void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bo
     QString exit = GetNewLabel();
     PostLabel(top);
     const LoopBody loop(*this);
+    QString untilLabel;
+    struct UntilScope
+    {
+        QString*& slot;
+        QString* outer;
+        ~UntilScope() { slot = outer; }
+    } const scope{untilLabel_, std::exchange(untilLabel_, &untilLabel)};
     while (tokenChar_ != kTokUntil) {
-        Block(vars, labels, exit, top, counter, inFunction);
+        Block(vars, labels, exit, kUntilTest, counter, inFunction);
         Scan();
     }
     Match(kTokUntil);
+    if (!untilLabel.isEmpty())
+        PostLabel(untilLabel);
     // The exit label is the true label: a true left operand of an OR leaves the loop at once.
     const ScanMark conditionStart = scanned_;
     const TypeCode literal = Scan();

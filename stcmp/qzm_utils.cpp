@@ -35,8 +35,9 @@ bool IsAlphaR(ushort c)
 {
     if (c == kEndOfInput)
         return false;
+    // The Cyrillic capitals А to Я and Ё, which lies apart from them (ё folds to it).
     const ushort u = Upper(c);
-    return (u >= 'A' && u <= 'Z') || u == '_' || (u >= 0x0410 && u <= 0x042F);
+    return (u >= 'A' && u <= 'Z') || u == '_' || (u >= 0x0410 && u <= 0x042F) || u == 0x0401;
 }
 
 bool IsDigit(ushort c)

@@ -15,7 +15,7 @@ inline constexpr ushort kEndOfInput = 0xFFFF;
 bool IsWhite(ushort c);
 bool IsSemicolumn(ushort c);
 bool IsAlpha(ushort c);  // Latin letters and "_", either case
-bool IsAlphaR(ushort c); // IsAlpha and the Cyrillic letters U+0410..U+044F
+bool IsAlphaR(ushort c); // IsAlpha and the Cyrillic letters U+0410..U+044F, Ё and ё
 bool IsDigit(ushort c);
 bool IsHexDigit(ushort c);
 bool IsOctDigit(ushort c);

@@ -33,7 +33,7 @@ enum Reg : int
     kR15
 };
 
-// Condition codes of jcc, setcc and cmovcc.
+// Condition codes of jcc and setcc.
 enum Cond : std::uint8_t
 {
     kBelow = 0x2,
@@ -211,10 +211,6 @@ public:
         flagsEnd_ = code.size();
     }
     void Imul(bool w, Reg r, Reg s) { RegReg(w, {0x0F, 0xAF}, r, s); }
-    void Cmov(Cond cond, bool w, Reg r, Reg s)
-    {
-        RegReg(w, {0x0F, static_cast<std::uint8_t>(0x40 | cond)}, r, s);
-    }
     // Sign- and zero-extensions of r's low bits into r.
     void Movsxd(Reg r) { RegReg(true, {0x63}, r, r); }
     void Movsx8(Reg r) { RegReg(true, {0x0F, 0xBE}, r, r, true); }

@@ -117,21 +117,23 @@ void RegionCompiler::Operation(Zm::uint8_t step, bool literalY, Zm::int64_t lite
             e_.And(true, kRax, kRcx);
         Wrap(kRax, type);
     } else {
-        // SHL or SHR of a wrapped into its type, on 32 bits; a count out of the 32-bit range
-        // shifts by none.
+        // SHL or SHR of a wrapped into its type, on 32 bits, as ShiftWhole gives it: a literal
+        // count outside 0 to 31 moves every bit out (SAR by 31 leaves the sign in each); such a
+        // count in a variable hands the step over, as the processor would take it modulo 32.
         Wrap(kRax, aType);
         const int kind = code == kOpShl       ? Emitter::kShl
                          : aType == kTypUDInt ? Emitter::kShr
                                               : Emitter::kSar;
-        if (literalY) {
-            const bool fits = literal >= INT32_MIN && literal <= INT32_MAX;
-            e_.ShiftImm(kind, kRax, fits ? static_cast<std::uint8_t>(literal & 31) : 0);
+        if (literalY && literal >= 0 && literal <= 31) {
+            e_.ShiftImm(kind, kRax, static_cast<std::uint8_t>(literal));
+        } else if (literalY) {
+            if (kind == Emitter::kSar)
+                e_.ShiftImm(kind, kRax, 31);
+            else
+                e_.Xor(false, kRax, kRax);
         } else {
-            e_.Mov(false, kRdx, kRcx);
-            e_.Movsxd(kRdx);
-            e_.Xor(false, kRdi, kRdi);
-            e_.Cmp(true, kRdx, kRcx);
-            e_.Cmov(kNotEqual, false, kRcx, kRdi);
+            e_.CmpImm(true, kRcx, 31);
+            e_.Jcc(kAbove, fail);
             e_.ShiftCl(kind, kRax);
         }
         if (aType == kTypUDInt)

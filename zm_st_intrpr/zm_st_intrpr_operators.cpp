@@ -43,50 +43,9 @@ Zm::uint32_t Shift(Zm::uint8_t op, TypedValue a, TypedValue b, TypedValue& out)
     const Zm::uint8_t type = static_cast<Zm::uint8_t>(a.type);
     if (!IsInteger(type))
         return (op == kOpShl || op == kOpShr) ? 55 : 58;
-    const int width = type <= kTypUSInt ? 8 : type <= kTypUInt ? 16 : 32;
-    const double wrapped = WrapInteger(TruncateTo64(a.value), type);
-    const Zm::int32_t count32 = (b.value > -2147483649.0 && b.value < 2147483648.0)
-                                    ? static_cast<Zm::int32_t>(b.value)
-                                    : INT32_MIN;
-    const unsigned n = static_cast<Zm::uint32_t>(count32) & 31u;
-    const unsigned back = static_cast<unsigned>(width - static_cast<int>(n)) & 31u;
-    double result = 0.0;
-    if (type == kTypUDInt) {
-        const Zm::uint32_t x = static_cast<Zm::uint32_t>(wrapped);
-        Zm::uint32_t r = 0;
-        switch (op) {
-        case kOpShl:
-            r = x << n;
-            break;
-        case kOpShr:
-            r = x >> n;
-            break;
-        case kOpRol:
-            r = (x << n) | (x >> back);
-            break;
-        default:
-            r = (x >> n) | (x << back);
-        }
-        result = r;
-    } else {
-        const Zm::int32_t x = static_cast<Zm::int32_t>(wrapped);
-        const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
-        Zm::int32_t r = 0;
-        switch (op) {
-        case kOpShl:
-            r = Wrap32(ux << n);
-            break;
-        case kOpShr:
-            r = x >> n;
-            break;
-        case kOpRol:
-            r = Wrap32((ux << n) | static_cast<Zm::uint32_t>(x >> back));
-            break;
-        default:
-            r = Wrap32(static_cast<Zm::uint32_t>(x >> n) | (ux << back));
-        }
-        result = r;
-    }
+    // The count as the whole number it is: one of 32 or more is not taken modulo 32.
+    const double result = static_cast<double>(
+        ShiftWhole(op, WrapWhole(TruncateTo64(a.value), type), TruncateTo64(b.value), type));
     out = {result, static_cast<char>(std::max(type, static_cast<Zm::uint8_t>(b.type)))};
     return kOk;
 }

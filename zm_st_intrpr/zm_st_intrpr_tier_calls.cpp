@@ -40,9 +40,10 @@ Zm::uint16_t TierRealArgument(TierOp& t, Zm::uint8_t argumentType)
 
 // Whether the whole number an integer step pushes lies in the range of the type it is pushed
 // with, as its argument's slot of that type takes it as it is: not so for a shift into a type
-// narrower than 32 bits, which moves its operand's bits on 32 (`3172 ROR w` of a UINT w is
-// 415760384 as a UINT), nor for one of a signed x into a UDINT (`a ROR u` of a DINT a of -16
-// is -16), which the argument's store then wraps.
+// narrower than 32 bits, which moves its operand's bits on 32 (`3172 SHL w` of a UINT w of 8 is
+// 812032 as a UINT), nor for a rotation read as a signed x's type beside a wider count (`i ROR w`
+// of an INT i of 1 by a UINT w of 1 is -32768 as a UINT), nor for a shift of a signed x into a
+// UDINT (`a ROR u` of a DINT a of -16 is -16), which the argument's store then wraps.
 bool PushedWithinType(const TierOp& t)
 {
     return t.code < kOpShl || t.code > kOpRor || t.valueType == kTypDInt ||
@@ -62,7 +63,7 @@ Zm::uint16_t TierWholeArgument(TierOp& t)
     const double value = t.x.number.value;
     if (!Var::IsIntegral(type) || value != std::trunc(value) || std::fabs(value) > 4294967295.0)
         return kTierHandOver;
-    // A literal folded from a shift may lie outside its own type (`11 ROL 10` is a SINT of
+    // A literal folded from a shift may lie outside its own type (`11 SHL 10` is a SINT of
     // 11264): no variable of the type hands that, so the argument's store must wrap it.
     if (ConvertedValue(value, static_cast<char>(type)) != value)
         return kTierHandOver;

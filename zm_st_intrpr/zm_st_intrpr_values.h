@@ -107,13 +107,42 @@ inline constexpr int WholeCodeIndex(Zm::uint8_t code)
                                    : kBoolean + 6 + (code - kOpShl);
 }
 
+// SHL, SHR, ROL or ROR (code) of x, a whole number of type aType (SINT to UDINT) already reduced
+// to it, by count. SHL and SHR move x's bits on 32 (read as unsigned for UDINT, else as signed,
+// so that a narrow x is not wrapped back into its type); a count outside 0 to 31 moves every bit
+// out, SHR of a negative x leaving copies of its sign in all of them. ROL and ROR turn the bits
+// of aType's own width by the count modulo that width (a negative count turns the other way),
+// the result read as aType. The count is never taken modulo 32 for the shifts: by 32 or more a
+// UDINT shifted by the processor would come back unchanged.
+ZM_ST_INLINE Zm::int64_t ShiftWhole(Zm::uint8_t code, Zm::int64_t x, Zm::int64_t count,
+                                    Zm::uint8_t aType)
+{
+    if (code == kOpShl || code == kOpShr) {
+        if (ZM_ST_RARE(static_cast<Zm::uint64_t>(count) > 31u))
+            return code == kOpShr && x < 0 ? -1 : 0;
+        const auto n = static_cast<unsigned>(count);
+        if (aType == kTypUDInt) {
+            const auto u = static_cast<Zm::uint32_t>(x);
+            return code == kOpShl ? static_cast<Zm::uint32_t>(u << n) : u >> n;
+        }
+        const auto s = static_cast<Zm::int32_t>(x);
+        return code == kOpShl ? static_cast<Zm::int32_t>(static_cast<Zm::uint32_t>(s) << n)
+                              : s >> n;
+    }
+    const unsigned width = aType <= kTypUSInt ? 8u : aType <= kTypUInt ? 16u : 32u;
+    const auto turns = static_cast<unsigned>(static_cast<Zm::uint64_t>(count) & (width - 1));
+    const unsigned left = code == kOpRol ? turns : (width - turns) & (width - 1);
+    const Zm::uint64_t bits = static_cast<Zm::uint64_t>(x) & ((Zm::uint64_t(1) << width) - 1);
+    return WrapWhole(static_cast<Zm::int64_t>((bits << left) | (bits >> (width - left))), aType);
+}
+
 // An operator of IsWholeCode on whole numbers of integer types (BOOL to UDINT) as
 // operators::Arithmetic, Compare, Bits and Shift compute it on their doubles, given a's type and
 // the type of the result (WholeOperationType): arithmetic on the low 32 bits, wrapping, read as
 // unsigned in the unsigned steps (kWholeUnsigned); comparisons of the values themselves, which are
 // whole numbers that a double holds exactly; OR, XOR and AND of BOOLs; the bit operators wrapped
-// into the result's type; the
-// shifts of a wrapped into its own type, on 32 bits. False for a division by zero, which the
+// into the result's type; the shifts and rotations of a wrapped into its own type as ShiftWhole
+// computes them. False for a division by zero, which the
 // word executor reports. LiteralDivisor: b is a literal neither 0 nor, in a signed step, -1,
 // which the division then need not test for.
 template <Zm::uint8_t Step, bool LiteralDivisor = false>
@@ -169,29 +198,7 @@ ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& resu
         result = WrapWhole(bits, type);
     } else {
         static_assert(Code >= kOpShl && Code <= kOpRor, "an operator of IsWholeCode");
-        const int width = aType <= kTypUSInt ? 8 : aType <= kTypUInt ? 16 : 32;
-        const Zm::int64_t wrapped = WrapWhole(a, aType);
-        // A count out of the 32-bit range shifts by the smallest value's low bits, none.
-        const Zm::int32_t count =
-            b >= -2147483648LL && b <= 2147483647LL ? static_cast<Zm::int32_t>(b) : INT32_MIN;
-        const unsigned n = static_cast<Zm::uint32_t>(count) & 31u;
-        const unsigned back = static_cast<unsigned>(width - static_cast<int>(n)) & 31u;
-        if (aType == kTypUDInt) {
-            const Zm::uint32_t x = static_cast<Zm::uint32_t>(wrapped);
-            result = Code == kOpShl   ? x << n
-                     : Code == kOpShr ? x >> n
-                     : Code == kOpRol ? (x << n) | (x >> back)
-                                      : (x >> n) | (x << back);
-        } else {
-            const Zm::int32_t x = static_cast<Zm::int32_t>(wrapped);
-            const Zm::uint32_t ux = static_cast<Zm::uint32_t>(x);
-            const Zm::uint32_t r = Code == kOpShl   ? ux << n
-                                   : Code == kOpShr ? static_cast<Zm::uint32_t>(x >> n)
-                                   : Code == kOpRol
-                                       ? (ux << n) | static_cast<Zm::uint32_t>(x >> back)
-                                       : static_cast<Zm::uint32_t>(x >> n) | (ux << back);
-            result = static_cast<Zm::int32_t>(r);
-        }
+        result = ShiftWhole(Code, WrapWhole(a, aType), b, aType);
     }
     return true;
 }

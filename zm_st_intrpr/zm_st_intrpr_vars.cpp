@@ -24,6 +24,9 @@ std::string NameKey(std::string name)
         } else if (byte == 0xD1 && next >= 0x80 && next <= 0x8F) {
             name[i] = static_cast<char>(0xD0); // р to я: D1 80..8F, Р to Я: D0 A0..AF
             name[++i] = static_cast<char>(next + 0x20);
+        } else if (byte == 0xD1 && next == 0x91) {
+            name[i] = static_cast<char>(0xD0); // ё: D1 91, Ё: D0 81
+            name[++i] = static_cast<char>(0x81);
         }
     }
     return name;

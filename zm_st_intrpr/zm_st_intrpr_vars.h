@@ -13,8 +13,8 @@
 namespace zm_st_interpretator {
 
 // The key a variable name is found by: the name in capitals, its Latin and its Cyrillic letters
-// (U+0430 to U+044F, in UTF-8) alike, as the compiler takes a use in another letter case for the
-// declared name ("ДАВЛЕНИЕ" for "давление") and writes it as used.
+// (U+0430 to U+044F and ё, in UTF-8) alike, as the compiler takes a use in another letter case for
+// the declared name ("ДАВЛЕНИЕ" for "давление") and writes it as used.
 std::string NameKey(std::string name);
 
 struct Var

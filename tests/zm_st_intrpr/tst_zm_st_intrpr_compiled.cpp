@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <utility>
@@ -244,6 +245,20 @@ const ProgramCase kNameCases[] = {
      Program(Repeated("ж", 128) + " : INT;", Repeated("ж", 128) + " := 3;"),
      "Error: Line 3, Column 1: The identifier is longer than 254 bytes",
      {}},
+    // Ё and ё are letters of the names like the other Cyrillic ones, found without regard to
+    // case by the build and at run time: the build stopped at the first of them with ":"
+    // expected but "ё" found.
+    {"NamesWithYo",
+     Program("Счёт : INT; Объём : REAL; Ёмкость : DINT; ещё : INT;",
+             "Счёт := 2; Объём := 1.5; Ёмкость := СЧЁТ * 10; счёт := счЁт + 1; ЕЩЁ := 0;\n"
+             "Приём: ещё := Ещё + 1; IF ещё < 3 THEN GOTO приЁм; END_IF;"),
+     "",
+     {{"Счёт", 3}, {"Объём", 1.5}, {"Ёмкость", 20}, {"ещё", 3}}},
+    {"FunctionAndArgumentWithYo",
+     "FUNCTION Учёт : INT VAR_ARG ёж : INT; END_VAR RESULT := ЁЖ + 1; END_FUNCTION\n" +
+         Program("r : INT;", "r := учЁт(4);"),
+     "",
+     {{"r", 5}}},
 };
 INSTANTIATE_TEST_SUITE_P(Names, CompiledProgram, ::testing::ValuesIn(kNameCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -305,6 +320,234 @@ const ProgramCase kPrecedenceCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Precedence, CompiledProgram, ::testing::ValuesIn(kPrecedenceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// CONTINUE starts the loop's next pass: in REPEAT that is the UNTIL test, which ends the loop
+// once it holds, as WHILE tests its condition again; before, it jumped back to the top of the
+// body past UNTIL, and such a loop never ended. The loops around and inside keep their own.
+const ProgramCase kContinueCases[] = {
+    {"RepeatTestsUntil",
+     Program("i : INT; n : INT;", "REPEAT i := i + 1; IF i > 0 THEN CONTINUE; END_IF; n := n + 1;\n"
+                                  "UNTIL i >= 3 END_REPEAT;"),
+     "",
+     {{"i", 3}, {"n", 0}}},
+    {"RepeatEndsAtAContinuedPass",
+     Program("i : INT; n : INT;",
+             "REPEAT i := i + 1; IF i MOD 2 = 1 THEN CONTINUE; END_IF; n := n + 1;\n"
+             "UNTIL i >= 5 END_REPEAT;"),
+     "",
+     {{"i", 5}, {"n", 2}}},
+    {"WhileWrittenAlikeEndsAlike",
+     Program("i : INT; n : INT;",
+             "WHILE i < 5 DO i := i + 1; IF i MOD 2 = 1 THEN CONTINUE; END_IF; n := n + 1;\n"
+             "END_WHILE;"),
+     "",
+     {{"i", 5}, {"n", 2}}},
+    {"RepeatUntilAnOr",
+     Program("i : INT; n : INT; done : BOOL;",
+             "REPEAT i := i + 1; done := i >= 2; CONTINUE; n := n + 1;\n"
+             "UNTIL done OR i > 100 END_REPEAT;"),
+     "",
+     {{"i", 2}, {"n", 0}}},
+    {"RepeatInsideWhile",
+     Program("i : INT; j : INT; n : INT; m : INT;",
+             "WHILE j < 2 DO j := j + 1; i := 0;\n"
+             "REPEAT i := i + 1; IF i = 2 THEN CONTINUE; END_IF; n := n + 1; UNTIL i >= 2\n"
+             "END_REPEAT; IF j = 1 THEN CONTINUE; END_IF; m := m + 1; END_WHILE;"),
+     "",
+     {{"i", 2}, {"j", 2}, {"n", 2}, {"m", 1}}},
+    {"RepeatAroundRepeat",
+     Program("i : INT; j : INT; n : INT; m : INT;",
+             "REPEAT j := j + 1; i := 0;\n"
+             "REPEAT i := i + 1; IF i = 2 THEN CONTINUE; END_IF; n := n + 1; UNTIL i >= 2\n"
+             "END_REPEAT; IF j = 2 THEN CONTINUE; END_IF; m := m + 1; UNTIL j >= 2 END_REPEAT;"),
+     "",
+     {{"i", 2}, {"j", 2}, {"n", 2}, {"m", 1}}},
+    {"ForInsideRepeat",
+     Program("i : INT; j : INT; n : INT;",
+             "REPEAT j := j + 1; FOR i := 1 TO 3 DO IF i = 2 THEN CONTINUE; END_IF;\n"
+             "n := n + 1; END_FOR; IF j = 2 THEN CONTINUE; END_IF; UNTIL j >= 2 END_REPEAT;"),
+     "",
+     {{"i", 4}, {"j", 2}, {"n", 4}}},
+    {"RepeatInAFunction",
+     "FUNCTION Count : INT VAR_ARG e : INT; END_VAR VAR i : INT; END_VAR\n"
+     "REPEAT i := i + 1; IF i = e THEN CONTINUE; END_IF; RESULT := i * 10; UNTIL i >= e\n"
+     "END_REPEAT; END_FUNCTION\n" +
+         Program("r : INT;", "r := Count(4);"),
+     "",
+     {{"r", 30}}},
+    // Inside a loop that runs long enough to become machine code.
+    {"RepeatInAHotLoop",
+     Program("i : INT; k : INT; n : DINT;",
+             "FOR k := 1 TO 200 DO i := 0;\n"
+             "REPEAT i := i + 1; IF i MOD 3 = 0 THEN CONTINUE; END_IF; n := n + 1;\n"
+             "UNTIL i >= 9 END_REPEAT; END_FOR;"),
+     "",
+     {{"i", 9}, {"n", 1200}}},
+};
+INSTANTIATE_TEST_SUITE_P(Continue, CompiledProgram, ::testing::ValuesIn(kContinueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// SHL and SHR compute on 32 bits (a value of a narrower type is not wrapped to it): a count of 32
+// or more, or below 0, shifts out every bit, leaving 0, or -1 for SHR of a negative signed value,
+// whose sign it copies. ROL and ROR rotate the bits of the value's own type by the count modulo
+// its width (so -1 rotates by one the other way), the result read as that type. Before, every
+// count was taken modulo 32 and rotations of narrow and signed values brought in bits from
+// outside the type. The shift by a literal and by a variable, once and in a loop that becomes
+// machine code, and stored into the value's own type.
+struct ShiftRow
+{
+    const char* type;
+    double x;
+    const char* op;
+    double count;
+    double want;
+};
+
+const ShiftRow kShiftRows[] = {
+    {"UDINT", 2147483649.0, "SHL", 1, 2},
+    {"UDINT", 2147483649.0, "SHL", 31, 2147483648.0},
+    {"UDINT", 2147483649.0, "SHL", 32, 0},
+    {"UDINT", 2147483649.0, "SHL", 33, 0},
+    {"UDINT", 2147483649.0, "SHL", -1, 0},
+    {"UDINT", 2147483649.0, "SHL", 4294967295.0, 0},
+    {"UDINT", 2147483649.0, "SHR", 31, 1},
+    {"UDINT", 2147483649.0, "SHR", 32, 0},
+    {"UDINT", 2147483649.0, "SHR", 33, 0},
+    {"UDINT", 2147483649.0, "SHR", -1, 0},
+    {"UDINT", 2147483649.0, "ROL", 1, 3},
+    {"UDINT", 2147483649.0, "ROL", 32, 2147483649.0},
+    {"UDINT", 2147483649.0, "ROL", 33, 3},
+    {"UDINT", 2147483649.0, "ROR", 1, 3221225472.0},
+    {"UDINT", 2147483649.0, "ROR", -1, 3},
+    {"UDINT", 2147483649.0, "ROL", 4294967295.0, 3221225472.0},
+    {"USINT", 129, "SHL", 7, 16512},
+    {"USINT", 129, "SHL", 8, 33024},
+    {"USINT", 129, "SHL", 31, -2147483648.0},
+    {"USINT", 129, "SHL", 32, 0},
+    {"USINT", 129, "SHR", 7, 1},
+    {"USINT", 129, "SHR", 8, 0},
+    {"USINT", 129, "ROL", 1, 3},
+    {"USINT", 129, "ROL", 8, 129},
+    {"USINT", 129, "ROL", 9, 3},
+    {"USINT", 129, "ROR", 1, 192},
+    {"USINT", 129, "ROR", 16, 129},
+    {"USINT", 129, "ROL", -1, 192},
+    {"USINT", 129, "ROR", -9, 3},
+    {"SINT", -128, "SHL", 1, -256},
+    {"SINT", -128, "SHL", 32, 0},
+    {"SINT", -128, "SHR", 7, -1},
+    {"SINT", -128, "SHR", 32, -1},
+    {"SINT", -128, "SHR", -1, -1},
+    {"SINT", -128, "ROL", 1, 1},
+    {"SINT", -128, "ROR", 1, 64},
+    {"SINT", -128, "ROL", 8, -128},
+    {"SINT", -128, "ROR", 9, 64},
+    {"SINT", 64, "ROL", 1, -128},
+    {"SINT", 64, "SHR", 40, 0},
+    {"INT", -2, "ROR", 1, 32767},
+    {"INT", -2, "ROL", 17, -3},
+    {"INT", -2, "SHR", 100, -1},
+    {"UINT", 1, "ROR", 1, 32768},
+    {"UINT", 1, "ROL", 16, 1},
+    {"UINT", 1, "ROL", -1, 32768},
+    {"UINT", 1, "SHL", 16, 65536},
+    {"UINT", 1, "SHL", 32, 0},
+    {"DINT", -8, "SHR", 1, -4},
+    {"DINT", -8, "SHR", 31, -1},
+    {"DINT", -8, "SHR", 32, -1},
+    {"DINT", -8, "SHL", 28, -2147483648.0},
+    {"DINT", -8, "SHL", 32, 0},
+    {"DINT", -8, "SHL", -3, 0},
+    {"DINT", -2, "ROR", 1, 2147483647},
+    {"DINT", -2, "ROL", 1, -3},
+    {"DINT", -2, "ROL", -1, 2147483647},
+    {"DINT", -2, "ROL", 32, -2},
+    {"DINT", 1, "ROR", 33, -2147483648.0},
+};
+
+// The value as a variable of the type holds it.
+double Wrapped(double value, const char* type)
+{
+    const auto whole = static_cast<std::int64_t>(value);
+    const std::string t(type);
+    if (t == "SINT")
+        return static_cast<std::int8_t>(whole);
+    if (t == "USINT")
+        return static_cast<std::uint8_t>(whole);
+    if (t == "INT")
+        return static_cast<std::int16_t>(whole);
+    if (t == "UINT")
+        return static_cast<std::uint16_t>(whole);
+    if (t == "DINT")
+        return static_cast<std::int32_t>(whole);
+    return static_cast<std::uint32_t>(whole);
+}
+
+void PrintTo(const ShiftRow& row, std::ostream* os)
+{
+    *os << row.type << ' ' << row.x << ' ' << row.op << ' ' << row.count;
+}
+
+// The test's name: the type, the operator, the count and the value, "m" for a minus.
+std::string ShiftName(const ShiftRow& row)
+{
+    auto number = [](double v) {
+        return (v < 0 ? "m" : "") + std::to_string(static_cast<long long>(std::fabs(v)));
+    };
+    return std::string(row.type) + "_" + number(row.x) + "_" + row.op + "_" + number(row.count);
+}
+
+class ShiftCount : public ::testing::TestWithParam<ShiftRow>
+{
+};
+
+TEST_P(ShiftCount, GivesTheSameInEveryForm)
+{
+    const ShiftRow& row = GetParam();
+    const QByteArray type(row.type);
+    const QByteArray op(row.op);
+    const QByteArray count = QByteArray::number(static_cast<qint64>(row.count));
+    // UDINT values of 2^31 and above, and every value of the others, as they are.
+    const QByteArray result = type == "UDINT" ? "UDINT" : "DINT";
+    const QByteArray countType = row.count > 2147483647.0 ? "UDINT" : "DINT";
+    const QByteArray source =
+        "PROGRAM P\nVAR_OUTPUT lit : " + result + "; byn : " + result + "; litloop : " + result +
+        "; bynloop : " + result + "; own : " + type + "; END_VAR\nVAR x : " + type +
+        " := " + QByteArray::number(static_cast<qint64>(row.x)) + "; n : " + countType +
+        " := " + count + "; i : DINT; END_VAR\n" + "lit := x " + op + " " + count + "; byn := x " +
+        op + " n;\nFOR i := 1 TO 200 DO litloop := x " + op + " " + count + "; bynloop := x " + op +
+        " n; END_FOR;\nown := x " + op + " n;\nEND_PROGRAM\n";
+    QTemporaryDir folder;
+    const zm_st_test::CompileResult built = zm_st_test::CompileIn(folder.path(), source, {"-e"});
+    ASSERT_EQ(built.exitCode, 0) << built.console.constData();
+    const std::pair<const char*, double> outputs[] = {{"lit", row.want},
+                                                      {"byn", row.want},
+                                                      {"litloop", row.want},
+                                                      {"bynloop", row.want},
+                                                      {"own", Wrapped(row.want, row.type)}};
+    const std::vector<RunOutcome> outcomes = RunInEachForm(built.code);
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        EXPECT_EQ(outcomes[i].code, 0u) << FormName(kEachForm[i]);
+        for (const auto& [name, value] : outputs)
+            EXPECT_TRUE(SameValue(outcomes[i].outputs.value(QString(name).toUpper()).value, value))
+                << name << " in the " << FormName(kEachForm[i]);
+    }
+    Interpreter plugin;
+    ASSERT_EQ(plugin.Load(built.code), 0u);
+    TestHost host;
+    EXPECT_EQ(plugin->Execute(&host), 0u) << "the plug-in";
+    for (const auto& [name, value] : outputs)
+        EXPECT_TRUE(SameValue(host.Value(name), value)) << name << " in the plug-in";
+    // The loop of a shift runs as machine code, so that the values it computes are among those
+    // checked; the rotations stay in the register tier.
+    if (op == "SHL" || op == "SHR") {
+        Observed tier(Form::kTier);
+        ASSERT_EQ(tier.InitInterpretator(built.code.toStdString()), 0u);
+        EXPECT_GT(tier.NativeRegions(), 0u);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Rows, ShiftCount, ::testing::ValuesIn(kShiftRows),
+                         [](const auto& info) { return ShiftName(info.param); });
 
 // A constant FOR end value outside the control variable's type is never reached: refused with
 // the type's range. Ends inside the range, and ends that are no constant, compile and end.

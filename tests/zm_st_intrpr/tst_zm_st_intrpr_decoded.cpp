@@ -1289,7 +1289,7 @@ TEST(StInterpreterDecoded, WholeLiteralsHandedToCallsRunAlike)
 }
 
 // Shifts handed to a call's argument of a narrow type: a shift moves its operand's bits on 32
-// bits, so that its value can lie outside the type it is pushed with (`18 ROL 5` is 576, pushed
+// bits, so that its value can lie outside the type it is pushed with (`18 SHL 5` is 576, pushed
 // as a SINT), and the argument's store wraps it. Into a function laid into its caller, in a loop
 // (as machine code) and beside a reference; a wrap to 0 that a later division by it then stops
 // the run on; a signed x's shift into a UDINT argument, whose value lies below 0.
@@ -1299,6 +1299,9 @@ TEST(StInterpreterDecoded, ShiftsHandedToCallsRunAlike)
         "FUNCTION F : UDINT VAR_ARG a : SINT; END_VAR RESULT := 4117495116 OR a; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT v : UDINT; END_VAR VAR k : DINT; END_VAR\n"
         "FOR k := 8 TO 9 DO v := F(18 ROL 5); END_FOR; END_PROGRAM\n",
+        "FUNCTION F : UDINT VAR_ARG a : SINT; END_VAR RESULT := 4117495116 OR a; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT v : UDINT; END_VAR VAR k : DINT; END_VAR\n"
+        "FOR k := 8 TO 9 DO v := F(18 SHL 5); END_FOR; END_PROGRAM\n",
         "FUNCTION F : UINT VAR_ARG a : UINT; END_VAR RESULT := a; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT v : UINT; d : UDINT := 291; END_VAR VAR w : UINT := 65535; END_VAR\n"
         "v := F(3172 ROR w); d := d MOD v; END_PROGRAM\n",

@@ -118,37 +118,35 @@ inline Outcome Arithmetic(Op op, Value a, Value b)
     return {{static_cast<double>(r), kDInt}};
 }
 
+// SHL and SHR move the bits of the value, reduced to its type, on 32 bits (a narrow value is not
+// wrapped back into its type): a count outside 0 to 31 moves every bit out, SHR of a negative
+// value leaving its sign in all of them. ROL and ROR turn the bits of the value's own type by
+// the count modulo its width, the result read as that type.
 inline Outcome Shift(Op op, Value a, Value b)
 {
     const Type type = a.type;
     const int width = WidthOf(type);
     const std::int64_t x = Wrapped(Truncated(a.value), type);
-    const std::int32_t count = (b.value > -2147483649.0 && b.value < 2147483648.0)
-                                   ? static_cast<std::int32_t>(b.value)
-                                   : std::numeric_limits<std::int32_t>::min();
-    const unsigned n = static_cast<std::uint32_t>(count) & 31u;
-    const unsigned back = static_cast<std::uint32_t>(width - static_cast<int>(n)) & 31u;
+    const std::int64_t count = Truncated(b.value);
     double result = 0.0;
-    if (type == kUDInt) {
-        const auto u = static_cast<std::uint32_t>(x);
-        const std::uint32_t r = op == Op::kShl   ? u << n
-                                : op == Op::kShr ? u >> n
-                                : op == Op::kRol ? (u << n) | (u >> back)
-                                                 : (u >> n) | (u << back);
-        result = r;
+    if (op == Op::kShl || op == Op::kShr) {
+        if (count < 0 || count > 31) {
+            result = op == Op::kShr && x < 0 ? -1.0 : 0.0;
+        } else if (op == Op::kShr) {
+            // x lies within 32 bits: a division by a power of two, rounded down.
+            result = std::floor(static_cast<double>(x) / std::ldexp(1.0, static_cast<int>(count)));
+        } else {
+            const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(x) << count);
+            result = type == kUDInt ? static_cast<double>(low)
+                                    : static_cast<double>(static_cast<std::int32_t>(low));
+        }
     } else {
-        // On the 32-bit signed value, right shifts copying the sign.
-        const auto s = static_cast<std::int32_t>(x);
-        const auto u = static_cast<std::uint32_t>(s);
-        auto sar = [](std::int32_t v, unsigned k) {
-            return static_cast<std::uint32_t>(v < 0 ? ~(~static_cast<std::uint32_t>(v) >> k)
-                                                    : static_cast<std::uint32_t>(v) >> k);
-        };
-        const std::uint32_t r = op == Op::kShl   ? u << n
-                                : op == Op::kShr ? sar(s, n)
-                                : op == Op::kRol ? (u << n) | sar(s, back)
-                                                 : sar(s, n) | (u << back);
-        result = static_cast<std::int32_t>(r);
+        const auto turns = static_cast<int>(((count % width) + width) % width);
+        const int left = op == Op::kRol ? turns : (width - turns) % width;
+        const std::uint64_t mask = (std::uint64_t(1) << width) - 1;
+        const std::uint64_t bits = static_cast<std::uint64_t>(x) & mask;
+        const std::uint64_t turned = ((bits << left) | (bits >> (width - left))) & mask;
+        result = static_cast<double>(Wrapped(static_cast<std::int64_t>(turned), type));
     }
     return {{result, std::max(type, b.type)}};
 }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -722,6 +723,29 @@ private:
         return e;
     }
 
+    // A literal count of a shift: up to 40, or on either side of the widths 8, 16 and 32, far
+    // past them, or below 0 (negated, a DINT), where the shifts move every bit out and the
+    // rotations go round more than once or the other way.
+    std::unique_ptr<Expr> ShiftCount()
+    {
+        static const int kCounts[] = {7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 255, 40000};
+        const int shape = Pick(0, 9);
+        const int v = shape < 5   ? Pick(0, 40)
+                      : shape < 9 ? kCounts[Pick(0, static_cast<int>(std::size(kCounts)) - 1)]
+                                  : Pick(1, 40);
+        auto e = std::make_unique<Expr>();
+        e->kind = Kind::kInteger;
+        e->text = std::to_string(v);
+        e->literal = {double(v), v <= 127 ? kSInt : v <= 32767 ? kInt : kDInt};
+        if (shape < 9)
+            return e;
+        auto negated = std::make_unique<Expr>();
+        negated->form = Expr::kNegate;
+        negated->kind = Kind::kInteger;
+        negated->a = std::move(e);
+        return negated;
+    }
+
     std::unique_ptr<Expr> Leaf(Kind kind)
     {
         const int variable = VariableOf(kind);
@@ -817,13 +841,8 @@ private:
                           Chance(85) ? NonZero(Kind::kInteger) : Numeric(depth - 1, true));
         if (intChoice < 6) {
             const Op ops[] = {Op::kShl, Op::kShr, Op::kRol, Op::kRor};
-            auto count = Chance(70) ? Literal(Kind::kInteger) : Numeric(depth - 1, true);
-            if (count->form == Expr::kLiteral && count->literal.value > 40) {
-                count->literal = {double(Pick(0, 40)), kSInt};
-                count->text = std::to_string(static_cast<int>(count->literal.value));
-            }
             return Binary(ops[Pick(0, 3)], Kind::kInteger, Numeric(depth - 1, true),
-                          std::move(count));
+                          Chance(70) ? ShiftCount() : Numeric(depth - 1, true));
         }
         const Op ops[] = {Op::kBitAnd, Op::kBitOr, Op::kBitXor};
         return Binary(ops[Pick(0, 2)], Kind::kInteger, Numeric(depth - 1, true),

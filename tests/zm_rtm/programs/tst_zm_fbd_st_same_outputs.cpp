@@ -251,7 +251,9 @@ const Case kCases[] = {
       {100, 100, 200, 100, 2000000000, 2000000000, 3000000000, 3000000000}},
      {},
      {-128, 127, -56}},
-    {"shifts of a byte and a word by their width and beyond take the count modulo 32",
+    // Counts up to 31: from 32 on ST shifts every bit out, where the blocks take the count modulo
+    // 32.
+    {"shifts of a byte and a word by their width and past it, below 32",
      {{"a", dtUSINT, "USINT"},
       {"n", dtUSINT, "USINT"},
       {"w", dtUINT, "UINT"},
@@ -260,9 +262,9 @@ const Case kCases[] = {
      {{"A<<B", 105, {enabled, reg(0), reg(1), constant(8, dtUSINT)}, {to(4)}},
       {"A>>B", 106, {enabled, reg(2), reg(3), constant(16, dtUSINT)}, {to(5)}}},
      "y := a SHL n; z := w SHR m;",
-     {{0x81, 1, 0x8000, 15}, {0x81, 8, 0x8000, 16}, {0x81, 32, 0x8000, 32}, {0x81, 33, 0x8000, 33}},
+     {{0x81, 1, 0x8000, 15}, {0x81, 8, 0x8000, 16}, {0x81, 7, 0x8000, 17}, {0x81, 31, 0x8000, 31}},
      {},
-     {2, 0, 0x81, 2}},
+     {2, 0, 0x80, 0}},
     {"a DINT quotient by 0 fails the run: the output keeps its value, unreliable",
      {{"a", dtDINT, "DINT"}, {"b", dtDINT, "DINT"}},
      {{"q", dtDINT, "DINT"}},

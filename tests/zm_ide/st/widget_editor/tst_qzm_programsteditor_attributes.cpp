@@ -72,6 +72,13 @@ private slots:
             {QString::fromUtf8("Переменная:1"), "1:1", " :13"}, 1);
         row("latin and cyrillic split", QString::fromUtf8("abcЖ"), 1,
             {"abc:1", QString::fromUtf8("Ж:1"), " :13"}, 1);
+        // Ё and ё are letters of a name as the compiler reads it: a digit or a keyword behind
+        // them is part of the name, not a number or a keyword of its own.
+        row("digit behind yo", QString::fromUtf8("Моё1 Ё2"), 1,
+            {QString::fromUtf8("Моё:1"), "1:1", " :13", QString::fromUtf8("Ё:1"), "2:1", " :13"},
+            1);
+        row("keyword behind yo", QString::fromUtf8("ёIF"), 1,
+            {QString::fromUtf8("ё:1"), "IF:1", " :13"}, 1);
         row("booleans", "TRUE false", 1, {"TRUE:8", " :13", "false:8", " :13"}, 1);
         row("closing keywords in any case", "End_If END_WHILE", 1,
             {"End_If:71", " :13", "END_WHILE:79", " :13"}, 1);

@@ -164,6 +164,16 @@ TEST(StEditorSearch, FlagsAndLineMarksDecideWhatIsAHit)
     }
 }
 
+// Ё and ё are word characters, as they are letters of the names the compiler reads: a whole
+// word stands free of them.
+TEST(StEditorSearch, AWholeWordStandsFreeOfYo)
+{
+    Finder f({QString::fromUtf8("Объём := м + ём;")});
+    ASSERT_EQ(f.search.Find(QString::fromUtf8("м"), sfWholeWord, true), 0);
+    EXPECT_EQ(f.selection.start, QPoint(9, 0));
+    EXPECT_EQ(f.search.Find(QString::fromUtf8("м"), sfWholeWord, true), -5);
+}
+
 TEST(StEditorSearch, AFindInTheSelectionStaysInsideAndGivesTheSelectionBack)
 {
     Finder f({"ab ab", "ab ab", "ab"});

@@ -26,9 +26,12 @@ inline void ExtrudeFlag(unsigned short& value, unsigned short mask)
 }
 } // namespace ZMAttr
 
+// А to я, and Ё and ё, which lie apart from them: the Cyrillic letters of the names the compiler
+// reads.
 inline bool IsCyrillic(QChar c)
 {
-    return c.unicode() >= 0x0410 && c.unicode() <= 0x044F;
+    const ushort u = c.unicode();
+    return (u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451;
 }
 
 inline bool IsDecChar(QChar c)
@@ -42,7 +45,7 @@ inline bool IsLatinLetter(QChar c)
     return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
 
-// Word characters: digits, Latin letters, "_" and the Cyrillic letters U+0410 to U+044F.
+// Word characters: digits, Latin letters, "_" and the Cyrillic letters (IsCyrillic).
 inline bool IsCharAlphaNumeric(QChar c)
 {
     return IsDecChar(c) || IsLatinLetter(c) || c.unicode() == '_' || IsCyrillic(c);
