@@ -538,13 +538,14 @@ protected:
 
     std::mutex toldLock;
     std::vector<QString> told; // "sender message" of each connection record
+    // The server's clock, stepped by the test; the server reads it until it goes.
+    const ZMNetR5SrvInterpetator::Clock::time_point start = ZMNetR5SrvInterpetator::Clock::now();
+    std::atomic<long long> seconds{0};
 };
 
 TEST_F(R5DroppedClientTest, AClientDroppedAfterARefusedReadThatStaysAwayIsRecordedAsGone)
 {
-    std::atomic<long long> seconds{0};
-    const ZMNetR5SrvInterpetator::Clock::time_point start = ZMNetR5SrvInterpetator::Clock::now();
-    server->SetClock([&] { return start + std::chrono::seconds(seconds.load()); });
+    server->SetClock([this] { return start + std::chrono::seconds(seconds.load()); });
     const QString came = zm_rtm::ClientConnectedSender();
     const QString gone = zm_rtm::ClientGoneSender();
     ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return served(kSetpoint) == 11; }, kSettle));
