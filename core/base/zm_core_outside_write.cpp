@@ -3,7 +3,9 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
+#include "core/base/zm_core_value_fit.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
@@ -133,7 +135,8 @@ QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& el
     return QString();
 }
 
-QString ValueRefusal(ZMCoreBaseElement& element, double value)
+QString ValueRefusal(ZMCoreBaseElement& element, double value,
+                     zm_register_format::Fraction fraction)
 {
     const auto* item = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(&element);
     if (!item)
@@ -144,11 +147,40 @@ QString ValueRefusal(ZMCoreBaseElement& element, double value)
     const bool holding = table != QLatin1String("COILS") &&
                          table != QLatin1String("DISCRETE INPUTS") &&
                          table != QLatin1String("INPUT REGISTERS");
-    const QString why = zm_register_format::OutOfFormat(holding, value, settings.Format());
+    const QString why =
+        zm_register_format::OutOfFormat(holding, value, settings.Format(), fraction);
     if (why.isEmpty())
         return why;
     return tr("%1, which its Modbus %2 cannot hold")
         .arg(why, holding ? tr("register") : tr("coil"));
+}
+
+QString WrittenValueRefusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element,
+                            double value)
+{
+    // What one element makes of the number: its device's item, then its own type.
+    const auto heldBy = [value](ZMCoreBaseElement& holder) {
+        QString why = ValueRefusal(holder, value, zm_register_format::Fraction::Refused);
+        IZMCoreDatableElement* data = holder.AsDatable();
+        if (!why.isEmpty() || !data)
+            return why;
+        CZMData own;
+        data->getData(own, true);
+        if (own.type == zmdtValue && isNumericDimension(own.dimension))
+            why = zm_value_fit::Refusal(own, value, zm_value_fit::Taker::Outside);
+        return why;
+    };
+    const QString own = heldBy(element);
+    if (!own.isEmpty())
+        return own;
+    for (long id : FedOutputTags(reading, element)) {
+        ZMCoreBaseElement* tag = reading.Find(id);
+        const QString far = tag ? heldBy(*tag) : QString();
+        if (!far.isEmpty())
+            return tr("the output tag \"%1\" (id %2) it feeds cannot take it: %3")
+                .arg(tag->GetName(), QString::number(id), far);
+    }
+    return QString();
 }
 
 ZMCoreScreenElement* ScreenOf(ZMCoreBaseElement* item)

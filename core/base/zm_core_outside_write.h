@@ -28,6 +28,7 @@
 // Errors: none; an element that holds no value is the caller's to refuse.
 
 #include "core/base/zm_core_id_container.h"
+#include "zm_common/zm_register_format.h"
 
 #include <QString>
 
@@ -46,8 +47,22 @@ QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& el
 // Empty when element's device can take value; otherwise why not, a clause to follow "refused: ".
 // A Modbus item refuses what its table and format cannot hold (zm_register_format::OutOfFormat,
 // the masters' own rule: 70000 for a 16-bit register would be refused by the master later, or
-// reach the device as 4464); every other element takes any value here.
-QString ValueRefusal(ZMCoreBaseElement& element, double value);
+// reach the device as 4464; a fraction is cut, or refused with fraction Refused); every other
+// element takes any value here.
+QString ValueRefusal(ZMCoreBaseElement& element, double value,
+                     zm_register_format::Fraction fraction = zm_register_format::Fraction::Cut);
+
+// Empty when a number written into element from outside (another station over R5, the operator)
+// is held as written by element and by everything it goes on to; otherwise why not, a clause to
+// follow "refused: ". A write answered as done means the element and its device hold the number:
+// cut or wrapped on its way, 12.7 reached a 16-bit register as 12 and -0.9 as 0. Judged are the
+// element's device (ValueRefusal, a fraction refused), its own numeric type
+// (zm_value_fit::Refusal, Taker::Outside: a fraction refused for an integer kind, a REAL takes
+// the nearest float but not 0 for a nonzero number; a type without numbers is the caller's to
+// judge), and, named, each output tag its links feed (FedOutputTags) by the tag's type and
+// device. The far elements are looked up under reading.
+QString WrittenValueRefusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element,
+                            double value);
 
 // Why the operator may not change target through the screen item element origin, the one rule
 // of every item that writes (a value passed, a slider moved, a button or a switch clicked, a

@@ -1,5 +1,7 @@
 #include "core/base/zm_core_value_fit.h"
 
+#include <QLocale>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -69,7 +71,7 @@ QString Refusal(const CZMData& own, const zm_values::Number& number, Taker taker
     // 2^53 + 1 from a LINT reached an LREAL tag's device as 2^53, answered as written. A variable
     // takes the nearest, as every conversion of a whole number to a real one does.
     const bool floating = own.dimension == dtREAL || own.dimension == dtLREAL;
-    if (taker == Taker::Written && floating && number.whole()) {
+    if (taker != Taker::LinkedVariable && floating && number.whole()) {
         const double held = own.dimension == dtREAL ? double(float(value)) : value;
         if (!zm_values::SameNumber(zm_values::Number::Of(held), number))
             return QStringLiteral("%1 has no exact value in its type %2, which holds whole "
@@ -86,9 +88,20 @@ QString Refusal(const CZMData& own, const zm_values::Number& number, Taker taker
     } else if (own.dimension == dtREAL) {
         outside = std::fabs(value) > FLT_MAX;
     }
-    if (!outside)
+    if (outside)
+        return QStringLiteral("%1 is outside the range of its type %2")
+            .arg(number.text(15), type());
+    if (taker != Taker::Outside || number.whole())
         return QString();
-    return QStringLiteral("%1 is outside the range of its type %2").arg(number.text(15), type());
+    // Shortest, as it was written: 12.7, not 12.699999999999999.
+    const QString written = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (IntegerDimensionWidth(own.dimension) > 0 && std::trunc(value) != value)
+        return QStringLiteral("%1 is not a whole number, and its type %2 holds whole numbers only")
+            .arg(written, type());
+    if (own.dimension == dtREAL && value != 0.0 && static_cast<float>(value) == 0.0f)
+        return QStringLiteral("%1 is too small for its type %2, which would hold it as 0")
+            .arg(written, type());
+    return QString();
 }
 
 QString NoNumberRefusal(const CZMData& far)

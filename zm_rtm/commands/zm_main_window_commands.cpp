@@ -277,8 +277,13 @@ bool ZMMainWindowCommands::deviceTakes(ZMCoreBaseElement* origin, ZMCoreBaseElem
     if (!origin)
         return true;
     // Stored, a number the device cannot hold would wait to be refused by its driver, or be
-    // wrapped into another on the way.
-    const QString refusal = zm_outside_write::ValueRefusal(*target, v);
+    // wrapped or cut into another on the way (12.7 reached a 16-bit register as 12), as would
+    // one the element's own type or an output tag it feeds cannot hold as given.
+    QString refusal;
+    {
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        refusal = zm_outside_write::WrittenValueRefusal(reading, *target, v);
+    }
     if (refusal.isEmpty())
         return true;
     return refuseChange(

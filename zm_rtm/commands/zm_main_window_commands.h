@@ -10,8 +10,9 @@
 // A value passed or a position changed by the operator on a screen item (the bus's origin) is
 // carried out only when the current user may operate that item's screen and the value can take
 // effect (not when the cycle overwrites it: a variable or output fed by a link, an input tag, a
-// system variable; zm_outside_write::Refusal; nor a number its device cannot hold, such as 70000
-// for a 16-bit Modbus register: zm_outside_write::ValueRefusal); otherwise nothing is stored, no
+// system variable; zm_outside_write::Refusal; nor a number it, its device or an output tag it
+// feeds cannot hold as given, such as 70000 or 12.7 for a 16-bit Modbus register:
+// zm_outside_write::WrittenValueRefusal); otherwise nothing is stored, no
 // dialog is shown, and the refusal, naming why, is written into the event log as a command record
 // under the operator's name and told to the operator with the same text, once for each target in
 // one gesture of the operator's (a slider's drag passes many values). A program the operator calls
@@ -190,8 +191,9 @@ private:
     // (zm_outside_write::Refusal); for a program target (a call), the right alone. A refusal is
     // logged; a stale origin is dropped silently.
     bool operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBaseElement* target);
-    // True when there is no origin or target's device can hold v (zm_outside_write::ValueRefusal:
-    // a Modbus item's format); a refusal is logged and told as operatorMayChange's.
+    // True when there is no origin or target, its device and the output tags it feeds hold v as
+    // given (zm_outside_write::WrittenValueRefusal: a Modbus item's format, the type's range, no
+    // fraction for a whole number); a refusal is logged and told as operatorMayChange's.
     bool deviceTakes(ZMCoreBaseElement* origin, ZMCoreBaseElement* target, double v);
     // operatorMayChange for each live element of targets that holds a value, as one gesture of
     // the operator's on origin: true when none is refused.

@@ -232,30 +232,45 @@ QString refusalNow(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement&
     return why;
 }
 
+// The whole numbers a binary64 value field holds exactly, each apart from its neighbours.
+constexpr double kExactWholeBelow = 9007199254740992.0; // 2^53
+
 // The written number as the element's own type holds it (typed, a scalar of the value slot's
 // dimension); empty when it does, otherwise why not (zm_value_fit::Refusal: a number beyond the
-// type's range is refused rather than wrapped into another, and a type without numbers, a text,
-// keeps what it holds).
+// type's range or a fraction for an integer kind is refused rather than made into another, and a
+// type without numbers, a text, keeps what it holds). A whole number of 2^53 or more crosses R5
+// as the nearest double, which a read of it serves as unreliable: taken, it would be answered as
+// written and then be refused to every reader (2^53 + 1 arrives as 2^53).
 QString typedValue(const CZMData& own, double value, CZMData& typed)
 {
-    const QString refusal = zm_value_fit::Refusal(own, value);
+    const QString refusal = zm_value_fit::Refusal(own, value, zm_value_fit::Taker::Outside);
     if (!refusal.isEmpty())
         return refusal;
+    if (IntegerDimensionWidth(own.dimension) > 0 && std::fabs(value) >= kExactWholeBelow)
+        return QStringLiteral("%1 cannot cross R5 whole: its value field holds whole numbers "
+                              "exactly only below 2^53, so its type %2 would serve it to no "
+                              "reader")
+            .arg(QString::number(value, 'f', 0),
+                 QString::fromStdString(GetDimensionStr(own.type, own.dimension)));
     typed = CZMData(own.dimension, zmdtValue, 0.0);
     typed.init_from_double(value);
     return QString();
 }
 
-// Why value cannot be stored into element as it is: its device (a Modbus item's format) or its
-// own type cannot hold it; empty when both can.
-QString valueRefusal(ZMCoreBaseElement& element, IZMCoreDatableElement& data, double value,
-                     CZMData& typed)
+// Why value cannot be stored into element as it is: its device (a Modbus item's format), its own
+// type or an output tag its links feed cannot hold it as written; empty when all can.
+QString valueRefusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element,
+                     IZMCoreDatableElement& data, double value, CZMData& typed)
 {
-    const QString device = zm_outside_write::ValueRefusal(element, value);
-    if (!device.isEmpty())
-        return device;
     CZMData own;
     data.getData(own, true);
+    // A text holds no number: its own type says so, before any device.
+    const bool numeric = own.type == zmdtValue && isNumericDimension(own.dimension);
+    if (numeric) {
+        const QString held = zm_outside_write::WrittenValueRefusal(reading, element, value);
+        if (!held.isEmpty())
+            return held;
+    }
     return typedValue(own, value, typed);
 }
 
@@ -269,7 +284,7 @@ QString writeRefusal(long id, double value)
         return QStringLiteral("this station holds no value under this id");
     const QString now = refusalNow(reading, *element, *data);
     CZMData typed;
-    return now.isEmpty() ? valueRefusal(*element, *data, value, typed) : now;
+    return now.isEmpty() ? valueRefusal(reading, *element, *data, value, typed) : now;
 }
 
 // Whether a write to id could take effect with some value.
@@ -280,9 +295,6 @@ bool writable(long id)
     ZMCoreBaseElement* element = valueElement(reading, id, data);
     return element && refusalNow(reading, *element, *data).isEmpty();
 }
-
-// The whole numbers a binary64 value field holds exactly, each apart from its neighbours.
-constexpr double kExactWholeBelow = 9007199254740992.0; // 2^53
 
 // The binary64 nearest the shortest decimal that reads back as the REAL number: what an operator
 // reads of it here (0.1, not the binary64 next to its binary value, 0.100000001490116). Cheap
@@ -352,7 +364,7 @@ double storedNumber(long id, double value)
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     CZMData typed;
     ZMCoreBaseElement* element = valueElement(reading, id, data);
-    if (!element || !valueRefusal(*element, *data, value, typed).isEmpty())
+    if (!element || !valueRefusal(reading, *element, *data, value, typed).isEmpty())
         return value;
     return typed.to_double();
 }
@@ -374,6 +386,9 @@ ZMNetR5SrvInterpetator::ZMNetR5SrvInterpetator(const ZMARMSettings& settings, vo
 void ZMNetR5SrvInterpetator::CycleBegan()
 {
     m_CycleBeganAt = m_Clock();
+    // A client dropped after a refused read that did not come back has gone: the station tells
+    // it also where no other client comes or goes after it.
+    recordOverdueDrops(false);
     // The station looks on its own: a sum of writes is told soon after its client paused, also
     // where no client comes, reads or writes after it, so that a kill does not take it along.
     std::lock_guard<std::mutex> lock(m_RecordsLock);
@@ -488,6 +503,8 @@ void ZMNetR5SrvInterpetator::Stop(Zm::int32_t, Zm::int32_t)
         m_CycleEndedSignal.notify_all();
     }
     m_iZMServer->stop();
+    // A client dropped after a refused read and not back yet will not come back to this run.
+    recordOverdueDrops(true);
     // The minute under way ends with the server: its sums and what it left out are told now.
     std::lock_guard<std::mutex> lock(m_RecordsLock);
     endMinutes(true);
@@ -607,7 +624,7 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
     // type cannot hold as it came.
     CZMData typed;
     if (!element || !refusalNow(reading, *element, *data).isEmpty() ||
-        !valueRefusal(*element, *data, value, typed).isEmpty())
+        !valueRefusal(reading, *element, *data, value, typed).isEmpty())
         return false;
     if (!data->setData(typed, true, true, ZMOutsideStoreIntoValueSlot(element)))
         return false;
@@ -636,7 +653,7 @@ void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string cli
     if (!show)
         return;
     if (stored) {
-        // What the element now holds: an integer kind's cut of the value.
+        // What the element now holds: a REAL's nearest float of the value.
         const double number = storedNumber(id, value);
         watchStoredWrite(remoteIp, id, number);
         recordStoredWrite({remoteIp, user, id, from, number});
@@ -960,6 +977,7 @@ void ZMNetR5SrvInterpetator::clientsRecord(const std::string& remoteIp, const QS
 
 void ZMNetR5SrvInterpetator::onServerConected(std::string remoteIp, short, std::string clientName)
 {
+    recordOverdueDrops(false);
     if (!isReturnAfterRefusal(remoteIp, clientName))
         connectionEvent(remoteIp, clientName, zm_rtm::ClientConnectedSender());
 }
@@ -967,6 +985,7 @@ void ZMNetR5SrvInterpetator::onServerConected(std::string remoteIp, short, std::
 void ZMNetR5SrvInterpetator::onServerDisconected(std::string remoteIp, short,
                                                  std::string clientName)
 {
+    recordOverdueDrops(false);
     if (!isDropAfterRefusal(remoteIp, clientName))
         connectionEvent(remoteIp, clientName, zm_rtm::ClientGoneSender());
 }
@@ -992,20 +1011,45 @@ bool ZMNetR5SrvInterpetator::isDropAfterRefusal(const std::string& remoteIp,
     const Clock::time_point now = m_Clock();
     const bool justRefused = now - refused->second < kDropAfterRefusal;
     m_RefusedReads.erase(refused);
-    if (justRefused)
-        m_ExpectedReturns[clientKey(remoteIp, clientName)] = now + kReturnAfterDrop;
+    if (justRefused) {
+        std::lock_guard<std::mutex> lock(m_ReturnsLock);
+        m_ExpectedReturns[clientKey(remoteIp, clientName)] = {remoteIp, clientName,
+                                                              now + kReturnAfterDrop};
+    }
     return justRefused;
 }
 
 bool ZMNetR5SrvInterpetator::isReturnAfterRefusal(const std::string& remoteIp,
                                                   const std::string& clientName)
 {
+    std::lock_guard<std::mutex> lock(m_ReturnsLock);
     const auto expected = m_ExpectedReturns.find(clientKey(remoteIp, clientName));
     if (expected == m_ExpectedReturns.end())
         return false;
-    const bool inTime = m_Clock() < expected->second;
+    const bool inTime = m_Clock() < expected->second.until;
     m_ExpectedReturns.erase(expected);
     return inTime;
+}
+
+void ZMNetR5SrvInterpetator::recordOverdueDrops(bool ending)
+{
+    std::vector<ExpectedReturn> gone;
+    {
+        std::lock_guard<std::mutex> lock(m_ReturnsLock);
+        if (m_ExpectedReturns.empty())
+            return;
+        const Clock::time_point now = m_Clock();
+        for (auto it = m_ExpectedReturns.begin(); it != m_ExpectedReturns.end();) {
+            if (ending || now >= it->second.until) {
+                gone.push_back(it->second);
+                it = m_ExpectedReturns.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const ExpectedReturn& client : gone)
+        connectionEvent(client.remoteIp, client.clientName, zm_rtm::ClientGoneSender());
 }
 
 void ZMNetR5SrvInterpetator::ShowMessage(QString category, QString message, bool flag,

@@ -27,11 +27,14 @@
 //            (ZMCoreDriverBaseElement::DeviceAnswersNow); the write would wait
 //            here for the device while the client took it as done. The plug-in answers the
 //            protocol's refusal ("Ошибка записи").
-//            FeedbackDataOnClient refuses too a value the element's device cannot hold (a Modbus
-//            item's format, zm_outside_write::ValueRefusal, the masters' own rule) or its own
-//            type cannot (beyond its range, no finite number, a number for a text). The value
-//            is stored in the element's own type (a REAL keeps 7.25, an integer kind cuts a
-//            fraction toward zero) where the cycle takes it: the output slot of a driver tag
+//            FeedbackDataOnClient refuses too a value that the element, its device or an output
+//            tag its links feed cannot hold as written (zm_outside_write::WrittenValueRefusal: a
+//            Modbus item's format, the type's range, a fraction for a whole-number type or
+//            register, a nonzero number a REAL would hold as 0, no finite number, a number for a
+//            text), and a whole number of 2^53 or more for an integer kind, which the value
+//            field cannot carry whole and a read would serve as unreliable. The value is stored
+//            in the element's own type (a REAL takes the nearest float) where the cycle takes
+//            it: the output slot of a driver tag
 //            that is read and written (the slot the write stage sends), the value slot of every
 //            other element; a store that does not happen is answered as a failed write;
 //   outcome  each stored write is kept by client address and element (bounded) until the next:
@@ -59,7 +62,10 @@
 //            cycle, and the writer's own record of each refusal points at this one. R5 proves
 //            neither the sender nor the user: the address is the one fact. A claimed name and a
 //            command's text go into records cleaned (zm_r5_client_text.h). Connections,
-//            disconnections, clients the allow-list turns away and a connection given up to make
+//            disconnections (the drop after a refused read and the client's return within 5 s
+//            leave none; a client that stays away leaves its disconnection once that time has
+//            passed, at the next cycle's begin, client's coming or going, or at Stop), clients
+//            the allow-list turns away and a connection given up to make
 //            room for another address (sender zm_rtm::ClientsSender; the server tells that once per
 //            address it makes room for) are recorded within ZMR5ConnectionRecords' bounds per
 //            address and minute, first writes and refused ones within bounds of their own, the rest
@@ -171,6 +177,10 @@ private:
     // client's return right after it (network thread only).
     bool isDropAfterRefusal(const std::string& remoteIp, const std::string& clientName);
     bool isReturnAfterRefusal(const std::string& remoteIp, const std::string& clientName);
+    // The disconnection records of the clients dropped after a refused read that have not come
+    // back in time (all of them, when ending): each client that goes leaves one, late as it is.
+    // Any thread; takes the records' lock, which the caller does not hold.
+    void recordOverdueDrops(bool ending);
     // A stored write's record, or its share of the minute's sums.
     void recordStoredWrite(const ZMR5WriteRecords::Write& write);
     // The records of minutes that have passed (all, when ending); the records' lock is held.
@@ -224,8 +234,16 @@ private:
     zm_r5_server::IZMServer* m_iZMServer = nullptr;
     // By client address: when its last read was refused.
     std::map<std::string, Clock::time_point> m_RefusedReads;
-    // By client address and name: until when its return after a refused read is expected.
-    std::map<std::string, Clock::time_point> m_ExpectedReturns;
+    // By client address and name: until when its return after a refused read is expected; its
+    // disconnection is recorded once that time has passed without it.
+    struct ExpectedReturn
+    {
+        std::string remoteIp;
+        std::string clientName;
+        Clock::time_point until;
+    };
+    std::mutex m_ReturnsLock;
+    std::map<std::string, ExpectedReturn> m_ExpectedReturns;
     // Address and id of the refused writes recorded in this run.
     std::set<std::string> m_RecordedRefusals;
     std::function<Clock::time_point()> m_Clock = Clock::now;

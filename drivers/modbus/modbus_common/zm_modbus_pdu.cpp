@@ -93,13 +93,25 @@ PduAnswer CheckAnswerPdu(const QModbusDataUnit& request, bool write, const QByte
     }
     const bool bits = function == 1 || function == 2;
     const int byteCount = bits ? (count + 7) / 8 : 2 * count;
-    if (pdu.size() != 2 + byteCount || static_cast<quint8>(pdu.at(1)) != byteCount)
+    const int dataBytes = std::max(0, static_cast<int>(pdu.size()) - 2);
+    if (pdu.size() < 2)
+        return {Fit::Misfit, {}, 0, QStringLiteral("no byte count")};
+    // The answer's own count named where it is the one that is wrong: the data bytes that came
+    // may be just those asked for.
+    if (const int told = static_cast<quint8>(pdu.at(1)); told != byteCount)
         return {Fit::Misfit,
                 {},
                 0,
-                QStringLiteral("%1 data bytes where %2 were asked for")
-                    .arg(std::max(0, static_cast<int>(pdu.size()) - 2))
-                    .arg(byteCount)};
+                QStringLiteral("byte count %1 where %2 data bytes were asked for (%3 came)")
+                    .arg(told)
+                    .arg(byteCount)
+                    .arg(dataBytes)};
+    if (dataBytes != byteCount)
+        return {
+            Fit::Misfit,
+            {},
+            0,
+            QStringLiteral("%1 data bytes where %2 were asked for").arg(dataBytes).arg(byteCount)};
     QVector<quint16> values(count);
     for (int i = 0; i < count; ++i)
         values[i] =

@@ -472,6 +472,9 @@ TEST_F(CommandsTest, ANumberTheDevicesRegisterCannotHoldIsRefusedWithTheMastersR
         {word, 70000, true, "70000 is outside the 16-bit unsigned range 0 to 65535"},
         {word, -5, false, "-5 is outside the 16-bit unsigned range 0 to 65535"},
         {word, 65536, false, "65536 is outside the 16-bit unsigned range 0 to 65535"},
+        // The master cuts a fraction: the device would hold 12 and 0, the operator told neither.
+        {word, 12.7, false, "12.7 is no whole number of the 16-bit unsigned range 0 to 65535"},
+        {word, -0.9, true, "-0.9 is no whole number of the 16-bit unsigned range 0 to 65535"},
         // The master sends a coil "on" for any number above 0: 70000 would reach it as 1.
         {coil, 70000, true, "70000 is neither 0 (off) nor 1 (on)"},
         {coil, 0.5, false, "0.5 is neither 0 (off) nor 1 (on)"},
@@ -505,6 +508,39 @@ TEST_F(CommandsTest, ANumberTheDevicesRegisterCannotHoldIsRefusedWithTheMastersR
     }
     EXPECT_DOUBLE_EQ(stored(word), 65535);
     EXPECT_DOUBLE_EQ(stored(coil), 1);
+    // A variable's own type judges the operator's number alike: stored, 1.5 became 1 and 300 in
+    // a USINT 44, 1e-46 in a REAL 0, each as if given.
+    const struct
+    {
+        const char* target;
+        double value;
+        const char* why;
+    } typed[] = {
+        {"usint", 1.5, "1.5 is not a whole number, and its type USINT holds whole numbers only"},
+        {"sint", -0.9, "-0.9 is not a whole number, and its type SINT holds whole numbers only"},
+        {"usint", 300, "300 is outside the range of its type USINT"},
+        {"real", 1e-46, "1e-46 is too small for its type REAL, which would hold it as 0"},
+    };
+    for (const auto& c : typed) {
+        ZMCoreBaseElement* target = Find(QString::fromLatin1(c.target));
+        ASSERT_TRUE(target) << c.target;
+        m_lLog.clear();
+        {
+            const Input input(main);
+            Bus()->PassValue(target, 0, c.value, 0, QStringLiteral("set"), true);
+        }
+        EXPECT_DOUBLE_EQ(stored(target), 0) << c.target;
+        ASSERT_EQ(m_lLog.size(), 1u) << c.target;
+        EXPECT_EQ(m_lLog[0].message.toStdString(),
+                  QStringLiteral("The change of \"%1\" was refused: %2.")
+                      .arg(QString::fromLatin1(c.target), QString::fromLatin1(c.why))
+                      .toStdString());
+    }
+    {
+        const Input input(main);
+        Bus()->PassValue(Find(QStringLiteral("real")), 0, 0.1, 0, QString(), false);
+    }
+    EXPECT_FLOAT_EQ(static_cast<float>(stored(Find(QStringLiteral("real")))), 0.1f);
 }
 
 // A tag under manual control in the debug window is neither read nor written: a number the

@@ -272,9 +272,10 @@ TEST_F(NetServerTest, ARemoteWriteReachesTheSlotTheCycleTakes)
     EXPECT_EQ(slot(real, true).to_double(), 0.5);
 }
 
-// Each kind holds the written number as its own value would: an integer kind cuts a fraction
-// toward zero (as an operator's entry), and what the kind cannot hold as it came (beyond its
-// range, no finite number, a number into a text) is refused, the element left as it was.
+// Each kind holds the written number as its own value would, and what the kind cannot hold as it
+// came (beyond its range, a fraction for an integer kind, a nonzero number a REAL holds as 0, a
+// whole number of 2^53 or more, which R5 cannot carry whole, no finite number, a number into a
+// text) is refused, the element left as it was.
 TEST_F(NetServerTest, AWriteItsElementsTypeCannotHoldIsAnsweredAsFailed)
 {
     auto server = bound();
@@ -294,17 +295,23 @@ TEST_F(NetServerTest, AWriteItsElementsTypeCannotHoldIsAnsweredAsFailed)
         {dtREAL, 1e39, false, 1.5},
         {dtLREAL, 1e300, true, 1e300},
         {dtLREAL, -kInf, false, 1.5},
-        {dtINT, 7.9, true, 7},
+        {dtINT, 7.9, false, 1},
         {dtINT, -32768, true, -32768},
         {dtINT, 32768, false, 1},
         {dtUINT, 65535, true, 65535},
         {dtUINT, -1, false, 1},
         {dtUSINT, 256, false, 1},
-        {dtSINT, -128.5, true, -128},
+        {dtSINT, -128.5, false, 1},
+        {dtSINT, -0.9, false, 1},
+        {dtREAL, 1e-46, false, 1.5},
+        {dtREAL, 16777217.0, true, 16777216.0},
         {dtUDINT, 4294967296.0, false, 1},
         {dtLINT, 9.3e18, false, 1},
         {dtLINT, -1e19, false, 1},
-        {dtULINT, 1.8e19, true, 1.8e19},
+        {dtULINT, 1.8e19, false, 1},
+        {dtLINT, 0x1p53, false, 1},
+        {dtLINT, -0x1p53, false, 1},
+        {dtLINT, 0x1p53 - 1, true, 0x1p53 - 1},
         {dtBOOL, 1, true, 1},
         // A truth value holds 0 and 1 alone: any other number stored would become TRUE (or, in
         // a bit, FALSE for 256) and be answered as written.
@@ -957,6 +964,51 @@ TEST_F(ConnectionFloodTest, ManyAddressesKeepSixtyRecordsAMinuteAndTheCountNames
                              "60 in all."));
 }
 
+// A client dropped after a refused read that stays away has gone: its disconnection is recorded
+// once the time for its return has passed (at the next cycle, or when another client comes or
+// goes), or at the stop; one back in time leaves no record.
+TEST_F(ConnectionFloodTest, AClientDroppedAfterARefusedReadThatStaysAwayIsRecordedAsGone)
+{
+    variable<ZMCoreVariableElement>(10, dtLINT, 41.0)->setValueUnreliable(true);
+    const struct
+    {
+        const char* what;
+        int secondsAway;
+        int end; // 0: a cycle begins, 1: another client comes, 2: the server stops
+        bool gone;
+    } cases[] = {
+        {"back in time", 4, 0, false},
+        {"away, then a cycle", 5, 0, true},
+        {"away, then another client", 6, 1, true},
+        {"at the stop", 1, 2, true}, // the last: the server stays stopped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        records.clear();
+        double value = 0.0;
+        EXPECT_FALSE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+        server->onServerDisconected("10.0.0.1", 9090, "Петров");
+        EXPECT_TRUE(records.empty());
+        now += std::chrono::seconds(c.secondsAway);
+        if (c.end == 0)
+            server->CycleBegan();
+        else if (c.end == 1)
+            server->onServerConected("10.0.0.2", 9090, "Сидоров");
+        else
+            server->Stop(0, 0);
+        const std::vector<QString> lines = seen();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kGone), c.gone ? 1 : 0) << records.size();
+        if (!c.gone) {
+            // Back in time: neither record, and the drop is not told later.
+            server->onServerConected("10.0.0.1", 9090, "Петров");
+            now += std::chrono::seconds(10);
+            server->CycleBegan();
+            EXPECT_TRUE(records.empty()) << records.size();
+        }
+        now += std::chrono::minutes(1);
+    }
+}
+
 // The count is not left waiting for a client that may never come again.
 TEST_F(ConnectionFloodTest, TheCountComesWithTheFirstReadOrTheStopAfterTheMinute)
 {
@@ -1074,7 +1126,7 @@ TEST_F(ConnectionFloodTest, RepeatedWritesOfOneClientToOneElementAreSummedUpInOn
     // A client that never pauses: 10,000 writes over the minute, read back all the while.
     double value = 0.0;
     for (int i = 0; i < 10000; ++i) {
-        server->onServerWrite("127.0.0.1", "observer", 10, i + 0.7, true);
+        server->onServerWrite("127.0.0.1", "observer", 10, i, true);
         server->SaveDataOnServer(10, value, "127.0.0.1", 0);
         now += std::chrono::milliseconds(6);
     }

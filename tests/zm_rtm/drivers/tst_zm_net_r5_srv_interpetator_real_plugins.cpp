@@ -39,6 +39,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -87,15 +88,24 @@ public:
         }
         ZMNetR5SrvInterpetator::onServerWrite(remoteIp, clientName, id, value, stored);
     }
+    void onServerDisconected(std::string remoteIp, short port, std::string clientName) override
+    {
+        // Counted once the server has taken it in.
+        ZMNetR5SrvInterpetator::onServerDisconected(remoteIp, port, clientName);
+        ++m_Disconnections;
+    }
     int writesTo(long id)
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         return m_Writes[id];
     }
+    // The connections the server plug-in saw close, whether or not they were recorded.
+    int disconnections() const { return m_Disconnections; }
 
 private:
     std::mutex m_Lock;
     std::map<long, int> m_Writes;
+    std::atomic<int> m_Disconnections{0};
 };
 
 class R5ServerWritesTest : public DriverTest
@@ -386,6 +396,184 @@ TEST_F(R5ServerWritesTest, AWriteIsAnsweredWrittenOnlyWhenItTakesEffect)
     }
     // The refused value never went out to the device.
     EXPECT_FALSE(deviceGot(kSetOutRegister, 1234));
+}
+
+// Numbers written over R5 that the element, its device or the register its link feeds would not
+// hold as written: a fraction for a whole-number type or register, a REAL's underflow to 0, a
+// whole number the value field cannot carry whole. Each is refused with the reason, and the
+// device never sees what it would have been made into; a number they hold goes through.
+//   Feed (REAL) --link--> FeedOut (output, holding 22)   Out (output, holding 21)
+//   Dint (DINT)   Udint (UDINT)   Real (REAL)   Lint (LINT), each without links
+class R5ExactWritesTest : public R5ServerWritesTest
+{
+protected:
+    static constexpr long kFeed = 1101;
+    static constexpr long kFeedOut = 1102;
+    static constexpr long kDint = 1103;
+    static constexpr long kUdint = 1104;
+    static constexpr long kReal = 1105;
+    static constexpr long kLint = 1106;
+    static constexpr int kFeedOutRegister = 22;
+
+    void build() override
+    {
+        R5ServerWritesTest::build();
+        auto* feed = variable(kFeed, "Feed", "0");
+        feed->GetSettings().setDimension(dtREAL);
+        auto* feedOut = addRegister(kFeedOut, "FeedOut", kFeedOutRegister, 1);
+        link(*feed, *feedOut);
+        variable(kDint, "Dint", "0")->GetSettings().setDimension(dtDINT);
+        variable(kUdint, "Udint", "0")->GetSettings().setDimension(dtUDINT);
+        variable(kReal, "Real", "0")->GetSettings().setDimension(dtREAL);
+        variable(kLint, "Lint", "0");
+    }
+};
+
+TEST_F(R5ExactWritesTest, ANumberThatWouldNotBeHeldAsWrittenIsRefusedWithTheReason)
+{
+    ASSERT_TRUE(settlesAt({{kFeed, 0}, {kOut, 0}}, {}));
+    const double twoTo53 = 9007199254740992.0;
+    const struct
+    {
+        long id;
+        double value;
+        const char* why; // in the refusal's record
+    } cases[] = {
+        // Cut by the register, 12.7 reached the device as 12 and -0.9 as 0.
+        {kFeed, 12.7,
+         "the output tag \"FeedOut\" (id 1102) it feeds cannot take it: 12.7 is no whole "
+         "number of the 16-bit unsigned range 0 to 65535, which its Modbus register cannot "
+         "hold."},
+        {kFeed, -0.9, "-0.9 is no whole number of the 16-bit"},
+        {kFeed, 65535.9, "65535.9 is no whole number of the 16-bit"},
+        {kFeed, -5, "-5 is outside the 16-bit"},
+        {kOut, 12.7, "12.7 is no whole number of the 16-bit"},
+        {kDint, 1.5, "1.5 is not a whole number, and its type DINT holds whole numbers only"},
+        {kDint, -7.9, "-7.9 is not a whole number, and its type DINT"},
+        {kUdint, 1.5, "1.5 is not a whole number, and its type UDINT"},
+        {kReal, 1e-46, "1e-46 is too small for its type REAL, which would hold it as 0"},
+        // A read of such a LINT is refused to every reader: 2^53 + 1 arrives as 2^53.
+        {kLint, twoTo53, "9007199254740992 cannot cross R5 whole"},
+        {kLint, twoTo53 + 1, "9007199254740992 cannot cross R5 whole"},
+        {kLint, -twoTo53, "-9007199254740992 cannot cross R5 whole"},
+    };
+    bool told2To53 = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::number(c.value, 'g', 17).toStdString() + " to id " +
+                     std::to_string(c.id));
+        takeRecords();
+        EXPECT_FALSE(write(c.id, c.value));
+        const std::vector<Record> made = takeRecords();
+        // 2^53 + 1 is the double 2^53: the same refusal, told once in a run.
+        if (c.value == twoTo53 && told2To53) {
+            EXPECT_TRUE(made.empty());
+            continue;
+        }
+        told2To53 = told2To53 || c.value == twoTo53;
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_TRUE(made[0].message.contains(QStringLiteral("refused: ")) &&
+                    made[0].message.contains(QString::fromUtf8(c.why)))
+            << made[0].message.toStdString();
+    }
+    // What they hold as written goes through, and nothing refused reached the device.
+    const struct
+    {
+        long id;
+        double value;
+        double serves;
+    } taken[] = {
+        {kFeed, 12, 12},
+        {kOut, 13, 13},
+        {kDint, -7, -7},
+        {kUdint, 4000000000.0, 4000000000.0},
+        // A REAL takes the nearest float.
+        {kReal, 16777217, 16777216},
+        {kLint, twoTo53 - 1, twoTo53 - 1},
+    };
+    std::map<long, double> expected{{kFeedOut, 12}};
+    for (const auto& c : taken) {
+        EXPECT_TRUE(write(c.id, c.value)) << c.id;
+        expected[c.id] = c.serves;
+    }
+    EXPECT_TRUE(settlesAt(expected, {{kFeedOutRegister, 12}, {kOutRegister, 13}}));
+    for (const std::uint16_t cut : {0, 65535})
+        EXPECT_FALSE(deviceGot(kFeedOutRegister, cut)) << cut;
+    EXPECT_FALSE(deviceGot(kOutRegister, 12));
+}
+
+// A client the server drops after a refused read that does not come back in time has gone: its
+// disconnection is recorded, as every client's that goes is, late as it is. One that comes back
+// in time leaves neither record.
+class R5DroppedClientTest : public R5ServerWritesTest
+{
+protected:
+    void build() override
+    {
+        R5ServerWritesTest::build();
+        // From the first connection on.
+        zm_rtm::GetDriverServices().showClientConnectionRecord = [this](const QString& message,
+                                                                        const QString& sender) {
+            std::lock_guard<std::mutex> guard(toldLock);
+            told.push_back(sender + " " + message);
+            return true;
+        };
+    }
+    // The records of sender about the client that claims kUser (a connection closed before its
+    // client said who it is goes as "Unknown").
+    long count(const QString& sender)
+    {
+        std::lock_guard<std::mutex> guard(toldLock);
+        const QString about =
+            sender + QStringLiteral(" Внешний IP-127.0.0.1 Оператор-") + QString::fromUtf8(kUser);
+        return static_cast<long>(std::count(told.begin(), told.end(), about));
+    }
+    std::string toldText()
+    {
+        std::lock_guard<std::mutex> guard(toldLock);
+        std::string text;
+        for (const QString& r : told)
+            text += r.toStdString() + "\n";
+        return text;
+    }
+
+    std::mutex toldLock;
+    std::vector<QString> told; // "sender message" of each connection record
+    // The server's clock, stepped by the test; the server reads it until it goes.
+    const ZMNetR5SrvInterpetator::Clock::time_point start = ZMNetR5SrvInterpetator::Clock::now();
+    std::atomic<long long> seconds{0};
+};
+
+TEST_F(R5DroppedClientTest, AClientDroppedAfterARefusedReadThatStaysAwayIsRecordedAsGone)
+{
+    server->SetClock([this] { return start + std::chrono::seconds(seconds.load()); });
+    const QString came = zm_rtm::ClientConnectedSender();
+    const QString gone = zm_rtm::ClientGoneSender();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return served(kSetpoint) == 11; }, kSettle));
+    ASSERT_EQ(count(came), 1) << toldText();
+    IZMCoreDatableElement* setpoint = nullptr;
+    {
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        setpoint = reading.Find(kSetpoint)->AsDatable();
+    }
+    const int before = server->disconnections();
+    setpoint->setValueUnreliable(true);
+    // Refused, and the server closes the client's connection after the refusal.
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            cycle();
+            server->CycleEnded();
+            return std::isnan(served(kSetpoint)) && server->disconnections() > before;
+        },
+        kSettle));
+    // The client does not come back within the time a return is waited for (if it comes at
+    // all, it comes late).
+    seconds = 6;
+    client->Destroy();
+    client = nullptr;
+    server->CycleBegan();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return count(gone) >= count(came); }, kSettle))
+        << toldText();
+    EXPECT_EQ(count(gone), count(came)) << toldText();
 }
 
 // The device answers a write within about 2 s, else it does not answer.

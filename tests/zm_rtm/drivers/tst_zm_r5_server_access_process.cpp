@@ -313,7 +313,7 @@ void R5ServerAccessTest::onlyAllowedAddressesWriteAndEveryWriteIsRecorded()
     };
     const Case cases[] = {
         {"another address", "127.0.0.2", kSetpointId, 777.0, QString(), 11.0, QString(), 0},
-        {"allowed address", "127.0.0.1", kSetpointId, 777.9, done, 777.0, write777, 1},
+        {"allowed address", "127.0.0.1", kSetpointId, 777.0, done, 777.0, write777, 1},
         // Summed up with the one before, told when the minute ends.
         {"the same again", "127.0.0.1", kSetpointId, 777.0, done, 777.0, write777, 1},
         {"no such element", "127.0.0.1", kNoSuchId, 5.0, failed, 777.0, refused, 1},

@@ -209,7 +209,7 @@ void R5StationsTest::stationsReadAndWriteEachOthersValues()
 
     // A remote write reaches the value the station's cycle uses: written at station 1, it is
     // read by station 2's input tag and sent back by station 1's output tag.
-    QVERIFY(at1.write(sharedId(1), 57.9));
+    QVERIFY(at1.write(sharedId(1), 57.0));
     QVERIFY2(at2.waitFor(sharedId(1), 57.0, &last), qPrintable(output()));
     QVERIFY2(at2.waitFor(inboxId(2), 57.0, &last), qPrintable(output()));
 

@@ -221,10 +221,11 @@ void R5TypesTest::eachTypeIsReadAsItsVariableHoldsItWhereTheValueFieldCarriesIt(
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
-// A write over R5 to B's variable of each type: taken at the type's extremes (and with a
-// fraction an integer type cuts as an operator's entry does), refused past them, for a BOOL
-// anything but 0 and 1, and for any type no finite number; B then serves what it stored, which
-// A's tag reads. Each line printed: the type, the value written, the answer and what B serves.
+// A write over R5 to B's variable of each type: taken at the type's extremes, refused past them,
+// with a fraction for an integer type, for a REAL a nonzero number it would hold as 0 (it takes
+// the nearest float otherwise), for a BOOL anything but 0 and 1, and for any type no finite
+// number; B then serves what it stored, which A's tag reads. Each line printed: the type, the
+// value written, the answer and what B serves.
 void R5TypesTest::aWriteOfEachTypeIsTakenWithinItsRangeAndReadBackAsStored()
 {
     const QString folder = m_Dir.filePath(QStringLiteral("writes"));
@@ -250,7 +251,10 @@ void R5TypesTest::aWriteOfEachTypeIsTakenWithinItsRangeAndReadBackAsStored()
         {1302, -32769.0, kNone},
         {1302, 32767.0, 32767.0},
         {1303, 32768.0, kNone},
-        {1303, 12.7, 12.0},
+        // Cut, a fraction would be answered as written and held as another number.
+        {1303, 12.7, kNone},
+        {1303, -0.9, kNone},
+        {1303, 12.0, 12.0},
         {1304, -1.0, kNone},
         {1304, 65536.0, kNone},
         {1304, 0.0, 0.0},
@@ -262,6 +266,9 @@ void R5TypesTest::aWriteOfEachTypeIsTakenWithinItsRangeAndReadBackAsStored()
         {1308, 7.25, 7.25},
         {1309, 1e39, kNone},
         {1309, -3.4e38, -3.4e38},
+        // The nearest float, but never 0 for a number that is not.
+        {1309, 1e-46, kNone},
+        {1310, 16777217.0, 16777216.0},
         {1312, inf, kNone},
         {1312, kNone, kNone},
         {1313, -1e300, -1e300},

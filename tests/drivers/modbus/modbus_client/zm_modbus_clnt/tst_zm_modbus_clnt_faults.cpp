@@ -135,6 +135,10 @@ TEST_F(ModbusClntFaultTest, EachWayOfAnsweringWronglyGivesNoValueAndSaysNoData)
          "wrong answer to function 3 at 0: function 4 where 3 was asked for"},
         {"wrong unit id", Mode::WrongUnit, none, none, none, none, none, 7.0, 1.0,
          "wrong answer to function 3 at 0: unit id 2"},
+        // The data bytes are those asked for: the count is what is wrong, and it is named.
+        {"wrong byte count", Mode::WrongByteCount, none, none, none, none, none, 7.0, 1.0,
+         "wrong answer to function 3 at 0: byte count 250 where 2 data bytes were asked for "
+         "(2 came)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

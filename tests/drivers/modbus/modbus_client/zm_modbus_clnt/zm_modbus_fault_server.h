@@ -38,7 +38,8 @@ public:
         Garbage,
         WrongFunction,
         WrongUnit,
-        Exception // for the functions and addresses given to refuse(), good otherwise
+        WrongByteCount, // a read's answer tells 250 data bytes and carries those asked for
+        Exception       // for the functions and addresses given to refuse(), good otherwise
     };
     struct Request
     {
@@ -275,6 +276,8 @@ private:
         } else {
             if (m_mode == Mode::WrongFunction && body[0] < 0x80)
                 body[0] = body[0] == 3 ? 4 : 3;
+            if (m_mode == Mode::WrongByteCount && body[0] <= 4 && body.size() > 1)
+                body[1] = 250;
             const int transaction = word(frame, 0) + (m_mode == Mode::WrongTransaction ? 1 : 0);
             appendWord(out, transaction);
             appendWord(out, 0);
