@@ -46,6 +46,13 @@ void ShowRefusalNote(QWidget* field, const QString& why)
     QWidget* window = field ? field->window() : nullptr;
     if (!window || why.isEmpty())
         return;
+    const QPoint below = field->mapToGlobal(QPoint(0, field->height()));
+    // A refusal told again (a drag asks at every move) moves the note it shows.
+    if (QLabel* shown = shownNote().data();
+        shown && shown->parentWidget() == window && shown->text() == why) {
+        shown->move(below);
+        return;
+    }
     delete shownNote().data();
     auto* note = new QLabel(why, window, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
     note->setObjectName(QStringLiteral("refusalNote"));
@@ -59,7 +66,7 @@ void ShowRefusalNote(QWidget* field, const QString& why)
     if (note->wordWrap())
         note->setFixedWidth(qMax(field->width(), 400));
     note->adjustSize();
-    note->move(field->mapToGlobal(QPoint(0, field->height())));
+    note->move(below);
     new NoteWithItsWindow(note, window);
     QTimer::singleShot(kNoteShownMs, note, &QObject::deleteLater);
     shownNote() = note;

@@ -217,9 +217,6 @@ QList<QGraphicsItem*> ZMDiagramPasteTool::Ghosts() const
 // would refuse the paste.
 QString ZMDiagramPasteTool::refusal(long x, long y) const
 {
-    const auto tr = [](const char* text) {
-        return QCoreApplication::translate("ZMDiagramWidget", text);
-    };
     QSet<QPair<Zm::int32_t, Zm::int32_t>> headers, bookmarks, blocks;
     for (const Ghost& ghost : m_Ghosts) {
         const long tx = x + ghost.cellOffset.x(), ty = y + ghost.cellOffset.y();
@@ -228,27 +225,44 @@ QString ZMDiagramPasteTool::refusal(long x, long y) const
         if (!insideGrid(tx, ty)) {
             if (bookmark || elementOf<CZMBreakpoint>(ghost.item))
                 continue;
-            return tr("The paste is refused: an element would land beyond the diagram's edge.");
+            return QCoreApplication::translate(
+                "ZMDiagramWidget",
+                "The paste is refused: an element would land beyond the diagram's edge.");
         }
         const auto c = Zm::int32_t(tx), r = Zm::int32_t(ty);
         const QPair<Zm::int32_t, Zm::int32_t> cell(c, r);
-        const QString where = QStringLiteral("(%1, %2)").arg(c + 1).arg(r + 1);
+        // Counted from 1, as the engineer counts the columns and rows.
+        const QString where = QCoreApplication::translate("ZMDiagramWidget", "column %1, row %2")
+                                  .arg(c + 1)
+                                  .arg(r + 1);
         if (dynamic_cast<ZMDiagramHeaderItem*>(ghost.item)) {
             if (m_Site.Cells().HeaderAt(c, r) || headers.contains(cell))
-                return tr("The paste is refused: cell %1 holds a header already.").arg(where);
+                return QCoreApplication::translate(
+                           "ZMDiagramWidget",
+                           "The paste is refused: the cell at %1 holds a header already.")
+                    .arg(where);
             headers.insert(cell);
         } else if (bookmark) {
             if (m_Site.Cells().BookmarkCount(c, r) > 0 || bookmarks.contains(cell))
-                return tr("The paste is refused: cell %1 holds a bookmark already.").arg(where);
+                return QCoreApplication::translate(
+                           "ZMDiagramWidget",
+                           "The paste is refused: the cell at %1 holds a bookmark already.")
+                    .arg(where);
             bookmarks.insert(cell);
         } else if (dynamic_cast<ZMDiagramFBDItem*>(ghost.item) ||
                    dynamic_cast<ZMDiagramRegisterItem*>(ghost.item)) {
             // A cell holds one block or one register body: a second would hide under the
             // first, as the move tool refuses too.
             if (m_Site.Cells().BlockAt(c, r) || blocks.contains(cell))
-                return tr("The paste is refused: cell %1 holds a block already.").arg(where);
+                return QCoreApplication::translate(
+                           "ZMDiagramWidget",
+                           "The paste is refused: the cell at %1 holds a block already.")
+                    .arg(where);
             if (m_Site.Cells().RegisterAt(c, r))
-                return tr("The paste is refused: cell %1 holds a register already.").arg(where);
+                return QCoreApplication::translate(
+                           "ZMDiagramWidget",
+                           "The paste is refused: the cell at %1 holds a register already.")
+                    .arg(where);
             blocks.insert(cell);
         }
     }
