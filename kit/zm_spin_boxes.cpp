@@ -1,9 +1,10 @@
 #include "kit/zm_spin_boxes.h"
 
+#include "kit/zm_refusal_note.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QTimer>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -204,7 +205,7 @@ template <class Box> auto tellOwnRefusal(Box* box, bool hostTells, decltype(box-
     if (why.isEmpty())
         return box->value();
     box->setValue(start);
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box);
+    zm_kit::ShowRefusalNote(box, why);
     return start;
 }
 

@@ -8,10 +8,11 @@
 // whole-number box becomes 15, "70000" in a 16-bit one 7000, "1e3" 13 and "0x1F" 1, without a
 // word. These boxes keep every key: a text they cannot take shows as typed, and when the edit
 // ends on it the box gives back the value the edit began with and says why beside itself in a
-// tool tip, or, for a host that tells refusals itself (KeepTypedNumbers), leaves Refusal() for it
-// to tell (zm_spin_text names the numbers and the reasons); nothing the keys made on the way is
-// kept. An edit that ends on an emptied box is refused alike: the value it began with comes back
-// and the refusal says that an empty field is no number.
+// note that stays while the keyboard moves on (zm_refusal_note.h), or, for a host that tells
+// refusals itself (KeepTypedNumbers), leaves Refusal() for it to tell (zm_spin_text names the
+// numbers and the reasons); nothing the keys made on the way is kept. An edit that ends on an
+// emptied box is refused alike: the value it began with comes back and the refusal says that an
+// empty field is no number.
 //
 // Thread: GUI thread only.
 

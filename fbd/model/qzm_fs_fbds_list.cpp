@@ -338,13 +338,10 @@ bool CZMFBDsList::checkBreakpoints(CZMFBD* block, IZMFBDDebugSettings* settings,
                                    IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread)
 {
     std::unique_lock cs(bl::BreakpointCS);
-    std::vector<CZMBreakpoint*> breakpoints;
-    block->GetBreakpoints(breakpoints);
-    for (CZMBreakpoint* b : breakpoints) {
-        std::vector<CZMBreakpoint*> now;
-        block->GetBreakpoints(now);
-        if (now.size() != breakpoints.size())
-            break;
+    std::vector<CZMBreakpoint*> checked;
+    std::vector<CZMBreakpoint*> now;
+    for (block->GetBreakpoints(now); CZMBreakpoint* b = bl::NextUnchecked(now, checked);
+         block->GetBreakpoints(now)) {
         if (b->IsDisabled())
             continue;
         QString text;

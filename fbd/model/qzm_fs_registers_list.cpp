@@ -159,11 +159,8 @@ void CZMRegistersList::checkBreakpoints(CZMRegister* reg, CZMDirection direction
                                         IZMFBDDebugMessenger* thread)
 {
     std::unique_lock cs(bl::BreakpointCS);
-    const std::vector<CZMBreakpoint*> breakpoints = reg->GetBreakpoints();
-    for (CZMBreakpoint* b : breakpoints) {
-        // Breakpoints edited while the pass was held: this register's check ends here.
-        if (reg->GetBreakpoints().size() != breakpoints.size())
-            return;
+    std::vector<CZMBreakpoint*> checked;
+    while (CZMBreakpoint* b = bl::NextUnchecked(reg->GetBreakpoints(), checked)) {
         if (b->IsDisabled())
             continue;
         QString text;

@@ -1,5 +1,7 @@
 #include "fbd/model/qzm_stop_breakpoint_settings.h"
 
+#include <algorithm>
+
 namespace qzm::breakpoint_lock {
 
 std::mutex BreakpointCS;
@@ -29,6 +31,18 @@ bool HoldAtBreakpoint(CZMBreakpoint* breakpoint, std::unique_lock<std::mutex>& c
     s.condition.wait(lock, [&] { return s.resume; });
     cs.lock();
     return s.stop;
+}
+
+CZMBreakpoint* NextUnchecked(const std::vector<CZMBreakpoint*>& now,
+                             std::vector<CZMBreakpoint*>& checked)
+{
+    for (CZMBreakpoint* b : now) {
+        if (std::find(checked.begin(), checked.end(), b) == checked.end()) {
+            checked.push_back(b);
+            return b;
+        }
+    }
+    return nullptr;
 }
 
 CZMBreakpoint* Release(bool stop)

@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 class CZMBreakpoint;
 
@@ -39,6 +40,13 @@ void ResetForRun();
 // BreakpointCS) and waits until resume is set; takes cs again before the record's mutex is
 // released. Returns the stop flag.
 bool HoldAtBreakpoint(CZMBreakpoint* breakpoint, std::unique_lock<std::mutex>& cs);
+// The breakpoint a check of one block's or register's breakpoints goes on with: the first of now
+// (their list as it is, read under BreakpointCS) that the check has not met yet, which joins
+// checked; null when none is left. A hold lets the editor delete and add breakpoints, so the
+// check reads the list again at every turn: one deleted meanwhile is never reached, one added
+// meanwhile is.
+CZMBreakpoint* NextUnchecked(const std::vector<CZMBreakpoint*>& now,
+                             std::vector<CZMBreakpoint*>& checked);
 // The debug controls' side: clears the held breakpoint, sets resume (and stop when the run must
 // end) and wakes the held step. Returns the breakpoint that held it, or null.
 CZMBreakpoint* Release(bool stop);

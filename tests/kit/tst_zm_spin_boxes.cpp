@@ -3,13 +3,14 @@
 
 #include "kit/zm_spin_boxes.h"
 
+#include "kit/zm_refusal_note.h"
+
 #include "tests/kit/zm_kit_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QTest>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -116,12 +117,46 @@ TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
         ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
-        QToolTip::hideText();
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(box->value(), c.value);
-        EXPECT_EQ(QToolTip::text().toStdString(), c.why);
-        QToolTip::hideText();
+        EXPECT_EQ(zm_kit::ShownRefusalNote().toStdString(), c.why);
     }
+}
+
+// An edit ended by the keyboard moving on (Tab) or by a click elsewhere is refused in words that
+// stay: a tool tip went with the focus change, so the box fell back without a word.
+TEST(ZMSpinBoxesTest, ARefusalStaysSaidWhenTheKeyboardMovesOn)
+{
+    zm_kit_test::application();
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "a click elsewhere" : "Tab");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new ZMSpinBox(&window);
+        auto* other = new QLineEdit(&window);
+        layout->addWidget(box);
+        layout->addWidget(other);
+        box->setRange(0, 65535);
+        box->setValue(5);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus(Qt::TabFocusReason);
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+        QTest::keyClicks(edit, QStringLiteral("70000"));
+        if (byClick)
+            QTest::mouseClick(other, Qt::LeftButton);
+        else
+            QTest::keyClick(edit, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(other->hasFocus());
+        EXPECT_EQ(box->value(), 5);
+        EXPECT_EQ(zm_kit::ShownRefusalNote().toStdString(),
+                  "70000 is outside the range 0 to 65535");
+    }
+    // The note goes with its window.
+    EXPECT_EQ(zm_kit::ShownRefusalNote().toStdString(), "");
 }
 
 // The same in a box of decimals holding numbers of four digits and more, where a plain box takes
@@ -163,11 +198,9 @@ TEST(ZMSpinBoxesTest, ASeparatorOfThousandsCountsInABoxOfDecimalsOnlyWhereTheLoc
         ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
-        QToolTip::hideText();
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_DOUBLE_EQ(box->value(), c.value);
-        EXPECT_EQ(QToolTip::text().toStdString(), c.why);
-        QToolTip::hideText();
+        EXPECT_EQ(zm_kit::ShownRefusalNote().toStdString(), c.why);
     }
 }
 
@@ -195,16 +228,14 @@ template <class Box> void emptyAfterTyping(bool hostTells)
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), QString());
-    QToolTip::hideText();
     QTest::keyClick(edit, Qt::Key_Return);
     if (hostTells) {
         EXPECT_EQ(box->Refusal().toStdString(), "an empty field is no number");
-        EXPECT_EQ(QToolTip::text().toStdString(), "");
+        EXPECT_EQ(zm_kit::ShownRefusalNote().toStdString(), "");
     } else {
         EXPECT_EQ(box->value(), 5);
-        EXPECT_EQ(QToolTip::text().toStdString(), "an empty field is no number");
+        EXPECT_EQ(zm_kit::ShownRefusalNote().toStdString(), "an empty field is no number");
     }
-    QToolTip::hideText();
     // The next key is another edit, which says nothing of the last.
     QTest::keyClicks(edit, QStringLiteral("7"));
     EXPECT_EQ(box->Refusal().toStdString(), "");
@@ -223,7 +254,8 @@ TEST(ZMSpinBoxesTest, AnEditThatEndsOnAnEmptiedBoxGivesBackTheValueAndSaysWhy)
 // Zero typed with a minus sign is the zero it is, in a box whose range begins at 0 too (a plain
 // box refused it there, and told it as "not a whole number"); a sign before any other digit stays
 // refused.
-template <class Box> void typeInto(Box* box, const QString& typed)
+// told: the refusal said beside the box, read before its window goes.
+template <class Box> void typeInto(Box* box, const QString& typed, QString& told)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -237,8 +269,8 @@ template <class Box> void typeInto(Box* box, const QString& typed)
     ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
     QTest::keyClicks(edit, typed);
     EXPECT_EQ(edit->text(), typed);
-    QToolTip::hideText();
     QTest::keyClick(edit, Qt::Key_Return);
+    told = zm_kit::ShownRefusalNote();
     box->setParent(nullptr);
 }
 
@@ -265,10 +297,10 @@ TEST(ZMSpinBoxesTest, ZeroTypedWithASignIsZero)
         box->setRange(0, 65535);
         box->setDisplayIntegerBase(c.base);
         box->setValue(5);
-        typeInto(box.get(), QString::fromLatin1(c.typed));
+        QString told;
+        typeInto(box.get(), QString::fromLatin1(c.typed), told);
         EXPECT_EQ(box->value(), c.value);
-        EXPECT_EQ(QToolTip::text().toStdString(), c.why);
-        QToolTip::hideText();
+        EXPECT_EQ(told.toStdString(), c.why);
     }
     const struct
     {
@@ -282,9 +314,9 @@ TEST(ZMSpinBoxesTest, ZeroTypedWithASignIsZero)
         box->setRange(0, 100);
         box->setDecimals(2);
         box->setValue(5);
-        typeInto(box.get(), QString::fromLatin1(c.typed));
+        QString told;
+        typeInto(box.get(), QString::fromLatin1(c.typed), told);
         EXPECT_DOUBLE_EQ(box->value(), c.value);
-        QToolTip::hideText();
     }
 }
 

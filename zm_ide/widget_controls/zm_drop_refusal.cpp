@@ -1,6 +1,7 @@
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
 
 #include "kit/zm_message_box.h"
+#include "kit/zm_refusal_note.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -55,10 +56,16 @@ void ShowRefusal(QWidget* target, const QString& why)
     if (!why.isEmpty())
         for (RefusalWatch* watch : watches())
             watch->m_lSeen << why;
-    if (QStatusBar* bar = statusBarOf(target); bar && !why.isEmpty()) {
+    if (why.isEmpty())
+        return;
+    if (QStatusBar* bar = statusBarOf(target)) {
         bar->showMessage(why, kRefusalShownMs);
         shownRefusal() = why;
+        return;
     }
+    // A dialog, or a table in a window of its own, has no status bar: the refusal is said beside
+    // the field, in words that stay while the keyboard moves on.
+    zm_kit::ShowRefusalNote(target, why);
 }
 
 void ClearRefusal(QWidget* target)

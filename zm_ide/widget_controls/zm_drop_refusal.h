@@ -1,13 +1,15 @@
 #pragma once
 
 // Where a refused drop says why: the status bar of the main window the target lies in, for a
-// while after the drag has left, so the engineer can read it after letting go.
+// while after the drag has left, so the engineer can read it after letting go. A target in a
+// window without a status bar (a dialog, a table in a window of its own) says it in a note
+// beside itself (kit/zm_refusal_note.h).
 //
 // A command that has a field hand its edit over (kit/zm_edit_in_progress.h) learns through a
 // RefusalWatch whether the field refused it, to stop rather than close what shows the refusal.
 //
 // Thread: GUI thread only.
-// Errors: none; a target outside a main window shows nothing.
+// Errors: none; a target without a window shows nothing.
 
 #include <QStringList>
 
@@ -17,7 +19,8 @@ class WaitCursor;
 
 namespace zm_drops {
 
-// Shows why in the status bar of target's main window (an empty text shows nothing).
+// Shows why in the status bar of target's main window, or beside target where its window has
+// none (an empty text shows nothing).
 void ShowRefusal(QWidget* target, const QString& why);
 // Clears the status bar of target's main window while it still shows the refusal last shown,
 // whichever target showed it.

@@ -11,7 +11,7 @@
 // says why.
 //
 // Thread: GUI thread only.
-// Errors: none; a box outside a main window refuses without a word.
+// Errors: none; a box outside a main window says why beside itself (zm_drop_refusal.h).
 
 #include <QString>
 

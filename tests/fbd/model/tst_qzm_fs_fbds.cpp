@@ -345,6 +345,34 @@ TEST_F(FBDBlocks, ABreakpointHoldsTheStepUntilReleased)
     EXPECT_EQ(output(second), 1);
 }
 
+// A breakpoint deleted and another added while the step is held: the held step goes on over the
+// block's breakpoints as they are now, and holds at the added one, never at the deleted one.
+TEST_F(FBDBlocks, ABreakpointDeletedAndOneAddedWhileHeld)
+{
+    CZMFBD* block = add(1);
+    Zm::CZMBreakpointSettings r;
+    auto* first = new CZMBreakpoint(&diagramObject, &breakpoints, r);
+    auto* second = new CZMBreakpoint(&diagramObject, &breakpoints, r);
+    block->AddBreakpoint(first);
+    block->AddBreakpoint(second);
+    CZMBreakpoint* added = nullptr;
+    std::vector<CZMBreakpoint*> held;
+    EXPECT_EQ(step([&] {
+                  held.push_back(bl::StopByBreakpointSettings.breakpoint);
+                  if (held.size() == 1) {
+                      std::lock_guard edit(bl::BreakpointCS);
+                      // Made before the other goes, so that it cannot take its address.
+                      added = new CZMBreakpoint(&diagramObject, &breakpoints, r);
+                      block->RemoveBreakpoint(second);
+                      delete second;
+                      block->AddBreakpoint(added);
+                  }
+                  return false;
+              }),
+              0u);
+    EXPECT_EQ(held, (std::vector<CZMBreakpoint*>{first, added}));
+}
+
 TEST_F(FBDBlocks, BlockConditionsAndDamagedRecords)
 {
     CZMFBD* block = add(1);

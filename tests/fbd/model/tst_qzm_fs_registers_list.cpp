@@ -177,6 +177,29 @@ TEST_F(FBDRegisterList, BreakpointsEditedWhileHeldEndTheRegistersCheck)
     EXPECT_TRUE(debugHost.messages.last().contains("\"B\""));
 }
 
+// Deleting one breakpoint and adding another while the pass is held keeps their number: the
+// held pass goes on over the register's breakpoints as they are now, never the deleted one.
+TEST_F(FBDRegisterList, ABreakpointDeletedAndOneAddedWhileHeld)
+{
+    CZMRegister* a = add("A", tdIN);
+    CZMBreakpoint* first = watch(a);
+    CZMBreakpoint* second = watch(a);
+    CZMBreakpoint* added = nullptr;
+    EXPECT_EQ(pass(tdIN,
+                   [&] {
+                       if (debugHost.triggered.size() == 1) {
+                           std::lock_guard edit(bl::BreakpointCS);
+                           // Made before the other goes, so that it cannot take its address.
+                           added = watch(a);
+                           a->RemoveBreakpoint(second);
+                           delete second; // the editor's deletion, as far as the pass sees it
+                       }
+                       return false;
+                   }),
+              0u);
+    EXPECT_EQ(debugHost.triggered, (std::vector<CZMBreakpoint*>{first, added}));
+}
+
 TEST_F(FBDRegisterList, DisabledBreakpointsDoNotHold)
 {
     watch(add("A", tdIN))->Disable(true);

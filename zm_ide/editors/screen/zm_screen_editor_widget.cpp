@@ -387,15 +387,18 @@ void ZMScreenEditorWidget::updateZActions(const QList<QGraphicsItem*>& selected,
     int lowest = 0;
     while (lowest < children.size() && !isItemElement(children.at(lowest).data()))
         ++lowest;
-    int runEnd = lowest;
-    while (runEnd < children.size() - 1 && isItemElement(children.at(runEnd + 1).data()))
-        ++runEnd;
     const int index = m_pElement->IndexOf(holder);
     ZM_ASSERT(index >= 0);
+    int highest = children.size() - 1;
+    while (highest > index && !isItemElement(children.at(highest).data()))
+        --highest;
+    // A screen variable among the items has no place in the drawing: "to the top" goes up past
+    // it, to the end of the list, as OnTopZ moves the element; "over the nearest" needs an item
+    // above to go over.
     m_lActions[BottomZ]->setEnabled(free && index > lowest);
     m_lActions[BeforeNearestZ]->setEnabled(free && index > lowest);
-    m_lActions[TopZ]->setEnabled(free && index < runEnd);
-    m_lActions[AfterNearestZ]->setEnabled(free && index < runEnd);
+    m_lActions[TopZ]->setEnabled(free && index < children.size() - 1);
+    m_lActions[AfterNearestZ]->setEnabled(free && index < highest);
 }
 
 ZMScreenEditorWidget::SelectedInfo_t ZMScreenEditorWidget::GetSelectedInfo() const
@@ -435,12 +438,7 @@ void ZMScreenEditorWidget::moveSelected(int target)
 void ZMScreenEditorWidget::OnTopZ()
 {
     ProcessActions();
-    const SelectedInfo_t info = GetSelectedInfo();
-    int end = info.currentIndex;
-    const ChildElements_sp_t& children = std::as_const(*m_pElement).GetChildren();
-    while (end < info.lastIndex && isItemElement(children.at(end + 1).data()))
-        ++end;
-    moveSelected(end);
+    moveSelected(GetSelectedInfo().lastIndex);
 }
 
 void ZMScreenEditorWidget::OnBottomZ()

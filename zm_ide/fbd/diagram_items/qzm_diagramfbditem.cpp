@@ -496,16 +496,19 @@ ZMDiagramFBDItem::Gesture ZMDiagramFBDItem::gestureOfPress(const QGraphicsSceneM
         return inBody ? Gesture::PlainFromBody : side >= 0 ? Gesture::PlainFromPin : Gesture::None;
     if (!inBody && side < 0)
         return Gesture::None;
-    // A Ctrl-press takes the block alone, so that what follows moves or links this one.
-    if (!isSelected()) {
-        GetView()->unselectAllElements();
-        setSelected(true);
-    }
+    // The selection is left alone until the mouse moves: a Ctrl-click without a move adds the
+    // block to the selection (or takes it out) at the release.
     return inBody ? Gesture::Move : Gesture::Link;
 }
 
 void ZMDiagramFBDItem::startGesture(Gesture gesture)
 {
+    // A Ctrl-drag of a block that is not selected takes it alone, so that the drag moves or
+    // links this one.
+    if ((gesture == Gesture::Move || gesture == Gesture::Link) && !isSelected()) {
+        GetView()->unselectAllElements();
+        setSelected(true);
+    }
     switch (gesture) {
     case Gesture::Link:
         ZM_ASSERT(m_pFBD->GetFBDIndex() >= 0);

@@ -293,6 +293,7 @@ private:
     void Redraw() override { RecalcDiagram(qzm::rfNone, true); }
     void ResolveLinks() override { InitLinks(); }
     void SelectionChanged() override { UpdateSelectedInfo(m_DiagramGUID, false); }
+    void ToolRefused(const QString& why) override;
     // The breakpoints in the cell of a moved or unbound block or register go; the caller holds
     // the breakpoint lock.
     void DeleteBreakpointsUnder(QGraphicsItem* item) override;

@@ -16,6 +16,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
 #include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_registers.h"
@@ -287,6 +288,11 @@ void ZMDiagramWidget::ElementAdded(IZMDiagramElement* list, IZMDiagramElement* e
 void ZMDiagramWidget::ElementRemoved(IZMDiagramElement* list, IZMDiagramElement* element)
 {
     m_pDiagram->RemoveElement(list, element);
+}
+
+void ZMDiagramWidget::ToolRefused(const QString& why)
+{
+    zm_drops::ShowRefusal(this, why);
 }
 
 void ZMDiagramWidget::DeleteBreakpointsUnder(QGraphicsItem* item)

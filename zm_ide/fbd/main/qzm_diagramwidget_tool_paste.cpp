@@ -213,7 +213,9 @@ QList<QGraphicsItem*> ZMDiagramPasteTool::Ghosts() const
     return out;
 }
 
-bool ZMDiagramPasteTool::targetsFree(long x, long y, bool drop) const
+// The preview asks what the release asks, so that the cursor is forbidden wherever the release
+// would refuse the paste.
+QString ZMDiagramPasteTool::refusal(long x, long y) const
 {
     QSet<QPair<Zm::int32_t, Zm::int32_t>> headers, bookmarks, blocks;
     for (const Ghost& ghost : m_Ghosts) {
@@ -223,33 +225,48 @@ bool ZMDiagramPasteTool::targetsFree(long x, long y, bool drop) const
         if (!insideGrid(tx, ty)) {
             if (bookmark || elementOf<CZMBreakpoint>(ghost.item))
                 continue;
-            return false;
+            return QCoreApplication::translate(
+                "ZMDiagramWidget",
+                "The paste is refused: an element would land beyond the diagram's edge.");
         }
         const auto c = Zm::int32_t(tx), r = Zm::int32_t(ty);
         const QPair<Zm::int32_t, Zm::int32_t> cell(c, r);
+        // Counted from 1, as the engineer counts the columns and rows.
+        const QString where = QCoreApplication::translate("ZMDiagramWidget", "column %1, row %2")
+                                  .arg(c + 1)
+                                  .arg(r + 1);
         if (dynamic_cast<ZMDiagramHeaderItem*>(ghost.item)) {
             if (m_Site.Cells().HeaderAt(c, r) || headers.contains(cell))
-                return false;
+                return QCoreApplication::translate(
+                           "ZMDiagramWidget",
+                           "The paste is refused: the cell at %1 holds a header already.")
+                    .arg(where);
             headers.insert(cell);
         } else if (bookmark) {
             if (m_Site.Cells().BookmarkCount(c, r) > 0 || bookmarks.contains(cell))
-                return false;
+                return QCoreApplication::translate(
+                           "ZMDiagramWidget",
+                           "The paste is refused: the cell at %1 holds a bookmark already.")
+                    .arg(where);
             bookmarks.insert(cell);
-        } else if (dynamic_cast<ZMDiagramFBDItem*>(ghost.item)) {
-            if (m_Site.Cells().BlockAt(c, r) || blocks.contains(cell) ||
-                (drop && m_Site.Cells().RegisterAt(c, r)))
-                return false;
-            blocks.insert(cell);
-        } else if (dynamic_cast<ZMDiagramRegisterItem*>(ghost.item)) {
-            // A cell holds one register body: a second would hide under the first, as the move
-            // tool refuses too.
-            if (m_Site.Cells().BlockAt(c, r) || blocks.contains(cell) ||
-                (drop && m_Site.Cells().RegisterAt(c, r)))
-                return false;
+        } else if (dynamic_cast<ZMDiagramFBDItem*>(ghost.item) ||
+                   dynamic_cast<ZMDiagramRegisterItem*>(ghost.item)) {
+            // A cell holds one block or one register body: a second would hide under the
+            // first, as the move tool refuses too.
+            if (m_Site.Cells().BlockAt(c, r) || blocks.contains(cell))
+                return QCoreApplication::translate(
+                           "ZMDiagramWidget",
+                           "The paste is refused: the cell at %1 holds a block already.")
+                    .arg(where);
+            if (m_Site.Cells().RegisterAt(c, r))
+                return QCoreApplication::translate(
+                           "ZMDiagramWidget",
+                           "The paste is refused: the cell at %1 holds a register already.")
+                    .arg(where);
             blocks.insert(cell);
         }
     }
-    return true;
+    return QString();
 }
 
 bool ZMDiagramPasteTool::ghostsInside(QRectF diagramRect) const
@@ -314,13 +331,20 @@ void ZMDiagramPasteTool::Move(Qt::MouseButtons buttons, QPointF mpos, QRectF mre
         m_Site.SetToolCursor(ArrowCursor(), false);
         return;
     }
-    m_Site.SetToolCursor(targetsFree(cell.x(), cell.y(), false) ? ArrowCursor() : ForbiddenCursor(),
+    m_Site.SetToolCursor(refusal(cell.x(), cell.y()).isEmpty() ? ArrowCursor() : ForbiddenCursor(),
                          false);
 }
 
 void ZMDiagramPasteTool::Release(Qt::MouseButton button, QPointF mpos, QRectF mrect, bool)
 {
-    if (button != Qt::LeftButton || !mrect.contains(mpos) || !ghostsInside(mrect)) {
+    if (button != Qt::LeftButton) {
+        m_Site.EndGesture();
+        return;
+    }
+    if (!mrect.contains(mpos) || !ghostsInside(mrect)) {
+        m_Site.ToolRefused(QCoreApplication::translate(
+            "ZMDiagramWidget",
+            "The paste is refused: an element would land beyond the diagram's edge."));
         m_Site.EndGesture();
         return;
     }
@@ -328,7 +352,8 @@ void ZMDiagramPasteTool::Release(Qt::MouseButton button, QPointF mpos, QRectF mr
     const QPoint cell = m_Site.ToolGrid()->GetIndexXY(&mpos, &inside);
     if (!inside)
         return; // the paste goes on
-    if (!targetsFree(cell.x(), cell.y(), true)) {
+    if (const QString why = refusal(cell.x(), cell.y()); !why.isEmpty()) {
+        m_Site.ToolRefused(why);
         m_Site.EndGesture();
         return;
     }

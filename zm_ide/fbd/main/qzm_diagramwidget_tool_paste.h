@@ -47,8 +47,8 @@ private:
     };
     ZMDiagramPasteTool(IZMDiagramToolSite& site, const ZMDiagramLists& lists);
     void add(QGraphicsItem* item, QPoint cell, QPointF offset);
-    // Whether every ghost may land with the cursor in cell (x, y); drop adds the register test.
-    bool targetsFree(long x, long y, bool drop) const;
+    // Why the ghosts may not land with the cursor in cell (x, y); empty when they may.
+    QString refusal(long x, long y) const;
     // Whether the test point of every ghost lies inside the diagram's rectangle.
     bool ghostsInside(QRectF diagramRect) const;
     // Puts the ghosts where their elements would be drawn with the cursor at mpos: in the cells

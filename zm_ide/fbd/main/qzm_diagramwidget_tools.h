@@ -76,6 +76,8 @@ public:
     // Scrolls the view so that the rectangle about the cursor is seen.
     virtual void ScrollToShow(const QRectF& rect) = 0;
 
+    // A release the tool refused: the status bar says why.
+    virtual void ToolRefused(const QString& why) = 0;
     // Ends the gesture as Escape does: the site cancels the tool (its ghosts go at once) and
     // drops it once the event that ended it has been handled.
     virtual void EndGesture() = 0;

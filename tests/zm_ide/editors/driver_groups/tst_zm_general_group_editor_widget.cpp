@@ -11,6 +11,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "kit/zm_refusal_note.h"
 
 #include <QAction>
 #include <QDialog>
@@ -343,6 +344,60 @@ private slots:
         QCOMPARE(address(1), 5);
         QCOMPARE(address(0), 0);
         QCOMPARE(address(2), 0);
+    }
+
+    // The table in a window of its own, with no status bar: a number the Register Address cell
+    // cannot take keeps the address, and the refusal is said beside the table after its cell's
+    // editor has closed.
+    void aRefusedCellNumberIsToldInAWindowOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("past the range") << "70000"
+                                        << "70000 is outside the range 0 to 65535";
+        QTest::newRow("an exponent")
+            << "1e3"
+            << "1e3 is not a number this field reads: it takes decimal digits";
+        QTest::newRow("hexadecimal")
+            << "0x1F"
+            << "0x1F is not a number this field reads: it takes decimal digits";
+    }
+    void aRefusedCellNumberIsToldInAWindowOfItsOwn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 2);
+        ZMGeneralGroupEditorWidget editor(p.modbus);
+        editor.resize(900, 300);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTableView* table = editor.Table();
+        int column = -1;
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (table->model()->headerData(c, Qt::Horizontal).toString() == "Register Address")
+                column = c;
+        QVERIFY(column >= 0);
+        const QModelIndex cell = table->model()->index(0, column);
+        table->scrollTo(cell);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(cell).center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           table->visualRect(cell).center());
+        QWidget* field = QApplication::focusWidget();
+        QVERIFY(field && field != table && table->isAncestorOf(field));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(!table->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == table);
+        QCOMPARE(static_cast<ZMCoreDriverModbusRegisterElement*>(p.modbus->Get(0))
+                     ->GetSettings()
+                     .RegisterAddress(),
+                 0);
+        QCOMPARE(zm_kit::ShownRefusalNote(),
+                 QString("\"Register Address\": %1; the value stays 0.").arg(why));
     }
 
     void removingAsksFirstAndTakesExactlyTheSelectedRows()

@@ -47,6 +47,8 @@
 #include <QStyleOptionGraphicsItem>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -748,7 +750,7 @@ TEST_F(ScreenEditorTest, DeletionAndPasteKeepTheFarEndsOfLinksInStep)
 
 TEST_F(ScreenEditorTest, StackingOrderActionsFollowTheSelectedElementsPlace)
 {
-    // Children [A, B, C, V]: V, a variable, ends the run of items.
+    // Children [A, B, C, V]: V, a variable, has no place in the drawing.
     auto* variable =
         new ZMCoreScreenElement_Variable(m_pScreen, ZMElementType::Screen_Variable, -1, QString());
     m_pScreen->Add(variable);
@@ -757,8 +759,8 @@ TEST_F(ScreenEditorTest, StackingOrderActionsFollowTheSelectedElementsPlace)
     const auto enabled = [&actions](int index) { return actions.at(index)->isEnabled(); };
     select({2});
     m_pEditor->UpdateActions();
-    EXPECT_FALSE(enabled(14)); // to the top
-    EXPECT_FALSE(enabled(17)); // over the nearest
+    EXPECT_TRUE(enabled(14));  // to the top: past V, to the end of the list
+    EXPECT_FALSE(enabled(17)); // over the nearest: no item above to go over
     EXPECT_TRUE(enabled(15));  // to the bottom
     select({0});
     m_pEditor->UpdateActions();
@@ -767,9 +769,44 @@ TEST_F(ScreenEditorTest, StackingOrderActionsFollowTheSelectedElementsPlace)
 
     const QList<long> before = ids();
     m_pEditor->OnTopZ();
-    EXPECT_EQ(ids(), QList<long>({before.at(1), before.at(2), before.at(0), before.at(3)}));
+    EXPECT_EQ(ids(), QList<long>({before.at(1), before.at(2), before.at(3), before.at(0)}));
     ASSERT_TRUE(stack()->undo());
     EXPECT_EQ(ids(), before);
+}
+
+// On a screen stored as [A, V, B, C] (V a variable), A clicked on the canvas goes to the top
+// through the tool bar's button, over B and C; C, last, cannot go higher.
+TEST_F(ScreenEditorTest, MoveToTheTopPassesAVariable)
+{
+    auto* variable =
+        new ZMCoreScreenElement_Variable(m_pScreen, ZMElementType::Screen_Variable, -1, QString());
+    m_pScreen->Add(variable);
+    Zm::int32_t from = 3, to = 1;
+    m_pScreen->UndoItemZPosition(from, to, true);
+    m_pEditor->Repaint();
+    const QList<long> stored = ids();
+    ASSERT_EQ(stored.at(1), variable->GetID());
+    ZMScreenEditorGraphicsView* view = canvas()->getView();
+    const auto clickAt = [view](QPointF scene) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->mapFromScene(scene));
+    };
+    QAction* top = m_pEditor->EditActions().at(14);
+    auto* button =
+        qobject_cast<QToolButton*>(m_pEditor->findChild<QToolBar*>()->widgetForAction(top));
+    ASSERT_NE(button, nullptr);
+
+    clickAt(QPointF(470, 140)); // C, the last child
+    m_pEditor->UpdateActions();
+    ASSERT_EQ(canvas()->getSelectedItems().size(), 1);
+    EXPECT_FALSE(top->isEnabled());
+
+    clickAt(QPointF(120, 60)); // A
+    m_pEditor->UpdateActions();
+    ASSERT_EQ(canvas()->getSelectedItems(), QList<QGraphicsItem*>({itemOf(0)}));
+    ASSERT_TRUE(top->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(ids(), QList<long>({stored.at(1), stored.at(2), stored.at(3), stored.at(0)}));
 }
 
 // The nearest-by-Z moves go past the nearest element the selected one overlaps, not one place.

@@ -126,6 +126,7 @@ public:
     void ResolveLinks() override { log << "links"; }
     void SelectionChanged() override { log << "selection"; }
     void DeleteBreakpointsUnder(QGraphicsItem*) override { log << "breakpoints"; }
+    void ToolRefused(const QString& why) override { log << "refused " + why; }
 
     struct PinArea
     {
@@ -1015,12 +1016,12 @@ TEST_F(PasteTool, ARefusedDropChangesNothingAndEndsThePaste)
          [](StandInDiagram& d) {
              d.registers.insert({5, 3}, nullptr);
          },
-         false},
+         true},
         {"the register's cell holds a register", 4, 3,
          [](StandInDiagram& d) {
              d.registers.insert({4, 3}, nullptr);
          },
-         false},
+         true},
         {"the header's cell holds a header", 4, 3,
          [](StandInDiagram& d) {
              d.headers.insert({4, 4}, nullptr);
@@ -1049,7 +1050,10 @@ TEST_F(PasteTool, ARefusedDropChangesNothingAndEndsThePaste)
                                                  : &zm_diagram_mouse::ArrowCursor())
             << c.what;
         EXPECT_EQ(total(), before) << c.what;
-        EXPECT_EQ(diagram->log, QStringList({"end"})) << c.what;
+        // The release says why it refused, then ends the paste.
+        ASSERT_EQ(diagram->log.size(), 2) << c.what;
+        EXPECT_TRUE(diagram->log.at(0).startsWith("refused The paste is refused: ")) << c.what;
+        EXPECT_EQ(diagram->log.at(1), "end") << c.what;
         tool.reset();
         EXPECT_TRUE(diagram->scene.items().isEmpty()) << c.what;
     }
@@ -1065,7 +1069,10 @@ TEST_F(PasteTool, TheRecordsSecondPointIsWhereEachGhostIsTested)
     drop(2, 3);
     EXPECT_EQ(shownOnMove, &zm_diagram_mouse::ForbiddenCursor());
     EXPECT_EQ(total(), 2);
-    EXPECT_EQ(diagram->log, QStringList({"end"}));
+    EXPECT_EQ(diagram->log,
+              QStringList({"refused The paste is refused: an element would land beyond the "
+                           "diagram's edge.",
+                           "end"}));
 
     SetUp();
     record.second = QPointF(20, 20);

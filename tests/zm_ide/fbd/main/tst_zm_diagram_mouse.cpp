@@ -11,6 +11,7 @@
 #include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -320,6 +321,39 @@ TEST_F(DiagramMouse, CtrlDragFromOutputToInputGivesARoutedLink)
     // No rubber band is left.
     for (QGraphicsItem* item : widget()->GetScene()->items())
         EXPECT_EQ(dynamic_cast<QGraphicsLineItem*>(item), nullptr);
+}
+
+// A Ctrl-click adds the block to the selection and a second one takes it out again; a Ctrl-drag
+// of a block that is not selected takes it alone and moves it.
+TEST_F(DiagramMouse, CtrlClickAddsTheBlockToTheSelection)
+{
+    openWithFreeBlock();
+    const auto click = [this](long b, Qt::KeyboardModifiers modifiers) {
+        const QPoint p = at(bodyCentre(b));
+        QCursor::setPos(viewport()->mapToGlobal(p));
+        QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, p);
+    };
+    click(0, Qt::NoModifier);
+    ASSERT_TRUE(blockItem(0)->isSelected());
+    click(2, Qt::ControlModifier);
+    EXPECT_TRUE(blockItem(0)->isSelected());
+    EXPECT_TRUE(blockItem(2)->isSelected());
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    click(0, Qt::ControlModifier);
+    EXPECT_FALSE(blockItem(0)->isSelected());
+    EXPECT_TRUE(blockItem(2)->isSelected());
+
+    // The Ctrl-drag of the unselected A moves A alone.
+    const std::pair<int, int> c = cellOf(block(2));
+    const QPointF from = bodyCentre(0);
+    const QPointF to = from + (cellCentre(6, 4) - cellCentre(1, 1));
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::ControlModifier, at(from));
+    moveTo(from + QPointF(1, 1), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::MovingElements);
+    moveTo(to, Qt::LeftButton, Qt::ControlModifier);
+    release(to, Qt::ControlModifier);
+    EXPECT_EQ(cellOf(block(0)), std::make_pair(6, 4));
+    EXPECT_EQ(cellOf(block(2)), c);
 }
 
 // A link ends only on a pin the view shows: with the view cut between the two blocks, C's input
@@ -725,6 +759,30 @@ TEST_F(DiagramMouse, APastedRegisterNeedsAFreeCell)
         host->GetRegistersList()->Get(c.registers - 1)->GetRegisterSettings(r);
         EXPECT_EQ(QPoint(r.index_x, r.index_y), c.cell);
     }
+}
+
+// A pasted block cannot land on a register's cell: the ghosts show the forbidden cursor over it
+// as the release would refuse it, and the refused release says why.
+TEST_F(DiagramMouse, APasteOverARegisterIsForbiddenBeforeTheRelease)
+{
+    openWithFreeBlock();
+    const auto forbidden = [this] { return viewport()->cursor().shape() == Qt::BitmapCursor; };
+    widget()->UnselectAll(false);
+    blockItem(2)->setSelected(true);
+    QTest::keyClick(widget(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(widget(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::PastingElements);
+    moveTo(cellCentre(8, 8), Qt::NoButton, Qt::NoModifier);
+    moveTo(cellCentre(6, 4), Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(forbidden()) << "a free cell";
+    moveTo(cellCentre(0, 2), Qt::NoButton, Qt::NoModifier); // the register's cell
+    EXPECT_TRUE(forbidden()) << "the register's cell";
+    zm_drops::RefusalWatch watch;
+    release(cellCentre(0, 2), Qt::NoModifier);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+    ASSERT_EQ(watch.Seen().size(), 1);
+    EXPECT_TRUE(watch.Seen().first().contains("register")) << watch.Seen().first().toStdString();
 }
 
 // A move with any button held ends a paste; the move the view reports after a wheel step (which

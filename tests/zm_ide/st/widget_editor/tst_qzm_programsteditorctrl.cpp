@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QWindow>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -299,6 +301,95 @@ private slots:
         scrolled.ctrl->m_pHScrollBar->setValue(scrolled.ctrl->m_pHScrollBar->maximum());
         QTest::mouseClick(scrolled.ctrl, Qt::LeftButton, Qt::ShiftModifier, number(2));
         QCOMPARE(scrolled.ctrl->GetSelText(), QStringLiteral("b %1\nc %1\n").arg(wide));
+    }
+
+    // The pointer entering the text shows the I-beam before any move over it has reached the
+    // control; leaving the control gives it the keyboard focus and the frame's own cursor back.
+    void enteringShowsTheIBeamAndLeavingGivesTheFocus()
+    {
+        Host host;
+        auto* other = new QLineEdit(&host.frame);
+        qobject_cast<QGridLayout*>(host.frame.layout())->addWidget(other, 2, 0);
+        other->show();
+        QApplication::setActiveWindow(&host.frame);
+        QTRY_VERIFY(host.ctrl->hasFocus()); // the focus the loaded text takes a moment later
+        other->setFocus();
+        QVERIFY(other->hasFocus());
+        QWindow* window = host.frame.windowHandle();
+        QVERIFY(window);
+        const auto at = [&host](QWidget* w, QPoint p) { return w->mapTo(&host.frame, p); };
+        QTest::mouseMove(window, at(other, other->rect().center()));
+
+        // The shape the control shows when the first move reaches it.
+        struct FirstMove : QObject
+        {
+            bool seen = false;
+            Qt::CursorShape shape = Qt::BlankCursor;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::MouseMove && !seen) {
+                    seen = true;
+                    shape = static_cast<QWidget*>(watched)->cursor().shape();
+                }
+                return false;
+            }
+        } first;
+        host.ctrl->installEventFilter(&first);
+        QTest::mouseMove(window, at(host.ctrl, host.ctrl->GetDrawRect(-1, gdrText).center()));
+        QVERIFY(first.seen);
+        QCOMPARE(first.shape, Qt::IBeamCursor);
+        QVERIFY(other->hasFocus()); // entering leaves the keyboard where it was
+
+        QTest::mouseMove(window, at(other, other->rect().center()));
+        QVERIFY(host.ctrl->hasFocus());
+        QCOMPARE(host.ctrl->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // Folding keeps the caret in view: Collapse All with the caret deep in the text, and a long
+    // block expanded from its first line, which sends the caret to the block's last line.
+    void foldingKeepsTheCaretInView()
+    {
+        // A block of 102 lines (3 to 104) between a short one and a hundred plain lines, which
+        // stay shown when everything folds.
+        QStringList lines{"VAR", "    x : INT;", "END_VAR", "IF x > 0 THEN"};
+        for (int i = 0; i < 100; ++i)
+            lines << QString("    x := x + %1;").arg(i);
+        lines << "END_IF;";
+        for (int i = 0; i < 100; ++i)
+            lines << QString("x := %1;").arg(i);
+        Host host(lines.join('\n'));
+        QProgramSTEditorCtrl* ctrl = host.ctrl;
+        const auto caretRow = [&] {
+            return ctrl->GetDisplayStrings()->GetVisibleIndex(ctrl->GetCaretPos().y()) -
+                   host.vertical->value();
+        };
+        const auto caretInView = [&] {
+            const int row = caretRow();
+            return row >= 0 && ctrl->GetDrawRect(row, gdrLineText).bottom() <=
+                                   ctrl->GetDrawRect(-1, gdrText).bottom();
+        };
+        QVERIFY(ctrl->GoTo(91, 1, 0)); // counted from 1
+        QCOMPARE(ctrl->GetCaretPos().y(), 90);
+        QVERIFY(caretInView());
+        ctrl->CollapseAll();
+        QVERIFY2(
+            caretInView(),
+            qPrintable(
+                QString("caret line %1, row %2").arg(ctrl->GetCaretPos().y()).arg(caretRow())));
+
+        ctrl->ExpandAll();
+        QVERIFY(ctrl->GoTo(4, 1, 0));
+        QVERIFY(caretInView());
+        const auto clickFolding = [&] {
+            QTest::mouseClick(ctrl, Qt::LeftButton, Qt::NoModifier,
+                              ctrl->GetFoldingAreaPlusMinusButtonRect(caretRow()).center());
+        };
+        clickFolding(); // folds the block; the caret stays on its first line
+        QVERIFY(ctrl->GetSections()->GetIndexesCount() < 110);
+        QCOMPARE(ctrl->GetCaretPos().y(), 3);
+        clickFolding(); // unfolds it: the caret goes to END_IF, and the view follows
+        QCOMPARE(ctrl->GetCaretPos().y(), 104);
+        QVERIFY2(caretInView(), qPrintable(QString("row %1").arg(caretRow())));
     }
 
     void scrollBarAppearsWhenTheTextOutgrowsTheWindow()

@@ -103,9 +103,13 @@ void QProgramSTEditorCtrl::SectionExpanded(ZMST_Section* section)
     HideCaret();
     BeginUpdate();
     if (m_Selection.caret.y() >= section->m_nFirstLine &&
-        m_Selection.caret.y() <= section->m_nLastLine)
+        m_Selection.caret.y() <= section->m_nLastLine) {
         m_Selection.MoveCaretToLine(section->m_nLastLine, *this);
-    UpdateScrollPosition(false);
+        UpdateScrollPosition(false);
+        MakeCaretVisible(false);
+    } else {
+        UpdateScrollPosition(false);
+    }
     EndUpdate();
     Repaint();
     ShowCaret(false);
@@ -122,6 +126,7 @@ void QProgramSTEditorCtrl::SectionCollapsed(ZMST_Section* section)
             const ZMST_WordToken* last = parser->GetWordToken(parser->GetTokensCount() - 2);
             m_Selection.MoveCaret(QPoint(last->start + last->length, m_Selection.caret.y()), *this);
         }
+        MakeCaretVisible(false);
     }
     UpdateScrollPosition(false);
     EndUpdate();

@@ -166,6 +166,34 @@ void QProgramSTEditorCtrl::mouseReleaseEvent(QMouseEvent* event)
     ShowCaret(false);
 }
 
+// The I-beam shows as soon as the pointer is over the text side, before it moves there (the
+// control may open under a still pointer).
+void QProgramSTEditorCtrl::enterEvent(QEvent* event)
+{
+    QFrame::enterEvent(event);
+    QRect text = rect();
+    text.setLeft(GetDrawRect(-1, gdrText).left());
+    // Where the pointer entered, as the window system tells it with the event.
+    const auto* enter = dynamic_cast<const QEnterEvent*>(event);
+    const QPoint at = enter ? enter->pos() : mapFromGlobal(QCursor::pos());
+    if (text.contains(at)) {
+        m_Cursor = QCursor(Qt::IBeamCursor);
+        setCursor(m_Cursor);
+    }
+}
+
+// The pointer leaving the control gives it the keyboard, so that the keys typed next land in
+// the text just looked at.
+void QProgramSTEditorCtrl::leaveEvent(QEvent* event)
+{
+    QFrame::leaveEvent(event);
+    setFocus(Qt::OtherFocusReason);
+    if (m_Cursor.shape() != m_DefaultCursor.shape()) {
+        m_Cursor = m_DefaultCursor;
+        setCursor(m_Cursor);
+    }
+}
+
 void QProgramSTEditorCtrl::focusInEvent(QFocusEvent* event)
 {
     QFrame::focusInEvent(event);
