@@ -69,6 +69,8 @@ const ZMSettingsFieldTable<ZMProgramSTSettings>& ZMProgramSTSettings::Fields()
             .OmittedBy(int(SaveFlag::NoSTText))
             .Length(zm_settings::kProgramLength),
         Field::Text("code", &S::m_sCode).Length(zm_settings::kProgramLength),
+        // Carried by the export with the code: the runtime tells a fault's line by it.
+        Field::Text("code_places", &S::m_sCodePlaces).Length(zm_settings::kProgramLength),
         number("flags", &S::m_uFlags, 0),
         Field::Text("ro_indexes", &S::m_sROIndexes)
             .OmittedBy(int(SaveFlag::NoSTReadOnlyLines))
@@ -106,13 +108,16 @@ void ZMProgramSTSettings::SetEditedText(const QString& text, const QList<int>& r
         numbers.append(QString::number(line));
     m_sROIndexes = numbers.join(QLatin1Char(','));
     m_sCode.clear();
+    m_sCodePlaces.clear();
     m_sBuildError.clear();
     m_uFlags = (m_uFlags & ~Zm::uint32_t(FlagCompiled)) | FlagTextOrCompile;
 }
 
-void ZMProgramSTSettings::SetCompiledCode(const QString& code, const QString& buildError)
+void ZMProgramSTSettings::SetCompiledCode(const QString& code, const QString& buildError,
+                                          const QString& places)
 {
     m_sCode = code;
+    m_sCodePlaces = code.isEmpty() ? QString() : places;
     m_sBuildError = code.isEmpty() ? buildError : QString();
     if (code.isEmpty())
         m_uFlags &= ~Zm::uint32_t(FlagCompiled);

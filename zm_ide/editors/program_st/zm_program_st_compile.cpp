@@ -1,5 +1,6 @@
 #include "zm_ide/editors/program_st/zm_program_st_compile.h"
 
+#include "zm_common/plugins/zm_st_code_places.h"
 #include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
@@ -321,6 +322,12 @@ CompileResult Compile(const CompileRequest& request)
     result.finished = true;
     if (result.exitCode == 0) {
         result.code = readText(out, result.message);
+        // Code without its places still runs; its faults are only told without a line.
+        const QString places = out + QLatin1String(zm_st_places::kPlacesSuffix);
+        if (result.message.isEmpty() && QFileInfo::exists(places)) {
+            QString ignored;
+            result.places = readText(places, ignored);
+        }
     } else {
         readErrorFile(out + QStringLiteral(".err"), result);
         result.buildError = firstError(result.resultText, result.exitCode);

@@ -64,6 +64,8 @@ struct CompileResult
     // Column 5: ..."), else its last line, else the exit code, so a failed build always says why.
     QString buildError;
     QString code;
+    // The table of source places the compiler wrote beside the code; empty when it wrote none.
+    QString places;
     // The source position the error file names (1-based), for an exit code other than 0.
     bool hasErrorPosition = false;
     int errorLine = 0;

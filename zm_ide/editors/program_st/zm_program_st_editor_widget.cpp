@@ -295,7 +295,7 @@ void ZMProgramSTEditorWidget::OnEditorTextChanged()
     // whatever the text becomes.
     if (!m_pZMCore->IsModified())
         m_Saved = SavedProgram{settings.m_sText, settings.m_sROIndexes, settings.m_sCode,
-                               settings.m_uFlags};
+                               settings.m_sCodePlaces, settings.m_uFlags};
     else if (m_uMarkedAt != m_pZMCore->ModifiedMarks())
         m_Saved.reset();
     settings.SetEditedText(m_pEditor->GetEditorText(), m_pEditor->GetReadOnlyIndexes());
@@ -310,6 +310,7 @@ bool ZMProgramSTEditorWidget::returnedToSaved()
         return false;
     // The code and flags the edit dropped come back with the text they belong to.
     settings.m_sCode = m_Saved->code;
+    settings.m_sCodePlaces = m_Saved->codePlaces;
     settings.m_uFlags = m_Saved->flags;
     return true;
 }
@@ -500,7 +501,7 @@ void ZMProgramSTEditorWidget::OnCompile()
         m_pPanel->ClearBuildLog();
         m_pPanel->SetBuildLogText(result.resultText);
         m_pPanel->BuildLogScrollToEnd();
-        m_pElement->GetSettings().SetCompiledCode(result.code, result.buildError);
+        m_pElement->GetSettings().SetCompiledCode(result.code, result.buildError, result.places);
         m_pZMCore->SetModified(true);
     }
     if (!result.message.isEmpty())

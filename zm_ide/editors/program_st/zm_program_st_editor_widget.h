@@ -144,6 +144,7 @@ private:
         QString text;
         QString readOnly;
         QString code;
+        QString codePlaces;
         Zm::uint32_t flags = 0;
     };
     ZMCoreProgramSTElement* m_pElement = nullptr;
