@@ -46,7 +46,7 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
         Warning(operandAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
     if (divides && IsWrappedLiteral(operandStart, lastZeroConstantScan_, true, false))
         Warning(operandAt,
-              QString::fromLatin1(MSG_DIVISION_BY_ZERO_CONSTANT).arg(op, lastZeroConstantName_));
+                QString::fromLatin1(MSG_DIVISION_BY_ZERO_CONSTANT).arg(op, lastZeroConstantName_));
     if (digitCheck && !IsTypDigit(result))
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(result))

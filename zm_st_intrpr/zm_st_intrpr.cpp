@@ -253,9 +253,8 @@ extern "C" ZM_PLUGIN_EXPORT void SetRunBudget(zm_st_interpretator::IZMSTInterpre
     static_cast<zm_st_interpretator::CZM_STInterpretator*>(interpreter)->SetRunBudget(budget);
 }
 
-extern "C" ZM_PLUGIN_EXPORT void
-SetCodePlaces(zm_st_interpretator::IZMSTInterpretator* interpreter, const char* places,
-              std::size_t size)
+extern "C" ZM_PLUGIN_EXPORT void SetCodePlaces(zm_st_interpretator::IZMSTInterpretator* interpreter,
+                                               const char* places, std::size_t size)
 {
     static_cast<zm_st_interpretator::CZM_STInterpretator*>(interpreter)
         ->SetCodePlaces(std::string(places, size));

@@ -145,6 +145,7 @@ private:
         QString readOnly;
         QString code;
         QString codePlaces;
+        QStringList warnings;
         Zm::uint32_t flags = 0;
     };
     ZMCoreProgramSTElement* m_pElement = nullptr;
