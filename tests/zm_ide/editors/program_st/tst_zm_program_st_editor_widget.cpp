@@ -128,6 +128,11 @@ private slots:
         QVERIFY2(!settings.m_sCode.isEmpty(),
                  qPrintable(text + "|" + editor->BottomPanel()->BuildLog()->toPlainText()));
         QVERIFY(settings.m_uFlags & ZMProgramSTSettings::FlagCompiled);
+        // The code as the compiler wrote it, and beside it its places, which the runtime tells
+        // faults by.
+        QVERIFY2(settings.m_sCode.startsWith("PROG: P VAR: "), qPrintable(settings.m_sCode));
+        QVERIFY2(settings.CodePlaces().startsWith("LINES 1 P0.0.0,"),
+                 qPrintable(settings.CodePlaces()));
         QVERIFY(m_pCore->IsModified());
         QVERIFY(!editor->BottomPanel()->BuildLog()->toPlainText().isEmpty());
         QVERIFY(editor->MessagesWidget()->isVisible());
