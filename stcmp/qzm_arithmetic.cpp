@@ -43,10 +43,10 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
     const bool divides = mnemonic == sDIV || mnemonic == sMOD;
     if (divides && IsWrappedLiteral(operandStart, lastNumberScan_, true, false) &&
         IsZeroLiteral(lastNumberText_))
-        Abort(operandAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
+        Warning(operandAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
     if (divides && IsWrappedLiteral(operandStart, lastZeroConstantScan_, true, false))
-        Abort(operandAt,
-              QString::fromLatin1(MSG_DIVISION_BY_ZERO_CONSTANT).arg(op, lastZeroConstantName_));
+        Warning(operandAt,
+                QString::fromLatin1(MSG_DIVISION_BY_ZERO_CONSTANT).arg(op, lastZeroConstantName_));
     if (digitCheck && !IsTypDigit(result))
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(result))
@@ -286,9 +286,8 @@ TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
         Scan();
         return kTypBool;
     default:
-        // Nothing else starts an operand: what stands here is no expression at all.
-        if (tokenChar_ != kTokNumber)
-            ExpressionExpected();
+        // Anything else must be a number: "Number expected but ";" found".
+        Match(kTokNumber);
         if (IsRealBeyondLReal(tokenName_))
             Abort(tokenPosBeg_, QString::fromLatin1(MSG_CONSTANT_OUT_OF_RANGE) + " \"" +
                                     TypToStr(kTypLReal) + '"');

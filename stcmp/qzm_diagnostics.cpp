@@ -98,15 +98,16 @@ void StCompiler::CheckNotAnotherListsEnd()
     if (std::find(std::begin(kListEnds), std::end(kListEnds), tokenChar_) == std::end(kListEnds) ||
         std::find(open.ends.begin(), open.ends.end(), tokenChar_) != open.ends.end())
         return;
-    const TokenCode end = open.ends.front();
-    QString remark;
-    if (!open.opener.isEmpty())
-        remark = QString::fromLatin1(MSG_LIST_NOT_CLOSED)
-                     .arg(open.opener)
-                     .arg(open.at.line + 1)
-                     .arg(open.at.column + 1)
-                     .arg(TokenText(end));
-    Abort(Quoted(TokenText(end)) + FoundPart() + remark);
+    // The statement's own message (no statement starts with an end keyword, so it reaches the
+    // assignment's name), followed by where the statement left open began.
+    if (open.opener.isEmpty())
+        return;
+    const QString remark = QString::fromLatin1(MSG_LIST_NOT_CLOSED)
+                               .arg(open.opener)
+                               .arg(open.at.line + 1)
+                               .arg(open.at.column + 1)
+                               .arg(TokenText(open.ends.front()));
+    Abort(QString::fromLatin1(MSG_IDENTIFIER) + FoundPart() + remark);
 }
 
 void StCompiler::Expected(const QString& what)
@@ -197,7 +198,8 @@ VarItem& StCompiler::AddVarToVarsList(VarList& list, const VarItem& item)
 
 void StCompiler::UndefinedName(const QString& name, const TokenPos& at)
 {
-    Abort(at, QString::fromLatin1(MSG_UNDEFINED_IDENTIFIER) + ' ' + Quoted(name));
+    // Told at the name itself, not at the token read after it.
+    Abort(at, QString::fromLatin1(MSG_UNRECOGNIZED_KEYWORD) + ' ' + Quoted(name));
 }
 
 VarItem& StCompiler::IsVarInVarsList(VarList& list, const QString& name, const TokenPos& at,

@@ -34,6 +34,11 @@ bool OpenHandle(std::unique_ptr<FileHandle>& handle, const QString& path,
     return true;
 }
 
+QString PlacesPath(const QString& codePath)
+{
+    return codePath + QLatin1String(zm_st_places::kPlacesSuffix);
+}
+
 } // namespace
 
 bool OutputFiles::OpenCode(const QString& path)
@@ -49,6 +54,8 @@ bool OutputFiles::OpenCode(const QString& path)
     // The name carries the process's number, so that two builds into one folder never share
     // it; the file is made as the code file itself would be (the user's file mask applies).
     RemoveRegularFile(path);
+    // The places of an earlier build must never be read as this code's.
+    RemoveRegularFile(PlacesPath(path));
     codeTempPath_ = path + '.' + QString::number(::getpid()) + QStringLiteral(".tmp");
     if (!OpenHandle(code_, codeTempPath_, FileHandle::Open::CreateNew)) {
         codeTempPath_.clear();
@@ -61,6 +68,22 @@ bool OutputFiles::CommitCode()
 {
     if (codeTempPath_.isEmpty())
         return true;
+    // The places go first, under their own name: code whose places were not written whole still
+    // runs, but places beside code they do not belong to would tell wrong lines.
+    if (!placesText_.empty()) {
+        const QString placesPath = PlacesPath(codePath_);
+        const QString placesTemp = codeTempPath_ + QStringLiteral(".lines");
+        bool written = false;
+        {
+            FileHandle places(placesTemp, FileHandle::Open::CreateNew);
+            written = places.isOpened() && places.appendText(QString::fromStdString(placesText_));
+            written = places.close() && written;
+        }
+        if (!written || ::rename(QFile::encodeName(placesTemp).constData(),
+                                 QFile::encodeName(placesPath).constData()) != 0)
+            RemoveRegularFile(placesTemp);
+        placesText_.clear();
+    }
     const bool moved = ::rename(QFile::encodeName(codeTempPath_).constData(),
                                 QFile::encodeName(codePath_).constData()) == 0;
     if (!moved)
@@ -161,9 +184,9 @@ void OutputFiles::AppendCode(const QString& text, int line, int column)
 bool OutputFiles::CloseAll()
 {
     if (code_ && codeComplete_) {
-        const std::string table = zm_st_places::TableText(places_);
-        if (!code_->appendText(QString::fromStdString(table) + codeText_))
+        if (!code_->appendText(codeText_))
             failed_ = true;
+        placesText_ = zm_st_places::TableText(places_);
     }
     codeText_.clear();
     codeComplete_ = false;
@@ -180,8 +203,11 @@ void OutputFiles::DeleteCode()
     if (!codeTempPath_.isEmpty())
         RemoveRegularFile(codeTempPath_);
     codeTempPath_.clear();
-    if (!codePath_.isEmpty())
+    placesText_.clear();
+    if (!codePath_.isEmpty()) {
         RemoveRegularFile(codePath_);
+        RemoveRegularFile(PlacesPath(codePath_));
+    }
 }
 
 bool SourceLines::Load(const QString& path)

@@ -46,15 +46,17 @@ public:
     // Returns false when a write to an open file has failed.
     bool Write(const QString& text, TWhatStr kind, bool consoleOnly, int line, int column);
 
-    // The code is whole: closing the files writes it, behind the table of its source places.
-    // Code of a build that fails is never written.
+    // The code is whole: closing the files writes it. Its table of source places goes to a
+    // file of its own beside it (zm_st_code_places.h), so that the code file holds the code
+    // alone. Code of a build that fails is never written.
     void CompleteCode() { codeComplete_ = true; }
     // Closes every open output file; false when any of them could not be written completely.
     bool CloseAll();
     // Moves the code, written under a name of its own, to its place after a successful build
-    // (once the files are closed); false when it cannot.
+    // (once the files are closed), and writes its places beside it; false when the code cannot
+    // be moved. Places that cannot be written are left out: the code runs without them.
     bool CommitCode();
-    // Removes the code file, and the code written so far, after a failed build.
+    // Removes the code file and its places, and the code written so far, after a failed build.
     void DeleteCode();
     // Whether any output file has failed a write.
     bool HasFailed() const { return failed_; }
@@ -73,11 +75,11 @@ private:
     QString codePath_;
     QString codeTempPath_; // where the code is written until it is complete
     int codeLineCount_ = 0;
-    // The code so far, its words and their source places: the table stands before the code,
-    // so both are written once the build is complete.
+    // The code so far, its words and their source places, written once the build is complete.
     QString codeText_;
     std::size_t codeWords_ = 0;
     std::vector<zm_st_places::Entry> places_;
+    std::string placesText_; // the table of places, from closing the files to CommitCode
     bool codeComplete_ = false;
     bool failed_ = false;
 };

@@ -190,7 +190,8 @@ void StCompiler::CheckNotCallingItselfAlways(const FunctionItem& callee)
 {
     if (&callee != unitInBody_ || unitMayEndBefore_ || orOperands_ > 0 || skippableParts_ > 0)
         return;
-    Abort(QString::fromLatin1(MSG_CALLS_ITSELF_ALWAYS).arg(callee.name));
+    // Built as written: the run's bound of calls stops it (the warning says so).
+    Warning(QString::fromLatin1(MSG_CALLS_ITSELF_ALWAYS).arg(callee.name));
 }
 
 TypeCode StCompiler::DoCall(VarList& vars, TokenCode code)

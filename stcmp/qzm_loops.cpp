@@ -291,8 +291,9 @@ void StCompiler::DoWhile(VarList& vars, LabelList& labels, int32_t& counter, boo
         Block(vars, labels, exit, top, counter, inFunction);
         Scan();
     }
+    // The loop is built as written; the run's budget stops it (the warning says so).
     if (alwaysGoesOn && !loop.Left())
-        Abort(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("WHILE", "TRUE"));
+        Warning(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("WHILE", "TRUE"));
     Match(kTokEndWhile);
     Scan();
     Match(kTokSemicolon);
@@ -331,7 +332,7 @@ void StCompiler::DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bo
     if (!IsTypBoolean(BoolExpression(vars, literal, exit)))
         Abort(QString::fromLatin1(MSG_TYPE_OF_EXPRESSION_MUST_BE_BOOLEAN));
     if (IsConstantCondition(conditionStart, false) && !loop.Left())
-        Abort(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("REPEAT", "FALSE"));
+        Warning(loopAt, QString::fromLatin1(MSG_LOOP_NEVER_ENDS).arg("REPEAT", "FALSE"));
     Match(kTokEndRepeat);
     Scan();
     Match(kTokSemicolon);

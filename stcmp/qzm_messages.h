@@ -139,7 +139,7 @@ inline constexpr char MSG_INITIAL_VALUE_OUT_OF_RANGE[] = "The initial value is o
 inline constexpr char MSG_NESTING_TOO_DEEP[] = "Nesting deeper than %1 levels";
 inline constexpr char MSG_FOR_END_OUT_OF_RANGE[] = "The FOR end value is out of the range of";
 // A divisor written as the constant 0 fails the run at that place every time it is reached: the
-// build says so where the engineer can mend it, not the station's log in every cycle.
+// build warns of it where the engineer can mend it, not only the station's log in every cycle.
 inline constexpr char MSG_DIVISION_BY_CONSTANT_ZERO[] =
     "Division by zero: the divisor of \"%1\" is the constant 0, so every run that reaches it fails";
 inline constexpr char MSG_DIVISION_BY_ZERO_CONSTANT[] =
@@ -148,12 +148,14 @@ inline constexpr char MSG_DIVISION_BY_ZERO_CONSTANT[] =
 // A real constant past the largest LREAL has no value the program could compute with; the
 // interpreter would read it as 0.
 // A unit that calls itself in every run of its body never returns: each call nests another
-// until the run's bound of calls ends it, in every run that calls the unit.
+// until the run's bound of calls ends it, in every run that calls the unit. Such a unit is built
+// as written, with this warning.
 inline constexpr char MSG_CALLS_ITSELF_ALWAYS[] =
     "\"%1\" calls itself whatever its arguments, so its calls never end and every run that calls "
     "it fails: make the call only in a case (IF, CASE) that another case ends";
 // A program runs once per cycle: a loop whose condition is the constant that keeps it going, with
 // nothing in its body that leaves it, is stopped by the run's budget every time it is reached.
+// Such a loop is built as written, with this warning.
 inline constexpr char MSG_LOOP_NEVER_ENDS[] =
     "The %1 loop never ends: its condition is the constant %2 and nothing in it leaves it (BREAK, "
     "EXIT or GOTO), so every run that reaches it is stopped by its budget; the program runs once "

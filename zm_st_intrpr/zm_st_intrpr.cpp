@@ -23,6 +23,7 @@ Zm::uint32_t CZM_STInterpretator::InitInterpretator(std::string code)
 {
     SetText(std::move(code));
     places_.reset();
+    placesText_.clear();
     faultAt_ = -1;
     RenewGlobals();
     ResetFrames();
@@ -219,7 +220,9 @@ bool CZM_STInterpretator::FaultPlace(Zm::uint32_t& line, Zm::uint32_t& column)
     if (faultAt_ < 0)
         return false;
     if (!places_)
-        places_ = std::make_unique<zm_st_places::Table>(zm_st_places::ReadTable(Text()));
+        places_ = std::make_unique<zm_st_places::Table>(
+            placesText_.empty() ? zm_st_places::ReadTable(Text())
+                                : zm_st_places::ReadPlaces(placesText_));
     unsigned foundLine = 0;
     unsigned foundColumn = 0;
     if (!zm_st_places::PlaceOf(*places_, Text(), static_cast<std::size_t>(faultAt_), foundLine,
@@ -248,6 +251,13 @@ extern "C" ZM_PLUGIN_EXPORT void SetRunBudget(zm_st_interpretator::IZMSTInterpre
                                               Zm::uint32_t budget)
 {
     static_cast<zm_st_interpretator::CZM_STInterpretator*>(interpreter)->SetRunBudget(budget);
+}
+
+extern "C" ZM_PLUGIN_EXPORT void SetCodePlaces(zm_st_interpretator::IZMSTInterpretator* interpreter,
+                                               const char* places, std::size_t size)
+{
+    static_cast<zm_st_interpretator::CZM_STInterpretator*>(interpreter)
+        ->SetCodePlaces(std::string(places, size));
 }
 
 extern "C" ZM_PLUGIN_EXPORT Zm::bool_t

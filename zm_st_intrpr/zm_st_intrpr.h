@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zm_st_interpretator {
@@ -22,10 +24,16 @@ public:
     Zm::uint32_t Execute(IZMExecuteInterface* host) override;
     // The loop passes and calls each later run may take (the "SetRunBudget" export).
     void SetRunBudget(Zm::uint32_t budget) { runBudget_ = budget; }
-    // The source line and column of the instruction the last run failed at, from the code's
-    // table of places (the "FaultPlace" export); false when that run did not fail at an
-    // instruction or the code has no table. The table is read here, on the first call after a
-    // load, so that neither loading nor running pays for it.
+    // The table of places of the code loaded last (the "SetCodePlaces" export).
+    void SetCodePlaces(std::string places)
+    {
+        placesText_ = std::move(places);
+        places_.reset();
+    }
+    // The source line and column of the instruction the last run failed at, from the table of
+    // places given with the code, else from the code's head (the "FaultPlace" export); false
+    // when that run did not fail at an instruction or there is no table. The table is read
+    // here, on the first call after a load, so that neither loading nor running pays for it.
     bool FaultPlace(Zm::uint32_t& line, Zm::uint32_t& column);
 
 private:
@@ -47,6 +55,7 @@ private:
     // What a failed run left on the value stack is dropped before the next one.
     std::size_t stackDepthAtStart_ = 0;
     Zm::uint32_t runBudget_ = kDefaultRunBudget;
+    std::string placesText_; // given by the host; empty: the places are at the code's head
     std::unique_ptr<zm_st_places::Table> places_; // read at the first FaultPlace after a load
 };
 

@@ -72,6 +72,17 @@ bool ZMProgramSTInterpetator::SetRunBudget(Zm::uint32_t budget)
     return true;
 }
 
+bool ZMProgramSTInterpetator::SetCodePlaces(const QString& places)
+{
+    void* entry = m_pInterpretator ? dlsym(m_hModuleDll, "SetCodePlaces") : nullptr;
+    if (!entry)
+        return false;
+    const QByteArray text = places.toUtf8();
+    reinterpret_cast<zm_st_interpretator::SetCodePlacesFunction>(entry)(
+        m_pInterpretator, text.constData(), std::size_t(text.size()));
+    return true;
+}
+
 bool ZMProgramSTInterpetator::FaultPlace(Zm::uint32_t& line, Zm::uint32_t& column) const
 {
     void* entry = m_pInterpretator ? dlsym(m_hModuleDll, "FaultPlace") : nullptr;

@@ -67,6 +67,9 @@ public:
     // The loop passes and calls each later run may take, through the library's "SetRunBudget";
     // false, nothing changed, for a library without it or without an object.
     bool SetRunBudget(Zm::uint32_t budget);
+    // The table of source places of the code loaded last, through the library's
+    // "SetCodePlaces"; false, nothing given, for a library without it or without an object.
+    bool SetCodePlaces(const QString& places);
     // The source line and column the last run failed at, through the library's "FaultPlace";
     // false for a library without it, a run that failed at no instruction or code without its
     // table of places.

@@ -483,6 +483,8 @@ void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int i
         return;
     }
     const Zm::uint32_t loaded = wrapper->InitInterpretator(code);
+    if (!GetSettings().CodePlaces().isEmpty())
+        wrapper->SetCodePlaces(GetSettings().CodePlaces());
     wrapper->SetRunBudget(GetSettings().RunBudget());
     installRun(*this, m_Run, wrapper, loaded);
 }

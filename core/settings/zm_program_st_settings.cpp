@@ -14,6 +14,10 @@ using namespace zm_program_settings;
 namespace {
 
 const QString kHeaderWord = QStringLiteral("Program ");
+// The stored key of the code's table of source places.
+constexpr char kCodePlaces[] = "code_places";
+// The stored key of the build's warnings of runs it foresees failing.
+constexpr char kBuildWarnings[] = "build_warnings";
 
 QString programName(QString name)
 {
@@ -106,13 +110,18 @@ void ZMProgramSTSettings::SetEditedText(const QString& text, const QList<int>& r
         numbers.append(QString::number(line));
     m_sROIndexes = numbers.join(QLatin1Char(','));
     m_sCode.clear();
+    m_sCodePlaces.clear();
+    m_BuildWarnings.clear();
     m_sBuildError.clear();
     m_uFlags = (m_uFlags & ~Zm::uint32_t(FlagCompiled)) | FlagTextOrCompile;
 }
 
-void ZMProgramSTSettings::SetCompiledCode(const QString& code, const QString& buildError)
+void ZMProgramSTSettings::SetCompiledCode(const QString& code, const QString& buildError,
+                                          const QString& places, const QStringList& warnings)
 {
     m_sCode = code;
+    m_sCodePlaces = code.isEmpty() ? QString() : places;
+    m_BuildWarnings = code.isEmpty() ? QStringList() : warnings;
     m_sBuildError = code.isEmpty() ? buildError : QString();
     if (code.isEmpty())
         m_uFlags &= ~Zm::uint32_t(FlagCompiled);
@@ -177,6 +186,25 @@ QString ZMProgramSTSettings::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection 
 bool ZMProgramSTSettings::Load(const ptree& node)
 {
     Fields().Load(*this, node);
+    // The places go with the code they were written for: written only beside code that has
+    // places, so code stored without the key (an older file, or code without places) has none.
+    // So do the build's warnings.
+    QString places;
+    QString warnings;
+    bool code = false;
+    ForEachProperty(node, [&](const std::string& name, const ptree& property) {
+        QString value;
+        code = code || name == "code";
+        const bool known = name == kCodePlaces || name == kBuildWarnings;
+        if (known && ReadValue(property, value) &&
+            std::size_t(value.size()) <= zm_settings::kProgramLength)
+            (name == kCodePlaces ? places : warnings) = value;
+    });
+    if (code) {
+        m_sCodePlaces = m_sCode.isEmpty() ? QString() : places;
+        m_BuildWarnings = m_sCode.isEmpty() ? QStringList()
+                                            : warnings.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
     m_Links.FromPropertyTree(node);
     return true;
 }
@@ -184,6 +212,12 @@ bool ZMProgramSTSettings::Load(const ptree& node)
 void ZMProgramSTSettings::Save(ptree& node, SaveFlags saveFlags) const
 {
     Fields().Save(*this, node, std::string(), int(saveFlags));
+    // Carried by the runtime's export with the code: the runtime tells a fault's line by it.
+    if (!m_sCodePlaces.isEmpty())
+        AppendProperty(node, kCodePlaces, Text(m_sCodePlaces));
+    // The export tells them; the runtime has no use for them.
+    if (!m_BuildWarnings.isEmpty() && !(int(saveFlags) & int(SaveFlag::NoSTText)))
+        AppendProperty(node, kBuildWarnings, Text(m_BuildWarnings.join(QLatin1Char('\n'))));
     m_Links.ToPropertyTree(node, std::string());
 }
 

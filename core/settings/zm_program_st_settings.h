@@ -25,6 +25,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <boost/property_tree/ptree_fwd.hpp>
@@ -49,6 +50,9 @@ public:
 
     const QString& Library() const { return m_sLibrary; }
     const QString& CodeStr() const { return m_sCode; }
+    // The table of source places the compiler wrote beside the code (zm_st_code_places.h);
+    // empty for code without one, whose faults are told without a line.
+    const QString& CodePlaces() const { return m_sCodePlaces; }
     Zm::uint32_t ExecutionMethod() const { return m_uExecutionMethod; }
     // 1 to 2147483647; the interpreter's default until the file or the property sheet gives
     // another.
@@ -60,13 +64,22 @@ public:
     // For a program with an empty text: "Program <name>\n\nend_program" with every blank of the
     // element name turned into "_", read-only lines "0,2". False, nothing changed, otherwise.
     bool InitNewProgramText(const QString& elementName);
-    // After every change of the text: stores it and its read-only lines, empties the code, clears
+    // After every change of the text: stores it and its read-only lines, empties the code and its
+    // places, clears
     // FlagCompiled and the build error and sets FlagTextOrCompile.
     void SetEditedText(const QString& text, const QList<int>& readOnlyLines);
-    // After a compile: stores the code (empty on failure), FlagCompiled when it is not empty, and
-    // sets FlagTextOrCompile. buildError: the build's first error as its log shows it, empty
-    // after a successful build.
-    void SetCompiledCode(const QString& code, const QString& buildError = QString());
+    // After a compile: stores the code (empty on failure) and its places, FlagCompiled when the
+    // code is not empty, and sets FlagTextOrCompile. buildError: the build's first error as its
+    // log shows it, empty after a successful build.
+    // warnings: the build's warnings of runs it foresees failing, kept with the code.
+    void SetCompiledCode(const QString& code, const QString& buildError = QString(),
+                         const QString& places = QString(),
+                         const QStringList& warnings = QStringList());
+    // The warning lines of the code's build ("Warning: Line 3, Column 1: ...") that foresee every
+    // run reaching a place failing: a loop that never ends, a unit that calls itself whatever
+    // its arguments, a division by the constant 0. The build builds such code; the export warns
+    // of each. Stored with the code in the project, not in the runtime's export.
+    const QStringList& BuildWarnings() const { return m_BuildWarnings; }
     // The first error of the last build of the present text; empty when that build succeeded,
     // none ran since the text changed, or the project was opened since (it is not stored).
     const QString& BuildError() const { return m_sBuildError; }
@@ -94,10 +107,13 @@ public:
 
     // --- Storage and property sheet.
     // Reads the "property" children of the element node; the link field is rebuilt from its
-    // "link" children, also when there are none. Always true.
+    // "link" children, also when there are none. A node with "code" gives the places stored with
+    // it, none when it has no "code_places". Always true.
     bool Load(const boost::property_tree::ptree& node);
     // Appends "execution_method", "text" (unless NoSTText), "code", "flags", "ro_indexes" (unless
-    // NoSTReadOnlyLines), "run_budget", then the link records without far-end GUIDs.
+    // NoSTReadOnlyLines), "run_budget", "code_places" (when the code has places, under every
+    // flag: the runtime tells its faults' lines by them), "build_warnings" (when there are any,
+    // unless NoSTText), then the link records without far-end GUIDs.
     void Save(boost::property_tree::ptree& node, SaveFlags saveFlags) const;
     // Appends the "Execution" group (execution method and run budget) and returns tree.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
@@ -112,6 +128,8 @@ public:
     // Read and written directly by the ST editor (see the upkeep operations).
     QString m_sText;                        // "text": the source, lines separated by line feeds
     QString m_sCode;                        // "code": empty while the program is not compiled
+    QString m_sCodePlaces;                  // "code_places": empty without a table of places
+    QStringList m_BuildWarnings;            // "build_warnings": lines joined by line feeds
     Zm::uint32_t m_uFlags;                  // "flags"
     QString m_sROIndexes;                   // "ro_indexes": zero-based line numbers joined with ","
     Zm::uint32_t m_uInputPanelWidth = 200;  // not stored

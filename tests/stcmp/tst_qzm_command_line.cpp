@@ -208,20 +208,40 @@ TEST_F(CommandLine, ALinkPlantedAtTheCodesTemporaryNameIsNotWrittenThrough)
     }
 }
 
-TEST_F(CommandLine, TwoArgumentsWriteOnlyTheCodeFile)
+TEST_F(CommandLine, TwoArgumentsWriteOnlyTheCodeAndItsPlaces)
 {
     WriteAll(Path("in.st"), kSource);
     const ProcessResult result = RunCompiler({Path("in.st"), Path("out"), "-e", "-e"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out,
               "Brivel. ST compiler version 2.00.\nBuild successful.  Elapsed time: N ms.\n");
-    // The table of source places first: the assignment's two lines come from line 1, column 32.
-    EXPECT_EQ(ReadAll(Path("out")), "LINES 1 P0.0.0,8.1.32,6.0.0 "
-                                    "PROG: P VAR: x V INT 0 MAIN: MOV 1 #A0 MOV #A0 @x RET ");
+    // The code alone, and its source places beside it: the assignment's two lines come from
+    // line 1, column 32.
+    EXPECT_EQ(ReadAll(Path("out")), "PROG: P VAR: x V INT 0 MAIN: MOV 1 #A0 MOV #A0 @x RET ");
+    EXPECT_EQ(ReadAll(Path("out.lines")), "LINES 1 P0.0.0,8.1.32,6.0.0 ");
     EXPECT_TRUE(QFile::exists(Path("out.err")));
     EXPECT_EQ(ReadAll(Path("out.err")), "");
     EXPECT_FALSE(QFile::exists(Path("out.lst")));
     EXPECT_FALSE(QFile::exists(Path("out.res")));
+}
+
+// The code file holds the code and nothing else: a program without functions begins with
+// "PROG:", one with functions with its first unit's label, each code line followed by one blank.
+TEST_F(CommandLine, TheCodeFileBeginsWithTheProgramOrItsFirstUnit)
+{
+    WriteAll(Path("in.st"), "PROGRAM P\nVAR X : INT; END_VAR\nX := X + 1;\nEND_PROGRAM\n");
+    ASSERT_EQ(RunCompiler({Path("in.st"), Path("out")}).exitCode, 0);
+    EXPECT_EQ(ReadAll(Path("out")), "PROG: P VAR: X V INT 0 MAIN: MOV @X #A0 MOV #A0 $PUSH "
+                                    "MOV 1 #A0 ADD $POP #A0 MOV #A0 @X RET ");
+    WriteAll(Path("in.st"), "FUNCTION Twice : INT\nVAR_ARG a : INT; END_VAR\nRESULT := a * 2;\n"
+                            "END_FUNCTION\nPROGRAM P\nVAR X : INT; END_VAR\nX := Twice(3);\n"
+                            "END_PROGRAM\n");
+    ASSERT_EQ(RunCompiler({Path("in.st"), Path("out")}).exitCode, 0);
+    EXPECT_TRUE(ReadAll(Path("out")).startsWith("Twice: RESULT V INT 0 a VA INT 0 BODY: "))
+        << ReadAll(Path("out")).constData();
+    // The places of the call's lines (line 7) stand beside the code.
+    EXPECT_TRUE(ReadAll(Path("out.lines")).startsWith("LINES 1 P0.0.0,"));
+    EXPECT_TRUE(ReadAll(Path("out.lines")).contains(".7.1,"));
 }
 
 TEST_F(CommandLine, FailedBuildLeavesNoCodeFile)
@@ -231,10 +251,13 @@ TEST_F(CommandLine, FailedBuildLeavesNoCodeFile)
                                    {folder_.path(), Path("out"), "-r"}}; // a folder as source
     for (const QStringList& arguments : failing) {
         WriteAll(Path("out"), "old code");
+        WriteAll(Path("out.lines"), "LINES 1 P0.1.1 ");
         const ProcessResult result = RunCompiler(arguments);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(result.out.contains("Error: Line ")) << result.out.toStdString();
         EXPECT_FALSE(QFile::exists(Path("out")));
+        // Nor the places of an earlier build, which no code of this one could have.
+        EXPECT_FALSE(QFile::exists(Path("out.lines")));
     }
     // The result file keeps what was written up to the error.
     EXPECT_EQ(ReadAll(Path("out.res")).left(34), "Brivel. ST compiler version 2.00.\n");
@@ -463,7 +486,7 @@ TEST_F(CommandLine, AScreenOutputNobodyReadsLeavesTheFilesWhole)
     EXPECT_EQ(ReadAll(Path("out")), ReadAll(Path("alone/out")));
     EXPECT_EQ(ReadAll(Path("out.lst")), ReadAll(Path("alone/out.lst")));
     EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files).join(' '),
-              QStringLiteral("in.st out out.lst"));
+              QStringLiteral("in.st out out.lines out.lst"));
 }
 
 // Started with umask 000, the compiler made its code file writable by every account, which could

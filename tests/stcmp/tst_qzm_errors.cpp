@@ -1,11 +1,14 @@
 // The table of refused programs: each stops with exactly one error line, exit code 1 and no
-// code file; and the table of warnings, which never change the exit code.
+// code file; the table of programs the build foresees failing, built with a warning at the
+// place; and the table of warnings, which never change the exit code.
 
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,18 +28,26 @@ std::string At(int line, int column, const std::string& what)
            what;
 }
 
+// A warning line: the build goes on.
+std::string WarnAt(int line, int column, const std::string& what)
+{
+    return "Warning: Line " + std::to_string(line) + ", Column " + std::to_string(column) + ": " +
+           what;
+}
+
 std::string DivisionByZero(int line, int column, const char* op)
 {
-    return At(line, column,
-              std::string("Division by zero: the divisor of \"") + op +
-                  "\" is the constant 0, so every run that reaches it fails");
+    return WarnAt(line, column,
+                  std::string("Division by zero: the divisor of \"") + op +
+                      "\" is the constant 0, so every run that reaches it fails");
 }
 
 std::string DivisionByZeroConstant(int line, int column, const char* op, const char* name)
 {
-    return At(line, column,
-              std::string("Division by zero: the divisor of \"") + op + "\" is the constant \"" +
-                  name + "\", declared 0, so every run that reaches it fails");
+    return WarnAt(line, column,
+                  std::string("Division by zero: the divisor of \"") + op +
+                      "\" is the constant \"" + name +
+                      "\", declared 0, so every run that reaches it fails");
 }
 
 std::string ExpressionExpected(int line, int column, const char* found)
@@ -44,34 +55,41 @@ std::string ExpressionExpected(int line, int column, const char* found)
     return At(line, column, std::string("The expression was expected but '") + found + "' found");
 }
 
+// No operand where one must stand: the number the factor falls back on is missing.
+std::string NumberExpected(int line, int column, const char* found)
+{
+    return At(line, column, std::string("Number expected but \"") + found + "\" found");
+}
+
 // A statement opened at (openLine, openColumn) whose end did not come: found stands where end
-// should.
+// should, taken for the name a statement starts with, and the place of the open one follows.
 std::string NoEnd(int line, int column, const char* end, const char* found, const char* statement,
                   int openLine, int openColumn)
 {
     return At(line, column,
-              std::string("\"") + end + "\" expected but \"" + found + "\" found: the " +
-                  statement + " of line " + std::to_string(openLine) + ", column " +
+              std::string("Identifier expected but \"") + found + "\" found: the " + statement +
+                  " of line " + std::to_string(openLine) + ", column " +
                   std::to_string(openColumn) + " has no " + end);
 }
 
 std::string CallsItself(int line, int column, const char* unit)
 {
-    return At(line, column,
-              std::string("\"") + unit +
-                  "\" calls itself whatever its arguments, so its calls never end and every run "
-                  "that calls it fails: make the call only in a case (IF, CASE) that another "
-                  "case ends");
+    return WarnAt(
+        line, column,
+        std::string("\"") + unit +
+            "\" calls itself whatever its arguments, so its calls never end and every run "
+            "that calls it fails: make the call only in a case (IF, CASE) that another "
+            "case ends");
 }
 
 std::string NeverEnds(int line, int column, const char* loop, const char* constant)
 {
-    return At(line, column,
-              std::string("The ") + loop + " loop never ends: its condition is the constant " +
-                  constant +
-                  " and nothing in it leaves it (BREAK, EXIT or GOTO), so every run that reaches "
-                  "it is stopped by its budget; the program runs once per cycle, so let each run "
-                  "do one step");
+    return WarnAt(
+        line, column,
+        std::string("The ") + loop + " loop never ends: its condition is the constant " + constant +
+            " and nothing in it leaves it (BREAK, EXIT or GOTO), so every run that reaches "
+            "it is stopped by its budget; the program runs once per cycle, so let each run "
+            "do one step");
 }
 
 QByteArray P(const char* declarations, const char* body = "")
@@ -183,18 +201,18 @@ const ErrorCase kErrors[] = {
      "Error: Line 6, Column 6: GOTO cannot jump into or out of a FOR, a CASE or a unit: "
      "\"THERE\""},
     {"ResultInProgram", P("x : INT;", "RESULT := 1;"),
-     "Error: Line 5, Column 1: Undefined Identifier \"RESULT\""},
+     "Error: Line 5, Column 1: An unrecognized keyword \"RESULT\""},
     // An undeclared name is named at its own place, not at the token read after it.
     {"UndeclaredTarget", P("x : INT;", "y := 1;"),
-     "Error: Line 5, Column 1: Undefined Identifier \"y\""},
+     "Error: Line 5, Column 1: An unrecognized keyword \"y\""},
     {"UndeclaredOperandBeforeMissingSemicolon", P("v1 : INT;", "  v1 := sq\nv1 := 2;"),
-     "Error: Line 5, Column 9: Undefined Identifier \"sq\""},
+     "Error: Line 5, Column 9: An unrecognized keyword \"sq\""},
     {"UndeclaredOperandInsideExpression", P("x : INT;", "x := 1 +\n  (zz * 2);"),
-     "Error: Line 6, Column 4: Undefined Identifier \"zz\""},
+     "Error: Line 6, Column 4: An unrecognized keyword \"zz\""},
     {"UndeclaredIndexedTarget", P("x : INT;", "  w[1] := 1;"),
-     "Error: Line 5, Column 3: Undefined Identifier \"w\""},
+     "Error: Line 5, Column 3: An unrecognized keyword \"w\""},
     {"UndeclaredForControl", P("x : INT;", "FOR k := 1 TO 2 DO x := 1; END_FOR;"),
-     "Error: Line 5, Column 5: Undefined Identifier \"k\""},
+     "Error: Line 5, Column 5: An unrecognized keyword \"k\""},
     {"IndexedScalar", P("x : INT;", "x[1] := 1;"), "Error: Line 5, Column 2: Array type required"},
     {"MissingSemicolon", P("x : INT;", "x := 1"),
      "Error: Line 6, Column 1: \";\" expected but \"END_PROGRAM\" found"},
@@ -244,39 +262,16 @@ const ErrorCase kErrors[] = {
      "Error: Line 5, Column 12: The constant is out of the range of \"LREAL\""},
     {"NegativeRealLiteralBeyondLReal", P("x : LREAL;", "x := -1.0E999;"),
      "Error: Line 5, Column 7: The constant is out of the range of \"LREAL\""},
-    // A divisor written as the constant 0, in each way a literal is written.
-    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"), DivisionByZero(5, 10, "/")},
-    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"), DivisionByZero(6, 9, "MOD")},
-    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"), DivisionByZero(5, 10, "/")},
-    {"DivisionByHexZero", P("x : UDINT := 1;", "IF x > 1 THEN x := x / 16#00; END_IF;"),
-     DivisionByZero(5, 24, "/")},
-    // ... also in brackets or with a sign, which leave it 0 (-0.0 divides by zero as well).
-    {"DivisionByBracketedZero", P("x : INT := 1;", "x := x / ((0));"), DivisionByZero(5, 10, "/")},
-    {"DivisionByNegativeRealZero", P("r : REAL := 1;", "r := 1.0 / -0.0;"),
-     DivisionByZero(5, 12, "/")},
-    {"ModBySignedZeroInBrackets", P("x : INT := 1;", "x := x MOD (+0);"),
-     DivisionByZero(5, 12, "MOD")},
-    {"DivisionByNegatedBracketedZero", P("x : INT := 1;", "x := x / -(0);"),
-     DivisionByZero(5, 10, "/")},
-    // ... or a constant declared 0, alone or in brackets and under signs, in the program or in
-    // a unit; the constant's name is told as declared.
-    {"DivisionByZeroConstant", P("CONSTANT Zero : INT := 0; x : INT := 1;", "x := x / zero;"),
-     DivisionByZeroConstant(5, 10, "/", "Zero")},
-    {"ModByNegatedZeroConstantInBrackets",
-     P("CONSTANT z : DINT := -0; x : DINT := 1;", "x := 1 +\n  x MOD -(z) * 3;"),
-     DivisionByZeroConstant(6, 9, "MOD", "z")},
-    {"DivisionByRealZeroConstant", P("CONSTANT z : LREAL := 0.0E3; r : LREAL;", "r := 1.0 / +z;"),
-     DivisionByZeroConstant(5, 12, "/", "z")},
-    {"DivisionByZeroConstantOfAUnit",
-     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR VAR CONSTANT n : INT := 16#0; END_VAR\n"
-           "RESULT := d / n; END_FUNCTION",
-           "x : INT;", "x := F(1);"),
-     DivisionByZeroConstant(2, 15, "/", "n")},
     // An operand left out: after an operator, after ":=", after TO.
-    {"OperandMissingAfterPlus", P("x : INT;", "x := 1 + ;"), ExpressionExpected(5, 10, ";")},
-    {"ValueMissingAfterAssign", P("x : INT;", "x := ;"), ExpressionExpected(5, 6, ";")},
+    {"OperandMissingAfterPlus", P("x : INT;", "x := 1 + ;"), NumberExpected(5, 10, ";")},
+    {"ValueMissingAfterAssign", P("x : INT;", "x := ;"), NumberExpected(5, 6, ";")},
     {"EndValueMissing", P("x : INT;", "FOR x := 1 TO DO x := 1; END_FOR;"),
-     ExpressionExpected(5, 15, "DO")},
+     NumberExpected(5, 15, "DO")},
+    // A function block is no operand.
+    {"FunctionBlockInAnExpression",
+     Units("FUNCTION_BLOCK Inc VAR_ARG a : INT; END_VAR a := a + 1; END_FUNCTION_BLOCK", "x : INT;",
+           "x := 1 + Inc(x);"),
+     NumberExpected(6, 10, "Inc")},
     {"UnterminatedString", P("x : INT;", "x := 'abc"),
      "Error: Line 5, Column 6: Unterminated string"},
     {"EmptySource", "", "Error: Line 0, Column 0: An unexpected end of input file"},
@@ -295,7 +290,7 @@ const ErrorCase kErrors[] = {
     {"RepeatWithoutUntil", P("x : INT := 1;", "REPEAT x := 1; END_REPEAT;"),
      NoEnd(5, 16, "UNTIL", "END_REPEAT", "REPEAT", 5, 1)},
     {"EndIfWithoutIf", P("x : INT;", "x := 1; END_IF;"),
-     "Error: Line 5, Column 9: \"END_PROGRAM\" expected but \"END_IF\" found"},
+     "Error: Line 5, Column 9: Identifier expected but \"END_IF\" found"},
     {"FunctionWithoutEndWhile",
      Units("FUNCTION F : INT VAR i : INT; END_VAR WHILE i < 2 DO i := i + 1; END_FUNCTION",
            "x : INT;", "x := F();"),
@@ -343,6 +338,81 @@ const ErrorCase kErrors[] = {
            "END_FUNCTION",
            "", ""),
      "Error: Line 1, Column 39: Arguments must be declared at the top of the variable list "},
+    {"InputSectionInUnit",
+     Units("FUNCTION F : INT VAR_INPUT a : INT; END_VAR RESULT := 1; END_FUNCTION", "", ""),
+     "Error: Line 1, Column 18: The \"VAR_INPUT\" declaration cannot be used here"},
+};
+
+class ErrorTest : public ::testing::TestWithParam<ErrorCase>
+{
+};
+
+TEST_P(ErrorTest, StopsWithOneErrorAndNoCodeFile)
+{
+    const CompileResult result = Compile(GetParam().source);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(result.codeExists);
+    const QList<QByteArray> lines = result.console.split('\n');
+    QList<QByteArray> errors;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("Error"))
+            errors << line;
+    }
+    ASSERT_EQ(errors.size(), 1) << result.console.toStdString();
+    EXPECT_EQ(errors.front().toStdString(), GetParam().error);
+    // The result file ends with the same line; the error file's last entry is the position the
+    // message names ("Error: Line L, Column C: ..." and "e:L,C").
+    EXPECT_TRUE(result.res.endsWith(errors.front() + '\n')) << result.res.toStdString();
+    const QList<QByteArray> where = errors.front().split(':').value(1).split(',');
+    const QByteArray entry = "e:" + where.value(0).trimmed().split(' ').last() + ',' +
+                             where.value(1).trimmed().split(' ').last();
+    EXPECT_TRUE(result.err.endsWith(entry))
+        << result.err.toStdString() << " " << entry.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(St, ErrorTest, ::testing::ValuesIn(kErrors),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Programs the build foresees failing in every run that reaches a place: built all the same,
+// with a warning at that place, the run's own bounds stopping them (or its division failing).
+struct ForeseenCase
+{
+    const char* name;
+    QByteArray source;
+    std::string warning;
+};
+
+const ForeseenCase kForeseenFailures[] = {
+    // A divisor written as the constant 0, in each way a literal is written.
+    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"), DivisionByZero(5, 10, "/")},
+    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"), DivisionByZero(6, 9, "MOD")},
+    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"), DivisionByZero(5, 10, "/")},
+    {"DivisionByHexZero", P("x : UDINT := 1;", "IF x > 1 THEN x := x / 16#00; END_IF;"),
+     DivisionByZero(5, 24, "/")},
+    // ... also in brackets or with a sign, which leave it 0 (-0.0 divides by zero as well).
+    {"DivisionByBracketedZero", P("x : INT := 1;", "x := x / ((0));"), DivisionByZero(5, 10, "/")},
+    {"DivisionByNegativeRealZero", P("r : REAL := 1;", "r := 1.0 / -0.0;"),
+     DivisionByZero(5, 12, "/")},
+    {"ModBySignedZeroInBrackets", P("x : INT := 1;", "x := x MOD (+0);"),
+     DivisionByZero(5, 12, "MOD")},
+    {"DivisionByNegatedBracketedZero", P("x : INT := 1;", "x := x / -(0);"),
+     DivisionByZero(5, 10, "/")},
+    // ... or a constant declared 0, alone or in brackets and under signs, in the program or in
+    // a unit; the constant's name is told as declared.
+    {"DivisionByZeroConstant", P("CONSTANT Zero : INT := 0; x : INT := 1;", "x := x / zero;"),
+     DivisionByZeroConstant(5, 10, "/", "Zero")},
+    {"ModByNegatedZeroConstantInBrackets",
+     P("CONSTANT z : DINT := -0; x : DINT := 1;", "x := 1 +\n  x MOD -(z) * 3;"),
+     DivisionByZeroConstant(6, 9, "MOD", "z")},
+    {"DivisionByRealZeroConstant", P("CONSTANT z : LREAL := 0.0E3; r : LREAL;", "r := 1.0 / +z;"),
+     DivisionByZeroConstant(5, 12, "/", "z")},
+    {"DivisionByZeroConstantOfAUnit",
+     Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR VAR CONSTANT n : INT := 16#0; END_VAR\n"
+           "RESULT := d / n; END_FUNCTION",
+           "x : INT;", "x := F(1);"),
+     DivisionByZeroConstant(2, 15, "/", "n")},
     // A unit that calls itself whatever its arguments: in the whole value, inside an expression,
     // as the left operand of OR (which always runs), a function block as a statement.
     {"FunctionCallsItselfAlways",
@@ -405,40 +475,38 @@ const ErrorCase kErrors[] = {
            "RESULT := d; END_FUNCTION",
            "x : INT;", "x := F(1);"),
      NeverEnds(2, 1, "WHILE", "TRUE")},
-    {"InputSectionInUnit",
-     Units("FUNCTION F : INT VAR_INPUT a : INT; END_VAR RESULT := 1; END_FUNCTION", "", ""),
-     "Error: Line 1, Column 18: The \"VAR_INPUT\" declaration cannot be used here"},
 };
 
-class ErrorTest : public ::testing::TestWithParam<ErrorCase>
+class ForeseenFailureTest : public ::testing::TestWithParam<ForeseenCase>
 {
 };
 
-TEST_P(ErrorTest, StopsWithOneErrorAndNoCodeFile)
+TEST_P(ForeseenFailureTest, BuildsWithAWarningAtItsPlace)
 {
     const CompileResult result = Compile(GetParam().source);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_FALSE(result.codeExists);
-    const QList<QByteArray> lines = result.console.split('\n');
-    QList<QByteArray> errors;
-    for (const QByteArray& line : lines) {
-        if (line.startsWith("Error"))
-            errors << line;
+    EXPECT_EQ(result.exitCode, 0) << result.console.toStdString();
+    EXPECT_TRUE(result.codeExists);
+    EXPECT_FALSE(result.console.contains("Error")) << result.console.toStdString();
+    std::vector<std::string> warnings;
+    for (const QByteArray& line : result.console.split('\n')) {
+        if (line.startsWith("Warning"))
+            warnings.push_back(line.toStdString());
     }
-    ASSERT_EQ(errors.size(), 1) << result.console.toStdString();
-    EXPECT_EQ(errors.front().toStdString(), GetParam().error);
-    // The result file ends with the same line; the error file's last entry is the position the
-    // message names ("Error: Line L, Column C: ..." and "e:L,C").
-    EXPECT_TRUE(result.res.endsWith(errors.front() + '\n')) << result.res.toStdString();
-    const QList<QByteArray> where = errors.front().split(':').value(1).split(',');
-    const QByteArray entry = "e:" + where.value(0).trimmed().split(' ').last() + ',' +
-                             where.value(1).trimmed().split(' ').last();
-    EXPECT_TRUE(result.err.endsWith(entry))
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), GetParam().warning), warnings.end())
+        << result.console.toStdString();
+    // The error file names its place as it does for any warning.
+    const std::string& w = GetParam().warning;
+    const std::size_t line = w.find("Line ") + 5;
+    const std::size_t column = w.find("Column ") + 7;
+    const QByteArray entry =
+        "e:" + QByteArray::fromStdString(w.substr(line, w.find(',') - line)) + ',' +
+        QByteArray::fromStdString(w.substr(column, w.find(':', column) - column));
+    EXPECT_TRUE(result.err.contains(entry))
         << result.err.toStdString() << " " << entry.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(St, ErrorTest, ::testing::ValuesIn(kErrors),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
+INSTANTIATE_TEST_SUITE_P(St, ForeseenFailureTest, ::testing::ValuesIn(kForeseenFailures),
+                         [](const ::testing::TestParamInfo<ForeseenCase>& info) {
                              return std::string(info.param.name);
                          });
 
@@ -473,7 +541,7 @@ const WarningCase kWarnings[] = {
      P("x : INT;", "x := 1;") + "junk",
      {"Warning: Line 6, Column 1: An unexpected data after \"END_PROGRAM\""}},
     {"BuiltInsNeverWarn", P("x : INT;", "x := 1;"), {}},
-    // Beside the constants the build refuses: a 0 that is no divisor, a divisor near 0, one that
+    // Beside the constants the build warns of: a 0 that is no divisor, a divisor near 0, one that
     // is 0 only once computed, a real too small to tell from 0 and the largest LREAL.
     // A whole-number constant stored into a type that cannot hold it: what the variable holds
     // is told (the type's low bits, as the interpreter stores it); one at the type's ends, one
@@ -564,7 +632,7 @@ const WarningCase kWarnings[] = {
      {}},
     // Loops whose condition is no constant, or the constant that ends them, or that a BREAK
     // leaves; divisors that are constants other than 0 or no constant at all.
-    {"LoopsAndDivisorsNextToTheRefusedOnes",
+    {"LoopsAndDivisorsNextToTheWarnedOfOnes",
      P("x : INT := 1; r : REAL := 1.0;",
        "WHILE NOT TRUE DO x := 2; END_WHILE; WHILE (TRUE) DO BREAK; END_WHILE;\n"
        "REPEAT x := 3; UNTIL NOT FALSE END_REPEAT; WHILE (x < 0) DO x := 1; END_WHILE;\n"
@@ -572,13 +640,13 @@ const WarningCase kWarnings[] = {
        "WHILE TRUE DO WHILE x < 3 DO x := x + 1; END_WHILE; BREAK; END_WHILE;\n"
        "WHILE x < 9 DO WHILE TRUE DO BREAK; END_WHILE; x := x + 1; END_WHILE;"),
      {}},
-    {"ConstantsNextToTheRefusedOnes",
+    {"ConstantsNextToTheWarnedOfOnes",
      P("x : LREAL; i : INT := 1;",
        "x := 0 / 7 + 1 / 0.01 + 2 / 0 ** 0 + i / (i - 1) + 1.0E-400 + 1.7976931348623157E308;"),
      {}},
     // Constants that are no divisor of 0: declared otherwise, the dividend, one operand of the
     // divisor; and a variable declared 0, which the program may change.
-    {"NamedConstantsNextToTheRefusedOnes",
+    {"NamedConstantsNextToTheWarnedOfOnes",
      P("CONSTANT z : INT := 0; CONSTANT k : INT := 2; v : INT := 0; x : INT := 1;",
        "x := x / k + z / x + x / (z + 1) + x MOD (k - z) + x / v; v := 1;"),
      {}},

@@ -1,7 +1,8 @@
 // Golden programs: each folder under tests/data/st/ holds a source "st_in" and the files a
-// compilation with all options must produce, byte for byte: the code "st_out", the listing,
-// result and error files, the standard output and the exit code. A file that is missing from
-// the folder must not be produced. ZM_ST_REGENERATE=1 writes the current output instead.
+// compilation with all options must produce, byte for byte: the code "st_out", its places
+// "st_out.lines", the listing, result and error files, the standard output and the exit code. A
+// file that is missing from the folder must not be produced. ZM_ST_REGENERATE=1 writes the current
+// output instead.
 
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 
@@ -53,6 +54,7 @@ TEST_P(GoldenTest, ProducesTheExpectedFiles)
         QByteArray content;
     } produced[] = {
         {"st_out", result.codeExists, result.code},
+        {"st_out.lines", result.placesExist, result.places},
         {"st_out.lst", QFile::exists(work.path() + "/st_out.lst"), result.lst},
         {"st_out.res", QFile::exists(work.path() + "/st_out.res"), result.res},
         {"st_out.err", QFile::exists(work.path() + "/st_out.err"), result.err},

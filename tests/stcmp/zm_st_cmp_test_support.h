@@ -22,6 +22,8 @@ struct CompileResult
     QByteArray console;
     bool codeExists = false;
     QByteArray code;
+    bool placesExist = false;
+    QByteArray places; // the table of source places beside the code
     QByteArray lst;
     QByteArray res;
     QByteArray err;
@@ -59,6 +61,8 @@ inline CompileResult CompileIn(const QString& folder, const QByteArray& source,
     result.console = WithoutTiming(result.console);
     result.codeExists = QFile::exists(output);
     result.code = ReadAll(output);
+    result.placesExist = QFile::exists(output + ".lines");
+    result.places = ReadAll(output + ".lines");
     result.lst = WithoutTiming(ReadAll(output + ".lst"));
     result.res = WithoutTiming(ReadAll(output + ".res"));
     result.err = ReadAll(output + ".err");

@@ -171,7 +171,7 @@ TEST(StInterpreterBudget, AStoppedRunLeavesTheVariablesAsEveryFailedRun)
     }
 }
 
-// A function that calls itself without end (in a case that always holds, as the build refuses
+// A function that calls itself without end (in a case that always holds, as the build warns of
 // a call of itself outside any), in an expression (its pending operand on the value stack) and as
 // the whole value, and one that takes the program's own variable by reference down the calls, as
 // deep as an input asks: the bound, given by the plug-in's interface, holds.

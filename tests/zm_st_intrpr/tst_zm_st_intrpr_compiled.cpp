@@ -65,9 +65,10 @@ TEST_P(CompiledProgram, RunsRightOrIsRefused)
         return;
     }
     ASSERT_EQ(built.exitCode, 0) << built.console.constData();
-    // The code, written under a name of its own, is in its place and nowhere else.
+    // The code, written under a name of its own, is in its place and nowhere else, its places
+    // beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
-              QStringList({"st_in", "st_out", "st_out.err"}));
+              QStringList({"st_in", "st_out", "st_out.err", "st_out.lines"}));
     const QByteArray code = ExposeVariables(built.code);
     const std::vector<RunOutcome> outcomes = RunInEachForm(code);
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
@@ -828,8 +829,8 @@ INSTANTIATE_TEST_SUITE_P(Negation, CompiledProgram, ::testing::ValuesIn(kNegatio
 
 // A real divisor equal to 0.0 stops the run with a division by zero, whichever sign the zero
 // has (-0.0 equals 0.0) and however the division is reached: a variable, its negative, a step
-// fused with the operators around it, a function's parameter; the compiler refuses a
-// literal zero of either sign. A negative zero divided keeps its sign.
+// fused with the operators around it, a function's parameter, a literal zero of either sign
+// (which the build warns of). A negative zero divided keeps its sign.
 constexpr Zm::uint32_t kDivisionByZero = 15;
 const char* const kZeros[] = {"0.0", "-0.0"};
 
@@ -869,10 +870,12 @@ std::vector<ProgramCase> ZeroDivisorCases()
         for (const Row& row : rows)
             cases.push_back(
                 {named(row.name + sign), ZeroDivisor(zero, "", row.body), "", {}, kDivisionByZero});
-        cases.push_back({named("LiteralRefused" + sign),
+        // The literal builds, with the build's warning, and stops the run as any other zero.
+        cases.push_back({named("Literal" + sign),
                          ZeroDivisor(zero, "", "r := a / " + QByteArray(zero) + ";"),
-                         "Division by zero",
-                         {}});
+                         "",
+                         {},
+                         kDivisionByZero});
     }
     cases.push_back({"NegativeZeroDividedKeepsItsSign",
                      ZeroDivisor("-0.0", "q : REAL; ql : LREAL; m : LREAL;",

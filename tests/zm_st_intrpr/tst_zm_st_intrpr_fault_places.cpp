@@ -1,8 +1,9 @@
 // Where a run failed, in the ST source: programs compiled by the compiler, each failing at a
-// place marked in its source, tell that line and column through the plug-in's export and in each
-// of the interpreter's three forms; a run that ends well tells none. Code without the table of
-// places (an older compiler's) loads and runs as the same code with it and tells its fault
-// without a place.
+// place marked in its source, tell that line and column through the plug-in's export, given the
+// table of places the compiler wrote beside the code, and in each of the interpreter's three
+// forms; a run that ends well tells none. Code of an older compiler, with the table at its head,
+// tells the same place; code without any table loads and runs alike and tells its fault without
+// a place.
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
 #include "zm_common/plugins/zm_st_code_places.h"
@@ -116,14 +117,6 @@ QByteArray Unmarked(const char* marked, Place& place)
     return source.remove(mark, 1);
 }
 
-// The code as a compiler without the table wrote it.
-QByteArray WithoutTable(const QByteArray& code)
-{
-    const std::size_t start = zm_st_places::ReadTable(code.toStdString()).codeStart;
-    EXPECT_GT(start, 0u) << "the code has no table of places";
-    return code.mid(int(start));
-}
-
 std::string Told(bool told, const Place& place)
 {
     return told ? "line " + std::to_string(place.line) + ", column " + std::to_string(place.column)
@@ -137,11 +130,16 @@ class FaultPlaces : public ::testing::TestWithParam<FaultCase>
 TEST_P(FaultPlaces, ThePlugInTellsTheLineAndColumnOfTheFault)
 {
     ASSERT_NE(Plugin::Instance().ExportedFaultPlace(), nullptr);
+    ASSERT_NE(Plugin::Instance().ExportedSetCodePlaces(), nullptr);
     Place marked;
-    const QByteArray code = Compile(Unmarked(GetParam().source, marked));
+    QByteArray places;
+    const QByteArray code = Compile(Unmarked(GetParam().source, marked), &places);
     ASSERT_FALSE(code.isEmpty());
+    ASSERT_FALSE(code.startsWith(zm_st_places::kTableWord)) << code.constData();
+    ASSERT_TRUE(places.startsWith(zm_st_places::kTableWord)) << places.constData();
     Interpreter interpreter;
     ASSERT_EQ(interpreter.Load(code), 0u);
+    interpreter.SetCodePlaces(places);
     interpreter.SetRunBudget(kBudget);
     TestHost host;
     const auto told = [&] {
@@ -164,12 +162,14 @@ TEST_P(FaultPlaces, ThePlugInTellsTheLineAndColumnOfTheFault)
 TEST_P(FaultPlaces, EachFormOfTheInterpreterTellsTheSamePlace)
 {
     Place marked;
-    const QByteArray code = Compile(Unmarked(GetParam().source, marked));
+    QByteArray places;
+    const QByteArray code = Compile(Unmarked(GetParam().source, marked), &places);
     ASSERT_FALSE(code.isEmpty());
     for (Form form : kEachForm) {
         SCOPED_TRACE(int(form));
         Observed interpreter(form);
         ASSERT_EQ(interpreter.InitInterpretator(code.toStdString()), 0u);
+        interpreter.SetCodePlaces(places.toStdString());
         interpreter.SetRunBudget(kBudget);
         TestHost host;
         host.inputs.insert("D", 0);
@@ -180,33 +180,46 @@ TEST_P(FaultPlaces, EachFormOfTheInterpreterTellsTheSamePlace)
     }
 }
 
-// The same program without the table: loaded, run and failed alike, its outputs alike after a
-// good run, and no place told.
-TEST_P(FaultPlaces, CodeWithoutTheTableRunsAsBeforeAndTellsNoPlace)
+// The same program as an older compiler wrote it, with the table at the code's head, and
+// without any table: loaded, run and failed alike, their outputs alike after a good run; the
+// first tells the same place, the second none.
+TEST_P(FaultPlaces, CodeWithItsTableAtItsHeadOrWithoutOneRunsAlike)
 {
     Place marked;
-    const QByteArray code = Compile(Unmarked(GetParam().source, marked));
+    QByteArray places;
+    const QByteArray code = Compile(Unmarked(GetParam().source, marked), &places);
     ASSERT_FALSE(code.isEmpty());
-    const QByteArray old = WithoutTable(code);
-    ASSERT_FALSE(old.startsWith(zm_st_places::kTableWord)) << old.constData();
-    Interpreter withTable;
+    Interpreter given;
+    Interpreter older;
     Interpreter without;
-    ASSERT_EQ(withTable.Load(code), 0u);
-    ASSERT_EQ(without.Load(old), 0u);
-    withTable.SetRunBudget(kBudget);
-    without.SetRunBudget(kBudget);
+    ASSERT_EQ(given.Load(code), 0u);
+    given.SetCodePlaces(places);
+    ASSERT_EQ(older.Load(places + code), 0u);
+    ASSERT_EQ(without.Load(code), 0u);
+    for (Interpreter* interpreter : {&given, &older, &without})
+        interpreter->SetRunBudget(kBudget);
+    const auto told = [](const Interpreter& interpreter) {
+        Place place;
+        const bool found = Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(),
+                                                                   &place.line, &place.column);
+        return Told(found, place);
+    };
     for (double d : {0.0, 1.0, 0.0}) {
         TestHost first;
         TestHost second;
+        TestHost third;
         first.inputs.insert("D", d);
         second.inputs.insert("D", d);
-        const Zm::uint32_t result = withTable->Execute(&first);
-        EXPECT_EQ(without->Execute(&second), result) << "d " << d;
+        third.inputs.insert("D", d);
+        const Zm::uint32_t result = given->Execute(&first);
+        EXPECT_EQ(older->Execute(&second), result) << "d " << d;
+        EXPECT_EQ(without->Execute(&third), result) << "d " << d;
         EXPECT_EQ(result, d == 0.0 ? GetParam().code : 0u);
         EXPECT_EQ(second.Value("r"), first.Value("r")) << "d " << d;
-        Place place;
-        EXPECT_FALSE(Plugin::Instance().ExportedFaultPlace()(without.operator->(), &place.line,
-                                                             &place.column));
+        EXPECT_EQ(third.Value("r"), first.Value("r")) << "d " << d;
+        EXPECT_EQ(told(given), Told(d == 0.0, marked)) << "d " << d;
+        EXPECT_EQ(told(older), Told(d == 0.0, marked)) << "d " << d;
+        EXPECT_EQ(told(without), "no place") << "d " << d;
     }
 }
 
@@ -224,26 +237,52 @@ TEST(FaultPlacesTable, AMalformedTableGivesNoPlace)
         "DIV $POP #A0 MOV #A0 @r RET ";
     const QByteArray tables[] = {"LINES 1 P0.3.5,4.3 ", "LINES 2 P0.3.5 ", "LINES x P0.3.5 ",
                                  "LINES 1 Q0.3.5 ", "LINES 1 P0.3.5;4.3.7 "};
-    for (const QByteArray& table : tables) {
-        SCOPED_TRACE(table.constData());
+    // At the code's head (an older compiler's code) and given beside it alike.
+    for (const bool atHead : {true, false}) {
+        for (const QByteArray& table : tables) {
+            SCOPED_TRACE(table.constData());
+            Interpreter interpreter;
+            ASSERT_EQ(interpreter.Load(atHead ? table + code : code), 0u);
+            if (!atHead)
+                interpreter.SetCodePlaces(table);
+            TestHost host;
+            EXPECT_EQ(interpreter->Execute(&host), kResultDivisionByZero);
+            Place place;
+            EXPECT_FALSE(Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(),
+                                                                 &place.line, &place.column))
+                << Told(true, place);
+        }
+        // The well-formed table of the same code tells the division's place.
+        const QByteArray table = "LINES 1 P0.0.0,21.3.7,4.0.0 ";
         Interpreter interpreter;
-        ASSERT_EQ(interpreter.Load(table + code), 0u);
+        ASSERT_EQ(interpreter.Load(atHead ? table + code : code), 0u);
+        if (!atHead)
+            interpreter.SetCodePlaces(table);
         TestHost host;
         EXPECT_EQ(interpreter->Execute(&host), kResultDivisionByZero);
         Place place;
-        EXPECT_FALSE(Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(), &place.line,
-                                                             &place.column))
-            << Told(true, place);
+        EXPECT_TRUE(Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(), &place.line,
+                                                            &place.column));
+        EXPECT_EQ(Told(true, place), "line 3, column 7");
     }
-    // The well-formed table of the same code tells the division's place.
+}
+
+// The places given with one code are not those of the next: a load forgets them.
+TEST(FaultPlacesTable, ALoadForgetsThePlacesOfTheCodeBefore)
+{
+    const QByteArray code =
+        "PROG: P VAR: d VI INT 0 r VO INT 0 MAIN: MOV 10 #A0 MOV #A0 $PUSH MOV @d #A0 "
+        "DIV $POP #A0 MOV #A0 @r RET ";
     Interpreter interpreter;
-    ASSERT_EQ(interpreter.Load("LINES 1 P0.0.0,21.3.7,4.0.0 " + code), 0u);
+    ASSERT_EQ(interpreter.Load(code), 0u);
+    interpreter.SetCodePlaces("LINES 1 P0.0.0,21.3.7,4.0.0 ");
+    ASSERT_EQ(interpreter.Load(code), 0u);
     TestHost host;
     EXPECT_EQ(interpreter->Execute(&host), kResultDivisionByZero);
     Place place;
-    EXPECT_TRUE(Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(), &place.line,
-                                                        &place.column));
-    EXPECT_EQ(Told(true, place), "line 3, column 7");
+    EXPECT_FALSE(Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(), &place.line,
+                                                         &place.column))
+        << Told(true, place);
 }
 
 } // namespace

@@ -38,6 +38,10 @@ public:
     zm_st_interpretator::DestroyFunction ExportedDestroy() const { return destroy_; }
     zm_st_interpretator::SetRunBudgetFunction ExportedSetRunBudget() const { return setRunBudget_; }
     zm_st_interpretator::FaultPlaceFunction ExportedFaultPlace() const { return faultPlace_; }
+    zm_st_interpretator::SetCodePlacesFunction ExportedSetCodePlaces() const
+    {
+        return setCodePlaces_;
+    }
 
 private:
     Plugin()
@@ -52,12 +56,15 @@ private:
             dlsym(handle_, "SetRunBudget"));
         faultPlace_ =
             reinterpret_cast<zm_st_interpretator::FaultPlaceFunction>(dlsym(handle_, "FaultPlace"));
+        setCodePlaces_ = reinterpret_cast<zm_st_interpretator::SetCodePlacesFunction>(
+            dlsym(handle_, "SetCodePlaces"));
     }
     void* handle_ = nullptr;
     zm_st_interpretator::CreateFunction create_ = nullptr;
     zm_st_interpretator::DestroyFunction destroy_ = nullptr;
     zm_st_interpretator::SetRunBudgetFunction setRunBudget_ = nullptr;
     zm_st_interpretator::FaultPlaceFunction faultPlace_ = nullptr;
+    zm_st_interpretator::SetCodePlacesFunction setCodePlaces_ = nullptr;
 };
 
 // One interpreter object, destroyed through its interface.
@@ -72,6 +79,13 @@ public:
     Zm::uint32_t Load(const QByteArray& code)
     {
         return object_->InitInterpretator(code.toStdString());
+    }
+    // Through the plug-in's export, as the runtime gives the places the compiler wrote beside
+    // the code.
+    void SetCodePlaces(const QByteArray& places)
+    {
+        Plugin::Instance().ExportedSetCodePlaces()(object_, places.constData(),
+                                                   std::size_t(places.size()));
     }
     // Through the plug-in's export, as the runtime gives a program's budget.
     void SetRunBudget(Zm::uint32_t budget)
@@ -130,11 +144,13 @@ public:
 };
 
 // Compiles an ST source with the compiler, as the development environment does; empty when the
-// build fails.
-inline QByteArray Compile(const QByteArray& source)
+// build fails. places receives the table of source places the compiler wrote beside the code.
+inline QByteArray Compile(const QByteArray& source, QByteArray* places = nullptr)
 {
     QTemporaryDir folder;
     const zm_st_test::CompileResult result = zm_st_test::CompileIn(folder.path(), source, {});
+    if (places)
+        *places = result.exitCode == 0 ? result.places : QByteArray();
     return result.exitCode == 0 ? result.code : QByteArray();
 }
 

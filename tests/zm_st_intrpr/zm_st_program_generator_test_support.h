@@ -1082,7 +1082,7 @@ inline bool NegatesBelowDInt(const Expr& e)
     return e.form == Expr::kLiteral && e.kind == Kind::kInteger && e.literal.value > 2147483648.0;
 }
 
-// The literal 0, maybe negated: a divisor the build refuses as written.
+// The literal 0, maybe negated: a divisor the build warns of as written.
 inline bool IsWrittenZero(const Expr& e)
 {
     if (e.form == Expr::kNegate)
@@ -1126,9 +1126,9 @@ inline std::string Source(const Expr& e, const StProgram& program,
     std::string right = Source(*e.b, program, scope);
     if (Precedence(*e.a) < level)
         left = "(" + left + ")";
-    // The build refuses a divisor written as the literal 0, also in brackets or with a sign; as
-    // the difference of two such divisors it is 0 only once computed, so the runs still meet the
-    // division by zero.
+    // The build warns of a divisor written as the literal 0, also in brackets or with a sign; as
+    // the difference of two such divisors it is 0 only once computed, so the programs build
+    // without that warning and the runs still meet the division by zero.
     const bool zeroDivisor = (e.op == Op::kDiv || e.op == Op::kMod) && IsWrittenZero(*e.b);
     if (zeroDivisor)
         right = "(" + right + " - " + right + ")";

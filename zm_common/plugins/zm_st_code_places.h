@@ -1,16 +1,22 @@
 #pragma once
 
-// The table of source places at the head of an ST program's compiled code: where in the ST
-// source each stretch of the code comes from, so that a fault of a run can be told at the line
-// and column the engineer mends. The compiler writes it; the interpreter reads it only when it
-// tells a fault, so a run never pays for it.
+// The table of source places of an ST program's compiled code: where in the ST source each
+// stretch of the code comes from, so that a fault of a run can be told at the line and column
+// the engineer mends. The compiler writes it into a file of its own beside the code file (the
+// code file's name and kPlacesSuffix), so that the code file holds the code alone; the
+// development environment keeps it with the code and the export carries it to the runtime,
+// which hands it to the interpreter. The interpreter reads it only when it tells a fault, so a
+// run never pays for it.
 //
 // Form: the word "LINES", the number of words of entries behind it, then those words, each "P"
 // and entries joined by ",". An entry "d.l.c" says that the code from d words after the previous
 // entry's (the first: from the code's own first word) comes from line l, column c of the source
-// (1-based; 0 0 for code of no place in it). Every word is a name or a number to the loader,
-// which reads over whatever stands before the program's header, so code with the table loads
-// and runs as without it, and code without it (an older compiler's) simply has no places.
+// (1-based; 0 0 for code of no place in it).
+//
+// Code of an earlier compiler may carry the table at its head. Every word of it is a name or a
+// number to the loader, which reads over whatever stands before the program's header, so such
+// code loads and runs as any other and its places are read from its head (ReadTable). Code
+// without places anywhere simply has none: it runs, and its faults are told without a line.
 //
 // Words are counted, not characters: a host may hand the code on in another 8-bit form.
 
@@ -22,6 +28,8 @@
 namespace zm_st_places {
 
 inline constexpr char kTableWord[] = "LINES";
+// Appended to the code file's name for the file of its places.
+inline constexpr char kPlacesSuffix[] = ".lines";
 // Shorter than the longest word the interpreter reads (254 characters).
 inline constexpr std::size_t kWordLength = 200;
 
@@ -107,8 +115,9 @@ inline bool ReadEntry(const std::string& text, std::size_t at, std::size_t end,
 
 } // namespace detail
 
-// The table at the head of text; none (no entries, codeStart 0) when the text has none or a
-// malformed one, whose words then are code as any others.
+// The table at the head of text (code of an earlier compiler, or a table on its own); none (no
+// entries, codeStart 0) when the text has none or a malformed one, whose words then are code as
+// any others.
 inline Table ReadTable(const std::string& text)
 {
     using namespace detail;
@@ -144,6 +153,15 @@ inline Table ReadTable(const std::string& text)
         }
     }
     table.codeStart = SkipBlanks(text, end);
+    return table;
+}
+
+// The table of a places file for code that carries none itself: its entries count from the
+// code's first word. None when the text is no sound table.
+inline Table ReadPlaces(const std::string& places)
+{
+    Table table = ReadTable(places);
+    table.codeStart = 0;
     return table;
 }
 

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <utility>
@@ -138,13 +139,22 @@ inline constexpr std::size_t kCallDepthBound = 4000;
 // runs without a budget. Called by the host between runs, on the thread that runs them.
 using SetRunBudgetFunction = void (*)(IZMSTInterpretator* interpreter, Zm::uint32_t budget);
 
+// Exported as "SetCodePlaces": gives interpreter (made by this library's Create) the table of
+// source places of the code it loaded last (zm_st_code_places.h, size bytes at places; the
+// compiler writes it beside the code). Kept as text until FaultPlace reads it; a later load
+// forgets it. Called by the host after InitInterpretator, on the thread that runs the
+// interpreter. Without it the interpreter takes the places from the code's head, where code of
+// an earlier compiler carries them.
+using SetCodePlacesFunction = void (*)(IZMSTInterpretator* interpreter, const char* places,
+                                       std::size_t size);
+
 // Exported as "FaultPlace": where in the program's ST source the last run of interpreter (made by
 // this library's Create) failed: true with the line and column (1-based) of the instruction it
 // failed at (for a spent budget: where the loop that took one pass too many starts again), false
-// when that run did not fail at an instruction or its code carries no table of places
-// (zm_st_code_places.h: code of an older compiler). Called by the host after a run, on the
-// thread that runs them; it reads the table then, so runs never pay for it. A library without
-// this export tells no places.
+// when that run did not fail at an instruction or no table of places came with its code (given
+// by SetCodePlaces, or at the code's head). Called by the host after a run, on the thread that
+// runs them; it reads the table then, so runs never pay for it. A library without this export
+// tells no places.
 using FaultPlaceFunction = Zm::bool_t (*)(IZMSTInterpretator* interpreter, Zm::uint32_t* line,
                                           Zm::uint32_t* column);
 

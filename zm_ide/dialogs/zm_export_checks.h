@@ -136,9 +136,10 @@ private:
     void address(ZMCoreBaseElement& element, const QString& parameter, const QString& text);
     void program(ZMCoreBaseElement& element);
     // What in an ST program's compiled code fails the runs: the inputs and outputs it declares
-    // that its element lacks, a division by the constant 0; and (warned of) what runs other than
-    // written: variables declared bound to a global or a register, which the runtime binds to
-    // nothing.
+    // that its element lacks; and (warned of) what its build foresaw failing in every run that
+    // reaches it (a loop that never ends, a unit that calls itself whatever its arguments, a
+    // division by the constant 0), and what runs other than written: variables declared bound
+    // to a global or a register, which the runtime binds to nothing.
     void programCode(ZMCoreBaseElement& element, const QString& code);
     // Ids and REAL values that cross between stations.
     void r5Values(ZMCoreBaseElement& element);

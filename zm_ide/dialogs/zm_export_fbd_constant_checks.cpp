@@ -175,9 +175,9 @@ const char* failure(const ZMCoreProgramFBD_Element_FBD& block, const ZMCoreBaseE
 } // namespace
 
 // The runtime names such a block once and then fails its program in every run, writing none of
-// its outputs, while the editor lets it be saved: the export refuses it, as the ST build refuses a
-// division by the constant 0. Values a link brings may pass in some run and are not judged. A
-// block switched off, or disabled by a constant, runs in no cycle.
+// its outputs, while the editor lets it be saved: the export refuses it. Values a link brings may
+// pass in some run and are not judged. A block switched off, or disabled by a constant, runs in no
+// cycle.
 void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
 {
     const auto* block = dynamic_cast<const ZMCoreProgramFBD_Element_FBD*>(&element);

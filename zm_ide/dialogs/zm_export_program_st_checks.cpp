@@ -117,17 +117,30 @@ void ZMExportChecks::programCode(ZMCoreBaseElement& element, const QString& code
 {
     const QStringList words =
         code.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    // The build refuses a divisor of 0 however it is written; code of an earlier build, which
-    // took one in brackets or with a sign, still holds it.
-    if (dividesByZero(words))
-        error(QCoreApplication::translate(
-                  "ZMExportToRTMDialog",
-                  "ERROR: The program \"%1\" divides by the constant 0, so every run that reaches "
-                  "that division fails (code of an earlier build, which took such a divisor in "
-                  "brackets or with a sign). Open the program (double-click this line) and build "
-                  "it again: the build names the place.")
-                  .arg(QuotedPath(element)),
-              element);
+    // What the build foresaw failing in every run that reaches it, and built all the same: the
+    // runtime runs it and stops each such run, so these are warnings, as for any failure of a
+    // run the export cannot foresee (a divisor computed to 0, a GOTO loop).
+    const auto* st = dynamic_cast<const ZMCoreProgramSTElement*>(&element);
+    const QStringList foreseen = st ? st->GetSettings().BuildWarnings() : QStringList();
+    for (const QString& line : foreseen)
+        warning(QCoreApplication::translate(
+                    "ZMExportToRTMDialog",
+                    "WARNING: The program \"%1\" was built with the warning \"%2\": every run "
+                    "that reaches that place fails or is stopped. Open the program (double-click "
+                    "this line), mend that place and build it again.")
+                    .arg(QuotedPath(element), line),
+                element);
+    // A divisor of 0 in code whose build did not tell it (code of an earlier build, which took
+    // one in brackets or with a sign).
+    const bool divisionTold = !foreseen.filter(QStringLiteral("Division by zero")).isEmpty();
+    if (!divisionTold && dividesByZero(words))
+        warning(QCoreApplication::translate(
+                    "ZMExportToRTMDialog",
+                    "WARNING: The program \"%1\" divides by the constant 0, so every run that "
+                    "reaches that division fails. Open the program (double-click this line) and "
+                    "build it again: the build names the place.")
+                    .arg(QuotedPath(element)),
+                element);
     // The build refuses calls of the built-ins the interpreter lacks; code of an earlier build,
     // which took them, fails every run that reaches such a call.
     for (const QString& name : missingBuiltIns(words))
@@ -171,7 +184,8 @@ void ZMExportChecks::programCode(ZMCoreBaseElement& element, const QString& code
                   "ERROR: The program \"%1\" declares the %2 \"%3\", but the program has no %2 "
                   "variable of that name, so the program fails in every run. Open the program "
                   "(double-click this line) and add the %2 variable \"%3\" in its variables "
-                  "panel, or remove its declaration and build the program again.")
+                  "panel, which takes over the declaration, or remove the declaration and what "
+                  "uses it; then build the program again.")
                   .arg(QuotedPath(element),
                        input ? QCoreApplication::translate("ZMExportToRTMDialog", "input")
                              : QCoreApplication::translate("ZMExportToRTMDialog", "output"),

@@ -61,11 +61,13 @@ void store(IZMCoreDatableElement& element, double value)
     element.setData(data, false, true, true);
 }
 
-QByteArray compile(const QByteArray& source)
+QByteArray compile(const QByteArray& source, QByteArray* places = nullptr)
 {
     QTemporaryDir folder;
     const zm_st_test::CompileResult result = zm_st_test::CompileIn(folder.path(), source, {});
     EXPECT_EQ(result.exitCode, 0) << result.console.toStdString();
+    if (places)
+        *places = result.places;
     return result.code;
 }
 
@@ -156,18 +158,23 @@ protected:
     }
 
     // --- ST programs
+    // Compiled, with the places the compiler wrote beside the code, as the editor stores them.
     ZMCoreProgramSTElement* stProgram(const QByteArray& source, bool onCall = false)
     {
-        return stProgramOfCode(compile(source), onCall);
+        QByteArray places;
+        const QByteArray code = compile(source, &places);
+        return stProgramOfCode(code, onCall, places);
     }
-    ZMCoreProgramSTElement* stProgramOfCode(const QByteArray& code, bool onCall = false)
+    ZMCoreProgramSTElement* stProgramOfCode(const QByteArray& code, bool onCall = false,
+                                            const QByteArray& places = QByteArray())
     {
         auto* program = make<ZMCoreProgramSTElement>(T::Program_ST);
         program->SetName(QStringLiteral("P"));
         if (onCall)
             program->GetSettings().Load(
                 zm_test::elementNode(R"(<property name="execution_method" value="1"/>)"));
-        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(code));
+        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(code), QString(),
+                                               QString::fromUtf8(places));
         program->m_hModuleDll = m_StLibrary.Handle();
         return program;
     }
@@ -556,45 +563,52 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
     }
 }
 
-// A fault is told where the interpreter can say where in the source; code compiled before the
-// table of places (its words stripped here) and a library without the "FaultPlace" export run
-// and fail as before, and their record is the one they had, without a place.
+// A fault is told where the interpreter can say where in the source; code stored without its
+// places (compiled before the compiler wrote them) and a library without the "FaultPlace" export
+// run and fail as before, and their record is the one they had, without a place.
 TEST_F(ProgramsTest, AFaultWithoutASourcePlaceIsToldAsBefore)
 {
     const QByteArray source = "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
                               "c := 100 / d; END_PROGRAM\n";
-    const std::string code = compile(source).toStdString();
-    const std::size_t codeStart = zm_st_places::ReadTable(code).codeStart;
-    ASSERT_GT(codeStart, 0u) << code;
+    QByteArray places;
+    const std::string code = compile(source, &places).toStdString();
+    ASSERT_TRUE(places.startsWith(zm_st_places::kTableWord)) << places.constData();
     Library withoutExport(
         QStringLiteral(ZM_TEST_PLUGIN_DIR "/libzm_test_st_intrpr_without_places.so"));
     ASSERT_NE(withoutExport.Handle(), nullptr);
     const QString told = QStringLiteral(
-        "ST program \"P\": a run of the program failed: a division by zero (code 15); its outputs "
-        "keep their last values and are unreliable until a run ends without a fault. Mend it in "
-        "the development environment: a divisor that may be 0 needs a test before its division, "
-        "then build the program and export the project again.");
+        "ST program \"P\": a run of the program failed: a division by zero (code 15)%1; its "
+        "outputs keep their last values and are unreliable until a run ends without a fault. Mend "
+        "it in the development environment: a divisor that may be 0 needs a test before its "
+        "division, then build the program and export the project again.");
     const struct
     {
         const char* what;
         std::string code;
+        QByteArray places;
         void* library;
+        const char* place;
     } cases[] = {
-        {"code without the table", code.substr(codeStart), m_StLibrary.Handle()},
-        {"a library without the export", code, withoutExport.Handle()},
+        {"code with its places", code, places, m_StLibrary.Handle(), " at line 2, column 10"},
+        // An older compiler wrote the table at the code's head.
+        {"code with its table at its head", places.toStdString() + code, QByteArray(),
+         m_StLibrary.Handle(), " at line 2, column 10"},
+        {"code without places", code, QByteArray(), m_StLibrary.Handle(), ""},
+        {"a library without the export", code, places, withoutExport.Handle(), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         warnings().clear();
         ZMCoreProgramSTElement* program = stProgram(source);
-        program->GetSettings().SetCompiledCode(QString::fromStdString(c.code));
+        program->GetSettings().SetCompiledCode(QString::fromStdString(c.code), QString(),
+                                               QString::fromUtf8(c.places));
         program->m_hModuleDll = c.library;
         auto* d = stVariable(program, "d", "d : DINT;", tdIN);
         stVariable(program, "c", "c : DINT;", tdOUT);
         start(program);
         store(*d, 0);
         cycle(program);
-        EXPECT_EQ(warnings(), QStringList{told});
+        EXPECT_EQ(warnings(), QStringList{told.arg(QLatin1String(c.place))});
         stop(program);
     }
 }

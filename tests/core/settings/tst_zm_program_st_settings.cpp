@@ -88,6 +88,41 @@ TEST(ProgramSTSettings, RuntimeSaveFlagsLeaveOutWhatTheySay)
     }
 }
 
+// The compiler writes the code's source places beside it: they are stored and exported with
+// the code (the runtime tells a fault's line by them), go with every new code and text, and
+// code stored without them (an older file) has none.
+TEST(ProgramSTSettings, TheCodesPlacesTravelWithTheCode)
+{
+    ZMProgramSTSettings source = edited();
+    source.SetCompiledCode(QStringLiteral("PROG: P VAR: MAIN: RET "), QString(),
+                           QStringLiteral("LINES 1 P0.0.0,4.3.1 "));
+    EXPECT_EQ(source.CodePlaces(), QStringLiteral("LINES 1 P0.0.0,4.3.1 "));
+    ptree node;
+    source.Save(node, SaveFlag::NoSTText | SaveFlag::NoSTReadOnlyLines);
+    EXPECT_EQ(storedNames(node), (std::vector<std::string>{"execution_method", "code", "flags",
+                                                           "run_budget", "code_places"}));
+    ZMProgramSTSettings loaded;
+    loaded.Load(node);
+    EXPECT_EQ(loaded.CodeStr(), source.CodeStr());
+    EXPECT_EQ(loaded.CodePlaces(), source.CodePlaces());
+
+    // Code of an older file, loaded over code with places, has none.
+    loaded.Load(elementNode("<property name=\"code\" value=\"PROG: Q VAR: MAIN: RET \"/>"));
+    EXPECT_EQ(loaded.CodeStr(), QStringLiteral("PROG: Q VAR: MAIN: RET "));
+    EXPECT_TRUE(loaded.CodePlaces().isEmpty());
+
+    // A new build without places, a failed build and an edit leave none.
+    ZMProgramSTSettings settings = source;
+    settings.SetCompiledCode(QStringLiteral("PROG: P VAR: MAIN: RET "));
+    EXPECT_TRUE(settings.CodePlaces().isEmpty());
+    settings = source;
+    settings.SetCompiledCode(QString(), QStringLiteral("Error"), QStringLiteral("LINES 1 P0.1.1 "));
+    EXPECT_TRUE(settings.CodePlaces().isEmpty());
+    settings = source;
+    settings.SetEditedText(QStringLiteral("Program Pump\n\nend_program"), {0, 2});
+    EXPECT_TRUE(settings.CodePlaces().isEmpty());
+}
+
 TEST(ProgramSTSettings, LoadSkipsBadValuesAndLetsTheLaterDuplicateWin)
 {
     ZMProgramSTSettings settings = edited();

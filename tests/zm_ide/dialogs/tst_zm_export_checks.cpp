@@ -1853,8 +1853,9 @@ TEST_F(ExportChecksTest, AnSTProgramsDeclaredInputOrOutputTheElementLacksIsAnErr
         return QStringLiteral("ERROR: The program \"Programs\" -> \"Pumps\" declares the %1 "
                               "\"%2\", but the program has no %1 variable of that name, so the "
                               "program fails in every run. Open the program (double-click this "
-                              "line) and add the %1 variable \"%2\" in its variables panel, or "
-                              "remove its declaration and build the program again.")
+                              "line) and add the %1 variable \"%2\" in its variables panel, "
+                              "which takes over the declaration, or remove the declaration and "
+                              "what uses it; then build the program again.")
             .arg(QString::fromLatin1(kind), QString::fromLatin1(name));
     };
     program->GetSettings().SetCompiledCode(QStringLiteral(
@@ -1910,13 +1911,14 @@ TEST_F(ExportChecksTest, AnSTProgramsGlobalAndRegisterDeclarationsAreWarnedOf)
 // Code of an earlier build, which took a divisor of 0 in brackets or with a sign, fails every run
 // that reaches that division: an error leading to the program, once. A zero loaded where a jump
 // may also arrive, a zero that is no divisor and a division by a number are no such case.
-TEST_F(ExportChecksTest, AnSTProgramsCodeThatDividesByTheConstantZeroIsAnError)
+// The build foresees such a division failing every run that reaches it and builds it, as it
+// builds a divisor computed to 0 that nobody foresees: a warning.
+TEST_F(ExportChecksTest, AnSTProgramsCodeThatDividesByTheConstantZeroIsWarnedOf)
 {
     const QString refusal = QStringLiteral(
-        "ERROR: The program \"%1\" divides by the constant 0, so every run that reaches that "
-        "division fails (code of an earlier build, which took such a divisor in brackets or with "
-        "a sign). Open the program (double-click this line) and build it again: the build names "
-        "the place.");
+        "WARNING: The program \"%1\" divides by the constant 0, so every run that reaches that "
+        "division fails. Open the program (double-click this line) and build it again: the build "
+        "names the place.");
     const struct
     {
         const char* name;
@@ -1948,8 +1950,45 @@ TEST_F(ExportChecksTest, AnSTProgramsCodeThatDividesByTheConstantZeroIsAnError)
         }
         EXPECT_EQ(texts(), QStringList{refusal.arg(QStringLiteral("Programs\" -> \"") + row.name)});
         ASSERT_EQ(m_lLines.size(), 1);
-        EXPECT_EQ(m_lLines[0].category, Category::Error);
+        EXPECT_EQ(m_lLines[0].category, Category::Warning);
         EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+    }
+}
+
+// What the program's build warned would fail every run that reaches it (it builds such code: a
+// loop that never ends, a unit that calls itself whatever its arguments, a division by the
+// constant 0) is a warning of the export, with the build's line, leading to the program; the
+// division the build told is not told a second time from the code.
+TEST_F(ExportChecksTest, AnSTProgramsForeseenFailuresAreWarnings)
+{
+    const QStringList foreseen = {
+        QStringLiteral("Warning: Line 3, Column 1: The WHILE loop never ends: its condition is the "
+                       "constant TRUE and nothing in it leaves it (BREAK, EXIT or GOTO), so every "
+                       "run that reaches it is stopped by its budget; the program runs once per "
+                       "cycle, so let each run do one step"),
+        QStringLiteral("Warning: Line 4, Column 10: Division by zero: the divisor of \"/\" is the "
+                       "constant 0, so every run that reaches it fails"),
+    };
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, "Loop"));
+    ASSERT_NE(program, nullptr);
+    program->GetSettings().SetCompiledCode(
+        QStringLiteral("PROG: P VAR: x V INT 1 MAIN: L1: MOV 1 #A0 EQ 1 #A0 TST #A0 JMPF L2 MOV 0 "
+                       "#A0 DIV $POP #A0 JMP L1 L2: RET "),
+        QString(), QString(), foreseen);
+    ZMExportChecks check = checks();
+    check.Record(*program);
+    QStringList expected;
+    for (const QString& line : foreseen)
+        expected << QStringLiteral("WARNING: The program \"Programs\" -> \"Loop\" was built with "
+                                   "the warning \"%1\": every run that reaches that place fails "
+                                   "or is stopped. Open the program (double-click this line), "
+                                   "mend that place and build it again.")
+                        .arg(line);
+    EXPECT_EQ(texts(), expected);
+    for (const auto& line : m_lLines) {
+        EXPECT_EQ(line.category, Category::Warning);
+        EXPECT_EQ(line.placeId, program->GetID());
     }
 }
 

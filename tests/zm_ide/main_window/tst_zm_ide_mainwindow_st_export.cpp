@@ -127,8 +127,9 @@ private slots:
             return QStringLiteral("ERROR: The program %1 declares the %2 \"%3\", but the program "
                                   "has no %2 variable of that name, so the program fails in every "
                                   "run. Open the program (double-click this line) and add the %2 "
-                                  "variable \"%3\" in its variables panel, or remove its "
-                                  "declaration and build the program again.")
+                                  "variable \"%3\" in its variables panel, which takes over "
+                                  "the declaration, or remove the declaration and what uses "
+                                  "it; then build the program again.")
                 .arg(path, QString::fromLatin1(kind), QString::fromLatin1(name));
         };
         for (const QString& expected :

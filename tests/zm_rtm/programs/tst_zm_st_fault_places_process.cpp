@@ -1,7 +1,9 @@
 // A real runtime station whose ST programs fail in every run: its standard error and its event
 // log tell each fault with the line and column of the program's source where it happened, also
-// a fault inside a called function; a program whose code was compiled without the table of
-// places (an older compiler's) runs, fails and is told as before, without a place.
+// a fault inside a called function, by the places the compiler wrote beside the code and the
+// project carries with it; code of an older compiler, with the table at its head, is told the
+// same; a program whose code came without places runs, fails and is told as before, without a
+// place.
 
 #include "core/elements/zm_core_program_st_element.h"
 #include "tests/core/settings/zm_program_settings_test_support.h"
@@ -27,12 +29,13 @@ QCoreApplication& application()
     return *instance;
 }
 
-QByteArray Compiled(const QByteArray& source)
+// The code and the places the compiler wrote beside it.
+zm_st_test::CompileResult Compiled(const QByteArray& source)
 {
     QTemporaryDir folder;
     const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(folder.path(), source, {});
     EXPECT_EQ(compiled.exitCode, 0) << compiled.console.constData();
-    return compiled.code;
+    return compiled;
 }
 
 // A division by d, which is 0, at line 3, column 13.
@@ -55,6 +58,7 @@ struct Program
 {
     const char* name;
     QByteArray code;
+    QByteArray places;
     const char* budget; // empty for the default
 };
 
@@ -69,7 +73,8 @@ bool WriteProject(const QString& path, quint16 port, const std::vector<Program>&
         if (*p.budget)
             program->GetSettings().Load(zm_test::elementNode(
                 std::string(R"(<property name="run_budget" value=")") + p.budget + R"("/>)"));
-        program->GetSettings().SetCompiledCode(QString::fromUtf8(p.code));
+        program->GetSettings().SetCompiledCode(QString::fromUtf8(p.code), QString(),
+                                               QString::fromUtf8(p.places));
         auto* r = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
             tree.Add(program, T::Program_ST_Variable, QStringLiteral("r")));
         r->GetSettings().setVariableName(QStringLiteral("r"));
@@ -86,14 +91,14 @@ TEST(StFaultPlacesInTheRuntime, EachFaultIsToldAtItsLineAndColumn)
     zm_test::Stations stations;
     if (!stations.Usable())
         GTEST_SKIP() << "no IPC namespace can be made here (unshare refused)";
-    const QByteArray divider = Compiled(kDivider);
-    const std::string code = divider.toStdString();
-    const std::size_t codeStart = zm_st_places::ReadTable(code).codeStart;
-    ASSERT_GT(codeStart, 0u) << code;
+    const zm_st_test::CompileResult divider = Compiled(kDivider);
+    const zm_st_test::CompileResult spinner = Compiled(kSpinner);
+    ASSERT_TRUE(divider.places.startsWith(zm_st_places::kTableWord));
     const std::vector<Program> programs = {
-        {"Divider", divider, ""},
-        {"Spinner", Compiled(kSpinner), "1000"},
-        {"Old", QByteArray::fromStdString(code.substr(codeStart)), ""},
+        {"Divider", divider.code, divider.places, ""},
+        {"Spinner", spinner.code, spinner.places, "1000"},
+        {"Older", divider.places + divider.code, QByteArray(), ""},
+        {"Old", divider.code, QByteArray(), ""},
     };
     QTemporaryDir dir;
     const QString project = dir.filePath(QStringLiteral("station.rtm"));
@@ -113,6 +118,8 @@ TEST(StFaultPlacesInTheRuntime, EachFaultIsToldAtItsLineAndColumn)
                        "development environment; a run that needs more passes, a larger "
                        "\"run_budget\" in the program's properties; then export the project "
                        "again."),
+        QStringLiteral("ST program \"Older\": a run of the program failed: a division by zero "
+                       "(code 15) at line 3, column 13; its outputs keep their last values"),
         QStringLiteral("ST program \"Old\": a run of the program failed: a division by zero (code "
                        "15); its outputs keep their last values"),
     };

@@ -1,5 +1,6 @@
 #include "zm_ide/editors/program_st/zm_program_st_compile.h"
 
+#include "zm_common/plugins/zm_st_code_places.h"
 #include "zm_common/zm_save_file.h"
 
 #include <QCoreApplication>
@@ -178,6 +179,65 @@ QString DeclarationName(const QString& declaration)
     return QString();
 }
 
+QList<int> OwnDeclarationLines(const QString& text, const QList<int>& readOnly,
+                               const QString& keyword, const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    const QString escapedName = QRegularExpression::escape(name);
+    const QString escapedKey = QRegularExpression::escape(keyword);
+    const auto pattern = [](const QString& expression) {
+        return QRegularExpression(expression, QRegularExpression::CaseInsensitiveOption);
+    };
+    const QRegularExpression whole = pattern(
+        QStringLiteral("^%1\\s+%2\\s*:[^;]*;\\s*end_var\\s*;?$").arg(escapedKey, escapedName));
+    const QRegularExpression opening = pattern(QStringLiteral("^%1$").arg(escapedKey));
+    const QRegularExpression closing = pattern(QStringLiteral("^end_var\\s*;?$"));
+    const QRegularExpression declared = pattern(QStringLiteral("^%1\\s*:[^;]*;$").arg(escapedName));
+    const QRegularExpression other = pattern(
+        QStringLiteral("^[A-Za-z_\\x{0400}-\\x{04FF}][\\w\\x{0400}-\\x{04FF}]*\\s*:[^;]*;$"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const auto bare = [&lines](int index) {
+        QString line = lines.at(index);
+        const int comment = line.indexOf(QLatin1String("//"));
+        if (comment >= 0)
+            line.truncate(comment);
+        return line.trimmed();
+    };
+    int sectionStart = -1;
+    int found = -1;
+    int others = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (readOnly.contains(i)) {
+            sectionStart = -1;
+            continue;
+        }
+        const QString line = bare(i);
+        if (sectionStart < 0) {
+            if (whole.match(line).hasMatch())
+                return {i};
+            if (opening.match(line).hasMatch()) {
+                sectionStart = i;
+                found = -1;
+                others = 0;
+            }
+            continue;
+        }
+        if (closing.match(line).hasMatch()) {
+            if (found >= 0)
+                return others == 0 ? QList<int>{sectionStart, found, i} : QList<int>{found};
+            sectionStart = -1;
+        } else if (found < 0 && declared.match(line).hasMatch()) {
+            found = i;
+        } else if (other.match(line).hasMatch() || line.isEmpty()) {
+            others += line.isEmpty() ? 0 : 1;
+        } else {
+            sectionStart = -1; // a section this reading does not follow: nothing is taken
+        }
+    }
+    return {};
+}
+
 QString RenamedDeclaration(const QString& declaration, const QString& name, const QString& newName)
 {
     if (name.isEmpty())
@@ -231,6 +291,18 @@ QString CompilerSource(const QString& editorText)
         at = end;
     }
     return out;
+}
+
+QStringList ForeseenFailures(const QString& resultText)
+{
+    QStringList found;
+    for (const QString& line : resultText.split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (text.startsWith(QLatin1String("Warning: ")) &&
+            text.contains(QLatin1String("every run that")))
+            found.append(text);
+    }
+    return found;
 }
 
 QString NormalisedFolder(const QString& folder)
@@ -321,6 +393,12 @@ CompileResult Compile(const CompileRequest& request)
     result.finished = true;
     if (result.exitCode == 0) {
         result.code = readText(out, result.message);
+        // Code without its places still runs; its faults are only told without a line.
+        const QString places = out + QLatin1String(zm_st_places::kPlacesSuffix);
+        if (result.message.isEmpty() && QFileInfo::exists(places)) {
+            QString ignored;
+            result.places = readText(places, ignored);
+        }
     } else {
         readErrorFile(out + QStringLiteral(".err"), result);
         result.buildError = firstError(result.resultText, result.exitCode);

@@ -31,6 +31,15 @@ QString JoinReadOnlyList(const QList<int>& lines);
 // text between the keyword and the first ":" after it, unchanged. Empty when the line holds
 // neither keyword or no ":" follows it.
 QString DeclarationName(const QString& declaration);
+// The lines (0-based, ascending) of the text's own declaration of name in the section keyword
+// ("var_input" or "var_output"), which the variables panel takes over when it adds a variable
+// of that name, so that the program declares it once: a line that is the whole section
+// ("VAR_INPUT inLevel : REAL; END_VAR"), or a line "inLevel : REAL;" of a section that declares
+// one name per line, with the section's first and last lines when it declares nothing else.
+// Letter case is ignored, a "//" comment at a line's end too; lines in readOnly are never
+// taken. Empty when the text holds no such declaration.
+QList<int> OwnDeclarationLines(const QString& text, const QList<int>& readOnly,
+                               const QString& keyword, const QString& name);
 // The declaration with every occurrence of the name as a whole name (not inside a longer one,
 // "T" never in "INT") made newName, the letter case as it stands.
 QString RenamedDeclaration(const QString& declaration, const QString& name, const QString& newName);
@@ -41,6 +50,11 @@ QString RenamedDeclaration(const QString& declaration, const QString& name, cons
 // and columns the compiler names are those of editorText. Only a whole name counts (send_for is
 // no block end), and none inside a comment ("(* *)", "//") or a text constant ('...') is touched.
 QString CompilerSource(const QString& editorText);
+
+// The warning lines of a build's result text that foresee every run reaching a place failing (a
+// loop that never ends, a unit that calls itself whatever its arguments, a division by the
+// constant 0: each says what every run that reaches or calls it does), in their order.
+QStringList ForeseenFailures(const QString& resultText);
 
 // A folder path with "/" separators and a trailing "/".
 QString NormalisedFolder(const QString& folder);
@@ -64,6 +78,8 @@ struct CompileResult
     // Column 5: ..."), else its last line, else the exit code, so a failed build always says why.
     QString buildError;
     QString code;
+    // The table of source places the compiler wrote beside the code; empty when it wrote none.
+    QString places;
     // The source position the error file names (1-based), for an exit code other than 0.
     bool hasErrorPosition = false;
     int errorLine = 0;

@@ -294,8 +294,8 @@ void ZMProgramSTEditorWidget::OnEditorTextChanged()
     // A change marked by anyone else since this editor's own mark keeps the project modified
     // whatever the text becomes.
     if (!m_pZMCore->IsModified())
-        m_Saved = SavedProgram{settings.m_sText, settings.m_sROIndexes, settings.m_sCode,
-                               settings.m_uFlags};
+        m_Saved = SavedProgram{settings.m_sText,       settings.m_sROIndexes,    settings.m_sCode,
+                               settings.m_sCodePlaces, settings.m_BuildWarnings, settings.m_uFlags};
     else if (m_uMarkedAt != m_pZMCore->ModifiedMarks())
         m_Saved.reset();
     settings.SetEditedText(m_pEditor->GetEditorText(), m_pEditor->GetReadOnlyIndexes());
@@ -310,6 +310,8 @@ bool ZMProgramSTEditorWidget::returnedToSaved()
         return false;
     // The code and flags the edit dropped come back with the text they belong to.
     settings.m_sCode = m_Saved->code;
+    settings.m_sCodePlaces = m_Saved->codePlaces;
+    settings.m_BuildWarnings = m_Saved->warnings;
     settings.m_uFlags = m_Saved->flags;
     return true;
 }
@@ -500,7 +502,9 @@ void ZMProgramSTEditorWidget::OnCompile()
         m_pPanel->ClearBuildLog();
         m_pPanel->SetBuildLogText(result.resultText);
         m_pPanel->BuildLogScrollToEnd();
-        m_pElement->GetSettings().SetCompiledCode(result.code, result.buildError);
+        m_pElement->GetSettings().SetCompiledCode(
+            result.code, result.buildError, result.places,
+            zm_st_compile::ForeseenFailures(result.resultText));
         m_pZMCore->SetModified(true);
     }
     if (!result.message.isEmpty())

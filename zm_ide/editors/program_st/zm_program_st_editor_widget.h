@@ -144,6 +144,8 @@ private:
         QString text;
         QString readOnly;
         QString code;
+        QString codePlaces;
+        QStringList warnings;
         Zm::uint32_t flags = 0;
     };
     ZMCoreProgramSTElement* m_pElement = nullptr;

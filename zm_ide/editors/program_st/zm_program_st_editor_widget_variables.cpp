@@ -46,10 +46,17 @@ void ZMProgramSTEditorWidget::OnAddVariable(QString declaration)
         showDuplicate(name);
         return;
     }
+    if (m_pEditor->GetReadOnlyIndexes().size() < 2)
+        return;
+    // A declaration of the name the text holds itself gives way to the panel's, which stands
+    // for the variable from now on: the program declares it once and builds.
+    const QString keyword = declaration.section(QLatin1Char(' '), 0, 0);
+    const QList<int> own = zm_st_compile::OwnDeclarationLines(
+        m_pEditor->GetEditorText(), m_pEditor->GetReadOnlyIndexes(), keyword, name);
+    for (auto line = own.crbegin(); line != own.crend(); ++line)
+        m_pEditor->DeleteString(*line + 1, false); // the editor counts lines from 1
     const QList<int> readOnly = m_pEditor->GetReadOnlyIndexes();
     // The header and "end_program" are read-only: declarations go between them.
-    if (readOnly.size() < 2)
-        return;
     m_pEditor->InsertString(readOnly[readOnly.size() - 2] + 2, declaration, true);
     panel->addVariable(declaration, name);
 }

@@ -121,6 +121,44 @@ private slots:
         QCOMPARE(RenamedDeclaration(declaration, name, name + "_1"), renamed);
     }
 
+    // The text's own declaration the variables panel takes over: only one of the name, in the
+    // panel's section, that it can take out whole; nothing else of the text.
+    void ownDeclarationLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("readOnly");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QList<int>>("lines");
+        const QString head = QStringLiteral("Program P\n");
+        QTest::newRow("whole section") << head + "VAR_INPUT Level : REAL; END_VAR\nx := 1;"
+                                       << QList<int>{0} << "var_input" << QList<int>{1};
+        QTest::newRow("section alone")
+            << head + "var_input\n  level: REAL := 1.5; // set\n\nEND_VAR;" << QList<int>{0}
+            << "var_input" << QList<int>{1, 2, 4};
+        QTest::newRow("line of a section") << head + "VAR_INPUT\na : INT;\nLEVEL : REAL;\nEND_VAR"
+                                           << QList<int>{0} << "var_input" << QList<int>{3};
+        QTest::newRow("other section") << head + "VAR_OUTPUT Level : REAL; END_VAR" << QList<int>{0}
+                                       << "var_input" << QList<int>();
+        QTest::newRow("longer name") << head + "VAR_INPUT Levels : REAL; END_VAR" << QList<int>{0}
+                                     << "var_input" << QList<int>();
+        QTest::newRow("two names on a line") << head + "VAR_INPUT\nLevel, b : REAL;\nEND_VAR"
+                                             << QList<int>{0} << "var_input" << QList<int>();
+        QTest::newRow("read-only line") << head + "var_input Level:REAL:=0.0; end_var"
+                                        << QList<int>{0, 1} << "var_input" << QList<int>();
+        QTest::newRow("in a comment") << head + "// VAR_INPUT Level : REAL; END_VAR"
+                                      << QList<int>{0} << "var_input" << QList<int>();
+        QTest::newRow("no end") << head + "VAR_INPUT\nLevel : REAL;\nx := 1;" << QList<int>{0}
+                                << "var_input" << QList<int>();
+    }
+    void ownDeclarationLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, readOnly);
+        QFETCH(QString, keyword);
+        QFETCH(QList<int>, lines);
+        QCOMPARE(OwnDeclarationLines(text, readOnly, keyword, QStringLiteral("Level")), lines);
+    }
+
     void storedTextRules()
     {
         QCOMPARE(ParseReadOnlyList(QString()), QList<int>({0}));

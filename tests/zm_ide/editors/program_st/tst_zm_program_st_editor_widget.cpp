@@ -128,6 +128,11 @@ private slots:
         QVERIFY2(!settings.m_sCode.isEmpty(),
                  qPrintable(text + "|" + editor->BottomPanel()->BuildLog()->toPlainText()));
         QVERIFY(settings.m_uFlags & ZMProgramSTSettings::FlagCompiled);
+        // The code as the compiler wrote it, and beside it its places, which the runtime tells
+        // faults by.
+        QVERIFY2(settings.m_sCode.startsWith("PROG: P VAR: "), qPrintable(settings.m_sCode));
+        QVERIFY2(settings.CodePlaces().startsWith("LINES 1 P0.0.0,"),
+                 qPrintable(settings.CodePlaces()));
         QVERIFY(m_pCore->IsModified());
         QVERIFY(!editor->BottomPanel()->BuildLog()->toPlainText().isEmpty());
         QVERIFY(editor->MessagesWidget()->isVisible());
@@ -246,8 +251,8 @@ private slots:
             editor->OnCompile();
             const QString log = editor->BottomPanel()->BuildLog()->toPlainText();
             const QRegularExpressionMatch error =
-                QRegularExpression("^Error: Line (\\d+), Column (\\d+): The expression was "
-                                   "expected but ';' found",
+                QRegularExpression("^Error: Line (\\d+), Column (\\d+): Number expected but "
+                                   "\";\" found",
                                    QRegularExpression::MultilineOption)
                     .match(log);
             QVERIFY2(error.hasMatch(), qPrintable(log));
@@ -276,7 +281,7 @@ private slots:
         const int faulty = lines(editor).indexOf(QStringLiteral("    a := a +;"));
         QVERIFY(faulty > 0);
         const QString place =
-            QStringLiteral("Line %1, Column 13: The expression was expected").arg(faulty + 1);
+            QStringLiteral("Line %1, Column 13: Number expected but \";\" found").arg(faulty + 1);
         const auto shown = [ctrl] {
             return ctrl->GetDisplayStrings()->GetVisibleIndex(ctrl->GetCaretPos().y()) >= 0;
         };
@@ -306,7 +311,7 @@ private slots:
         QVERIFY(m_pProgram->GetSettings().m_sCode.isEmpty());
         const QStringList log = editor->BottomPanel()->BuildLog()->toPlainText().split('\n');
         const QStringList errors = log.filter(
-            QRegularExpression("^Error: Line 3, Column 11: The expression was expected "));
+            QRegularExpression("^Error: Line 3, Column 11: Number expected but \";\" found"));
         QVERIFY2(errors.size() == 1, qPrintable(log.join('\n')));
         const auto exported = [this] {
             QStringList lines;
@@ -326,6 +331,116 @@ private slots:
         editor->SourceEditor()->InsertString(4, "  a := 1;", false);
         QCoreApplication::processEvents();
         QVERIFY(exported().value(0).contains("is not built yet"));
+    }
+
+    // F5's advice for an input the text declares but the program lacks, followed either way,
+    // gives a program that builds and that F5 passes: the panel takes the text's own
+    // declaration over (a whole section on its line, or a line of a section, whose other lines
+    // stay), or the declaration goes with what uses it.
+    void followingTheExportsAdviceForADeclaredInputBuilds_data()
+    {
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("section on one line")
+            << QStringList{"VAR_INPUT inLevel : REAL; END_VAR // from the panel?"} << QStringList();
+        QTest::newRow("line of a section")
+            << QStringList{"VAR_INPUT", "  inLevel : REAL;", "  inMode : INT;", "END_VAR"}
+            << QStringList{"VAR_INPUT", "  inMode : INT;", "END_VAR"};
+        QTest::newRow("section of its own")
+            << QStringList{"var_input", "  INLEVEL: REAL := 2.5;", "end_var;"} << QStringList();
+    }
+    void followingTheExportsAdviceForADeclaredInputBuilds()
+    {
+        QFETCH(QStringList, own);
+        QFETCH(QStringList, left);
+        const QStringList body = {"VAR r : REAL; END_VAR", "r := inLevel * 2.0;"};
+        const auto exported = [this] {
+            QStringList errors;
+            const ZMARMSettings arm;
+            ZMExportChecks checks(arm, QString(),
+                                  [&errors](ZMExportMessageCategory category, const QString& text) {
+                                      if (category == ZMExportMessageCategory::Error)
+                                          errors << text;
+                                  });
+            checks.Record(*m_pProgram);
+            return errors;
+        };
+        for (const bool panel : {true, false}) {
+            ZMProgramSTEditorWidget* editor = open(panel ? "ByPanel" : "ByRemoval");
+            int at = 2;
+            for (const QString& line : own + body)
+                editor->SourceEditor()->InsertString(at++, line, false);
+            QCoreApplication::processEvents();
+            editor->OnCompile();
+            ZMProgramSTSettings& settings = m_pProgram->GetSettings();
+            QVERIFY2(!settings.m_sCode.isEmpty(),
+                     qPrintable(editor->BottomPanel()->BuildLog()->toPlainText()));
+            // The error about the input, with its advice (another input of a section may have
+            // its own).
+            const QStringList advice =
+                exported().filter(QStringLiteral("\"inLevel\""), Qt::CaseInsensitive);
+            QVERIFY2(advice.size() == 1 &&
+                         advice[0].contains(QStringLiteral("in its variables panel, which takes "
+                                                           "over the declaration"),
+                                            Qt::CaseInsensitive),
+                     qPrintable(advice.join('\n')));
+            if (panel) {
+                emit editor->InputPanel()->onAddVariable("var_input inLevel:REAL:=0.0; end_var");
+                const QStringList expected = QStringList{"Program " + m_pProgram->GetName(),
+                                                         "var_input inLevel:REAL:=0.0; end_var"} +
+                                             left + body + QStringList{"", "end_program"};
+                QCOMPARE(lines(editor), expected);
+            } else {
+                // The declaration and what uses it go.
+                for (int i = 0; i < own.size(); ++i)
+                    editor->SourceEditor()->DeleteString(2, false);
+                editor->SourceEditor()->DeleteString(3, false);
+                editor->SourceEditor()->InsertString(3, "r := 2.0;", false);
+            }
+            QCoreApplication::processEvents();
+            editor->OnCompile();
+            QVERIFY2(!settings.m_sCode.isEmpty(),
+                     qPrintable(editor->SourceEditor()->GetEditorText() + "\n" +
+                                editor->BottomPanel()->BuildLog()->toPlainText()));
+            QCOMPARE(exported().filter(QStringLiteral("\"inLevel\""), Qt::CaseInsensitive),
+                     QStringList());
+        }
+    }
+
+    // A build the compiler warns will fail every run that reaches a place (here a loop that
+    // never ends) is kept with its warning, which the export tells among its warnings; the
+    // next edit drops both.
+    void aBuildsForeseenFailureIsKeptForTheExport()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        editor->SourceEditor()->InsertString(2, "VAR x : INT := 0; END_VAR", false);
+        editor->SourceEditor()->InsertString(3, "WHILE TRUE DO x := x + 1; END_WHILE;", false);
+        QCoreApplication::processEvents();
+        editor->OnCompile();
+        ZMProgramSTSettings& settings = m_pProgram->GetSettings();
+        QVERIFY2(!settings.m_sCode.isEmpty(),
+                 qPrintable(editor->BottomPanel()->BuildLog()->toPlainText()));
+        const QString warning = QStringLiteral(
+            "Warning: Line 3, Column 1: The WHILE loop never ends: its condition is the constant "
+            "TRUE and nothing in it leaves it (BREAK, EXIT or GOTO), so every run that reaches "
+            "it is stopped by its budget; the program runs once per cycle, so let each run do "
+            "one step");
+        QCOMPARE(settings.BuildWarnings(), QStringList{warning});
+        QVERIFY(editor->BottomPanel()->BuildLog()->toPlainText().contains(warning));
+        QStringList warnings;
+        QStringList errors;
+        const ZMARMSettings arm;
+        ZMExportChecks checks(
+            arm, QString(), [&](ZMExportMessageCategory category, const QString& text) {
+                (category == ZMExportMessageCategory::Error ? errors : warnings) << text;
+            });
+        checks.Record(*m_pProgram);
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(warning), qPrintable(warnings[0]));
+        editor->SourceEditor()->InsertString(4, "x := 1;", false);
+        QCoreApplication::processEvents();
+        QVERIFY(settings.BuildWarnings().isEmpty());
     }
 
     void variableRequestsChangeTextAndTree()
