@@ -154,8 +154,7 @@ void ZMGraphicsProtocolWidget::fitColumns()
         const qint64 spare = width - textsNeed;
         const qint64 lacking = wholeNeed - textsNeed;
         for (int column = 0; column < columns; ++column)
-            widths[column] =
-                texts[column] + int((whole[column] - texts[column]) * spare / lacking);
+            widths[column] = texts[column] + int((whole[column] - texts[column]) * spare / lacking);
     } else {
         widths = texts;
         QVector<int> open;

@@ -14,9 +14,10 @@
 // The columns share the table's width by what their texts need (the messages take what is left)
 // until the operator widens one by dragging its header border; a text cut by its column ends in
 // "…". While Autoscroll is off its button looks released (pressed while on), and the bar says
-// that new records do not move the rows and that the button follows the newest again. A right click on a row acknowledges its record with the time and the operator's name, in
-// the log and in its file, when the operator on duty has the right to (the source refuses and
-// tells otherwise, ZMProtocolLogSource::MayAcknowledge).
+// that new records do not move the rows and that the button follows the newest again. A right click
+// on a row acknowledges its record with the time and the operator's name, in the log and in its
+// file, when the operator on duty has the right to (the source refuses and tells otherwise,
+// ZMProtocolLogSource::MayAcknowledge).
 //
 // The look comes from the holder element's ZMProtocolSettings (a default object without one).
 // The style sheets are built and applied only when the settings object changes or init() is

@@ -130,9 +130,9 @@ bool IsStartOption(const QString& argument);
 // file (absolute, or relative to the working folder), is no option and does not follow
 // "/project" is the project to open (projectPath, made absolute, its case kept). Every other
 // argument that does not begin with "/" makes the runtime read (and, when take, remove) the
-// hand-over file at handOverPath; its text is not used. A file refused there is kept in handOverRefusal for the
-// box and, when take, told on standard error at once, as is a project named relative to a
-// working folder that no longer stands.
+// hand-over file at handOverPath; its text is not used. A file refused there is kept in
+// handOverRefusal for the box and, when take, told on standard error at once, as is a project named
+// relative to a working folder that no longer stands.
 StartArguments ScanArguments(const QStringList& arguments,
                              const QString& handOverPath = QLatin1String(zm_hand_over::kFilePath),
                              bool take = true);

@@ -84,7 +84,7 @@ private:
     struct Behaviour
     {
         bool twoState = false;
-        bool bound = false; // "Button pressed" takes a link
+        bool bound = false;     // "Button pressed" takes a link
         bool onlyShows = false; // bound, and its click acts on nothing (zm_operated::OnlyShows)
         bool disabled = true;
         int group = 0;

@@ -36,9 +36,10 @@ using ID = ZMEventID;
 constexpr std::array<ID, 2> kClick{ID::MousePress, ID::MouseRelease};
 constexpr std::array<ID, 2> kSwitch{ID::SwitchOn, ID::SwitchOff};
 
-constexpr char kButtonShows[] = QT_TRANSLATE_NOOP(
-    "ZMOperatedItems", "This button only shows its state: no action under \"Pressing the Mouse\" "
-                       "or \"Releasing the Mouse\" acts on anything, so it cannot be pressed here.");
+constexpr char kButtonShows[] =
+    QT_TRANSLATE_NOOP("ZMOperatedItems",
+                      "This button only shows its state: no action under \"Pressing the Mouse\" "
+                      "or \"Releasing the Mouse\" acts on anything, so it cannot be pressed here.");
 constexpr char kSwitchShows[] = QT_TRANSLATE_NOOP(
     "ZMOperatedItems", "This switch only shows its state: no action under \"Switch On\" or "
                        "\"Switch Off\" passes it on, so it cannot be switched here.");

@@ -94,7 +94,8 @@ public:
             m_Tree.Add(channels, T::Channel, QLatin1String(kVariable)));
         variable->GetSettings().setDimension(dtINT);
         variable->GetSettings().setInitialValue(QStringLiteral("0"));
-        Register* feed = zm_test::AddHoldingRegister(m_Tree, driver, "Running register", kRunning, 0);
+        Register* feed =
+            zm_test::AddHoldingRegister(m_Tree, driver, "Running register", kRunning, 0);
         m_lFeed = feed->GetID();
         zm_test::LinkIn(variable, feed);
         Register* input = zm_test::AddHoldingRegister(m_Tree, driver, "Input register", kInput, 0);
@@ -106,8 +107,8 @@ public:
                                            "CheckBox on");
         bound<ZMSwitchesSettings_RadioButton>(2904, kRows[2].name, {380, 20, 200, 50}, variable,
                                               "RadioButton on");
-        auto* button = bound<ZMPushButtonSettings>(300, kRows[3].name, {600, 20, 200, 50},
-                                                   variable, "Button pressed");
+        auto* button = bound<ZMPushButtonSettings>(300, kRows[3].name, {600, 20, 200, 50}, variable,
+                                                   "Button pressed");
         button->GetSettings().m_bTwoState = true;
 
         bool made = true;
@@ -125,9 +126,9 @@ public:
 
         ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
         zm_test::AddNobody(m_Tree, users);
-        const zm_test::ScreenOperator chief = zm_test::AddOperator(
-            m_Tree, users, QLatin1String(kChief), QLatin1String(kChiefPassword),
-            QLatin1String(kChief));
+        const zm_test::ScreenOperator chief =
+            zm_test::AddOperator(m_Tree, users, QLatin1String(kChief),
+                                 QLatin1String(kChiefPassword), QLatin1String(kChief));
         chief.rights.setStartRTM(true);
         chief.rights.setStopRTM(true);
         chief.rights.setScreensID({main->GetID()});
@@ -184,8 +185,8 @@ class MainWindowOperatorReachTest : public zm_test::DeviceWindowTest
         QPointF local = r.center();
         if (name == QLatin1String(kRows[1].name) || name == QLatin1String(kRows[2].name))
             // The check square of the default "check_size" of 50.
-            local = zm_switches_paint::IndicatorSquare(50, ZMItemPaintFrame{r, false, false})
-                        .center();
+            local =
+                zm_switches_paint::IndicatorSquare(50, ZMItemPaintFrame{r, false, false}).center();
         if (name == QLatin1String(kRows[5].name))
             local = QPointF(r.left() + r.width() * 0.8, r.center().y());
         return view()->mapFromScene(item->mapToScene(local));
@@ -215,7 +216,8 @@ class MainWindowOperatorReachTest : public zm_test::DeviceWindowTest
         int found = 0;
         for (const ZMProtocolMessageItem& record :
              ZMProtocolSystem::instance()->GetListSnapshot().records)
-            found += record.getMessage() == text && record.getCategory() == QLatin1String("command");
+            found +=
+                record.getMessage() == text && record.getCategory() == QLatin1String("command");
         return found;
     }
 

@@ -251,9 +251,9 @@ private slots:
     {
         startAs(kChief);
         for (int i = 0; i < 60; ++i)
-            ZMProtocolSystem::instance()->ShowCustomMessage(
-                QStringLiteral("normal"), 1, QStringLiteral("Reading %1").arg(i),
-                QStringLiteral("Tag"));
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("normal"), 1,
+                                                            QStringLiteral("Reading %1").arg(i),
+                                                            QStringLiteral("Tag"));
         ZMGraphicsProtocolWidget* log = eventLog();
         QTableView* table = log->tableView();
         const QScrollBar* bar = table->verticalScrollBar();
@@ -274,9 +274,9 @@ private slots:
         QVERIFY2(off.contains(QLatin1String("press \"Autoscroll\"")), qPrintable(off));
         const int before = log->currentModel()->rowCount();
         for (int i = 0; i < 3; ++i)
-            ZMProtocolSystem::instance()->ShowCustomMessage(
-                QStringLiteral("alarm"), 1, QStringLiteral("Device gone %1").arg(i),
-                QStringLiteral("Tag"));
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("alarm"), 1,
+                                                            QStringLiteral("Device gone %1").arg(i),
+                                                            QStringLiteral("Tag"));
         QTRY_COMPARE_WITH_TIMEOUT(log->currentModel()->rowCount(), before + 3, kBoundMs);
         QCoreApplication::processEvents();
         QCOMPARE(bar->value(), 0);

@@ -2280,8 +2280,8 @@ TEST_F(ExportChecksTest, AnOperatorsItemWhoseGestureCannotTakeEffectWarns)
     dynamic_cast<ZMCoreDriverModbusRegisterElement*>(output)->GetSettings().setDirection(1);
     auto* running = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "PumpRunning"));
     running->GetSettings().GetLinks().AddLink(running->GetID(), input->GetID(),
-                                              ZMLinkType::property, tdIN, dtINT, false,
-                                              QString(), QString(), QString(), true);
+                                              ZMLinkType::property, tdIN, dtINT, false, QString(),
+                                              QString(), QString(), true);
     ZMCoreBaseElement* screens =
         add(add(nullptr, T::ARM, "Station"), T::Graphic_Objects, "Screens");
     ZMCoreBaseElement* screen = add(screens, T::Screen, "Main");
@@ -2299,19 +2299,18 @@ TEST_F(ExportChecksTest, AnOperatorsItemWhoseGestureCannotTakeEffectWarns)
         events.GetNode(ZMEventNodeType::Event_Category, trigger)->GetEvents().append(action);
         for (const ZMEvent_sp& parameter : action->GetEvents()) {
             if (parameter->GetEventAction() == ZMEventAction::PassValue)
-                parameter->GetLinks().AddLink(element->GetID(), target->GetID(),
-                                              ZMLinkType::event_link, tdOUT, dtDINT, true,
-                                              parameter->GetEventSubName(), QString(), QString(),
-                                              false);
+                parameter->GetLinks().AddLink(
+                    element->GetID(), target->GetID(), ZMLinkType::event_link, tdOUT, dtDINT, true,
+                    parameter->GetEventSubName(), QString(), QString(), false);
             if (parameter->GetEventAction() == ZMEventAction::PassType)
                 parameter->SetEventValue(QLatin1String(type));
         }
     };
     const auto bound = [&](const char* name) {
         auto* sw = dynamic_cast<Switch*>(place(2901, name));
-        sw->GetSettings().m_Down.AddLink(sw->GetID(), running->GetID(), ZMLinkType::property,
-                                         tdIN, dtBOOL, false, QStringLiteral("Switch on"),
-                                         QString(), QString(), true);
+        sw->GetSettings().m_Down.AddLink(sw->GetID(), running->GetID(), ZMLinkType::property, tdIN,
+                                         dtBOOL, false, QStringLiteral("Switch on"), QString(),
+                                         QString(), true);
         return sw;
     };
     const QString at = QStringLiteral(" on the screen \"Station\" -> \"Screens\" -> \"Main\" ");
@@ -2337,8 +2336,8 @@ TEST_F(ExportChecksTest, AnOperatorsItemWhoseGestureCannotTakeEffectWarns)
     auto* asking = dynamic_cast<Button*>(place(300, "Asking"));
     pass(asking, *asking->GetSettings().GetEventsContainer(), ZMEventID::MousePress, input, "1");
     auto* commanding = dynamic_cast<Button*>(place(300, "Commanding"));
-    pass(commanding, *commanding->GetSettings().GetEventsContainer(), ZMEventID::MousePress,
-         output, "0");
+    pass(commanding, *commanding->GetSettings().GetEventsContainer(), ZMEventID::MousePress, output,
+         "0");
     const Case cases[] = {
         {dragged,
          QStringLiteral("WARNING: The switch \"Dragged\"") + at +
