@@ -184,6 +184,9 @@ void ZMGraphicsProtocolWidget::fitColumns()
 
 ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()
 {
+    // The children go after this part of the widget: what they report on the way is not heard.
+    m_pTable->viewport()->removeEventFilter(this);
+    disconnect(m_pHeader, nullptr, this, nullptr);
     if (m_pFilter != nullptr)
         m_pFilter->deleteLater();
 }
