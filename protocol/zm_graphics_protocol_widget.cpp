@@ -37,7 +37,10 @@ namespace {
 
 using ProtocolElement = ZMWidgetSettingsGraphicsItemElement<ZMProtocolSettings>;
 
-// Every tool button looks the same, whatever the settings.
+// The column of the records' messages, the longest texts.
+constexpr int kMessageColumn = 2;
+
+// Every tool button looks the same, whatever the settings; a checked one looks pressed.
 constexpr char kButtonStyle[] =
     "QToolButton { border-style: solid; border-color: #808086; border-width: 0px; color: #FFFFFF;"
     " background-position: center; background-repeat: no-repeat; background-attachment: fixed;"
@@ -48,8 +51,8 @@ constexpr char kButtonStyle[] =
     " color: #FFFFFF; background-color: #202020; }"
     "QToolButton:pressed { border-style: inset; border-color: #808086; border-width: 1px;"
     " color: #FFFFFF; background-color: transparent; }"
-    "QToolButton:checked { border-style: inset; border-color: #808086; border-width: 1px;"
-    " color: #FFFFFF; background-color: transparent; }"
+    "QToolButton:checked { border-style: inset; border-color: #C0C0C6; border-width: 2px;"
+    " color: #FFFFFF; background-color: #606066; }"
     "QToolButton:disabled { border-style: solid; border-color: #808086; border-width: 0px;"
     " color: #a9b7c6; background-color: transparent; }";
 
@@ -119,24 +122,71 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
 
 void ZMGraphicsProtocolWidget::fitColumns()
 {
-    // The columns grow to the texts of the records that come (a log opened empty would keep them
-    // as narrow as their titles, its times cut), each up to a column's default width (a longer
-    // message is cut with "…" and widened by a drag), until the operator sizes one.
+    // Until the operator sizes a column, the columns share the table's width by what their
+    // texts need. While the texts and the titles all fit, each column gets what it needs and the
+    // message column what is left over besides. Otherwise the titles give way first: each column
+    // gets what its texts need and the width left goes to the cut titles, in proportion to what
+    // each lacks; only when the texts themselves do not fit, every column that needs no more than
+    // an even share of the width left gets what it needs, and the wider ones share the rest. So
+    // an empty column (no acknowledgement yet) takes little more than a cut title, and the
+    // messages, the longest texts, are cut only where the table is too narrow for them.
     if (m_bOperatorSized || m_pModel->rowCount() == 0)
         return;
-    m_bFitting = true;
-    for (int column = 0; column + 1 < m_pModel->columnCount(); ++column) {
-        const int wanted =
-            qMin(qMax(m_pTable->ContentWidth(column), m_pHeader->sectionSizeHint(column)),
-                 m_pHeader->defaultSectionSize());
-        if (wanted > m_pTable->columnWidth(column))
-            m_pTable->setColumnWidth(column, wanted);
+    const int columns = m_pModel->columnCount();
+    const int width = m_pTable->viewport()->width();
+    if (width <= 0)
+        return;
+    const int least = m_pHeader->minimumSectionSize();
+    QVector<int> texts(columns);
+    QVector<int> whole(columns);
+    int textsNeed = 0;
+    int wholeNeed = 0;
+    for (int column = 0; column < columns; ++column) {
+        texts[column] = qMax(m_pTable->ContentWidth(column), least);
+        whole[column] = qMax(texts[column], m_pHeader->sectionSizeHint(column));
+        textsNeed += texts[column];
+        wholeNeed += whole[column];
     }
+    QVector<int> widths = whole;
+    if (wholeNeed <= width) {
+        widths[kMessageColumn] += width - wholeNeed;
+    } else if (textsNeed <= width) {
+        const qint64 spare = width - textsNeed;
+        const qint64 lacking = wholeNeed - textsNeed;
+        for (int column = 0; column < columns; ++column)
+            widths[column] = texts[column] + int((whole[column] - texts[column]) * spare / lacking);
+    } else {
+        widths = texts;
+        QVector<int> open;
+        for (int column = 0; column < columns; ++column)
+            open << column;
+        int left = width;
+        for (bool settled = true; settled && !open.isEmpty();) {
+            settled = false;
+            const int share = left / int(open.size());
+            for (int i = 0; i < open.size(); ++i) {
+                if (widths[open[i]] > share)
+                    continue;
+                left -= widths[open[i]];
+                open.removeAt(i--);
+                settled = true;
+            }
+        }
+        for (int column : qAsConst(open))
+            widths[column] = qMax(left / int(open.size()), least);
+    }
+    m_bFitting = true;
+    for (int column = 0; column < columns; ++column)
+        if (m_pTable->columnWidth(column) != widths[column])
+            m_pTable->setColumnWidth(column, widths[column]);
     m_bFitting = false;
 }
 
 ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()
 {
+    // The children go after this part of the widget: what they report on the way is not heard.
+    m_pTable->viewport()->removeEventFilter(this);
+    disconnect(m_pHeader, nullptr, this, nullptr);
     if (m_pFilter != nullptr)
         m_pFilter->deleteLater();
 }
@@ -181,7 +231,9 @@ void ZMGraphicsProtocolWidget::buildForm()
     m_pHeldNote = new QLabel(m_pFrame);
     m_pHeldNote->setObjectName(QStringLiteral("lbAutoscrollHeld"));
     m_pHeldNote->hide();
-    bar->addWidget(m_pHeldNote);
+    // The note takes the room beside the buttons, which stay where they are whatever it says.
+    m_pHeldNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(m_pHeldNote, 1);
     bar->addStretch();
     // The buttons show their icons; their texts are the tool tips shown while running.
     const auto addButton = [&](const char* name, const QString& text, const char* icon) {
@@ -205,6 +257,12 @@ void ZMGraphicsProtocolWidget::buildForm()
     m_pAutoScroll->setChecked(true); // a new log follows its newest record
     m_pAutoScroll->setAutoRaise(true);
     m_pAutoScroll->setWhatsThis(tr("Autoscroll"));
+    // Turned off, the bar says so for as long as it is; turned on, the newest is followed at once.
+    connect(m_pAutoScroll, &QToolButton::toggled, this, [this](bool on) {
+        if (on && !m_bFollowHeld)
+            m_pTable->scrollToBottom();
+        showHeld();
+    });
     QToolButton* up = addButton("tbUp", tr("Go to Up"), ":/Icons/up.png");
     up->setAutoRaise(true);
     up->setWhatsThis(tr("Up"));
@@ -222,6 +280,7 @@ void ZMGraphicsProtocolWidget::buildForm()
     for (QToolButton* button : m_lButtons)
         button->installEventFilter(this);
     m_pHeader->installEventFilter(this);
+    m_pTable->viewport()->installEventFilter(this);
     installEventFilter(this);
 
     connect(m_pTable, &ZMProtocolTableView::rightClick, this,
@@ -273,12 +332,17 @@ void ZMGraphicsProtocolWidget::letGo()
 void ZMGraphicsProtocolWidget::showHeld()
 {
     QString text;
-    if (m_bFollowHeld)
+    if (!m_pAutoScroll->isChecked())
+        text = tr("Autoscroll is off: new records do not move the rows; press \"Autoscroll\" to "
+                  "follow the newest");
+    else if (m_bFollowHeld)
         text = m_pTable->PointerInside()
                    ? tr("Autoscroll held: the pointer is over the rows")
                    : tr("Autoscroll held: a row is selected; \"Go to Down\" follows the newest");
-    if (m_pHeldNote->text() != text)
+    if (m_pHeldNote->text() != text) {
         m_pHeldNote->setText(text);
+        m_pHeldNote->setToolTip(text); // whole where the bar is too narrow for it
+    }
     m_pHeldNote->setVisible(!text.isEmpty());
 }
 
@@ -410,6 +474,11 @@ bool ZMGraphicsProtocolWidget::isWidgetUnderMouse() const
 
 bool ZMGraphicsProtocolWidget::eventFilter(QObject* object, QEvent* event)
 {
+    // The rows' room changes with the widget and with the scroll bars that come and go.
+    if (object == m_pTable->viewport() && event->type() == QEvent::Resize) {
+        fitColumns();
+        return false;
+    }
     if (!m_lButtons.contains(qobject_cast<QToolButton*>(object)))
         return false;
     zm_widget_tips::ButtonEvent(object, event);

@@ -11,10 +11,13 @@
 // the pointer has left the rows with no row selected, or at "Go to Down", which lets the
 // selection go. Each start of the project follows the newest again, wherever the operator read
 // before (unless the pointer or a selection holds the rows, or Autoscroll is off).
-// The columns are widened by dragging their header borders; a text cut by its column ends in
-// "…". A right click on a row acknowledges its record with the time and the operator's name, in
-// the log and in its file, when the operator on duty has the right to (the source refuses and
-// tells otherwise, ZMProtocolLogSource::MayAcknowledge).
+// The columns share the table's width by what their texts need (the messages take what is left)
+// until the operator widens one by dragging its header border; a text cut by its column ends in
+// "…". While Autoscroll is off its button looks released (pressed while on), and the bar says
+// that new records do not move the rows and that the button follows the newest again. A right click
+// on a row acknowledges its record with the time and the operator's name, in the log and in its
+// file, when the operator on duty has the right to (the source refuses and tells otherwise,
+// ZMProtocolLogSource::MayAcknowledge).
 //
 // The look comes from the holder element's ZMProtocolSettings (a default object without one).
 // The style sheets are built and applied only when the settings object changes or init() is
@@ -97,7 +100,7 @@ public:
     GradientHeaderView* header() const { return m_pHeader; }
     QToolButton* button(const char* objectName) const;
     QString counterText() const;
-    // What the bar says of a held Autoscroll; empty while it is not held.
+    // What the bar says of an Autoscroll held or off; empty while it follows the newest.
     QString heldNote() const;
     double GetOpacityValue() const override { return m_dOpacity; }
     // The cycle changed the holder's linked fields (worker thread): the opacity they give is

@@ -723,7 +723,7 @@ void MainWindow::DoProjectRun(const QStringList& options)
 {
     if (options.isEmpty())
         return;
-    static const char* const kKnown[] = {"/project", "/full_screen", "/run", "/hide_menu"};
+    const char* const* kKnown = zm_rtm::kStartOptions; // "/project", "/full_screen", "/run", ...
     const auto report = [this](const QString& text) {
         zm_rtm::ReportStartOption(text, m_iStartBoxMs, this);
     };
@@ -731,7 +731,9 @@ void MainWindow::DoProjectRun(const QStringList& options)
     // A repeated option is reported and passed over; true when it was new.
     const auto firstTime = [&](const QString& option) {
         if (seen.contains(option)) {
-            report(QStringLiteral("Повторный ввод параметра :") + option);
+            report(tr("The option %1 is given more than once; it is carried out once "
+                      "(Повторный ввод параметра :%1).")
+                       .arg(option));
             return false;
         }
         seen.insert(option);
@@ -743,7 +745,8 @@ void MainWindow::DoProjectRun(const QStringList& options)
             if (!firstTime(option))
                 continue;
             if (i + 1 >= options.size()) {
-                report(QStringLiteral("После параметра :/project ничего не следует"));
+                report(tr("Nothing follows the option /project: give the project file after it "
+                          "(После параметра :/project ничего не следует)."));
                 break;
             }
             DoProjectOpen(options.at(++i));
@@ -763,17 +766,20 @@ void MainWindow::DoProjectRun(const QStringList& options)
                     OnShowSmallWindow();
             }
         } else {
-            report(QStringLiteral("Параметр :") + option + QStringLiteral(" не найден"));
+            // Told as given: a path's case is the path's.
+            report(tr("The option %1 is not known, and what follows it is not carried out: the "
+                      "runtime takes a project file, /project followed by one, /full_screen, "
+                      "/run and /hide_menu (Параметр :%1 не найден).")
+                       .arg(options.at(i)));
             break;
         }
     }
     // Without the switch to full screen among the options no menu window of theirs comes.
     if (!seen.contains(QLatin1String(kKnown[1])))
         m_bMenuWindowHidden = false;
-    for (const char* known : kKnown) {
-        if (!seen.contains(QLatin1String(known))) {
-            report(QStringLiteral("Нет параметра :") + QLatin1String(known));
-            break;
-        }
-    }
+    // An option left out is no fault where nothing needs it; only a run needs a project.
+    if (seen.contains(QLatin1String(kKnown[2])) && !seen.contains(QLatin1String(kKnown[0])) &&
+        !m_pZMCore)
+        report(tr("The option /run has no project to start: give the project file, or /project "
+                  "followed by it (Нет параметра :/project)."));
 }

@@ -365,6 +365,14 @@ void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent
     RunMessageBox(request);
 }
 
+bool IsStartOption(const QString& argument)
+{
+    for (const char* option : kStartOptions)
+        if (argument.compare(QLatin1String(option), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 StartArguments ScanArguments(const QStringList& arguments, const QString& handOverPath, bool take)
 {
     StartArguments result;
@@ -372,6 +380,16 @@ StartArguments ScanArguments(const QStringList& arguments, const QString& handOv
         const QString& argument = arguments.at(i);
         if (argument.isEmpty())
             continue;
+        const bool afterProject =
+            !result.options.isEmpty() &&
+            result.options.last().compare(QLatin1String("/project"), Qt::CaseInsensitive) == 0;
+        // An argument that names a project file is that project, as a shell or a desktop
+        // launcher passes it (an absolute path begins with "/" like an option); one of the
+        // options is never taken for a file of that name in the working folder.
+        if (!afterProject && !IsStartOption(argument) && QFileInfo(argument).isFile()) {
+            result.projectPath = QFileInfo(argument).absoluteFilePath();
+            continue;
+        }
         if (argument.startsWith(QLatin1Char('/'))) {
             result.options << argument;
             continue;
@@ -379,8 +397,7 @@ StartArguments ScanArguments(const QStringList& arguments, const QString& handOv
         // What follows "/project" is the project the operator named, also when written relative
         // to the working folder: read as a plain argument it would open whatever project the
         // hand-over file last held and take the next option for the path.
-        if (!result.options.isEmpty() &&
-            result.options.last().compare(QLatin1String("/project"), Qt::CaseInsensitive) == 0) {
+        if (afterProject) {
             const QString unreachable = relativeWithoutFolder(argument);
             if (take && !unreachable.isEmpty())
                 writeError(QStringLiteral("zm_rtm: ") + unreachable);

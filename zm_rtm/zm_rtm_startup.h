@@ -38,7 +38,7 @@ struct StartArguments
 {
     // The arguments that begin with "/", in command-line order, unchanged.
     QStringList options;
-    // The project the hand-over file named; empty when none.
+    // The project an argument or the hand-over file named; empty when none.
     QString projectPath;
     // A hand-over file that was there but not taken: why, and how to clear it (ReportHandOver
     // tells it); empty when none was refused.
@@ -123,11 +123,16 @@ void RefuseStart(const StartReport& report, const QString& reason, const QString
 // 0, so a station started with "/run" and nobody in front of it goes on (or ends) by itself.
 void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent);
 
-// arguments[0] is the program's own path and is passed over. Every other argument that does not
-// begin with "/" makes the runtime read (and, when take, remove) the hand-over file at
-// handOverPath; its text is not used. A file refused there is kept in handOverRefusal for the
-// box and, when take, told on standard error at once, as is a project named relative to a
-// working folder that no longer stands.
+// The options of the command line, compared without regard to case.
+inline constexpr const char* kStartOptions[] = {"/project", "/full_screen", "/run", "/hide_menu"};
+bool IsStartOption(const QString& argument);
+// arguments[0] is the program's own path and is passed over. An argument that names an existing
+// file (absolute, or relative to the working folder), is no option and does not follow
+// "/project" is the project to open (projectPath, made absolute, its case kept). Every other
+// argument that does not begin with "/" makes the runtime read (and, when take, remove) the
+// hand-over file at handOverPath; its text is not used. A file refused there is kept in
+// handOverRefusal for the box and, when take, told on standard error at once, as is a project named
+// relative to a working folder that no longer stands.
 StartArguments ScanArguments(const QStringList& arguments,
                              const QString& handOverPath = QLatin1String(zm_hand_over::kFilePath),
                              bool take = true);

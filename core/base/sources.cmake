@@ -33,6 +33,8 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_runtime_project_writer.cpp
     base/zm_core_ide_services.cpp
     base/zm_core_operator_log.cpp
+    # what the project alone says of a value stored from outside the cycle (zm_core_outside_write)
+    base/zm_core_outside_write_model.cpp
     # the library text item's icon
     base/zm_core_pictures.qrc
     base/zm_tree_node_elements_factory.cpp

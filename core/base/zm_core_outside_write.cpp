@@ -1,5 +1,7 @@
 #include "core/base/zm_core_outside_write.h"
 
+#include "core/base/zm_core_outside_write_model.h"
+
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_base_element.h"
@@ -25,93 +27,12 @@
 
 namespace {
 
-constexpr int kDirectionInput = 0;
 constexpr int kDirectionOutput = 1;
 constexpr int kDirectionInOut = 2;
-// A program's execution method that runs it only when a command calls it, not each cycle.
-constexpr Zm::uint32_t kRunsOnCall = 1;
 
 QString tr(const char* text)
 {
     return QCoreApplication::translate("ZMOutsideWrite", text);
-}
-
-template <class... Kinds> bool isOneOf(ZMCoreBaseElement& element)
-{
-    return (... || (dynamic_cast<Kinds*>(&element) != nullptr));
-}
-
-// The program whose output element is when that program runs each cycle (its run stores each
-// output anew); null for anything else.
-ZMCoreBaseElement* cyclingProgramOf(ZMCoreBaseElement& element)
-{
-    if (element.GetDirection() != tdOUT)
-        return nullptr;
-    ZMCoreBaseElement* parent = element.GetParent();
-    if (isOneOf<ZMCoreProgramSTElement_Variable>(element)) {
-        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(parent);
-        return program && program->GetSettings().ExecutionMethod() != kRunsOnCall ? program
-                                                                                  : nullptr;
-    }
-    if (isOneOf<ZMCoreProgramFBDElement_Variable>(element)) {
-        auto* program = dynamic_cast<ZMCoreProgramFBDElement*>(parent);
-        return program && program->GetSettings().ExecutionMethod() != kRunsOnCall ? program
-                                                                                  : nullptr;
-    }
-    return nullptr;
-}
-
-// What the cycle computes or reads into the element whatever was stored; empty for none.
-QString producedValue(ZMCoreBaseElement& element)
-{
-    if (const ZMCoreBaseElement* program = cyclingProgramOf(element))
-        return tr("it is an output of the program \"%1\" (id %2): the program sets its value "
-                  "each cycle")
-            .arg(program->GetName(), QString::number(program->GetID()));
-    if (isOneOf<ZMCoreSystemVariableElement>(element))
-        return tr("it is a system variable: the runtime sets its value each cycle");
-    if (isOneOf<ZMCoreDriverModbusErrorElement>(element))
-        return tr("it is a driver's status: its driver sets the value each cycle");
-    if (isOneOf<ZMCoreScreenElement>(element))
-        return tr("it is a screen: its value is its open state");
-    if (isOneOf<ZMCoreGeneratorElement>(element))
-        return tr("it is a generator: it makes its value each cycle");
-    const auto* tag = dynamic_cast<IZMDriverTagElement*>(&element);
-    if (tag && tag->ProcessingSettings().Direction() == kDirectionInput)
-        return tr("it is an input tag: its driver stores the device's reading each cycle");
-    // Its reads store the test value, and its writes are dropped without reaching the device.
-    if (const ZMCoreManualControl* manual = element.AsManualControl();
-        manual && manual->ManualControl())
-        return tr("it is under manual control in the debug window, which keeps its device from "
-                  "being read or written");
-    return QString();
-}
-
-// The kinds whose cycle work stores the values of their incoming links into their own: every
-// kind of variable (zm_values::IncomingLinks, the message variable's stage 10) and the tags of
-// the drivers, whose write stage pulls them unless they only read (refused above).
-bool pullsIncomingLinks(ZMCoreBaseElement& element)
-{
-    return isOneOf<ZMCoreVariableElement, ZMCoreSystemMessageVariableElement,
-                   ZMCoreScreenElement_Variable, ZMCoreProgramSTElement_Variable,
-                   ZMCoreProgramFBDElement_Variable, IZMDriverTagElement>(element);
-}
-
-// The far element of the first incoming value link that feeds element, or null.
-ZMCoreBaseElement* linkSource(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element)
-{
-    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
-    if (!links || !pullsIncomingLinks(element))
-        return nullptr;
-    const QList<LinkRecord> records = links->GetLinks().GetLinkRecords();
-    for (const LinkRecord& record : records) {
-        if (record.direction != tdIN || record.is_event)
-            continue;
-        ZMCoreBaseElement* far = reading.Find(record.external_id);
-        if (far && far != &element && far->AsDatable())
-            return far;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -120,18 +41,18 @@ namespace zm_outside_write {
 
 QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element)
 {
-    const QString produced = producedValue(element);
+    const QString produced = ProducedValue(element);
     if (!produced.isEmpty())
         return produced;
-    if (ZMCoreBaseElement* source = linkSource(reading, element)) {
-        if (const ZMCoreBaseElement* program = cyclingProgramOf(*source))
-            return tr("a link from \"%1\" (id %2), an output of the program \"%3\" (id %4), "
-                      "sets its value")
-                .arg(source->GetName(), QString::number(source->GetID()), program->GetName(),
-                     QString::number(program->GetID()));
-        return tr("a link from \"%1\" (id %2) sets its value")
-            .arg(source->GetName(), QString::number(source->GetID()));
-    }
+    // Its reads store the test value, and its writes are dropped without reaching the device.
+    if (const ZMCoreManualControl* manual = element.AsManualControl();
+        manual && manual->ManualControl())
+        return tr("it is under manual control in the debug window, which keeps its device from "
+                  "being read or written");
+    const ElementFinder find = [&reading](long id) { return reading.Find(id); };
+    const auto holdsValue = [](ZMCoreBaseElement& far) { return far.AsDatable() != nullptr; };
+    if (ZMCoreBaseElement* source = LinkSource(element, find, holdsValue))
+        return LinkSourceClause(*source);
     return QString();
 }
 

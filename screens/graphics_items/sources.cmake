@@ -42,6 +42,7 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_dezedo_a_command_dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_painting.cpp)
 set(ZM_SCREENS_GRAPHICS_ITEMS_IDE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/zm_reach_mark.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_graphics_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_point_editable_graphics_item.cpp

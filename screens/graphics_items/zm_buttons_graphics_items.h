@@ -12,6 +12,7 @@
 
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
 #include "screens/graphics_items/zm_buttons_painting.h"
+#include "screens/graphics_items/zm_reach_mark.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 
 class QPainter;
@@ -32,9 +33,25 @@ public:
 
     // The state the last paint showed; an item without a holder keeps the earlier one.
     bool shownDown() const { return m_state.down; }
+    // The warning sign's text as the last paint found it (zm_reach_mark.h): the button's click
+    // cannot take effect; empty when that paint drew no sign.
+    const QString& ReachWarning() const { return m_Mark.Warning(); }
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override
+    {
+        ZMScreenDropsGraphicsRectItem<S>::hoverEnterEvent(event);
+        m_Mark.Hover(*this, *event);
+    }
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override
+    {
+        ZMScreenDropsGraphicsRectItem<S>::hoverMoveEvent(event);
+        m_Mark.Hover(*this, *event);
+    }
 
 private:
     zm_buttons_paint::ButtonState m_state;
+    ZMReachMark m_Mark;
 };
 
 using ZMPushButtonGraphicsItemBase =

@@ -3,10 +3,12 @@
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 
 #include "core/link_fields/zm_events_button_rule_rtm.h"
+#include "screens/graphics_items_settings/zm_operated_items.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPointer>
+#include <QToolTip>
 
 #include <type_traits>
 
@@ -18,11 +20,14 @@
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, ZMOwnWrites::Look own)
 {
     const bool current = this->ValueShown() == zm_unreliable_look::Shown::Current;
+    const bool bound = s.m_Down.IsLinks_IN();
     if (!m_bStarted) {
         m_bStarted = true;
         m_bLinkedDown = s.GetDown();
         m_bLinkedCurrent = current;
-        m_state.down = (s.GetTwoState() && s.GetDownOnStart()) || m_bLinkedDown;
+        // The press state is the button's own: a "Button pressed" stored with no link to feed it
+        // says nothing of it, and the button starts as its kind says.
+        m_state.down = bound ? m_bLinkedDown : s.GetTwoState() && s.GetDownOnStart();
     }
     // A bound button shows its variable: the click shows nothing of its own, since its write may
     // land where the variable never reads. A value read while the button's own write was still
@@ -33,11 +38,15 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, ZMOwnWrites::Look own)
     // that value was not current may never have reached the device: once the value is current
     // again, the button shows it. A write the device refused never reached it: the button shows
     // what the device holds, changed or not.
-    const bool cameBack = current && !m_bLinkedCurrent;
+    const bool cameBack = bound && current && !m_bLinkedCurrent;
     const bool refused = own == ZMOwnWrites::Look::Refused;
-    const bool bound = s.m_Down.IsLinks_IN();
     m_bLinkedCurrent = current;
-    if (s.GetDown() != m_bLinkedDown || cameBack || refused || bound) {
+    if (refused && !bound) {
+        // No value of the device's to show: the click that never reached it is undone.
+        m_bLinkedDown = s.GetDown();
+        if (!m_bPressing)
+            m_state.down = m_bBeforeClick;
+    } else if (s.GetDown() != m_bLinkedDown || cameBack || refused || bound) {
         m_bLinkedDown = s.GetDown();
         if (!m_bPressing && own != ZMOwnWrites::Look::Waiting)
             m_state.down = m_bLinkedDown;
@@ -52,6 +61,8 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::paint(QPainter* painter, const QStyleOptionGr
                                  this->getFlipHorizontally()};
     const bool held = this->settingsElement() != nullptr;
     const ZMOwnWrites::Look own = held ? m_OwnWrites.Now(*this) : ZMOwnWrites::Look::Settled;
+    if (!ZMScreenItemServices::ProjectRunning())
+        m_state.hovered = false; // a stop under the pointer leaves no lit button
     this->paintSettings([&](const S& s) {
         if (held)
             adopt(s, own);
@@ -72,6 +83,7 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     adopt(s, own);
     b.twoState = s.GetTwoState();
     b.bound = s.m_Down.IsLinks_IN();
+    b.onlyShows = zm_operated::OnlyShows(s);
     b.disabled = s.GetDisabled();
     b.group = m_iGroup;
     // A bound button's own write still on its way: the next click goes on from what it asked.
@@ -146,6 +158,13 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::mousePressEvent(QGraphicsSceneMouseEvent* eve
         event->ignore();
         return;
     }
+    if (b.onlyShows) {
+        // It shows its variable and acts on nothing: said where the operator looks, as a
+        // slider that only shows says it.
+        event->accept();
+        QToolTip::showText(event->screenPos(), zm_operated::OnlyShowsText<S>(), event->widget());
+        return;
+    }
     m_eHeld = event->button();
     if (b.twoState) {
         // A two-state button changes at the release; the press runs nothing.
@@ -198,6 +217,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
     const bool shows = !b.bound;
     m_bAskedDown = down;
     if (!down) {
+        m_bBeforeClick = m_state.down;
         if (shows) {
             m_state.down = false;
             this->update();
@@ -206,13 +226,14 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
         this->raiseRelease(event);
         return;
     }
-    const bool wasDown = m_state.down;
+    m_bBeforeClick = m_state.down;
     if (shows) {
         m_state.down = true;
         this->update();
     }
-    // Before the actions run: they may close the screen, and this button with it.
-    if (!wasDown && shows)
+    // Before the actions run: they may close the screen, and this button with it. A latched
+    // button clicked again releases its group too: two of them may both start down.
+    if (shows)
         releaseGroupOthers();
     const QPointer<QObject> alive(this);
     m_bToggling = true;
@@ -222,10 +243,32 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
         m_bToggling = false;
 }
 
+ZM_BUTTON_TEMPLATE bool ZM_BUTTON::tracksPointer()
+{
+    auto* element = this->settingsElement();
+    if (!element || !ZMScreenItemServices::ProjectRunning())
+        return false;
+    const auto lock = element->SettingsReadLock();
+    const S& s = element->GetSettings();
+    return s.GetTrackMouse() && !s.GetDisabled();
+}
+
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
     ZMScreenClickableGraphicsRectItem<S>::hoverEnterEvent(event);
-    if (!this->invisible()) {
+    if (ZMScreenItemServices::ProjectRunning() && !this->invisible()) {
+        bool onlyShows = false;
+        if (auto* element = this->settingsElement()) {
+            const auto lock = element->SettingsReadLock();
+            onlyShows = zm_operated::OnlyShows(element->GetSettings());
+        }
+        const QString why = zm_operated::OnlyShowsText<S>();
+        const QString shown = this->toolTip();
+        if (onlyShows && !shown.contains(why))
+            this->setToolTip(shown.isEmpty() ? why : why + QLatin1Char('\n') + shown);
+    }
+    // Only a running project's button answers the pointer: a stopped one takes no click.
+    if (!this->invisible() && !m_state.hovered && tracksPointer()) {
         m_state.hovered = true;
         this->update();
     }
@@ -234,8 +277,10 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::hoverEnterEvent(QGraphicsSceneHoverEvent* eve
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
     ZMScreenClickableGraphicsRectItem<S>::hoverLeaveEvent(event);
-    m_state.hovered = false;
-    this->update();
+    if (m_state.hovered) {
+        m_state.hovered = false;
+        this->update();
+    }
 }
 
 #undef ZM_BUTTON

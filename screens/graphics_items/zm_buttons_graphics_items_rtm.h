@@ -22,14 +22,21 @@
 // through the runtime's rights-checking command paths; the item writes no variable itself. A
 // click whose values cannot take effect (the user may not operate the screen, a value the cycle
 // overwrites: ZMScreenRuntimeItemServices::OperatorMayChange asks before anything changes)
-// changes nothing and runs nothing; the check tells the operator why. A button whose "Button
+// changes nothing and runs nothing; the check tells the operator why. A button that only shows
+// (its "Button pressed" linked, and no action of its click acts on anything) takes no press and
+// says so in its tool tip, at once at the press. A button whose "Button
 // pressed" is linked shows its variable, always: its click shows nothing of its own (what it
 // writes may land in a register other than the one the variable reads), and a click asks for the
 // way the button is shown to go. An unlinked one's "Button pressed" value sets the pressed state
-// whenever it changes, and when it is current again after it was not (a press meanwhile may never
-// have reached the device). A two-state button keeps to its own write as ZMOwnWrites says: while
+// whenever it changes, but a value stored with no link is never read: the press state is the
+// button's own, and it starts down only when it is two-state and down on start. A linked one
+// shows its value again when it is current after it was not (a press meanwhile may never have
+// reached the device). A two-state button keeps to its own write as ZMOwnWrites says: while
 // it is on its way the linked value redraws nothing and the next click goes on from the state
-// last asked for; once the device refused it, the button shows the linked value. A stop of the
+// last asked for; once the device refused it, the button shows the linked value (an unlinked one
+// goes back to the state before the click). A latched button of a group clicked again releases
+// the others of its group as well. Tracking the mouse lights a button under the pointer only
+// while the project runs and the button is not disabled. A stop of the
 // cycle (SetDefaultButtonsPressState) releases the push and SVG buttons; the buttons with images
 // and the customizable ones take their start state (down when two-state and down on start).
 //
@@ -64,6 +71,8 @@ public:
     void releaseFromGroup();
 
     bool isDown() const { return m_state.down; }
+    // Whether the button shows the look of the pointer over it.
+    bool isLit() const { return m_state.hovered; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
@@ -75,7 +84,8 @@ private:
     struct Behaviour
     {
         bool twoState = false;
-        bool bound = false; // "Button pressed" takes a link
+        bool bound = false;     // "Button pressed" takes a link
+        bool onlyShows = false; // bound, and its click acts on nothing (zm_operated::OnlyShows)
         bool disabled = true;
         int group = 0;
         bool from = false; // the state the next click goes on from
@@ -97,12 +107,16 @@ private:
     static bool goesDown(const Behaviour& b) { return !b.from || b.group != 0; }
     void toggle(QGraphicsSceneMouseEvent* event, const Behaviour& b);
     void releaseGroupOthers();
+    // Whether the pointer over the button lights it: it tracks the mouse, is not disabled and
+    // the project runs.
+    bool tracksPointer();
 
     zm_buttons_paint::ButtonState m_state;
     bool m_bStarted = false;
     bool m_bLinkedDown = false;
     bool m_bLinkedCurrent = true; // the item's values were current at the last look
     bool m_bAskedDown = false;    // the way the last click asked a bound button to go
+    bool m_bBeforeClick = false;  // the state shown before the last click of a two-state button
     // A plain button held down, a two-state button's press waiting for its release, a two-state
     // button running its way down (a release asked for by those actions changes nothing).
     bool m_bPressing = false;

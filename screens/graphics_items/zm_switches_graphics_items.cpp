@@ -18,6 +18,7 @@ void ZMEditorSwitchGraphicsItem<S, Routine>::paint(QPainter* painter,
     if (S* held = this->getSettings()) {
         this->m_opacity = Routine(painter, *held, frame, held->GetDown());
         zm_switches_items::StoreShownWhenDiffers(*held, frame.rect);
+        m_Mark.Paint(painter, this->getHolder(), frame.rect);
         return;
     }
     // Built once: a default settings object costs a link GUID per field.
@@ -44,69 +45,19 @@ void ZMSliderGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsIt
                                  QWidget* widget)
 {
     ZMEditorIndicatorGraphicsItem::paint(painter, option, widget);
-    const ZMProgressBarSettings_Slider* held = getSettings();
-    if (!held || !held->OnlyShows()) {
-        m_sReachWarning.clear();
-        return;
-    }
-    m_sReachWarning = QCoreApplication::translate("ZMSliderGraphicsItem",
-                                                  "The slider \"%1\" %2 Select the slider and %3")
-                          .arg(getHolder()->GetName(), held->OnlyShowsReason(),
-                               ZMProgressBarSettings_Slider::OnlyShowsRemedy());
-    // A warning sign: an amber triangle with a dark "!", whatever the slider's own opacity.
-    const QRectF r = ReachMarkRect();
-    const QColor ink(90, 60, 0);
-    QPainterPath triangle;
-    triangle.moveTo(r.center().x(), r.top());
-    triangle.lineTo(r.bottomRight());
-    triangle.lineTo(r.bottomLeft());
-    triangle.closeSubpath();
-    painter->save();
-    painter->setOpacity(1.0);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(ink, 1.0));
-    painter->setBrush(QColor(255, 190, 0));
-    painter->drawPath(triangle);
-    const double stroke = qMax(1.5, r.width() / 8);
-    painter->setPen(QPen(ink, stroke, Qt::SolidLine, Qt::RoundCap));
-    const double x = r.center().x();
-    painter->drawLine(QPointF(x, r.top() + r.height() * 0.38),
-                      QPointF(x, r.top() + r.height() * 0.66));
-    painter->drawPoint(QPointF(x, r.top() + r.height() * 0.82));
-    painter->restore();
-}
-
-QRectF ZMSliderGraphicsItem::ReachMarkRect() const
-{
-    const QRectF r = boundingRect().normalized();
-    const double shorter = qMin(r.width(), r.height());
-    const double side = qBound(8.0, shorter / 3, 16.0);
-    // The grab dots reach 10 into the corners.
-    const double inset = shorter >= side + 20 ? 10 : 0;
-    return QRectF(r.right() - inset - side, r.top() + inset, side, side);
+    m_Mark.Paint(painter, getSettings() ? getHolder() : nullptr, boundingRect());
 }
 
 void ZMSliderGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
     ZMEditorIndicatorGraphicsItem::hoverEnterEvent(event);
-    showReach(*event);
+    m_Mark.Hover(*this, *event);
 }
 
 void ZMSliderGraphicsItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
     ZMEditorIndicatorGraphicsItem::hoverMoveEvent(event);
-    showReach(*event);
-}
-
-void ZMSliderGraphicsItem::showReach(const QGraphicsSceneHoverEvent& event)
-{
-    if (event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
-        return;
-    const QString& warning = ReachWarning();
-    if (!warning.isEmpty() && ReachMarkRect().contains(event.pos()))
-        setToolTip(warning);
-    else if (!toolTip().isEmpty())
-        setToolTip(QString());
+    m_Mark.Hover(*this, *event);
 }
 
 template class ZMEditorSwitchGraphicsItem<ZMSwitchesSettings_Switch1,

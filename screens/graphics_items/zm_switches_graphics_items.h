@@ -6,13 +6,14 @@
 // zm_progressbar_painting.h, which the runtime's item of the same element calls too. In the
 // editor a control shows its settings' state ("down"); presses only select, move and resize it.
 // A paint with a holder stores the layout the item's shape gives and, for the progress family,
-// the current value clamped into its range, into the element's settings. A slider that only shows
-// also carries a warning sign (ZMSliderGraphicsItem below).
+// the current value clamped into its range, into the element's settings. A switch or a slider
+// whose gesture cannot take effect also carries a warning sign (zm_reach_mark.h).
 //
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
 
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
 #include "screens/graphics_items/zm_progressbar_painting.h"
+#include "screens/graphics_items/zm_reach_mark.h"
 #include "screens/graphics_items/zm_switches_painting.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
@@ -22,7 +23,8 @@ class QPainter;
 class QStyleOptionGraphicsItem;
 class QWidget;
 
-// A control with an on/off state: Routine draws the settings' "down".
+// A control with an on/off state: Routine draws the settings' "down". One whose switching
+// cannot take effect carries the warning sign (zm_reach_mark.h).
 template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&, bool)>
 class ZMEditorSwitchGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
@@ -32,6 +34,23 @@ public:
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // The sign's text as the last paint found it; empty when that paint drew no sign.
+    const QString& ReachWarning() const { return m_Mark.Warning(); }
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override
+    {
+        ZMScreenDropsGraphicsRectItem<S>::hoverEnterEvent(event);
+        m_Mark.Hover(*this, *event);
+    }
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override
+    {
+        ZMScreenDropsGraphicsRectItem<S>::hoverMoveEvent(event);
+        m_Mark.Hover(*this, *event);
+    }
+
+private:
+    ZMReachMark m_Mark;
 };
 
 // A control without a state of its own: the progress family and the timer.
@@ -72,11 +91,9 @@ ZM_EDITOR_INDICATOR_ITEM(ZMTimerGraphicsItem, ZMTimerSettings, PaintTimer);
 #undef ZM_EDITOR_INDICATOR_ITEM
 
 // The slider, marked where the engineer looks when it only shows
-// (ZMProgressBarSettings_Slider::OnlyShows): a small warning sign in its top right corner, drawn
-// in the editor only, clear of the grab dots of a selection where the slider is big enough. The
-// pointer over the sign has the reason and the remedy as its tool tip, in the words the export's
-// check gives. Each paint looks again, so the sign comes and goes with the link and the
-// "Change Position" action that decide it, and is there at the first paint of an opened project.
+// (ZMProgressBarSettings_Slider::OnlyShows) or its position goes where it cannot take effect
+// (zm_operated::NoEffectWarning): the warning sign of zm_reach_mark.h, with the reason and the
+// remedy as its tool tip, in the words the export's check gives.
 class ZMSliderGraphicsItem : public ZMEditorIndicatorGraphicsItem<ZMProgressBarSettings_Slider,
                                                                   &zm_progress_paint::PaintSlider>
 {
@@ -86,17 +103,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     // The sign's text as the last paint found it; empty when that paint drew no sign.
-    const QString& ReachWarning() const { return m_sReachWarning; }
+    const QString& ReachWarning() const { return m_Mark.Warning(); }
     // Where the sign is drawn, in the item's coordinates.
-    QRectF ReachMarkRect() const;
+    QRectF ReachMarkRect() const { return ZMReachMark::Rect(boundingRect()); }
 
 protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
-    // The sign's text as the tool tip while the pointer, without Shift or Ctrl, is on the sign.
-    void showReach(const QGraphicsSceneHoverEvent& event);
-
-    QString m_sReachWarning;
+    ZMReachMark m_Mark;
 };

@@ -5,6 +5,7 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/graphics_items/zm_switches_graphics_items_p.h"
+#include "screens/graphics_items_settings/zm_operated_items.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -240,12 +241,14 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
         return;
     }
     bool usable = false;
+    bool onlyShows = false;
     int group = 0;
     QList<long> targets; // what switching passes values to
     {
         const auto lock = element->SettingsReadLock();
         const S& s = element->GetSettings();
         usable = !s.GetDisabled() && onHitArea(s, event->pos());
+        onlyShows = zm_operated::OnlyShows(s);
         group = s.GetUpGroup();
         const bool on = group == 0 ? !m_bDown : true;
         if (group == 0 || !m_bDown)
@@ -259,6 +262,13 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
     const Qt::MouseButton button = event->button();
     if (!usable || button != wantedButton(this->GetEventsContainer(), ZMEventID::MouseRelease)) {
         event->ignore();
+        return;
+    }
+    // A switch that only shows its state stays as it is and says so where the operator looks,
+    // as a slider that only shows does.
+    if (onlyShows) {
+        event->accept();
+        QToolTip::showText(event->screenPos(), zm_operated::OnlyShowsText<S>(), event->widget());
         return;
     }
     // A switch the operator may not switch, or whose values cannot take effect, stays as it is;
@@ -287,6 +297,23 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
         writeDown();
     }
     ZMScreenClickableGraphicsRectItem<S>::mouseReleaseEvent(event);
+}
+
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMScreenClickableGraphicsRectItem<S>::hoverEnterEvent(event);
+    auto* element = this->settingsElement();
+    if (!element || !ZMScreenItemServices::ProjectRunning() || this->invisible())
+        return;
+    {
+        const auto lock = element->SettingsReadLock();
+        if (!zm_operated::OnlyShows(element->GetSettings()))
+            return;
+    }
+    const QString why = zm_operated::OnlyShowsText<S>();
+    const QString shown = this->toolTip();
+    if (!shown.contains(why))
+        this->setToolTip(shown.isEmpty() ? why : why + QLatin1Char('\n') + shown);
 }
 
 ZM_SWITCH_TEMPLATE void ZM_SWITCH::updateGroup(int group)

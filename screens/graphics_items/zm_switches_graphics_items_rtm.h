@@ -19,7 +19,9 @@
 // the other members of its group and class on the screen off; an item already on stays on. The new
 // state is written into "down" and raised as "Switch On"/"Switch Off" with the button. A switching
 // whose values cannot take effect (ZMScreenRuntimeItemServices::OperatorMayChange, asked first)
-// leaves the item as it is and runs nothing; the check tells the operator why. A stop
+// leaves the item as it is and runs nothing; the check tells the operator why. So does a switch
+// that only shows its state (zm_operated::OnlyShows: "down" linked, and no action under "Switch
+// On" or "Switch Off" passing it on), which says so in its tool tip, at once at the click. A stop
 // (SetDefaultButtonsPressState) takes "switch_on_at_start" again.
 //
 // The slider (ZMRuntimeSliderGraphicsItem): while the project runs, the operator presses and drags
@@ -96,6 +98,7 @@ public:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
     // Settles the state before a paint; true when it is to be written into "down". older: the

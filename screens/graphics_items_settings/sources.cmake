@@ -18,6 +18,7 @@ set(ZM_SCREENS_ITEM_SETTINGS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_electrical_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_switches_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_progressbar_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_operated_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_ventilation_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_detector_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_resources_settings.cpp

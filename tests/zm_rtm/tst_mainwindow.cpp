@@ -273,7 +273,7 @@ void MainWindowTest::theProjectOptionAfterRunStopsTheRunningProjectFirst()
     const QString second = project(QStringLiteral("b.rtm"));
     m_pWindow->DoProjectOpen(first);
     m_pWindow->DoProjectRun({"/run", "/project", second});
-    QCOMPARE(m_pBoxes->Texts(), QStringList{QStringLiteral("Нет параметра :/full_screen")});
+    QCOMPARE(m_pBoxes->Texts(), QStringList());
     QVERIFY(!m_pWindow->MainThread());
     QCOMPARE(state(), zm_rtm::ProjectLoaded);
     QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA - ") + second);
@@ -366,6 +366,32 @@ void MainWindowTest::aRunThatEndsByItselfIsNoLongerShownAsRunning()
     QVERIFY(!m_pWindow->windowTitle().endsWith(QStringLiteral("Started")));
 }
 
+namespace {
+
+QString repeatedOption(const char* option)
+{
+    return QStringLiteral("The option %1 is given more than once; it is carried out once "
+                          "(Повторный ввод параметра :%1).")
+        .arg(QLatin1String(option));
+}
+
+QString unknownOption(const QString& option)
+{
+    return QStringLiteral("The option %1 is not known, and what follows it is not carried out: "
+                          "the runtime takes a project file, /project followed by one, "
+                          "/full_screen, /run and /hide_menu (Параметр :%1 не найден).")
+        .arg(option);
+}
+
+const QString kNothingAfterProject =
+    QStringLiteral("Nothing follows the option /project: give the project file after it (После "
+                   "параметра :/project ничего не следует).");
+const QString kRunWithoutProject =
+    QStringLiteral("The option /run has no project to start: give the project file, or /project "
+                   "followed by it (Нет параметра :/project).");
+
+} // namespace
+
 void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -376,31 +402,26 @@ void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports_data()
     const auto loaded = zm_rtm::ProjectLoaded;
     const auto running = zm_rtm::ProjectRunning;
 
+    // An option left out is reported only where something needs it: a run needs a project.
     QTest::newRow("nothing") << QStringList() << QStringList() << int(none);
     QTest::newRow("unknown option")
-        << QStringList{"/x"} << QStringList{"Параметр :/x не найден", "Нет параметра :/project"}
-        << int(none);
+        << QStringList{"/x"} << QStringList{unknownOption(QStringLiteral("/x"))} << int(none);
     QTest::newRow("run twice without a project")
-        << QStringList{"/run", "/run"}
-        << QStringList{"Повторный ввод параметра :/run", "Нет параметра :/project"} << int(none);
-    QTest::newRow("project without a path")
-        << QStringList{"/project"}
-        << QStringList{"После параметра :/project ничего не следует", "Нет параметра :/full_screen"}
+        << QStringList{"/run", "/run"} << QStringList{repeatedOption("/run"), kRunWithoutProject}
         << int(none);
+    QTest::newRow("project without a path")
+        << QStringList{"/project"} << QStringList{kNothingAfterProject} << int(none);
     QTest::newRow("project twice")
         << QStringList{"/project", p, "/project", p}
-        << QStringList{"Повторный ввод параметра :/project", "Параметр :<project> не найден",
-                       "Нет параметра :/full_screen"}
-        << int(loaded);
+        << QStringList{repeatedOption("/project"), unknownOption(p)} << int(loaded);
     QTest::newRow("any letter case, run before the project")
         << QStringList{"/RUN", "/Full_Screen", "/HIDE_MENU", "/Project", p} << QStringList()
         << int(loaded);
-    QTest::newRow("an unknown option ends the visit")
+    QTest::newRow("an unknown option ends the visit, told as given")
         << QStringList{"/project", p, "/HIDE_menu", "/X", "/run"}
-        << QStringList{"Параметр :/x не найден", "Нет параметра :/full_screen"} << int(loaded);
+        << QStringList{unknownOption(QStringLiteral("/X"))} << int(loaded);
     QTest::newRow("run after the project")
-        << QStringList{"/project", p, "/run"} << QStringList{"Нет параметра :/full_screen"}
-        << int(running);
+        << QStringList{"/project", p, "/run"} << QStringList() << int(running);
 }
 
 void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports()
@@ -408,12 +429,12 @@ void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports()
     QFETCH(QStringList, options);
     QFETCH(QStringList, reports);
     QFETCH(int, state);
-    const QString path = project(QStringLiteral("p.rtm"));
+    // A path of capitals, as a user names one: told as it is.
+    const QString path = project(QStringLiteral("Pump Station.rtm"));
     for (QString& option : options)
         option.replace(QStringLiteral("<project>"), path);
-    // A path taken for an option is reported in lower case.
     for (QString& report : reports)
-        report.replace(QStringLiteral("<project>"), path.toLower());
+        report.replace(QStringLiteral("<project>"), path);
     m_pWindow->DoProjectRun(options);
     QCOMPARE(m_pBoxes->Texts(), reports);
     for (const zm_test::ShownBox& box : m_pBoxes->Boxes()) {

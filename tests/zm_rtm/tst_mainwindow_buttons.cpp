@@ -137,6 +137,11 @@ constexpr char kRunningIn[] = "Running in";
 constexpr char kRunningInOut[] = "Running in-out";
 constexpr char kPumpCommandButton[] = "Pump command";
 constexpr char kPumpRunning[] = "Pump running";
+constexpr char kStoredDown[] = "Stored down";
+constexpr char kStoredLatch[] = "Stored latch";
+constexpr char kTracker[] = "Tracker";
+constexpr char kGroupX[] = "Group X";
+constexpr char kGroupY[] = "Group Y";
 
 // The operator's two-state items bound to a coil of their own, and those coils.
 enum class Flipped
@@ -204,6 +209,7 @@ public:
         made = fedVariable(channels, kRunInOutButton, kRunningInOut, kRunInOut, 2, 750) && made;
         made = commandWithFeedback(channels) && made;
         made = leftScreen(graphics) && made;
+        ownPressState();
         addChief(arm, main->GetID());
         const QString path = dir.filePath(QStringLiteral("buttons.rtm"));
         return made && m_Tree.Write(path) ? path : QString();
@@ -401,6 +407,26 @@ private:
                            zm_test::AsIsParams(dtBOOL));
         return passes(button, ID::MousePress, coil, "1") &&
                passes(button, ID::MouseRelease, coil, "0");
+    }
+
+    // "Stored down", a plain button, and "Stored latch", a two-state one, both stored with
+    // "Button pressed" set and no link; "Tracker", a plain button tracking the mouse; "Group X"
+    // and "Group Y", two-state push buttons of group 2, both down on start.
+    void ownPressState()
+    {
+        auto* stored = item<ZMPushButtonSettings>(300, kStoredDown, {20, 260, 90, 40});
+        stored->GetSettings().m_Down.m_Value = true;
+        auto* latch = item<ZMPushButtonSettings>(300, kStoredLatch, {120, 260, 90, 40});
+        latch->GetSettings().m_bTwoState = true;
+        latch->GetSettings().m_Down.m_Value = true;
+        auto* tracker = item<ZMPushButtonSettings>(300, kTracker, {220, 260, 90, 40});
+        tracker->GetSettings().m_bTrackMouse = true;
+        for (const auto& [name, left] : {std::pair(kGroupX, 320), std::pair(kGroupY, 410)}) {
+            auto* button = item<ZMPushButtonSettings>(300, name, {qreal(left), 260, 80, 40});
+            ZMPushButtonSettings& s = button->GetSettings();
+            s.m_bTwoState = s.m_bDownOnStart = true;
+            s.m_iUpGroup = 2;
+        }
     }
 
     // "Shaded" and "To second", with the screen "Second".
@@ -728,6 +754,50 @@ private slots:
         QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kPumpButton));
         letDevicePoll(5);
         QCOMPARE(writesTo(kPump, before), (std::vector<std::uint16_t>{1, 0}));
+    }
+
+    // The press state is the button's own: a stored "Button pressed" with no link starts neither
+    // the plain nor the two-state button pressed. Of two buttons of one group both down on
+    // start, a click on one brings the other up and leaves itself down.
+    void theButtonsOwnPressStateStartsAsItsKindSays()
+    {
+        start();
+        QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kStoredDown));
+        QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kStoredLatch));
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kGroupX));
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kGroupY));
+        click(middleOf(kGroupX));
+        paintView();
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kGroupX));
+        QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kGroupY));
+        click(middleOf(kStoredLatch));
+        paintView();
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kStoredLatch));
+    }
+
+    // A button tracking the mouse lights up under the pointer only while the project runs.
+    void aTrackingButtonLightsUpOnlyWhileTheProjectRuns()
+    {
+        zm_e2e::LoginAnswers answers({{QLatin1String(kChief), QLatin1String(kChiefPassword)}});
+        m_pWindow->DoProjectOpen(m_sProject);
+        QCOMPARE(state(), zm_rtm::ProjectLoaded);
+        QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && shown(kTracker), kBoundMs);
+        const auto lit = [this] {
+            paintView();
+            auto* b = hands().graphicsItem<ZMPushButtonGraphicsItem>(QLatin1String(kTracker));
+            return b && b->isLit();
+        };
+        const QPoint away = onView(kTracker, QPointF(-40, -40));
+        hands().move(away, Qt::NoButton);
+        hands().move(middleOf(kTracker), Qt::NoButton);
+        QVERIFY(!lit());
+        hands().move(away, Qt::NoButton);
+        m_pWindow->DoStartStop();
+        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        hands().move(middleOf(kTracker), Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(lit(), kBoundMs);
+        hands().move(away, Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!lit(), kBoundMs);
     }
 
     // The fan's events answer the right button: a left click changes nothing and writes

@@ -106,7 +106,10 @@ private:
     QSize m_Size;
 };
 
-const QString kLong = QStringLiteral("Pump 3 discharge pressure above its limit: 12345.678 bar");
+// Longer than the log is wide, so that even the room the other columns leave it cuts it.
+const QString kLong = QStringLiteral(
+    "Pump 3 discharge pressure above its limit: 12345.678 bar, the relief valve of the second "
+    "line open, the standby pump started, the operator asked to check the line at once");
 
 } // namespace
 
@@ -324,8 +327,9 @@ private slots:
         const int border = header->sectionViewportPosition(2) + width - 1;
         const QPoint at = hands().onView(kEventLog, header->viewport(),
                                          QPoint(border, header->viewport()->height() / 2));
-        drag(at, QPoint(400, 0));
-        QCOMPARE(header->sectionSize(2), width + 400);
+        const int wider = table()->fontMetrics().horizontalAdvance(kLong) - width + 60;
+        drag(at, QPoint(wider, 0));
+        QCOMPARE(header->sectionSize(2), width + wider);
         QCOMPARE(paintedStartingWith(QStringLiteral("Pump 3 ")), kLong);
     }
 

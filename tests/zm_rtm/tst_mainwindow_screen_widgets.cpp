@@ -243,6 +243,80 @@ private slots:
         QVERIFY(pixel(middle) != pixel(background));
     }
 
+    // The operator presses Autoscroll: it is off, its button looks released where it looked
+    // pressed, and the bar says that new records do not move the rows and how to follow them
+    // again, while records arrive and the rows stay. Pressed again it is on, the button looks
+    // pressed, the note goes and the log shows the newest.
+    void autoscrollOffIsShownAndSaysHowToTurnItOn()
+    {
+        startAs(kChief);
+        for (int i = 0; i < 60; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("normal"), 1,
+                                                            QStringLiteral("Reading %1").arg(i),
+                                                            QStringLiteral("Tag"));
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QTableView* table = log->tableView();
+        const QScrollBar* bar = table->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 60, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0 && bar->value() == bar->maximum(), kBoundMs);
+        QToolButton* autoscroll = logButton("tbAutoScroll");
+        hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
+        const QImage on = autoscroll->grab().toImage();
+
+        clickOn(kEventLog, logButton("tbUp"));
+        QCOMPARE(bar->value(), 0);
+        clickOn(kEventLog, autoscroll);
+        hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
+        QVERIFY(!autoscroll->isChecked());
+        QVERIFY2(autoscroll->grab().toImage() != on, "the button looks as it did while on");
+        const QString off = log->heldNote();
+        QVERIFY2(off.contains(QLatin1String("Autoscroll is off")), qPrintable(off));
+        QVERIFY2(off.contains(QLatin1String("press \"Autoscroll\"")), qPrintable(off));
+        const int before = log->currentModel()->rowCount();
+        for (int i = 0; i < 3; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("alarm"), 1,
+                                                            QStringLiteral("Device gone %1").arg(i),
+                                                            QStringLiteral("Tag"));
+        QTRY_COMPARE_WITH_TIMEOUT(log->currentModel()->rowCount(), before + 3, kBoundMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(log->heldNote(), off);
+
+        clickOn(kEventLog, autoscroll);
+        hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
+        QVERIFY(autoscroll->isChecked());
+        QCOMPARE(autoscroll->grab().toImage(), on);
+        QCOMPARE(log->heldNote(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), kBoundMs);
+    }
+
+    // Connection messages, longer than any other text, fill the log, and nobody has acknowledged
+    // anything: the message column shows them whole, and the empty "Confirmation time" column is
+    // no wider than what its title needs beside what is left.
+    void theMessagesShowWholeBesideAnEmptyConfirmationColumn()
+    {
+        startAs(kChief);
+        const QString message =
+            QStringLiteral("Driver \"PLC\": no answer from 127.0.0.1:5020 since 18:55");
+        for (int i = 0; i < 5; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("alarm"), 1, message,
+                                                            QStringLiteral("PLC"));
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QTableView* table = log->tableView();
+        QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 5, kBoundMs);
+        QCoreApplication::processEvents();
+        const int needed = table->fontMetrics().horizontalAdvance(message);
+        QVERIFY2(table->columnWidth(2) > needed,
+                 qPrintable(QStringLiteral("%1 of %2").arg(table->columnWidth(2)).arg(needed)));
+        QVERIFY2(table->columnWidth(5) < table->columnWidth(2),
+                 qPrintable(QString::number(table->columnWidth(5))));
+        int shown = 0;
+        for (int c = 0; c < 6; ++c)
+            shown += table->columnWidth(c);
+        QVERIFY2(shown <= table->viewport()->width() + 1,
+                 qPrintable(QStringLiteral("%1 in %2").arg(shown).arg(table->viewport()->width())));
+    }
+
     // Autoscroll switches off and on; "Go to Down" and "Go to Up" show the last and the first
     // row; Filter opens the dialog, whose category rule leaves the rows of that category; Save
     // writes the rows the table shows; Print opens the preview of them, which closes again.

@@ -65,6 +65,7 @@ private slots:
 
     void aSecondInstanceShowsTheBoxAndEndsWithCodeOne();
     void theHandOverFileIsConsumedAndTheOptionsStartTheProject();
+    void aProjectFileNamedAloneOpensWithNoReport();
     void aStartRefusedForAnotherRuntimeLeavesTheHandOverFile();
     void aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero();
     void aPipeAtTheProjectsNameIsToldWithoutHoldingTheStart();
@@ -205,6 +206,24 @@ void RuntimeProcessTest::theHandOverFileIsConsumedAndTheOptionsStartTheProject()
     QSettings store(m_Config.filePath(QStringLiteral("Virelo/zm_rtm.conf")), QSettings::IniFormat);
     QCOMPARE(store.value(QStringLiteral("Recent/Recent_1")).toString(), started);
     QCOMPARE(store.value(QStringLiteral("Recent/Recent_2")).toString(), handed);
+}
+
+// As a shell user or a desktop launcher starts it: the project file's absolute path alone, its
+// folder and name with capitals and a blank, opens that project and tells nothing of the
+// options, which nothing needed; so does "/project" with it, and the path keeps its case.
+void RuntimeProcessTest::aProjectFileNamedAloneOpensWithNoReport()
+{
+    const QString path = m_Builder.Write(m_Dir, QStringLiteral("Pump Station.rtm"), {});
+    QVERIFY(!path.isEmpty());
+    for (const QStringList& arguments : {QStringList{path}, QStringList{"/project", path}}) {
+        QFile::remove(QLatin1String(zm_hand_over::kFilePath));
+        QProcess* runtime = start(arguments);
+        QVERIFY(waitForWindow(QStringLiteral("ZM SCADA - ") + path));
+        QVERIFY(!zm_test::WindowTitles(m_Server.Display()).contains(QStringLiteral("Error")));
+        end(*runtime);
+        const QByteArray error = runtime->readAllStandardError();
+        QVERIFY2(!error.contains("the command line"), error.constData());
+    }
 }
 
 // F6 pressed again while a runtime starts or runs: the second start, refused for the first,

@@ -136,6 +136,15 @@ void RuntimeStartupTest::argumentsAreSplitIntoOptionsAndTheHandOverFile_data()
     QTest::newRow("a plain argument elsewhere leads to the file, /project takes the next option")
         << QStringList{"zm_rtm", "rel.rtm", "/project", "/run"} << true
         << QStringList{"/project", "/run"} << p << QStringLiteral("/run") << true;
+    // As a shell or a desktop launcher passes a file: the project, not an option, its case kept.
+    const QString file = QDir(m_Dir.path()).filePath(QStringLiteral("Pump Station.rtm"));
+    QFile made(file);
+    QVERIFY(made.open(QIODevice::WriteOnly));
+    QTest::newRow("an existing file named alone is the project to open")
+        << QStringList{"zm_rtm", file} << false << QStringList() << file << file << false;
+    QTest::newRow("a file after /project stays its path")
+        << QStringList{"zm_rtm", "/project", file, "/run"} << true
+        << QStringList{"/project", file, "/run"} << QString() << file << true;
     QTest::newRow("the option's project opens after the file's and is the one named")
         << QStringList{"zm_rtm", "x", "/Project", "/opt/B.rtm", "/full_screen"} << true
         << QStringList{"/Project", "/opt/B.rtm", "/full_screen"} << p

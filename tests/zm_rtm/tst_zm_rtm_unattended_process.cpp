@@ -323,14 +323,14 @@ void RuntimeUnattendedStartTest::aReportOnTheOptionsDoesNotWaitForAnOperator_dat
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("report");
     const QString gone = QStringLiteral("/nonexistent/gone.rtm");
-    // A start script gives the options it needs; the runtime reports the first one missing.
-    QTest::newRow("an option left out")
-        << QStringList{"/project", gone, "/run"} << QByteArray("Нет параметра :/full_screen");
+    // A start script gives the options it needs; one left out that nothing needs is no fault.
+    QTest::newRow("a run without a project")
+        << QStringList{"/run"} << QByteArray("The option /run has no project to start");
     QTest::newRow("an option given twice")
         << QStringList{"/project", gone, "/full_screen", "/run", "/hide_menu", "/run"}
-        << QByteArray("Повторный ввод параметра :/run");
+        << QByteArray("The option /run is given more than once");
     QTest::newRow("an unknown option") << QStringList{"/project", gone, "/run", "/fullscreen"}
-                                       << QByteArray("Параметр :/fullscreen не найден");
+                                       << QByteArray("The option /fullscreen is not known");
 }
 
 // Under "/run" an unattended station that cannot open its project ends by itself; a box about the

@@ -519,6 +519,7 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element, const boost::property_tr
         return idleBlock(element);
     case T::Screen_Graphics_Item:
         sliderReach(element);
+        operatorReach(element);
         return actionTargets(element);
     default:
         registerVariable(element);

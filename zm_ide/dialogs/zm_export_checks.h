@@ -154,6 +154,9 @@ private:
     // A slider that shows a linked value and passes its position to no element: the operator
     // cannot set it at run time.
     void sliderReach(ZMCoreBaseElement& element);
+    // Any other operator's item whose gesture cannot take effect (zm_operated::NoEffectWarning:
+    // it only shows, or its values go where the project sets the element itself).
+    void operatorReach(ZMCoreBaseElement& element);
     // Every link the element stores (saved: its saved node) whose far element is not in the
     // project.
     void danglingLinks(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved);

@@ -10,6 +10,7 @@
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/link_fields/zm_events_link_types.h"
 #include "core/link_fields/zm_link_fields.h"
+#include "screens/graphics_items_settings/zm_operated_items.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 
 #include <QCoreApplication>
@@ -212,4 +213,19 @@ void ZMExportChecks::sliderReach(ZMCoreBaseElement& element)
                      slider->GetSettings().OnlyShowsReason(),
                      ZMProgressBarSettings_Slider::OnlyShowsRemedy()),
             *screen);
+}
+
+// The one rule of the operator's items (zm_operated_items.h), told before the runtime refuses the
+// gesture; the slider that only shows is told above in its own words. The screen editor marks
+// the item with the same text.
+void ZMExportChecks::operatorReach(ZMCoreBaseElement& element)
+{
+    using Slider = ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>;
+    const auto* slider = dynamic_cast<const Slider*>(&element);
+    const ZMCoreBaseElement* screen = screenOf(element);
+    if (!screen || (slider && slider->GetSettings().OnlyShows()))
+        return;
+    const QString why = zm_operated::NoEffectWarning(element, QuotedPath(*screen));
+    if (!why.isEmpty())
+        warning(tr("WARNING: %1 Open the screen (double-click this line).").arg(why), *screen);
 }

@@ -27,7 +27,9 @@
 #include "fbd/model/qzm_fs_fbd_libraries.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
+#include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "tests/zm_common/zm_password_test_support.h"
 #include "tests/core/zm_tree_element_test_support.h"
 #include "tests/zm_singleton_reset.h"
@@ -2233,6 +2235,8 @@ TEST_F(ExportChecksTest, ASliderThatShowsALinkedValueAndPassesItsPositionToNothi
     using Slider = ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>;
     ZMCoreBaseElement* driver = add(nullptr, T::Modbus, "PLC");
     ZMCoreBaseElement* tag = add(driver, T::Modbus_Register, "Setpoint register");
+    // A register the operator may write: one that only reads would be warned of as well.
+    dynamic_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().setDirection(1);
     ZMCoreBaseElement* screens =
         add(add(nullptr, T::ARM, "Station"), T::Graphic_Objects, "Screens");
     ZMCoreBaseElement* screen = add(screens, T::Screen, "Main");
@@ -2293,6 +2297,109 @@ TEST_F(ExportChecksTest, ASliderThatShowsALinkedValueAndPassesItsPositionToNothi
         check.Record(*element);
         const QStringList expected = c.line.isEmpty() ? QStringList() : QStringList{c.line};
         EXPECT_EQ(texts(), expected) << c.valueType << c.linked << c.passes;
+        if (!c.line.isEmpty()) {
+            EXPECT_EQ(m_lLines.value(0).category, Category::Warning);
+            EXPECT_EQ(m_lLines.value(0).placeId, screen->GetID());
+        }
+    }
+}
+
+// Every operator's item follows one rule: F5 warns of a switch bound the usual way (a variable
+// on its "Switch on", no action passing the state on), and of an item whose operator's action
+// passes a value where the project sets it itself (a variable an input register feeds, the input
+// register itself), in the pass-value dialog too; an item passing to an output register, or one
+// bound and passing its state on, passes.
+TEST_F(ExportChecksTest, AnOperatorsItemWhoseGestureCannotTakeEffectWarns)
+{
+    using Switch = ZMScreenSettingsGraphicsItemElement<ZMSwitchesSettings_Switch1>;
+    using Button = ZMScreenSettingsGraphicsItemElement<ZMPushButtonSettings>;
+    ZMCoreBaseElement* driver = add(nullptr, T::Modbus, "PLC");
+    ZMCoreBaseElement* input = add(driver, T::Modbus_Register, "Pump register");
+    ZMCoreBaseElement* output = add(driver, T::Modbus_Register, "Command register");
+    dynamic_cast<ZMCoreDriverModbusRegisterElement*>(output)->GetSettings().setDirection(1);
+    auto* running = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "PumpRunning"));
+    running->GetSettings().GetLinks().AddLink(running->GetID(), input->GetID(),
+                                              ZMLinkType::property, tdIN, dtINT, false, QString(),
+                                              QString(), QString(), true);
+    ZMCoreBaseElement* screens =
+        add(add(nullptr, T::ARM, "Station"), T::Graphic_Objects, "Screens");
+    ZMCoreBaseElement* screen = add(screens, T::Screen, "Main");
+    const auto place = [&](int kind, const char* name) {
+        ZMScreenBaseGraphicsItemElement* element =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                screen, T::Screen_Graphics_Item, kind, QString(), {}, false, nullptr);
+        element->SetName(QLatin1String(name));
+        screen->Add(element);
+        return element;
+    };
+    const auto pass = [](ZMScreenBaseGraphicsItemElement* element, ZMEventsContainer& events,
+                         ZMEventID trigger, ZMCoreBaseElement* target, const char* type) {
+        ZMEvent_sp action = CreateEventAction(trigger, ZMEventAction::PassValue);
+        events.GetNode(ZMEventNodeType::Event_Category, trigger)->GetEvents().append(action);
+        for (const ZMEvent_sp& parameter : action->GetEvents()) {
+            if (parameter->GetEventAction() == ZMEventAction::PassValue)
+                parameter->GetLinks().AddLink(
+                    element->GetID(), target->GetID(), ZMLinkType::event_link, tdOUT, dtDINT, true,
+                    parameter->GetEventSubName(), QString(), QString(), false);
+            if (parameter->GetEventAction() == ZMEventAction::PassType)
+                parameter->SetEventValue(QLatin1String(type));
+        }
+    };
+    const auto bound = [&](const char* name) {
+        auto* sw = dynamic_cast<Switch*>(place(2901, name));
+        sw->GetSettings().m_Down.AddLink(sw->GetID(), running->GetID(), ZMLinkType::property, tdIN,
+                                         dtBOOL, false, QStringLiteral("Switch on"), QString(),
+                                         QString(), true);
+        return sw;
+    };
+    const QString at = QStringLiteral(" on the screen \"Station\" -> \"Screens\" -> \"Main\" ");
+    const QString fed = QStringLiteral(
+        "passes a value to \"%1\" under \"%2\", which the operator cannot change: %3. Select the "
+        "%4 and pass the value to an element the cycle does not set (a device's output or "
+        "read-and-write tag, or a variable, with no link feeding it), or show the value with an "
+        "element that is not operated. Open the screen (double-click this line).");
+    const QString byLink =
+        QStringLiteral("a link from \"Pump register\" (id %1) sets its value").arg(input->GetID());
+    const QString inputTag =
+        QStringLiteral("it is an input tag: its driver stores the device's reading each cycle");
+    struct Case
+    {
+        ZMCoreBaseElement* item;
+        QString line;
+    };
+    Switch* dragged = bound("Dragged");
+    Switch* passing = bound("Passing");
+    pass(passing, *passing->GetSettings().GetEventsContainer(), ZMEventID::SwitchOn, output, "0");
+    auto* onFed = dynamic_cast<Switch*>(place(2901, "On fed"));
+    pass(onFed, *onFed->GetSettings().GetEventsContainer(), ZMEventID::SwitchOff, running, "0");
+    auto* asking = dynamic_cast<Button*>(place(300, "Asking"));
+    pass(asking, *asking->GetSettings().GetEventsContainer(), ZMEventID::MousePress, input, "1");
+    auto* commanding = dynamic_cast<Button*>(place(300, "Commanding"));
+    pass(commanding, *commanding->GetSettings().GetEventsContainer(), ZMEventID::MousePress, output,
+         "0");
+    const Case cases[] = {
+        {dragged,
+         QStringLiteral("WARNING: The switch \"Dragged\"") + at +
+             QStringLiteral(
+                 "shows \"PumpRunning\" through \"Switch on\" but acts on nothing: the operator "
+                 "cannot change it at run time, since a switch changes the process only through "
+                 "the actions under \"Switch On\" and \"Switch Off\". Select the switch and add "
+                 "an action with the element to write on its Events tab, or show the value with "
+                 "an element that is not operated. Open the screen (double-click this line).")},
+        {passing, QString()},
+        {onFed, QStringLiteral("WARNING: The switch \"On fed\"") + at +
+                    fed.arg(QStringLiteral("PumpRunning"), QStringLiteral("Switch Off"), byLink,
+                            QStringLiteral("switch"))},
+        {asking, QStringLiteral("WARNING: The button \"Asking\"") + at +
+                     fed.arg(QStringLiteral("Pump register"), QStringLiteral("Pressing the Mouse"),
+                             inputTag, QStringLiteral("button"))},
+        {commanding, QString()},
+    };
+    for (const Case& c : cases) {
+        ZMExportChecks check = checks();
+        check.Record(*c.item);
+        const QStringList expected = c.line.isEmpty() ? QStringList() : QStringList{c.line};
+        EXPECT_EQ(texts(), expected) << c.item->GetName().toStdString();
         if (!c.line.isEmpty()) {
             EXPECT_EQ(m_lLines.value(0).category, Category::Warning);
             EXPECT_EQ(m_lLines.value(0).placeId, screen->GetID());

@@ -69,6 +69,14 @@ const QString kExportLine =
     kReason + QStringLiteral(" Open the screen (double-click this line), select the slider and ") +
     kRemedy;
 
+constexpr int kSwitchKind = 2901;
+constexpr char kSwitch[] = "Pump switch";
+const QString kSwitchReason = QStringLiteral(
+    "shows \"Valve\" through \"Switch on\" but acts on nothing: the operator cannot change it at "
+    "run time, since a switch changes the process only through the actions under \"Switch On\" "
+    "and \"Switch Off\". Select the switch and add an action with the element to write on its "
+    "Events tab, or show the value with an element that is not operated.");
+
 // Whether a colour is the sign's amber: strong red, middle green, little blue.
 bool amber(QColor c)
 {
@@ -101,6 +109,18 @@ private:
         slider->SetWidth(320);
         slider->SetHeight(80);
         overview->Add(slider);
+        ZMScreenBaseGraphicsItemElement* sw =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                overview, ZMElementType::Screen_Graphics_Item, kSwitchKind, QString(), {}, false,
+                nullptr);
+        if (!sw)
+            return false;
+        sw->SetName(QLatin1String(kSwitch));
+        sw->SetLeft(260);
+        sw->SetTop(300);
+        sw->SetWidth(120);
+        sw->SetHeight(50);
+        overview->Add(sw);
         const bool saved = core.ZMSave(ZMCore::kIDEVersion, m_sProject, false);
         core.ZMClose();
         ZMCoreIDContainer::releaseInstance();
@@ -122,8 +142,18 @@ private:
         return nullptr;
     }
 
+    ZMSwitch1GraphicsItem* pumpSwitch() const
+    {
+        for (int i = 0; i < m_pScreen->ChildrenCount(); ++i) {
+            auto* child = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(i));
+            if (child && child->GetName() == QLatin1String(kSwitch))
+                return dynamic_cast<ZMSwitch1GraphicsItem*>(child->GetGraphicsItem());
+        }
+        return nullptr;
+    }
+
     // The canvas point of a point of the slider's own.
-    static QPoint onCanvas(QGraphicsView* canvas, const ZMSliderGraphicsItem* item, QPointF local)
+    static QPoint onCanvas(QGraphicsView* canvas, const QGraphicsItem* item, QPointF local)
     {
         return canvas->mapFromScene(item->mapToScene(local));
     }
@@ -158,7 +188,11 @@ private:
     // system carries the tree's drag to the canvas; the drop menu's entry for field chosen.
     bool bindToSlider(QGraphicsView* canvas, const QStringList& path, const QString& field)
     {
-        ZMSliderGraphicsItem* item = slider();
+        return bindTo(slider(), canvas, path, field);
+    }
+    template <class Item>
+    bool bindTo(Item* item, QGraphicsView* canvas, const QStringList& path, const QString& field)
+    {
         const std::unique_ptr<QMimeData> data(zm_ide::TreeDragData(m_pTree, element(path)));
         if (!item || !data)
             return false;
@@ -237,16 +271,17 @@ private:
         return drop.isAccepted();
     }
 
-    // What F5 says about the slider's element.
-    QStringList exportLines()
+    // What F5 says about the slider's element, or about the element of item.
+    QStringList exportLines(ZMCoreBaseElement* of = nullptr)
     {
+        ZMCoreBaseElement* holder = of ? of : slider()->getHolder();
         QStringList lines;
         ZMARMSettings arm;
         ZMExportChecks checks(
             arm, m_pDir->filePath(QStringLiteral("system.zmdic")),
             ZMExportChecks::Sink(
                 [&lines](ZMExportMessageCategory, const QString& text) { lines << text; }));
-        checks.Record(*slider()->getHolder());
+        checks.Record(*holder);
         return lines;
     }
 
@@ -334,6 +369,37 @@ private slots:
         QVERIFY(!amber(signColour(canvas, item)));
         QCOMPARE(toolTipAt(canvas, sign), QString());
         QCOMPARE(exportLines(), QStringList());
+    }
+
+    // A switch bound the usual way, the variable "Valve" dragged onto it and "Switch on"
+    // chosen, only shows: no action passes its state on. The editor marks it as the slider, its
+    // sign's tip saying why and what to do, and F5 warns in the same words.
+    void aSwitchBoundTheUsualWayIsMarkedAndWarned()
+    {
+        QGraphicsView* canvas = openScreen();
+        QVERIFY(canvas);
+        ZMSwitch1GraphicsItem* item = pumpSwitch();
+        QVERIFY(item);
+        const QRectF mark = ZMReachMark::Rect(item->boundingRect());
+        const QPoint sign = onCanvas(canvas, item, mark.center());
+        QVERIFY(item->ReachWarning().isEmpty());
+        QCOMPARE(exportLines(item->getHolder()), QStringList());
+
+        QVERIFY(bindTo(item, canvas, {"Objects", "Pump station", "Variables", "Valve"},
+                       QStringLiteral("Switch on")));
+        const QString warning = QStringLiteral("The switch \"Pump switch\" ") + kSwitchReason;
+        QTRY_COMPARE_WITH_TIMEOUT(item->ReachWarning(), warning, kBoundMs);
+        const QPoint inSign = onCanvas(
+            canvas, item,
+            QPointF(mark.center().x() - mark.width() * 0.22, mark.top() + mark.height() * 0.78));
+        QVERIFY(amber(canvas->viewport()->grab().toImage().pixelColor(inSign)));
+        QCOMPARE(toolTipAt(canvas, sign), warning);
+        QCOMPARE(exportLines(item->getHolder()),
+                 QStringList{QStringLiteral("WARNING: The switch \"Pump switch\" on the screen "
+                                            "\"Objects\" -> \"Pump station\" -> \"Screens\" -> "
+                                            "\"Overview\" ") +
+                             kSwitchReason +
+                             QStringLiteral(" Open the screen (double-click this line).")});
     }
 };
 

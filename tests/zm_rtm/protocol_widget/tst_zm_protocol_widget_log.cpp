@@ -231,7 +231,7 @@ TEST_F(ProtocolWidgetLogTest, TheColumnsOpenAsWideAsTheRecordsTheLogHolds)
 
 // A screen opened over an empty log (a new project's) fits its columns to the records as they
 // come: their times and senders are read whole, not cut to the columns' titles or to the first
-// record's texts, and a long message widens its column up to a column's default width; once the
+// record's texts, and a long message widens its column to what the others leave; once the
 // operator sizes a column, the widths stay as the operator left them.
 TEST_F(ProtocolWidgetLogTest, ColumnsOpenedOverAnEmptyLogGrowToTheRecordsThatCome)
 {
@@ -253,9 +253,10 @@ TEST_F(ProtocolWidgetLogTest, ColumnsOpenedOverAnEmptyLogGrowToTheRecordsThatCom
                            QStringLiteral("Second feed pump register"));
     ASSERT_TRUE(rowsAre(widget, 2));
     EXPECT_TRUE(fits(1, 1));
-    // A message wider than a column's default width grows its column that far, and is cut there.
-    ASSERT_FALSE(fits(1, 2));
-    EXPECT_EQ(table->columnWidth(2), table->horizontalHeader()->defaultSectionSize());
+    // The message column takes what the others leave: a message wider than a column's default
+    // width shows whole where the table has the room.
+    EXPECT_TRUE(fits(1, 2));
+    EXPECT_GT(table->columnWidth(2), table->horizontalHeader()->defaultSectionSize());
 
     // The operator narrows the message column by its header's edge.
     QHeaderView* header = table->horizontalHeader();
