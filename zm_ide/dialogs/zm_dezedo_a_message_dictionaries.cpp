@@ -6,6 +6,10 @@
 #include "core/settings/zm_message_dictionary_settings.h"
 
 #include <QSet>
+#include <QSharedPointer>
+#include <QWeakPointer>
+
+#include <algorithm>
 
 namespace zm_fire_alarm_dictionaries {
 
@@ -287,6 +291,14 @@ const std::vector<Dictionary>& dictionaries()
 
 const QString kConnectionPrefix = QStringLiteral("Связь по ip ");
 
+// Every dictionary of this run that went into a project; weak, so that one deleted since is
+// never taken for another element made later at its address.
+QList<QWeakPointer<ZMCoreBaseElement>>& madeThisRun()
+{
+    static QList<QWeakPointer<ZMCoreBaseElement>> made;
+    return made;
+}
+
 void writeRow(ZMDictionaryMessageItem& row, Profile profile, const QString& message)
 {
     row.message = message;
@@ -313,14 +325,21 @@ void writeRow(ZMDictionaryMessageItem& row, Profile profile, const QString& mess
 
 } // namespace
 
-bool AnyIn(const ZMCoreBaseElement& folder)
+void Remember(const QSharedPointer<ZMCoreBaseElement>& dictionary)
 {
-    for (const auto& child : folder.GetChildren()) {
-        if (!dynamic_cast<ZMCoreMessageDictionaryBitElement*>(child.data()))
-            continue;
-        for (const Dictionary& dictionary : dictionaries())
-            if (child->GetName() == QString::fromUtf8(dictionary.name))
-                return true;
+    QList<QWeakPointer<ZMCoreBaseElement>>& made = madeThisRun();
+    made.erase(std::remove_if(made.begin(), made.end(),
+                              [](const QWeakPointer<ZMCoreBaseElement>& w) { return w.isNull(); }),
+               made.end());
+    made.push_back(dictionary);
+}
+
+bool MadeIn(const ZMCoreBaseElement& folder)
+{
+    for (const QWeakPointer<ZMCoreBaseElement>& weak : std::as_const(madeThisRun())) {
+        const QSharedPointer<ZMCoreBaseElement> dictionary = weak.toStrongRef();
+        if (dictionary && folder.GetChildren().contains(dictionary))
+            return true;
     }
     return false;
 }

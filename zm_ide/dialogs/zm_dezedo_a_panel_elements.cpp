@@ -19,6 +19,13 @@ using T = ZMElementType;
 using Shared = QSharedPointer<ZMCoreBaseElement>;
 
 const QString kConverter = QStringLiteral("6;5;0;0;0;0=0");
+
+// A dictionary of the panel's set, remembered as one this run made.
+Shared remembered(Shared dictionary)
+{
+    zm_fire_alarm_dictionaries::Remember(dictionary);
+    return dictionary;
+}
 const QString kLoopName = QStringLiteral("Шлейф-%1");
 const QString kZones = QStringLiteral("Зоны");
 
@@ -289,7 +296,7 @@ std::unique_ptr<ZMFireAlarmAddedElements> CreatePanel(ZMDezedoSettings& settings
     auto step = std::make_unique<ZMFireAlarmAddedElements>();
     for (auto& dictionary : m.dictionaries)
         step->Add(ZMCoreConfigContainer::instance()->m_pMessageDictionaries,
-                  Shared(dictionary.release()));
+                  remembered(Shared(dictionary.release())));
     if (m.folder) {
         step->Add(root, m.folder);
         settings.setTooltip(panel.name);
@@ -309,7 +316,7 @@ std::unique_ptr<ZMFireAlarmAddedElements> AddDictionaries(const QString& firstAd
         return nullptr;
     auto step = std::make_unique<ZMFireAlarmAddedElements>();
     for (auto& dictionary : made)
-        step->Add(folder, Shared(dictionary.release()));
+        step->Add(folder, remembered(Shared(dictionary.release())));
     return step;
 }
 

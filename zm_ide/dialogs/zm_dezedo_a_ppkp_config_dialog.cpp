@@ -260,10 +260,12 @@ void ZMPPKPConfigDialog::on_cbNewOld_stateChanged(int)
 
 bool ZMPPKPConfigDialog::dictionariesWanted(const ZMCoreBaseElement& root)
 {
-    // The project itself says whether they were made: a panel's placement undone takes them
-    // back, and another project opened in the same run has its own.
+    // Made once for the project: a set this run made and the project still holds is enough. A
+    // panel's placement undone takes its set back, another project opened in the same run has
+    // none of it, and a set of the same names that came with the project is the engineer's: each
+    // of these gets a set of its own, so that the panel's registers always find theirs.
     const ZMCoreBaseElement* folder = ZMCoreConfigContainer::instance()->m_pMessageDictionaries;
-    if (folder && zm_fire_alarm_dictionaries::AnyIn(*folder))
+    if (folder && zm_fire_alarm_dictionaries::MadeIn(*folder))
         return false;
     for (const auto& child : root.GetChildren())
         if (child->GetName() == panel::ControllersFolderName())

@@ -695,5 +695,26 @@ TEST_F(PanelDialogTest, TheFirstPanelOfEveryProjectBringsTheDictionaries)
     EXPECT_EQ(caseOpeningIndex(), m_Dictionaries.Get(0)->GetID());
 }
 
+// Dictionaries of these names that came with the project (read from its file, made by hand) are
+// the engineer's: they are neither taken over nor replaced. The first panel of the project still
+// brings its own set after them, and its registers find the new ones; the old keep their names.
+TEST_F(PanelDialogTest, DictionariesThatCameWithTheProjectGetASecondSet)
+{
+    for (const QString& name : kDictionaryNames) {
+        ZMCoreBaseElement* old = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            &m_Dictionaries, T::Message_Dictionary_Bit8, -1, QString());
+        old->SetName(name);
+        m_Dictionaries.Add(old);
+    }
+    m_fAnswer = [](ZMPPKPConfigDialog& d) { newPanel(d, QStringLiteral("A"), {1}); };
+    ASSERT_NE(place(1), nullptr);
+    EXPECT_EQ(childNames(m_Dictionaries), kDictionaryNames + kDictionaryNames);
+    ZMCoreBaseElement* driver = m_Sources.Get(0)->Get(0);
+    EXPECT_EQ(dynamic_cast<ZMCoreDriverModbusRegisterElement*>(driver->Get(4))
+                  ->GetSettings()
+                  .MessageLogIndex(),
+              m_Dictionaries.Get(18)->GetID());
+}
+
 } // namespace
 } // namespace zm_test
