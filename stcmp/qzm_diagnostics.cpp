@@ -199,7 +199,7 @@ VarItem& StCompiler::AddVarToVarsList(VarList& list, const VarItem& item)
 void StCompiler::UndefinedName(const QString& name, const TokenPos& at)
 {
     // Told at the name itself, not at the token read after it.
-    Abort(at, QString::fromLatin1(MSG_UNRECOGNIZED_KEYWORD) + ' ' + Quoted(name));
+    Abort(at, QString::fromLatin1(MSG_UNDEFINED_IDENTIFIER) + ' ' + Quoted(name));
 }
 
 VarItem& StCompiler::IsVarInVarsList(VarList& list, const QString& name, const TokenPos& at,
