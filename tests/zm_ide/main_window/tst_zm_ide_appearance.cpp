@@ -31,7 +31,7 @@ bool writeTranslation(const QString& folder, const QString& name, const QString&
     tool.start(QStringLiteral("lrelease"),
                {QStringLiteral("-silent"), source, QStringLiteral("-qm"),
                 folder + QStringLiteral("/") + name + QStringLiteral(".qm")});
-    return tool.waitForFinished(30000) && tool.exitCode() == 0;
+    return tool.waitForFinished(zm_test::Scaled(30000)) && tool.exitCode() == 0;
 }
 
 QString normal()
@@ -139,3 +139,4 @@ private slots:
 
 QTEST_MAIN(TestZMIdeAppearance)
 #include "tst_zm_ide_appearance.moc"
+#include "tests/zm_time_factor.h"

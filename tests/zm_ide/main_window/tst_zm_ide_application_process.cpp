@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_ide";
 // A start under the sanitizers on a machine loaded three times over.
-constexpr int kWaitMs = 60000;
+const int kWaitMs = zm_test::Scaled(60000);
 
 QByteArray pumpStation()
 {
@@ -170,7 +170,7 @@ QByteArray IDEApplicationProcessTest::waitForError(QProcess& ide, const QByteArr
     clock.start();
     while (!error.contains(expected) && clock.elapsed() < kWaitMs &&
            ide.state() == QProcess::Running) {
-        ide.waitForReadyRead(1000);
+        ide.waitForReadyRead(zm_test::Scaled(1000));
         error += ide.readAllStandardError();
     }
     return error;
@@ -178,3 +178,4 @@ QByteArray IDEApplicationProcessTest::waitForError(QProcess& ide, const QByteArr
 
 QTEST_GUILESS_MAIN(IDEApplicationProcessTest)
 #include "tst_zm_ide_application_process.moc"
+#include "tests/zm_time_factor.h"

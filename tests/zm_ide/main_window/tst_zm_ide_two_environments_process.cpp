@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kHelper[] = ZM_KILL_SAVE_HELPER;
 // A helper's start and a project opened, on a machine loaded three times over.
-constexpr int kWaitMs = 180000;
+const int kWaitMs = zm_test::Scaled(180000);
 constexpr char kOptionsKey[] = "ProgramSettings129";
 
 } // namespace
@@ -122,7 +122,7 @@ void TwoEnvironmentsTest::whatAnotherWroteMeanwhileIsKeptByTheOneThatWritesLast(
     clock.start();
     while (!said.contains("held\n") && open->state() != QProcess::NotRunning &&
            clock.elapsed() < kWaitMs) {
-        open->waitForReadyRead(200);
+        open->waitForReadyRead(zm_test::Scaled(200));
         said += open->readAllStandardOutput();
     }
     QVERIFY2(said.contains("held\n"), (said + open->readAllStandardError()).constData());
@@ -153,3 +153,4 @@ void TwoEnvironmentsTest::whatAnotherWroteMeanwhileIsKeptByTheOneThatWritesLast(
 
 QTEST_GUILESS_MAIN(TwoEnvironmentsTest)
 #include "tst_zm_ide_two_environments_process.moc"
+#include "tests/zm_time_factor.h"

@@ -58,7 +58,7 @@ private slots:
         clock.start();
         icon.SetVisible(true);
         QVERIFY(shows(icon, ZMWorkIcon::GreenPicture()));
-        QTRY_VERIFY_WITH_TIMEOUT(shows(icon, ZMWorkIcon::GrayPicture()), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(icon, ZMWorkIcon::GrayPicture()), zm_test::Scaled(2000));
         QVERIFY(clock.elapsed() >= ZMWorkIcon::kBlinkPeriodMs - 50);
     }
 
@@ -106,3 +106,4 @@ private slots:
 
 QTEST_MAIN(WorkIconTest)
 #include "tst_zm_work_icon.moc"
+#include "tests/zm_time_factor.h"

@@ -186,7 +186,7 @@ private slots:
         QRect seen;
         QObject::connect(&second, &QZMProgramSTEditorBeam::repaint,
                          [&seen](const QRect& rect) { seen = rect; });
-        QTRY_VERIFY_WITH_TIMEOUT(!seen.isNull(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.isNull(), zm_test::Scaled(2000));
         QCOMPARE(seen, QRect(QPoint(99, 19), QPoint(109, 37)));
 
         QPainter painter(&buffer);
@@ -200,3 +200,4 @@ private slots:
 
 QTEST_MAIN(TestProgramSTEditorSettings)
 #include "tst_qzm_programsteditor_settings.moc"
+#include "tests/zm_time_factor.h"

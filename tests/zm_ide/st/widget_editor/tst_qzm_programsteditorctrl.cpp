@@ -328,7 +328,7 @@ private slots:
         QThread::msleep(kShortPauseMs + 600);
         QCOMPARE(host.ctrl->GetDisplayStrings(), loaded);
         QCOMPARE(host.ctrl->GetSections(), sections);
-        QTRY_VERIFY_WITH_TIMEOUT(host.ctrl->GetDisplayStrings() != loaded, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(host.ctrl->GetDisplayStrings() != loaded, zm_test::Scaled(5000));
         ZMST_Sections* fresh = host.ctrl->GetSections();
         QCOMPARE(fresh->GetIndexesCount(), 6);
         QVERIFY(fresh->GetFirstSection()->GetFirstSection()->m_bCollapsed);
@@ -387,7 +387,7 @@ private slots:
         fresh->start();
         timer.restart();
         fresh->release();
-        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(timer.elapsed() < zm_test::Scaled(1000));
     }
 
     void textRoundTrip()
@@ -404,3 +404,4 @@ private slots:
 
 QTEST_MAIN(TestProgramSTEditorCtrl)
 #include "tst_qzm_programsteditorctrl.moc"
+#include "tests/zm_time_factor.h"
