@@ -219,7 +219,7 @@ protected:
 
     // A menu opens within a few milliseconds on a quiet machine; a loaded one (the sanitizer
     // suite beside other work) may take seconds, as the other window steps allow.
-    static const int kMenuWaitMs = zm_test::Scaled(20000);
+    static inline const int kMenuWaitMs = zm_test::Scaled(20000);
 
     // Clicks the entries of path in the popup menu that is open, one submenu after the other.
     bool choose(const QStringList& path)

@@ -29,7 +29,7 @@ class DeviceWindowTest : public zm_e2e::RuntimeWindowTest
 {
 protected:
     // A wait for the runtime, far beyond what it takes on a machine loaded three times over.
-    static const int kDeviceBoundMs = zm_test::Scaled(20000);
+    static inline const int kDeviceBoundMs = zm_test::Scaled(20000);
 
     using DevicePreparation = std::function<void(ZMModbusTestSlave&)>;
     // The project file written into the folder for the device's port; empty when not written.

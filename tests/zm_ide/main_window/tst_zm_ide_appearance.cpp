@@ -3,6 +3,7 @@
 
 #include "zm_ide/main_window/zm_ide_appearance.h"
 #include "zm_ide/settings_program/zm_ide_program_settings.h"
+#include "tests/zm_time_factor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -139,4 +140,3 @@ private slots:
 
 QTEST_MAIN(TestZMIdeAppearance)
 #include "tst_zm_ide_appearance.moc"
-#include "tests/zm_time_factor.h"

@@ -2,6 +2,8 @@
 // open: the box's reason also reaches standard error, so that it outlives the box and reaches
 // the terminal or log the program was started from, with what to open instead.
 
+#include "tests/zm_time_factor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -178,4 +180,3 @@ QByteArray IDEApplicationProcessTest::waitForError(QProcess& ide, const QByteArr
 
 QTEST_GUILESS_MAIN(IDEApplicationProcessTest)
 #include "tst_zm_ide_application_process.moc"
-#include "tests/zm_time_factor.h"

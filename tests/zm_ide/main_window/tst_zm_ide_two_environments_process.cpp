@@ -4,6 +4,8 @@
 // read at its start, so the projects the other had opened meanwhile fell off the recent list and
 // the options the other had applied were undone.
 
+#include "tests/zm_time_factor.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -153,4 +155,3 @@ void TwoEnvironmentsTest::whatAnotherWroteMeanwhileIsKeptByTheOneThatWritesLast(
 
 QTEST_GUILESS_MAIN(TwoEnvironmentsTest)
 #include "tst_zm_ide_two_environments_process.moc"
-#include "tests/zm_time_factor.h"

@@ -2,6 +2,7 @@
 // switching between hidden-and-still and shown-and-blinking without restarting a running phase.
 
 #include "zm_rtm/widget_controls/zm_work_icon.h"
+#include "tests/zm_time_factor.h"
 
 #include <QtTest>
 
@@ -106,4 +107,3 @@ private slots:
 
 QTEST_MAIN(WorkIconTest)
 #include "tst_zm_work_icon.moc"
-#include "tests/zm_time_factor.h"

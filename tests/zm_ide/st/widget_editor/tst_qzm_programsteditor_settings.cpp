@@ -6,6 +6,7 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_beam.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_bookmarks.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
+#include "tests/zm_time_factor.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -200,4 +201,3 @@ private slots:
 
 QTEST_MAIN(TestProgramSTEditorSettings)
 #include "tst_qzm_programsteditor_settings.moc"
-#include "tests/zm_time_factor.h"

@@ -7,6 +7,7 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_refresh.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -404,4 +405,3 @@ private slots:
 
 QTEST_MAIN(TestProgramSTEditorCtrl)
 #include "tst_qzm_programsteditorctrl.moc"
-#include "tests/zm_time_factor.h"
