@@ -257,6 +257,68 @@ function(zm_copy_program_templates folder)
     endforeach()
 endfunction()
 
+# The time-outs grow with the machine's load at run time: each TIMEOUT a CMakeLists gives is the
+# limit on an idle machine, and CTest multiplies it by ZM_TIME_FACTOR (a decimal, at least 1; 1 when
+# unset) as it reads the tests, so `ZM_TIME_FACTOR=3 ctest ...` allows three times as long. Qt's
+# limit for one test function (QTEST_FUNCTION_TIMEOUT, 5 minutes) grows with it. scripts/test sets
+# the factor from the load it finds. Each folder's tests are recorded when its CMakeLists ends,
+# with the TIMEOUT they have then, and zm_write_test_time_factor writes the file CTest reads last.
+function(zm_record_test_timeouts)
+    get_property(recorded DIRECTORY PROPERTY ZM_TIMEOUTS_RECORDED)
+    if(NOT recorded)
+        set_property(DIRECTORY PROPERTY ZM_TIMEOUTS_RECORDED ON)
+        cmake_language(DEFER CALL _zm_record_folder_timeouts)
+    endif()
+endfunction()
+
+function(_zm_record_folder_timeouts)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test IN LISTS tests)
+        get_test_property(${test} TIMEOUT timeout)
+        if(timeout)
+            set_property(GLOBAL APPEND PROPERTY ZM_TEST_TIMEOUTS "${test}" "${timeout}")
+        endif()
+    endforeach()
+endfunction()
+
+# Called from a folder added after every folder with tests: CTest reads that folder's tests last.
+function(zm_write_test_time_factor)
+    get_property(timeouts GLOBAL PROPERTY ZM_TEST_TIMEOUTS)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/zm_test_time_factor.cmake")
+    set(text "# Written by zm_write_test_time_factor: every test's TIMEOUT times ZM_TIME_FACTOR.\n")
+    string(APPEND text [=[
+set(zm_factor "$ENV{ZM_TIME_FACTOR}")
+if(NOT zm_factor MATCHES "^[0-9]+(\\.[0-9]+)?$")
+    set(zm_factor 1)
+endif()
+# In tenths: CMake's arithmetic is on integers.
+string(REGEX MATCH "^[0-9]+" zm_whole "${zm_factor}")
+string(REGEX MATCH "\\.([0-9])" zm_tenth "${zm_factor}")
+set(zm_tenth "${CMAKE_MATCH_1}")
+if(zm_tenth STREQUAL "")
+    set(zm_tenth 0)
+endif()
+math(EXPR zm_tenths "${zm_whole} * 10 + ${zm_tenth}")
+if(zm_tenths LESS 10)
+    set(zm_tenths 10)
+endif()
+if(NOT DEFINED ENV{QTEST_FUNCTION_TIMEOUT})
+    math(EXPR zm_function_ms "300000 * ${zm_tenths} / 10")
+    set(ENV{QTEST_FUNCTION_TIMEOUT} "${zm_function_ms}")
+endif()
+macro(zm_scale test seconds)
+    math(EXPR zm_seconds "(${seconds} * ${zm_tenths} + 9) / 10")
+    set_tests_properties("${test}" PROPERTIES TIMEOUT ${zm_seconds})
+endmacro()
+]=])
+    while(timeouts)
+        list(POP_FRONT timeouts test timeout)
+        string(APPEND text "zm_scale(\"${test}\" ${timeout})\n")
+    endwhile()
+    file(GENERATE OUTPUT "${script}" CONTENT "${text}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
 # zm_add_test(NAME SOURCES ... [LINKS ...] [QTEST] [LABELS ...] [TIMEOUT seconds]
 #             [CASES "function:data tag" ...])
 # GoogleTest by default (gtest_main is linked); QTEST for QtTest cases with their own main.
@@ -307,6 +369,7 @@ function(zm_add_test name)
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
         ENVIRONMENT "${environment}")
+    zm_record_test_timeouts()
 endfunction()
 
 # zm_add_tests(FOLDER TESTS name ... [LINKS ...] [options of zm_add_test]): one zm_add_test per
@@ -349,4 +412,5 @@ function(zm_benchmark_smoke_properties test)
     set_tests_properties(${test} PROPERTIES LABELS bench_smoke TIMEOUT 180
         ENVIRONMENT QT_QPA_PLATFORM=offscreen
         FAIL_REGULAR_EXPRESSION "Failed to match any benchmarks")
+    zm_record_test_timeouts()
 endfunction()

@@ -10,6 +10,7 @@
 // Thread: the test's. Errors: Port() 0 when socat did not listen within ten seconds.
 
 #include "tests/zm_free_port.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -34,7 +35,7 @@ public:
         m_Socat.start(QStringLiteral("socat"),
                       {QStringLiteral("TCP6-LISTEN:%1,bind=[::1],reuseaddr,fork").arg(port),
                        QStringLiteral("TCP4:127.0.0.1:%1").arg(target)});
-        if (!m_Socat.waitForStarted(10000))
+        if (!m_Socat.waitForStarted(zm_test::Scaled(10000)))
             return;
         QElapsedTimer waited;
         waited.start();
@@ -51,9 +52,9 @@ public:
         if (m_Socat.state() == QProcess::NotRunning)
             return;
         m_Socat.terminate();
-        if (!m_Socat.waitForFinished(5000)) {
+        if (!m_Socat.waitForFinished(zm_test::Scaled(5000))) {
             m_Socat.kill();
-            m_Socat.waitForFinished(5000);
+            m_Socat.waitForFinished(zm_test::Scaled(5000));
         }
     }
     IPv6LoopbackForward(const IPv6LoopbackForward&) = delete;

@@ -9,6 +9,7 @@
 // Thread: the test's. Errors: held() false (errno tells why); the run's output on a failure.
 
 #include "tests/zm_other_user.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ inline std::pair<bool, QByteArray> RunThisTestAsOtherUser()
                                             QStringLiteral("--gtest_filter=%1.%2")
                                                 .arg(QLatin1String(test->test_suite_name()),
                                                      QLatin1String(test->name()))}));
-    const bool ended = self.waitForFinished(120000);
+    const bool ended = self.waitForFinished(zm_test::Scaled(120000));
     const QByteArray output = self.readAll();
     return {ended && self.exitStatus() == QProcess::NormalExit && self.exitCode() == 0 &&
                 output.contains("[  PASSED  ] 1 test"),

@@ -8,6 +8,8 @@
 //
 // Thread: the test's. Errors: Held() false, Output() tells what the process said.
 
+#include "tests/zm_time_factor.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -89,7 +91,7 @@ public:
         if (m_Process.state() == QProcess::NotRunning)
             return;
         m_Process.kill();
-        m_Process.waitForFinished(10000);
+        m_Process.waitForFinished(zm_test::Scaled(10000));
     }
 
 private:
@@ -104,7 +106,8 @@ inline int RunAsOtherUser(const QStringList& command)
     other_user_detail::ensureApplication();
     QProcess process;
     process.start(QStringLiteral("setpriv"), other_user_detail::asNobody(command));
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(zm_test::Scaled(30000)) ||
+        process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
 }

@@ -17,6 +17,7 @@
 #include "tests/e2e/zm_e2e_desk.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 
@@ -32,7 +33,7 @@ namespace {
 using T = ZMElementType;
 using zm_e2e::firstOfType;
 
-constexpr int kBoundMs = zm_e2e::kDeskBoundMs;
+const int kBoundMs = zm_e2e::kDeskBoundMs;
 
 bool xdo(const QStringList& args)
 {

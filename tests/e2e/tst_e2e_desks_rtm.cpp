@@ -15,6 +15,7 @@
 #include "tests/e2e/zm_e2e_desk.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 
 #include <QMenuBar>
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int kBoundMs = zm_e2e::kDeskBoundMs;
+const int kBoundMs = zm_e2e::kDeskBoundMs;
 
 struct Desk
 {

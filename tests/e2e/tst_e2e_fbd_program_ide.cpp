@@ -31,6 +31,7 @@
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget.h"
@@ -132,7 +133,7 @@ private:
         };
         drag(inWindow(trees[0]->TreeView()->viewport(), rowOf(trees[0], source)),
              inWindow(trees[1]->TreeView()->viewport(), rowOf(trees[1], taker)));
-        return QTest::qWaitFor(sourced, 10000);
+        return QTest::qWaitFor(sourced, zm_test::Scaled(10000));
     }
 
     CZMFBD* block() const

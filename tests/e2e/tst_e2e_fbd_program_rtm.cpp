@@ -13,6 +13,7 @@
 #include "tests/e2e/zm_e2e_fbd_program.h"
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <QAction>
@@ -114,7 +115,7 @@ private slots:
                                          [](double v) { return std::fmod(v, 2) == 1; });
             return !wrong.isEmpty() || (odd && doubles.size() >= 5);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(seen(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen(), zm_test::Scaled(30000));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(' ')));
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_fbd_program_running.png"));
         start->trigger();

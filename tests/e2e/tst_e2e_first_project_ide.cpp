@@ -32,6 +32,7 @@
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
@@ -210,7 +211,7 @@ private slots:
         hand.add([&] { overGenerator = cursor(); });
         hand.add([&] { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, onto); });
         hand.start();
-        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), zm_test::Scaled(20000));
         QTest::qWait(100);
         QCOMPARE(overOwnPane, Qt::ForbiddenCursor);
         QVERIFY2(said.contains(QStringLiteral("other pane")), qPrintable(said));

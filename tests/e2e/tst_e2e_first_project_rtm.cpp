@@ -22,6 +22,7 @@
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
@@ -261,11 +262,11 @@ private slots:
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         const auto level = [this]() { return value(QStringLiteral("Level")); };
-        QTRY_VERIFY_WITH_TIMEOUT(level() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(level() > 0, zm_test::Scaled(10000));
         const double first = level();
         QVERIFY2(first >= 1 && first <= 100 && std::trunc(first) == first,
                  qPrintable(QString::number(first, 'g', 17)));
-        QTRY_VERIFY_WITH_TIMEOUT(level() != first, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(level() != first, zm_test::Scaled(10000));
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_pump_station_running.png"));
         m_pWindow->DoStartStop();
         simulator.kill();

@@ -26,6 +26,7 @@
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "tests/e2e/zm_e2e_limits_alarms.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editors/drivers/zm_driver_rw_tag_editor_widget.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_border_crossing_editor_widget.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"
@@ -106,7 +107,8 @@ private:
     static bool pick(QComboBox* combo, const QString& text)
     {
         // A box in a group just ticked is enabled and laid out after the tick's store.
-        if (!QTest::qWaitFor([combo] { return combo->isVisible() && combo->isEnabled(); }, 5000))
+        if (!QTest::qWaitFor([combo] { return combo->isVisible() && combo->isEnabled(); },
+                             zm_test::Scaled(5000)))
             return false;
         scrollTo(combo);
         // The hide of the list picked from before reaches the window system late on a loaded
@@ -116,11 +118,11 @@ private:
                     const QWindow* focus = QGuiApplication::focusWindow();
                     return !focus || focus->isVisible();
                 },
-                5000))
+                zm_test::Scaled(5000)))
             return false;
         QTest::mouseClick(combo, Qt::LeftButton);
         QAbstractItemView* list = combo->view();
-        if (!QTest::qWaitFor([list] { return list->isVisible(); }, 5000))
+        if (!QTest::qWaitFor([list] { return list->isVisible(); }, zm_test::Scaled(5000)))
             return false;
         const int row = combo->findText(text);
         if (row < 0) {
@@ -131,7 +133,8 @@ private:
         list->scrollTo(index);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualRect(index).center());
-        return QTest::qWaitFor([combo, row] { return combo->currentIndex() == row; }, 5000);
+        return QTest::qWaitFor([combo, row] { return combo->currentIndex() == row; },
+                               zm_test::Scaled(5000));
     }
 
     // Selects what edit holds, types text over it and presses Enter.

@@ -14,6 +14,7 @@
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "tests/e2e/zm_e2e_limits_alarms.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
@@ -165,7 +166,7 @@ private slots:
         // installed categories name it.
         const QString low = QStringLiteral("|Level|Less emergency border: 0|");
         QTRY_VERIFY2_WITH_TIMEOUT(recordsWith(low).size() == 1,
-                                  qPrintable(shownRecords().join('\n')), 20000);
+                                  qPrintable(shownRecords().join('\n')), zm_test::Scaled(20000));
         QCOMPARE(categoryShown(recordsWith(low).first()), QString("Alarm limit"));
 
         QAction* debug = m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"));
@@ -173,7 +174,7 @@ private slots:
         debug->trigger();
         QTreeView* tree = nullptr;
         QTRY_VERIFY((tree = debugWidget<QTreeView>(QStringLiteral("tvDrivers"))) != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible(), zm_test::Scaled(10000));
         // The rows the chapter tells the reader to unfold are the rows above the tag's.
         const QModelIndex row = driversRow(tree, QLatin1String(names::kTag));
         QVERIFY(row.isValid());
@@ -192,7 +193,7 @@ private slots:
         auto* manual = debugWidget<QToolButton>(QStringLiteral("tbManualControl"));
         QVERIFY(manual);
         // The tab brings its buttons in line with the chosen row on its own timer.
-        QTRY_VERIFY_WITH_TIMEOUT(manual->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(manual->isEnabled(), zm_test::Scaled(10000));
         QTest::mouseClick(manual, Qt::LeftButton);
         QVERIFY(manual->isChecked());
         QLineEdit* value = nullptr;
@@ -208,7 +209,7 @@ private slots:
         QTest::mouseClick(debugWidget<QToolButton>(QStringLiteral("tbSend")), Qt::LeftButton);
         const QString high = QStringLiteral("|Level|More emergency border: 95|");
         QTRY_VERIFY2_WITH_TIMEOUT(recordsWith(high).size() == 1,
-                                  qPrintable(shownRecords().join('\n')), 20000);
+                                  qPrintable(shownRecords().join('\n')), zm_test::Scaled(20000));
         QCOMPARE(categoryShown(recordsWith(high).first()), QString("Alarm limit"));
         // The value stays in its band: no further record, and the first one is still alone.
         QCOMPARE(recordsWith(QStringLiteral("|Level|")).size(), 2);

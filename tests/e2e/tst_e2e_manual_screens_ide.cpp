@@ -22,6 +22,7 @@
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
@@ -101,7 +102,8 @@ private:
         QTest::mouseDClick(tree->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                            rowOf(tree, screen));
         ZMScreenEditorGraphicsView* view = nullptr;
-        if (!QTest::qWaitFor([&] { return (view = screenView()) != nullptr; }, 10000))
+        if (!QTest::qWaitFor([&] { return (view = screenView()) != nullptr; },
+                             zm_test::Scaled(10000)))
             return nullptr;
         return view;
     }
@@ -112,7 +114,7 @@ private:
                                            const QString& entry, const QPoint& point)
     {
         QDockWidget* dock = m_pWindow->GraphicElementsDock();
-        if (!QTest::qWaitFor([dock] { return dock->isVisible(); }, 5000))
+        if (!QTest::qWaitFor([dock] { return dock->isVisible(); }, zm_test::Scaled(5000)))
             return nullptr;
         QTreeWidget* palette = dock->findChild<ZMScreenGraphicElementsContainerTreeWidget*>();
         const QPoint from = palette ? paletteRow(palette, group, entry) : QPoint();
@@ -125,7 +127,8 @@ private:
         ZMCoreBaseElement* screen = startScreen();
         const int before = screen->GetChildren().size();
         drag(inWindow(palette->viewport(), from), inWindow(view->viewport(), point));
-        if (!QTest::qWaitFor([&] { return screen->GetChildren().size() == before + 1; }, 10000)) {
+        if (!QTest::qWaitFor([&] { return screen->GetChildren().size() == before + 1; },
+                             zm_test::Scaled(10000))) {
             qWarning() << "dragging" << entry << "onto the screen placed nothing";
             return nullptr;
         }
@@ -173,7 +176,7 @@ private:
                     editor = view->viewport()->childAt(at);
                     return editor != nullptr;
                 },
-                5000)) {
+                zm_test::Scaled(5000))) {
             qWarning() << "no editor opened on" << row.data().toString();
             return false;
         }
@@ -203,10 +206,10 @@ private:
             if (button->defaultAction() == m_pWindow->Ui()->actionSave && button->isVisible())
                 save = button;
         }
-        if (!save || !QTest::qWaitFor([save] { return save->isEnabled(); }, 10000))
+        if (!save || !QTest::qWaitFor([save] { return save->isEnabled(); }, zm_test::Scaled(10000)))
             return QString();
         QTest::mouseClick(save, Qt::LeftButton);
-        if (!QTest::qWaitFor([this] { return !core().IsModified(); }, 10000))
+        if (!QTest::qWaitFor([this] { return !core().IsModified(); }, zm_test::Scaled(10000)))
             return QString();
         return QString::fromUtf8(zm_ide_test::projectXml(m_sProjectFile));
     }

@@ -13,6 +13,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
@@ -81,7 +82,7 @@ private:
                                            button->GetTop() + button->GetHeight() / 2));
             // A hand presses what it sees: the view shown and the button's item under the point.
             if (!QTest::qWaitFor([view, at] { return view->isVisible() && view->itemAt(at); },
-                                 20000))
+                                 zm_test::Scaled(20000)))
                 return false;
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             return true;
@@ -110,14 +111,15 @@ private slots:
         QTRY_VERIFY(currentScreen() && currentScreen()->GetName() == QLatin1String("Start screen"));
         // The operator's first press comes once the run has started the screen's items and its
         // cycle goes round, as it does long before a hand gets to the button.
-        QTRY_VERIFY_WITH_TIMEOUT(cycling(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(cycling(), zm_test::Scaled(20000));
         QCOMPARE(setpoint(), 0.0);
 
         QVERIFY(press(1));
-        QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 1.0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 1.0, zm_test::Scaled(20000));
         QVERIFY(press(0));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            currentScreen() && currentScreen()->GetName() == QLatin1String("Pump"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(currentScreen() &&
+                                     currentScreen()->GetName() == QLatin1String("Pump"),
+                                 zm_test::Scaled(20000));
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_manual_pump_opened.png"));
         m_pWindow->DoStartStop();
     }

@@ -22,6 +22,7 @@
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
@@ -45,9 +46,9 @@ namespace {
 
 const QString kDriver = QStringLiteral("Pump controller");
 const QString kRegister = QStringLiteral("Level register");
-constexpr int kNoticeBoundMs = 10000;
+const int kNoticeBoundMs = zm_test::Scaled(10000);
 // The driver connects again after a pause of its own, once the simulator serves again.
-constexpr int kReturnBoundMs = 20000;
+const int kReturnBoundMs = zm_test::Scaled(20000);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "tests/e2e/zm_e2e_desk.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/main_window/zm_ide_startup.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int kBoundMs = zm_e2e::kDeskBoundMs;
+const int kBoundMs = zm_e2e::kDeskBoundMs;
 const QSize kSmallScreen(800, 600);
 
 struct Desk

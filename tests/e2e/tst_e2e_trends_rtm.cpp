@@ -11,6 +11,7 @@
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/e2e/zm_e2e_trends.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
@@ -98,9 +99,9 @@ private slots:
             const auto [low, high] = std::minmax_element(values.begin(), values.end());
             return *low <= 1 && *high >= 9;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(spread(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(spread(), zm_test::Scaled(20000));
         const int points = drawn(chart).size();
-        QTRY_VERIFY_WITH_TIMEOUT(drawn(chart).size() > points, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(chart).size() > points, zm_test::Scaled(10000));
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_trends_running.png"));
         start->trigger();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);

@@ -26,6 +26,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/settings/zm_program_st_variable_settings.h"
@@ -49,7 +50,7 @@ using zm_e2e::firstOfType;
 
 // A window manager's or a dialog's answer is bounded far beyond what it takes on a loaded
 // machine.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 // Runs xdotool with args on the test's display, as the engineer's hand; false when it failed.
 bool xdo(const QStringList& args)

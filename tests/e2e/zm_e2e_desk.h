@@ -4,6 +4,8 @@
 // set-up use them (xdotool's keys, setxkbmap's layouts, jwm started and managing the display),
 // each bounded far beyond what it takes on a loaded machine.
 
+#include "tests/zm_time_factor.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -12,7 +14,7 @@
 
 namespace zm_e2e {
 
-inline constexpr int kDeskBoundMs = 20000;
+inline const int kDeskBoundMs = zm_test::Scaled(20000);
 
 // Runs program with args (and input on its standard input); false when it failed, said why.
 inline bool runTool(const QString& program, const QStringList& args, const QByteArray& input = {})

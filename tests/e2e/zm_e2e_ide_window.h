@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -218,7 +219,7 @@ protected:
 
     // A menu opens within a few milliseconds on a quiet machine; a loaded one (the sanitizer
     // suite beside other work) may take seconds, as the other window steps allow.
-    static constexpr int kMenuWaitMs = 20000;
+    static inline const int kMenuWaitMs = zm_test::Scaled(20000);
 
     // Clicks the entries of path in the popup menu that is open, one submenu after the other.
     bool choose(const QStringList& path)
@@ -287,7 +288,7 @@ protected:
                 editor = tree->TreeView()->viewport()->findChild<QLineEdit*>();
                 return editor && editor->isVisible();
             },
-            5000));
+            zm_test::Scaled(5000)));
         editor->selectAll();
         typeText(editor, name);
         QTest::keyClick(editor, Qt::Key_Return);
@@ -336,7 +337,7 @@ protected:
         hand.add([&] { QTest::mouseMove(window(), to); });
         hand.add([&] { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to); });
         hand.start();
-        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), zm_test::Scaled(20000));
         QTest::qWait(100);
     }
 
@@ -365,7 +366,8 @@ protected:
     bool typeIntoField(const QString& name, const QString& text)
     {
         QLineEdit* field = nullptr;
-        if (!QTest::qWaitFor([&] { return (field = visible<QLineEdit>(name)) != nullptr; }, 5000))
+        if (!QTest::qWaitFor([&] { return (field = visible<QLineEdit>(name)) != nullptr; },
+                             zm_test::Scaled(5000)))
             return false;
         QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, text);
@@ -388,7 +390,7 @@ protected:
             return row.isValid() && bar->value() == before &&
                    palette->viewport()->rect().contains(row.center());
         };
-        return QTest::qWaitFor(seen, 5000);
+        return QTest::qWaitFor(seen, zm_test::Scaled(5000));
     }
 
     // The centre of the palette's entry called name in the group called group, the group opened
@@ -409,7 +411,8 @@ protected:
                 return QPoint();
             QTest::mouseDClick(palette->viewport(), Qt::LeftButton, Qt::NoModifier,
                                palette->visualItemRect(heading).center());
-            if (!QTest::qWaitFor([heading] { return heading->isExpanded(); }, 5000))
+            if (!QTest::qWaitFor([heading] { return heading->isExpanded(); },
+                                 zm_test::Scaled(5000)))
                 return QPoint();
         }
         if (!scrolledTo(palette, entry))

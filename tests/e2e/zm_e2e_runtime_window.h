@@ -10,6 +10,7 @@
 #include "core/base/zm_core_library_loader.h"
 #include "core/base/zm_core_program_files.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ inline bool startPumpStationSimulator(QProcess& simulator, int seconds, int port
     simulator.start(QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/modbus_simulator.py"),
                     {QStringLiteral("--seconds"), QString::number(seconds),
                      QStringLiteral("--port"), QString::number(port)});
-    return simulator.waitForReadyRead(10000); // its "on 127.0.0.1:<port>" line
+    return simulator.waitForReadyRead(zm_test::Scaled(10000)); // its "on 127.0.0.1:<port>" line
 }
 
 } // namespace zm_e2e

@@ -6,6 +6,7 @@
 #include "kit/zm_refusal_note.h"
 
 #include "tests/kit/zm_kit_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ template <typename Box> void expectSelectAllOnFocus(bool byClick)
         QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(2, edit->height() / 2));
     else
         box->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, zm_test::Scaled(1000)));
     EXPECT_EQ(edit->selectedText(), edit->text());
     EXPECT_TRUE(edit->hasFocus());
 }
@@ -114,7 +116,8 @@ TEST(ZMSpinBoxesTest, ATextTheBoxCannotTakeGivesBackTheValueAndSaysWhy)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         box->setFocus(Qt::TabFocusReason);
         auto* edit = box->findChild<QLineEdit*>();
-        ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, zm_test::Scaled(1000)));
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
         QTest::keyClick(edit, Qt::Key_Return);
@@ -195,7 +198,8 @@ TEST(ZMSpinBoxesTest, ASeparatorOfThousandsCountsInABoxOfDecimalsOnlyWhereTheLoc
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         box->setFocus(Qt::TabFocusReason);
         auto* edit = box->findChild<QLineEdit*>();
-        ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, zm_test::Scaled(1000)));
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
         QTest::keyClick(edit, Qt::Key_Return);
@@ -223,7 +227,8 @@ template <class Box> void emptyAfterTyping(bool hostTells)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     box->setFocus(Qt::TabFocusReason);
     auto* edit = box->template findChild<QLineEdit*>();
-    ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, zm_test::Scaled(1000)));
     QTest::keyClicks(edit, QStringLiteral("12"));
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -266,7 +271,8 @@ template <class Box> void typeInto(Box* box, const QString& typed, QString& told
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     box->setFocus(Qt::TabFocusReason);
     auto* edit = box->template findChild<QLineEdit*>();
-    ASSERT_TRUE(QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, 1000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([edit]() { return edit->hasSelectedText(); }, zm_test::Scaled(1000)));
     QTest::keyClicks(edit, typed);
     EXPECT_EQ(edit->text(), typed);
     QTest::keyClick(edit, Qt::Key_Return);

@@ -16,9 +16,18 @@ if [ -z "${ZM_PRIVATE_TMP:-}" ]; then
         echo "no private mount namespace here (unshare -m)"
         exit 77
     fi
+    # A checkout under /tmp (a clone in /tmp/...) would be hidden by the private /tmp: it is
+    # opened first and mounted again at its own path inside, so the script and scripts/run are
+    # found where they were.
     # shellcheck disable=SC2016
-    exec env ZM_PRIVATE_TMP=1 unshare -m --propagation private \
-        sh -c 'mount -t tmpfs -o mode=1777 zm_tmp /tmp && exec "$0" "$@"' "$0" "$@"
+    exec env ZM_PRIVATE_TMP=1 unshare -m --propagation private sh -c '
+        exec 3<"$1" && mount -t tmpfs -o mode=1777 zm_tmp /tmp || exit 1
+        case "$1/" in
+        /tmp/*) mkdir -p "$1" && mount --no-canonicalize --bind /proc/self/fd/3 "$1" || exit 1 ;;
+        esac
+        exec 3<&-
+        shift
+        exec "$0" "$@"' "$root/tests/scripts/$(basename "$0")" "$root" "$@"
 fi
 if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$root/scripts/run"; then
     echo "nobody cannot start the scripts of $root"

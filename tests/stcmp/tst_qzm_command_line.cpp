@@ -5,6 +5,7 @@
 #include "stcmp/qzm_files.h"
 #include "stcmp/qzm_messages.h"
 #include "tests/zm_planted_names.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ ProcessResult RunCompiler(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral(ZM_PROGRAM_DIR "/qzmstcmp"), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_TRUE(process.waitForFinished(zm_test::Scaled(30000)));
     return {process.exitCode(), WithoutTiming(process.readAllStandardOutput()),
             process.readAllStandardError()};
 }
@@ -421,7 +422,7 @@ TEST_F(CommandLine, TwoBuildsIntoOneOutputLeaveEachFileWholeFromOneBuild)
     clock.restart();
     while (second.state() != QProcess::NotRunning && !secondError.contains("waiting") &&
            clock.elapsed() < 60000) {
-        second.waitForReadyRead(100);
+        second.waitForReadyRead(zm_test::Scaled(100));
         secondError += second.readAllStandardError();
     }
     // The first goes on once its output is read.
@@ -432,7 +433,8 @@ TEST_F(CommandLine, TwoBuildsIntoOneOutputLeaveEachFileWholeFromOneBuild)
     ASSERT_EQ(::waitpid(first, &status, 0), first);
     first = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(60000));
+    ASSERT_TRUE(second.state() == QProcess::NotRunning ||
+                second.waitForFinished(zm_test::Scaled(60000)));
     secondError += second.readAllStandardError();
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(secondError.contains(QFile::encodeName(Path("out.lst")) +
@@ -500,7 +502,7 @@ TEST_F(CommandLine, AMaskLettingEveryAccountWriteLeavesNoFileTheyMayWrite)
                   {QStringLiteral("-c"), QStringLiteral("umask 000; exec \"$@\""),
                    QStringLiteral("sh"), QStringLiteral(ZM_PROGRAM_DIR "/qzmstcmp"), Path("in.st"),
                    Path("out"), "-l", "-r", "-e"});
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(zm_test::Scaled(30000)));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_TRUE(process.readAllStandardError().contains(
         "qzmstcmp: the file mode mask 0000 lets every account write the files this program "
@@ -522,7 +524,7 @@ TEST_F(CommandLine, TenThousandLinesCompileWellInTime)
         RunCompiler({Path("in.st"), Path("out"), "-l", "-m", "-i", "-n", "-r", "-e"});
     EXPECT_EQ(result.exitCode, 0) << result.out.left(2000).toStdString();
     // The development environment waits 30 s for the compiler.
-    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_LT(clock.elapsed(), zm_test::Scaled(30000));
     EXPECT_TRUE(ReadAll(Path("out")).endsWith("RET "));
 }
 

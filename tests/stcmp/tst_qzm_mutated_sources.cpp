@@ -4,6 +4,7 @@
 
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_fuzz_mutations.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(MutatedSources, EveryDamagedSourceCompilesOrIsRefusedWithItsErrors)
         QElapsedTimer timer;
         timer.start();
         const CompileResult result = CompileIn(folder.path(), source, {"-r", "-e"});
-        EXPECT_LT(timer.elapsed(), 20000) << trace;
+        EXPECT_LT(timer.elapsed(), zm_test::Scaled(20000)) << trace;
         expectCodeOrErrors(result, trace);
         if (testing::Test::HasFailure())
             break;

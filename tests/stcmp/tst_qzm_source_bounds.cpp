@@ -5,6 +5,7 @@
 // development environment runs it.
 
 #include "tests/stcmp/zm_st_cmp_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST_P(SourceBoundsTest, TheCompilerLibraryRefusesItWithItsPlace)
     QElapsedTimer timer;
     timer.start();
     const CompileResult result = Compile(odd.source);
-    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_LT(timer.elapsed(), zm_test::Scaled(20000));
     if (odd.error.isEmpty()) {
         EXPECT_EQ(result.exitCode, 0) << result.console.toStdString();
         EXPECT_TRUE(result.codeExists);
@@ -152,7 +153,7 @@ TEST_P(SourceBoundsTest, TheCompilerProcessRefusesItWithItsPlace)
     ASSERT_TRUE(WriteAll(in, odd.source));
     QProcess process;
     process.start(QStringLiteral(ZM_PROGRAM_DIR "/qzmstcmp"), {in, out, "-r", "-e"});
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(zm_test::Scaled(30000)));
     const QByteArray console = process.readAllStandardOutput();
     if (odd.error.isEmpty()) {
         EXPECT_EQ(process.exitCode(), 0) << console.toStdString();

@@ -7,6 +7,7 @@
 #include "tests/zm_file_size_limit.h"
 #include "tests/zm_other_user.h"
 #include "tests/zm_planted_names.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,12 @@ public:
     {
         zm_test::other_user_detail::ensureApplication();
         m_process.start(QStringLiteral(ZM_HELPER_PATH), {QString::fromStdString(path)});
-        m_process.waitForStarted(30000);
+        m_process.waitForStarted(zm_test::Scaled(30000));
     }
     ~Writer()
     {
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(30000))
+        if (!m_process.waitForFinished(zm_test::Scaled(30000)))
             kill();
     }
     Writer(const Writer&) = delete;
@@ -96,7 +97,7 @@ public:
     {
         m_process.write(QByteArray::fromStdString(text + "\n"));
         while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(30000))
+            if (!m_process.waitForReadyRead(zm_test::Scaled(30000)))
                 return std::string();
         const QByteArray answer = m_process.readLine().trimmed();
         return answer.startsWith("ok ") ? answer.mid(3).toStdString() : std::string();
@@ -105,7 +106,7 @@ public:
     void kill()
     {
         m_process.kill();
-        m_process.waitForFinished(30000);
+        m_process.waitForFinished(zm_test::Scaled(30000));
     }
 
 private:

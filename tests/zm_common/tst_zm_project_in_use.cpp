@@ -5,6 +5,7 @@
 #include "zm_common/zm_project_in_use.h"
 
 #include "tests/zm_other_user.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,8 @@ TEST_F(ProjectInUseTest, AnotherUsersExclusiveLockOnTheFolderIsNotWaitedFor)
     clock.start();
     QString why;
     EXPECT_FALSE(lock.Hold(file, &why));
-    EXPECT_LT(clock.elapsed(), 5000) << "the hold waited for the other user's lock";
+    EXPECT_LT(clock.elapsed(), zm_test::Scaled(5000))
+        << "the hold waited for the other user's lock";
     EXPECT_EQ(why.toStdString(), "another process holds the folder's lock: see which with "
                                  "cat /proc/locks and ps, and stop it");
     held.Release();

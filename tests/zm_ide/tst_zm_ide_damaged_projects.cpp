@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMap>
@@ -226,15 +225,11 @@ protected:
             // The registries go after each open, the message seam with them.
             ZMCoreIDEServices::instance()->SetMessageHandler(
                 [this](ZMCoreMessageKind, const QString& text) { m_lTold << text; });
-            QElapsedTimer clock;
-            clock.start();
             bool open = false;
             {
                 ZMCore core;
+                // An open that hangs runs into the test's time-out.
                 open = core.ZMOpen(path, false, nullptr);
-                // Far past a whole open on a machine short of memory and cores: a hang runs
-                // into it.
-                EXPECT_LT(clock.elapsed(), 120000);
                 if (!open) {
                     ++refused;
                     const QString error = core.GetLastSError();

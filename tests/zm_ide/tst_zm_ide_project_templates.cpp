@@ -16,6 +16,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
@@ -77,7 +78,7 @@ QList<ZMExportFilterItem> exportLines(MainWindow& window)
     window.Ui()->actionSave_for_RTM->trigger();
     // The export runs modally inside trigger(); a dialog left open would hang it, so this waits
     // only for what is left.
-    if (!QTest::qWaitFor([&seen]() { return seen; }, 20000))
+    if (!QTest::qWaitFor([&seen]() { return seen; }, zm_test::Scaled(20000)))
         qWarning("the export dialog did not finish");
     return lines;
 }
@@ -358,7 +359,7 @@ private slots:
         QVERIFY2(opened, qPrintable(copy));
         // Told on standard error and in the box the engineer answers.
         QCOMPARE(loadWarnings().size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(box->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(box->shown, zm_test::Scaled(20000));
         QCOMPARE(box->text, loadWarnings().first());
         const QString told = loadWarnings().first();
         for (const QString& named :
@@ -385,7 +386,7 @@ private slots:
         QProcess assets;
         assets.setProcessChannelMode(QProcess::MergedChannels);
         assets.start(QStringLiteral(ZM_PROJECT_ASSETS), {built + "/bin"});
-        QVERIFY(assets.waitForFinished(120000));
+        QVERIFY(assets.waitForFinished(zm_test::Scaled(120000)));
         QVERIFY2(assets.exitCode() == 0, assets.readAll().constData());
         const QString renamed = m_pDir->filePath("build-renamed");
         QVERIFY(QDir().rename(built, renamed));
@@ -416,7 +417,7 @@ private slots:
 
         QProcess open;
         open.start(helper, projects);
-        QVERIFY(open.waitForFinished(120000));
+        QVERIFY(open.waitForFinished(zm_test::Scaled(120000)));
         const QStringList lines =
             QString::fromLocal8Bit(open.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         const QString told = lines.join('\n') + QString::fromLocal8Bit(open.readAllStandardError());

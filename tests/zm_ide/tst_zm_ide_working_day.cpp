@@ -27,6 +27,7 @@
 #include "tests/zm_widget_census.h"
 #include "tests/zm_soak_day.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
@@ -50,7 +51,7 @@ using T = ZMElementType;
 constexpr int kDefaultSteps = 40;
 const quint32 kSeeds[] = {20261230u, 7u, 4242u};
 // A window step is bounded far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 // The long day of exports and reopenings: its warm-up, its rounds after it, and how much the heap
 // in use may grow over them: a project's elements, editors or export left behind by each round
 // are hundreds of kB, beside the few kB a round that Qt's own caches keep here.
@@ -290,7 +291,7 @@ private:
             usual.isEmpty() || m_Random.bounded(3) == 0 ? pick(tabElements()) : pick(usual);
         note(named(element));
         openPage(element);
-        if (!QTest::qWaitFor([&] { return tabs()->HolderOf(element); }, 2000))
+        if (!QTest::qWaitFor([&] { return tabs()->HolderOf(element); }, zm_test::Scaled(2000)))
             QVERIFY2(fromMenu(element, QStringLiteral("Edit")), qPrintable(element->GetName()));
         QTRY_VERIFY_WITH_TIMEOUT(tabs()->HolderOf(element), kBoundMs);
         QTRY_COMPARE_WITH_TIMEOUT(currentHolder(), tabs()->HolderOf(element), kBoundMs);

@@ -20,6 +20,7 @@
 #include "tests/zm_rtm/zm_fire_alarm_screen_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 using T = ZMElementType;
 
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 using zm_test::kDetectorAddress;
 using zm_test::kFire;
 constexpr char kEventLog[] = "EventLog";

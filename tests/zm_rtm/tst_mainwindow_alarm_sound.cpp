@@ -23,6 +23,7 @@
 #include "tests/zm_printed_lines.h"
 #include "tests/zm_rtm/zm_alarm_sound_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
@@ -47,7 +48,7 @@ using zm_test::kEventLog;
 using zm_test::kHorn;
 using zm_test::kLevelAddress;
 
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 constexpr int kNormal = 10;
 constexpr int kAlarm = 90;
 

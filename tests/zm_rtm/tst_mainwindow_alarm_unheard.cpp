@@ -20,6 +20,7 @@
 #include "tests/zm_rtm/sound_system/zm_pulseaudio_test_support.h"
 #include "tests/zm_rtm/zm_alarm_sound_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr int kBoundMs = 30000;
+const int kBoundMs = zm_test::Scaled(30000);
 constexpr int kNormal = 10;
 constexpr int kAlarm = 90;
 

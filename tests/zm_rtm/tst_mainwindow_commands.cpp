@@ -8,6 +8,7 @@
 #include "core/base/zm_core_rtm_command_container.h"
 #include "core/base/zm_main_thread.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
@@ -130,7 +131,7 @@ void MainWindowCommandsTest::aStopWhileTheCycleWaitsForAPopUpEndsWithoutTerminat
         m_pWindow->DoStartStop();
         // The window ends a worker that has not stopped after 5 s by termination: a stop that
         // served the request is done long before, however loaded the machine.
-        QVERIFY2(clock.elapsed() < 5000,
+        QVERIFY2(clock.elapsed() < zm_test::Scaled(5000),
                  qPrintable(QStringLiteral("attempt %1: the stop waited %2 ms, so the worker was "
                                            "terminated")
                                 .arg(attempt)

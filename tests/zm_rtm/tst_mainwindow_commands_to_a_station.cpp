@@ -26,6 +26,7 @@
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 #include "zm_rtm/drivers/zm_net_driver_interpetator.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
@@ -47,7 +48,7 @@ namespace {
 using T = ZMElementType;
 using ID = ZMEventID;
 
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 constexpr long kRemoteJogId = 7001;
 constexpr char kJog[] = "Jog";
 constexpr char kChief[] = "chief";

@@ -43,6 +43,7 @@
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_time_factor.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -69,7 +70,7 @@ using T = ZMElementType;
 using ID = ZMEventID;
 using Register = ZMCoreDriverModbusRegisterElement;
 
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 // Longer than the period (50 ms) and a second: the screen's values are no longer current.
 constexpr int kStandMs = 1500;
 constexpr int kLatchAddress = 0;

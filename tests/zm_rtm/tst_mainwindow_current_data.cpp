@@ -44,6 +44,7 @@
 #include "tests/zm_rtm/zm_pg_fixture_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_elided_label.h"
@@ -74,7 +75,7 @@ namespace {
 
 using T = ZMElementType;
 
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 // The driver tries a lost device again this often, and tells its return after this hold: long
 // enough that the notice's text of the hold is seen on a machine loaded three times over.
 constexpr int kReconnectMs = 300;

@@ -17,6 +17,7 @@
 #include "tests/zm_rtm/zm_pg_fixture_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ namespace {
 using T = ZMElementType;
 
 // The plug-in polls every second and gives a statement 5 s: a value held longer is not current.
-constexpr int kBoundMs = 30000;
+const int kBoundMs = zm_test::Scaled(30000);
 constexpr char kLevelText[] = "LevelText";
 constexpr char kLevelQuery[] = "Level query";
 constexpr char kSetpointQuery[] = "Setpoint query";

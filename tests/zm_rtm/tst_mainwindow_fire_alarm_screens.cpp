@@ -18,6 +18,7 @@
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_fire_alarm_screen_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 
 #include <QTest>
@@ -26,7 +27,7 @@ namespace {
 
 using T = ZMElementType;
 
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 using zm_test::kDetectorAddress;
 using zm_test::kFire;
 // Both bits of 0x41: no alarm, whatever else is set.

@@ -11,6 +11,7 @@
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_x_display_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/dialogs/zm_main_window_menu_dialog.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
@@ -26,7 +27,7 @@
 namespace {
 
 // A window manager's answer is bounded far beyond what it takes on a loaded machine.
-constexpr int kBoundMs = 10000;
+const int kBoundMs = zm_test::Scaled(10000);
 
 QString display()
 {

@@ -22,6 +22,7 @@
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_time_factor.h"
 
 #include <QTest>
 
@@ -30,7 +31,7 @@ namespace {
 using T = ZMElementType;
 
 // A wait for the runtime, far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 constexpr int kLevelAddress = 0;
 constexpr std::uint16_t kLevel = 42;
 constexpr char kChief[] = "chief";

@@ -58,6 +58,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
@@ -104,8 +105,8 @@ constexpr int kDefaultSteps = 24;
 const quint32 kSeeds[] = {20261230u, 13u, 31u};
 // A step's wait, far beyond what it takes on a machine loaded three times over; the device's
 // return waits for the driver's own pause and the trouble's hold of five seconds too.
-constexpr int kBoundMs = 20000;
-constexpr int kReturnBoundMs = 40000;
+const int kBoundMs = zm_test::Scaled(20000);
+const int kReturnBoundMs = zm_test::Scaled(40000);
 // What one step may add to the event log: a login's records, a start's or stop's, the loss or
 // return of both connections and of each value read, a command and its refusal.
 constexpr int kRecordsPerStep = 16;

@@ -24,6 +24,7 @@
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/zm_protected_password.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
@@ -41,7 +42,7 @@ using T = ZMElementType;
 
 constexpr long kLevelId = 1001;
 constexpr int kLevelRegister = 3;
-constexpr int kBoundMs = 60000;
+const int kBoundMs = zm_test::Scaled(60000);
 
 // The texts of B's start screen, one for each value it shows.
 struct Shown
@@ -418,7 +419,7 @@ private slots:
         look("device back", allGood(level, 5));
 
         stationA->kill();
-        QVERIFY(stationA->waitForFinished(5000));
+        QVERIFY(stationA->waitForFinished(zm_test::Scaled(5000)));
         look("station A killed", {{kLevel, false, 0},
                                   {kDerived, false, 0},
                                   {kComputed, false, 0},
@@ -511,7 +512,7 @@ private slots:
         look("chain: device back", good());
 
         stationA->kill();
-        QVERIFY(stationA->waitForFinished(5000));
+        QVERIFY(stationA->waitForFinished(zm_test::Scaled(5000)));
         look("chain: station A killed", lost);
         level = 35;
         device->setHolding(kLevelRegister, level);
@@ -519,7 +520,7 @@ private slots:
         look("chain: station A back", good());
 
         stationB->kill();
-        QVERIFY(stationB->waitForFinished(5000));
+        QVERIFY(stationB->waitForFinished(zm_test::Scaled(5000)));
         look("chain: station B killed", lost);
         level = 45;
         device->setHolding(kLevelRegister, level);

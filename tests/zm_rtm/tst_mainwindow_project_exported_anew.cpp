@@ -15,6 +15,7 @@
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_time_factor.h"
 
 #include <QFile>
 #include <QTest>
@@ -25,7 +26,7 @@ namespace {
 
 using T = ZMElementType;
 
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 constexpr int kReadHoldingRegisters = 3;
 
 // Where one export of the project puts the level, and what the device holds there.

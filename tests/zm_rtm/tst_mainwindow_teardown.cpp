@@ -16,6 +16,7 @@
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_time_factor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +31,7 @@ namespace {
 using T = ZMElementType;
 
 // A wait for the runtime, far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 // The project file in dir, and the id of "Computed"; empty when it cannot be written.
 QString writeProject(const QTemporaryDir& dir, long& computedId)

@@ -29,6 +29,7 @@
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_pg_fixture_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_time_factor.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -54,7 +55,7 @@ namespace {
 using T = ZMElementType;
 
 // A wait for the runtime, far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 constexpr int kLevelAddress = 0;
 constexpr int kReconnectMs = 300;
 constexpr char kTrend[] = "Trend";

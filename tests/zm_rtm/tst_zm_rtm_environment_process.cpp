@@ -8,6 +8,7 @@
 #include "tests/zm_other_user.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,7 +32,7 @@ namespace {
 
 constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
 // How long a runtime may take to start or to end on a machine busy with other tests.
-constexpr int kWaitMs = 90000;
+const int kWaitMs = zm_test::Scaled(90000);
 
 QStringList unattended(const QString& project)
 {
@@ -170,7 +171,7 @@ QByteArray RuntimeEnvironmentTest::errorUntil(QProcess& runtime,
     QElapsedTimer clock;
     clock.start();
     while (!told(error) && runtime.state() == QProcess::Running && clock.elapsed() < kWaitMs) {
-        runtime.waitForReadyRead(1000);
+        runtime.waitForReadyRead(zm_test::Scaled(1000));
         error += runtime.readAllStandardError();
     }
     return error + runtime.readAllStandardError();
@@ -183,7 +184,7 @@ bool RuntimeEnvironmentTest::waitForRun(QProcess& runtime, const QString& projec
     clock.start();
     while (zm_test::countInEventLog(project, started) == 0 && clock.elapsed() < kWaitMs &&
            runtime.state() == QProcess::Running)
-        runtime.waitForFinished(100);
+        runtime.waitForFinished(zm_test::Scaled(100));
     return zm_test::countInEventLog(project, started) > 0 && runtime.state() == QProcess::Running;
 }
 

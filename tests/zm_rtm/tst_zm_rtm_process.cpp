@@ -12,6 +12,7 @@
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_x_display_test_support.h"
 #include "tests/zm_planted_names.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/zm_hand_over_file.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ namespace {
 constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
 // How long a runtime just started may take to show a window: under the sanitizers, on a machine
 // busy with other tests, it takes many seconds to start.
-constexpr int kWaitMs = 90000;
+const int kWaitMs = zm_test::Scaled(90000);
 
 // Held for the life of the test program.
 class MachineLock
@@ -132,7 +133,7 @@ QProcess* RuntimeProcessTest::start(const QStringList& arguments, const QString&
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(QLatin1String(kProgram), arguments);
-    process->waitForStarted(5000);
+    process->waitForStarted(zm_test::Scaled(5000));
     return process;
 }
 
@@ -157,9 +158,9 @@ void RuntimeProcessTest::end(QProcess& process)
     if (process.state() == QProcess::NotRunning)
         return;
     process.terminate();
-    if (!process.waitForFinished(5000)) {
+    if (!process.waitForFinished(zm_test::Scaled(5000))) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(zm_test::Scaled(5000));
     }
 }
 
@@ -270,7 +271,7 @@ void RuntimeProcessTest::aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero()
     // moment after the box is mapped; a signal before that ends the start as it always did.
     QTest::qWait(500);
     runtime->terminate(); // SIGTERM
-    QVERIFY(runtime->waitForFinished(5000));
+    QVERIFY(runtime->waitForFinished(zm_test::Scaled(5000)));
     QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
     QVERIFY2(runtime->exitCode() == 0, runtime->readAllStandardError().constData());
     QVERIFY(runtime->readAllStandardOutput().contains("ZM SCADA, RTM Module finished."));

@@ -7,6 +7,7 @@
 // everything else linked to the build's, so that only the case's file is damaged.
 
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +22,7 @@ namespace {
 constexpr char kProgramDir[] = ZM_PROGRAM_DIR;
 constexpr char kDataFolder[] = "Templates";
 // How long a runtime may take to start on a machine busy with other tests.
-constexpr int kWaitMs = 90000;
+const int kWaitMs = zm_test::Scaled(90000);
 
 enum class Damage
 {
@@ -148,7 +149,7 @@ void RuntimeProgramDataFilesTest::aDamagedDataFileIsNamedAndTheStationRunsWithou
     QElapsedTimer clock;
     clock.start();
     while (!runUnderWay(state) && clock.elapsed() < kWaitMs && runtime.state() == QProcess::Running)
-        runtime.waitForFinished(200);
+        runtime.waitForFinished(zm_test::Scaled(200));
     const bool started = runUnderWay(state);
     runtime.kill();
     runtime.waitForFinished(kWaitMs);

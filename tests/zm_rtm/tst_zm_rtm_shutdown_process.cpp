@@ -18,6 +18,7 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_other_user.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -188,7 +189,7 @@ void RuntimeShutdownTest::expectOrderlyEnd(QProcess* runtime, int ended)
     QElapsedTimer sinceSignal;
     sinceSignal.start();
     while (output().count(kLastLine) < ended && sinceSignal.elapsed() < kStopMs)
-        runtime->waitForReadyRead(100);
+        runtime->waitForReadyRead(zm_test::Scaled(100));
     QVERIFY2(output().count(kLastLine) == ended, qPrintable(output()));
     QVERIFY2(runtime->waitForFinished(kExitMs), qPrintable(output()));
     QVERIFY2(runtime->exitStatus() == QProcess::NormalExit && runtime->exitCode() == 0,
@@ -256,7 +257,7 @@ void RuntimeShutdownTest::aProgramFailingInEveryRunEndsInOrder()
     QElapsedTimer told;
     told.start();
     while (!output().contains(failure) && told.elapsed() < zm_test::kR5WaitMs)
-        runtime->waitForReadyRead(100);
+        runtime->waitForReadyRead(zm_test::Scaled(100));
     QVERIFY2(output().contains(failure), qPrintable(output()));
     QCOMPARE(::kill(static_cast<pid_t>(runtime->processId()), SIGTERM), 0);
     expectOrderlyEnd(runtime, 1);
@@ -309,7 +310,7 @@ void RuntimeShutdownTest::aProjectFolderHeldByAnotherUserHoldsNoStart()
     QElapsedTimer told;
     told.start();
     while (!output().contains(QStringLiteral("cannot be locked")) && told.elapsed() < kStopMs)
-        runtime->waitForReadyRead(100);
+        runtime->waitForReadyRead(zm_test::Scaled(100));
     QVERIFY2(output().contains(QStringLiteral("cannot be locked")), qPrintable(output()));
     QCOMPARE(::kill(static_cast<pid_t>(runtime->processId()), SIGTERM), 0);
     expectOrderlyEnd(runtime, 1);

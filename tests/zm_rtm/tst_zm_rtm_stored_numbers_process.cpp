@@ -8,6 +8,7 @@
 
 #include "tests/zm_free_port.h"
 #include "tests/zm_png_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/demo/zm_example_projects.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
 // How long a runtime may take to start or to end on a machine busy with other tests.
-constexpr int kWaitMs = 90000;
+const int kWaitMs = zm_test::Scaled(90000);
 constexpr char kStarted[] = "The project is started";
 // What the runtime says of a stored property name no element of its kind reads.
 constexpr char kUnknownName[] = "is no property an element of its kind reads";
@@ -150,7 +151,7 @@ protected:
                 if (started)
                     return true;
             }
-            m_pRuntime->waitForReadyRead(200);
+            m_pRuntime->waitForReadyRead(zm_test::Scaled(200));
         }
         return false;
     }

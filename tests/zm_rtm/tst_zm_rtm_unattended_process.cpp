@@ -9,6 +9,7 @@
 #include "tests/zm_other_user.h"
 #include "tests/zm_rtm/zm_stepped_wall_clock_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/event_log/zm_protocol_document.h"
 #include "zm_rtm/zm_rtm_startup.h"
 
@@ -35,7 +36,7 @@ namespace {
 
 constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
 // How long a runtime may take to start or to end: many seconds on a machine busy with other tests.
-constexpr int kWaitMs = 90000;
+const int kWaitMs = zm_test::Scaled(90000);
 constexpr char kBoxMs[] = "200";
 
 QStringList unattended(const QString& project)
@@ -167,7 +168,7 @@ bool RuntimeUnattendedStartTest::waitForOutput(QProcess& process, const QByteArr
     clock.start();
     while (!output.contains(text) && clock.elapsed() < kWaitMs &&
            process.state() == QProcess::Running) {
-        process.waitForReadyRead(1000);
+        process.waitForReadyRead(zm_test::Scaled(1000));
         output += process.readAllStandardOutput();
     }
     return output.contains(text);
@@ -287,7 +288,7 @@ void RuntimeUnattendedStartTest::aStartThatWaitsForALoginSaysSoOnStandardError()
     waited.start();
     while (!error.contains(expected) && runtime->state() == QProcess::Running &&
            waited.elapsed() < kWaitMs) {
-        runtime->waitForReadyRead(1000);
+        runtime->waitForReadyRead(zm_test::Scaled(1000));
         error += runtime->readAllStandardError();
     }
     QVERIFY2(error.contains(expected), error.constData());
@@ -368,7 +369,7 @@ void RuntimeUnattendedStartTest::aSettingsFolderThatCannotBeWrittenIsNamedOnceOn
     clock.start();
     while (!error.contains(expected) && clock.elapsed() < kWaitMs &&
            runtime->state() == QProcess::Running) {
-        runtime->waitForReadyRead(1000);
+        runtime->waitForReadyRead(zm_test::Scaled(1000));
         error += runtime->readAllStandardError();
     }
     QVERIFY2(error.contains(expected), error.constData());
@@ -422,7 +423,7 @@ void RuntimeUnattendedStartTest::aRuntimeUnderAFileSizeLimitRunsOnAndWritesItsLo
     clock.start();
     while (!(error.contains(settings) && error.contains(events)) && clock.elapsed() < kWaitMs &&
            runtime->state() == QProcess::Running) {
-        runtime->waitForReadyRead(1000);
+        runtime->waitForReadyRead(zm_test::Scaled(1000));
         error += runtime->readAllStandardError();
     }
     QVERIFY2(error.contains(settings) && error.contains(events), error.constData());
@@ -452,7 +453,7 @@ void RuntimeUnattendedStartTest::aRuntimeUnderAFileSizeLimitRunsOnAndWritesItsLo
     };
     clock.restart();
     while (!recovered() && clock.elapsed() < kWaitMs && runtime->state() == QProcess::Running)
-        runtime->waitForFinished(100);
+        runtime->waitForFinished(zm_test::Scaled(100));
     QVERIFY2(recovered(), qPrintable(QString::number(records(log).size())));
     QCOMPARE(runtime->state(), QProcess::Running);
 }
@@ -525,7 +526,7 @@ void RuntimeUnattendedStartTest::anotherUsersEventLogIsNeitherSetAsideNorWritten
                error.contains("The damaged event log");
     };
     while (!told() && clock.elapsed() < kWaitMs && runtime.state() == QProcess::Running) {
-        runtime.waitForReadyRead(1000);
+        runtime.waitForReadyRead(zm_test::Scaled(1000));
         error += runtime.readAllStandardError();
     }
     QVERIFY2(error.contains(expected) && error.contains(refused), error.constData());
@@ -721,7 +722,7 @@ bool RuntimeUnattendedStartTest::waitForLockOf(QProcess& process, const QString&
     QElapsedTimer clock;
     clock.start();
     while (!holds() && clock.elapsed() < kWaitMs && process.state() == QProcess::Running)
-        process.waitForReadyRead(200);
+        process.waitForReadyRead(zm_test::Scaled(200));
     return holds();
 }
 
@@ -782,7 +783,7 @@ bool RuntimeUnattendedStartTest::waitForStartAfter(QProcess& runtime, const QStr
     QElapsedTimer clock;
     clock.start();
     while (!started() && clock.elapsed() < kWaitMs && runtime.state() == QProcess::Running)
-        runtime.waitForFinished(100);
+        runtime.waitForFinished(zm_test::Scaled(100));
     return started();
 }
 
@@ -941,7 +942,7 @@ void RuntimeUnattendedStartTest::
         waited.start();
         while (starts() < count && waited.elapsed() < kWaitMs &&
                runtime.state() == QProcess::Running)
-            runtime.waitForFinished(100);
+            runtime.waitForFinished(zm_test::Scaled(100));
         return starts() >= count;
     };
 
@@ -1188,7 +1189,7 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
             clock.start();
             while (!error.contains(moved) && clock.elapsed() < kWaitMs &&
                    runtime.state() == QProcess::Running) {
-                runtime.waitForReadyRead(1000);
+                runtime.waitForReadyRead(zm_test::Scaled(1000));
                 error += runtime.readAllStandardError();
             }
             QVERIFY2(error.contains(moved), error.constData());

@@ -11,6 +11,7 @@
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <QGraphicsView>
@@ -28,7 +29,7 @@ class DeviceWindowTest : public zm_e2e::RuntimeWindowTest
 {
 protected:
     // A wait for the runtime, far beyond what it takes on a machine loaded three times over.
-    static constexpr int kDeviceBoundMs = 20000;
+    static inline const int kDeviceBoundMs = zm_test::Scaled(20000);
 
     using DevicePreparation = std::function<void(ZMModbusTestSlave&)>;
     // The project file written into the folder for the device's port; empty when not written.

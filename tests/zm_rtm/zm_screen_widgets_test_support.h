@@ -24,6 +24,7 @@
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
 
 #include <QGraphicsView>
@@ -41,7 +42,7 @@ namespace zm_screen_widgets_test {
 using T = ZMElementType;
 
 // A wait for the runtime, far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 constexpr int kLevelAddress = 0;
 constexpr int kStageAddress = 1;
 // The row of the dictionary "Stages" for the stage register's value kStage: "##" is the value.

@@ -1,5 +1,6 @@
 // Kept apart from Qt code: the X headers define macros (None, Bool, Status ...) that clash.
 #include "tests/zm_rtm/zm_x_display_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,7 +80,7 @@ PrivateXServer::PrivateXServer()
                         QStringLiteral("tcp"), QStringLiteral("-noreset"),
                         QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("1280x1024x24")});
-        if (!m_Server.waitForStarted(3000))
+        if (!m_Server.waitForStarted(zm_test::Scaled(3000)))
             return;
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
         QElapsedTimer clock;
@@ -96,7 +97,7 @@ PrivateXServer::PrivateXServer()
         }
         if (m_sDisplay.isEmpty()) {
             m_Server.kill();
-            m_Server.waitForFinished(2000);
+            m_Server.waitForFinished(zm_test::Scaled(2000));
         }
     }
 }
@@ -105,9 +106,9 @@ PrivateXServer::~PrivateXServer()
 {
     if (m_Server.state() != QProcess::NotRunning) {
         m_Server.terminate();
-        if (!m_Server.waitForFinished(3000)) {
+        if (!m_Server.waitForFinished(zm_test::Scaled(3000))) {
             m_Server.kill();
-            m_Server.waitForFinished(2000);
+            m_Server.waitForFinished(zm_test::Scaled(2000));
         }
     }
 }

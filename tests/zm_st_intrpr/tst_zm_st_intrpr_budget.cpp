@@ -7,6 +7,7 @@
 // back.
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 
@@ -61,7 +62,7 @@ TEST(StInterpreterBudget, EndlessProgramsStopWithTheBudgetsCodeAndRunAgain)
             EXPECT_EQ(host.inputCalls, run) << "each run starts again";
         }
         EXPECT_EQ(host.outputCalls, 0);
-        EXPECT_LT(clock.elapsed(), 1000) << source.constData();
+        EXPECT_LT(clock.elapsed(), zm_test::Scaled(1000)) << source.constData();
     }
 }
 
@@ -136,7 +137,7 @@ TEST(StInterpreterBudget, TheDefaultLetsLongProgramsFinishAndStopsEndlessOnes)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(endless->Execute(&host), kResultRunBudgetSpent);
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), zm_test::Scaled(10000));
 }
 
 // A stopped run is a failed run: the host receives none of its outputs, the program's own
@@ -205,7 +206,7 @@ TEST(StInterpreterDepth, AnEndlessRecursionEndsAtTheBoundInEveryRun)
         EXPECT_EQ(interpreter->Execute(&host), kResultCallsTooDeep) << "run " << run;
     }
     EXPECT_EQ(host.outputCalls, 0);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), zm_test::Scaled(5000));
 }
 
 // The runs in order, each with its depth (the input e asks for e + 1 nested calls), its result

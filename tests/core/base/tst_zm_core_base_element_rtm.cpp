@@ -10,6 +10,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "tests/zm_singleton_reset.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST_F(CoreStageTest, EveryElementOfAStageSeesTheLocalTimeOfTheStagesStart)
     EXPECT_LE(seen, after);
     // Local time: the wall clock's date and time of day, not UTC's.
     EXPECT_EQ(seen.offsetFromUtc(), before.offsetFromUtc());
-    EXPECT_LE(std::abs(seen.time().msecsTo(before.time())), 1000);
+    EXPECT_LE(std::abs(seen.time().msecsTo(before.time())), zm_test::Scaled(1000));
     EXPECT_EQ(seen.date(), before.date());
     // The present time runs on from the stamp at the stage's offset.
     const QDateTime now = ZMCoreDateTimeKeeper::instance()->Now();

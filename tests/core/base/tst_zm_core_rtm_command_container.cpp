@@ -9,6 +9,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "tests/zm_singleton_reset.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(CommandBusTest, AWorkerRequestOverABlockingConnectionWaitsForTheGuiThread
 // intact, no other is posted, and the worker ends at its next point where a thread may end.
 TEST_F(CommandBusTest, AWorkerStuckInItsScreenRequestsEndsOnceTheGuiHasEndedThem)
 {
-    constexpr int kBoundMs = 20000;
+    const int kBoundMs = zm_test::Scaled(20000);
     ZMCoreRTMCommandContainer* bus = ZMCoreRTMCommandContainer::instance();
     ZMCoreBaseElement screen(nullptr, ZMElementType::Screen, 11, QStringLiteral("S"));
     QObject listener;

@@ -12,6 +12,7 @@
 #include "tests/zm_fuzz_mutations.h"
 #include "tests/zm_peak_memory.h"
 #include "tests/zm_singleton_reset.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(RuntimeMutatedFiles, EveryDamagedCopyIsRefusedWithItsFileNamedOrLoadsWithin
         timer.start();
         const bool opened = core.ZMOpen(path, false, nullptr);
         // A bound that holds on a loaded machine under the sanitizers; a hang runs into it.
-        EXPECT_LT(timer.elapsed(), 20000) << trace;
+        EXPECT_LT(timer.elapsed(), zm_test::Scaled(20000)) << trace;
         if (opened) {
             ++accepted;
             ZMARMSettings arm;

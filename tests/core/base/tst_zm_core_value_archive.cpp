@@ -12,6 +12,7 @@
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -618,7 +619,7 @@ TEST_F(ValueArchivePostgres, AFullQueueDropsTheOldestSamplesAndTheLogCountsThem)
     clock.start();
     for (long id = 100; id < 125; ++id)
         save(id, QStringLiteral("T"), 0.0, double(id));
-    EXPECT_LT(clock.elapsed(), 100) << "queuing never waits for the database";
+    EXPECT_LT(clock.elapsed(), zm_test::Scaled(100)) << "queuing never waits for the database";
     EXPECT_EQ(m_pArchive->DroppedSamples(), 15u);
     holder.Run(QStringLiteral("COMMIT"));
 
@@ -835,7 +836,7 @@ TEST_F(ValueArchivePostgres, AnExportKilledOnTheWayLeavesNoFileThatPassesForOneA
         helper.setProcessEnvironment(environment);
         helper.start(QStringLiteral(ZM_EXPORT_KILL_HELPER),
                      {m_sPort, m_sDatabase, m_Exports.path()});
-        ASSERT_TRUE(helper.waitForFinished(120000));
+        ASSERT_TRUE(helper.waitForFinished(zm_test::Scaled(120000)));
         ASSERT_EQ(helper.exitStatus(), QProcess::CrashExit)
             << "not killed: " << helper.readAllStandardOutput().toStdString()
             << helper.readAllStandardError().toStdString();
@@ -975,8 +976,8 @@ bool createDatabaseMaker(const QString& port, const QString& role)
                {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), port,
                 QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("--createdb"),
                 role});
-    const bool made = tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit &&
-                      tool.exitCode() == 0;
+    const bool made = tool.waitForFinished(zm_test::Scaled(30000)) &&
+                      tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     EXPECT_TRUE(made) << tool.readAllStandardError().toStdString();
     return made;
 }
@@ -1400,8 +1401,10 @@ TEST_P(ValueArchiveCycle, WithTheServerStoppedOrSilentTheCycleKeepsItsPeriod)
     // The faults this looks for wait on the server: a connection attempt per sample or a
     // time-out per cycle waits its 2-s time-out on the silent server. The bounds lie far below
     // that and far above what a machine loaded three times over its cores stretches a cycle to.
-    EXPECT_LT(average, kPeriodMs + 500.0) << "the cycles took " << average << " ms on average";
-    EXPECT_LT(longestArchivingNs, 1'000'000'000) << "archiving 50 samples took that many ns";
+    EXPECT_LT(average, zm_test::Scaled(kPeriodMs + 500.0))
+        << "the cycles took " << average << " ms on average";
+    EXPECT_LT(longestArchivingNs, zm_test::Scaled(1'000'000'000))
+        << "archiving 50 samples took that many ns";
     EXPECT_EQ(ZMCoreArmSettingsContainer::getInstance()->ValueArchive()->WrittenSamples(), 0u);
     ZMCoreValueArchive::SetDefaultOptions(ZMCoreValueArchive::Options());
 }

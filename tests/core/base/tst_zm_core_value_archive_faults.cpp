@@ -12,6 +12,7 @@
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/core/base/zm_spill_file_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -803,7 +804,7 @@ TEST_F(ValueArchiveFaults, AServerThatStandsStillIsToldAwayInTimeAndStoresEveryS
         };
         ASSERT_TRUE(WaitFor(awayTold, int(std::chrono::milliseconds(kBound + kMargin).count())))
             << notices.Dump();
-        EXPECT_LT(std::chrono::steady_clock::now() - stopped, kBound + kMargin);
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, zm_test::Scaled(kBound + kMargin));
         // The file first, then the state that counts what it holds.
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -898,7 +899,8 @@ TEST_F(ValueArchiveFaults, AnIdleWriterTellsAServerThatStandsStillAwayAndBackOnc
         ASSERT_TRUE(
             WaitFor(awayTold, int(std::chrono::milliseconds(period + kBound + kMargin).count())))
             << m_Notices.Dump();
-        EXPECT_LT(std::chrono::steady_clock::now() - stopped, period + kBound + kMargin);
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped,
+                  zm_test::Scaled(period + kBound + kMargin));
     }
     ASSERT_TRUE(waitState(State::Connected, 30000)) << m_Notices.Dump();
     ASSERT_TRUE(WaitFor([&] { return peer().Number(asked) == 1; }, 30000)) << m_Notices.Dump();
@@ -949,7 +951,7 @@ TEST_F(ValueArchiveFaults, AHistoryReadOnAServerThatStandsStillEndsWithItsReason
         // The clock runs from the stop: the read waited on the lock before.
         const auto stopped = std::chrono::steady_clock::now();
         read.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - stopped, kBound + kMargin)
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, zm_test::Scaled(kBound + kMargin))
             << "the read took " << took.count() << " ms";
     }
     locker.Release();

@@ -8,6 +8,7 @@
 
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/zm_isolated_names.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 
@@ -82,14 +83,14 @@ TEST_F(ValueArchiveServerNames, ANameThatDoesNotResolveIsToldWithinTheConnectTim
         save(*archive);
         ASSERT_TRUE(WaitFor([&] { return archive->Status().state != State::Starting; }, 20000));
         const qint64 took = waited.elapsed();
-        EXPECT_LT(took, 4000);
+        EXPECT_LT(took, zm_test::Scaled(4000));
         EXPECT_TRUE(archive->Status().reason.contains(told))
             << archive->Status().reason.toStdString() << "\n"
             << m_Notices.Dump();
         // Closed while the writer looks the name up again.
         waited.restart();
         archive.reset();
-        EXPECT_LT(waited.elapsed(), 4000);
+        EXPECT_LT(waited.elapsed(), zm_test::Scaled(4000));
     }
 }
 

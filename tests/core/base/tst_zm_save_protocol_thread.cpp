@@ -2,6 +2,7 @@
 // one more after the stop request; an abort ends it with error and stopped and no last send.
 
 #include "core/base/zm_save_protocol_thread.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST(SaveProtocolThreadTest, AStopRequestedBeforeTheThreadRunsStillEndsItAtOnce)
     QElapsedTimer waited;
     waited.start();
     ASSERT_TRUE(thread.wait(5000));
-    EXPECT_LT(waited.elapsed(), 1000);
+    EXPECT_LT(waited.elapsed(), zm_test::Scaled(1000));
     std::lock_guard<std::mutex> lock(recorder.mutex);
     EXPECT_EQ(recorder.stopped, 1);
     EXPECT_GE(recorder.sends.size(), 1u); // the last send, which writes the log

@@ -9,6 +9,7 @@
 #include "core/base/zm_core_value_archive.h"
 #include "core/settings/zm_arm_settings.h"
 #include "tests/zm_printed_lines.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -136,8 +137,9 @@ public:
         const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses=%3 -c fsync=off")
                                     .arg(m_sFolder, m_sPort, listen);
         return pgCtl({QStringLiteral("-l"), m_sFolder + QStringLiteral("/server.log"),
-                      QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"),
-                      QStringLiteral("-o"), options, QStringLiteral("start")});
+                      QStringLiteral("-w"), QStringLiteral("-t"),
+                      QString::number(zm_test::Scaled(30)), QStringLiteral("-o"), options,
+                      QStringLiteral("start")});
     }
 
 private:
@@ -146,8 +148,8 @@ private:
         QProcess process;
         process.setWorkingDirectory(QStringLiteral("/"));
         process.start(program, arguments);
-        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+        return process.waitForFinished(zm_test::Scaled(60000)) &&
+               process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
     bool pgCtl(QStringList arguments)
     {

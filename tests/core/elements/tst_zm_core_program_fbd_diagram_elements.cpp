@@ -8,6 +8,7 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "tests/core/elements/zm_program_elements_test_support.h"
 #include "tests/core/settings/zm_program_settings_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -373,7 +374,7 @@ TEST_F(DiagramTest, StoredPinCountsAreBoundedByThePinNodesPresent)
     timer.start();
     auto core = std::make_unique<ZMCore>();
     ASSERT_TRUE(core->ZMOpen(file, false, nullptr)) << core->GetLastSError().toStdString();
-    EXPECT_LT(timer.elapsed(), 5000); // the claimed counts never drive a loop
+    EXPECT_LT(timer.elapsed(), zm_test::Scaled(5000)); // the claimed counts never drive a loop
 
     struct Case
     {

@@ -4,6 +4,7 @@
 #include "core/settings/zm_user_settings.h"
 
 #include "tests/zm_common/zm_password_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST(UserSettings, NewUsersSaveEmptyRecordsAndNoVerifier)
     EXPECT_EQ(value(standardNode, "password_verifier"), "");
     const QDateTime created = QDateTime::fromString(
         QString::fromStdString(value(standardNode, "create_dt")), "dd.MM.yyyy hh:mm:ss:zzz");
-    EXPECT_LE(std::abs(created.msecsTo(before)), 2000);
+    EXPECT_LE(std::abs(created.msecsTo(before)), zm_test::Scaled(2000));
 
     ptree defaultNode;
     ZMUserDefaultSettings defaults;

@@ -2,6 +2,8 @@
 // whole (full, or a file size limit, met here as EFBIG) fails the build step with the file and the
 // reason and leaves no part of it, instead of packing a page cut short into the help collection.
 
+#include "tests/zm_time_factor.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,7 +24,7 @@ ChapterRun writeChapter(const QString& path, const QString& limit)
     QProcess process;
     process.start(QStringLiteral("prlimit"),
                   {QStringLiteral("--fsize=") + limit, QStringLiteral(ZM_MANUAL_FBD_BLOCKS), path});
-    process.waitForFinished(60000);
+    process.waitForFinished(zm_test::Scaled(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardError()};
 }

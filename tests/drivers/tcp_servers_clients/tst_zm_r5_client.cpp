@@ -4,6 +4,7 @@
 
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "tests/drivers/zm_plugin_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
 #include <QTemporaryDir>
@@ -288,7 +289,7 @@ TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLe
     EXPECT_FALSE(read(1, value));
     const long long took = msSince(start);
     EXPECT_GE(took, 290);
-    EXPECT_LT(took, 1000);
+    EXPECT_LT(took, zm_test::Scaled(1000));
     const std::string text = log();
     const auto timeout = text.find("Error(2): No answer (Timeout expired). ");
     const auto error = text.find("Error Operation canceled. Send: (4200");
@@ -351,7 +352,8 @@ TEST_F(R5ClientTest, AStopWhileTheClientChecksASilentServerEndsAtOnce)
     ASSERT_EQ(silent.receive(146), r5test::readRequest(1, "", 5)) << "no check under way";
     const auto start = Clock::now();
     EXPECT_TRUE(m_client->Stop());
-    EXPECT_LT(msSince(start), 1000) << "ms the stop waited for the silent server's answer";
+    EXPECT_LT(msSince(start), zm_test::Scaled(1000))
+        << "ms the stop waited for the silent server's answer";
     EXPECT_TRUE(silent.closedByPeer(1000)) << "the stopped client keeps its connection";
 }
 
@@ -370,7 +372,8 @@ TEST_F(R5ClientTest, AReadWaitingForASilentServerEndsWhenItsThreadIsInterrupted)
     const auto start = Clock::now();
     host->requestInterruption();
     ASSERT_TRUE(host->wait(10000));
-    EXPECT_LT(msSince(start), 1000) << "ms the read waited after its thread was interrupted";
+    EXPECT_LT(msSince(start), zm_test::Scaled(1000))
+        << "ms the read waited after its thread was interrupted";
     EXPECT_FALSE(read1);
 }
 
@@ -385,7 +388,7 @@ TEST_F(R5ClientTest, NotConnectedReadsFailAtOnceAndReconnectKeepsTheInterval)
     EXPECT_TRUE(m_client->Start());
     const long long took = msSince(start);
     EXPECT_GE(took, 1000); // connect timeout + up to 100 ms
-    EXPECT_LT(took, 1500);
+    EXPECT_LT(took, zm_test::Scaled(1500));
     EXPECT_FALSE(m_client->get_failure());
     start = Clock::now();
     EXPECT_FALSE(read(1, value));
@@ -425,7 +428,8 @@ TEST_F(R5ClientTest, AStartWaitingForItsFirstConnectionEndsWhenItsThreadIsInterr
         [&] { return log(port).find("Try connect to 127.0.0.1") != std::string::npos; }));
     host->requestInterruption();
     ASSERT_TRUE(host->wait(10000));
-    EXPECT_LT(msSince(start), 3000) << "ms the start waited after its thread was interrupted";
+    EXPECT_LT(msSince(start), zm_test::Scaled(3000))
+        << "ms the start waited after its thread was interrupted";
     EXPECT_TRUE(started);
     EXPECT_FALSE(m_client->get_failure());
     // Still trying: a server that appears is found.

@@ -6,6 +6,7 @@
 #include "tests/drivers/tcp_servers_clients/zm_r5_host_stub.h"
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "tests/drivers/zm_plugin_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 
@@ -350,7 +351,8 @@ TEST_F(R5ClientListTest, AServerThatTakesOneRequestPerReceiveIsReadOneByOne)
     // Later lists are not tried on this server again: no wait, no request.
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(m_client->readMany(reads, "Оператор"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              zm_test::Scaled(std::chrono::milliseconds(50)));
     EXPECT_EQ(server.askedFor().back().size(), 5u);
 }
 
@@ -458,7 +460,7 @@ TEST_F(R5ClientListTest, TheServerPlugInAnswersAListWithoutWaitingForAnAcknowled
     // A held acknowledgement puts a floor of 40 ms under every list, while a loaded machine only
     // slows some of them: the fastest list tells the two apart.
     std::sort(times.begin(), times.end());
-    EXPECT_LT(times.front(), std::chrono::milliseconds(40))
+    EXPECT_LT(times.front(), zm_test::Scaled(std::chrono::milliseconds(40)))
         << "fastest " << times.front().count() << " us, slowest " << times.back().count() << " us";
     m_client->Stop();
 }

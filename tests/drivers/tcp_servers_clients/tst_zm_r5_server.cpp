@@ -7,6 +7,7 @@
 #include "tests/drivers/tcp_servers_clients/zm_r5_host_stub.h"
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "tests/drivers/zm_plugin_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "drivers/tcp_servers_clients/zm_server/zm_r5_server_listener.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
@@ -437,7 +438,8 @@ TEST_F(R5ServerTest, ManyRequestsInFlightAreAnsweredInOrderAndARefusalAmongThemE
     const auto closed = std::chrono::steady_clock::now();
     socket.close();
     ASSERT_TRUE(logShows("Reason: \"" + kReadError + "\"."));
-    EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - closed,
+              zm_test::Scaled(std::chrono::milliseconds(500)));
     EXPECT_EQ(m_host.snapshot(m_host.disconnected).size(), 1u);
 }
 
@@ -1091,7 +1093,7 @@ TEST_F(R5ServerLimitsTest, AStationThatKeepsTalkingIsNeverClosedWhileOneGoneQuie
             quietClosedAt = msSince(start);
     }
     EXPECT_GE(quietClosedAt, kIdleTimeoutMs - 50);
-    EXPECT_LE(quietClosedAt, kIdleTimeoutMs + kRequestTimeoutMs * 2);
+    EXPECT_LE(quietClosedAt, zm_test::Scaled(kIdleTimeoutMs + kRequestTimeoutMs * 2));
     EXPECT_EQ(m_server->connectionCount(), 1u);
     EXPECT_TRUE(logShows("from 127.0.0.3:("));
     EXPECT_TRUE(logShows("Reason: \"Idle for 900 ms\"."));

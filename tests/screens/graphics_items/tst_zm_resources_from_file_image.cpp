@@ -4,6 +4,7 @@
 // logged once, however often the item paints.
 
 #include "screens/graphics_items/zm_resources_from_file_image.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,8 @@ TEST_F(ImageFileSourceTest, BadPathsShowTheMissingPictureAndAreLoggedOnce)
         const auto started = std::chrono::steady_clock::now();
         for (int paint = 0; paint < 3; ++paint)
             EXPECT_TRUE(source.Picture(path).isNull());
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - started,
+                  zm_test::Scaled(std::chrono::seconds(2)));
         EXPECT_EQ(g_Warnings, 1);
     }
 }

@@ -37,6 +37,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 #include "tests/zm_peak_memory.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,7 @@ protected:
         }
         holder->SetGraphicsElement(nullptr);
         delete item->GetGraphicsItem();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, kMostTimePerCase);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, zm_test::Scaled(kMostTimePerCase));
         EXPECT_LT(peakResidentKiB() - before, kMostGrowthKiB);
         return read;
     }

@@ -5,6 +5,7 @@
 // copy.
 
 #include "tests/zm_other_user.h"
+#include "tests/zm_time_factor.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr char kHelper[] = ZM_KILL_SAVE_HELPER;
 // A start of the main window under the sanitizers on a machine loaded three times over.
-constexpr int kWaitMs = 120000;
+const int kWaitMs = zm_test::Scaled(120000);
 
 QByteArray readFile(const QString& path)
 {

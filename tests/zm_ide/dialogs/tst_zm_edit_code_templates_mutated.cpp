@@ -4,6 +4,7 @@
 #include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
 
 #include "tests/zm_fuzz_mutations.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(CodeTemplatesMutated, EveryDamagedCopyIsRefusedOrGivesNamedTemplates)
         QElapsedTimer timer;
         timer.start();
         const bool taken = zm_ide::ReadCodeTemplates(path, read);
-        EXPECT_LT(timer.elapsed(), 20000) << trace;
+        EXPECT_LT(timer.elapsed(), zm_test::Scaled(20000)) << trace;
         for (const ZMCodeTemplate& t : read)
             EXPECT_FALSE(t.name.isEmpty()) << trace;
         if (!taken) {

@@ -17,6 +17,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
@@ -207,7 +208,7 @@ private slots:
         });
         answer.start();
         window->Ui()->actionSave_for_RTM->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return ended; }, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return ended; }, zm_test::Scaled(60000)));
         hand.stop();
         ZMExportThread::SetStageGateForTests({});
         QVERIFY(step > 20);

@@ -3,6 +3,7 @@
 
 #include "zm_ide/main_window/zm_ide_appearance.h"
 #include "zm_ide/settings_program/zm_ide_program_settings.h"
+#include "tests/zm_time_factor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,7 +32,7 @@ bool writeTranslation(const QString& folder, const QString& name, const QString&
     tool.start(QStringLiteral("lrelease"),
                {QStringLiteral("-silent"), source, QStringLiteral("-qm"),
                 folder + QStringLiteral("/") + name + QStringLiteral(".qm")});
-    return tool.waitForFinished(30000) && tool.exitCode() == 0;
+    return tool.waitForFinished(zm_test::Scaled(30000)) && tool.exitCode() == 0;
 }
 
 QString normal()

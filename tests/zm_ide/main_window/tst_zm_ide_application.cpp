@@ -14,6 +14,7 @@
 #include "kit/zm_crash_trace.h"
 #include "kit/zm_wait_cursor.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/screen/zm_screen_editor_widget.h"
 #include "zm_ide/main_window/mainwindow.h"
@@ -129,7 +130,7 @@ private slots:
         const int tabsBefore = tabs->count();
         auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
         clickMenuEntry(tree, overview, "Edit");
-        QTRY_VERIFY_WITH_TIMEOUT(box->shown, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(box->shown, zm_test::Scaled(5000));
         QCOMPARE(box->icon, QMessageBox::Critical);
         QVERIFY2(box->text.startsWith("An internal error stopped the last command before it was "
                                       "completed.\n\nThe project is still open. Save it now "
@@ -138,7 +139,7 @@ private slots:
         QVERIFY2(box->text.contains(crashFolder), qPrintable(box->text));
         QVERIFY2(box->text.contains("ASSERT failure: \"edited->GetChildren().isEmpty()\""),
                  qPrintable(box->text));
-        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), zm_test::Scaled(2000));
         // Not completed: no editor tab; the project and its unsaved work are as they were.
         QCOMPARE(tabs->count(), tabsBefore);
         QVERIFY(window.Core()->IsModified());
@@ -160,7 +161,7 @@ private slots:
         // The program goes on: without the fault the command works, and the project saves.
         zm_ide::RegisterScreenEditors();
         clickMenuEntry(tree, overview, "Edit");
-        QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), tabsBefore + 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->count(), tabsBefore + 1, zm_test::Scaled(2000));
         window.Ui()->actionSave->trigger();
         QVERIFY(!window.Core()->IsModified());
         QVERIFY(zm_ide_test::projectXml(project).contains("entered before the fault"));

@@ -2,6 +2,8 @@
 // open: the box's reason also reaches standard error, so that it outlives the box and reaches
 // the terminal or log the program was started from, with what to open instead.
 
+#include "tests/zm_time_factor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,7 +14,7 @@ namespace {
 
 constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_ide";
 // A start under the sanitizers on a machine loaded three times over.
-constexpr int kWaitMs = 60000;
+const int kWaitMs = zm_test::Scaled(60000);
 
 QByteArray pumpStation()
 {
@@ -170,7 +172,7 @@ QByteArray IDEApplicationProcessTest::waitForError(QProcess& ide, const QByteArr
     clock.start();
     while (!error.contains(expected) && clock.elapsed() < kWaitMs &&
            ide.state() == QProcess::Running) {
-        ide.waitForReadyRead(1000);
+        ide.waitForReadyRead(zm_test::Scaled(1000));
         error += ide.readAllStandardError();
     }
     return error;

@@ -16,6 +16,7 @@
 #include "tests/zm_file_size_limit.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_ide/main_window/zm_x_keyboard_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
@@ -288,7 +289,7 @@ private slots:
         // The splash shows for a second before the main window is built and saves its layout.
         const QString store = config.filePath("Virelo/zm_ide.conf");
         QTRY_VERIFY_WITH_TIMEOUT(QSettings(store, QSettings::IniFormat).contains("NotLoaded/State"),
-                                 15000);
+                                 zm_test::Scaled(15000));
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         program.waitForFinished();
@@ -319,7 +320,7 @@ private slots:
         clock.start();
         while (!error.contains(expected) && clock.elapsed() < 60000 &&
                program.state() == QProcess::Running) {
-            program.waitForReadyRead(500);
+            program.waitForReadyRead(zm_test::Scaled(500));
             error += program.readAllStandardError();
         }
         program.kill();
@@ -342,9 +343,9 @@ private slots:
 
         QProcess server;
         server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
-        if (!server.waitForStarted(5000))
+        if (!server.waitForStarted(zm_test::Scaled(5000)))
             QSKIP("no Xvfb");
-        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), zm_test::Scaled(10000));
         const QByteArray name = ":" + server.readLine().trimmed();
         qputenv("DISPLAY", name);
         // A fresh X server starts with Caps Lock off; the indicator follows the key both ways
@@ -362,8 +363,9 @@ private slots:
         QVERIFY(window->isVisible());
         // A server on the same display again: the indicator connects anew.
         server.start("Xvfb", {QString::fromLatin1(name), "-nolisten", "tcp"});
-        QVERIFY(server.waitForStarted(5000));
-        QTRY_COMPARE_WITH_TIMEOUT(window->CapsLockIndicator()->text(), QString("    "), 10000);
+        QVERIFY(server.waitForStarted(zm_test::Scaled(5000)));
+        QTRY_COMPARE_WITH_TIMEOUT(window->CapsLockIndicator()->text(), QString("    "),
+                                  zm_test::Scaled(10000));
         server.terminate();
         server.waitForFinished();
         if (display.isEmpty())

@@ -13,6 +13,7 @@
 //   the holder exported stays as it was; before, the read-only copy exported itself over it.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "zm_ide/project_services/zm_project_lock.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
@@ -29,7 +30,7 @@ namespace {
 using T = ZMElementType;
 
 // A window step is bounded far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 // The project file's XML without the time stamp that every save writes.
 QByteArray comparable(const QString& file)

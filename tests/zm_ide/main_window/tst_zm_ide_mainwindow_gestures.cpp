@@ -13,6 +13,7 @@
 // What the window did is read back from the project file it saved.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
@@ -36,7 +37,7 @@ namespace {
 using zm_e2e::Hand;
 
 // A window step is bounded far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 // The value of the property name of every element of type in a project's XML, in file order.
 QStringList propertyOf(const QByteArray& xml, const QString& type, const QString& name,

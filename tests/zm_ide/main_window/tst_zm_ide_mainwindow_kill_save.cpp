@@ -13,6 +13,7 @@
 // at every write instead of a drawn few.
 
 #include "tests/zm_kill_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -38,7 +39,7 @@ using namespace zm_kill_test;
 constexpr char kHelper[] = ZM_KILL_SAVE_HELPER;
 // A helper's start, a project of several megabytes opened and written, on a machine loaded three
 // times over.
-constexpr int kHelperWaitMs = 180000;
+const int kHelperWaitMs = zm_test::Scaled(180000);
 // Enough tags for a project file of many write blocks.
 constexpr int kPairs = 1500;
 // Writes drawn for each command besides its first and last one.
@@ -168,7 +169,7 @@ public:
                 // at which it is taken for stale, as for a start that follows the kill at once,
                 // however long this start takes on a loaded machine.
                 ::utime(lock.constData(), nullptr);
-                helper.waitForFinished(20);
+                helper.waitForFinished(zm_test::Scaled(20));
             }
         }
         result.finished = helper.state() == QProcess::NotRunning;

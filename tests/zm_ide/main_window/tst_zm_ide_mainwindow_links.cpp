@@ -13,6 +13,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "tests/zm_ide/main_window/zm_screen_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget.h"
@@ -135,7 +136,7 @@ private:
                 return panel->isVisible() &&
                        canvas->mapTo(editor, QPoint()).x() >= strip->width() + panel->width();
             },
-            20000);
+            zm_test::Scaled(20000));
     }
 
     // The saved element of id, in the project file read back.

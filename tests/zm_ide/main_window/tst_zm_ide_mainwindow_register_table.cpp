@@ -7,6 +7,7 @@
 // the reason on the status bar, never stored as what is left after its keys were dropped.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/driver_groups/zm_general_group_editor_widget.h"
@@ -20,7 +21,7 @@
 namespace {
 
 // A window step is bounded far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 int columnTitled(QTableView* table, const QString& title)
 {

@@ -22,6 +22,7 @@
 #include "fbd/model/qzm_fs_fbds.h"
 #include "tests/zm_common/zm_xml_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
@@ -195,7 +196,7 @@ ZMCoreScreenElement* firstScreen(ZMCore& core)
 // The real runtime, started from the program folder.
 constexpr char kRuntime[] = ZM_PROGRAM_DIR "/zm_rtm";
 // How long a real runtime may take to start or to end on a machine busy with other tests.
-constexpr int kRuntimeWaitMs = 90000;
+const int kRuntimeWaitMs = zm_test::Scaled(90000);
 
 // The runtime uses fixed names on the machine ("/tmp/zm_rtm.txt"); held while a test starts real
 // runtimes, as every test of them holds it.
@@ -563,7 +564,7 @@ private slots:
         QCOMPARE(window->Ui()->actionStart_RTM->shortcut(), QKeySequence(Qt::Key_F6));
         setStartScreen(*window, true);
         auto seen = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         QCOMPARE(seen->lines.first(), QString("Start export."));
         QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
         // The dialog opened at 600 by 200 and showed a handful of its lines.
@@ -597,7 +598,8 @@ private slots:
         old.write("/old/path.rtm\n");
         old.close();
         window->Ui()->actionStart_RTM->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report) && bytesOf(report).contains("open="), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report) && bytesOf(report).contains("open="),
+                                 zm_test::Scaled(30000));
         const QStringList got = QString::fromLocal8Bit(bytesOf(report)).split('\n');
         QCOMPARE(got.value(0), "argument=\"" + m_sRuntimeFile + "\"");
         QCOMPARE(got.value(1), QString("mode=600"));
@@ -616,7 +618,7 @@ private slots:
         QVERIFY(window);
         setStartScreen(*window, true);
         auto seen = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
         const QString alone = m_pDir->filePath("alone.rtm");
         QString error;
@@ -646,7 +648,7 @@ private slots:
         QVERIFY(window);
         setStartScreen(*window, true);
         auto first = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(first->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->shown, zm_test::Scaled(20000));
         QVERIFY(startRuntime(room));
         const QByteArray used = bytesOf(m_sRuntimeFile);
         const ino_t usedFile = inodeOf(m_sRuntimeFile);
@@ -654,7 +656,7 @@ private slots:
         // Cancel: nothing is written, and the list says so.
         auto question = answerQuestion(window.get(), QStringLiteral("Cancel"));
         auto cancelled = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(cancelled->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled->shown, zm_test::Scaled(20000));
         QCOMPARE(question->text,
                  "A running runtime uses " + m_sRuntimeFile +
                      ".\nOverwrite it? The runtime goes on with the project it loaded "
@@ -669,7 +671,7 @@ private slots:
         // Overwrite: the export runs as ever and replaces the file.
         question = answerQuestion(window.get(), QStringLiteral("Overwrite"));
         auto overwritten = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(overwritten->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(overwritten->shown, zm_test::Scaled(20000));
         QVERIFY(!question->text.isEmpty());
         QCOMPARE(overwritten->lines.last(), QString("The export completed successfully - OK."));
         QVERIFY(inodeOf(m_sRuntimeFile) != usedFile);
@@ -679,7 +681,7 @@ private slots:
         QVERIFY(m_pRuntime->waitForFinished(kRuntimeWaitMs));
         question = answerQuestion(window.get(), QStringLiteral("Cancel"));
         auto free = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(free->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(free->shown, zm_test::Scaled(20000));
         QVERIFY(question->text.isEmpty());
         delete question->watch;
         QCOMPARE(free->lines.last(), QString("The export completed successfully - OK."));
@@ -699,7 +701,7 @@ private slots:
         QVERIFY(window);
         setStartScreen(*window, true);
         auto exported = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(exported->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(exported->shown, zm_test::Scaled(20000));
         QVERIFY(startRuntime(room));
         zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
 
@@ -748,7 +750,7 @@ private slots:
         QVERIFY(window);
         setStartScreen(*window, true);
         auto first = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(first->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->shown, zm_test::Scaled(20000));
         const QByteArray good = bytesOf(m_sRuntimeFile);
         QVERIFY(!good.isEmpty());
 
@@ -756,7 +758,7 @@ private slots:
         // A double-click on the line goes to the screens folder.
         const QString notFound("The \"Start screen\" was not found.");
         auto seen = exportProject(*window, notFound);
-        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         const int error = seen->lines.indexOf(notFound);
         QVERIFY(error >= 0);
         ZMCoreBaseElement* screens =
@@ -810,7 +812,7 @@ private slots:
         auto told = zm_ide_test::answerNextBox(QMessageBox::Ok);
         auto window = openWindow();
         QVERIFY(window);
-        QTRY_VERIFY_WITH_TIMEOUT(told->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(told->shown, zm_test::Scaled(20000));
         QVERIFY2(told->text.contains(QStringLiteral("\"flow_meter_v9\" is no kind of element this "
                                                     "program knows")),
                  qPrintable(told->text));
@@ -826,7 +828,7 @@ private slots:
             "project in the version that wrote it, or mend the kind's name in the project file "
             "(double-click this line to find the element).");
         auto seen = exportProject(*window, line);
-        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         const int error = seen->lines.indexOf(line);
         QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
         QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
@@ -840,7 +842,7 @@ private slots:
         ZMCoreIDContainer::instance()->Get(8)->SetName(QStringLiteral("Valve 2"));
         window->Core()->SetModified(true);
         window->Ui()->actionSave->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->Core()->IsModified(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Core()->IsModified(), zm_test::Scaled(20000));
         const zm_test::ptree saved =
             zm_test::fromXml(zm_ide_test::projectXml(m_sProject).toStdString())
                 .get_child("ZM_SCADA");
@@ -880,7 +882,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : window.get(), Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         QVERIFY2(!seen->categories.contains(ZMExportMessageCategory::Error),
                  qPrintable(seen->lines.join('\n')));
         QVERIFY(seen->lines.contains("Save screens settings - OK."));
@@ -928,7 +930,7 @@ private slots:
         block->SetEntryOutSettings(pin("Q", tdOUT, none));
 
         auto refused = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, zm_test::Scaled(20000));
         const int error = refused->lines.indexOf(QRegularExpression(
             "ERROR: The block \"SMTH\" \\(class 1109\\) in the program \".*\"Smoothing\" has a "
             "factor PK that is not above 1, so it fails the program in every run\\..*"));
@@ -942,7 +944,7 @@ private slots:
         factor.value = CZMData(dtLREAL, zmdtValue, 4.0);
         QVERIFY(block->UpdateEntryInSettings(3, factor));
         auto passed = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(passed->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(passed->shown, zm_test::Scaled(20000));
         QVERIFY2(!passed->categories.contains(ZMExportMessageCategory::Error),
                  qPrintable(passed->lines.join('\n')));
         QCOMPARE(passed->lines.last(), QString("The export completed successfully - OK."));
@@ -986,7 +988,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : window.get(), Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, zm_test::Scaled(20000));
         const int error = refused->lines.indexOf(QRegularExpression(
             "ERROR: The block \"Zone\" \\(class 1\\) in the program \".*\"Alarms\" is of the "
             "block library \"zmdezedo_a_fbd\\.dll\", which is not installed, so the runtime "
@@ -1000,7 +1002,7 @@ private slots:
         CZMFBDsList::ReleaseLibsDescriptionList();
         CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
         auto passed = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(passed->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(passed->shown, zm_test::Scaled(20000));
         QVERIFY2(!passed->categories.contains(ZMExportMessageCategory::Error),
                  qPrintable(passed->lines.join('\n')));
         QCOMPARE(passed->lines.last(), QString("The export completed successfully - OK."));
@@ -1026,7 +1028,7 @@ private slots:
         auto saved = zm_ide_test::answerNextBox(QMessageBox::Yes);
         auto exported = answerExport();
         window->Ui()->actionSave_for_RTM->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(exported->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(exported->shown, zm_test::Scaled(20000));
         QVERIFY(saved->shown);
         QVERIFY(!window->Core()->IsModified());
         // The saved project carries the export's time stamp, in the digits 0 to 9 also where the
@@ -1068,7 +1070,8 @@ private slots:
             field->selectAll();
             QTest::keyClicks(field, text);
             QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
-            QVERIFY(QTest::qWaitFor([&] { return !window->Core()->IsModified(); }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return !window->Core()->IsModified(); },
+                                    zm_test::Scaled(20000)));
             QCOMPARE(QApplication::focusWidget(), field);
         };
         typeAndSave("leName", QStringLiteral("Olga Main"));
@@ -1090,7 +1093,7 @@ private slots:
         QWidget* f5 = toolbarButtonOf(*window, window->Ui()->actionSave_for_RTM);
         QVERIFY(f5);
         QTest::mouseClick(f5, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
         QVERIFY(saved->shown);
         const QString exported = exportedVerifier(m_sRuntimeFile);
@@ -1154,12 +1157,12 @@ private slots:
             QVERIFY(dialog);
             auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("pbProgress"));
             QVERIFY(bar);
-            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), zm_test::Scaled(20000));
             QTRY_VERIFY(bar->value() > 0);
             heldAt = bar->value();
             heldOf = bar->maximum();
             held.Release();
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsRunning(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsRunning(), zm_test::Scaled(20000));
             endedAt = bar->value();
             endedOf = bar->maximum();
             dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
@@ -1185,7 +1188,7 @@ private slots:
         QTimer::singleShot(0, window.get(), [&]() {
             auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsRunning(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsRunning(), zm_test::Scaled(20000));
             auto* list = dialog->findChild<QListView*>("lvMessages");
             auto* messages = dialog->findChild<QToolButton*>("tbMessages");
             auto* errors = dialog->findChild<QToolButton*>("tbErrors");
@@ -1239,7 +1242,7 @@ private slots:
         QVERIFY(window);
         setStartScreen(*window, true);
         auto seen = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         const int error = seen->lines.indexOf(QRegularExpression("ERROR: Nobody can log in.*"));
         QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
         QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
@@ -1290,7 +1293,7 @@ private slots:
         window->Core()->SetModified(true);
         auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
         window->Ui()->actionSave->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(box->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(box->shown, zm_test::Scaled(20000));
         QVERIFY2(box->text.contains(noKey), qPrintable(box->text));
         QVERIFY2(box->text.contains("The project is not saved"), qPrintable(box->text));
         QVERIFY(window->Core()->IsModified());
@@ -1298,7 +1301,7 @@ private slots:
 
         window->Core()->SetModified(false);
         auto seen = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         const int error = seen->lines.indexOf(
             QRegularExpression("ERROR: A password of the project cannot be stored.*"));
         QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
@@ -1324,7 +1327,7 @@ private slots:
         settings.setServerBindingIP(QString());
         settings.setServerAllowedIPs(QString());
         auto open = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(open->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(open->shown, zm_test::Scaled(20000));
         const int everyAddress =
             open->lines.indexOf(QRegularExpression(".*serves every address.*"));
         QVERIFY2(everyAddress >= 0, qPrintable(open->lines.join('\n')));
@@ -1337,7 +1340,7 @@ private slots:
         settings.setServerBindingIP(QStringLiteral("127.0.0.1"));
         settings.setServerAllowedIPs(QStringLiteral("10.0.0.1 station7"));
         auto unreadable = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(unreadable->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(unreadable->shown, zm_test::Scaled(20000));
         const int error = unreadable->lines.indexOf(QRegularExpression("ERROR: \"station7\".*"));
         QVERIFY2(error >= 0, qPrintable(unreadable->lines.join('\n')));
         QCOMPARE(unreadable->categories.at(error), ZMExportMessageCategory::Error);
@@ -1445,7 +1448,7 @@ private slots:
         QVERIFY(window);
         setStartScreen(*window, true);
         auto first = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(first->shown, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->shown, zm_test::Scaled(20000));
         const QByteArray good = bytesOf(m_sRuntimeFile);
         QVERIFY(!good.isEmpty());
 
@@ -1459,13 +1462,13 @@ private slots:
             QVERIFY(dialog);
             auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
             QVERIFY(list);
-            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), zm_test::Scaled(20000));
             QAbstractItemModel* model = list->model();
             QTRY_COMPARE(model->index(model->rowCount() - 1, 0).data().toString(),
                          QString("Save users settings - OK."));
             dialog->close();
             held.Release();
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), zm_test::Scaled(20000));
             for (const ZMExportFilterItem& line : dialog->Lines())
                 lines << line.text;
             closed = true;
@@ -1495,12 +1498,12 @@ private slots:
             auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             // Before the worker's first stage: closed while it runs.
-            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), zm_test::Scaled(20000));
             QVERIFY(dialog->IsRunning());
             dialog->close();
             QVERIFY(dialog->isVisible());
             held.Release();
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), zm_test::Scaled(20000));
             for (const ZMExportFilterItem& line : dialog->Lines())
                 lines << line.text;
             closed = true;

@@ -15,6 +15,7 @@
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "tests/zm_ide/main_window/zm_screen_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 #include "zm_ide/editor_base/zm_variables_panel_view.h"
@@ -39,7 +40,7 @@
 namespace {
 
 constexpr long kOverviewId = 4;
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 // The colour settings of a row's fill and of a selected row's fill.
 constexpr std::size_t kRowFill = 103;
 constexpr std::size_t kSelectedRowFill = 119;

@@ -18,6 +18,7 @@
 #include "screens/graphics_items/zm_switches_graphics_items.h"
 #include "tests/zm_ide/main_window/zm_screen_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/dialogs/zm_export_checks.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/project_services/zm_tree_drag_data.h"
@@ -52,7 +53,7 @@ constexpr char kSlider[] = "Level";
 constexpr char kShownField[] = "Slider | Current Value";
 const QStringList kActionRow{"Change Position", "Pass Value", "Connection"};
 constexpr int kEventsTab = 2;
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 const QString kReason = QStringLiteral(
     "shows \"Valve\" through \"Slider | Current Value\" but passes its position to nothing: the "

@@ -6,6 +6,7 @@
 // the program has no variables of those names, naming each with a line that leads to it.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
@@ -21,7 +22,7 @@ namespace {
 
 using T = ZMElementType;
 
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "kit/zm_wait_cursor.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -299,7 +300,8 @@ private slots:
             QVERIFY(!QFile::exists(handOverFile()));
         } else {
             // The stand-in ran on the runtime file as it was at the start and could open it.
-            QTRY_VERIFY_WITH_TIMEOUT(bytesOf(reportFile()).contains("open="), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(bytesOf(reportFile()).contains("open="),
+                                     zm_test::Scaled(30000));
             const QStringList got = QString::fromLocal8Bit(bytesOf(reportFile())).split('\n');
             QCOMPARE(got.value(2), "path=" + m_sRuntimeFile);
             QCOMPARE(got.value(3), QString("open=ok"));

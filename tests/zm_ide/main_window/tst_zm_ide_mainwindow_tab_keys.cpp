@@ -7,6 +7,7 @@
 // tree act on the tree, never on the open tab; typed in the tab they act on the tab.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/elements/zm_resources_images_editor_widget.h"
 #include "zm_ide/editors/elements/zm_resources_library_editor.h"
@@ -29,7 +30,7 @@ namespace {
 using T = ZMElementType;
 
 // A window step is bounded far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 // whose steps that deletion dropped, it says why it takes back nothing.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
+#include "tests/zm_time_factor.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
@@ -45,7 +46,7 @@ using zm_e2e::Hand;
 using T = ZMElementType;
 
 // A window step is bounded far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 ZMCoreBaseElement* firstNamed(const ChildElements_sp_t& list, const QString& name)
 {

@@ -9,6 +9,7 @@
 #include "kit/splash/zm_splash_form.h"
 #include "kit/zm_crash_trace.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/main_window/mainwindow.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -73,7 +74,7 @@ private slots:
         zm_ide::ShowStartSplash(300, 900);
         QVERIFY(shown.elapsed() >= 300);
         QCOMPARE(visibleSplashes(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(visibleSplashes(), 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleSplashes(), 0, zm_test::Scaled(30000));
     }
 
     void theWindowIsMaximisedInsideTheScreenAndOpensTheNamedProject()
@@ -90,7 +91,7 @@ private slots:
             QVERIFY(
                 QGuiApplication::primaryScreen()->availableGeometry().contains(window.geometry()));
             QTRY_COMPARE_WITH_TIMEOUT(zm_ide::Settings::instance()->GetCurrentProjectFileName(),
-                                      project, 30000);
+                                      project, zm_test::Scaled(30000));
             QVERIFY(window.DoExit(false));
         }
         zm_ide::Settings::releaseInstance();

@@ -4,6 +4,8 @@
 // read at its start, so the projects the other had opened meanwhile fell off the recent list and
 // the options the other had applied were undone.
 
+#include "tests/zm_time_factor.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +21,7 @@ namespace {
 
 constexpr char kHelper[] = ZM_KILL_SAVE_HELPER;
 // A helper's start and a project opened, on a machine loaded three times over.
-constexpr int kWaitMs = 180000;
+const int kWaitMs = zm_test::Scaled(180000);
 constexpr char kOptionsKey[] = "ProgramSettings129";
 
 } // namespace
@@ -122,7 +124,7 @@ void TwoEnvironmentsTest::whatAnotherWroteMeanwhileIsKeptByTheOneThatWritesLast(
     clock.start();
     while (!said.contains("held\n") && open->state() != QProcess::NotRunning &&
            clock.elapsed() < kWaitMs) {
-        open->waitForReadyRead(200);
+        open->waitForReadyRead(zm_test::Scaled(200));
         said += open->readAllStandardOutput();
     }
     QVERIFY2(said.contains("held\n"), (said + open->readAllStandardError()).constData());

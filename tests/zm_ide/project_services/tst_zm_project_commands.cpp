@@ -12,6 +12,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_singleton_reset.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>
@@ -964,7 +965,7 @@ bool waitForText(QProcess& program, const QString& file, const QByteArray& text)
     while (!QFileInfo::exists(file) || !readFile(file).contains(text)) {
         if (deadline.hasExpired() || program.state() != QProcess::Running)
             return false;
-        program.waitForFinished(50);
+        program.waitForFinished(zm_test::Scaled(50));
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_sections.h"
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
@@ -493,7 +494,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         ZMElementPropertiesWidget sheet;
-        QVERIFY2(clock.elapsed() < 5000, "the damaged count was looped over");
+        QVERIFY2(clock.elapsed() < zm_test::Scaled(5000), "the damaged count was looped over");
         QCOMPARE(sheet.ItemsExpanded(), QStringList({"Geometry", "Colours"}));
         QVERIFY(sheet.EventsExpanded().isEmpty());
     }

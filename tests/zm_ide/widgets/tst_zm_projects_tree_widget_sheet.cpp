@@ -20,6 +20,7 @@
 #include "core/settings/zm_arm_settings.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/dialogs/zm_export_checks.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_ide/editors/screen/zm_screen_editor_widget.h"
@@ -138,7 +139,7 @@ private:
         entry->trigger();
         for (QMenu* menu : view->findChildren<QMenu*>())
             menu->close();
-        QTRY_VERIFY_WITH_TIMEOUT(sheetRow(path).isValid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sheetRow(path).isValid(), zm_test::Scaled(10000));
     }
     void showItemWithOpenScreen() { showItemWith(QStringLiteral("Open Screen"), kScreenRow); }
     // Beside the fixture's variables, a Modbus driver's input register In and output register

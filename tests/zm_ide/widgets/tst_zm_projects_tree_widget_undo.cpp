@@ -18,6 +18,7 @@
 #include "core/settings/zm_arm_settings.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/dialogs/zm_export_checks.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
@@ -52,7 +53,7 @@ const QString kEvent = QStringLiteral("Pressing the Mouse");
 const QStringList kConnection{kEvent, "Pass Value", "Connection"};
 constexpr long kPump = 7;
 constexpr long kValve = 8;
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 
 ZMCoreBaseElement* registered(long id)
 {

@@ -40,6 +40,7 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
@@ -71,7 +72,7 @@ constexpr qint64 kTimeLapse = 8;
 // A wait for a state the generators pass through once a period, looked at one moment at a time
 // (seenAtOneMoment): a look takes two cycles, and the moments it takes fall where the lapse and
 // the cycles' pace put them.
-constexpr int kPhaseWaitMs = 60000;
+const int kPhaseWaitMs = zm_test::Scaled(60000);
 
 // The lapse clock's start, and the time it stands at while paused (-1 while it runs).
 std::atomic<qint64> g_lapseStart{0};
@@ -220,7 +221,7 @@ void DemoProjectTest::startAndWaitForCycles()
                 ++*cycles;
         },
         Qt::DirectConnection);
-    QVERIFY(QTest::qWaitFor([&] { return *cycles >= 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return *cycles >= 1; }, zm_test::Scaled(5000)));
 }
 
 // Waits until condition holds at one moment of the generators. For each look the clock is paused
@@ -231,7 +232,8 @@ bool DemoProjectTest::seenAtOneMoment(const std::function<bool()>& condition)
     const auto atOneMoment = [&] {
         g_pausedAt = lapsedNow();
         const int from = *m_pCycles;
-        const bool settled = QTest::qWaitFor([&] { return *m_pCycles >= from + 2; }, 10000);
+        const bool settled =
+            QTest::qWaitFor([&] { return *m_pCycles >= from + 2; }, zm_test::Scaled(10000));
         const bool holds = settled && condition();
         g_pausedAt = -1;
         return holds;
@@ -898,7 +900,8 @@ void DemoProjectTest::aHundredStartsAndStopsNeitherHangNorLeaveObjects()
         stop();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(clock.elapsed() < 120000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < zm_test::Scaled(120000),
+             qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(objects(), before);
     QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
     m_pWindow->OnProjectClose();

@@ -23,6 +23,7 @@
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/demo/zm_example_projects.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
@@ -48,7 +49,7 @@ namespace ex = zm_examples;
 // The level rises by 1 % every half second: from 50 % the warning comes after ten seconds, the
 // alarm after twenty and the pump's start half a second later. The bound is far beyond that on a
 // machine loaded three times.
-constexpr int kBoundMs = 40000;
+const int kBoundMs = zm_test::Scaled(40000);
 const QString kWarning = QStringLiteral("Tank level high: ");
 const QString kAlarm = QStringLiteral("Tank nearly full: ");
 const QString kPumpStarted = QStringLiteral("Pump started");
@@ -317,7 +318,7 @@ private slots:
         second.start(QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/modbus_simulator.py"),
                      {QStringLiteral("--seconds"), QStringLiteral("30"), QStringLiteral("--port"),
                       QString::number(port)});
-        QVERIFY(second.waitForFinished(60000));
+        QVERIFY(second.waitForFinished(zm_test::Scaled(60000)));
         const QString said = QString::fromUtf8(second.readAllStandardOutput());
         const QString told = QString::fromUtf8(second.readAllStandardError());
         QCOMPARE(second.exitCode(), 1);

@@ -12,6 +12,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_other_user.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST_F(ArchiveStandStill, TheStationTellsTheArchiveAwayInTimeAndAKillLosesNoSamp
         ASSERT_TRUE(zm_test::waitForEventLog(m_sProject, QStringLiteral("spilling to disk: 1 ")))
             << output();
         station->kill();
-        ASSERT_TRUE(station->waitForFinished(10000));
+        ASSERT_TRUE(station->waitForFinished(zm_test::Scaled(10000)));
     }
 
     // The device is gone when the station starts again: the level it read before the kill can
@@ -182,7 +183,7 @@ TEST_F(ArchiveStandStill, AStationThatMayOnlyReadItsProjectsFolderLosesNoSampleO
                 << output();
         }
         station->kill();
-        ASSERT_TRUE(station->waitForFinished(10000));
+        ASSERT_TRUE(station->waitForFinished(zm_test::Scaled(10000)));
     }
     // Told once, in the event log and on standard error.
     ASSERT_EQ(spilled().size(), 1) << output();

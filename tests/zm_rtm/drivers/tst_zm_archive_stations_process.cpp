@@ -11,6 +11,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ namespace {
 
 constexpr long kLevelId = 1001;
 constexpr int kLevelRegister = 3;
-constexpr int kBoundMs = 60000;
+const int kBoundMs = zm_test::Scaled(60000);
 constexpr int kNone = -1; // a row without a number
 
 std::string describe(const std::vector<int>& values)

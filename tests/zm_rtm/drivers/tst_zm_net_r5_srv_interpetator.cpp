@@ -16,6 +16,7 @@
 #include "tests/zm_free_port.h"
 #include "tests/zm_machine_sleep.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <QElapsedTimer>
@@ -1348,10 +1349,10 @@ TEST_F(NetServerTest, APortAnotherProcessHoldsIsToldWithThatProcess)
     holder.start(QStringLiteral("socat"),
                  {QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
                   QStringLiteral("STDOUT")});
-    ASSERT_TRUE(holder.waitForStarted(30000));
+    ASSERT_TRUE(holder.waitForStarted(zm_test::Scaled(30000)));
     const auto stop = qScopeGuard([&holder] {
         holder.kill();
-        holder.waitForFinished(30000);
+        holder.waitForFinished(zm_test::Scaled(30000));
     });
     const QString held = QStringLiteral(", held by process %1 (socat): ").arg(holder.processId());
     auto server = bound();

@@ -18,6 +18,7 @@
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/zm_station_process_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +255,8 @@ TEST_F(OperatorShift, ATypedValueReachesTheDeviceInItsDriversOrderAndIsServedBac
 TEST_F(OperatorShift, AValueTheRegisterCannotHoldIsRefusedWithWhy)
 {
     ASSERT_TRUE(m_pObserver->write(kSetId, 9.0));
-    QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), std::uint16_t(9), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), std::uint16_t(9),
+                              zm_test::Scaled(30000));
     struct Case
     {
         long id;
@@ -306,7 +308,7 @@ TEST_F(OperatorShift, ADeviceThatGoesAwayTakesItsValuesAndTheirCopiesWithIt)
     const qint64 lostAfter = clock.elapsed();
     std::printf("values refused %lld ms after the device went\n",
                 static_cast<long long>(lostAfter));
-    EXPECT_LT(lostAfter, kLostWithinMs);
+    EXPECT_LT(lostAfter, zm_test::Scaled(kLostWithinMs));
     // Nothing the station served meanwhile was good.
     for (int i = 0; i < 20; ++i) {
         for (const long id : {kLevelId, kCopyId, kFlowId})
@@ -329,14 +331,15 @@ TEST_F(OperatorShift, ADeviceThatGoesAwayTakesItsValuesAndTheirCopiesWithIt)
 TEST_F(OperatorShift, AWritePendingAtAKillIsNotSentByTheNextRun)
 {
     ASSERT_TRUE(m_pObserver->write(kSetId, 9.0));
-    QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), std::uint16_t(9), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), std::uint16_t(9),
+                              zm_test::Scaled(30000));
     m_pDevice->setSilent(true);
     m_pObserver->write(kSetId, 777.0);
     QTest::qWait(1500);
     ASSERT_EQ(m_pDevice->holding(kSetRegister), 9);
     const QString before = zm_test::eventLogRecords(m_Project);
     m_pStation->kill();
-    ASSERT_TRUE(m_pStation->waitForFinished(10000));
+    ASSERT_TRUE(m_pStation->waitForFinished(zm_test::Scaled(10000)));
     m_pDevice->clearRequests();
     m_pDevice->setSilent(false);
     m_pObserver.reset();
@@ -363,7 +366,8 @@ TEST_F(OperatorShift, CommandsTheDeviceTookAreInTheEventLogAfterAKill)
     for (const double value : {3.0, 4.0, 5.0}) {
         ASSERT_TRUE(m_pObserver->write(kSetId, value));
         const auto expected = static_cast<std::uint16_t>(value);
-        QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), expected, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), expected,
+                                  zm_test::Scaled(30000));
     }
     const QString first = QStringLiteral("\"Set\" (id %1) set to 3.").arg(kSetId);
     const QString last = QStringLiteral("\"Set\" (id %1) set 2 more times").arg(kSetId);
@@ -371,7 +375,7 @@ TEST_F(OperatorShift, CommandsTheDeviceTookAreInTheEventLogAfterAKill)
     // The operator stops for a few seconds, then the station is killed.
     QTest::qWait(5000);
     m_pStation->kill();
-    ASSERT_TRUE(m_pStation->waitForFinished(10000));
+    ASSERT_TRUE(m_pStation->waitForFinished(zm_test::Scaled(10000)));
     m_pObserver.reset();
     ASSERT_NO_FATAL_FAILURE(StartStation());
     const QString records = zm_test::eventLogRecords(m_Project);

@@ -16,6 +16,7 @@
 #include "core/elements/zm_core_database_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ using T = ZMElementType;
 constexpr long kTankId = 3001;
 constexpr long kLevelId = 1001;
 constexpr int kLevelRegister = 3;
-constexpr int kBoundMs = 60000;
+const int kBoundMs = zm_test::Scaled(60000);
 // How an event-log file writes a record's time.
 constexpr char kRecordTime[] = "dd.MM.yyyy hh:mm:ss:zzz";
 

@@ -24,6 +24,7 @@
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +300,7 @@ TEST_F(PlantOutages, EachFaultOfThePlantLeavesNoValueCurrentThatItsSourceDoesNot
                                            std::chrono::milliseconds(zm_test::kR5WaitMs)));
 
     stationA->kill();
-    ASSERT_TRUE(stationA->waitForFinished(5000));
+    ASSERT_TRUE(stationA->waitForFinished(zm_test::Scaled(5000)));
     device->clearRequests();
     // A's run's watch ends A's values while A is down: what B reads of A's newest row is no
     // number then, not the last level held on as current until A starts again.

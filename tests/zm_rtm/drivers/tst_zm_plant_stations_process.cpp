@@ -9,6 +9,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST_F(PlantStations, AStationNobodyWatchesTellsEveryFaultItLogsOnStandardError)
     m_pPlant->Run(QStringLiteral("UPDATE tank SET v = '43'"));
     told("m", QStringLiteral("reads from R5 station"));
     s->kill();
-    ASSERT_TRUE(s->waitForFinished(5000));
+    ASSERT_TRUE(s->waitForFinished(zm_test::Scaled(5000)));
     told("m", QStringLiteral("not reachable"));
     start("s");
     told("m", QStringLiteral("reachable again"));

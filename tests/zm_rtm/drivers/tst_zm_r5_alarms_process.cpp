@@ -14,6 +14,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "tests/zm_rtm/zm_limit_rows.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -179,7 +180,7 @@ private slots:
             const QDateTime atB = recordTimes(projectB, told(value)).last();
             const QDateTime atA = recordTimes(projectA, told(value)).last();
             qInfo("%s at A %lld ms after B", qPrintable(told(value)), atB.msecsTo(atA));
-            QVERIFY2(atB.msecsTo(atA) >= 0 && atB.msecsTo(atA) < kFollowsWithinMs,
+            QVERIFY2(atB.msecsTo(atA) >= 0 && atB.msecsTo(atA) < zm_test::Scaled(kFollowsWithinMs),
                      qPrintable(atB.toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
                                 atA.toString(Qt::ISODateWithMs)));
         };
@@ -200,7 +201,7 @@ private slots:
                      qPrintable(output()));
         } else {
             stationB->kill(); // SIGKILL
-            QVERIFY(stationB->waitForFinished(5000));
+            QVERIFY(stationB->waitForFinished(zm_test::Scaled(5000)));
             QVERIFY2(waitForEventLog(projectA, QStringLiteral("R5 station 127.0.0.1:%1 not "
                                                               "reachable")
                                                    .arg(portB)),

@@ -15,6 +15,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_chain_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ constexpr std::uint16_t kPanelStart = 1;
 // From the fault to C's refusal: A's device given up (the 0.1 s poll and the driver's answer
 // time-out) or A lost at B (R5's answer time-out of 1 s), then B's refusal at C's next read, each
 // station's cycle 50 ms; with room for a machine loaded many times over.
-constexpr qint64 kNoticeBoundMs = 15000;
+const qint64 kNoticeBoundMs = zm_test::Scaled(15000);
 // How long A's driver lets a value it read be current: its poll of 0.1 s and the answer time-out
 // of 1 s, the first try and three retries, and one more.
 constexpr qint64 kFarEndFreshMs = 5100;

@@ -9,6 +9,7 @@
 
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_chain_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ constexpr long kLevelId = 1001;
 // From a change at the device to C, or from the device's loss to C's refusal: the 0.1 s poll, the
 // driver's answer time-out, each station's 50 ms cycle and R5's reads, with room for a machine
 // loaded many times over.
-constexpr qint64 kChangeBoundMs = 5000;
-constexpr qint64 kNoticeBoundMs = 15000;
+const qint64 kChangeBoundMs = zm_test::Scaled(5000);
+const qint64 kNoticeBoundMs = zm_test::Scaled(15000);
 
 class ClocksApart : public zm_test::R5ChainTest
 {

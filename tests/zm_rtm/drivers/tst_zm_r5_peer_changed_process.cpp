@@ -11,6 +11,7 @@
 // B did not hold.
 
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +230,7 @@ TEST_F(R5PeerChanged, APeerRestartedOnItsNewProjectIsReadAsTheNewProjectSays)
 
     // Restarted, B runs the new project.
     stationB->terminate();
-    ASSERT_TRUE(stationB->waitForFinished(60000)) << output();
+    ASSERT_TRUE(stationB->waitForFinished(zm_test::Scaled(60000))) << output();
     m_Stations.Start(homeB, projectB);
     ASSERT_TRUE(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs)) << output();
     for (const Read& read : kReads) {

@@ -13,6 +13,7 @@
 
 #include "core/base/zm_core_program_files.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -122,16 +123,16 @@ Reply exchange(const QString& from, quint16 port, const QByteArray& frame, int e
     if (!socket.bind(QHostAddress(from)))
         return reply;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    reply.connected = socket.waitForConnected(2000);
+    reply.connected = socket.waitForConnected(zm_test::Scaled(2000));
     if (!reply.connected)
         return reply;
     socket.write(frame);
-    socket.waitForBytesWritten(2000);
+    socket.waitForBytesWritten(zm_test::Scaled(2000));
     QElapsedTimer clock;
     clock.start();
     while (reply.bytes.size() < expectedSize && clock.elapsed() < 2000 &&
            socket.state() == QAbstractSocket::ConnectedState) {
-        socket.waitForReadyRead(100);
+        socket.waitForReadyRead(zm_test::Scaled(100));
         reply.bytes += socket.readAll();
     }
     reply.bytes += socket.readAll();
@@ -587,8 +588,8 @@ void R5ServerAccessTest::aPortAnotherProgramHoldsIsToldAndServedOnceItIsFree()
     // Meanwhile the port is the holder's: a client reaches it, not the station.
     QTcpSocket early;
     early.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(early.waitForConnected(2000));
-    QVERIFY(holder->waitForNewConnection(2000));
+    QVERIFY(early.waitForConnected(zm_test::Scaled(2000)));
+    QVERIFY(holder->waitForNewConnection(zm_test::Scaled(2000)));
 
     holder.reset();
     const QString open =
@@ -633,14 +634,14 @@ void R5ServerAccessTest::twoAddressesHoldingEveryPlaceMakeRoomToldOnceInTheEvent
         QTcpSocket& socket = *held.back();
         QVERIFY(socket.bind(QHostAddress(from)));
         socket.connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY2(socket.waitForConnected(5000), qPrintable(from));
+        QVERIFY2(socket.waitForConnected(zm_test::Scaled(5000)), qPrintable(from));
         socket.write(readFrame(kSetpointId));
         QByteArray reply;
         QElapsedTimer wait;
         wait.start();
         while (reply.size() < 17 + from.size() && wait.elapsed() < zm_test::kR5WaitMs &&
                socket.state() == QAbstractSocket::ConnectedState) {
-            socket.waitForReadyRead(100);
+            socket.waitForReadyRead(zm_test::Scaled(100));
             reply += socket.readAll();
         }
         QVERIFY2(reply.size() == 17 + from.size(),

@@ -25,6 +25,7 @@
 #include "core/elements/zm_core_system_variable_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,7 +42,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+const int kWaitMs = zm_test::Scaled(30000);
 
 long sharedId(int station)
 {
@@ -283,14 +284,14 @@ void R5StationsTest::faultModes()
             QCOMPARE(::kill(static_cast<pid_t>(station2->processId()), SIGSTOP), 0);
         } else {
             station2->kill(); // SIGKILL: the station says nothing before it goes
-            QVERIFY(station2->waitForFinished(5000));
+            QVERIFY(station2->waitForFinished(zm_test::Scaled(5000)));
         }
         // From station 1's first failed read on (its cycle is 50 ms, its answer time-out 1 s).
         QElapsedTimer sinceKill;
         sinceKill.start();
         QVERIFY2(third.waitForRefusal(sharedId(2)), qPrintable(output()));
         qInfo("served on as good for %lld ms after the kill", sinceKill.elapsed());
-        QVERIFY(sinceKill.elapsed() < 3000);
+        QVERIFY(sinceKill.elapsed() < zm_test::Scaled(3000));
     }
     if (fault == Fault::Back)
         startStation(2, project2);
@@ -350,7 +351,7 @@ void R5StationsTest::aCommandGivenWhileThePeerIsGoneNeverActsThereWhenItIsBack()
     QVERIFY2(at2.waitFor(inboxId(2), 11.0, &last, kR5StartWaitMs), qPrintable(output()));
 
     station2->kill(); // SIGKILL
-    QVERIFY(station2->waitForFinished(5000));
+    QVERIFY(station2->waitForFinished(zm_test::Scaled(5000)));
     QVERIFY2(at1.waitForRefusal(sharedId(2)), qPrintable(output()));
     // The command, given at station 1 while station 2 is gone: its output tag cannot deliver it.
     QVERIFY(at1.write(sharedId(1), 57.0));
@@ -456,7 +457,7 @@ void R5StationsTest::aStoppedStationHoldsNeitherTheCycleNorTheOtherDrivers()
     sinceStop.start();
     QVERIFY2(at1.waitForRefusal(sharedId(2)), qPrintable(output()));
     qInfo("served on as good for %lld ms after the stop", sinceStop.elapsed());
-    QVERIFY(sinceStop.elapsed() < 5000);
+    QVERIFY(sinceStop.elapsed() < zm_test::Scaled(5000));
     Sample from;
     QVERIFY(sample(&from));
 
@@ -492,7 +493,7 @@ void R5StationsTest::aStoppedStationHoldsNeitherTheCycleNorTheOtherDrivers()
              qPrintable(output()));
     // A 50 ms cycle, three times over on a loaded machine, is far from an answer's wait (1 s).
     QVERIFY2(stalled < 250.0, qPrintable(QString::number(stalled)));
-    QVERIFY(levelMs < 2000);
+    QVERIFY(levelMs < zm_test::Scaled(2000));
     QVERIFY(saw1 != saw0);
     QCOMPARE(station1->state(), QProcess::Running);
 }

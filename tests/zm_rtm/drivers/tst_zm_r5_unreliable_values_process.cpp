@@ -19,6 +19,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ constexpr double kStationValue = 33.0;
 constexpr int kHoldingRegister = 3;
 // From the fault to A's refusal: the device or station lost at B (the Modbus poll of 0.1 s, or
 // the R5 answer time-out of 1 s), then B's refusal at A's next read, each station's cycle 50 ms.
-constexpr qint64 kNoticeBoundMs = 5000;
+const qint64 kNoticeBoundMs = zm_test::Scaled(5000);
 
 // Builds one station's runtime project: the workstation serving on its port, and what the
 // station reads added through the functions below.
@@ -260,7 +261,7 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
             device.reset(); // listener and connections closed, as a device switched off
         } else {
             stationC->kill(); // SIGKILL: the station says nothing before it goes
-            QVERIFY(stationC->waitForFinished(5000));
+            QVERIFY(stationC->waitForFinished(zm_test::Scaled(5000)));
         }
     };
     if (fault == Fault::Killed)
@@ -416,7 +417,8 @@ void R5UnreliableValuesTest::aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKep
         QVERIFY(atB.write(kSetpointId, 55.0));
     else
         QTRY_VERIFY_WITH_TIMEOUT(atB.write(kSetpointId, 55.0), kR5StartWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(55), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(55),
+                              zm_test::Scaled(30000));
     QCOMPARE(stationA->state(), QProcess::Running);
     QCOMPARE(stationB->state(), QProcess::Running);
 }

@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -210,7 +211,8 @@ void R5WriteOutcomesTest::aValueTheRegisterCannotHoldIsRefusedWithTheMastersReas
     QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
     // Once B's driver has seen its device answer, B takes a value the register holds.
     QTRY_VERIFY_WITH_TIMEOUT(atB.write(kOutId, 9.0), kR5StartWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(9), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(9),
+                              zm_test::Scaled(30000));
 
     // From A, as from any client: refused at once with the master's own reason, B's record of
     // each reason the one A's record points at; the device keeps its value.
@@ -237,7 +239,8 @@ void R5WriteOutcomesTest::aValueTheRegisterCannotHoldIsRefusedWithTheMastersReas
     }
     // A value it holds goes through from A.
     QVERIFY(atA.write(kWantedId, 1234.0));
-    QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(1234), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(1234),
+                              zm_test::Scaled(30000));
     // A station nobody watches has each refusal on standard error, once, with where to look.
     const QString printed = m_Stations.Printed(QStringLiteral("homeA"));
     for (const double value : {70000.0, -5.0, 66000.0}) {
@@ -475,7 +478,8 @@ void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter
                              .arg(kOutId)
                              .arg(why);
     if (device == Device::Takes) {
-        QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kHoldingRegister), std::uint16_t(77), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kHoldingRegister), std::uint16_t(77),
+                                  zm_test::Scaled(30000));
         // Let A ask what became of it a few times: nothing is told of a write that arrived.
         QTest::qWait(2000);
         QVERIFY2(!zm_test::eventLogText(plant.projectA).contains(QStringLiteral("did not reach")),

@@ -10,6 +10,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -194,7 +195,8 @@ void RtuPlantTest::startPlant(const QString& name, const LineSettings& unit1Line
         return;
     QVERIFY2(m_pObserver->waitFor(kLevelId, 42, &last, kR5StartWaitMs), qPrintable(output()));
     if (m_pSlave)
-        QTRY_COMPARE_WITH_TIMEOUT(m_pSlave->holding(1, kCopyRegister), std::uint16_t(42), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pSlave->holding(1, kCopyRegister), std::uint16_t(42),
+                                  zm_test::Scaled(10000));
 }
 
 void RtuPlantTest::aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatAnswers()
@@ -241,7 +243,7 @@ void RtuPlantTest::aWriteToAUnitThatFallsSilentNeverHoldsTheLineFromTheUnitThatA
         refusals == 0,
         qPrintable(
             QStringLiteral("unit 2's value refused %1 times\n%2").arg(refusals).arg(output())));
-    QVERIFY2(oldest < kServedWithinMs,
+    QVERIFY2(oldest < zm_test::Scaled(kServedWithinMs),
              qPrintable(QStringLiteral("unit 2's value served %1 ms after the device held "
                                        "another\n%2")
                             .arg(oldest)
@@ -575,7 +577,7 @@ void RtuPlantTest::theLinePulledAndPutBackLosesEveryUnitAndSendsNoWriteOfTheOuta
     QTRY_VERIFY_WITH_TIMEOUT(m_pSlave->countFrames([](const zm_rtu_test::RtuSlave::Frame& frame) {
         return frame.device() == 1 && frame.function() == 16;
     }) > 0,
-                             10000);
+                             zm_test::Scaled(10000));
     m_pSlave.reset();
     m_pLine->cut();
     std::string why;
@@ -610,7 +612,8 @@ void RtuPlantTest::theLinePulledAndPutBackLosesEveryUnitAndSendsNoWriteOfTheOuta
     double last = 0;
     QVERIFY2(m_pObserver->waitFor(kLevelId, 52, &last), qPrintable(output()));
     QVERIFY2(m_pObserver->waitFor(kLevel2Id, 53, &last), qPrintable(output()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_pSlave->holding(1, kCopyRegister), std::uint16_t(52), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_pSlave->holding(1, kCopyRegister), std::uint16_t(52),
+                              zm_test::Scaled(10000));
     QVERIFY2(zm_test::countInEventLog(m_Project, lost) == 2, qPrintable(output()));
     // Nothing held from before the outage went out after it: no flow, no setpoint, no copy of
     // the old level.
@@ -681,10 +684,10 @@ void RtuPlantTest::oneDeadUnitOfFourCostsTheLiveOnesAtMostATimeOutARound()
                                 .arg(refusals[2])
                                 .arg(refusals[4]);
     const QString told = figures + QStringLiteral("\n") + output();
-    QVERIFY2(refusedAfter < 3 * kTimeOutMs, qPrintable(told));
+    QVERIFY2(refusedAfter < zm_test::Scaled(3 * kTimeOutMs), qPrintable(told));
     QVERIFY2(refusals[1] + refusals[2] + refusals[4] == 0, qPrintable(told));
     // Its four tries at once, each waited out, held the line for 5 s.
-    QVERIFY2(longestGap < 4 * kTimeOutMs, qPrintable(told));
+    QVERIFY2(longestGap < zm_test::Scaled(4 * kTimeOutMs), qPrintable(told));
     // Tried again after its rests, not given up on for good nor asked every round.
     QVERIFY2(deadAsked >= 5 && deadAsked <= 10, qPrintable(told));
     QVERIFY2(zm_test::countInEventLog(m_Project, QStringLiteral("Device 3 does not answer")) == 1,

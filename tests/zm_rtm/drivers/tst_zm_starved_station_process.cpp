@@ -17,6 +17,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ public:
             loop->start(QStringLiteral("taskset"),
                         {QStringLiteral("-c"), QString::number(core), QStringLiteral("sh"),
                          QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-            loop->waitForStarted(5000);
+            loop->waitForStarted(zm_test::Scaled(5000));
             m_lLoops.push_back(std::move(loop));
         }
     }
@@ -88,7 +89,7 @@ public:
     {
         for (auto& loop : m_lLoops) {
             loop->kill();
-            loop->waitForFinished(5000);
+            loop->waitForFinished(zm_test::Scaled(5000));
         }
     }
     BusyCore(const BusyCore&) = delete;

@@ -20,6 +20,7 @@
 #include "tests/zm_process_holdings.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
 #include "tests/zm_soak_day.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST_F(StationLongFaults, EveryFaultOverLeavesNoDescriptorThreadOrMemoryBehind)
         {"R5 peer killed", kRemoteId,
          [&] {
              stationA->kill();
-             EXPECT_TRUE(stationA->waitForFinished(5000));
+             EXPECT_TRUE(stationA->waitForFinished(zm_test::Scaled(5000)));
          },
          [&] { stationA = start("a"); }},
         {"PostgreSQL stopped", kTankId, [&] { EXPECT_TRUE(m_Server.Stop(true)); },

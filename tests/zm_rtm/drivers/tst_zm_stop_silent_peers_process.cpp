@@ -9,6 +9,7 @@
 #include "core/elements/zm_core_database_elements.h"
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/zm_rtm/zm_station_process_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ constexpr long kSourceId = 1002;
 const QString kLastLine = QStringLiteral("ZM SCADA, RTM Module finished.");
 // From the signal to the runtime's last line: an orderly stop of a small project under the
 // sanitizers on a loaded machine, well below the Modbus drivers' time-out of these projects.
-constexpr qint64 kStopBoundMs = 4000;
+const qint64 kStopBoundMs = zm_test::Scaled(4000);
 
 // Bytes that come on a descriptor within waitMs.
 bool bytesCome(int fd, int waitMs)
@@ -274,12 +275,13 @@ TEST_P(StopSilentPeers, AStopWhileASourceWaitsOnASilentPeerEndsAtOnce)
     ASSERT_EQ(::kill(static_cast<pid_t>(station->processId()), SIGTERM), 0);
     while (!m_Stations.Printed(QStringLiteral("home")).contains(kLastLine) &&
            sinceSignal.elapsed() < 60000)
-        station->waitForReadyRead(20);
+        station->waitForReadyRead(zm_test::Scaled(20));
     const qint64 stoppedAfter = sinceSignal.elapsed();
     std::printf("%s: the last line %lld ms after the signal\n", c.source,
                 static_cast<long long>(stoppedAfter));
     EXPECT_LT(stoppedAfter, kStopBoundMs) << c.source << "\n" << m_Stations.Output().toStdString();
-    EXPECT_TRUE(station->waitForFinished(30000)) << m_Stations.Output().toStdString();
+    EXPECT_TRUE(station->waitForFinished(zm_test::Scaled(30000)))
+        << m_Stations.Output().toStdString();
     EXPECT_EQ(station->exitStatus(), QProcess::NormalExit);
 }
 

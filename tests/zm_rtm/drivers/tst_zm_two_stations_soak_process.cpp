@@ -20,6 +20,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/zm_protected_password.h"
 
 #include <gtest/gtest.h>
@@ -345,7 +346,7 @@ TEST_F(TwoStationsSoak, FaultsOfADayLeaveNoBadValueWrittenNoFloodAndNoTimeGoingB
             break;
         case Fault::StationAKilled:
             stationA->kill();
-            EXPECT_TRUE(stationA->waitForFinished(5000));
+            EXPECT_TRUE(stationA->waitForFinished(zm_test::Scaled(5000)));
             EXPECT_TRUE(atB.waitForRefusal(kComputedId)) << output();
             lostThroughout(1000);
             stationA = m_Stations.Start(m_Dir.filePath(QStringLiteral("homeA")), projectA);

@@ -11,6 +11,7 @@
 // A test's own SetUp calls this one's first and goes on only when it neither failed nor skipped.
 
 #include "tests/zm_rtm/zm_station_process_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,7 +101,7 @@ protected:
         QProcess* process = m_Processes[static_cast<int>(station)];
         ASSERT_TRUE(process);
         process->kill();
-        ASSERT_TRUE(process->waitForFinished(5000));
+        ASSERT_TRUE(process->waitForFinished(zm_test::Scaled(5000)));
     }
     // The station sent signal: SIGSTOP stands it still with its connections open, as a frozen
     // virtual machine or a machine asleep; SIGCONT runs it on.

@@ -19,6 +19,7 @@
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 #include "tests/zm_rtm/zm_runtime_project_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
 #include <QDir>
@@ -237,8 +238,8 @@ inline QStringList NamespacePrefix()
     for (const QStringList& prefix : candidates) {
         QProcess probe;
         probe.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral("true")});
-        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0)
+        if (probe.waitForFinished(zm_test::Scaled(5000)) &&
+            probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
             return prefix;
     }
     return {};
@@ -301,7 +302,7 @@ public:
                                                QStringLiteral("/run"),
                                                QStringLiteral("/hide_menu")};
         process->start(command.first(), command.mid(1));
-        process->waitForStarted(5000);
+        process->waitForStarted(zm_test::Scaled(5000));
         return process;
     }
 
@@ -341,9 +342,9 @@ public:
             if (process.state() == QProcess::NotRunning)
                 continue;
             process.terminate();
-            if (!process.waitForFinished(5000)) {
+            if (!process.waitForFinished(zm_test::Scaled(5000))) {
                 process.kill();
-                process.waitForFinished(5000);
+                process.waitForFinished(zm_test::Scaled(5000));
             }
         }
         m_lStations.clear();
@@ -365,10 +366,10 @@ private:
 };
 
 // How long the look waits for a station to answer as expected.
-inline constexpr int kR5WaitMs = 30000;
+inline const int kR5WaitMs = zm_test::Scaled(30000);
 // How long a station may take to start serving: under the sanitizers, on a machine busy with
 // other tests, a runtime takes many seconds to load its project.
-inline constexpr int kR5StartWaitMs = 90000;
+inline const int kR5StartWaitMs = zm_test::Scaled(90000);
 
 inline quint16 freePort()
 {

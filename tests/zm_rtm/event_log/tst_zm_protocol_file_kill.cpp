@@ -3,6 +3,7 @@
 // newest records to the next start.
 
 #include "zm_rtm/event_log/zm_protocol_file.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,12 @@ TEST(ProtocolFileKill, AKilledSaveLeavesTheOldOrTheNewCompleteLog)
     for (int round = 0; round < 20; ++round) {
         QProcess writer;
         writer.start(QStringLiteral(ZM_HELPER_PATH), {path, QString::number(kRecords)});
-        ASSERT_TRUE(writer.waitForStarted(5000));
-        ASSERT_TRUE(writer.waitForReadyRead(10000)) << writer.readAllStandardError().toStdString();
+        ASSERT_TRUE(writer.waitForStarted(zm_test::Scaled(5000)));
+        ASSERT_TRUE(writer.waitForReadyRead(zm_test::Scaled(10000)))
+            << writer.readAllStandardError().toStdString();
         QThread::usleep(QRandomGenerator::global()->bounded(1, 40000));
         writer.kill(); // SIGKILL
-        ASSERT_TRUE(writer.waitForFinished(5000));
+        ASSERT_TRUE(writer.waitForFinished(zm_test::Scaled(5000)));
 
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -87,8 +89,8 @@ TEST(ProtocolFileKill, AWriteKilledBeforeItsRenameLeavesItsRecordsToTheNextStart
         environment.insert(QStringLiteral("ZM_KILL_AT"), QStringLiteral("rename:1"));
         writer.setProcessEnvironment(environment);
         writer.start(QStringLiteral(ZM_KILL_HELPER_PATH), {path});
-        ASSERT_TRUE(writer.waitForStarted(5000));
-        ASSERT_TRUE(writer.waitForFinished(30000));
+        ASSERT_TRUE(writer.waitForStarted(zm_test::Scaled(5000)));
+        ASSERT_TRUE(writer.waitForFinished(zm_test::Scaled(30000)));
         ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit)
             << writer.readAllStandardError().toStdString();
         const QStringList left =

@@ -5,6 +5,7 @@
 
 #include "tests/zm_fuzz_mutations.h"
 #include "tests/zm_peak_memory.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(ProtocolFileMutated, EveryDamagedCopyIsRefusedWithAReasonOrLoads)
         QElapsedTimer timer;
         timer.start();
         const DecodeResult result = Decode(contents, document);
-        EXPECT_LT(timer.elapsed(), 20000) << trace;
+        EXPECT_LT(timer.elapsed(), zm_test::Scaled(20000)) << trace;
         if (result.status == DecodeResult::Loaded) {
             ++loaded;
             for (const ZMProtocolMessageItem& record : Records(document))

@@ -2,6 +2,7 @@
 // real files in a temporary folder.
 
 #include "tests/zm_rtm/event_log/zm_event_log_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "core/base/zm_main_thread_stage.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
@@ -1053,8 +1054,8 @@ TEST_F(EventLogTest, ALogWriteKilledBeforeItsRenameIsReadWholeAtTheNextStart)
     environment.insert(QStringLiteral("ZM_KILL_AT"), QStringLiteral("rename:1"));
     writer.setProcessEnvironment(environment);
     writer.start(QStringLiteral(ZM_KILL_HELPER_PATH), {harness.LogFile()});
-    ASSERT_TRUE(writer.waitForStarted(5000));
-    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_TRUE(writer.waitForStarted(zm_test::Scaled(5000)));
+    ASSERT_TRUE(writer.waitForFinished(zm_test::Scaled(30000)));
     ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit)
         << writer.readAllStandardError().toStdString();
     ASSERT_EQ(recordsOf(harness.LogFile()).size(), 3) << "the log as the last rename left it";

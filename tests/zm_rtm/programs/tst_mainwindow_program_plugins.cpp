@@ -20,6 +20,7 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
@@ -167,8 +168,8 @@ void MainWindowProgramPluginsTest::runUntil(double sum, double product, bool deb
         m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"))->trigger();
         QVERIFY(ZMRTMDebugContainer::instance()->IsWindowOpen());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(valueOf(QStringLiteral("Sum")), sum, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(valueOf(QStringLiteral("Product")), product, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(QStringLiteral("Sum")), sum, zm_test::Scaled(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(QStringLiteral("Product")), product, zm_test::Scaled(20000));
     m_pWindow->DoStartStop();
     QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
 }

@@ -7,6 +7,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/zm_station_process_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST_F(WallClockSteps, AStationSuspendedReadsItsDeviceAgainAtOnceWhenItRunsAgain
     // station's first cycle: a value read 15 s before, never current.
     EXPECT_FALSE(oldServedAsCurrent);
     // The poll of 0.1 s, the value path's cycle of 50 ms and the observer's reads.
-    EXPECT_LT(newValueAfter, 3000) << m_Stations.Output().toStdString();
+    EXPECT_LT(newValueAfter, zm_test::Scaled(3000)) << m_Stations.Output().toStdString();
     QTest::qWait(1000);
     EXPECT_EQ(zm_test::eventLogRecords(project).count(QStringLiteral("has no data")), 0)
         << m_Stations.Output().toStdString();

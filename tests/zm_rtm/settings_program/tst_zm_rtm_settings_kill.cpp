@@ -13,6 +13,7 @@
 
 #include "tests/zm_kill_test_support.h"
 #include "tests/zm_rtm/zm_runtime_project_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_arm_element.h"
@@ -42,7 +43,7 @@ using namespace zm_kill_test;
 constexpr char kRuntime[] = ZM_PROGRAM_DIR "/zm_rtm";
 constexpr char kPreload[] = ZM_KILL_POINT_PRELOAD;
 // A runtime's start and end on a machine loaded three times over, under the sanitizers too.
-constexpr int kRuntimeWaitMs = 90000;
+const int kRuntimeWaitMs = zm_test::Scaled(90000);
 constexpr int kDrawnWrites = 2;
 // The runtime's settings store below its configuration folder.
 constexpr char kStore[] = "Virelo/zm_rtm.conf";
@@ -167,7 +168,7 @@ public:
                 // it is taken for stale, as for a start that follows the kill at once, however
                 // long this start takes on a loaded machine.
                 ::utime(QFile::encodeName(store + QStringLiteral(".lock")).constData(), nullptr);
-                runtime.waitForFinished(20);
+                runtime.waitForFinished(zm_test::Scaled(20));
             }
         }
         result.recorded = killAt.isEmpty() && runtime.state() == QProcess::Running && recorded();

@@ -8,6 +8,7 @@
 #include "tests/zm_rtm/sound_system/zm_pulseaudio_test_support.h"
 #include "tests/zm_printed_lines.h"
 #include "tests/zm_singleton_reset.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ int loudestSampleAfter(const std::function<void()>& then, int milliseconds)
                    {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--raw"),
                     QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
                     QStringLiteral("--rate=44100"), QStringLiteral("--latency-msec=20")});
-    if (!recorder.waitForStarted(3000) ||
+    if (!recorder.waitForStarted(zm_test::Scaled(3000)) ||
         !spinUntil([&recorder] { return recorder.bytesAvailable() > 0; }, 5000))
         return -1;
     recorder.readAllStandardOutput();
@@ -57,7 +58,7 @@ int loudestSampleAfter(const std::function<void()>& then, int milliseconds)
         },
         milliseconds + 1000);
     recorder.kill();
-    recorder.waitForFinished(3000);
+    recorder.waitForFinished(zm_test::Scaled(3000));
     if (samples.size() < 2)
         return -1;
     int loudest = 0;

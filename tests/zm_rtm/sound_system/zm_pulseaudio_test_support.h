@@ -4,6 +4,8 @@
 // itself (started by the test, with a null sink, in a runtime folder of its own) and a look at
 // what reaches it. A test skips, saying why, where Problem() is not empty.
 
+#include "tests/zm_time_factor.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QElapsedTimer>
@@ -54,7 +56,7 @@ inline QString pactl(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(3000) || process.exitCode() != 0)
+    if (!process.waitForFinished(zm_test::Scaled(3000)) || process.exitCode() != 0)
         return QString();
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed() + QStringLiteral(" ");
 }
@@ -82,7 +84,7 @@ public:
                         QStringLiteral("--load=module-null-sink sink_name=null"),
                         QStringLiteral("--load=module-native-protocol-unix") +
                             (socket.isEmpty() ? QString() : QStringLiteral(" socket=") + socket)});
-        if (!m_Server.waitForStarted(5000)) {
+        if (!m_Server.waitForStarted(zm_test::Scaled(5000))) {
             m_sProblem = QStringLiteral("pulseaudio does not start: ") + m_Server.errorString();
             return;
         }
@@ -94,9 +96,9 @@ public:
     {
         if (m_Server.state() != QProcess::NotRunning) {
             m_Server.terminate();
-            if (!m_Server.waitForFinished(3000)) {
+            if (!m_Server.waitForFinished(zm_test::Scaled(3000))) {
                 m_Server.kill();
-                m_Server.waitForFinished(3000);
+                m_Server.waitForFinished(zm_test::Scaled(3000));
             }
         }
     }

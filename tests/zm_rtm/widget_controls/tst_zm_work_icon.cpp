@@ -2,6 +2,7 @@
 // switching between hidden-and-still and shown-and-blinking without restarting a running phase.
 
 #include "zm_rtm/widget_controls/zm_work_icon.h"
+#include "tests/zm_time_factor.h"
 
 #include <QtTest>
 
@@ -58,7 +59,7 @@ private slots:
         clock.start();
         icon.SetVisible(true);
         QVERIFY(shows(icon, ZMWorkIcon::GreenPicture()));
-        QTRY_VERIFY_WITH_TIMEOUT(shows(icon, ZMWorkIcon::GrayPicture()), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(icon, ZMWorkIcon::GrayPicture()), zm_test::Scaled(2000));
         QVERIFY(clock.elapsed() >= ZMWorkIcon::kBlinkPeriodMs - 50);
     }
 

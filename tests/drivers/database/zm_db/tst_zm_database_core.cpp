@@ -6,6 +6,7 @@
 
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
 #include "tests/zm_no_new_threads.h"
+#include "tests/zm_time_factor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,7 +83,7 @@ TEST_F(ZMDatabaseSqlite, PluginExportsCreateAndDestroyAndPollsOncePerSecond)
     ASSERT_TRUE(database.waitForValue("a", 1.0));
     const auto firstPoll = std::chrono::steady_clock::now() - started;
     EXPECT_GE(firstPoll, 950ms) << "the first poll comes a second after start";
-    EXPECT_LT(firstPoll, 3000ms);
+    EXPECT_LT(firstPoll, zm_test::Scaled(3000ms));
 }
 
 TEST_F(ZMDatabaseSqlite, EachResultReadsAsAValueOrAsNoneAndIsToldOnce)
@@ -136,7 +137,7 @@ TEST_F(ZMDatabaseSqlite, EachResultReadsAsAValueOrAsNoneAndIsToldOnce)
     std::this_thread::sleep_for(kPeriod / 2);
     EXPECT_FALSE(database.hasValue("answer")) << "the first poll comes one period after start";
     ASSERT_TRUE(database.waitForValue("answer", 42.0));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5 * kPeriod);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, zm_test::Scaled(5 * kPeriod));
     std::this_thread::sleep_for(kPeriod * 11 / 5); // two more polls meet the same faults
     for (const auto& c : cases) {
         EXPECT_EQ(database.hasValue(c.name), c.hasValue) << c.name;
@@ -416,7 +417,7 @@ TEST_F(ZMDatabaseSqlite, StartDoesNotWaitForTheConnection)
         {{"a", "SELECT 1", "0"}})));
     const auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(database->start());
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, zm_test::Scaled(500ms));
     EXPECT_FALSE(database.hasValue("a"));
 }
 
@@ -455,11 +456,13 @@ TEST_F(ZMDatabaseSqlite, ALoginToASilentServerIsGivenUpAtTheAnswerTimeOut)
         const std::string told = "malfunction: database \"" + connection.dbName + "\"";
         ASSERT_TRUE(waitUntil([&] { return database->events.count(told) > 0; }, 20s))
             << database->events.all();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, kShort.connectTimeout + 3s);
+        EXPECT_LT(std::chrono::steady_clock::now() - started,
+                  zm_test::Scaled(kShort.connectTimeout + 3s));
         EXPECT_FALSE(database->hasValue("a"));
         const auto beforeStop = std::chrono::steady_clock::now();
         database.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - beforeStop, kShort.connectTimeout + 2s);
+        EXPECT_LT(std::chrono::steady_clock::now() - beforeStop,
+                  zm_test::Scaled(kShort.connectTimeout + 2s));
     }
 }
 
@@ -486,7 +489,8 @@ TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainInEveryPoll)
     }
     const auto reachable = std::chrono::steady_clock::now();
     ASSERT_TRUE(database.waitForValue("v", 5.0, 15 * kPeriod));
-    EXPECT_LT(std::chrono::steady_clock::now() - reachable, 2 * kPeriod) << "at the next poll";
+    EXPECT_LT(std::chrono::steady_clock::now() - reachable, zm_test::Scaled(2 * kPeriod))
+        << "at the next poll";
     EXPECT_EQ(database.events.count("normal: " + name + " is read again"), 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
 #include "tests/zm_ipv6_loopback_forward.h"
+#include "tests/zm_time_factor.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -64,7 +65,7 @@ TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(database->start());
     ASSERT_TRUE(database.waitForValue("answer", 42.0));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3000ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, zm_test::Scaled(3000ms));
     EXPECT_EQ(database.value("first"), 1.5);
     EXPECT_EQ(database.value("numeric"), 12.25);
     EXPECT_FALSE(database.hasValue("rows")) << "which of several rows is meant is not known";

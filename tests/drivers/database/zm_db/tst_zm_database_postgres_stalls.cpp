@@ -8,6 +8,7 @@
 #include "drivers/database/zm_db/zm_database_statement_watch.h"
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_time_factor.h"
 
 #include <QCoreApplication>
 
@@ -330,7 +331,8 @@ TEST_P(ZMDatabasePostgresStalls, ValuesTurnUnreliableAfterTheAnswerTimeoutAndCom
     const auto unreliable = Clock::now();
     const auto unreliableAfter = unreliable - stalled;
     EXPECT_GE(unreliable - stalling, kIntervals.connectTimeout - 100ms);
-    EXPECT_LE(unreliableAfter, kIntervals.connectTimeout + kIntervals.poll + 600ms);
+    EXPECT_LE(unreliableAfter,
+              zm_test::Scaled(kIntervals.connectTimeout + kIntervals.poll + 600ms));
     RecordProperty("unreliable_after_ms", static_cast<int>(milliseconds(unreliableAfter)));
     for (const auto end = stalled + 3500ms; Clock::now() < end;) {
         EXPECT_FALSE(database->hasValue("r"));
@@ -363,7 +365,7 @@ TEST_P(ZMDatabasePostgresStalls, ValuesTurnUnreliableAfterTheAnswerTimeoutAndCom
     const auto beforeStop = Clock::now();
     database.reset();
     const auto stopTook = Clock::now() - beforeStop;
-    EXPECT_LT(stopTook, 3s);
+    EXPECT_LT(stopTook, zm_test::Scaled(3s));
     RecordProperty("stop_ms", static_cast<int>(milliseconds(stopTook)));
     stall(mode, proxy, false);
 }
@@ -435,7 +437,7 @@ TEST_F(ZMDatabasePostgresStalls, StopWithTheProductIntervalsEndsWithinThreeSecon
     std::this_thread::sleep_for(1500ms); // the next poll logs in again, and hangs
     const auto beforeStop = Clock::now();
     database.reset();
-    EXPECT_LT(Clock::now() - beforeStop, 3s);
+    EXPECT_LT(Clock::now() - beforeStop, zm_test::Scaled(3s));
 }
 
 } // namespace

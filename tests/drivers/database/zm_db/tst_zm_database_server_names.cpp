@@ -13,6 +13,7 @@
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_isolated_names.h"
+#include "tests/zm_time_factor.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -126,7 +127,7 @@ TEST_F(ZMDatabaseServerNames, ANameThatDoesNotResolveIsToldWithinTheAnswerTimeOu
         ASSERT_TRUE(waitUntil([&] { return database->events.count(where) > 0; }, 20s))
             << database->events.all();
         const auto told = milliseconds(Clock::now() - started);
-        EXPECT_LT(told, milliseconds(kIntervals.connectTimeout + 4s));
+        EXPECT_LT(told, zm_test::Scaled(milliseconds(kIntervals.connectTimeout + 4s)));
         RecordProperty(std::string("told_after_ms_") + c.driver + "_" + c.server,
                        static_cast<int>(told));
         EXPECT_EQ(database->events.count(c.why), database->events.count(where))
@@ -139,7 +140,7 @@ TEST_F(ZMDatabaseServerNames, ANameThatDoesNotResolveIsToldWithinTheAnswerTimeOu
         const auto beforeStop = Clock::now();
         database.reset();
         if (!odbc) {
-            EXPECT_LT(milliseconds(Clock::now() - beforeStop), 2000);
+            EXPECT_LT(milliseconds(Clock::now() - beforeStop), zm_test::Scaled(2000));
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "drivers/database/zm_db/zm_database_core.h"
 #include "tests/drivers/zm_plugin_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/plugins/zm_driver_database_interface.h"
 
 #include <QFile>
@@ -153,11 +154,11 @@ private:
     std::vector<std::string> m_events;
 };
 
-// Polls condition every 20 ms until it holds or the time-out passes.
+// Polls condition every 20 ms until it holds or the time-out (grown with the load) passes.
 inline bool waitUntil(const std::function<bool()>& condition,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + zm_test::Scaled(timeout);
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition())
             return true;

@@ -28,9 +28,13 @@ as_server_user() {
     fi
 }
 
+# The start's wait, 30 s on an idle machine, grows with the load as the tests' waits do.
+start_wait=$(awk -v factor="${ZM_TIME_FACTOR:-1}" \
+    'BEGIN { factor += 0; if (factor < 1) factor = 1; printf "%d", 30 * factor + 0.5 }')
+
 start_on_port() {
     local dir=$1 port=$2
-    as_server_user "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
+    as_server_user "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t "$start_wait" \
         -o "-k $dir -p $port -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null 2>&1
 }
 

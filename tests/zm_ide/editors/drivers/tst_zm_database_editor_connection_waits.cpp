@@ -17,6 +17,7 @@
 #include "tests/zm_child_processes.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_isolated_names.h"
+#include "tests/zm_time_factor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -286,14 +287,15 @@ private slots:
         waited.start();
         click();
         // The click comes back at once: the peer is waited for elsewhere.
-        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() < zm_test::Scaled(2000),
+                 qPrintable(QString::number(waited.elapsed())));
         QVERIFY(connectButton()->isChecked());
         verifyWindowAnswers();
         QVERIFY2(protocol().isEmpty(), qPrintable(protocol()));
-        QTRY_VERIFY_WITH_TIMEOUT(!protocol().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!protocol().isEmpty(), zm_test::Scaled(30000));
         const qint64 took = waited.elapsed();
         // Within the bound the answer states, and not before the peer was given its time.
-        QVERIFY2(took >= 4000 && took < 12000, qPrintable(QString::number(took)));
+        QVERIFY2(took >= 4000 && took < zm_test::Scaled(12000), qPrintable(QString::number(took)));
         const QString told = protocol();
         QVERIFY2(told.startsWith(QStringLiteral("CONNECTION ERROR ")), qPrintable(told));
         QVERIFY2(told.contains(why), qPrintable(told));
@@ -325,7 +327,8 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         click();
-        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() < zm_test::Scaled(2000),
+                 qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!connectButton()->isChecked());
         QString told = protocol();
         QVERIFY2(told.startsWith(QStringLiteral("The connection test was cancelled ")),
@@ -343,7 +346,8 @@ private slots:
         ZMDatabaseEditorWidget* page = m_pWindow->findChild<ZMDatabaseEditorWidget*>();
         page->UpdateProperties();
         click();
-        QTRY_COMPARE_WITH_TIMEOUT(protocolView()->document()->blockCount(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(protocolView()->document()->blockCount(), 2,
+                                  zm_test::Scaled(20000));
         told = protocol().section('\n', 1);
         QVERIFY2(told.startsWith(QStringLiteral("CONNECTION ERROR ")), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("refused")), qPrintable(told));
@@ -355,7 +359,8 @@ private slots:
             s.setPort(QString::number(m_SilentServer.serverPort()));
         page->UpdateProperties();
         click();
-        QTRY_COMPARE_WITH_TIMEOUT(protocolView()->document()->blockCount(), 3, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(protocolView()->document()->blockCount(), 3,
+                                  zm_test::Scaled(30000));
         QVERIFY2(protocol().section('\n', 2).startsWith(QStringLiteral("CONNECTION ERROR ")),
                  qPrintable(protocol()));
         QTRY_VERIFY(childProcesses().empty());
@@ -400,8 +405,9 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         m_pWindow.reset();
-        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(childProcesses().empty(), 2000);
+        QVERIFY2(waited.elapsed() < zm_test::Scaled(2000),
+                 qPrintable(QString::number(waited.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(childProcesses().empty(), zm_test::Scaled(2000));
         QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
     }
 };

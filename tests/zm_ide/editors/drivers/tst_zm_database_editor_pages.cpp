@@ -12,6 +12,7 @@
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
 #include "tests/zm_child_processes.h"
 #include "tests/zm_ipv6_loopback_forward.h"
+#include "tests/zm_time_factor.h"
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
@@ -192,14 +193,14 @@ private:
             return !last.startsWith(QLatin1String("Database is connected ")) ||
                    tree->model() != listed;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(ended(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), zm_test::Scaled(30000));
     }
     // Clicks Run and waits for the outcome: the button is off while the statement is under way.
     static void clickRunAndWait(QWidget* page)
     {
         auto* button = child<QToolButton>(page, "tbRun");
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), zm_test::Scaled(30000));
     }
     void setConnection(const QString& password)
     {
@@ -456,8 +457,9 @@ private slots:
         QElapsedTimer waited;
         waited.start();
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!protocolOf(page.get()).isEmpty(), 30000);
-        QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(!protocolOf(page.get()).isEmpty(), zm_test::Scaled(30000));
+        QVERIFY2(waited.elapsed() < zm_test::Scaled(30000),
+                 qPrintable(QString::number(waited.elapsed())));
         const QString log = protocolOf(page.get());
         QVERIFY2(log.startsWith("CONNECTION ERROR "), qPrintable(log));
         QVERIFY2(log.contains("timeout"), qPrintable(log));
@@ -488,7 +490,8 @@ private slots:
         button->setChecked(true);
         emit button->clicked(true);
         auto second = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
-        QTRY_VERIFY_WITH_TIMEOUT(child<QTreeView>(first.get(), "tvStruct")->model(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QTreeView>(first.get(), "tvStruct")->model(),
+                                 zm_test::Scaled(30000));
         QVERIFY2(protocolOf(first.get()).startsWith("Database is connected "),
                  qPrintable(protocolOf(first.get())));
         QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
@@ -508,8 +511,8 @@ private slots:
         auto* secondButton = child<QToolButton>(second.get(), "tbDatabaseConnect");
         secondButton->setChecked(true);
         emit secondButton->clicked(true);
-        QTRY_VERIFY_WITH_TIMEOUT(firstTree->model() != firstListed, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(secondTree->model() != secondListed, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(firstTree->model() != firstListed, zm_test::Scaled(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(secondTree->model() != secondListed, zm_test::Scaled(30000));
         QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isValid());
         QVERIFY2(ZMDatabaseEditorWidget::GetDatabase().hostName().startsWith("localhost"),
                  qPrintable(ZMDatabaseEditorWidget::GetDatabase().hostName()));
@@ -641,16 +644,18 @@ private slots:
         waited.start();
         QTest::mouseClick(run, Qt::LeftButton);
         // The click comes back to the window at once: the server is waited for elsewhere.
-        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() < zm_test::Scaled(2000),
+                 qPrintable(QString::number(waited.elapsed())));
         if (closeDuringRun) {
             QTRY_VERIFY(ticks > 4); // the window answers while the run waits
             waited.restart();
             page.reset();
-            QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+            QVERIFY2(waited.elapsed() < zm_test::Scaled(2000),
+                     qPrintable(QString::number(waited.elapsed())));
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), zm_test::Scaled(30000));
             // Given up at the bound: neither before nor long after.
-            QVERIFY2(waited.elapsed() >= 5000 && waited.elapsed() < 20000,
+            QVERIFY2(waited.elapsed() >= 5000 && waited.elapsed() < zm_test::Scaled(20000),
                      qPrintable(QString::number(waited.elapsed())));
             // Events were served while the run waited, not only after it.
             QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
@@ -660,14 +665,15 @@ private slots:
                      qPrintable(out));
             QVERIFY2(!out.contains('\n'), qPrintable(out));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(threadsOfThisProcess(), threads, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(threadsOfThisProcess(), threads, zm_test::Scaled(20000));
         QCOMPARE(QSqlDatabase::connectionNames(), connections);
         if (!closeDuringRun) {
             // The connection page closes at once while the server still does not answer.
             waited.restart();
             connection.reset();
             page.reset();
-            QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+            QVERIFY2(waited.elapsed() < zm_test::Scaled(2000),
+                     qPrintable(QString::number(waited.elapsed())));
         }
         stopped.reset();
 
@@ -707,18 +713,19 @@ private slots:
         child<QTextEdit>(page.get(), "teSQLText")->setPlainText(statement);
         QTest::mouseClick(run, Qt::LeftButton);
         QVERIFY(stop->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(backendsRunning(statement), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(backendsRunning(statement), 1, zm_test::Scaled(20000));
 
         QElapsedTimer waited;
         waited.start();
         QTest::mouseClick(stop, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 2000);
-        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), zm_test::Scaled(2000));
+        QVERIFY2(waited.elapsed() < zm_test::Scaled(2000),
+                 qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!stop->isEnabled());
         const QString out = protocolOf(page.get());
         QVERIFY2(out.startsWith("The query was aborted "), qPrintable(out));
         QVERIFY2(!out.contains('\n'), qPrintable(out));
-        QTRY_COMPARE_WITH_TIMEOUT(backendsRunning(statement), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(backendsRunning(statement), 0, zm_test::Scaled(10000));
 
         child<QTextEdit>(page.get(), "teSQLText")->setPlainText("SELECT 7");
         child<QTextEdit>(page.get(), "teProtocol")->clear();
@@ -765,11 +772,12 @@ private slots:
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT(
             (said += program.readAllStandardOutput(), said.contains("the pages are closed")),
-            60000);
+            zm_test::Scaled(60000));
         QElapsedTimer ending;
         ending.start();
-        QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, 20000);
-        QVERIFY2(ending.elapsed() < 3000, qPrintable(QString::number(ending.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, zm_test::Scaled(20000));
+        QVERIFY2(ending.elapsed() < zm_test::Scaled(3000),
+                 qPrintable(QString::number(ending.elapsed())));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QVERIFY2(program.exitCode() == 0, said.constData());
     }

@@ -13,6 +13,7 @@
 #include "core/elements/zm_core_database_elements.h"
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
 #include "tests/zm_isolated_names.h"
+#include "tests/zm_time_factor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -83,9 +84,9 @@ private slots:
         waited.start();
         QTest::mouseClick(button, Qt::LeftButton);
         auto* protocol = page->findChild<QTextEdit*>(QStringLiteral("teProtocol"));
-        QTRY_VERIFY_WITH_TIMEOUT(!protocol->toPlainText().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!protocol->toPlainText().isEmpty(), zm_test::Scaled(30000));
         const qint64 took = waited.elapsed();
-        QVERIFY2(took < 8000, qPrintable(QString::number(took)));
+        QVERIFY2(took < zm_test::Scaled(8000), qPrintable(QString::number(took)));
         const QString log = protocol->toPlainText();
         QVERIFY2(
             log.startsWith(QStringLiteral("CONNECTION ERROR the server name \"%1\" ").arg(server)),

@@ -8,6 +8,7 @@
 #include "zm_ide/editors/elements/zm_arm_editor_widget.h"
 
 #include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editors/elements/zm_element_editors_registration.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
@@ -452,9 +453,9 @@ private slots:
         QVERIFY(!inactive->isVisible());
         off->click();
         QVERIFY(project.arm()->GetSettings().DisablePasswordSystem());
-        QTRY_VERIFY_WITH_TIMEOUT(!length->isEnabled(), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(!length->isEnabled(), zm_test::Scaled(400));
         off->click();
-        QTRY_VERIFY_WITH_TIMEOUT(length->isEnabled(), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(length->isEnabled(), zm_test::Scaled(400));
         length->setValue(8);
         QCOMPARE(project.arm()->GetSettings().MinimumPasswordLength(), 8);
     }

@@ -9,6 +9,7 @@
 
 #include "core/elements/zm_core_resources_elements.h"
 #include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
+#include "tests/zm_time_factor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -181,7 +182,7 @@ private slots:
         choose({writePng(folder, "a.png"), writePng(folder, "b.png"), writePng(folder, "c.png")});
         editor->OnNew();
         QCOMPARE(images->GetChildren().size(), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->DeleteAction()->isEnabled(), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->DeleteAction()->isEnabled(), zm_test::Scaled(400));
         editor->ViewButton()->click();
         editor->resize(40, 300);
         QTRY_COMPARE(editor->ColumnCount(), 1);
@@ -196,7 +197,7 @@ private slots:
             }
         };
         select(1);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->DeleteAction()->isEnabled(), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->DeleteAction()->isEnabled(), zm_test::Scaled(400));
         auto box = zm_ide_test::answerNextBox(QMessageBox::Cancel);
         editor->OnDelete();
         QVERIFY(box->shown);

@@ -8,6 +8,7 @@
 
 #include "core/elements/zm_core_users_elements.h"
 #include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QApplication>
@@ -171,7 +172,7 @@ private slots:
         // No password yet: judged as the empty one.
         QVERIFY(red(caption));
         editor->Control<QLineEdit>("lePassword")->setText(password);
-        QTRY_COMPARE_WITH_TIMEOUT(red(caption), refused, 400);
+        QTRY_COMPARE_WITH_TIMEOUT(red(caption), refused, zm_test::Scaled(400));
         // Once set, the caption keeps the judgement of the password that was set.
         emit editor->Control<QLineEdit>("lePassword")->editingFinished();
         QTest::qWait(250);
@@ -191,14 +192,14 @@ private slots:
         auto* caption = editor->Control<QLabel>("lbPassword");
         finish(editor->Control<QLineEdit>("lePassword"), "pumpstation");
         QVERIFY(user->GetSettings()->PasswordMeets(ZMPasswordRules{6, false}));
-        QTRY_VERIFY_WITH_TIMEOUT(!red(caption), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(!red(caption), zm_test::Scaled(400));
         policy.setPasswordComplexity(true);
-        QTRY_VERIFY_WITH_TIMEOUT(red(caption), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(red(caption), zm_test::Scaled(400));
         finish(editor->Control<QLineEdit>("lePassword"), "Pump-5tation");
-        QTRY_VERIFY_WITH_TIMEOUT(!red(caption), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(!red(caption), zm_test::Scaled(400));
         QCOMPARE(user->GetSettings()->PasswordOrigin().rules, (ZMPasswordRules{6, true}));
         user->GetSettings()->setPassword("Pump-5tation");
-        QTRY_VERIFY_WITH_TIMEOUT(red(caption), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(red(caption), zm_test::Scaled(400));
     }
 
     // A password the workstation's rules refuse is still set, and the caption turns red; the
@@ -227,7 +228,8 @@ private slots:
             QTest::keyClicks(field, row.typed);
             QTest::keyClick(field, Qt::Key_Return);
             QVERIFY(field->text().isEmpty());
-            QTRY_VERIFY_WITH_TIMEOUT(red(editor->Control<QLabel>("lbPassword")), 400);
+            QTRY_VERIFY_WITH_TIMEOUT(red(editor->Control<QLabel>("lbPassword")),
+                                     zm_test::Scaled(400));
             const QString shown = field->placeholderText();
             QVERIFY2(shown.contains(row.named) && !shown.startsWith("Password set:"),
                      qPrintable(QStringLiteral("\"%1\": %2").arg(row.typed, shown)));
@@ -241,7 +243,7 @@ private slots:
             // Rules tightened after it was set name themselves, without a new edit.
             policy.setMinimumPasswordLength(20);
             QTRY_VERIFY_WITH_TIMEOUT(field->placeholderText().contains("at least 20 characters"),
-                                     400);
+                                     zm_test::Scaled(400));
         }
     }
 
@@ -254,7 +256,7 @@ private slots:
         QTest::keyClicks(editor->Control<QLineEdit>("leSurname"), "Ivanov");
         QCOMPARE(static_cast<ZMCoreUserStandardElement*>(user)->GetSettings()->Surname(),
                  QString("Ivanov"));
-        QTRY_VERIFY_WITH_TIMEOUT(!red(editor->Control<QLabel>("lbSurname")), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(!red(editor->Control<QLabel>("lbSurname")), zm_test::Scaled(400));
         project.arm()->GetSettings().setDisablePasswordSystem(true);
         editor->Control<QLineEdit>("leSurname")->clear();
         QTest::qWait(250);
@@ -291,7 +293,7 @@ private slots:
         auto* unavailable = editor->Control<QCheckBox>("cbUnavailable");
         QVERIFY(!unavailable->isEnabled());
         zm_editors_test::addChild(user->GetParent(), T::Default_User);
-        QTRY_VERIFY_WITH_TIMEOUT(unavailable->isEnabled(), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(unavailable->isEnabled(), zm_test::Scaled(400));
         const bool state = unavailable->isChecked();
         unavailable->click();
         QCOMPARE(static_cast<ZMCoreUserDefaultElement*>(user)->GetSettings()->Unavailable(),
@@ -314,7 +316,7 @@ private slots:
         QVERIFY(!unavailable->toolTip().isEmpty());
 
         zm_editors_test::addChild(user->GetParent(), T::Default_User);
-        QTRY_VERIFY_WITH_TIMEOUT(unavailable->isEnabled(), 400);
+        QTRY_VERIFY_WITH_TIMEOUT(unavailable->isEnabled(), zm_test::Scaled(400));
         QVERIFY(unavailable->isChecked());
         QVERIFY(!zm_users::IsAvailable(*user));
         QTest::mouseClick(unavailable, Qt::LeftButton, {}, QPoint(4, unavailable->height() / 2));
@@ -438,7 +440,7 @@ private slots:
         QVERIFY(!project.core()->IsModified());
         // A screen added directly below the folder of screens shows up while the tab is shown.
         zm_editors_test::addChild(screens, T::Screen, "Late");
-        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, 400);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, zm_test::Scaled(400));
         const QList<long> chosen = group->GetSettings()->screensID();
         editor.reset();
         QVERIFY(project.reopen());

@@ -16,6 +16,7 @@
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "core/elements/zm_core_system_variable_element.h"
 #include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editors/elements/zm_element_editors_registration.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -223,7 +224,7 @@ private slots:
         QVERIFY(!project.core()->IsModified());
         editor->InputBox()->setCurrentIndex(10);
         QTRY_COMPARE_WITH_TIMEOUT(filter->GetSettings().filterStr().section(';', 1, 1),
-                                  QString("10"), 400);
+                                  QString("10"), zm_test::Scaled(400));
         QCOMPARE(filter->GetSettings().filterStr().section(';', 0, 0), QString("6"));
         QVERIFY(project.core()->IsModified());
         project.core()->SetModified(false);
@@ -275,7 +276,8 @@ private slots:
         QVERIFY(!project.core()->IsModified());
         editor->OutputBox()->setCurrentIndex(4);
         QTRY_VERIFY_WITH_TIMEOUT(
-            ZMConvertersHelper::IsParamsValid(filter->GetSettings().filterStr()), 400);
+            ZMConvertersHelper::IsParamsValid(filter->GetSettings().filterStr()),
+            zm_test::Scaled(400));
         QCOMPARE(filter->GetSettings().filterStr().section(';', 0, 0), QString("4"));
     }
 

@@ -5,6 +5,7 @@
 #include "zm_ide/editors/program_st/zm_program_st_compile.h"
 
 #include "tests/zm_file_size_limit.h"
+#include "tests/zm_time_factor.h"
 
 #include <QDir>
 #include <QFile>
@@ -311,7 +312,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         const CompileResult result = Compile(r);
-        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(clock.elapsed() < zm_test::Scaled(10000));
         QVERIFY(!result.finished);
         QVERIFY(result.message.startsWith("Error when starting process"));
         QFile pid(pidFile);

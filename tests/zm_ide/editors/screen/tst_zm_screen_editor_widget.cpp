@@ -22,6 +22,7 @@
 #include "tests/zm_ide/editors/screen/zm_screen_editor_test_fixture.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_singleton_reset.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_scene.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
@@ -245,7 +246,7 @@ TEST_F(ScreenEditorTest, EditingKeysWorkFromTheCanvasWithTheFocus)
                 QWidget* focus = QApplication::focusWidget();
                 return focus && m_pEditor->isAncestorOf(focus);
             },
-            20000);
+            zm_test::Scaled(20000));
     };
     QGuiApplication::clipboard()->clear();
     ASSERT_FALSE(canvas()->isPaste());
@@ -281,7 +282,8 @@ TEST_F(ScreenEditorTest, EditingKeysWorkFromTheCanvasWithTheFocus)
         // The tab's update timer enables what applies.
         QAction* command = action(step.action);
         ASSERT_TRUE(command) << step.action;
-        ASSERT_TRUE(QTest::qWaitFor([command] { return command->isEnabled(); }, 20000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([command] { return command->isEnabled(); }, zm_test::Scaled(20000)))
             << step.action;
         std::shared_ptr<zm_ide_test::BoxSeen> question;
         if (step.asks)
@@ -377,7 +379,7 @@ TEST_F(ScreenEditorTest, PasteTellsTheKindsItDoesNotKnowByNameAndPastesTheRest)
                 QWidget* focus = QApplication::focusWidget();
                 return focus && m_pEditor->isAncestorOf(focus);
             },
-            20000));
+            zm_test::Scaled(20000)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(m_pScreen->ChildrenCount(), before + c.pasted);
         EXPECT_EQ(warnings, c.told);

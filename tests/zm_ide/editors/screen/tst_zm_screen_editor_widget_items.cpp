@@ -15,6 +15,7 @@
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 #include "tests/zm_ide/editors/screen/zm_screen_editor_test_fixture.h"
 #include "tests/zm_singleton_reset.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
 #include "zm_ide/editors/screen/zm_screen_editor_screen_widget.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
@@ -124,7 +125,7 @@ TEST_F(ScreenEditorWidgetItemTest, HoldingCtrlOrShiftOverTheLogShowsMoveInASmall
         EXPECT_EQ(QToolTip::font().pixelSize(), 11);
         // Without the key the tooltip goes and the application's font comes back.
         moveOverTheItem(Qt::NoModifier);
-        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, zm_test::Scaled(10000)));
         EXPECT_EQ(QToolTip::font(), before);
     }
 }

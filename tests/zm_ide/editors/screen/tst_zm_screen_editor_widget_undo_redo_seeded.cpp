@@ -21,6 +21,7 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_singleton_reset.h"
 #include "tests/zm_soak_day.h"
+#include "tests/zm_time_factor.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
 #include "zm_ide/editors/screen/zm_screen_editor_screen_widget.h"
@@ -55,7 +56,7 @@ namespace {
 constexpr int kDefaultSteps = 60;
 const quint32 kSeeds[] = {4242u, 6u, 11u, 12u};
 // A wait for the window is bounded far beyond what it takes on a machine loaded three times over.
-constexpr int kBoundMs = 20000;
+const int kBoundMs = zm_test::Scaled(20000);
 // The palette entries the day places: flat figures, which all have a border colour row.
 const int kKinds[] = {200, 202, 203, 206};
 

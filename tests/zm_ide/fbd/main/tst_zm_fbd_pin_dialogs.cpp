@@ -3,6 +3,7 @@
 // texts beyond the Basic Multilingual Plane, and the variable dialog's choice of names.
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -437,7 +438,7 @@ TEST_F(PinDialogs, DeselectingThePinsItemHidesTheDialog)
     auto dialog = constantDialog(0);
     ASSERT_TRUE(dialog->isVisible());
     item()->setSelected(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 500);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), zm_test::Scaled(500));
 }
 
 TEST_F(PinDialogs, VariableDialogOffersTheNames)

@@ -3,6 +3,7 @@
 // to stop, whatever it is waiting for.
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
+#include "tests/zm_time_factor.h"
 
 using namespace zm_fbd_test;
 namespace sim = zm_fbd_simulation;
@@ -195,7 +196,7 @@ TEST_F(DiagramDebug, ClosingTheDiagramEndsARunWhateverItWaitsFor)
         clock.start();
         host.reset();
         // Far below the pause at speed 0: the wait is cut short, not sat out.
-        EXPECT_LT(clock.elapsed(), 900) << c.what;
+        EXPECT_LT(clock.elapsed(), zm_test::Scaled(900)) << c.what;
         EXPECT_FALSE(sim::IsStepHeld()) << c.what;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -7,6 +7,7 @@
 // both is printed beside what the test expects.
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
+#include "tests/zm_time_factor.h"
 
 #include "core/settings/zm_arm_settings.h"
 #include "zm_ide/dialogs/zm_export_checks.h"
@@ -49,7 +50,7 @@ RuntimeRun runAtTheStation(const CycleCase& c)
     const std::string text = CaseText(c);
     helper.write(text.data(), qint64(text.size()));
     helper.closeWriteChannel();
-    const bool finished = helper.waitForFinished(240000);
+    const bool finished = helper.waitForFinished(zm_test::Scaled(240000));
     EXPECT_TRUE(finished && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
         << helper.readAllStandardError().toStdString();
     if (!finished)

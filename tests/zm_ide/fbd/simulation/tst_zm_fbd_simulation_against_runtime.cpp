@@ -14,6 +14,7 @@
 // state words and commands, values a lost device leaves among them.
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
+#include "tests/zm_time_factor.h"
 
 #include "fbd/model/qzm_fs_program_cycle.h"
 
@@ -60,7 +61,7 @@ std::vector<RuntimeRun> runtimeRuns(const QStringList& arguments, const std::str
     helper.start(QStringLiteral(ZM_FBD_CYCLES_HELPER), arguments);
     helper.write(input.data(), qint64(input.size()));
     helper.closeWriteChannel();
-    const bool finished = helper.waitForFinished(240000);
+    const bool finished = helper.waitForFinished(zm_test::Scaled(240000));
     EXPECT_TRUE(finished && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
         << "the runtime's helper failed: " << helper.readAllStandardError().toStdString();
     if (!finished)

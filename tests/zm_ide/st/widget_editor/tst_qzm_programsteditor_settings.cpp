@@ -6,6 +6,7 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_beam.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_bookmarks.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
+#include "tests/zm_time_factor.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -186,7 +187,7 @@ private slots:
         QRect seen;
         QObject::connect(&second, &QZMProgramSTEditorBeam::repaint,
                          [&seen](const QRect& rect) { seen = rect; });
-        QTRY_VERIFY_WITH_TIMEOUT(!seen.isNull(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.isNull(), zm_test::Scaled(2000));
         QCOMPARE(seen, QRect(QPoint(99, 19), QPoint(109, 37)));
 
         QPainter painter(&buffer);

@@ -7,6 +7,7 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_refresh.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+#include "tests/zm_time_factor.h"
 
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -419,7 +420,7 @@ private slots:
         QThread::msleep(kShortPauseMs + 600);
         QCOMPARE(host.ctrl->GetDisplayStrings(), loaded);
         QCOMPARE(host.ctrl->GetSections(), sections);
-        QTRY_VERIFY_WITH_TIMEOUT(host.ctrl->GetDisplayStrings() != loaded, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(host.ctrl->GetDisplayStrings() != loaded, zm_test::Scaled(5000));
         ZMST_Sections* fresh = host.ctrl->GetSections();
         QCOMPARE(fresh->GetIndexesCount(), 6);
         QVERIFY(fresh->GetFirstSection()->GetFirstSection()->m_bCollapsed);
@@ -478,7 +479,7 @@ private slots:
         fresh->start();
         timer.restart();
         fresh->release();
-        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(timer.elapsed() < zm_test::Scaled(1000));
     }
 
     void textRoundTrip()

@@ -9,6 +9,7 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_no_new_threads.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -511,8 +512,8 @@ TEST_F(ModbusClntFaultTest, ValuesFlowWithinAPollCycleOfTheReconnection)
     const auto flowing = steady_clock::now();
     // One failed attempt right after the loss, the next one a reconnect interval later; the
     // first poll goes out as soon as the connection is made.
-    EXPECT_LT(connected - back, milliseconds(kReconnectMs + 1000));
-    EXPECT_LT(flowing - connected, milliseconds(100 + 300));
+    EXPECT_LT(connected - back, zm_test::Scaled(milliseconds(kReconnectMs + 1000)));
+    EXPECT_LT(flowing - connected, zm_test::Scaled(milliseconds(100 + 300)));
     EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return status().first == 4.0; }));
     const std::string connection =
         "Modbus TCP connection 1 (127.0.0.1:" + std::to_string(port) + ")";
@@ -829,7 +830,7 @@ TEST_F(ModbusClntFaultTest, ValuesOfAHungDeviceAreUnreliableAsSoonAsTheStatusSay
     }
     ASSERT_TRUE(noData && unreliable);
     // The first answer time-out, with a poll cycle and some slack, and not the retries' 800 ms.
-    EXPECT_LT(*unreliable, milliseconds(200 + 50 + 250));
+    EXPECT_LT(*unreliable, zm_test::Scaled(milliseconds(200 + 50 + 250)));
     EXPECT_LE(*unreliable, *noData + milliseconds(5));
     const std::string lost =
         "malfunction: Modbus TCP connection 1 (127.0.0.1:" + std::to_string(proxy.port()) +

@@ -8,6 +8,7 @@
 #include "tests/drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_test_support.h"
 #include "tests/drivers/modbus/zm_counting_register_watch.h"
 #include "tests/zm_no_new_threads.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <gmock/gmock.h>
@@ -316,7 +317,7 @@ TEST_F(ModbusRtuTest, ASilentUnitIsAskedOnceARestSoTheLiveOneKeepsItsPace)
     }
     // One try of the silent unit and the quiet after it take two time-outs; its repeats would
     // take four more.
-    EXPECT_LT(longestWait, milliseconds(4 * kTimeoutMs))
+    EXPECT_LT(longestWait, zm_test::Scaled(milliseconds(4 * kTimeoutMs)))
         << "the live unit waited " << std::chrono::duration_cast<milliseconds>(longestWait).count()
         << " ms";
     ASSERT_GE(probes.size(), 5u);
@@ -1039,7 +1040,7 @@ TEST_F(ModbusRtuTest, AnAnswerGivenTwiceIsNeverTakenForTheNextRequest)
     ASSERT_TRUE(waitFor(
         [&] { return read(client, io(3, 10, 1, port)) && read(client, io(3, 40, 1, port)); }));
     // Four requests of about 75 ms each on the line.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, zm_test::Scaled(milliseconds(1500)));
     const auto end = std::chrono::steady_clock::now() + milliseconds(1500);
     int fresh = 0;
     while (std::chrono::steady_clock::now() < end) {
