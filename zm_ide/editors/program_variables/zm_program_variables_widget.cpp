@@ -459,7 +459,13 @@ QString ZMProgramVariablesWidget::TemplateCopyName(const QString& name, int i,
 {
     const QString suffix = QStringLiteral("_%1").arg(i);
     QString copy = name + suffix;
-    while (taken.contains(copy))
+    // The tab refuses a name declared in any case, so a taken name is one in any case.
+    const auto isTaken = [&taken](const QString& candidate) {
+        return std::any_of(taken.begin(), taken.end(), [&candidate](const QString& name) {
+            return name.compare(candidate, Qt::CaseInsensitive) == 0;
+        });
+    };
+    while (isTaken(copy))
         copy += suffix;
     return copy;
 }
