@@ -92,7 +92,8 @@ void MainWindow::installCoreServices()
     ZMCoreProgramFiles::SetErrorReporter([](const QString& text) {
         zm_rtm::MessageBoxRequest request;
         request.icon = QMessageBox::Critical;
-        request.title = QObject::tr("Error");
+        // A box without a window is captioned with the program's title.
+        request.title = zm_rtm::Settings::instance()->GetProgramTitle();
         request.text = text;
         zm_rtm::ShowMessageBoxWithoutWaiting(request);
     });

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -140,13 +141,14 @@ struct ActionParameters
     }
 };
 
-// The counter's next value: one up, back to the minimum beyond the maximum.
+// The counter's next value: one up, back to the minimum beyond the maximum. The largest 32-bit
+// value has no next either: the count goes back to the minimum there too, without an overflow.
 int nextCount(int minimum, int maximum, int current)
 {
     if (minimum >= maximum)
-        return current + 1;
+        return current == std::numeric_limits<int>::max() ? minimum : current + 1;
     const int clamped = qBound(minimum, current, maximum);
-    return clamped + 1 > maximum ? minimum : clamped + 1;
+    return clamped >= maximum ? minimum : clamped + 1;
 }
 
 bool runLinked(ZMEventAction code, ZMCoreBaseElement* target, const ActionParameters& p,

@@ -204,10 +204,10 @@ bool ZMLinkBase::UpdateLink(QVariant verb, QVariant argument)
         QString params;
         if (!SplitLinkVerbArgument(argument.toString(), guid, params))
             return false;
-        if (guid == m_sLinkGUID) {
-            for (LinkRecord& record : m_lLinkRecords)
-                record.params = params;
-        }
+        // The edit changed the first record, the one the property sheet shows; the others (an
+        // older file's field may hold several) keep theirs.
+        if (guid == m_sLinkGUID && !m_lLinkRecords.isEmpty())
+            m_lLinkRecords.first().params = params;
     } else if (command == kVerbUpdateSubname) {
         QString from;
         QString to;

@@ -76,6 +76,15 @@ ZMPasswordOrigin ZMPasswordOrigin::Of(const QString& password, const ZMPasswordR
     return origin;
 }
 
+ZMPasswordOrigin ZMPasswordOrigin::Measured(const QString& password)
+{
+    ZMPasswordRules strictest;
+    strictest.minimumLength =
+        std::min(static_cast<Zm::int32_t>(password.trimmed().size()), kMaxStoredLength);
+    strictest.complexity = ZMPasswordRules{0, true}.Allows(password);
+    return Of(password, strictest);
+}
+
 bool ZMPasswordOrigin::Read(const QString& text, ZMPasswordOrigin& origin)
 {
     origin = ZMPasswordOrigin();

@@ -12,8 +12,10 @@
 // force when its password was set and whether the password met them. A password is known to
 // meet today's rules when it met rules at least as strict; a password set without rules (an
 // older file, a program that set it without naming them) is not known to meet any, except rules
-// that every password meets. Stored form: "<minimum length>;<complexity 0 or 1>;<met 0 or 1>",
-// the length 0 to kMaxStoredLength; the empty text, or any other, is "not known".
+// that every password meets. A clear password read where no rules are named (an older file) is
+// measured as it is turned into a verifier: its origin is the strictest rules it meets. Stored
+// form: "<minimum length>;<complexity 0 or 1>;<met 0 or 1>", the length 0 to kMaxStoredLength; the
+// empty text, or any other, is "not known".
 //
 // Ownership: plain values. Thread: any. Errors: none; a text that does not read is "not known".
 
@@ -52,6 +54,9 @@ struct ZMPasswordOrigin
 
     // Of a password set now under rules.
     static ZMPasswordOrigin Of(const QString& password, const ZMPasswordRules& rules);
+    // Of a password known in clear where no rules are named (an older file's): the strictest
+    // rules it meets, which it met, so that any rules are judged as they would be on the text.
+    static ZMPasswordOrigin Measured(const QString& password);
     // Whether the password is known to meet today's rules.
     bool Meets(const ZMPasswordRules& today) const
     {

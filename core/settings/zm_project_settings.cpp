@@ -43,9 +43,12 @@ const ZMSettingsFieldTable<ZMProjectSettings>& ZMProjectSettings::Fields()
         Field::Text("description", &S::m_sDescription)
             .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Description"))
             .Length(zm_settings::kLongTextLength),
-        // Kept nowhere, so the sheet offers no row for it: one would look like a protection of
-        // the project that nothing gives (the users' passwords are set on their pages).
-        Field::Text("password", &S::m_sPassword).NotStored(),
+        // Edited in the sheet and held in memory only: no file, project or runtime, keeps it, and
+        // opening a project empties it.
+        Field::Text("password", &S::m_sPassword)
+            .NotStored()
+            .Sheet(QT_TRANSLATE_NOOP("QObject", "Project"),
+                   QT_TRANSLATE_NOOP("QObject", "Password"), "password"),
         Field::Text("date_of_creation", &S::m_sDateOfCreation),
         Field::Text("date_of_last_modification", &S::m_sDateOfModification),
         Field::Text("date_of_last_export_to_rtm", &S::m_sDateOfExportToRTM),

@@ -1,7 +1,8 @@
 #pragma once
 
 // What describes a project as a whole: the saved element id counter, the project's GUID, owner,
-// organisation, comment, description, a password that is kept nowhere and three time stamps.
+// organisation, comment, description, a password of the sheet that no file keeps, and three time
+// stamps.
 //
 // Settings classes of the project model follow one convention, which this class is the first of:
 // a plain class without a common base, held by value in its owner (here the project, ZMCore);
@@ -41,11 +42,11 @@ public:
     bool Load(const boost::property_tree::ptree& root);
     // Appends a "project_settings" node to root with the nine stored properties (no password).
     void Save(boost::property_tree::ptree& root) const;
-    // The sheet of the project: caption and "General" (owner, organization, comment,
-    // description). No row takes the password: a project has none that protects it, and a row
-    // taking one would seem to. The flags do not change it.
+    // The sheet of the project: caption, "General" (owner, organization, comment, description)
+    // and "Project" (the password, edited here and kept in memory only). The flags do not change
+    // it.
     boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) const;
-    // Takes owner, organization, comment and description from an edited description.
+    // Takes owner, organization, comment, description and password from an edited description.
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
     // The present local time in the stored form "hh:mm:ss dd-MM-yyyy".
@@ -60,7 +61,7 @@ public:
     QString m_sOrganization;       // "organization"
     QString m_sComment;            // "comment"
     QString m_sDescription;        // "description"
-    QString m_sPassword;           // "password": neither shown nor stored, emptied by Load
+    QString m_sPassword;           // "password": shown in the sheet, never stored, emptied by Load
     QString m_sDateOfCreation;     // "date_of_creation"
     QString m_sDateOfModification; // "date_of_last_modification"
     QString m_sDateOfExportToRTM;  // "date_of_last_export_to_rtm"

@@ -156,7 +156,8 @@ void ZMUserAccount::EndLoad()
 {
     if (!m_bVerifierRead && !m_Record.FieldIsEmpty(m_Layout.password)) {
         QString clear = m_Record.Text(m_Layout.password);
-        SetPassword(clear);
+        // The only moment the text is known: what it meets is kept beside the verifier.
+        SetPassword(clear, ZMPasswordOrigin::Measured(clear).rules);
         clear.fill(QChar(0));
     }
     m_Record.ClearField(m_Layout.password);

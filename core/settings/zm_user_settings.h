@@ -14,8 +14,9 @@
 //
 // Since a verifier cannot be measured again, the account also keeps the password's origin
 // (ZMPasswordOrigin, core/settings/zm_password_rules.h): the rules in force when it was set and
-// whether it met them, so rules tightened later still reach it. A password set without naming
-// the rules (an older file, one turned from a clear password, setPassword(password)) has an
+// whether it met them, so rules tightened later still reach it. A clear password of an older
+// file is measured as it is turned into a verifier (the strictest rules it meets). A password set
+// without naming the rules (a verifier of a file without its rules, setPassword(password)) has an
 // origin that is not known, and is taken as meeting no rules but those every password meets.
 //
 // Stored as "property" children of the user element's node, in this order: "user_standard" (the

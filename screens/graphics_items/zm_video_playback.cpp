@@ -1,8 +1,10 @@
 #include "screens/graphics_items/zm_video_playback.h"
 
+#include "core/base/zm_busy_cursor.h"
 #include "screens/graphics_items/zm_item_paint_p.h"
 #include "screens/graphics_items/zm_resources_painting.h"
 #include "screens/graphics_items_settings/zm_resources_settings.h"
+
 #include "zm_common/zm_guarded_file.h"
 #include "zm_common/zm_trusted_file.h"
 
@@ -132,8 +134,11 @@ bool ZMVideoGraphicsSlaveItem::Play(bool play)
     m_bPlay = play;
     if (play) {
         QTimer::singleShot(100, this, [this] {
-            if (m_bPlay)
-                m_pPlayer->setMedia(QMediaContent(m_Playlist.data(), QUrl(), false));
+            if (!m_bPlay)
+                return;
+            // Giving the player its clip may take a while (the media back end opens the file).
+            const ZMBusyCursor busy;
+            m_pPlayer->setMedia(QMediaContent(m_Playlist.data(), QUrl(), false));
         });
     } else {
         m_pPlayer->pause();

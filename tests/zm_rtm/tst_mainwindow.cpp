@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QTimer>
 #include <QMenu>
@@ -83,6 +84,7 @@ private slots:
     void theArchiveStateIsLoggedOnceAndShownOnTheStatusBar_data();
     void theArchiveStateIsLoggedOnceAndShownOnTheStatusBar();
     void theHelpCommandsRefusalIsOneOfTheRuntimesBoxes();
+    void aMissingSystemDictionaryIsToldUnderTheProgramsTitle();
 
 private:
     QString project(const QString& name, const zm_test::TestProject& shape = {});
@@ -993,6 +995,29 @@ void MainWindowTest::theHelpCommandsRefusalIsOneOfTheRuntimesBoxes()
     QCOMPARE(m_pBoxes->Boxes().first().title, QStringLiteral("Error"));
     QCOMPARE(m_pBoxes->Boxes().first().text,
              QStringLiteral("The documentation directory cannot be found."));
+}
+
+// A data file of the program folder that does not open is told in a box without a parent,
+// captioned with the program's title like the runtime's other boxes without a window; the
+// project opens all the same.
+void MainWindowTest::aMissingSystemDictionaryIsToldUnderTheProgramsTitle()
+{
+    QTemporaryDir templates;
+    QVERIFY(templates.isValid());
+    ZMCoreProgramFiles::SetTemplatesDirPath(templates.path());
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm")));
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+    const QString missing = QDir(templates.path()).filePath(QStringLiteral("system.zmdic"));
+    QList<zm_test::ShownBox> told;
+    for (const zm_test::ShownBox& box : m_pBoxes->Boxes())
+        if (box.text.contains(missing))
+            told << box;
+    QVERIFY2(told.size() == 1, qPrintable(m_pBoxes->Texts().join('|')));
+    QCOMPARE(told.first().icon, QMessageBox::Critical);
+    QCOMPARE(told.first().title, zm_rtm::Settings::instance()->GetProgramTitle());
+    QCOMPARE(told.first().title, QStringLiteral("ZM SCADA"));
+    QCOMPARE(told.first().text, QStringLiteral("Error opening file \"%1\"!").arg(missing));
+    QCOMPARE(state(), zm_rtm::ProjectLoaded);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -3,6 +3,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "kit/zm_message_box.h"
 #include "zm_common/zm_writable_folder.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCloseEvent>
@@ -110,7 +111,7 @@ void ZMNewProjectDialog::buildEntryRows(QVBoxLayout* body)
         return layout;
     };
     QHBoxLayout* nameRow = row("lbName", m_pNameLabel);
-    m_pName = new QLineEdit(this);
+    m_pName = new ZMLineEdit(this);
     m_pName->setObjectName(QStringLiteral("leFileName"));
     nameRow->addWidget(m_pName);
     auto* gap = new QWidget(this);
@@ -118,7 +119,7 @@ void ZMNewProjectDialog::buildEntryRows(QVBoxLayout* body)
     gap->setMinimumWidth(75);
     nameRow->addWidget(gap);
     QHBoxLayout* locationRow = row("lbLocation", m_pLocationLabel);
-    m_pLocation = new QLineEdit(this);
+    m_pLocation = new ZMLineEdit(this);
     m_pLocation->setObjectName(QStringLiteral("leLocation"));
     locationRow->addWidget(m_pLocation);
     auto* gap3 = new QWidget(this);

@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -61,34 +62,38 @@ ZMCoreBaseElement* screensRoot(ZMCoreBaseElement* element)
     return element;
 }
 
+// The names of parent's children, upper-cased: the copies' names are compared without letter case.
+QSet<QString> siblingNames(const ZMCoreBaseElement* parent)
+{
+    QSet<QString> names;
+    names.reserve(parent->GetChildren().size());
+    for (const auto& child : parent->GetChildren())
+        names.insert(child->GetName().toUpper());
+    return names;
+}
+
 // "%1_%2", with "_k" appended again while a sibling bears the name (letter case ignored).
-QString freeCopyName(const ZMCoreBaseElement* parent, const QString& base, int k)
+QString freeCopyName(const QSet<QString>& taken, const QString& base, int k)
 {
     // One pass: a "%1" in the name stays as it is.
     QString candidate = QStringLiteral("%1_%2").arg(base, QString::number(k));
-    for (bool clash = true; clash;) {
-        clash = false;
-        for (const auto& child : parent->GetChildren()) {
-            if (child->GetName().toUpper() == candidate.toUpper()) {
-                candidate = QStringLiteral("%1_%2").arg(candidate, QString::number(k));
-                clash = true;
-                break;
-            }
-        }
-    }
+    while (taken.contains(candidate.toUpper()))
+        candidate = QStringLiteral("%1_%2").arg(candidate, QString::number(k));
     return candidate;
 }
 
 // n copies of the tag source under its parent, each with the template's settings but no links
-// and its own link GUID (IZMDriverTagElement::TakeSettingsOf).
+// and its own link GUID (IZMDriverTagElement::TakeSettingsOf). The siblings' names are kept in a
+// set, so that a run of 65,535 copies does not compare every sibling for every copy.
 ChildElements_t copiesOf(ZMCoreBaseElement* source, int n)
 {
     ChildElements_t made;
     ZMCoreBaseElement* parent = source->GetParent();
     const QString base = source->GetName();
+    QSet<QString> taken = siblingNames(parent);
     const int first = source->GetChildren().size() + 1;
     for (int k = first; k < first + n; ++k) {
-        const QString name = freeCopyName(parent, base, k);
+        const QString name = freeCopyName(taken, base, k);
         ZMCoreBaseElement* copy = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
             parent, source->GetType(), -1, QString(), -1);
         auto* tag = dynamic_cast<IZMDriverTagElement*>(copy);
@@ -100,6 +105,7 @@ ChildElements_t copiesOf(ZMCoreBaseElement* source, int n)
         }
         copy->SetName(name);
         parent->Add(copy);
+        taken.insert(copy->GetName().toUpper());
         made.append(copy);
     }
     return made;

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -381,6 +382,14 @@ void ZMStartWidget::Load_DEMO()
         auto* filler = new QLabel(this);
         filler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_pDemoLayout->addWidget(filler, 10);
+    }
+    // The examples' titles and paths are shown whole: the splitter may not squeeze their pane
+    // below what they need (the recent list gives way; a page too narrow for both scrolls).
+    if (auto* area = findChild<QScrollArea*>(QStringLiteral("scrollArea_2"));
+        area && area->widget()) {
+        area->widget()->ensurePolished();
+        area->setMinimumWidth(area->widget()->minimumSizeHint().width() + 2 * area->frameWidth() +
+                              area->verticalScrollBar()->sizeHint().width());
     }
 }
 

@@ -77,7 +77,8 @@ ZMFileTileLabels buildTile(QWidget* tile, const char* objectName, bool big)
     QFont pathFont = labels.path->font();
     pathFont.setItalic(true);
     labels.path->setFont(pathFont);
-    labels.path->setWordWrap(true);
+    // A path has no blanks to break at: wrapped, it was cut mid-word.
+    labels.path->setWordWrap(false);
     right->addWidget(labels.path);
     right->addStretch();
     return labels;

@@ -675,11 +675,13 @@ TEST_F(SettingsItemTest, LinkConfigurationStepRoundTripsThroughTheUndoStack)
     EXPECT_EQ(stack.redoCount(), 0);
     EXPECT_EQ(fill.GetLinkRecords().at(0).params, QStringLiteral("new"));
 
+    // The edit changed the first record only; the second keeps its text both ways.
     ASSERT_TRUE(stack.undo());
     EXPECT_EQ(fill.GetLinkRecords().at(0).params, QStringLiteral("old"));
-    EXPECT_EQ(fill.GetLinkRecords().at(1).params, QStringLiteral("old"));
+    EXPECT_EQ(fill.GetLinkRecords().at(1).params, QStringLiteral("new"));
     EXPECT_EQ(settings().m_Tooltip.GetLinkRecords().at(0).params, QStringLiteral("tip"));
     ASSERT_TRUE(stack.redo());
+    EXPECT_EQ(fill.GetLinkRecords().at(0).params, QStringLiteral("new"));
     EXPECT_EQ(fill.GetLinkRecords().at(1).params, QStringLiteral("new"));
 
     // The link of an event parameter, and an empty old text.

@@ -218,8 +218,18 @@ TEST_F(DispatchTest, TheCounterStepsAndWrapsWithinItsRange)
         const char* next;
     };
     const Case cases[] = {
-        {"1", "3", "3", "1"}, {"1", "3", "7", "1"},  {"1", "3", "1", "2"},
-        {"5", "5", "5", "6"}, {"1", "3", "-4", "2"},
+        {"1", "3", "3", "1"},
+        {"1", "3", "7", "1"},
+        {"1", "3", "1", "2"},
+        {"5", "5", "5", "6"},
+        {"1", "3", "-4", "2"},
+        // The largest 32-bit value has no next: beyond the maximum the count goes back to the
+        // minimum, a maximum of the largest value included.
+        {"0", "2147483647", "2147483647", "0"},
+        {"-5", "2147483647", "2147483646", "2147483647"},
+        {"5", "5", "2147483647", "5"},
+        {"2147483647", "2147483647", "2147483647", "2147483647"},
+        {"-2147483648", "-2147483648", "2147483647", "-2147483648"},
     };
     for (const Case& c : cases) {
         ZMEventsContainer events(ZMContainerEventsType::Timer);

@@ -281,14 +281,17 @@ TEST_F(LinkMaintenanceTest, CreateCloneDropsRecordsToDeletedElementsAndAnnounces
     }
 }
 
-TEST_F(LinkMaintenanceTest, ConfigLinkUndoRedoSetsTheParametersOfTheFieldWithThatGuid)
+// A parameter edit changes the field's first record, the one the property sheet shows; its undo
+// and redo put back that record's text and leave the others (an older file's field may hold
+// several) as they are.
+TEST_F(LinkMaintenanceTest, ConfigLinkUndoRedoSetsTheParametersOfTheEditedRecordOnly)
 {
     struct Case
     {
         const char* name;
         QString argument; // %1 is the field's GUID
         bool result;
-        QString params; // of both records afterwards
+        QString params; // of the first record afterwards; the second keeps "second"
     };
     const QList<Case> cases = {
         {"own GUID", JoinLinkVerbArgument("%1", "6;5;0;0;0;0=0"), true, "6;5;0;0;0;0=0"},
@@ -303,12 +306,18 @@ TEST_F(LinkMaintenanceTest, ConfigLinkUndoRedoSetsTheParametersOfTheFieldWithTha
         SCOPED_TRACE(c.name);
         ZMLinkBase field(ZMLinkBase::multiple);
         field.AddLink(1, 2, ZMLinkType::property, tdIN, dtDINT, false, "a", "old", {}, false);
-        field.AddLink(1, 3, ZMLinkType::property, tdIN, dtDINT, false, "b", "old", {}, false);
+        field.AddLink(1, 3, ZMLinkType::property, tdIN, dtDINT, false, "b", "second", {}, false);
         const QString argument = QString(c.argument).replace("%1", field.GetLinkGUID());
         EXPECT_EQ(field.UpdateLink("config_link_undo_redo", argument), c.result);
-        for (const LinkRecord& r : field.GetLinkRecords())
-            EXPECT_EQ(r.params, c.params);
+        ASSERT_EQ(field.GetLinkRecords().size(), 2);
+        EXPECT_EQ(field.GetLinkRecords().at(0).params, c.params);
+        EXPECT_EQ(field.GetLinkRecords().at(1).params, QStringLiteral("second"));
     }
+    // A field without records has nothing to set.
+    ZMLinkBase empty(ZMLinkBase::multiple);
+    EXPECT_TRUE(empty.UpdateLink("config_link_undo_redo",
+                                 JoinLinkVerbArgument(empty.GetLinkGUID(), "1;2")));
+    EXPECT_TRUE(empty.GetLinkRecords().isEmpty());
 }
 
 TEST_F(LinkMaintenanceTest, UpdateSubnameReplacesOnlyWholeComponents)

@@ -150,7 +150,8 @@ TEST(ProjectSettings, IdCounterTextThatIsNoNumberCountsAsZero)
     EXPECT_EQ(settings.GetIDCount(), 0);
 }
 
-TEST(ProjectSettings, SheetShowsTheGeneralGroupAndTakesEditsBackButNoPassword)
+// The password row is edited in the sheet and lasts in memory only: no file keeps it.
+TEST(ProjectSettings, SheetShowsTheGeneralAndProjectGroupsAndTakesEditsBack)
 {
     ZMProjectSettings settings;
     settings.m_sOwner = QStringLiteral("o");
@@ -168,6 +169,10 @@ TEST(ProjectSettings, SheetShowsTheGeneralGroupAndTakesEditsBackButNoPassword)
               "longest=\"65536\"/>"
               "<property name=\"description\" title=\"Description\" editor=\"text\" value=\"\" "
               "longest=\"65536\"/>"
+              "</group>"
+              "<group title=\"Project\">"
+              "<property name=\"password\" title=\"Password\" editor=\"password\" value=\"p\" "
+              "longest=\"4096\"/>"
               "</group>");
 
     for (auto& group : sheet) {
@@ -180,7 +185,7 @@ TEST(ProjectSettings, SheetShowsTheGeneralGroupAndTakesEditsBackButNoPassword)
         }
     }
     // Rows the sheet does not offer are not taken, wherever they stand.
-    for (const char* name : {"id_count", "password"})
+    for (const char* name : {"id_count", "guid"})
         sheet.add_child("group", ptree())
             .add_child("property", ptree())
             .put("<xmlattr>.name", name);
@@ -189,8 +194,17 @@ TEST(ProjectSettings, SheetShowsTheGeneralGroupAndTakesEditsBackButNoPassword)
     EXPECT_EQ(settings.m_sOrganization, QStringLiteral("edited organization"));
     EXPECT_EQ(settings.m_sComment, QStringLiteral("edited comment"));
     EXPECT_EQ(settings.m_sDescription, QStringLiteral("edited description"));
-    EXPECT_EQ(settings.m_sPassword, QStringLiteral("p"));
+    EXPECT_EQ(settings.m_sPassword, QStringLiteral("edited password"));
     EXPECT_EQ(settings.m_sIDCount, QStringLiteral("0"));
+    // Neither saved nor read back.
+    ptree saved;
+    settings.Save(saved);
+    EXPECT_EQ(toXml(saved).find("password"), std::string::npos);
+    EXPECT_EQ(toXml(saved).find("edited password"), std::string::npos);
+    ZMProjectSettings reopened;
+    reopened.m_sPassword = QStringLiteral("left over");
+    EXPECT_TRUE(reopened.Load(saved));
+    EXPECT_TRUE(reopened.m_sPassword.isEmpty());
 }
 
 } // namespace

@@ -351,13 +351,28 @@ template <class Settings> void checkClearPasswordIsTurnedIntoAVerifier()
     EXPECT_EQ(field(again, Settings::kLayout.password), QByteArray(kField, '\0'));
     EXPECT_EQ(again.indexOf("Old-Pa55"), -1);
     EXPECT_FALSE(value(saved, "password_verifier").empty());
-    // Nobody kept the rules it was set under.
-    EXPECT_FALSE(user.PasswordOrigin().known);
-    EXPECT_EQ(value(saved, "password_rules"), "");
+    // Measured while it was known: eight characters, with a digit and both cases; kept beside
+    // the verifier.
+    EXPECT_TRUE(user.PasswordOrigin().known);
+    EXPECT_TRUE(user.PasswordMeets(ZMPasswordRules{8, true}));
+    EXPECT_FALSE(user.PasswordMeets(ZMPasswordRules{9, false}));
+    EXPECT_EQ(value(saved, "password_rules"), "8;1;1");
 
     Settings reloaded;
     reloaded.Load(saved);
     EXPECT_TRUE(reloaded.CheckPassword(QStringLiteral("Old-Pa55")));
+    EXPECT_TRUE(reloaded.PasswordMeets(ZMPasswordRules{8, true}));
+
+    // A weak one is known not to meet rules it falls short of.
+    ptree weak;
+    addProperty(weak, "user_standard",
+                oldRecord(Settings::kLayout, "operator", " pump ", 0).toBase64().toStdString());
+    Settings second;
+    second.Load(weak);
+    EXPECT_TRUE(second.PasswordOrigin().known);
+    EXPECT_TRUE(second.PasswordMeets(ZMPasswordRules{4, false}));
+    EXPECT_FALSE(second.PasswordMeets(ZMPasswordRules{5, false}));
+    EXPECT_FALSE(second.PasswordMeets(ZMPasswordRules{4, true}));
 }
 
 TEST(UserSettings, ClearPasswordOfAnOlderFileBecomesAVerifier)

@@ -299,6 +299,20 @@ TEST_F(VideoPlaybackTest, OtherClipsGetTheMediaChildWithVolumeAndShowOnlyWhilePl
     ZMVideoGraphicsSlaveItem* video = item->Playback().Video();
     EXPECT_FALSE(video->isVisible());
     EXPECT_TRUE(QFile::exists(tempFolder() + "zm_test_clip.mkv"));
+    // The play step, a moment later, gives the player its clip under the busy cursor too.
+    std::set<int> atMedia;
+    const QMetaObject::Connection watch =
+        QObject::connect(video->Player(), &QMediaPlayer::mediaChanged, video, [&atMedia] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            atMedia.insert(cursor ? int(cursor->shape()) : -1);
+        });
+    ASSERT_TRUE(waitFor([&] {
+        paintedItem(item);
+        return !atMedia.empty();
+    }));
+    QObject::disconnect(watch);
+    EXPECT_EQ(atMedia, std::set<int>{Qt::WaitCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     s.SetVolume(30);
     paintedItem(item);

@@ -295,6 +295,72 @@ TEST_F(ExportChecksTest, APasswordNotKnownToMeetTodaysRulesIsReported)
     }
 }
 
+// A project file of an earlier version holds the password in clear; it is turned into a verifier
+// when the file is loaded, and what the password met is measured then and kept beside it. A good
+// password exports without a word and a weak one is an error that stops the export, on the file
+// as loaded and again after it is saved and loaded back.
+TEST_F(ExportChecksTest, AClearPasswordOfAnOlderFileIsJudgedByWhatItWas)
+{
+    const struct
+    {
+        const char* password;
+        Category category; // Message: no line
+    } cases[] = {
+        {"Pump-5tation", Category::Message}, {"  Ab1xyz8  ", Category::Message},
+        {"pump", Category::Error},           {"pumpstation1", Category::Error},
+        {"  Ab1  ", Category::Error},
+    };
+    for (const auto& c : cases) {
+        m_lTop.clear();
+        m_Arm.setDisablePasswordSystem(false);
+        m_Arm.setMinimumPasswordLength(6);
+        m_Arm.setPasswordComplexity(true);
+        ZMCoreBaseElement* group = add(add(add(nullptr, T::ARM, "Station"), T::Users, "Users"),
+                                       T::Group_Users, "Operators");
+        ZMCoreUserStandardElement* ann = user(group, "Ann", QStringLiteral("Smith"), QString());
+        ZMUserStandardSettings* settings = ann->GetSettings();
+        // The record as the earlier version stored it: the password in its field, no verifier.
+        boost::property_tree::ptree saved;
+        settings->Save(saved);
+        boost::property_tree::ptree old;
+        for (const auto& row : saved) {
+            if (row.second.get<std::string>("<xmlattr>.name", std::string()) == "user_standard") {
+                QByteArray bytes = QByteArray::fromBase64(
+                    QByteArray::fromStdString(row.second.get<std::string>("<xmlattr>.value")));
+                const QByteArray clear(c.password);
+                bytes.replace(ZMUserStandardSettings::kLayout.password, clear.size(), clear);
+                boost::property_tree::ptree copy = row.second;
+                copy.put("<xmlattr>.value", bytes.toBase64().toStdString());
+                old.add_child(row.first, copy);
+            } else if (row.second.get<std::string>("<xmlattr>.name", std::string()) ==
+                       "create_dt") {
+                old.add_child(row.first, row.second);
+            }
+        }
+        ASSERT_TRUE(settings->Load(old));
+        ASSERT_TRUE(settings->CheckPassword(QString::fromUtf8(c.password))) << c.password;
+        for (int round = 0; round < 2; ++round) {
+            ZMExportChecks check = checks();
+            check.Record(*ann);
+            if (c.category == Category::Message) {
+                EXPECT_TRUE(m_lLines.isEmpty())
+                    << c.password << ": " << texts().join("\n").toStdString();
+            } else {
+                ASSERT_EQ(m_lLines.size(), 1) << c.password;
+                EXPECT_EQ(m_lLines[0].category, c.category) << c.password;
+                EXPECT_TRUE(m_lLines[0].text.startsWith(
+                    QStringLiteral("ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> "
+                                   "\"Ann\" has incorrectly filled in data")))
+                    << m_lLines[0].text.toStdString();
+            }
+            // What was measured travels with the verifier in the project file.
+            boost::property_tree::ptree again;
+            settings->Save(again);
+            ASSERT_TRUE(settings->Load(again));
+        }
+    }
+}
+
 TEST_F(ExportChecksTest, AnEmptyStandardGroupWarnsAndAnEmptyDefaultGroupIsAnError)
 {
     ZMCoreBaseElement* standard = add(nullptr, T::Group_Users, "Guests");

@@ -69,6 +69,25 @@ private slots:
         zm_ide::Settings::releaseInstance();
     }
 
+    // A click into the name or the location selects what the field holds, so that typing
+    // replaces it.
+    void aClickIntoANameOrLocationSelectsItsText()
+    {
+        ZMNewProjectDialog dialog(nullptr);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.NameEdit()->setText(QStringLiteral("Pump station"));
+        dialog.LocationEdit()->setText(QStringLiteral("/tmp/projects"));
+        dialog.Templates()->setFocus();
+        for (QLineEdit* field : {dialog.NameEdit(), dialog.LocationEdit()}) {
+            QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(field->width() / 3, field->height() / 2));
+            QTRY_VERIFY(field->hasFocus());
+            QTRY_COMPARE(field->selectedText(), field->text());
+        }
+    }
+
     void templatesAreListedByNameWithoutRegardToCase()
     {
         ZMNewProjectDialog dialog(nullptr);

@@ -1256,17 +1256,25 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
-    // Project > Properties shows the project's own rows and no password: a project has none to
-    // protect it (nothing would keep one), so no row may take one as if it did.
-    void theProjectsPropertiesOfferNoPasswordThatProtectsNothing()
+    // Project > Properties shows the project's own rows and, in "Project", the password row, whose
+    // text lasts in memory only: the saved project does not hold it.
+    void theProjectsPropertiesOfferThePasswordRowThatNoFileKeeps()
     {
         auto window = openWindow();
         QVERIFY(window);
         window->Ui()->actionProject_Properties->trigger();
         QTreeView* rows = nullptr;
         QTRY_VERIFY(sheetCell(*window, QStringLiteral("Owner"), &rows).isValid());
-        QVERIFY(!sheetCell(*window, QStringLiteral("Password"), &rows).isValid());
-        window->Core()->SetModified(false);
+        QVERIFY(sheetCell(*window, QStringLiteral("Password"), &rows).isValid());
+        window->Core()->GetProjectSettings()->m_sPassword = QStringLiteral("Kept-1n-memory");
+        const QByteArray before = bytesOf(m_sProject);
+        window->Core()->SetModified(true);
+        window->Ui()->actionSave->trigger();
+        QTRY_VERIFY(!window->Core()->IsModified());
+        const QByteArray saved = bytesOf(m_sProject);
+        QVERIFY(saved != before);
+        QVERIFY(!saved.contains("Kept-1n-memory"));
+        QVERIFY(!QByteArray::fromBase64(saved).contains("Kept-1n-memory"));
         QVERIFY(window->DoExit(false));
     }
 

@@ -187,6 +187,39 @@ private slots:
                  (QStringList{"Recent projects:", "1:/p/c.prj", "2:/p/a.prj", "3:/p/b.prj"}));
     }
 
+    // Beside the default docks of a 1600 x 1000 window the page has some 900 pixels: the
+    // examples' titles and paths are shown whole ("Pump station (M" and paths cut mid-word were
+    // seen), the recent list giving way.
+    void theExamplesTitlesAndPathsFitBesideTheDocks()
+    {
+        const QString program = m_pDir->filePath("program");
+        write(program + "/DEMO/description.xml",
+              "<SCADA><section title=\"Examples\">"
+              "<link_file title=\"Generator demo\" "
+              "location=\"/DEMO/generator_demo/generator_demo.zm_scada_prj\"/>"
+              "<link_file title=\"Pump station (Modbus TCP)\" "
+              "location=\"/DEMO/pump_station/pump_station.zm_scada_prj\"/>"
+              "</section></SCADA>");
+        ZMStartWidget page;
+        page.resize(900, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+        const QList<ZMRecentFileWidget*> tiles = exampleTiles(page);
+        QCOMPARE(tiles.size(), 2);
+        for (ZMRecentFileWidget* tile : tiles) {
+            for (QLabel* label : {tile->Labels().title, tile->Labels().path}) {
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                         qPrintable(QStringLiteral("%1: needs %2, has %3")
+                                        .arg(label->text())
+                                        .arg(label->fontMetrics().horizontalAdvance(label->text()))
+                                        .arg(label->width())));
+                // Whole, and on one line.
+                QVERIFY(label->height() < 2 * label->fontMetrics().height());
+            }
+        }
+    }
+
     void anExampleIsCopiedOnceAndTheCopyIsOpened()
     {
         const QString program = m_pDir->filePath("program");

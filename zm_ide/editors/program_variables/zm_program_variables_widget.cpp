@@ -68,6 +68,9 @@ ZMProgramVariablesWidget::ZMProgramVariablesWidget(const char* objectName, QWidg
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_ptbDelete->setEnabled(false);
     m_ptbEdit->setEnabled(false);
+    // The panel is as narrow as its caption and buttons allow: the splitter takes the layout's
+    // minimum, so neither is cut ("Inpu" for "Input variables").
+    m_pCaption->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     buttons->addWidget(m_pCaption);
     buttons->addSpacing(8);
     buttons->addWidget(m_ptbAdd);
@@ -459,7 +462,13 @@ QString ZMProgramVariablesWidget::TemplateCopyName(const QString& name, int i,
 {
     const QString suffix = QStringLiteral("_%1").arg(i);
     QString copy = name + suffix;
-    while (taken.contains(copy))
+    // The tab refuses a name declared in any case, so a taken name is one in any case.
+    const auto isTaken = [&taken](const QString& candidate) {
+        return std::any_of(taken.begin(), taken.end(), [&candidate](const QString& name) {
+            return name.compare(candidate, Qt::CaseInsensitive) == 0;
+        });
+    };
+    while (isTaken(copy))
         copy += suffix;
     return copy;
 }

@@ -84,7 +84,8 @@ public:
     // The name Add proposes: "<word>_<n>", n one more than the larger of the number of the
     // panel's variables and the largest "_<number>" suffix of their names.
     QString ProposedName() const;
-    // The names the template copies get: "<name>_<i>", with "_<i>" repeated while taken.
+    // The names the template copies get: "<name>_<i>", with "_<i>" repeated while taken in any
+    // case.
     static QString TemplateCopyName(const QString& name, int i, const QList<QString>& taken);
 
 public slots:

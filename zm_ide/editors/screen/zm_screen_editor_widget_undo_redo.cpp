@@ -327,7 +327,8 @@ ZMUndoScreenItemLinkConfig1::ZMUndoScreenItemLinkConfig1(ZMCoreScreenElement* sc
 void ZMUndoScreenItemLinkConfig1::apply(const QString& params)
 {
     ZMLinkBase* field = m_pScreen->GetLink(m_sGUID);
-    if (!field || field->GetLinkRecords().size() != 1)
+    // The edit changed the first record; an older file's field may hold more, kept as they are.
+    if (!field || field->GetLinkRecords().isEmpty())
         return;
     field->GetLinkRecords().first().params = params;
     m_pScreen->ShowProperties(QFlags<GetPropertiesFlag>());

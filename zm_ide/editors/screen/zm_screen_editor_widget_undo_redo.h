@@ -180,7 +180,7 @@ private:
     boost::property_tree::ptree m_After;
 };
 
-// A change of the converter parameter text of the single record of one of the screen's link
+// A change of the converter parameter text of the first record of one of the screen's link
 // fields, found by its GUID.
 class ZMUndoScreenItemLinkConfig1 : public ZMScreenEditorWidgetUndoRedoCommand
 {

@@ -410,9 +410,10 @@ TEST_F(ProgramFBDVariables, TemplateCopiesAreCheckedAndOutputCopiesComeWithoutLi
     EXPECT_EQ(output->Rows().size(), 2);
 }
 
+// A name taken in another case is taken: the copies are named past "speed_1".
 TEST_F(ProgramFBDVariables, CreateByTemplateNamesTheCopiesAfterTheTemplate)
 {
-    emit input->onAddVariable(record("Speed_1", dtINT, tdIN));
+    emit input->onAddVariable(record("speed_1", dtINT, tdIN));
     LinkRecord link;
     link.external_id = alarm->GetID();
     link.link_type = ZMLinkType::element_link;
@@ -427,7 +428,7 @@ TEST_F(ProgramFBDVariables, CreateByTemplateNamesTheCopiesAfterTheTemplate)
     QSignalSpy tree(ZMCoreChangeContainer::instance(), &ZMCoreChangeContainer::onChanged);
     input->OnCreateByTemplate();
     EXPECT_EQ(variableNames(),
-              QStringList({"Speed", "Alarm", "Speed_1", "Speed_1_1", "Speed_2", "Speed_3"}));
+              QStringList({"Speed", "Alarm", "speed_1", "Speed_1_1", "Speed_2", "Speed_3"}));
     for (const char* name : {"Speed_1_1", "Speed_2", "Speed_3"}) {
         Variable* made = named(name);
         ASSERT_TRUE(made) << name;

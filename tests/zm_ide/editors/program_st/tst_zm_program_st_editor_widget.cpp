@@ -33,7 +33,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -188,6 +191,59 @@ private slots:
         editor->OnCompile();
         QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
                  qPrintable(editor->BottomPanel()->BuildLog()->toPlainText()));
+    }
+
+    // The tab refuses a name declared in any case, so the copies are named past such names too:
+    // template "T", three copies, with "t_1" declared gives T_1_1, T_2 and T_3 without a word.
+    void createByTemplateNamesPastADeclarationInAnotherCase()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input T:INT:=0; end_var");
+        emit editor->OutputPanel()->onAddVariable("var_output t_1:INT:=0; end_var");
+        ZMProgramSTEditorVariablesWidget* panel = editor->InputPanel();
+        panel->selectVariable(panel->Rows().value(0)->getHolder());
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QTimer::singleShot(20, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* count = dialog->findChild<QSpinBox*>(QStringLiteral("sbCount"));
+            QVERIFY(count);
+            count->selectAll();
+            QTest::keyClicks(count, QStringLiteral("3"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbOK")),
+                              Qt::LeftButton);
+        });
+        panel->OnCreateByTemplate();
+        QCoreApplication::processEvents();
+        QVERIFY2(!box->shown, qPrintable(box->text));
+        const QStringList text = lines(editor);
+        for (const char* copy : {"var_input T_1_1:INT:=0; end_var", "var_input T_2:INT:=0; end_var",
+                                 "var_input T_3:INT:=0; end_var"})
+            QVERIFY2(text.contains(QString::fromLatin1(copy)), qPrintable(text.join('\n')));
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(5));
+    }
+
+    // However far the splitter is pulled, a variables panel keeps its caption whole: "Input
+    // variables" and "Output variables" are not cut to "Inpu" and "Outpu".
+    void thePanelsCaptionsFitWhenTheSplitterSqueezesThem()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        editor->window()->resize(1600, 1000);
+        editor->InputPanel()->show();
+        editor->OutputPanel()->show();
+        auto* splitter = editor->findChild<QSplitter*>();
+        QVERIFY(splitter);
+        splitter->setSizes({1, 5000, 1});
+        QCoreApplication::processEvents();
+        for (ZMProgramSTEditorVariablesWidget* panel :
+             {editor->InputPanel(), editor->OutputPanel()}) {
+            auto* caption = panel->findChild<QLabel*>(QStringLiteral("lbCaption"));
+            QVERIFY(caption);
+            QVERIFY(caption->isVisible());
+            QVERIFY2(
+                caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->width(),
+                qPrintable(QStringLiteral("%1: %2 px").arg(caption->text()).arg(caption->width())));
+        }
     }
 
     void aCompileErrorMarksItsLine()
@@ -593,6 +649,7 @@ private slots:
         QVERIFY(!P::ParseDeclaration("var_input X:INT;:=1 end_var", dimension, value));
         QCOMPARE(P::TemplateCopyName("T", 1, {"T", "T_1"}), QString("T_1_1"));
         QCOMPARE(P::TemplateCopyName("T", 2, {"T", "T_1", "T_1_1"}), QString("T_2"));
+        QCOMPARE(P::TemplateCopyName("T", 1, {"T", "t_1"}), QString("T_1_1"));
 
         ZMProgramSTEditorWidget* editor = open("P");
         for (const char* name : {"Input_1", "Input_7", "x"})

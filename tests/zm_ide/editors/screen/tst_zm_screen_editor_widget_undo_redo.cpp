@@ -427,4 +427,56 @@ TEST_F(ScreenUndoRedoTest, LinkConfigurationStepOfAnItemKeepsAnyConverterText)
     item->SetGraphicsElement(nullptr);
 }
 
+// A field of an older file may hold two records; the parameter edit changed the first, and undo
+// and redo give back exactly the records as they were, on the screen's own field and on an item's.
+TEST_F(ScreenUndoRedoTest, LinkConfigurationStepGivesBackTheRecordsAsTheyWere)
+{
+    using FixtureItem = ZMScreenSettingsGraphicsItemElement<FixtureSettings>;
+    auto* item = new FixtureItem(m_pScreen.get(), ZMElementType::Screen_Graphics_Item, 61,
+                                 QStringLiteral("Item"), 10, QString(), std::any());
+    m_pScreen->Add(item);
+    FixtureScreenWidget widget;
+    widget.m_pScreen = m_pScreen.get();
+    widget.m_pUndoRedo = &m_Stack;
+    PlacedGraphicsItem graphics;
+    graphics.m_pWidget = &widget;
+    graphics.m_pHolder = item;
+    item->SetGraphicsElement(&graphics);
+
+    const auto paramsOf = [](ZMLinkBase& field) {
+        QStringList texts;
+        for (const LinkRecord& record : field.GetLinkRecords())
+            texts << record.params;
+        return texts;
+    };
+    ZMLinkBool* layer4 = m_pScreen->GetSettings().GetLayerField(4);
+    ZMLinkColor& fill = item->GetSettings().m_Fill;
+    const struct
+    {
+        const char* name;
+        ZMLinkBase* field;
+        ZMCoreBaseElement* handler;
+    } fields[] = {{"the screen's field", layer4, m_pScreen.get()},
+                  {"an item's field", &fill, item}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        f.field->Clear();
+        f.field->LoadLink(50, 9, ZMLinkType::property, tdIN, dtBOOL, false, QStringLiteral("First"),
+                          QStringLiteral("new"), QString());
+        f.field->LoadLink(50, 10, ZMLinkType::property, tdIN, dtBOOL, false,
+                          QStringLiteral("Second"), QStringLiteral("other"), QString());
+        const int steps = m_Stack.undoCount();
+        f.handler->UpdateProperties(
+            QVariant(QStringLiteral("config_link_undo_redo")),
+            QVariant(JoinLinkVerbArguments(
+                {f.field->GetLinkGUID(), QStringLiteral("old"), QStringLiteral("new")})));
+        ASSERT_EQ(m_Stack.undoCount(), steps + 1);
+        ASSERT_TRUE(m_Stack.undo());
+        EXPECT_EQ(paramsOf(*f.field), (QStringList{"old", "other"}));
+        ASSERT_TRUE(m_Stack.redo());
+        EXPECT_EQ(paramsOf(*f.field), (QStringList{"new", "other"}));
+    }
+    item->SetGraphicsElement(nullptr);
+}
+
 } // namespace
