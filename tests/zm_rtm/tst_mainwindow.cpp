@@ -12,6 +12,7 @@
 #include "kit/zm_help_client.h"
 #include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/zm_rtm/zm_file_chooser_answer.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
@@ -813,8 +814,7 @@ void MainWindowTest::theOpenCommandOpensTheChosenFile()
     connect(&answer, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Open"));
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
+            zm_test::ChooseInFileDialog(*dialog, path);
         }
     });
     answer.start(10);

@@ -59,6 +59,7 @@
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_time_factor.h"
+#include "tests/zm_rtm/zm_file_chooser_answer.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
@@ -606,9 +607,8 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             auto* chooser = qobject_cast<QFileDialog*>(modal);
             if (!chooser)
                 return false;
-            chooser->selectFile(file);
             shownWhenChosen = zm_test::ScreenHands::tableLines(*log->currentModel());
-            static_cast<QDialog*>(chooser)->accept(); // as Save does
+            zm_test::ChooseInFileDialog(*chooser, file);
             return true;
         });
         zm_test::ModalAnswer saved(zm_test::PressOkOfTheSavingWindow);

@@ -13,6 +13,7 @@
 // time-window buttons scroll it back into its history and forth again.
 
 #include "tests/zm_rtm/zm_screen_widgets_test_support.h"
+#include "tests/zm_rtm/zm_file_chooser_answer.h"
 
 #include "protocol/zm_protocol_filter.h"
 #include "screens/base/zm_screen_select_dot.h"
@@ -420,8 +421,7 @@ private slots:
                 auto* chooser = qobject_cast<QFileDialog*>(modal);
                 if (!chooser)
                     return false;
-                chooser->selectFile(file);
-                static_cast<QDialog*>(chooser)->accept();
+                zm_test::ChooseInFileDialog(*chooser, file);
                 return true;
             };
         };
