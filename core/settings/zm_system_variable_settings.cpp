@@ -69,7 +69,7 @@ ZMSystemMessageVariableSettings::Fields()
             .Range(zm_tag_bounds::kElementId),
         Field::Text("filter_params", &S::m_sFilterParams),
         Field::Int("filter_usage", &S::m_iFilterUsage, 0)
-            .Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
+            .Range(zm_tag_bounds::kFilterUsage),
         Field::LinkEnd(),
     };
     return table;

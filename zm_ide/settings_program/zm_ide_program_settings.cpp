@@ -358,8 +358,6 @@ QStringList ProgramSettings::BoundStoredNumbers()
         {167, "The FBD editor's data coding", 0, 2},
         {173, "The FBD grid's border width", 1, 10},
         {177, "The FBD grid's cell size", 50, 200},
-        {2938, "The ST editor's vertical wheel step", 1, 10},
-        {2942, "The ST editor's horizontal wheel step", 1, 10},
     };
     ProgramSettings defaults;
     defaults.SetDefault();
