@@ -41,8 +41,9 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
             .Control(zm_settings::ControlKind::Combo, "cbMessageLog", "lbMessageLog",
                      QT_TRANSLATE_NOOP("QObject", "Message Dictionary:")),
         Field::Text("filter_params", &S::m_sFilterParams),
+        // The copy of the filter's usage, refreshed at every save (0 without a filter).
         Field::Int("filter_usage", &S::m_iFilterUsage, 0)
-            .Range(zm_tag_bounds::kFilterUsage),
+            .Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
     };
     return table;
 }

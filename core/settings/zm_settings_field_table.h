@@ -61,12 +61,13 @@
 // Ranges: every numeric row (Int, UInt, Double, and the Link rows of ZMLinkInt and ZMLinkDouble)
 // states the values its editor offers: its sheet editor's when the editor is a spin box of a
 // known range (EditorRange below: "percent" is 0 to 100), Range(lowest, highest) otherwise or
-// narrower. TakeText outside that range is refused. The sheet's editor offers the
-// row's range within its kind's: a row described with another range than its kind's carries it
+// narrower. TakeText outside that range is refused. The sheet's editor offers the row's range
+// within its kind's: a row described with another range than its kind's carries it
 // (zm_sheet_editor_ranges.h), and the sheet refuses a number typed outside it. UpdateProperties
-// takes what a load keeps, so that undo gives back a stored value past the editor's range. What the range is to a value read from a file, or written by the
-// runtime's binding into a Link row, is the row's RangeKind, so that no number from a file can
-// take the station while every number whose meaning holds beyond its editor's range is kept:
+// takes what a load keeps, so that undo gives back a stored value past the editor's range. What
+// the range is to a value read from a file, or written by the runtime's binding into a Link row,
+// is the row's RangeKind, so that no number from a file can take the station while every number
+// whose meaning holds beyond its editor's range is kept:
 //   EditorOnly (the kind of a row that states no other) loads, binds and saves as stored;
 //   Bearable(lowest, highest) (an element's size, a count that drives memory or painting, a
 //     period, a buffer) is brought to the nearer of what the station bears, on load and, for a

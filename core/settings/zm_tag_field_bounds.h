@@ -25,9 +25,10 @@ inline constexpr zm_settings::Bounds kFormat{0, 2};
 // On change, Always; an unknown one runs on change, not at every cycle.
 inline constexpr zm_settings::Bounds kExecute{0, 1};
 inline constexpr double kSafeExecute = 0;
-// Everywhere, or for the message log only: what the editor offers; a stored one is kept as stored,
-// as nothing reads it to choose anything.
+// Everywhere, or for the message log only. A filter's own and a tag's copy of it load an unknown
+// one as everywhere; a system message variable's, which nothing reads, is kept as stored.
 inline constexpr zm_settings::Bounds kFilterUsage{0, 1};
+inline constexpr double kSafeFilterUsage = 0;
 // The id of another element of the project (a filter, a message dictionary), as the id counter
 // gives them; -1 for none.
 inline constexpr zm_settings::Bounds kElementId{

@@ -94,6 +94,8 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         {&savedAgain<ZMDriverRWTagSettings>, "execute", "2", "0"},
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "65536", "65535"},
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "-1", "0"},
+        // A filter's usage, which every tag copies at its save: an unknown one is everywhere.
+        {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "0"},
         // The generator: no period of 0, which the frequency divides by.
         {&savedAgain<ZMGeneratorSettings>, "period_ms", "0", "1"},
         // Variables of the project, of screens and of programs: an unknown data type is a new
@@ -196,7 +198,8 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "1000000"},
         // A generator's phase and amplitude past what the plug-in takes: it refuses them when
         // the run starts, saying why; a format past the list's is an analog value (LREAL) for
-        // the tag and the generator alike; a filter's usage, which nothing reads.
+        // the tag and the generator alike; a system message variable's filter usage, which
+        // nothing reads.
         {&savedAgain<ZMGeneratorSettings>, "phase", "361"},
         {&savedAgain<ZMGeneratorSettings>, "phase", "-370"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "-0.5"},
@@ -204,7 +207,6 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMGeneratorSettings>, "format", "7"},
         {&savedAgain<ZMDriverRWTagSettings>, "format", "-1"},
         {&savedAgain<ZMDriverRWTagSettings>, "format", "7"},
-        {&savedAgain<ZMFilterSettings>, "filter_usage", "5"},
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2"},
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "-1"},
         // Kept as stored where their uses repair them: the RTU driver's serial frame runs as 8N1

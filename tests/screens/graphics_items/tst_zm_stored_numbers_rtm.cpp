@@ -4,8 +4,8 @@
 // read by its own reader and its item painted once, within a bounded time and a bounded growth of
 // the resident memory. A number past what the painting bears is reported once, naming the
 // element and the field, and saved back as the value used; one past only its editor's range is
-// kept as stored, the painting bounding what it draws of it. Every numeric row of every kind's field table,
-// its own or its parts', states the values it accepts.
+// kept as stored, the painting bounding what it draws of it. Every numeric row of every kind's
+// field table, its own or its parts', states the values it accepts.
 
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 
@@ -324,8 +324,7 @@ TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreK
         {1002, "splitting2", "-1", "-1"},
         {1002, "slider_size", "5000", "5000"},
         {1002, "dash_size1", "-20", "-20"},
-        {1002, "digits_after_decimal1", "-3", "-3"}
-    };
+        {1002, "digits_after_decimal1", "-3", "-3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.key << " = " << c.stored);
         const auto& all = ZMScreenElementTypeIds::All();

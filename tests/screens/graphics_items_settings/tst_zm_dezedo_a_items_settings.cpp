@@ -334,7 +334,7 @@ TEST_F(FireAlarmSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel
     // -3 lies outside the row's editor range and is taken as given, as undo gives a stored one
     // back (the sheet's editor refuses it where it is typed).
     const Case cases[] = {{"12", 12}, {" 12 ", 12}, {"-3", -3}, {"abc", 7},
-                          {"12x", 7}, {"1.5", 7},   {"", 7},   {"3000000000", 7}};
+                          {"12x", 7}, {"1.5", 7},   {"", 7},    {"3000000000", 7}};
     for (const Case& c : cases) {
         ZMManualDetectorSettings manual;
         manual.setAdressIP(7);

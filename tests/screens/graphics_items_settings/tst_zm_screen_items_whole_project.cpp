@@ -468,8 +468,7 @@ TEST(ScreenItemsWholeProject, EveryNumberPastItsEditorsRangeOpensSavesAndComesBa
             for (const bool high : {true, false}) {
                 SCOPED_TRACE(testing::Message() << kind.id << (kind.library ? " (library)" : "")
                                                 << (high ? " high" : " low"));
-                ZMScreenBaseGraphicsItemElement* item =
-                    project.Add(kind.id, kind.LibraryName());
+                ZMScreenBaseGraphicsItemElement* item = project.Add(kind.id, kind.LibraryName());
                 ptree node;
                 item->Save(node, std::string());
                 const ptree described = item->GetProperties(QFlags<GetPropertiesFlag>());
@@ -522,10 +521,10 @@ TEST(ScreenItemsWholeProject, EveryNumberPastItsEditorsRangeOpensSavesAndComesBa
         ASSERT_TRUE(project.Save(first));
     }
     // The cases the rule is told by, among them.
-    for (const char* key : {"zone1_size", "scale_angle", "initial_angle", "top_ring_position",
-                            "slider_size", "m_width", "rotation_speed", "layer", "switch_size",
-                            "shutter_count", "m_bwidth", "thickness", "dash_size1",
-                            "light_position"})
+    for (const char* key :
+         {"zone1_size", "scale_angle", "initial_angle", "top_ring_position", "slider_size",
+          "m_width", "rotation_speed", "layer", "switch_size", "shutter_count", "m_bwidth",
+          "thickness", "dash_size1", "light_position"})
         EXPECT_EQ(keysMet.count(key), 1u) << key << " was not met";
     // A case a load would bound is one of a protected key, and every protected key is bounded.
     for (const std::string& key : keysHeld)

@@ -114,8 +114,8 @@ private slots:
                               false);
             QCoreApplication::sendEvent(widget.GetEditor(), &event);
         };
-        const int restore = editorst::Parameters::instance().get<int>("editor",
-                                                                       "vertical-wheel:size");
+        const int restore =
+            editorst::Parameters::instance().get<int>("editor", "vertical-wheel:size");
         for (const int step : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
             widget.SetVerticalWheelCount(step);
             bar->setValue(5);
