@@ -260,7 +260,8 @@ CZMData ZMTagStartValue(const QString& defaultValue, int format)
     double number = defaultValue.toDouble(&ok);
     if (!ok)
         number = 0.0;
-    CZMDataDimension dimension = format == 1 ? dtUDINT : format == 2 ? dtLREAL : dtUINT;
+    // Any format but the two discrete ones is analog, as the tag's own dimension is.
+    const CZMDataDimension dimension = format == 0 ? dtUINT : format == 1 ? dtUDINT : dtLREAL;
     CZMData value(dimension, zmdtValue, 0.0);
     value.init_from_double(number);
     return value;

@@ -268,6 +268,6 @@ void ZMStartTagValue(ZMCoreDatableElement& tag, const QString& defaultValue, int
                      bool markStore, bool pending, bool intoOutput = false);
 
 // The value a tag of the given format starts from: its default value text read as a number
-// ("." decimal; 0 when it is no number) in UINT for format 0 and any unknown format, UDINT for
-// 1, LREAL for 2; integers truncated toward zero.
+// ("." decimal; 0 when it is no number) in UINT for format 0, UDINT for 1, LREAL for 2 and any
+// other format (a stored one past the list is analog); integers truncated toward zero.
 CZMData ZMTagStartValue(const QString& defaultValue, int format);

@@ -21,7 +21,7 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
             .Control(zm_settings::ControlKind::IndexCombo, "cbDirection", "lbIOType",
                      QT_TRANSLATE_NOOP("QObject", "IO Type:")),
         Field::Int("format", &S::m_iFormat, 0)
-            .Index(zm_tag_bounds::kFormat, zm_tag_bounds::kSafeFormat)
+            .IndexKept(zm_tag_bounds::kFormat.lowest, zm_tag_bounds::kFormat.highest)
             .Control(zm_settings::ControlKind::IndexCombo, "cbFormat", "lbFormat",
                      QT_TRANSLATE_NOOP("QObject", "Format:")),
         Field::Int("execute", &S::m_iExecute, 0)
@@ -41,6 +41,7 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
             .Control(zm_settings::ControlKind::Combo, "cbMessageLog", "lbMessageLog",
                      QT_TRANSLATE_NOOP("QObject", "Message Dictionary:")),
         Field::Text("filter_params", &S::m_sFilterParams),
+        // The copy of the filter's usage, refreshed at every save (0 without a filter).
         Field::Int("filter_usage", &S::m_iFilterUsage, 0)
             .Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
     };

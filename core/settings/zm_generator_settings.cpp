@@ -14,6 +14,8 @@ namespace {
 constexpr int kExecuteAlways = 1;
 constexpr int kShortestPeriodMS = 1;
 constexpr int kLongestPeriodMS = 10000000;
+// The largest float: the plug-in computes in floats.
+constexpr double kMostAmplitude = static_cast<double>(std::numeric_limits<float>::max());
 
 } // namespace
 
@@ -26,11 +28,11 @@ const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
         // For the runtime's readers; the library is fixed, a stored name is not taken.
         Field::Text("library", &S::m_sLibrary, QStringLiteral("zm_generators")).WriteOnly(),
         Field::Text("generator_type", &S::m_sGeneratorType, QStringLiteral("Sine")),
-        // The editor's spin boxes take these ranges; the plug-in takes any amplitude of 0 or more
-        // and a phase of 0 to 360 degrees, and a stored one is kept within what it takes.
+        // The editor's spin boxes take these ranges: any amplitude of 0 or more a float holds, a
+        // phase of 0 to 360 degrees. A stored one loads as stored: the plug-in refuses one it does
+        // not take when the run starts, and the station tells why.
         Field::Double("amplitude", &S::m_dAmplitude, 10.0)
-            .Range(0, 65535)
-            .Bearable(0, std::numeric_limits<double>::max())
+            .Range(0, kMostAmplitude)
             .Control(zm_settings::ControlKind::DoubleSpin, "dsbAmplitude", "lbAmplitude",
                      QT_TRANSLATE_NOOP("QObject", "Amplitude:")),
         Field::Int("period_ms", &S::m_iPeriodMS, 1000)
@@ -38,11 +40,11 @@ const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
             .Control(zm_settings::ControlKind::Spin, "sbPeriodMs", "lbPeriod",
                      QT_TRANSLATE_NOOP("QObject", "Period (ms):")),
         Field::Int("phase", &S::m_iPhase, 0)
-            .Bearable(0, 360)
+            .Range(0, 360)
             .Control(zm_settings::ControlKind::Spin, "sbPhase", "lbPhase",
                      QT_TRANSLATE_NOOP("QObject", "Phase:")),
         Field::Int("format", &S::m_iFormat, 0)
-            .Index(zm_tag_bounds::kFormat, zm_tag_bounds::kSafeFormat)
+            .IndexKept(zm_tag_bounds::kFormat.lowest, zm_tag_bounds::kFormat.highest)
             .Control(zm_settings::ControlKind::IndexCombo, "cbFormat", "lbFormat",
                      QT_TRANSLATE_NOOP("QObject", "Format:")),
         Field::LinkEnd(),

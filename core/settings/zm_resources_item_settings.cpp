@@ -95,7 +95,9 @@ const ZMSettingsFieldTable<ZMResourcesLibraryTextSettings>& ZMResourcesLibraryTe
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
         Field::Text(kKeyKey, &S::m_sKey).Length(zm_settings::kTextLength),
-        Field::Text(kTextKey, &S::m_sText).Length(zm_settings::kLongTextLength),
+        // A stored text of any length loads whole, up to the longest text a project stores (a
+        // picture's); the editor offers kLongTextLength (LongestText) to what is typed or chosen.
+        Field::Text(kTextKey, &S::m_sText).Length(zm_settings::kMediaLength),
     };
     return table;
 }

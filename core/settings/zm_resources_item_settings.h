@@ -41,11 +41,14 @@ public:
     void SetKey(const QString& key) { m_sKey = key; }
     QString GetText() const { return m_sText; }
     void SetText(const QString& text) { m_sText = text; }
-    // The most characters (Unicode code points) a stored key and text hold: Load cuts a longer
-    // one, so the editor refuses it rather than let the next open cut what was saved.
+    // The most characters (Unicode code points) the editor takes for a key and a text. Load cuts
+    // a longer key, so the editor refuses it rather than let the next open cut what was saved; a
+    // stored text loads whole at any length a project holds, the editor refusing a longer one
+    // only where it is typed or a file is chosen.
     static int LongestKey();
     static int LongestText();
-    // SetKey and SetText as the editor takes them: false, the value unchanged, beyond the length.
+    // SetKey and SetText as the editor takes them: false, the value unchanged, beyond the row's
+    // length.
     bool TakeKey(const QString& key);
     bool TakeText(const QString& text);
 

@@ -51,8 +51,10 @@ constexpr EditorKindRange kEditorRanges[] = {
 
 // What a stored number of a screen element's key is to the station, for the rows whose tables
 // state no kind of their own (the keys mean the same in every element that stores them). A key
-// not listed loads, binds and saves as stored (an angle, a value, a limit, an address, a step,
-// a transparency): its range bounds only what is typed.
+// not listed loads, binds and saves as stored (an angle, a value, a limit, an address, a step, a
+// size, a thickness, a digit count, a layer, a period the item bears at any value): its range
+// bounds only what is typed. (A pen's width or a radius in pixels is drawn at any value: the
+// painter strokes only what the item's picture shows.)
 struct KeyRangeKind
 {
     const char* key;
@@ -60,103 +62,83 @@ struct KeyRangeKind
     double lowest, highest; // Bearable: what the station bears; Index: the safe entry in lowest
 };
 
-// A size, a thickness, a margin or a place in percent of the element: up to a hundred times the
-// element, which the painting bears (a size of 200 % draws twice the element); none is
-// negative, a negative pen width or size being undefined to the painter.
+// A size, a thickness, a margin or a place in percent of the element loads as stored within a
+// hundred times the element either way: a side of a million percent strokes a dashed outline a
+// million elements long on every repaint, which holds the screen for minutes. A negative one is
+// drawn mirrored, or not at all, as the painter draws a negative rectangle.
 constexpr double kMostPercentOfElement = 10000;
+// The most digits a number is written with.
+constexpr double kMostDigits = 65535;
 constexpr KeyRangeKind kKeyRangeKinds[] = {
     // Sizes and thicknesses in percent of the element.
-    {"agregat_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"armature_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"breaker_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"breaker_two_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"condition_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"disconnector_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"double_reactor_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"grounding_knife_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"grounding_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"knife_two_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"reactor_sh_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"reactor_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"rolley_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"separator_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"switch_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"transformator_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"transformator_two_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"transformator_three_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"check_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"slider_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"zone1_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"zone2_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"zone3_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"zone4_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"zone5_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"zone6_size", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"dash_size1", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"dash_size2", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"dash_size3", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"m_width", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"m_height", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"m_bwidth", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"m_bheight", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"bottom_part_footing", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"bottom_part_height", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"bottom_part_top", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"top_part_footing", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"top_part_height", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"top_part_top", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"bottom_ring_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"bottom_ring_width", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"top_ring_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"top_ring_width", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"center_filling_height", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"edge_height", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"image_margin", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"text_margin", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"separation_boundary", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"drowning_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"labels_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"scale_border_thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
-    {"thickness", RangeKind::Bearable, 0, kMostPercentOfElement},
+    {"agregat_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"armature_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"breaker_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"breaker_two_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"condition_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"disconnector_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"double_reactor_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"grounding_knife_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"grounding_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"knife_two_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"reactor_sh_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"reactor_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"rolley_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"separator_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"switch_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"transformator_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"transformator_two_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"transformator_three_size", RangeKind::Bearable, -kMostPercentOfElement,
+     kMostPercentOfElement},
+    {"check_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"slider_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"zone1_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"zone2_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"zone3_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"zone4_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"zone5_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"zone6_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"dash_size1", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"dash_size2", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"dash_size3", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"m_width", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"m_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"m_bwidth", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"m_bheight", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"bottom_part_footing", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"bottom_part_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"bottom_part_top", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"top_part_footing", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"top_part_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"top_part_top", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"bottom_ring_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"bottom_ring_width", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"top_ring_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"top_ring_width", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"center_filling_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"edge_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"image_margin", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"text_margin", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"separation_boundary", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"drowning_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"labels_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"scale_border_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
+    {"thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     // A ring's place along the vessel's axis, either way from its middle.
     {"top_ring_position", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"bottom_ring_position", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    // Pen widths, radii and distances in pixels, as wide as a pen the painter strokes at once.
-    {"border_thickness", RangeKind::Bearable, 0, 65535},
-    {"scale_thickness", RangeKind::Bearable, 0, 65535},
-    {"wall_thickness", RangeKind::Bearable, 0, 65535},
-    {"box_thickness", RangeKind::Bearable, 0, 65535},
-    {"canvas_thickness", RangeKind::Bearable, 0, 65535},
-    {"actuator_border_thickness", RangeKind::Bearable, 0, 65535},
-    {"radius", RangeKind::Bearable, 0, 65535},
-    {"border_radius", RangeKind::Bearable, 0, 65535},
-    {"grid_thic", RangeKind::Bearable, 0, 3},
-    // Counts that the painting runs through or a text takes: the ticks of a scale (three levels
-    // multiply each other), the shutters, a bus's points, the digits of a number.
-    {"splitting1", RangeKind::Bearable, 0, 100},
-    {"splitting2", RangeKind::Bearable, 0, 100},
-    {"splitting3", RangeKind::Bearable, 0, 100},
-    {"marks_step", RangeKind::Bearable, 3, 100},
-    {"bus_size", RangeKind::Bearable, 3, 100},
-    {"shutter_count", RangeKind::Bearable, 1, 32},
-    {"digits_after_decimal", RangeKind::Bearable, 0, 65535},
-    {"digits_after_decimal1", RangeKind::Bearable, 0, 65535},
-    {"digits_after_decimal2", RangeKind::Bearable, 0, 65535},
-    {"digits_after_decimal3", RangeKind::Bearable, 0, 65535},
-    // Periods and buffers: a turn's or a timer's period, a chart's window and its points.
-    {"rotation_speed", RangeKind::Bearable, 0, 65535},
-    {"interval", RangeKind::Bearable, 0, 65535},
+    // The digits of a number: each paint writes the number with that many digits, and 2^31 of
+    // them ask for a text of gigabytes; below 0 a number is written with its usual six.
+    {"digits_after_decimal", RangeKind::Bearable, -kMostDigits, kMostDigits},
+    {"digits_after_decimal1", RangeKind::Bearable, -kMostDigits, kMostDigits},
+    {"digits_after_decimal2", RangeKind::Bearable, -kMostDigits, kMostDigits},
+    {"digits_after_decimal3", RangeKind::Bearable, -kMostDigits, kMostDigits},
+    // A chart's window and its points, each point held in memory.
     {"range", RangeKind::Bearable, 0, 65535},
     {"buffer", RangeKind::Bearable, 0, 65535},
     // A transparency: the look has none below 0 or past 100 %, and an item bound past 100 % takes
     // no input, as one at 100 % does.
     {"transparency", RangeKind::Bearable, 0, 100},
-    // A gradient's stop, which the painter takes only within the gradient (0 to 100 %).
-    {"light_position", RangeKind::Bearable, 0, 100},
-    {"light_position1", RangeKind::Bearable, 0, 100},
-    {"light_position2", RangeKind::Bearable, 0, 100},
-    // The layers 0 to 12: one outside them shows on the base layer, hidden by no switch.
-    {"layer", RangeKind::Index, 0, 0},
 };
 
 const KeyRangeKind* keyRangeKind(const char* key)
@@ -880,7 +862,7 @@ void FieldTable::updateProperties(void* s, ptree& tree) const
         if (row == nullptr || !row->IsShown() || row->IsShownAtRoot() != atRoot)
             return;
         if (const auto value = zm_ptree::Attribute(edited, zm_ptree::kValue))
-            takeWithin(s, *row, *value);
+            takeAsStored(s, *row, *value);
         else
             takeStoredColour(s, *row);
     };
@@ -998,6 +980,24 @@ bool FieldTable::takeWithin(void* s, const FieldRow& row, const std::string& tex
     if (!row.Access().take(s, text))
         return false;
     if (!row.Access().clamp(s, row.Lowest(), row.Highest()))
+        return true;
+    row.Access().read(s, before);
+    return false;
+}
+
+bool FieldTable::takeAsStored(void* s, const FieldRow& row, const std::string& text) const
+{
+    if (row.HasLength() && TextBytesOf(text, row.Longest()) < text.size())
+        return false;
+    const RangeKind kind = row.GetRangeKind();
+    if (!row.HasRange() || kind == RangeKind::EditorOnly || kind == RangeKind::IndexKept)
+        return row.Access().take(s, text);
+    const std::string before = row.Access().write(s);
+    if (!row.Access().take(s, text))
+        return false;
+    const bool bearable = kind == RangeKind::Bearable;
+    if (!row.Access().clamp(s, bearable ? row.BearableLowest() : row.Lowest(),
+                            bearable ? row.BearableHighest() : row.Highest()))
         return true;
     row.Access().read(s, before);
     return false;

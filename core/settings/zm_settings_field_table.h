@@ -61,11 +61,13 @@
 // Ranges: every numeric row (Int, UInt, Double, and the Link rows of ZMLinkInt and ZMLinkDouble)
 // states the values its editor offers: its sheet editor's when the editor is a spin box of a
 // known range (EditorRange below: "percent" is 0 to 100), Range(lowest, highest) otherwise or
-// narrower. A sheet edit or TakeText outside that range is refused. The sheet's editor offers the
-// row's range within its kind's: a row described with another range than its kind's carries it
-// (zm_sheet_editor_ranges.h). What the range is to a value read from a file, or written by the
-// runtime's binding into a Link row, is the row's RangeKind, so that no number from a file can
-// take the station while every number whose meaning holds beyond its editor's range is kept:
+// narrower. TakeText outside that range is refused. The sheet's editor offers the row's range
+// within its kind's: a row described with another range than its kind's carries it
+// (zm_sheet_editor_ranges.h), and the sheet refuses a number typed outside it. UpdateProperties
+// takes what a load keeps, so that undo gives back a stored value past the editor's range. What
+// the range is to a value read from a file, or written by the runtime's binding into a Link row,
+// is the row's RangeKind, so that no number from a file can take the station while every number
+// whose meaning holds beyond its editor's range is kept:
 //   EditorOnly (the kind of a row that states no other) loads, binds and saves as stored;
 //   Bearable(lowest, highest) (an element's size, a count that drives memory or painting, a
 //     period, a buffer) is brought to the nearer of what the station bears, on load and, for a
@@ -407,6 +409,12 @@ private:
     // A sheet edit or TakeText: false, value unchanged, when the row refuses text, it lies
     // outside the row's range or it is longer than the row's length.
     bool takeWithin(void* s, const FieldRow& row, const std::string& text) const;
+    // A row of an edited sheet (an edit, or undo and redo giving back an earlier sheet): false,
+    // value unchanged, when the row refuses the text, it is longer than the row's length or it
+    // lies past what a load keeps (a bearable row's bounds, an index row's list). The editor's
+    // range bounds only what is typed, which the sheet's editor checks; a value loaded past it
+    // comes back by undo as it was.
+    bool takeAsStored(void* s, const FieldRow& row, const std::string& text) const;
     void sortBy(std::vector<std::size_t>& order, int (FieldRow::*position)() const) const;
 
     std::vector<FieldRow> m_lRows;

@@ -68,8 +68,7 @@ ZMSystemMessageVariableSettings::Fields()
         Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
             .Range(zm_tag_bounds::kElementId),
         Field::Text("filter_params", &S::m_sFilterParams),
-        Field::Int("filter_usage", &S::m_iFilterUsage, 0)
-            .Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
+        Field::Int("filter_usage", &S::m_iFilterUsage, 0).Range(zm_tag_bounds::kFilterUsage),
         Field::LinkEnd(),
     };
     return table;

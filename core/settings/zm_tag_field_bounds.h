@@ -3,7 +3,8 @@
 // The values the rows shared by the tags of the drivers (and by the variables that hold a filter
 // or a message dictionary) accept, stated once for every table that stores them. The codes are
 // the places in the lists the tag editors offer; a stored code outside its list loads as the
-// list's safe entry (kSafe...), which writes, repeats or hides nothing. The ids are kept as
+// list's safe entry (kSafe...), which writes, repeats or hides nothing, unless its reader has a
+// rule of its own for a code it does not know. The ids are kept as
 // stored. Include only from .cpp files: it brings in the
 // field table.
 
@@ -18,13 +19,14 @@ namespace zm_tag_bounds {
 // Input, Output, Input/Output; an unknown direction is an input, written to no device.
 inline constexpr zm_settings::Bounds kDirection{0, 2};
 inline constexpr double kSafeDirection = 0;
-// Discrete (16), Discrete (32), Analog.
+// Discrete (16), Discrete (32), Analog; a stored code outside the list loads and saves as stored,
+// and the tag's value is analog (LREAL) for it, as for any format but the two discrete ones.
 inline constexpr zm_settings::Bounds kFormat{0, 2};
-inline constexpr double kSafeFormat = 0;
 // On change, Always; an unknown one runs on change, not at every cycle.
 inline constexpr zm_settings::Bounds kExecute{0, 1};
 inline constexpr double kSafeExecute = 0;
-// Everywhere, or for the message log only.
+// Everywhere, or for the message log only. A filter's own and a tag's copy of it load an unknown
+// one as everywhere; a system message variable's, which nothing reads, is kept as stored.
 inline constexpr zm_settings::Bounds kFilterUsage{0, 1};
 inline constexpr double kSafeFilterUsage = 0;
 // The id of another element of the project (a filter, a message dictionary), as the id counter

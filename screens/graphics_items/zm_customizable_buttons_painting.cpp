@@ -135,10 +135,12 @@ void PaintBevel(QPainter* painter, const QRectF& b, double r, const QPainterPath
 QBrush FillBrush(int kind, const QColor& fill, const QColor& light, int lightPosition,
                  const QRectF& b)
 {
+    // A kind that is none of the three gradients (0, or one the file holds past them) fills solid.
+    const QBrush solid(fill, Qt::SolidPattern);
     if (kind == 0)
-        return QBrush(fill, Qt::SolidPattern);
+        return solid;
     const double radius = std::sqrt(b.width() * b.width() + b.height() * b.height()) / 2;
-    return zm_item_paint::GradientBrush(QBrush(), kind, fill, light, lightPosition, b, false, false,
+    return zm_item_paint::GradientBrush(solid, kind, fill, light, lightPosition, b, false, false,
                                         radius);
 }
 

@@ -99,7 +99,9 @@ QPainterPath ContainerPath(const ZMFlatFiguresSettings_Container& s, const QRect
 {
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
     const double cx = x + w * 0.5, cy = y + h * 0.5, b = y + h;
-    const double d = h / 2 - s.EdgeHeight() * (h / 2) / 100;
+    // An edge of no height or less (a stored negative one) is drawn flat: the outline would
+    // cross itself.
+    const double d = h / 2 - std::max(0.0, double(s.EdgeHeight())) * (h / 2) / 100;
     QPainterPath path(QPointF(x + w, cy));
     if (s.TopEdge()) {
         path.lineTo(x + w, y + d);
@@ -140,7 +142,9 @@ void PanelBevel(QPainter* painter, const ZMFlatFiguresSettings_Panel& s, const Z
     const QColor light = Shifted(s.FillingBorderColor(), 20);
     const QColor dark = Shifted(s.FillingBorderColor(), -20);
 
-    const double t = std::min(std::min(std::abs(w), std::abs(h)) * 0.5, s.DrowningThickness());
+    // A stored negative thickness draws no border, as 0 does: the bevel would cross itself.
+    const double t = std::min(std::min(std::abs(w), std::abs(h)) * 0.5,
+                              std::max(0.0, double(s.DrowningThickness())));
     double tx = w < 0 ? -t : t;
     double ty = h < 0 ? -t : t;
     double left = x, right = x + w, top = y, bottom = y + h;

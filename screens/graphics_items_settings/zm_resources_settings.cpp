@@ -110,8 +110,10 @@ QImage decoded(const std::string& text, QString& refusal)
 // The bitmap: a text that does not decode keeps the present picture (nothing when empty).
 bool readImage(const std::string& text, parts::StoredPicture<QImage>& stored)
 {
+    // An image saved without a picture is stored as the empty text: it keeps the picture there
+    // (none, for an element being opened), and is no unreadable text to warn of.
     if (text.empty())
-        return false;
+        return true;
     QString refusal;
     const QImage image = decoded(text, refusal);
     if (!image.isNull()) {

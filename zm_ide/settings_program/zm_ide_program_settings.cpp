@@ -353,13 +353,9 @@ QStringList ProgramSettings::BoundStoredNumbers()
         std::int32_t lowest;
         std::int32_t highest;
     } rows[] = {
-        {78, "The new variable's dimension", 0, 11},
-        {82, "The filter editor's data coding", 0, 2},
-        {167, "The FBD editor's data coding", 0, 2},
-        {173, "The FBD grid's border width", 1, 10},
+        {78, "The new variable's dimension", 0, 11}, {82, "The filter editor's data coding", 0, 2},
+        {167, "The FBD editor's data coding", 0, 2}, {173, "The FBD grid's border width", 1, 10},
         {177, "The FBD grid's cell size", 50, 200},
-        {2938, "The ST editor's vertical wheel step", 1, 10},
-        {2942, "The ST editor's horizontal wheel step", 1, 10},
     };
     ProgramSettings defaults;
     defaults.SetDefault();

@@ -44,9 +44,10 @@ public:
     bool SameFields(const ProgramSettings& other) const;
     // Puts back its default in each stored number that an editor takes as a size, a count or a
     // list index and that lies outside what the settings dialog offers, as a damaged or foreign
-    // record may hold: the ST editor's wheel steps (multiplied into a scroll position), the FBD
-    // grid's cell size and border width, the data codings and the new variable's dimension. One
-    // text per number put back: "<what> holds <stored>; <default> is used".
+    // record may hold: the FBD grid's cell size and border width, the data codings and the new
+    // variable's dimension. (The ST editor's wheel steps load as stored: a turn of the wheel
+    // scrolls at most to the end whatever the step.) One text per number put back:
+    // "<what> holds <stored>; <default> is used".
     QStringList BoundStoredNumbers();
 
     int GetProgramFontSize() const { return u8(0); }

@@ -420,4 +420,20 @@ TEST_F(DriverFamilyTest, TheExportWritesEachFamilysTagsBelowTheirDriver)
 }
 #endif
 
+#if defined(ZM_RTM)
+// A tag starts from its default value in the kind its format gives it: the two discrete formats
+// whole, any other (analog, or a stored code past the list) analog, keeping the fraction.
+TEST(TagStartValue, FollowsTheFormatAndAnyCodeButTheDiscreteOnesIsAnalog)
+{
+    const struct
+    {
+        int format;
+        double started;
+    } cases[] = {{0, 2.0}, {1, 2.0}, {2, 2.5}, {7, 2.5}, {-1, 2.5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZMTagStartValue(QStringLiteral("2.5"), c.format).to_double(), c.started)
+            << c.format;
+}
+#endif
+
 } // namespace

@@ -141,7 +141,7 @@ TEST_F(ModbusRegisterSettingsTest, LoadTakesOnlyValuesThatConvert)
         {"work_at_start", "yes", "work_at_start=false"},
         {"address", "12ab", "address=0"},
         {"address", " 12 ", "address=12"},
-        {"format", "-3", "format=0"},
+        {"format", "-3", "format=-3"}, // past the list: kept, an analog value
         {"register_type", "", "register_type="},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 // Resource libraries and their items as stored: texts as UTF-8, pictures as PNG, SVG and video
 // bytes exactly as given; stored pictures that do not decode are kept as they came.
 
+#include "core/base/zm_core_ide_services.h"
 #include "core/settings/zm_resources_item_settings.h"
 #include "core/settings/zm_resources_library_settings.h"
 #include "core/settings/zm_settings_field_table.h"
@@ -10,6 +11,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QStringList>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -146,6 +148,31 @@ TEST(ResourcesTextSettings, KeyAndTextRoundTripAsUtf8)
     loaded.Load(node);
     EXPECT_EQ(loaded.GetKey(), saved.GetKey());
     EXPECT_EQ(loaded.GetText(), saved.GetText());
+}
+
+// A text of the library stored longer than its editor takes (a file written by another tool, or
+// by a version that took more) loads whole and is saved back whole, without a word.
+TEST(ResourcesTextSettings, AStoredTextLongerThanTheEditorTakesLoadsAndSavesWhole)
+{
+    const int longest = ZMResourcesLibraryTextSettings::LongestText();
+    const QString wide = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString text = QString(wide).repeated(longest) + QStringLiteral("tail");
+    ZMResourcesLibraryTextSettings saved;
+    saved.SetText(text);
+    ptree node;
+    saved.Save(node);
+    QStringList messages;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&messages](ZMCoreMessageKind, const QString& told) { messages << told; });
+    ZMResourcesLibraryTextSettings loaded;
+    loaded.Load(node);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    EXPECT_EQ(loaded.GetText(), text);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    ptree again;
+    loaded.Save(again);
+    EXPECT_EQ(property(again, "text").get<std::string>("<xmlattr>.value"),
+              text.toUtf8().toStdString());
 }
 
 TEST(ResourcesImageSettings, NewImageSavesAnEmptyPicture)

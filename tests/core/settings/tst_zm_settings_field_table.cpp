@@ -586,6 +586,51 @@ TEST_F(FieldTableTest, ARowWhoseRangeIsNotItsEditorsStatesItInTheSheet)
     EXPECT_EQ(settings.m_iFill, 50);
 }
 
+// A stored number past its editor's range is shown as stored, and a sheet given back (undo and
+// redo replay the sheet they kept) brings it back: the editor's range bounds only what is typed,
+// which the sheet's editor refuses, and the driver pages' TakeText.
+TEST_F(FieldTableTest, ASheetGivenBackTakesAStoredNumberPastItsEditorsRange)
+{
+    TankSettings settings;
+    ptree stored;
+    zm_ptree::AppendProperty(stored, "fill", "80");
+    zm_ptree::AppendProperty(stored, "level", "-7.25");
+    TankSettings::Fields().Load(settings, stored);
+    EXPECT_TRUE(m_lMessages.isEmpty());
+    ptree earlier;
+    TankSettings::Fields().GetProperties(settings, earlier);
+    const auto valueIn = [](const ptree& sheet, const std::string& key) {
+        for (const auto& row : sheet.get_child("group"))
+            if (row.second.get("<xmlattr>.name", "") == key)
+                return row.second.get("<xmlattr>.value", "");
+        return std::string("<none>");
+    };
+    EXPECT_EQ(valueIn(earlier, "fill"), "80");
+    EXPECT_EQ(valueIn(earlier, "level"), "-7.25");
+    ptree edited = earlier;
+    for (auto& row : edited.get_child("group")) {
+        const std::string key = row.second.get("<xmlattr>.name", "");
+        if (key == "fill")
+            row.second.put("<xmlattr>.value", "20");
+        else if (key == "level")
+            row.second.put("<xmlattr>.value", "1");
+    }
+    TankSettings::Fields().UpdateProperties(settings, edited);
+    EXPECT_EQ(settings.m_iFill, 20);
+    EXPECT_EQ(settings.m_dLevel, 1.0);
+    ptree undo = earlier;
+    TankSettings::Fields().UpdateProperties(settings, undo);
+    EXPECT_EQ(settings.m_iFill, 80);
+    EXPECT_EQ(settings.m_dLevel, -7.25);
+    ptree redo = edited;
+    TankSettings::Fields().UpdateProperties(settings, redo);
+    EXPECT_EQ(settings.m_iFill, 20);
+    // A number typed on a driver page is still held to the range.
+    EXPECT_FALSE(TankSettings::Fields().TakeText(settings, "fill", "80"));
+    EXPECT_EQ(settings.m_iFill, 20);
+    EXPECT_TRUE(m_lMessages.isEmpty());
+}
+
 TEST_F(FieldTableTest, EditsAreTakenBackFromTheirOwnPlaceOnly)
 {
     PumpSettings settings;

@@ -4,8 +4,8 @@
 // warning naming the element, the key, the stored value and the one used, and is saved as the
 // value used; an index into a fixed list (a time-out, a data type, a direction) that the list does
 // not hold loads as the list's safe entry with the same warning, never as whatever entry is at
-// its end; every other number (an id, an amplitude, a word for a library, a value whose every use
-// repairs it) loads and saves as stored without a word.
+// its end; every other number (an id, an amplitude, a phase, a format, a word for a library, a
+// value whose every use repairs it) loads and saves as stored without a word.
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_database_settings.h"
@@ -91,17 +91,13 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         // The tags, with their processing part: an unknown direction is an input, an unknown
         // execution on change.
         {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "0"},
-        {&savedAgain<ZMDriverRWTagSettings>, "format", "-1", "0"},
         {&savedAgain<ZMDriverRWTagSettings>, "execute", "2", "0"},
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "65536", "65535"},
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "-1", "0"},
+        // A filter's usage, which every tag copies at its save: an unknown one is everywhere.
         {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "0"},
-        // The generator: the plug-in takes 0 to 360 degrees, no negative amplitude, no period
-        // of 0.
-        {&savedAgain<ZMGeneratorSettings>, "phase", "361", "360"},
-        {&savedAgain<ZMGeneratorSettings>, "phase", "-370", "0"},
+        // The generator: no period of 0, which the frequency divides by.
         {&savedAgain<ZMGeneratorSettings>, "period_ms", "0", "1"},
-        {&savedAgain<ZMGeneratorSettings>, "amplitude", "-0.5", "0"},
         // Variables of the project, of screens and of programs: an unknown data type is a new
         // variable's (USINT), an unknown direction an input.
         {&savedAgain<ZMVariableSettings>, "dimension", "14", "3"},
@@ -110,8 +106,6 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "3", "0"},
         {&savedAgain<ZMProgramFBDVariableSettings>, "dimension", "2147483647", "3"},
         {&savedAgain<ZMProgramSTVariableSettings>, "direction", "-1", "0"},
-        // The system message variable.
-        {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
@@ -202,6 +196,19 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_index", "-9"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "70000"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "1000000"},
+        // A generator's phase and amplitude past what the plug-in takes: it refuses them when
+        // the run starts, saying why; a format past the list's is an analog value (LREAL) for
+        // the tag and the generator alike; a system message variable's filter usage, which
+        // nothing reads.
+        {&savedAgain<ZMGeneratorSettings>, "phase", "361"},
+        {&savedAgain<ZMGeneratorSettings>, "phase", "-370"},
+        {&savedAgain<ZMGeneratorSettings>, "amplitude", "-0.5"},
+        {&savedAgain<ZMGeneratorSettings>, "amplitude", "3.4028234663852886e+38"},
+        {&savedAgain<ZMGeneratorSettings>, "format", "7"},
+        {&savedAgain<ZMDriverRWTagSettings>, "format", "-1"},
+        {&savedAgain<ZMDriverRWTagSettings>, "format", "7"},
+        {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2"},
+        {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "-1"},
         // Kept as stored where their uses repair them: the RTU driver's serial frame runs as 8N1
         // outside what a line takes, a system variable whose index names no parameter and a
         // Modbus status variable whose parameter names neither state deliver no value.

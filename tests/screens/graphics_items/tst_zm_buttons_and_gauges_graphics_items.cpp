@@ -236,7 +236,7 @@ TEST_F(CustomizableButtonTest, LookChoosesTheStateSetAndTheBodyFollowsFillBorder
     EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kBlue);
 
     // Border 0 draws no outline; a full radius rounds the corners away; gradient 2 carries the
-    // light colour left to right at its position; an unknown gradient leaves the body unfilled.
+    // light colour left to right at its position; an unknown gradient fills the body solid.
     s->m_Disable.m_Value = false;
     s->m_bTwoState = false;
     s->m_dBorderThickness = 0;
@@ -252,7 +252,7 @@ TEST_F(CustomizableButtonTest, LookChoosesTheStateSetAndTheBodyFollowsFillBorder
     EXPECT_COLOUR(sceneAt(image, 100, 25), kRed);
     EXPECT_COLOUR(sceneAt(image, 1, 25), kGrey);
     s->m_iFillGradient = 7;
-    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kWhite);
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kGrey);
 }
 
 TEST_F(CustomizableButtonTest, ThreeDLookShadesTheEdgesAndSwapsThemWhenPressed)

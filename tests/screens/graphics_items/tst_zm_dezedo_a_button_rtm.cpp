@@ -248,6 +248,18 @@ TEST_F(FireAlarmButtonRtmTest, DisabledAndTrackedLooks)
     EXPECT_FALSE(untracked->IsHovered());
 }
 
+// A fill kind the file holds past the three gradients (a newer or damaged file) fills the face
+// solid in its colour, as kind 0 does; it is kept as stored.
+TEST_F(FireAlarmButtonRtmTest, AFillKindPastTheGradientsFillsSolid)
+{
+    for (const int kind : {0, 4, 7, -1, 1000}) {
+        SCOPED_TRACE(kind);
+        auto* button = add(0, [kind](Settings& s) { s.SetFillGradient(kind); });
+        EXPECT_EQ(look(button), kReleased);
+        EXPECT_EQ(settingsOf(button).GetFillGradient(), kind);
+    }
+}
+
 // The pointer leaving a tracked button while it is out of sight does not leave the hover look
 // behind for when it shows again; entering it out of sight does show it then.
 TEST_F(FireAlarmButtonRtmTest, TheHoverLookFollowsThePointerWhileOutOfSight)

@@ -4,8 +4,8 @@
 // read by its own reader and its item painted once, within a bounded time and a bounded growth of
 // the resident memory. A number past what the painting bears is reported once, naming the
 // element and the field, and saved back as the value used; one past only its editor's range is
-// kept as stored. Every numeric row of every kind's field table,
-// its own or its parts', states the values it accepts.
+// kept as stored, the painting bounding what it draws of it. Every numeric row of every kind's
+// field table, its own or its parts', states the values it accepts.
 
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 
@@ -310,16 +310,22 @@ TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreK
         const char* stored;
         const char* used; // as saved again
     } cases[] = {
-        {1002, "splitting1", "2147483647", "100"},         // the linear gauge's major ticks
-        {1002, "splitting2", "-1", "0"},                   // and its minor ones
-        {500, "bottom_part_height", "100000000", "10000"}, // a vessel's part, in percent
-        {500, "top_ring_position", "-5000000", "-10000"},  // a ring's place on the axis
-        {500, "top_ring_thickness", "37", "37"},           // in range: kept, nothing reported
-        {500, "bottom_part_height", "250", "250"},         // past the editor's 100: kept
-        {206, "start_angle", "450", "450"},                // an angle means what it says
+        {1002, "digits_after_decimal1", "2147483647", "65535"}, // a text of gigabytes a paint
+        {500, "bottom_part_height", "100000000", "10000"},      // a vessel's part, in percent
+        {500, "top_ring_position", "-5000000", "-10000"},       // a ring's place on the axis
+        {500, "top_ring_thickness", "37", "37"},                // in range: kept, nothing told
+        {500, "bottom_part_height", "250", "250"},              // past the editor's 100: kept
+        {500, "top_ring_position", "-50", "-50"},               // below its editor's 0: kept
+        {206, "start_angle", "450", "450"},                     // an angle means what it says
         {206, "start_angle", "-45", "-45"},
         {1600, "switch_size", "200", "200"}, // an apparatus twice its element
-    };
+        {1600, "switch_size", "-5", "-5"},   // or mirrored
+        // Counts the painting bounds itself: the ticks a scale draws at most, a bus's marks.
+        {1002, "splitting1", "2147483647", "2147483647"},
+        {1002, "splitting2", "-1", "-1"},
+        {1002, "slider_size", "5000", "5000"},
+        {1002, "dash_size1", "-20", "-20"},
+        {1002, "digits_after_decimal1", "-3", "-3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.key << " = " << c.stored);
         const auto& all = ZMScreenElementTypeIds::All();

@@ -273,7 +273,7 @@ TEST_F(ButtonsSettingsTest, CustomizableColoursKeepTheirAlphaAndVariantsStandAlo
     EXPECT_EQ(valueOf(stored, "border_color_press"), "#FFFF0000");
     EXPECT_EQ(valueOf(stored, "fill_color_for_everyone"), "#FF0000FF");
     EXPECT_EQ(valueOf(stored, "fill_gradient"), "7");
-    EXPECT_EQ(valueOf(stored, "text_margin"), "0"); // below its range: its lower end
+    EXPECT_EQ(valueOf(stored, "text_margin"), "-4"); // below its editor's range: as stored
     EXPECT_EQ(valueOf(stored, "text_press"), "");
 }
 

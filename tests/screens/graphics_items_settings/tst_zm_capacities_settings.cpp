@@ -252,7 +252,7 @@ TEST_F(CapacitiesSettingsTest, StoredValuesReadByTheirKindAndAnythingElseKeepsTh
     const Case cases[] = {
         {"top_part_height", " 12 ", "12"},
         {"top_part_height", "+12", "12"},
-        {"top_part_height", "-20", "0"}, // a percent: the nearer end
+        {"top_part_height", "-20", "-20"}, // below its editor's 0: as stored
         {"top_part_height", "2.5", "70"},
         {"top_part_height", "0x10", "70"},
         {"top_part_height", "", "70"},
@@ -269,7 +269,7 @@ TEST_F(CapacitiesSettingsTest, StoredValuesReadByTheirKindAndAnythingElseKeepsTh
         {"border_color", "#00FF00", "#FF00FF00"},
         {"border_color", std::nullopt, "#FF000000"},
         {"Border_Color", "#FF123456", "#FF000000"},
-        {"light_position", "250", "100"}, // a percent: the nearer end
+        {"light_position", "250", "250"}, // past its editor's 100: as stored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored.value_or("<none>"));

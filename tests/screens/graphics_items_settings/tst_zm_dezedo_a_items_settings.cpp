@@ -331,9 +331,10 @@ TEST_F(FireAlarmSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel
         const char* value;
         int address;
     };
-    // -3 lies outside the row's range and is refused like a text that is no number.
-    const Case cases[] = {{"12", 12}, {" 12 ", 12}, {"-3", 7}, {"abc", 7},
-                          {"12x", 7}, {"1.5", 7},   {"", 7},   {"3000000000", 7}};
+    // -3 lies outside the row's editor range and is taken as given, as undo gives a stored one
+    // back (the sheet's editor refuses it where it is typed).
+    const Case cases[] = {{"12", 12}, {" 12 ", 12}, {"-3", -3}, {"abc", 7},
+                          {"12x", 7}, {"1.5", 7},   {"", 7},    {"3000000000", 7}};
     for (const Case& c : cases) {
         ZMManualDetectorSettings manual;
         manual.setAdressIP(7);
@@ -623,14 +624,16 @@ TEST_F(FireAlarmSettingsTest, KdrnAddressAndFirstRegisterMoveTogetherOnlyThrough
         EXPECT_EQ(k.setAdressIP(c.address), c.taken) << c.address;
         EXPECT_EQ(k.AdressIPOffset0(), c.offset0) << c.address;
         EXPECT_EQ(k.AdressIP(), c.taken ? c.address : 45) << c.address;
-        // So does the property sheet's edit of the address.
+        // The property sheet given the address (an edit within the range its editor offers, or
+        // undo giving back a stored one) takes it as given and moves no register.
         ZMKDRNSettings sheetEdited;
         sheetEdited.setAdressIPOffset0(2045);
         ptree sheet;
         addSheetRow(sheet.add_child("group", ptree()), "adress_IP",
                     std::to_string(c.address).c_str());
         sheetEdited.UpdateProperties(sheet);
-        EXPECT_EQ(sheetEdited.AdressIP(), c.taken ? c.address : 45) << c.address;
+        EXPECT_EQ(sheetEdited.AdressIP(), c.address) << c.address;
+        EXPECT_EQ(sheetEdited.AdressIPOffset0(), 2045) << c.address;
     }
 
     // Stored and edited values stay as they are, in disagreement too.

@@ -361,10 +361,10 @@ TEST_F(ElectricalSettingsTest, EachKindReadsItsOwnKeysAndPassesOverAnothersRows)
         const char* value;
         int size;
     };
-    // A size past the editor's 100 percent draws the apparatus larger and is kept; one past a
-    // hundred times the element, or below nothing, is read as the nearer of those.
+    // A size past the editor's 100 percent draws the apparatus larger and is kept, as one below
+    // its 0 is; one past a hundred times the element either way is read as the nearer of those.
     const Case sizes[] = {{"switch_size", "200", 200}, {"switch_size", "20000", 10000},
-                          {"switch_size", "-5", 0},    {"switch_size", " 75 ", 75},
+                          {"switch_size", "-5", -5},   {"switch_size", " 75 ", 75},
                           {"switch_size", "50.5", 50}, {"switch_size", "75x", 50},
                           {"switch_size", "", 50},     {"rolley_size", "80", 50}};
     for (const Case& c : sizes) {

@@ -153,10 +153,11 @@ TEST_F(PipesSettingsTest, EditedRowsFollowTheReadingRules)
         {"top_ring_width", "3.5", false, "10"},
         {"top_ring_width", "", false, "10"},
         {"top_ring_width", std::nullopt, false, "10"},
-        // An edit outside the row's range is refused: the value stays as it was.
-        {"light_position", "-5", false, "30"},
+        // A sheet given a number outside the row's editor range takes it, as undo gives back a
+        // stored one; the sheet's editor refuses such a number where it is typed.
+        {"light_position", "-5", false, "-5"},
         {"light_position", "100", false, "100"},
-        {"rotation_speed", "-20", false, "10"},
+        {"rotation_speed", "-20", false, "-20"},
         {"is_gradient", "0", false, "false"},
         {"is_gradient", "TRUE", false, "true"},
         {"is_gradient", "false", true, "true"},
@@ -166,7 +167,7 @@ TEST_F(PipesSettingsTest, EditedRowsFollowTheReadingRules)
         {"border_color", std::nullopt, false, "#FF000000"},
         {"layer", "4", false, "0"},
         {"layer", "4", true, "4"},
-        {"center_filling_height", "150", false, "100"},
+        {"center_filling_height", "150", false, "150"},
         {"center_filling_height", "0", false, "0"},
     };
     for (const Case& c : cases) {

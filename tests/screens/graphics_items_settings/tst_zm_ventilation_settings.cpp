@@ -487,8 +487,8 @@ TEST_F(VentilationSettingsTest, RowsAreReadByTheirKindWhateverTheProjection)
         EXPECT_EQ(s.GetBackColor(), QColor(Qt::red));
         EXPECT_EQ(s.GetLeftColor(), QColor(255, 0, 0, 128));
         EXPECT_EQ(s.GetBorderColor(), QColor(Qt::blue));
-        // Read into its range (0 to 100) with a warning.
-        EXPECT_EQ(s.GetElemWidth(), 0.0);
+        // Kept as stored below its editor's 0 (drawn mirrored, as the painter draws it).
+        EXPECT_EQ(s.GetElemWidth(), -5.0);
         EXPECT_TRUE(s.TopFaceVisibility());
         EXPECT_EQ(s.BottomFaceVisibility(), fresh.BottomFaceVisibility());
         EXPECT_EQ(s.LeftFaceVisibility(), fresh.LeftFaceVisibility());

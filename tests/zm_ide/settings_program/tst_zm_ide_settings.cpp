@@ -195,11 +195,11 @@ TEST_F(StoredSettingsTest, AnEditorFontSizeNoFontHasLoadsAsItsFirstSize)
     }
 }
 
-// A stored number that an editor multiplies into a scroll position or lays out as the FBD grid,
-// or takes as an index into a short list, past what the settings dialog offers (a damaged or
-// foreign record): it loads as its default, and standard error names it, its stored value and the
-// settings file. A wheel step of 2^31 - 1 overflowed the ST editor's scroll position at the first
-// turn of the wheel. A number the dialog offers loads as stored, without a word.
+// A stored number that lays out the FBD grid or is taken as an index into a short list, past what
+// the settings dialog offers (a damaged or foreign record): it loads as its default, and standard
+// error names it, its stored value and the settings file. A number the dialog offers, and a wheel
+// step of any size (the ST editor scrolls at most to the end with it), loads as stored, without a
+// word.
 TEST_F(StoredSettingsTest, ANumberPastWhatItsEditorTakesLoadsAsItsDefaultAndIsTold)
 {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -212,13 +212,14 @@ TEST_F(StoredSettingsTest, ANumberPastWhatItsEditorTakesLoadsAsItsDefaultAndIsTo
         std::int32_t loaded;
         int (zm_ide::ProgramSettings::*get)() const;
     } cases[] = {
-        {"vertical wheel step", 2938, kMax, 1,
+        // A wheel step loads as stored: the editor scrolls at most to the end with it.
+        {"vertical wheel step", 2938, kMax, kMax,
          &zm_ide::ProgramSettings::GetEditorSTVerticalWheelCount},
-        {"vertical wheel step", 2938, 0, 1,
+        {"vertical wheel step", 2938, 0, 0,
          &zm_ide::ProgramSettings::GetEditorSTVerticalWheelCount},
         {"vertical wheel step", 2938, 10, 10,
          &zm_ide::ProgramSettings::GetEditorSTVerticalWheelCount},
-        {"horizontal wheel step", 2942, kMin, 4,
+        {"horizontal wheel step", 2942, kMin, kMin,
          &zm_ide::ProgramSettings::GetEditorSTHorizontalWheelCount},
         {"horizontal wheel step", 2942, 1, 1,
          &zm_ide::ProgramSettings::GetEditorSTHorizontalWheelCount},

@@ -285,7 +285,7 @@ TEST_F(DatabaseTest, QueryStartValues)
     } cases[] = {{0, "7.9", dtUINT, 7},
                  {1, "70000.5", dtUDINT, 70000},
                  {2, "1.25", dtLREAL, 1.25},
-                 {3, "5", dtUINT, 5},
+                 {3, "5.5", dtLREAL, 5.5}, // a format past the list is analog
                  {2, "level", dtLREAL, 0}};
     long id = 10;
     std::vector<ZMCoreSQLDatabaseElement*> queries;

@@ -169,7 +169,7 @@ TEST_F(ModbusTCPTest, WriteAtStartSendsTheDefaultValueInEachFormat)
                  {1, "12.5", "12"},
                  {2, "12.5", "12.5"},
                  {2, "abc", "0"},
-                 {7, "40000.9", "40000"}};
+                 {7, "40000.9", "40000.9"}}; // a format past the list is analog, as the tag is
     long id = 100;
     for (const auto& c : cases) {
         auto* reg = addRegister(id, QStringLiteral("R%1").arg(id), 1, c.format);

@@ -178,7 +178,8 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<double>("lowest");
         QTest::addColumn<double>("highest");
-        QTest::newRow("amplitude") << true << 1 << 0.0 << 65535.0;
+        // Any amplitude from 0 a float holds, as the plug-in computes in floats.
+        QTest::newRow("amplitude") << true << 1 << 0.0 << double(std::numeric_limits<float>::max());
         QTest::newRow("period") << true << 2 << 1.0 << 10000000.0;
         QTest::newRow("frequency") << true << 3 << 0.0001 << 1000.0;
         QTest::newRow("phase") << true << 4 << 0.0 << 360.0;

@@ -30,6 +30,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <limits>
+
 using namespace zm_driver_pages_test;
 
 class DriverModbusEditorPagesTest : public QObject
@@ -578,7 +580,7 @@ private slots:
         QCOMPARE(sine->GetSettings().Phase(), 360);
         auto* amplitude = child<QDoubleSpinBox>(page.get(), "dsbAmplitude");
         QCOMPARE(amplitude->minimum(), 0.0);
-        QCOMPARE(amplitude->maximum(), 65535.0);
+        QCOMPARE(amplitude->maximum(), double(std::numeric_limits<float>::max()));
         auto* period = child<QSpinBox>(page.get(), "sbPeriodMs");
         QCOMPARE(period->minimum(), 1);
         QCOMPARE(period->maximum(), 10000000);

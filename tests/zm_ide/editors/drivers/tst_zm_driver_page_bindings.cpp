@@ -360,8 +360,7 @@ private slots:
         };
         row("generator", "amplitude, a third decimal", "dsbAmplitude", "amplitude", "0.125", 10,
             amplitude("0.125 has more decimals than the 2 this field takes"));
-        row("generator", "amplitude, past its range", "dsbAmplitude", "amplitude", "65536", 10,
-            amplitude("65536 " + outside.arg(0).arg(65535)));
+        row("generator", "amplitude past 65535", "dsbAmplitude", "amplitude", "65536", 65536, "");
         row("generator", "amplitude that fits", "dsbAmplitude", "amplitude", "0.25", 0.25, "");
         row("generator", "period, a fraction", "sbPeriodMs", "period_ms", "12.5", 1000,
             period("12.5 " + whole));

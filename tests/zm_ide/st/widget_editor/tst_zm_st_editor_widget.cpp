@@ -8,8 +8,12 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <limits>
 
 class TestSTEditorWidget : public QObject
 {
@@ -83,6 +87,45 @@ private slots:
         QCoreApplication::sendEvent(&widget, &language);
         QVERIFY(widget.GetStatusText().isEmpty());
         QVERIFY(widget.GetCaretText().isEmpty());
+    }
+
+    // A wheel step of any size the options hold scrolls at most to the end of the text: one near
+    // the end of an int wrapped round to the start, or past it.
+    void aWheelStepOfAnySizeScrollsToTheEndAtMost()
+    {
+        ZMSTEditorWidget widget;
+        widget.resize(500, 300);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines << QStringLiteral("x%1 := %1;").arg(i);
+        widget.SetEditorText(lines.join(QLatin1Char('\n')), {});
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* b : widget.findChildren<QScrollBar*>())
+            if (b->orientation() == Qt::Vertical)
+                bar = b;
+        QVERIFY(bar != nullptr);
+        QVERIFY(bar->maximum() > 10);
+        const auto wheel = [&](int turn) {
+            const QPointF at(50, 50);
+            QWheelEvent event(at, widget.GetEditor()->mapToGlobal(at.toPoint()), QPoint(),
+                              QPoint(0, turn), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QCoreApplication::sendEvent(widget.GetEditor(), &event);
+        };
+        const int restore =
+            editorst::Parameters::instance().get<int>("editor", "vertical-wheel:size");
+        for (const int step : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+            widget.SetVerticalWheelCount(step);
+            bar->setValue(5);
+            wheel(-120); // down
+            QCOMPARE(bar->value(), step > 0 ? bar->maximum() : bar->minimum());
+            bar->setValue(bar->maximum() - 5);
+            wheel(120); // up
+            QCOMPARE(bar->value(), step > 0 ? bar->minimum() : bar->maximum());
+        }
+        widget.SetVerticalWheelCount(restore);
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 const char kEditor[] = "editor";
@@ -92,12 +94,17 @@ void QProgramSTEditorCtrl::wheelEvent(QWheelEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & Qt::ControlModifier)
         return;
+    // A step of any size the options hold moves at most to the end of the bar: the sum is taken
+    // wide, so that a step near the end of an int does not wrap round to the other end.
+    const auto scroll = [direction](QScrollBar* bar, int step) {
+        const long long to = static_cast<long long>(bar->value()) +
+                             static_cast<long long>(direction) * static_cast<long long>(step);
+        bar->setValue(static_cast<int>(std::clamp<long long>(to, bar->minimum(), bar->maximum())));
+    };
     if (modifiers & Qt::ShiftModifier)
-        m_pHScrollBar->setValue(m_pHScrollBar->value() +
-                                direction * p.get<int>(kEditor, "horizontal-wheel:size"));
+        scroll(m_pHScrollBar, p.get<int>(kEditor, "horizontal-wheel:size"));
     else
-        m_pVScrollBar->setValue(m_pVScrollBar->value() +
-                                direction * p.get<int>(kEditor, "vertical-wheel:size"));
+        scroll(m_pVScrollBar, p.get<int>(kEditor, "vertical-wheel:size"));
 }
 
 // A click on the plus/minus box of a section's first line folds or unfolds that section.
