@@ -485,8 +485,12 @@ TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainInEveryPoll)
         peer.run("INSERT INTO value VALUES (5)");
     }
     const auto reachable = std::chrono::steady_clock::now();
-    ASSERT_TRUE(database.waitForValue("v", 5.0, 15 * kPeriod));
-    EXPECT_LT(std::chrono::steady_clock::now() - reachable, 2 * kPeriod) << "at the next poll";
+    // The first poll that reaches it starts the settle bound: the value is given once the polls
+    // have reached it that long.
+    ASSERT_TRUE(database.waitForValue("v", 5.0, 15 * kPeriod + kShort.settle));
+    EXPECT_GE(std::chrono::steady_clock::now() - reachable, kShort.settle);
+    EXPECT_LT(std::chrono::steady_clock::now() - reachable, 2 * kPeriod + kShort.settle)
+        << "at the next poll after the settle bound";
     EXPECT_EQ(database.events.count("normal: " + name + " is read again"), 1);
 }
 
