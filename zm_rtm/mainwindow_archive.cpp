@@ -57,6 +57,9 @@ void MainWindow::prepareArchiveFor(const QString& projectFile)
     const ZMCoreValueArchive::SpillPlace place = ZMCoreValueArchive::SpillPlaceOf(projectFile);
     options.spillFile = place.file;
     options.station = ZMCoreValueArchive::StationOf(projectFile);
+    // Its archive is made before its elements: a killed run's ends wait for the ids they have.
+    options.awaitOwnTags = true;
+    options.spillBesideProject = place.why.isEmpty();
     ZMCoreValueArchive::SetDefaultOptions(options);
     m_lPendingArchiveNotices.clear();
     // A station nobody watches is told on standard error; the event log, which does not exist

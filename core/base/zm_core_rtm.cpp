@@ -6,6 +6,7 @@
 
 #include "core/base/zm_core.h"
 
+#include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_element_placement.h"
 #include "core/base/zm_core_group_element.h"
@@ -14,9 +15,12 @@
 #include "core/base/zm_core_loading_file.h"
 #include "core/base/zm_core_missing_links.h"
 #include "core/base/zm_core_project_file_reader.h"
+#include "core/base/zm_core_value_archive.h"
+#include "core/base/zm_driver_family.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_guarded_file.h"
 
 #include <QCoreApplication>
@@ -26,6 +30,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -310,6 +315,7 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
                 dictionariesReceiver()(dictionaries);
         }
 
+        tellOwnArchivedTags();
         zm_core_links::WarnOfLinksToMissingElements(
             fileName, exportAgain() + QLatin1Char('.'),
             {&m_lScreens, &m_lVariables, &m_lSysVariables, &m_lPrograms, &m_lDrivers});
@@ -343,6 +349,29 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
     emit signalOnLoading(-1, 0);
     SetModified(false);
     return true;
+}
+
+void ZMCore::tellOwnArchivedTags()
+{
+    ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance();
+    ZMCoreValueArchive* archive = container ? container->ValueArchive() : nullptr;
+    if (!archive)
+        return;
+    std::set<long> ids;
+    std::vector<const ZMCoreBaseElement*> open;
+    for (const ChildElements_sp_t* list : {&m_lVariables, &m_lSysVariables, &m_lDrivers})
+        for (const auto& element : *list)
+            open.push_back(element.data());
+    while (!open.empty()) {
+        const ZMCoreBaseElement* element = open.back();
+        open.pop_back();
+        const auto* tag = dynamic_cast<const IZMDriverTagElement*>(element);
+        if (tag && IsArchivedDriverTag(element->GetType()) && tag->ProcessingSettings().ToArchive())
+            ids.insert(long(element->GetID()));
+        for (const auto& child : element->GetChildren())
+            open.push_back(child.data());
+    }
+    archive->SetOwnTags(std::move(ids));
 }
 
 void ZMCore::stepLoading()

@@ -135,6 +135,8 @@ private:
     void LoadInstalledSystemDictionary();
     // One element node read: the loading progress moves on.
     void stepLoading();
+    // Hands the value archive the ids of the project's archived tags, once they are made.
+    void tellOwnArchivedTags();
     void failWith(const std::exception& error);
 
     ZMProjectSettings m_ProjectSettings;

@@ -200,6 +200,12 @@ public:
         // kHeartbeatMs that it runs) before the station counts as not running: its values are
         // ended as a killed one's are, and it goes on with its rows when it runs again.
         int hangBoundMs = 5000;
+        // The killed run's ends wait until the project tells its own archived tags (SetOwnTags):
+        // the runtime, whose archive is made before the project's elements are.
+        bool awaitOwnTags = false;
+        // The spill file (and so the run file) lies beside the project: a run file of the format
+        // before the one that names its station is taken as this project's, with awaitOwnTags.
+        bool spillBesideProject = false;
     };
     // How often a station tells its run's watch that it runs.
     static constexpr int kHeartbeatMs = 250;
@@ -249,6 +255,10 @@ public:
     // after a run that ended without its close (zm_core_value_archive_ends.cpp); empty without a
     // spill file.
     static QString RunFileName(const QString& spillFile);
+    // The ids of the project's own archived tags, once its elements are made: a killed run's ends
+    // are written only for them, and the run file names no other (so neither does what the run's
+    // watch ends). Any thread, once.
+    void SetOwnTags(std::set<long> ids);
     // The file beside the spill file whose locks give the spill file to one process at a time: a
     // station, or the watch of one that is gone, which gives it up as soon as a new run asks.
     static QString SpillLockName(const QString& spillFile);
@@ -389,6 +399,11 @@ private:
     void touchRunFile(Zm::int64_t ms);
     void beforeDurable(const std::vector<ZMArchiveSample>& samples);
     void keepRunAlive();
+    // Takes the tags that are not the project's own out of the run file, once it is known; false
+    // while it is not (writer thread).
+    bool applyOwnTags();
+    // Whether id is one of the project's own archived tags, or none are awaited (writer thread).
+    bool ownTag(long id);
     void closeRun();
     // Starts the run's watch and hands it the settings; told once when it cannot be started.
     void startRunWatch();
@@ -495,6 +510,15 @@ private:
     long m_iNextKilledRunEnd = std::numeric_limits<long>::min();
     // The tags whose killed-run end was queued and not yet looked at (checkKilledRunEnds).
     std::set<long> m_UncheckedEnds;
+    // The project's own archived tags (SetOwnTags), under m_OwnTagsMutex once m_bOwnTagsKnown;
+    // whether the writer took them out of the run file (writer thread).
+    std::mutex m_OwnTagsMutex;
+    std::set<long> m_OwnTags;
+    std::atomic<bool> m_bOwnTagsKnown{false};
+    bool m_bOwnTagsApplied = false;
+    // The run file read at the start was of the earlier format: it is written anew once the
+    // project's own tags are known, so that a watch can read it.
+    bool m_bEarlierRunFile = false;
     Zm::int64_t m_iKilledRunEndMs = 0;
 
     mutable std::mutex m_StatusMutex; // guards m_Status

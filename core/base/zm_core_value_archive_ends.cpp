@@ -27,6 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kRunFileHeader[] = "zm_archive_run 2";
+// The format before, without the station's line: left by a run of an earlier version killed just
+// before the upgrade.
+constexpr char kEarlierRunFileHeader[] = "zm_archive_run 1";
 // The second line names the station (StationOf its project) whose run wrote the file: a project
 // folder copied or restored with its run file is another station, whose start must not end the
 // original's values under its own name.
@@ -85,7 +88,11 @@ void ZMCoreValueArchive::endKilledRun()
     if (fd >= 0)
         ::close(fd);
     const QList<QByteArray> lines = QByteArray::fromStdString(contents).split('\n');
-    if (!read || lines.value(0) != kRunFileHeader) {
+    // Its place beside the project is this project's already; its ids are held to the
+    // project's own archived tags, and its ends to after each tag's newest row.
+    const bool earlier = read && lines.value(0) == kEarlierRunFileHeader &&
+                         m_Options.spillBesideProject && m_Options.awaitOwnTags;
+    if (!read || (lines.value(0) != kRunFileHeader && !earlier)) {
         // Told to the operator as well as on standard error: the history before this start may
         // draw a value through the time the station was down.
         tell(tr("the run file \"%1\" cannot be read (%2); the rows of the run before may read as "
@@ -98,8 +105,8 @@ void ZMCoreValueArchive::endKilledRun()
         lines.value(1).startsWith(kRunFileStation)
             ? QByteArray::fromPercentEncoding(lines.value(1).mid(int(sizeof kRunFileStation) - 1))
             : QByteArray();
-    if (lines.size() < 2 || !lines.at(1).startsWith(kRunFileStation) ||
-        QString::fromUtf8(named) != m_Options.station) {
+    if (!earlier && (lines.size() < 2 || !lines.at(1).startsWith(kRunFileStation) ||
+                     QString::fromUtf8(named) != m_Options.station)) {
         tell(tr("the run file \"%1\" was not left by a run of this station (it names \"%2\"): no "
                 "values are ended from it. The file is written anew by this run")
                  .arg(path, QString::fromUtf8(named)),
@@ -110,7 +117,8 @@ void ZMCoreValueArchive::endKilledRun()
         Zm::int64_t(info.st_mtim.tv_sec) * 1000 + Zm::int64_t(info.st_mtim.tv_nsec / 1000000);
     int unread = 0;
     int firstUnread = 0;
-    for (int i = 2; i < lines.size(); ++i) {
+    m_bEarlierRunFile = earlier;
+    for (int i = earlier ? 1 : 2; i < lines.size(); ++i) {
         const int tab = lines.at(i).indexOf('\t');
         bool number = false;
         const long id = lines.at(i).left(tab).toLong(&number);
@@ -208,6 +216,7 @@ void ZMCoreValueArchive::beforeDurable(const std::vector<ZMArchiveSample>& sampl
     // A watch writes the ends of a run that is over: the file stays as that run left it.
     if (m_Options.spillFile.isEmpty() || m_Options.endKilledRunOnly)
         return;
+    applyOwnTags();
     bool added = false;
     for (const ZMArchiveSample& sample : samples) {
         if (!std::isnan(sample.value) && m_RunFileIds.emplace(sample.id, sample.name).second)
@@ -220,8 +229,54 @@ void ZMCoreValueArchive::beforeDurable(const std::vector<ZMArchiveSample>& sampl
 
 void ZMCoreValueArchive::keepRunAlive()
 {
+    applyOwnTags();
     if (!m_Options.endKilledRunOnly && Clock::now() >= m_NextAliveTouch)
         touchRunFile(wallMs());
+}
+
+void ZMCoreValueArchive::SetOwnTags(std::set<long> ids)
+{
+    std::lock_guard<std::mutex> lock(m_OwnTagsMutex);
+    m_OwnTags = std::move(ids);
+    m_bOwnTagsKnown = true;
+}
+
+bool ZMCoreValueArchive::applyOwnTags()
+{
+    if (!m_bOwnTagsKnown)
+        return false;
+    if (m_bOwnTagsApplied || m_Options.endKilledRunOnly)
+        return true;
+    m_bOwnTagsApplied = true;
+    bool removed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_OwnTagsMutex);
+        for (auto tag = m_RunFileIds.begin(); tag != m_RunFileIds.end();) {
+            if (m_OwnTags.count(tag->first) == 0) {
+                tag = m_RunFileIds.erase(tag);
+                removed = true;
+            } else {
+                ++tag;
+            }
+        }
+    }
+    // A run file left with ids of another project (an edited one, a planted file) would have
+    // the watch end them after a kill of this run.
+    if ((removed || m_bEarlierRunFile) && !m_Options.spillFile.isEmpty())
+        writeRunFile();
+    return true;
+}
+
+bool ZMCoreValueArchive::ownTag(long id)
+{
+    // A project that never told them (its load failed) leaves the ends of its own run file as
+    // they are; one of the earlier format names no station, and ends nothing unchecked.
+    if (!m_Options.awaitOwnTags)
+        return true;
+    if (!m_bOwnTagsKnown)
+        return !m_bEarlierRunFile;
+    std::lock_guard<std::mutex> lock(m_OwnTagsMutex);
+    return m_OwnTags.count(id) > 0;
 }
 
 void ZMCoreValueArchive::closeRun()

@@ -856,6 +856,9 @@ void ZMCoreValueArchive::checkKilledRunEnds(QSqlDatabase& db, std::vector<ZMArch
     }
     if (ends.empty())
         return;
+    // The project tells its own tags once its elements are made, a moment after the start.
+    while (m_Options.awaitOwnTags && !applyOwnTags() && !m_Queue.Stopped())
+        m_Queue.WaitForStop(std::chrono::milliseconds(20));
     ids += '}';
     if (!m_bTableChecked) {
         ensureTable(db);
@@ -900,7 +903,7 @@ void ZMCoreValueArchive::checkKilledRunEnds(QSqlDatabase& db, std::vector<ZMArch
             if (batch[j].id == id && !drop[j])
                 last = Newest{batch[j].timeMs, !std::isnan(batch[j].value)};
         // Samples from the spill file are marked stored by their count: they go as they are.
-        if ((!last || !last->number) && i >= fromSpill)
+        if ((!last || !last->number || !ownTag(id)) && i >= fromSpill)
             drop[i] = true;
         else if (last && last->number && m_Options.killedRunEndMs == 0 &&
                  last->ms >= batch[i].timeMs)

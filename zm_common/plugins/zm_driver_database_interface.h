@@ -69,8 +69,10 @@ public:
     // The value of the query's last poll; false (value untouched) when that poll gave none: the
     // server could not be reached, the query failed or gave no row, NULL, no number or more than
     // one cell. Every value of the object is false from the moment a query goes without an answer
-    // for the answer time-out (5 s) until a poll answers again. A name that is no read query:
-    // true, value untouched.
+    // for the answer time-out (5 s), or a poll cannot reach the server or finds the session ended
+    // by it, until the polls have reached it again for the poll period plus the answer time-out
+    // (6 s): rows that other writers of a table kept through the outage are in by then. A name that
+    // is no read query: true, value untouched.
     virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format) = 0;
     // Hands the value to the writing thread, which runs the query's SQL text as written, whatever
     // its verb, with the value bound in place of each "#name#". False until the server took this

@@ -18,6 +18,16 @@ struct Intervals
     // leave the last values standing as if they were fresh: a login or a statement without an
     // answer this long is given up (the answer time-out).
     std::chrono::milliseconds connectTimeout{kAnswerTimeoutMs};
+    // After a poll that could not read (the server away, the session ended by the server or cut
+    // off unanswered, also at the start), the values read again are given only once the reads
+    // have held this long, from the first poll that reached the server again: the newest row of a
+    // table that other writers kept their rows of through the same outage (a station's value
+    // archive tries again every 2 s, and sends what it kept oldest first) is no current value
+    // until those rows are in. The poll period plus the answer time-out (1 s + 5 s), as long as a
+    // value is current anyway.
+    std::chrono::milliseconds settle{poll + connectTimeout};
+    // The clock settle is measured on; tests step one of their own.
+    std::chrono::steady_clock::time_point (*now)() = &std::chrono::steady_clock::now;
 };
 
 } // namespace zmdatabase

@@ -33,6 +33,12 @@ std::string readKey(const std::string& name)
     return "read " + name;
 }
 
+std::string spanText(std::chrono::milliseconds span)
+{
+    return span.count() % 1000 == 0 ? std::to_string(span.count() / 1000) + " s"
+                                    : std::to_string(span.count()) + " ms";
+}
+
 } // namespace
 
 ZMDatabaseReadThread::ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
@@ -103,6 +109,8 @@ void ZMDatabaseReadThread::run()
 void ZMDatabaseReadThread::connectionFailed(const std::string& reason)
 {
     m_bConnected = false;
+    m_bInterrupted = true;
+    m_bSettling = false;
     for (QueryData& query : m_queries)
         query.hasValue = false;
     m_events.fault(kReadConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
@@ -125,10 +133,21 @@ void ZMDatabaseReadThread::OnRunTimer()
     bool lost = false;
     bool reached = poll(reason, lost);
     // A session the server ended is opened again at once: when it cannot be, why (a login the
-    // server now refuses, a server shutting down) is what to mend, not the ended session; when it
-    // can, no value is lost.
-    if (!reached && lost && !m_watch.stopping())
+    // server now refuses, a server shutting down) is what to mend, not the ended session. Its
+    // values wait for the settle bound as after any poll that could not read: a server that
+    // ended the session (restarted) ended the sessions of the table's writers too.
+    if (!reached && lost && !m_watch.stopping()) {
+        m_bInterrupted = true;
+        m_bSettling = false;
         reached = poll(reason, lost);
+        if (reached && !m_watch.stopping())
+            m_events.fault(kReadConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
+                           zmdatabase::describeDatabase(m_settings) +
+                               " cannot be read, its values are unreliable: the server ended the "
+                               "session (opened again); the values read are given once the reads "
+                               "have held " +
+                               spanText(m_intervals.settle));
+    }
     // What a stop cut off is no fault, and the values of the poll before stay.
     if (m_watch.stopping())
         return;
@@ -138,6 +157,22 @@ void ZMDatabaseReadThread::OnRunTimer()
         return;
     }
     m_bConnected = true;
+    if (m_bInterrupted) {
+        const auto now = m_intervals.now();
+        if (!m_bSettling) {
+            m_bSettling = true;
+            m_settlingSince = now;
+        }
+        // Read, but no value yet: the rows due from the outage may still be on their way.
+        if (now - m_settlingSince < m_intervals.settle) {
+            for (QueryData& query : m_queries)
+                query.hasValue = false;
+            emit onThreadDone(m_queries);
+            return;
+        }
+        m_bInterrupted = false;
+        m_bSettling = false;
+    }
     m_events.cleared(kReadConnectionKey,
                      zmdatabase::describeDatabase(m_settings) + " is read again");
     emit onThreadDone(m_queries);

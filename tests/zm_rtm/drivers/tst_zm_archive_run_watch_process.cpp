@@ -427,6 +427,82 @@ TEST_F(ArchiveRunWatch, ARunFileThatIsNotThisStationsEndsNothing)
     }
 }
 
+// The ends a next start writes from a killed run's file: only for the project's own archived
+// tags (not for an id the station has rows of but the project no longer archives), each after
+// the tag's newest row where the file's time lies before it. Also from a run file of the format
+// before (no station's line), which an upgrade right after a kill leaves beside the project.
+TEST_F(ArchiveRunWatch, ANextStartEndsOnlyTheProjectsOwnTagsAfterTheirNewestRows)
+{
+    constexpr long kOldId = 1500; // archived by an earlier version of the project
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    ASSERT_TRUE(writeProject(devicePort));
+    ZMModbusTestSlave device(devicePort);
+    device.setHolding(kLevelRegister, 20);
+    QProcess* first = startStation();
+    ASSERT_EQ(first->state(), QProcess::Running) << first->errorString().toStdString();
+    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(20); }, kBoundMs)) << output();
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished(kBoundMs));
+    ASSERT_TRUE(ended()) << describe(rows());
+    const QString station = ZMCoreValueArchive::StationOf(m_sProject);
+    const struct
+    {
+        const char* what;
+        QByteArray header;
+        int level;
+    } cases[] = {
+        {"this station's run file",
+         "zm_archive_run 2\nstation\t" + station.toUtf8().toPercentEncoding() + '\n', 30},
+        {"a run file of the format before", "zm_archive_run 1\n", 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zm_archive_test::Peer peer(m_Server.Port(), m_sDatabase, QStringLiteral("own"));
+        // The killed run's last rows, newer than the file's time.
+        for (const long id : {kLevelId, kOldId})
+            ASSERT_TRUE(peer.Run(QStringLiteral("INSERT INTO archive VALUES (now(), now(), %1, "
+                                                "'x', %2, '%3')")
+                                     .arg(id)
+                                     .arg(c.level - 1)
+                                     .arg(station)));
+        const QString runFile = ZMCoreValueArchive::RunFileName(spillFile());
+        {
+            QFile file(runFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.header + "1001\tLevel\n1500\tOld\n");
+        }
+        {
+            QFile file(runFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60),
+                                         QFileDevice::FileModificationTime));
+        }
+        device.setHolding(kLevelRegister, quint16(c.level));
+        QProcess* station = startStation();
+        ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(c.level); }, kBoundMs)) << output();
+        EXPECT_EQ(peer.Number(QStringLiteral("SELECT count(*) FROM archive WHERE elem_id = %1 AND "
+                                             "current_value = 'NaN'::float8")
+                                  .arg(kOldId)),
+                  0)
+            << "an end for an id the project does not archive\n"
+            << output();
+        // The level's rows from the killed run's last on: it, its end, the new run's level.
+        const std::vector<Row> all = rows();
+        auto last = std::find_if(all.begin(), all.end(),
+                                 [&](const Row& row) { return row.value == c.level - 1; });
+        ASSERT_NE(last, all.end()) << describe(all);
+        ASSERT_LT(std::next(last) - all.begin(), qint64(all.size())) << describe(all);
+        EXPECT_TRUE(std::next(last)->lost)
+            << "no end after the killed run's last level: " << describe(all) << "\n"
+            << output();
+        EXPECT_GT(std::next(last)->ms, last->ms) << describe(all);
+        station->terminate();
+        ASSERT_TRUE(station->waitForFinished(kBoundMs));
+    }
+}
+
 // A program that opens the project and closes it (as a check of an export does) has the archive
 // stopped by the close, not by the end of the program.
 TEST_F(ArchiveRunWatch, ClosingTheProjectStopsItsArchive)

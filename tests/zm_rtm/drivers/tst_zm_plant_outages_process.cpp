@@ -418,6 +418,71 @@ TEST_F(PlantOutages, EachFaultOfThePlantLeavesNoValueCurrentThatItsSourceDoesNot
     }
 }
 
+// The server back from an outage in which A's level changed: B reads A's newest archived row over
+// SQL, and that row is the level before the outage until A's kept rows are in (held out here by a
+// lock on the table for a few seconds after the start, as a writer that is slower than B to come
+// back). B serves "Archived" as not current meanwhile, never the level of before the outage,
+// and the new level once A's rows are in.
+TEST_F(PlantOutages, AnArchiveReadAfterTheServersReturnServesNoRowOfBeforeTheOutageAsCurrent)
+{
+    const quint16 portA = zm_test::freePort();
+    const quint16 portB = zm_test::freePort();
+    const quint16 devicePort = zm_test::freePort();
+    std::unique_ptr<zm_archive_test::Peer> plant =
+        makePlantDatabase(m_Database, {QStringLiteral("CREATE TABLE tank (v TEXT)"),
+                                       QStringLiteral("INSERT INTO tank VALUES ('5')")});
+    ASSERT_TRUE(plant);
+    writeProjects(portA, portB, devicePort);
+    ASSERT_FALSE(HasFatalFailure());
+    ZMModbusTestSlave device(devicePort);
+    device.setHolding(kLevelRegister, 40);
+    startStation(m_Dir.filePath(QStringLiteral("homeA")), m_ProjectA);
+    startStation(m_Dir.filePath(QStringLiteral("homeB")), m_ProjectB);
+    auto output = [this] { return m_Stations.Output().toStdString(); };
+    zm_test::Observer atB(m_ClientLibrary, portB, {kArchivedId, kLevelId});
+    ASSERT_TRUE(atB.valid());
+    double last = 0.0;
+    ASSERT_TRUE(atB.waitFor(kArchivedId, 40, &last, zm_test::kR5StartWaitMs)) << output();
+
+    plant.reset();
+    ASSERT_TRUE(m_Server.Stop());
+    ASSERT_TRUE(atB.waitForRefusal(kArchivedId)) << output();
+    device.setHolding(kLevelRegister, 50);
+    ASSERT_TRUE(atB.waitFor(kLevelId, 50, &last, zm_test::kR5WaitMs)) << output();
+    ASSERT_TRUE(m_Server.Start());
+    int stale = 0;
+    double served = 0.0;
+    // Whether B serves the level of before the outage as current now.
+    auto look = [&] {
+        if (atB.readValue(kArchivedId, &served) && served == 40)
+            ++stale;
+    };
+    {
+        zm_archive_test::Peer locker(m_Server.Port(), m_Database, QStringLiteral("locker"));
+        ASSERT_TRUE(locker.Run(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(locker.Run(QStringLiteral("LOCK TABLE archive IN EXCLUSIVE MODE")));
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 3000) {
+            look();
+            QTest::qWait(20);
+        }
+        ASSERT_TRUE(locker.Run(QStringLiteral("COMMIT")));
+    }
+    QElapsedTimer after;
+    after.start();
+    bool current = false;
+    while (!current && after.elapsed() < zm_test::kR5WaitMs) {
+        look();
+        current = atB.readValue(kArchivedId, &served) && served == 50;
+        QTest::qWait(20);
+    }
+    EXPECT_TRUE(current) << "B serves " << served << " after A's rows are in\n" << output();
+    EXPECT_EQ(stale, 0) << "B served the level of before the outage as current " << stale
+                        << " times after the server's return\n"
+                        << output();
+}
+
 // A program that computes a new value every cycle (a count kept in its output) from an input that
 // is lost: its output
 // is unreliable while its input is, and no destination gets any of those values, neither a

@@ -378,7 +378,7 @@ void RtuPlantTest::eachWrongAnswerIsToldWithWhatItWasInTheLogAndOnStandardError_
         body[2] = static_cast<std::uint8_t>(body[2] + 2);
         body.insert(body.end(), {0, 9});
         return Emissions{{0, zm_rtu_test::RtuSlave::WithCrc(body)}};
-    }) << misfit + QStringLiteral("4 data bytes where 2 were asked for")
+    }) << misfit + QStringLiteral("byte count 4 where 2 data bytes were asked for (4 came)")
                                       << fits << true << false;
     QTest::newRow("wrong function") << Answering([](const Bytes& answer) {
         Bytes body(answer.begin(), answer.end() - 2);

@@ -488,9 +488,11 @@ TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainInEveryPoll)
         peer.run("INSERT INTO value VALUES (5)");
     }
     const auto reachable = std::chrono::steady_clock::now();
-    ASSERT_TRUE(database.waitForValue("v", 5.0, 15 * kPeriod));
-    EXPECT_LT(std::chrono::steady_clock::now() - reachable, zm_test::Scaled(2 * kPeriod))
-        << "at the next poll";
+    // The first poll that reaches it starts the settle bound: the value is given once the polls
+    // have reached it that long.
+    ASSERT_TRUE(database.waitForValue("v", 5.0, 15 * kPeriod + kShort.settle));
+    // Not before the bound; how soon after it is a figure of the machine's load, not a pass.
+    EXPECT_GE(std::chrono::steady_clock::now() - reachable, kShort.settle);
     EXPECT_EQ(database.events.count("normal: " + name + " is read again"), 1);
 }
 

@@ -477,7 +477,13 @@ TEST_F(ZMDatabasePostgres, LostConnectionIsOpenedAgain)
                 "WHERE pid <> pg_backend_pid() AND datname = current_database() AND "
                 "backend_type = 'client backend'");
     m_peer->run("UPDATE value SET v = 8.5 WHERE id = 1");
-    EXPECT_TRUE(database.waitForValue("v", 8.5, 5000ms));
+    // Read again at once, and given once the reads have held for the settle bound: the server
+    // that ended the session may have ended those of the table's writers too.
+    EXPECT_TRUE(database.waitForNoValue("v", 5000ms));
+    EXPECT_TRUE(database.waitForValue("v", 8.5, zmdatabase::Intervals{}.settle + 5000ms));
+    EXPECT_EQ(database.events.count("the server ended the session (opened again)"), 1)
+        << database.events.all();
+    EXPECT_EQ(database.events.count(" is read again"), 1) << database.events.all();
     // The write connection was cut as well: the write runs again on a fresh connection.
     EXPECT_TRUE(database.writeUntilTaken("w", 2.0));
     EXPECT_EQ(m_peer->column("SELECT v FROM log ORDER BY v"), (std::vector<QVariant>{1.0, 2.0}));

@@ -416,12 +416,23 @@ TEST_P(ZMDatabasePostgresFaults, ReadsAsNoValueKeepsWritesPendingAndIsToldOnce)
                 m_peer.reset();
                 m_peer = std::make_unique<Peer>(m_admin, "admin");
             }
-            ASSERT_TRUE(waitUntil([&] {
-                cycle(*database, output, false);
-                return database->hasValue("r");
-            }));
-            // How soon polling is back is a figure for the benchmarks, not a pass: on a loaded
-            // machine the server itself takes longer to answer.
+            // After a connection that could not read (the server away, the logins refused) the
+            // values wait for the settle bound once the polls reach the server again; a query's
+            // own fault mended gives its value at the next poll.
+            const bool interrupted = mode.fix == Fix::Server || mode.fix == Fix::NoLogin;
+            const Clock::duration settle =
+                interrupted ? zmdatabase::Intervals{}.settle : Clock::duration::zero();
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    cycle(*database, output, false);
+                    return database->hasValue("r");
+                },
+                std::chrono::duration_cast<std::chrono::milliseconds>(settle) + 5s));
+            if (interrupted) {
+                EXPECT_GE(Clock::now() - mended, settle) << "given before the settle bound";
+            }
+            // How soon polling is back after the bound is a figure for the benchmarks, not a
+            // pass: on a loaded machine the server itself takes longer to answer.
             RecordProperty("value_back_after_ms",
                            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 Clock::now() - mended)

@@ -229,6 +229,9 @@ protected:
                  QStringLiteral("GRANT ALL ON stall_value, stall_other, stall_control, stall_log "
                                 "TO stall_station"),
                  QStringLiteral("GRANT ALL ON SEQUENCE stall_log_seq_seq TO stall_station"),
+                 QStringLiteral("DROP SEQUENCE IF EXISTS stall_polls"),
+                 QStringLiteral("CREATE SEQUENCE stall_polls"),
+                 QStringLiteral("GRANT ALL ON SEQUENCE stall_polls TO stall_station"),
              })
             ASSERT_TRUE(m_peer->run(sql));
         m_station = {"QPSQL", m_database, "stall_station", kStationPassword, "127.0.0.1", port};
@@ -347,10 +350,12 @@ TEST_P(ZMDatabasePostgresStalls, ValuesTurnUnreliableAfterTheAnswerTimeoutAndCom
         EXPECT_LE(busySessions(), 2) << "the cut-off sessions' statements are ended";
     }
 
-    // The server answers again: the values come back, the new one included.
+    // The server answers again: the values come back, the new one included, once the polls have
+    // reached it for the settle bound.
     stall(mode, proxy, false);
     const auto answering = Clock::now();
     ASSERT_TRUE(database->waitForValue("other", 7.5, 5s));
+    EXPECT_GE(Clock::now() - answering, kIntervals.settle) << "given before the settle bound";
     ASSERT_TRUE(database->waitForValue("r", 1.5, 1s));
     RecordProperty("values_back_after_ms",
                    static_cast<int>(milliseconds(Clock::now() - answering)));
@@ -377,6 +382,89 @@ INSTANTIATE_TEST_SUITE_P(Modes, ZMDatabasePostgresStalls, testing::ValuesIn(kMod
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// The clock of the settle bound in the test below: it stands until the test steps it.
+std::atomic<std::int64_t> g_steppedMs{0};
+Clock::time_point steppedNow()
+{
+    return Clock::time_point(std::chrono::milliseconds(g_steppedMs.load()));
+}
+
+// After a poll that could not read, the values read again are given only once the polls have
+// reached the server for the settle bound on the plug-in's clock: the newest row of a table whose
+// writers kept rows through the same outage is no current value before those are in. Each way a
+// read is interrupted: the session ended by the server (a restart; opened again within the same
+// poll, where the value came back at once) and a read held past the answer time-out. The polls
+// that reach the server are counted by a sequence the second query draws from.
+TEST_F(ZMDatabasePostgresStalls, ValuesReadAgainAfterAnInterruptionWaitTheSettleBound)
+{
+    const struct
+    {
+        const char* name;
+        bool endSessions; // else the read table is locked past the answer time-out
+    } cases[] = {{"session ended by the server", true}, {"read table locked", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zmdatabase::Intervals intervals{100ms, 100ms, 1000ms};
+        intervals.settle = 3000ms;
+        intervals.now = &steppedNow;
+        g_steppedMs = 1000000;
+        const std::string db =
+            "database \"" + m_station.dbName + "\" on 127.0.0.1:" + m_station.port;
+        auto database = std::make_unique<Database>(intervals);
+        ASSERT_TRUE((*database)->init(parameters(
+            m_station,
+            {{"r", kReadStalled, "0"},
+             {"polls", "SELECT v FROM stall_other WHERE nextval('stall_polls') > 0", "0"}})));
+        ASSERT_TRUE((*database)->start());
+        ASSERT_TRUE(database->waitForValue("r", 1.5));
+        ASSERT_TRUE(database->waitForValue("polls", 2.5));
+        const auto polls = [&] {
+            const std::vector<QVariant> v = m_peer->column("SELECT last_value FROM stall_polls");
+            return v.empty() ? -1 : v.front().toLongLong();
+        };
+
+        if (c.endSessions) {
+            m_peer->column("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                           "usename = 'stall_station' AND datname = current_database()");
+        } else {
+            StallingProxy proxy(std::stoi(m_station.port));
+            stall({"", Stall::Lock, {}, {}}, proxy, true);
+            ASSERT_TRUE(database->waitForNoValue("polls", 5s));
+            stall({"", Stall::Lock, {}, {}}, proxy, false);
+        }
+        ASSERT_TRUE(database->waitForNoValue("r", 5s)) << "the value read on as current";
+        // Polls reach the server again: the values wait, as long as the clock stands.
+        const long long interrupted = polls();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                EXPECT_FALSE(database->hasValue("r")) << "given before the settle bound";
+                EXPECT_FALSE(database->hasValue("polls")) << "given before the settle bound";
+                return polls() >= interrupted + 5;
+            },
+            10s));
+        EXPECT_EQ(database->events.count("malfunction: " + db +
+                                         " cannot be read, its values are unreliable: "),
+                  1)
+            << database->events.all();
+        EXPECT_EQ(database->events.count("is read again"), 0) << database->events.all();
+        g_steppedMs += 2999;
+        const long long almost = polls();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                EXPECT_FALSE(database->hasValue("r")) << "given 1 ms before the settle bound";
+                return polls() >= almost + 3;
+            },
+            10s));
+        // At the bound, the next poll gives them, and the connection is told read again.
+        g_steppedMs += 1;
+        EXPECT_TRUE(database->waitForValue("r", 1.5));
+        EXPECT_TRUE(database->waitForValue("polls", 2.5));
+        EXPECT_EQ(database->events.count("normal: " + db + " is read again"), 1)
+            << database->events.all();
+        database.reset();
+    }
+}
 
 // An answer that comes in as the answer time-out passes, with the connection's thread going on
 // only after the watch cut the session off (its socket shut down): the answer counts, so a write
