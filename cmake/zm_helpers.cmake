@@ -43,18 +43,20 @@ if(ZM_SANITIZE)
     # build shrinks by about half again, and the sanitizers still read file and line from it.
     add_compile_options(${ZM_SANITIZER_FLAGS} -Og -gz)
     add_link_options(${ZM_SANITIZER_FLAGS} -gz ${ZM_SANITIZER_LINKER})
+    # The suppression files' paths stand in quotes, which the sanitizers' option parser takes:
+    # a checkout whose path holds a blank otherwise ends the options at the blank.
     # intercept_tls_get_addr=0: the leak check at a program's exit, run by CTest, took the
     # dynamic TLS entry of a plug-in module that had no block yet for a block and crashed in its
     # tracer after every case had passed (first seen in the operator-shift test, which loads the
     # R5 and Modbus plug-ins); without its look into dynamic TLS blocks the check runs to its end.
     set(asan_options detect_leaks=1 detect_stack_use_after_return=1 strict_string_checks=1
         check_initialization_order=1 intercept_tls_get_addr=0
-        suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp)
+        suppressions='${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp')
     list(JOIN asan_options ":" asan_options)
     set(ZM_SANITIZER_TEST_ENVIRONMENT
         "ASAN_OPTIONS=${asan_options}"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0")
+        "LSAN_OPTIONS=suppressions='${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp':print_suppressions=0")
 endif()
 
 # ZM_TSAN=ON builds with ThreadSanitizer, which cannot be combined with ZM_SANITIZE; scripts/test
@@ -72,7 +74,7 @@ if(ZM_TSAN)
     add_compile_options(${ZM_TSAN_FLAGS} -Og -gz)
     add_link_options(${ZM_TSAN_FLAGS} -gz ${ZM_SANITIZER_LINKER})
     set(ZM_SANITIZER_TEST_ENVIRONMENT
-        "TSAN_OPTIONS=ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan.supp")
+        "TSAN_OPTIONS=ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:suppressions='${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan.supp'")
     # What the run-time cannot see by itself (the C++ library's timed locks, the end of a Qt
     # thread, a call queued to another thread; see the files) is shown to it by a library that
     # every later target links first.
