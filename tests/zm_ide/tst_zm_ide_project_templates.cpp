@@ -103,13 +103,17 @@ QStringList unexpectedWarnings(const QList<ZMExportFilterItem>& lines)
 {
     QStringList warnings = linesOf(lines, ZMExportMessageCategory::Warning);
     warnings.removeAll(QStringLiteral("The password system is disabled."));
-    // The demo's slider shows the saw on purpose: the runtime greys its track and says why.
-    warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
-                                  [](const QString& line) {
-                                      return line.contains(QStringLiteral(
-                                          "The slider \"SawSlider\" on the screen "));
-                                  }),
-                   warnings.end());
+    // The demo's slider and buttons show the generators on purpose, each kind animated: the
+    // runtime greys the slider's track, takes no click on a button and says why.
+    warnings.erase(
+        std::remove_if(
+            warnings.begin(), warnings.end(),
+            [](const QString& line) {
+                return line.contains(QStringLiteral("The slider \"SawSlider\" on the screen ")) ||
+                       (line.contains(QStringLiteral("\"Demo\" shows ")) &&
+                        line.contains(QStringLiteral("the operator cannot change it at run time")));
+            }),
+        warnings.end());
     return warnings;
 }
 

@@ -628,7 +628,7 @@ QString stNameRefusal(const QString& name, const QString& head)
     const QString character = name.mid(reading.at, units);
     const QString rule =
         tr("an ST name begins with a letter or \"_\" and holds only the Latin letters A to Z, "
-           "the Cyrillic letters А to я (not Ё or ё), the digits 0 to 9 and \"_\"");
+           "the Cyrillic letters А to я, Ё and ё, the digits 0 to 9 and \"_\"");
     switch (reading.fit) {
     case qzm::NameReading::Fits:
         return QString();

@@ -323,9 +323,9 @@ private slots:
         QTest::newRow("the longest Latin") << QString(254, QLatin1Char('a')) << "";
         QTest::newRow("the longest Cyrillic") << QString(127, QChar(0x0436)) << "";
         QTest::newRow("yo") << "Объём"
-                            << "\"ё\" (character 4)";
+                            << "";
         QTest::newRow("capital yo first") << "Ёмкость"
-                                          << "begins with \"Ё\"";
+                                          << "";
         QTest::newRow("umlaut") << "Größe"
                                 << "\"ö\" (character 3)";
         QTest::newRow("CJK") << "泵站"

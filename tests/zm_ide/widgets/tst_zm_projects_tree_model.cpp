@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("number sign") << "Насос №1"
                                      << "before \"№\"";
         QTest::newRow("yo") << "Объём"
-                            << "before \"ё\"";
+                            << "";
         QTest::newRow("umlaut") << "Größe"
                                 << "before \"ö\"";
         QTest::newRow("hyphen") << "P-101"
