@@ -48,9 +48,11 @@ void ZMProgramFBDEditorWidget::buildVariablesPanels()
     m_pVariablesSplitter->addWidget(m_pDiagram);
     m_pInputPanel = new ZMProgramFBDEditorVariablesWidget;
     m_pInputPanel->setObjectName(QStringLiteral("widgetInputVariablesPanel"));
+    m_pInputPanel->setMinimumWidth(100);
     m_pVariablesSplitter->insertWidget(0, m_pInputPanel);
     m_pOutputPanel = new ZMProgramFBDEditorVariablesWidget;
     m_pOutputPanel->setObjectName(QStringLiteral("widgetOutputVariablesPanel"));
+    m_pOutputPanel->setMinimumWidth(100);
     m_pVariablesSplitter->addWidget(m_pOutputPanel);
     m_pVariablesSplitter->setStretchFactor(0, 0);
     m_pVariablesSplitter->setStretchFactor(1, 1);

@@ -98,8 +98,10 @@ void ZMProgramSTEditorWidget::buildForm()
     row->addWidget(m_pOutputControl);
 
     m_pInputPanel = new ZMProgramSTEditorVariablesWidget(m_pSplitter);
+    m_pInputPanel->setMinimumWidth(100);
     buildCenter(new QWidget(m_pSplitter));
     m_pOutputPanel = new ZMProgramSTEditorVariablesWidget(m_pSplitter);
+    m_pOutputPanel->setMinimumWidth(100);
     m_pSplitter->setStretchFactor(0, 0);
     m_pSplitter->setStretchFactor(1, 1);
     m_pSplitter->setStretchFactor(2, 0);

@@ -68,9 +68,6 @@ ZMProgramVariablesWidget::ZMProgramVariablesWidget(const char* objectName, QWidg
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_ptbDelete->setEnabled(false);
     m_ptbEdit->setEnabled(false);
-    // The panel is as narrow as its caption and buttons allow: the splitter takes the layout's
-    // minimum, so neither is cut ("Inpu" for "Input variables").
-    m_pCaption->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     buttons->addWidget(m_pCaption);
     buttons->addSpacing(8);
     buttons->addWidget(m_ptbAdd);

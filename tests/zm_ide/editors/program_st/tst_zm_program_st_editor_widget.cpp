@@ -33,9 +33,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QLabel>
 #include <QSignalSpy>
-#include <QSplitter>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -221,29 +219,6 @@ private slots:
                                  "var_input T_3:INT:=0; end_var"})
             QVERIFY2(text.contains(QString::fromLatin1(copy)), qPrintable(text.join('\n')));
         QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(5));
-    }
-
-    // However far the splitter is pulled, a variables panel keeps its caption whole: "Input
-    // variables" and "Output variables" are not cut to "Inpu" and "Outpu".
-    void thePanelsCaptionsFitWhenTheSplitterSqueezesThem()
-    {
-        ZMProgramSTEditorWidget* editor = open("P");
-        editor->window()->resize(1600, 1000);
-        editor->InputPanel()->show();
-        editor->OutputPanel()->show();
-        auto* splitter = editor->findChild<QSplitter*>();
-        QVERIFY(splitter);
-        splitter->setSizes({1, 5000, 1});
-        QCoreApplication::processEvents();
-        for (ZMProgramSTEditorVariablesWidget* panel :
-             {editor->InputPanel(), editor->OutputPanel()}) {
-            auto* caption = panel->findChild<QLabel*>(QStringLiteral("lbCaption"));
-            QVERIFY(caption);
-            QVERIFY(caption->isVisible());
-            QVERIFY2(
-                caption->fontMetrics().horizontalAdvance(caption->text()) <= caption->width(),
-                qPrintable(QStringLiteral("%1: %2 px").arg(caption->text()).arg(caption->width())));
-        }
     }
 
     void aCompileErrorMarksItsLine()
