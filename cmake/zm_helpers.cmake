@@ -44,7 +44,8 @@ if(ZM_SANITIZE)
     add_compile_options(${ZM_SANITIZER_FLAGS} -Og -gz)
     add_link_options(${ZM_SANITIZER_FLAGS} -gz ${ZM_SANITIZER_LINKER})
     # The suppression files' paths stand in quotes, which the sanitizers' option parser takes:
-    # a checkout whose path holds a blank otherwise ends the options at the blank.
+    # a checkout whose path holds a blank otherwise ends the options at the blank (the build's
+    # commands that run under these options are VERBATIM, so the quotes reach the program).
     # intercept_tls_get_addr=0: the leak check at a program's exit, run by CTest, took the
     # dynamic TLS entry of a plug-in module that had no block yet for a block and crashed in its
     # tracer after every case had passed (first seen in the operator-shift test, which loads the
