@@ -34,6 +34,7 @@
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -290,11 +291,21 @@ private slots:
         ZMProjectsTreeWidget* tree = panes().first();
         QString box;
         Walk walk;
+        // A click on the row within the double-click interval of the one before is a double-click,
+        // which opens the variable's dialog: a fast run typed its rename into that dialog.
+        QElapsedTimer sinceClick;
         for (const QString& name : {QStringLiteral("offset"), QStringLiteral("Flow rate")}) {
             walk.add(
                 QStringLiteral("the row of ") + variable->GetName() + " clicked",
-                [] { return QApplication::activeModalWidget() == nullptr; },
-                [this, variable] { return clickAt(rowOnScreen(variable)); });
+                [&sinceClick] {
+                    return QApplication::activeModalWidget() == nullptr &&
+                           (!sinceClick.isValid() ||
+                            sinceClick.elapsed() > 2 * QApplication::doubleClickInterval());
+                },
+                [this, variable, &sinceClick] {
+                    sinceClick.start();
+                    return clickAt(rowOnScreen(variable));
+                });
             walk.add(
                 QStringLiteral("F2 pressed in the tree"),
                 [tree] { return tree->TreeView()->hasFocus(); }, [] { return pressKey("F2"); });
