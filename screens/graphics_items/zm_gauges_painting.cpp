@@ -412,7 +412,8 @@ bool DialSquares(const ZMInstrumentationSettings_AnalogGauge& s, QPointF corner,
     const double s1 = side;
     const double sbt = s.GetScaleBorderThickness();
     const double s2 = s1 - 2 * sbt;
-    const double s3 = s2 - 2 * s.GetScaleThickness();
+    // In double: a stored thickness at the end of the int range doubles past it.
+    const double s3 = s2 - 2.0 * s.GetScaleThickness();
     const double s4 = s3 - 2 * sbt;
     if (s3 < 0)
         return false;

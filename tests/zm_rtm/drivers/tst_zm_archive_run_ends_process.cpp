@@ -151,7 +151,7 @@ TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValu
         const qint64 endedFrom = QDateTime::currentMSecsSinceEpoch();
         ASSERT_EQ(::kill(static_cast<pid_t>(station->processId()), end.signal), 0);
         ASSERT_TRUE(station->waitForFinished(kBoundMs));
-        const qint64 endedBy = QDateTime::currentMSecsSinceEpoch();
+        qint64 endedBy = QDateTime::currentMSecsSinceEpoch();
         // A stop the system asks for ends the values itself; a kill has them ended by the run's
         // watch while the station is down, not first by the next start: another station reading
         // the newest row would take the last level for a current one until then.
@@ -160,6 +160,9 @@ TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValu
                 zm_archive_test::WaitFor([&] { return rows().size() == before + 1; }, kBoundMs))
                 << "while the killed station is down: " << describe(rows()) << "\n"
                 << output();
+            // The watch stamps a kill when it finds the station gone, which may come a moment
+            // after this process saw it end: the end stands before the row is seen.
+            endedBy = QDateTime::currentMSecsSinceEpoch();
             // Removed once the ends are in the table, so the next start writes none again.
             const QString runFile =
                 ZMCoreValueArchive::RunFileName(ZMCoreValueArchive::SpillFileName(m_sProject));

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -131,7 +132,12 @@ public:
                            m_Dir.filePath(QStringLiteral("run")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         if (!killAt.isEmpty() || armed) {
-            environment.insert(QStringLiteral("LD_PRELOAD"), QLatin1String(kPreload));
+            // LD_PRELOAD ends a name at a blank: a checkout whose path holds one is reached
+            // through a link in the test's own folder.
+            const QString preload = m_Dir.filePath(QStringLiteral("zm_kill_point.so"));
+            if (!QFileInfo::exists(preload))
+                QFile::link(QLatin1String(kPreload), preload);
+            environment.insert(QStringLiteral("LD_PRELOAD"), preload);
             // The address sanitizer's run-time wants to be the first library of the process.
             environment.insert(QStringLiteral("ASAN_OPTIONS"),
                                environment.value(QStringLiteral("ASAN_OPTIONS")) +

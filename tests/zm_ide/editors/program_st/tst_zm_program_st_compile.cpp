@@ -382,9 +382,10 @@ private slots:
         // The real compiler, free of the limit, so that only the work file meets it; what it is
         // given is kept for the check below.
         const QString given = program.filePath("given");
-        fakeCompiler(program, "ulimit -f unlimited\ncp \"$1\" " + given.toUtf8() + "\nexec " +
+        // The paths in quotes: a checkout's may hold a blank.
+        fakeCompiler(program, "ulimit -f unlimited\ncp \"$1\" \"" + given.toUtf8() + "\"\nexec \"" +
                                   QFile::encodeName(QDir(ZM_PROGRAM_DIR).filePath("qzmstcmp")) +
-                                  " \"$@\"\n");
+                                  "\" \"$@\"\n");
         // Sound as a whole, and sound where the limit cuts it: only its end is lost.
         const QString source =
             QStringLiteral("Program P\nvar_input a:INT:=0; end_var\nvar_output b:INT:=0; "
