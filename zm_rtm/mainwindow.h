@@ -213,6 +213,10 @@ private:
     Ui::MainWindow* m_pUi;
     ZMMainWidget* m_pMainWidget = nullptr;
     ZMMainThread* m_pMainThread = nullptr;
+    // The run a stop is waiting for, and whether a call that came in meanwhile has done the
+    // stop's steps already (stopCycle).
+    ZMMainThread* m_pStoppingThread = nullptr;
+    bool m_bStopStepsDone = false;
     QWidget* m_pWorkIcon = nullptr;
     QLabel* m_pOperatorLabel = nullptr;
     QLabel* m_pHealthLabel = nullptr;

@@ -549,26 +549,34 @@ bool MainWindow::stopAllowed(WaitCursor& cursor)
 void MainWindow::stopCycle()
 {
     CloseRuntimeDialogs();
-    if (ZMMainThread* thread = m_pMainThread) {
+    // The wait below serves the window's events, so a close or another stop may come in while
+    // it waits (a command, a screen's exit): that call waits for the same run to end, does the
+    // stop's steps and takes the project away, and this one then only lets the run's thread go.
+    ZMMainThread* own = m_pMainThread;
+    if (own) {
         m_pMainThread = nullptr;
-        const auto tellUnsent = [this, thread] {
-            if (m_pCommands)
-                m_pCommands->RunEnded(thread->CyclesBegun());
-        };
+        m_pStoppingThread = own;
+        m_bStopStepsDone = false;
+    }
+    if (ZMMainThread* thread = own ? own : m_pStoppingThread) {
         // Serves the GUI's pending events meanwhile: the worker may be waiting for a screen to
         // open or close, and leaves at the next stage boundary once it is served.
-        if (thread->StopAndWait(kStopWaitMs)) {
-            tellUnsent();
-            thread->deleteLater();
-        } else {
+        if (!thread->StopAndWait(kStopWaitMs)) {
             // A worker waiting for a screen request cannot be ended: it is served first.
             ZMCoreRTMCommandContainer::instance()->EndWorkerRequests(kStopWaitMs);
             thread->terminate();
             thread->wait();
-            tellUnsent();
-            thread->deleteLater();
         }
     }
+    if (own) {
+        m_pStoppingThread = nullptr;
+        if (m_pCommands)
+            m_pCommands->RunEnded(own->CyclesBegun());
+        own->deleteLater();
+    }
+    if ((own || m_pStoppingThread) && m_bStopStepsDone)
+        return;
+    m_bStopStepsDone = true;
     removeAllPopupScreens();
     settings()->SetLoadState(zm_rtm::ProjectLoaded);
     endArchivedValues();

@@ -13,6 +13,7 @@
 #include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_file_chooser_answer.h"
+#include "tests/zm_time_factor.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QTimer>
 #include <QMenu>
@@ -34,6 +36,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -57,6 +61,7 @@ private slots:
     void openingTheOpenProjectReportsAndChangesNothing();
     void openingAnotherProjectWhileRunningStopsTheCycleFirst();
     void closingWhileRunningStopsTheCycleFirst();
+    void aCloseServedWhileAStopWaitsForTheRunEndsItFirst();
     void theProjectOptionAfterRunStopsTheRunningProjectFirst();
     void closingTheWindowWhileRunningIsIgnoredAndAfterAStopItAsks();
     void startStopWithoutAProjectDoesNothing();
@@ -267,6 +272,47 @@ void MainWindowTest::closingWhileRunningStopsTheCycleFirst()
     QVERIFY(!m_pWindow->MainThread());
     QVERIFY(!m_pWindow->Core());
     QCOMPARE(state(), zm_rtm::NoProject);
+}
+
+// A stop serves the window's events while it waits for the worker (a screen the worker asked
+// for, a command): a close served meanwhile waits for the same run to end before it releases what
+// the run uses, and the stop it came from does not bring the closed project back as loaded.
+void MainWindowTest::aCloseServedWhileAStopWaitsForTheRunEndsItFirst()
+{
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm")));
+    startAndWaitForCycles();
+    QPointer<ZMMainThread> thread = m_pWindow->MainThread();
+    MainWindow* window = m_pWindow.get();
+    std::atomic<bool> closing{false};
+    bool runEndedFirst = false;
+    // The worker's stop stage holds it until the close is served, so the close comes while the
+    // stop still waits.
+    connect(
+        thread, &ZMMainThread::send, thread,
+        [&, window](ZMMainThreadStage stage, ZMMainThread*) {
+            if (stage != ZMStageStop)
+                return;
+            QMetaObject::invokeMethod(
+                window,
+                [&, window] {
+                    closing = true;
+                    window->OnProjectClose();
+                    runEndedFirst = !thread || thread->isFinished();
+                },
+                Qt::QueuedConnection);
+            QElapsedTimer waited;
+            waited.start();
+            while (!closing && waited.elapsed() < zm_test::Scaled(30000))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        Qt::DirectConnection);
+    m_pWindow->DoStartStop();
+    QVERIFY(closing);
+    QVERIFY(runEndedFirst);
+    QVERIFY(!m_pWindow->MainThread());
+    QVERIFY(!m_pWindow->Core());
+    QCOMPARE(state(), zm_rtm::NoProject);
+    QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA"));
 }
 
 void MainWindowTest::theProjectOptionAfterRunStopsTheRunningProjectFirst()

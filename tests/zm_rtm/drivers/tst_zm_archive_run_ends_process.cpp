@@ -234,9 +234,11 @@ TEST_F(ArchiveRunEnds, AKillAfterTheWallClockWasSteppedBackEndsTheValuesWhereThe
     QTest::qWait(2500);
     station->kill();
     ASSERT_TRUE(station->waitForFinished(kBoundMs));
-    const qint64 diedBy = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
 
     device.setHolding(kLevelRegister, 12);
+    // The run's watch tells the kill where it saw its station go, which on a loaded machine is a
+    // little after this test saw it: the bound is the next start, on the same stepped clock.
+    const qint64 diedBy = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
     QProcess* again = startStation(m_Clock.Environment());
     ASSERT_EQ(again->state(), QProcess::Running) << again->errorString().toStdString();
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(12); }, kBoundMs)) << output();
