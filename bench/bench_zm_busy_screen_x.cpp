@@ -30,7 +30,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 // With ZM_BENCH_PARSE=1 in the environment the entry points decode the text at every call.
 // Figures and conclusions: docs/performance.md.
 
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include "bench/zm_bench_main.h"
 

@@ -23,8 +23,8 @@
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
-#include "zm_common/zm_converters_helper.h"
-#include "zm_common/zm_link_converter.h"
+#include "zm_common/values/zm_converters_helper.h"
+#include "zm_common/values/zm_link_converter.h"
 
 #include "bench/zm_bench_main.h"
 

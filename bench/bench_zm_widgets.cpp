@@ -12,7 +12,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "protocol/zm_graphics_protocol_widget.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include "bench/zm_bench_main.h"
 

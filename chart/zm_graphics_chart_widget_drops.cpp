@@ -14,8 +14,8 @@
 #include "core/settings/zm_attributes.h"
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
 #include "screens/base/zm_screen_item_adding_link_undo.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <QAction>
 #include <QCursor>

@@ -8,7 +8,7 @@
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "protocol/zm_widget_settings_rows.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QApplication>
 #include <QFont>

@@ -15,7 +15,7 @@
 #include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_core_value_archive_reader.h"
 #include "core/base/zm_core_value_links.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <QDateTime>
 #include <QtDebug>

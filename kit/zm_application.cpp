@@ -1,7 +1,7 @@
 #include "kit/zm_application.h"
 
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_process_start.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/process/zm_process_start.h"
 
 #include <QEvent>
 

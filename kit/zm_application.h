@@ -1,9 +1,9 @@
 #pragma once
 
 // The application object both programs derive theirs from, and what becomes of a broken
-// invariant in its event loop. In Throw mode (Zm::AssertionMode, zm_common/zm_assert.h) a failed
-// assertion throws; the event dispatch is the entry point of everything an event loop runs, so
-// notify catches the failure there: that one event is dropped, the failure is reported as a
+// invariant in its event loop. In Throw mode (Zm::AssertionMode, zm_common/process/zm_assert.h) a
+// failed assertion throws; the event dispatch is the entry point of everything an event loop runs,
+// so notify catches the failure there: that one event is dropped, the failure is reported as a
 // skipped call (Zm::ReportSkippedCall, once per place) and the loop goes on. In Abort mode
 // nothing is caught.
 //
@@ -17,9 +17,9 @@
 // program (SIGXFSZ is ignored from the application object's making on). Before Qt opens its
 // first descriptor, a closed standard stream is opened on /dev/null, SIGPIPE is ignored, a file
 // mode mask that lets every account write is narrowed and a low soft limit of open files is
-// raised (zm_common/zm_process_start.h), so that no message lands in a file the program opened,
-// a message to a pipe nobody reads ends nothing, no other account may change what the program
-// writes and a thread finds a descriptor for its event loop.
+// raised (zm_common/process/zm_process_start.h), so that no message lands in a file the program
+// opened, a message to a pipe nobody reads ends nothing, no other account may change what the
+// program writes and a thread finds a descriptor for its event loop.
 //
 // Thread: made on the main thread before any other; notify runs on every thread that dispatches
 // events.

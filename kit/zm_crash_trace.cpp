@@ -1,8 +1,8 @@
 #include "kit/zm_crash_trace.h"
 
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_file_logger.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/process/zm_file_logger.h"
+#include "zm_common/files/zm_writable_folder.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -9,13 +9,13 @@
 // BackTrace is created once, on the stack of main, with the program directory: it makes sure the
 // log folder exists and installs the handler (QCrashTrace) with the crash path. The log folder is
 // "LOG" in the program directory when that can be written, else the user's own
-// "$XDG_STATE_HOME/zm_scada/LOG/" (zm_common/zm_writable_folder.h), which is then said once on
-// standard error. The crash file is
+// "$XDG_STATE_HOME/zm_scada/LOG/" (zm_common/files/zm_writable_folder.h), which is then said once
+// on standard error. The crash file is
 // "<dd-mm-yy hh_mm_ss.zzz>_crash_<stem>.log" in that folder; BackTrace leaves the stem empty.
 //
 // BackTrace also makes the crash trace the recorder of failed assertions that the program survives
-// (Zm::AssertionMode::Throw, zm_common/zm_assert.h): the failure's text and the symbolised stack
-// of the failing thread go to standard error and to "<stamp>_assert_<stem>.log" in the same
+// (Zm::AssertionMode::Throw, zm_common/process/zm_assert.h): the failure's text and the symbolised
+// stack of the failing thread go to standard error and to "<stamp>_assert_<stem>.log" in the same
 // folder, once per place of failure; the recorder is removed when BackTrace goes.
 //
 // The handler makes only async-signal-safe calls: it works in memory set aside when it is

@@ -1,6 +1,6 @@
 #include "kit/zm_dialog.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include <QApplication>
 #include <QBoxLayout>

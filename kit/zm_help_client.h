@@ -12,8 +12,8 @@
 // Errors: handed to the program's reporter (Config::reportError), by default a critical message
 // box titled "Error"; startHelpClient() then returns false and the client stays usable.
 
-#include "zm_common/zm_lazy_singleton.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/process/zm_lazy_singleton.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 #include <QStringList>

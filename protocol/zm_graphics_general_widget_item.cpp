@@ -1,7 +1,7 @@
 #include "protocol/zm_graphics_general_widget_item.h"
 
 #include "protocol/zm_protocol_log_source.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QCursor>
 #include <QEvent>

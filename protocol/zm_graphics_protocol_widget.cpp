@@ -7,9 +7,9 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_replaced_selection_models.h"
 #include "screens/base/zm_widget_button_icon.h"
-#include "zm_common/zm_guarded_file.h"
-#include "zm_common/zm_chooser_folder.h"
-#include "zm_common/zm_save_file.h"
+#include "zm_common/files/zm_guarded_file.h"
+#include "zm_common/files/zm_chooser_folder.h"
+#include "zm_common/files/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "protocol/zm_protocol_message_item.h"
 
-#include "zm_common/zm_text_characters.h"
+#include "zm_common/values/zm_text_characters.h"
 
 #include <QLocale>
 

@@ -1,5 +1,5 @@
 #include "stcmp/qzm_compiler.h"
-#include "zm_common/zm_process_start.h"
+#include "zm_common/process/zm_process_start.h"
 
 #include <QStringList>
 

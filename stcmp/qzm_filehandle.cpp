@@ -1,6 +1,6 @@
 #include "stcmp/qzm_filehandle.h"
 
-#include "zm_common/zm_guarded_file.h"
+#include "zm_common/files/zm_guarded_file.h"
 
 #include <cerrno>
 #include <cstdio>

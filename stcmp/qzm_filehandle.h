@@ -8,7 +8,7 @@
 // unit at a time, or an output file that is written in order and checked on every write. The
 // names the compiler makes itself beside the code file (its temporary file, the listing, result
 // and error files) are opened without following a link or waiting on a pipe
-// (zm_common/zm_guarded_file.h): the code's folder may be one others write to.
+// (zm_common/files/zm_guarded_file.h): the code's folder may be one others write to.
 
 namespace qzm {
 

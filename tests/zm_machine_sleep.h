@@ -5,7 +5,7 @@
 // lives ZMBootClock reads the system's clock plus everything slept so far; when it goes, the
 // system's clock alone again.
 
-#include "zm_common/zm_boot_clock.h"
+#include "zm_common/process/zm_boot_clock.h"
 
 #include <atomic>
 #include <chrono>

@@ -16,8 +16,8 @@
 // Thread: registrations are made while the library loads; Find from the worker thread.
 // Errors: a block's Execute returns 0 or a code of its own, which fails the run.
 
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_types.h"
 
 #include <memory>
 #include <string>

@@ -39,8 +39,8 @@
 // (kResultVariableMissing, kResultBlockFailed), and every block that failed in it. Each result
 // comes with its text.
 
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_types.h"
 
 #include <memory>
 #include <string>

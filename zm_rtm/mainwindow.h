@@ -32,7 +32,7 @@
 
 #include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_main_thread_stage.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 class QAction;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "zm_rtm/zm_rtm_application.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 
 #include <string>

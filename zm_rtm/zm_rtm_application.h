@@ -2,9 +2,9 @@
 
 // The runtime's application object and what becomes of a broken invariant while it runs. In the
 // runtime's release build a failed assertion throws (Zm::AssertionMode::Throw,
-// zm_common/zm_assert.h) instead of ending the program, so that one faulty call does not end the
-// supervision of the plant. The event dispatch is the entry point of everything an event loop
-// runs (operator input, paints, timers, queued slots, on the GUI thread and on the worker
+// zm_common/process/zm_assert.h) instead of ending the program, so that one faulty call does not
+// end the supervision of the plant. The event dispatch is the entry point of everything an event
+// loop runs (operator input, paints, timers, queued slots, on the GUI thread and on the worker
 // thread's pending events), so notify (ZMApplication, kit/zm_application.h) catches the failure
 // there: that one event is dropped, the failure is reported once per place and the loop goes on.
 // In Abort mode nothing is caught.

@@ -1,6 +1,6 @@
 #include "zm_rtm/zm_rtm_project_trust.h"
 
-#include "zm_common/zm_trusted_file.h"
+#include "zm_common/files/zm_trusted_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -12,7 +12,7 @@
 // that is not taken is told the same two ways, and the runtime starts without its project. After
 // a stop signal (zm_rtm_shutdown_signals.h) nobody answers a box: its text goes to standard error.
 
-#include "zm_common/zm_hand_over_file.h"
+#include "zm_common/files/zm_hand_over_file.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // The mathematical functions that programs call with EXEC: the arguments come from the value
 // stack, the result goes to register A0.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // The words of the intermediate code and the codes the scanner gives them, with the type codes
 // every value carries.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 // The decoded executor runs the functions marked so in its loop; inlined there, an operator's code
 // is a constant. The sanitizer build leaves inlining to the compiler: forced into the instrumented

@@ -7,7 +7,7 @@
 //
 // Thread: the worker thread asks; a call command's run on the GUI thread sets the flag.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 class IZMCoreProgramElement
 {

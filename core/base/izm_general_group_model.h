@@ -18,8 +18,8 @@
 // Thread: GUI thread.
 // Errors: none reported through these operations; a model reports refusals to the user itself.
 
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QModelIndex>

@@ -16,8 +16,8 @@
 // the interpreter unbound: every later call does nothing, and Init returns false with the reason
 // in LastError().
 
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

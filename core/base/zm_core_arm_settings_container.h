@@ -22,8 +22,8 @@
 // thread and cleaning timer; the archive members below forward to it and do nothing without it.
 
 #include "core/settings/zm_arm_settings.h"
-#include "zm_common/zm_lazy_singleton.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/process/zm_lazy_singleton.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QObject>
 #include <QPointer>

@@ -19,7 +19,7 @@
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_flavour.h"
 #include "core/base/zm_main_thread_stage.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QFlags>
 #include <QImage>
@@ -41,7 +41,7 @@ class ZMCoreBaseElement;
 class ZMCoreDriverBaseElement;
 class ZMCoreManualControl;
 class ZMLinkBase;
-enum CZMDirection : int;          // zm_common/zm_direction.h
+enum CZMDirection : int;          // zm_common/values/zm_direction.h
 enum class ZMLinkRemoveCmd : int; // core/link_fields/zm_link_fields.h
 
 // The element list of the project model: the project's top-level list, every element's children

@@ -12,7 +12,7 @@
 // ZMCoreProgramFiles::ReportError and leaves the list empty; damaged XML ends the reading and keeps
 // the categories read before it. Every lookup of an unknown id gives its "not found" value.
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QList>
 #include <QObject>

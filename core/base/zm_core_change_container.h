@@ -12,7 +12,7 @@
 // ZMCoreBaseElement* (declared below, registered when the container is created, so that queued
 // connections and signal spies take the onCloseTab argument too).
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QObject>
 #include <QVariant>

@@ -17,7 +17,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_flavour.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QList>
 #include <QObject>

@@ -28,7 +28,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_value_number.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <atomic>
 #include <shared_mutex>

@@ -19,7 +19,7 @@
 // runs.
 // Errors: none.
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -11,7 +11,7 @@
 // ZMCoreProgramFiles::ReportError and leaves the list empty; damaged XML ends the reading and keeps
 // the units read before it. GetTranslate() of an unknown unit gives "Not found".
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QList>
 #include <QObject>

@@ -8,7 +8,7 @@
 #include "core/base/zm_core_element_type_bimap.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_driver_family.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QCoreApplication>
 #include <QMap>

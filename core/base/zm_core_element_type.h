@@ -13,7 +13,7 @@
 // GetElementName and GetCountOfChild walk the project tree and run on the GUI thread only.
 // Errors: none are reported; unknown kinds and names have fixed answers (see each function).
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "core/base/zm_core_id_container.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 template class ZMLazySingleton<ZMCoreIDContainer>;
 

@@ -20,7 +20,7 @@
 // whenever a registry is made or released. A caller that keeps elements it found (the cycle's
 // resolved links) keeps them only while the count is the one it found them under.
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QHash>
 #include <QObject>

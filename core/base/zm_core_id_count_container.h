@@ -9,7 +9,7 @@
 // Thread: GUI thread only; no lock.
 // Errors: none.
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <limits>
 

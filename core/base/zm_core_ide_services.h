@@ -14,7 +14,7 @@
 // Errors: none; a missing service is not an error.
 
 #include "core/base/zm_core_element_type.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QHash>
 #include <QImage>

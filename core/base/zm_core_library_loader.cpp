@@ -1,7 +1,7 @@
 #include "core/base/zm_core_library_loader.h"
 
 #include "core/base/zm_core_program_files.h"
-#include "zm_common/zm_plugin_loader.h"
+#include "zm_common/plugin_loading/zm_plugin_loader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

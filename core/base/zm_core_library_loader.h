@@ -2,9 +2,9 @@
 
 // Binding the runtime's plug-in libraries by file name: the drivers' plug-ins, the ST and FBD
 // interpreters and the R5 server are found as program directory + "lib" + name + ".so" (no search
-// path) and opened by ZMPluginLoader (zm_common/zm_plugin_loader.h), which refuses a library of
-// another family or interface version than the caller expects. Entry points are not resolved
-// here: the interpreters look up Create and the rest in the handle (dlsym).
+// path) and opened by ZMPluginLoader (zm_common/plugin_loading/zm_plugin_loader.h), which refuses a
+// library of another family or interface version than the caller expects. Entry points are not
+// resolved here: the interpreters look up Create and the rest in the handle (dlsym).
 //
 //   void* handle = ZMCoreLibraryLoader::Load(settings.Library(), kZMRWDriverPlugin,
 //                                            ZMCoreLibraryLoader::kDriver);

@@ -19,7 +19,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_driver_modbus_register_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
-#include "zm_common/zm_register_format.h"
+#include "zm_common/values/zm_register_format.h"
 
 #include <QCoreApplication>
 

@@ -28,7 +28,7 @@
 // Errors: none; an element that holds no value is the caller's to refuse.
 
 #include "core/base/zm_core_id_container.h"
-#include "zm_common/zm_register_format.h"
+#include "zm_common/values/zm_register_format.h"
 
 #include <QString>
 

@@ -21,9 +21,9 @@
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_unknown_kind_element.h"
 #include "core/base/zm_core_xml_file_writer_p.h"
-#include "zm_common/zm_guarded_file.h"
-#include "zm_common/zm_protected_password.h"
-#include "zm_common/zm_save_file.h"
+#include "zm_common/files/zm_guarded_file.h"
+#include "zm_common/passwords/zm_protected_password.h"
+#include "zm_common/files/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -22,8 +22,8 @@
 #include "core/base/zm_core_unknown_kind_element.h"
 #include "core/base/zm_core_unknown_properties.h"
 #include "core/base/zm_tree_node_elements_factory.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_guarded_file.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/files/zm_guarded_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

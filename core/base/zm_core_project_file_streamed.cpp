@@ -8,7 +8,7 @@
 #include "core/base/zm_core_project_file_reader_p.h"
 
 #include "core/base/zm_core_element_type.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QCoreApplication>
 

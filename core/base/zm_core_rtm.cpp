@@ -21,7 +21,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/settings/zm_processing_data_settings.h"
-#include "zm_common/zm_guarded_file.h"
+#include "zm_common/files/zm_guarded_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -21,7 +21,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_main_thread_stage.h"
 #include "core/settings/zm_project_settings.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QObject>
 #include <QSharedPointer>

@@ -27,8 +27,8 @@
 // request made before the listener connected is lost.
 // Errors: none.
 
-#include "zm_common/zm_types.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/values/zm_types.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QObject>
 #include <QString>

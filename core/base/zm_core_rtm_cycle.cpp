@@ -11,8 +11,8 @@
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_boot_clock.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/process/zm_boot_clock.h"
 
 #include <chrono>
 #include <exception>

@@ -7,8 +7,8 @@
 #include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/settings/zm_project_settings.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_password_verifier.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/passwords/zm_password_verifier.h"
 
 #include <QCoreApplication>
 #include <QSet>

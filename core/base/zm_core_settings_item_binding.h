@@ -38,8 +38,8 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_attributes.h"
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_link_converter.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_link_converter.h"
 
 #include <QColor>
 #include <QLatin1String>

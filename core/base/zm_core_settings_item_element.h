@@ -58,8 +58,8 @@
 #include "core/link_fields/zm_events_link_types.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_attributes.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QFlags>
 #include <QLatin1String>

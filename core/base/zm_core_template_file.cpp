@@ -1,7 +1,7 @@
 #include "core/base/zm_core_template_file.h"
 
 #include "core/base/zm_core_program_files.h"
-#include "zm_common/zm_guarded_file.h"
+#include "zm_common/files/zm_guarded_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,11 +4,11 @@
 #include "core/base/zm_core_value_archive_reader.h"
 #include "core/base/zm_core_value_archive_spill.h"
 #include "core/base/zm_core_value_archive_watch.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_protected_password.h"
-#include "zm_common/zm_text_characters.h"
-#include "zm_common/zm_thread_limit.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/passwords/zm_protected_password.h"
+#include "zm_common/values/zm_text_characters.h"
+#include "zm_common/process/zm_thread_limit.h"
+#include "zm_common/files/zm_writable_folder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -11,7 +11,7 @@
 
 #include "core/base/zm_core_value_archive.h"
 
-#include "zm_common/zm_guarded_file.h"
+#include "zm_common/files/zm_guarded_file.h"
 
 #include <QByteArray>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "core/base/zm_core_value_archive_export_file.h"
 
-#include "zm_common/zm_write_all.h"
+#include "zm_common/files/zm_write_all.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "core/base/zm_core_value_archive_queue.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 // PutBack from the writer thread; Stop from the owner. One mutex guards the ring; no call holds it
 // while it waits. Errors: none.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "core/base/zm_core_value_archive_reader.h"
 
 #include "core/base/zm_core_value_archive_watch.h"
-#include "zm_common/zm_dotted_address.h"
-#include "zm_common/zm_server_lookup.h"
-#include "zm_common/zm_thread_limit.h"
+#include "zm_common/values/zm_dotted_address.h"
+#include "zm_common/sql/zm_server_lookup.h"
+#include "zm_common/process/zm_thread_limit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 // Thread: any. Errors: none.
 
 #include "core/base/zm_core_value_number.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QString>
 

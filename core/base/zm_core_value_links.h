@@ -20,7 +20,7 @@
 
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_value_number.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QString>
 #include <QVarLengthArray>

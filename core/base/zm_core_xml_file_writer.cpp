@@ -1,7 +1,7 @@
 #include "core/base/zm_core_xml_file_writer_p.h"
 
 #include "core/base/zm_core_project_file_text_p.h"
-#include "zm_common/zm_save_file.h"
+#include "zm_common/files/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

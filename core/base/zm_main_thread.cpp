@@ -2,7 +2,7 @@
 
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_thread_end.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QCoreApplication>
 

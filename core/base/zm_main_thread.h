@@ -38,7 +38,7 @@
 // Errors: none thrown; see error().
 
 #include "core/base/zm_main_thread_stage.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 #include <QThread>

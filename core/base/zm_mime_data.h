@@ -19,7 +19,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/link_fields/zm_events_link_types.h"
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QByteArray>
 #include <QString>

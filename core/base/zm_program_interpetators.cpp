@@ -2,7 +2,7 @@
 
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <dlfcn.h>
 

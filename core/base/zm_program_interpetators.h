@@ -17,7 +17,7 @@
 // "Create" gives no object; without an object InitInterpretator and Execute do nothing and
 // return 0. The interpreters' result codes are passed on unchanged.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "core/base/zm_save_protocol_thread.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 ZMSaveProtocolThread::ZMSaveProtocolThread(QObject* owner) : QThread(nullptr), m_pOwner(owner) {}
 

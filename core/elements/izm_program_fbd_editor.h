@@ -11,7 +11,7 @@
 // Thread: GUI thread only.
 // Errors: none reported; commands that find nothing do nothing.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QString>

@@ -8,7 +8,7 @@
 // Ownership: plain values; Item is not owned.
 // Thread: GUI thread.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QMetaType>
 #include <QString>

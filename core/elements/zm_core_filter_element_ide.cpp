@@ -3,7 +3,7 @@
 #include "core/elements/zm_core_filter_element.h"
 
 #include "core/base/zm_core.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 bool ZMCoreFilterElement::EnableDeleteElement(ZMCore* core, QString& reason)
 {

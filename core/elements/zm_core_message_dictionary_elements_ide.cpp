@@ -4,7 +4,7 @@
 #include "core/elements/zm_core_message_dictionary_elements.h"
 
 #include "core/base/zm_core.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QObject>
 

@@ -23,7 +23,7 @@
 #include "core/base/zm_core_flavour.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_screen_settings.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 

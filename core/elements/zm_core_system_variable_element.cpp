@@ -2,7 +2,7 @@
 
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_link_end_element_p.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QObject>
 

@@ -8,7 +8,7 @@
 // A value-initialised record (every member zero or false) is the state of an item that has not
 // applied a rotation yet; every record built from settings has m_bValid set.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <type_traits>
 #include <utility>

@@ -15,7 +15,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_flavour.h"
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 

@@ -8,7 +8,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_rtm_command_container.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QtDebug>

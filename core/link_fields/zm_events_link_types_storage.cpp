@@ -5,7 +5,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/link_fields/zm_events_link_types_p.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/zm_text_characters.h"
+#include "zm_common/values/zm_text_characters.h"
 
 #include <QCoreApplication>
 

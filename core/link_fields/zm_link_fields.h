@@ -18,8 +18,8 @@
 // below); a far element that is not registered is skipped or its record dropped, as each
 // operation says.
 
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_direction.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_direction.h"
 
 #include <QColor>
 #include <QList>

@@ -27,8 +27,8 @@
 #include "core/link_fields/zm_link_fields.h"
 #include "core/settings/qzm_fs_geometry.h"
 #include "zm_common/plugins/zm_fbd_block_types.h"
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QMetaType>

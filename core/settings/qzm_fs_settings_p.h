@@ -6,7 +6,7 @@
 // them.
 
 #include "core/settings/qzm_fs_settings.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 

@@ -32,7 +32,7 @@
 
 #include "core/settings/zm_password_rules.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 #include <QVariant>

@@ -24,7 +24,7 @@
 // five link classes. Null pointers where an object or a flag is required are assertions.
 
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QColor>
 #include <QLatin1String>

@@ -4,7 +4,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "core/settings/zm_tag_field_bounds.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 using boost::property_tree::ptree;
 

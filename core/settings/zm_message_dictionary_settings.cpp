@@ -3,7 +3,7 @@
 #include "core/base/izm_general_group_model.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_driver_undo.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>

@@ -19,7 +19,7 @@
 //
 // Ownership: plain values. Thread: any. Errors: none; a text that does not read is "not known".
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

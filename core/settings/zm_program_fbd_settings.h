@@ -19,7 +19,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QByteArray>
 #include <QReadWriteLock>

@@ -9,7 +9,7 @@
 // Errors: none thrown; readers leave their target untouched and return false.
 
 #include "core/base/zm_core_property_tree.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

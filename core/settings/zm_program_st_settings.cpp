@@ -3,7 +3,7 @@
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_program_settings_p.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QCoreApplication>
 #include <QStringList>

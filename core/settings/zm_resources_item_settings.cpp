@@ -2,7 +2,7 @@
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/zm_stored_png.h"
+#include "zm_common/values/zm_stored_png.h"
 
 #include <QBuffer>
 

@@ -3,7 +3,7 @@
 #include "core/base/zm_core_property_tree.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QCoreApplication>
 

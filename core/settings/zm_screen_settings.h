@@ -23,7 +23,7 @@
 #include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_attributes.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QColor>
 #include <QObject>

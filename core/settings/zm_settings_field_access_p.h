@@ -10,7 +10,7 @@
 #include "core/settings/zm_settings_link_field.h"
 #include "core/settings/zm_sheet_editor_ranges.h"
 #include "core/settings/zm_attributes.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "core/link_fields/zm_link_fields.h"
 
 #include <QColor>

@@ -3,8 +3,8 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_loading_file.h"
 #include "core/base/zm_core_unknown_properties.h"
-#include "zm_common/zm_protected_password.h"
-#include "zm_common/zm_text_characters.h"
+#include "zm_common/passwords/zm_protected_password.h"
+#include "zm_common/values/zm_text_characters.h"
 
 #include <QCoreApplication>
 

@@ -35,7 +35,7 @@
 //   Font     the font text as the sheet's font editor writes it (family, size, style words)
 //   Text     UTF-8, unchanged
 //   Password the clear text in memory, ZMProtectedPassword::Protect in the file (see
-//            zm_common/zm_protected_password.h); a stored value that cannot be taken back
+//            zm_common/passwords/zm_protected_password.h); a stored value that cannot be taken back
 //            loads as the empty password and is written back unchanged until it is replaced
 //   Custom   a pair of functions over the member's value: reader (text to value, false when the
 //            text is refused) and writer; a null reader makes the row written but never read
@@ -129,7 +129,7 @@
 #include "core/settings/zm_settings_field_table_fwd.h"
 #include "core/settings/zm_settings_link_field.h"
 #include "core/settings/zm_attributes.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "core/link_fields/zm_link_fields.h"
 
 #include <QColor>

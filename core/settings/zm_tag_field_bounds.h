@@ -9,8 +9,8 @@
 // field table.
 
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_direction.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_direction.h"
 
 #include <limits>
 

@@ -2,8 +2,8 @@
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/zm_password_verifier.h"
-#include "zm_common/zm_text_characters.h"
+#include "zm_common/passwords/zm_password_verifier.h"
+#include "zm_common/values/zm_text_characters.h"
 
 #include <QByteArray>
 #include <QLocale>

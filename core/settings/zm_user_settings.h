@@ -8,9 +8,9 @@
 // at most 255 bytes followed by zero bytes, then the flags word, least significant byte first.
 // The two classes place the fields differently (ZMUserRecordLayout). The record's password field
 // stays zero: a password is kept only as a salted one-way verifier
-// (zm_common/zm_password_verifier.h), so the project never holds it in clear. A record from an
-// older project that still carries a clear password is turned into a verifier when it is loaded;
-// the next save stores only that.
+// (zm_common/passwords/zm_password_verifier.h), so the project never holds it in clear. A record
+// from an older project that still carries a clear password is turned into a verifier when it is
+// loaded; the next save stores only that.
 //
 // Since a verifier cannot be measured again, the account also keeps the password's origin
 // (ZMPasswordOrigin, core/settings/zm_password_rules.h): the rules in force when it was set and

@@ -3,7 +3,7 @@
 // zm_manual_fbd_blocks <output.html>.
 
 #include "fbd/model/qzm_fbd_embedded.h"
-#include "zm_common/zm_save_file.h"
+#include "zm_common/files/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "drivers/tcp_servers_clients/zm_r5_config.h"
 
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/files/zm_writable_folder.h"
 
 #include <boost/algorithm/string.hpp>
 #include <boost/property_tree/xml_parser.hpp>

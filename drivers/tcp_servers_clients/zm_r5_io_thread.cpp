@@ -1,6 +1,6 @@
 #include "drivers/tcp_servers_clients/zm_r5_io_thread.h"
 
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <boost/asio/io_context.hpp>
 

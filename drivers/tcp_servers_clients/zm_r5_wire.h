@@ -8,7 +8,7 @@
 // id, value, the client's address as the server sees it, no terminator) or a text reply (id,
 // UTF-8 message, one zero byte).
 
-#include "zm_common/zm_text_characters.h"
+#include "zm_common/values/zm_text_characters.h"
 
 #include <cstddef>
 #include <cstdint>

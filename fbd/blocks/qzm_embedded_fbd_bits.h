@@ -11,7 +11,7 @@
 // Thread: all but the call-period pair touch only their arguments (ZMRandomVariable01 shares
 // rand()'s state); the call-period pair keeps one time stamp for one thread.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #define ZM_EMBEDDED_FBD_WIDTHS(X)                                                                  \
     X(1, unsigned char)                                                                            \

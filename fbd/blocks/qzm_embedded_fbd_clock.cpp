@@ -1,6 +1,6 @@
 #include "fbd/blocks/qzm_embedded_fbd_clock.h"
 
-#include "zm_common/zm_boot_clock.h"
+#include "zm_common/process/zm_boot_clock.h"
 
 #include <atomic>
 #include <chrono>

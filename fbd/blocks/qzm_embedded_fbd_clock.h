@@ -7,7 +7,7 @@
 //
 // Thread: any; the clock is swapped atomically.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 namespace zm_embedded_fbd {
 

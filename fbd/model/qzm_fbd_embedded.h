@@ -5,7 +5,7 @@
 // display names and whether the palette offers them. Plain tables that exist before main; the
 // names are the source texts, translated by the reader in the context "QObject".
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

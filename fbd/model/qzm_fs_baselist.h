@@ -16,7 +16,7 @@
 // is updated under its own mutex and stored under its readers-writer lock, so readers on other
 // threads see whole records. Errors: none reported; out-of-range positions give null or -1.
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "fbd/model/qzm_fs_interfaces.h"
 
 #include <QList>

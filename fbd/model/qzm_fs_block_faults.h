@@ -5,7 +5,7 @@
 // code (zm_fs_cycle::BlockFailureText), so that the engineer learns what to mend, not a number.
 // Thread: any. Errors: none.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 namespace zm_fs_cycle {
 

@@ -1,6 +1,6 @@
 #include "fbd/model/qzm_fs_debug_elementsholder.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "fbd/model/qzm_fs_entries.h"
 #include "fbd/model/qzm_fs_registers.h"
 

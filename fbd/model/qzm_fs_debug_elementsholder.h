@@ -10,7 +10,7 @@
 // adds itself under its own lock never waits on the holder in the opposite order.
 // Errors: isElement of a null element is a programming error (asserted).
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QList>
 

@@ -29,7 +29,7 @@ protected:
     ~IZMDiagramGraphicsItem() = default;
 };
 
-enum CZMDirection : int; // zm_common/zm_direction.h
+enum CZMDirection : int; // zm_common/values/zm_direction.h
 
 // What the drawn item of a block tells of its pins' link points: the point of pin index of a
 // side in the item's coordinates, and the item's position in the scene.

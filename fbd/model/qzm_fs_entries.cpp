@@ -1,7 +1,7 @@
 #include "fbd/model/qzm_fs_entries.h"
 
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_floating_text.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/values/zm_floating_text.h"
 #include "fbd/model/qzm_fs_element_views.h"
 #include "fbd/model/qzm_fs_entries_list.h"
 #include "fbd/model/qzm_fs_registers.h"

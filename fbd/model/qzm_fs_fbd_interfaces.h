@@ -19,7 +19,7 @@
 #include "fbd/model/qzm_fs_interfaces.h"
 #include "zm_common/plugins/zm_fbd_block_types.h"
 #include "zm_common/plugins/zm_plugin_export.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "fbd/model/qzm_fs_fbd_libraries.h"
 
-#include "zm_common/zm_elf_exports.h"
-#include "zm_common/zm_plugin_loader.h"
+#include "zm_common/plugin_loading/zm_elf_exports.h"
+#include "zm_common/plugin_loading/zm_plugin_loader.h"
 
 #include <QDir>
 #include <QFile>

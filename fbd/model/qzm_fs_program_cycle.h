@@ -26,7 +26,7 @@
 // Thread: the caller's; the functions keep no state. Errors: codes, with the runtime's text.
 
 #include "fbd/model/qzm_fs_fbd_interfaces.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "fbd/model/qzm_fs_registers.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "fbd/model/qzm_fs_values_p.h"
 
 #include <algorithm>

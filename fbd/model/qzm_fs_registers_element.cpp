@@ -3,7 +3,7 @@
 
 #include "fbd/model/qzm_fs_registers.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_registers_list.h"
 

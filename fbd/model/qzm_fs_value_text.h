@@ -7,7 +7,7 @@
 // "B". Decimal texts never get a mark. A coding outside the three gives the empty text.
 // Floating values are fixed with six decimals and a "." whatever the locale. Stateless.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <cstddef>
 #include <string>

@@ -2,8 +2,8 @@
 
 // Scalar helpers the pins and registers share.
 
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <cmath>
 #include <cstring>

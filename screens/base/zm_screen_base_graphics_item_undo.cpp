@@ -4,7 +4,7 @@
 #include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 QList<ZMUndoPositionSettings> g_OldUndoSettingsList;
 QList<ZMUndoPositionSettings> g_NewUndoSettingsList;

@@ -45,7 +45,7 @@
 
 #if defined(ZM_RTM)
 #include "core/elements/zm_rotation_settings.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <any>
 #include <atomic>

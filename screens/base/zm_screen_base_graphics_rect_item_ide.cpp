@@ -15,7 +15,7 @@
 #include "screens/base/zm_screen_item_cursors.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_select_dot.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>

@@ -1,7 +1,7 @@
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
 
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <QCoreApplication>
 

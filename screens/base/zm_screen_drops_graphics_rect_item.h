@@ -30,7 +30,7 @@
 #include "core/settings/zm_attributes.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/base/zm_screen_item_adding_link_undo.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QAction>
 #include <QGraphicsScene>

@@ -4,7 +4,7 @@
 #include "screens/base/zm_fish_graphics_svg_item.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_triple.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -25,7 +25,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_attributes.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>

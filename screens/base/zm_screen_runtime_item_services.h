@@ -15,7 +15,7 @@
 // Errors: none; what an action does when it fails is the runner's business.
 
 #include "core/link_fields/zm_events_link_types.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_item_cursors.h"
 #include "screens/base/zm_screen_select_dot.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>

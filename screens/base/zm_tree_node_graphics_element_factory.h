@@ -23,7 +23,7 @@
 // creator for an unlisted id is a programming error (ZM_ASSERT).
 
 #include "core/base/zm_core_element_type.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

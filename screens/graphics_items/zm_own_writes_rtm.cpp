@@ -3,7 +3,7 @@
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
-#include "zm_common/zm_direction.h"
+#include "zm_common/values/zm_direction.h"
 
 ZMOwnWrites::Look ZMOwnWrites::Now(ZMScreenBaseGraphicsRectItem& item)
 {

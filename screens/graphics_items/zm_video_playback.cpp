@@ -5,8 +5,8 @@
 #include "screens/graphics_items/zm_resources_painting.h"
 #include "screens/graphics_items_settings/zm_resources_settings.h"
 
-#include "zm_common/zm_guarded_file.h"
-#include "zm_common/zm_trusted_file.h"
+#include "zm_common/files/zm_guarded_file.h"
+#include "zm_common/files/zm_trusted_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "core/base/zm_core_property_tree.h"
 #include "screens/base/zm_triple.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
-#include "zm_common/zm_stored_png.h"
+#include "zm_common/values/zm_stored_png.h"
 
 #include <QApplication>
 #include <QBuffer>

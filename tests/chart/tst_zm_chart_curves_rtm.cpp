@@ -13,7 +13,7 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "protocol/zm_graphics_protocol_widget_settings.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
 

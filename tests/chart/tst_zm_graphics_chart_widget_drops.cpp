@@ -6,7 +6,7 @@
 #include "chart/zm_graphics_chart_widget_settings.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <QAction>
 #include <QDragEnterEvent>

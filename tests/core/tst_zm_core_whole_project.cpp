@@ -32,7 +32,7 @@
 #include "tests/core/settings/zm_settings_round_trip_support.h"
 #include "tests/core/zm_core_test_support.h"
 #include "tests/core/zm_workstation_test_support.h"
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/passwords/zm_protected_password.h"
 
 #include <gtest/gtest.h>
 

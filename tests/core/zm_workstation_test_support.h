@@ -6,7 +6,7 @@
 #include "core/base/zm_core_config_container.h"
 #include "core/settings/zm_arm_settings.h"
 #include "tests/core/zm_core_test_support.h"
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/passwords/zm_protected_password.h"
 
 #include <QList>
 #include <QPair>

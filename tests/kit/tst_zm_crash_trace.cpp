@@ -3,7 +3,7 @@
 
 #include "kit/zm_crash_trace.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <gtest/gtest.h>
 

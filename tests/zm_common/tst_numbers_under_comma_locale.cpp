@@ -3,8 +3,8 @@
 // trips run under a locale whose decimal separator is a comma, in the C library and in Qt alike.
 
 #include "tests/zm_common/zm_comma_locale_test_support.h"
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include "tests/zm_common/zm_comma_locale_test_support.h"
 

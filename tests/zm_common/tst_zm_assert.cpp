@@ -2,7 +2,7 @@
 // each place, throws a std::logic_error naming condition, file and line, and lets an entry point
 // report the skipped call once per place. ZM_ASSERT_NOTHROW goes on past its failure.
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include "tests/zm_common/zm_comma_locale_test_support.h"
 

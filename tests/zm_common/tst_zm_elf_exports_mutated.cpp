@@ -2,7 +2,7 @@
 // offsets and lengths say, looking at it reads nothing outside the file, ends soon, and either
 // states nothing or states a descriptor whose texts lie within the file.
 
-#include "zm_common/zm_elf_exports.h"
+#include "zm_common/plugin_loading/zm_elf_exports.h"
 
 #include "zm_common/plugins/zm_plugin_export.h"
 #include "tests/zm_fuzz_mutations.h"

@@ -3,7 +3,7 @@
 // processes on one log name, a file rotated away meanwhile, a name planted meanwhile, the files
 // kept from other users, dropped lines and concurrent writers.
 
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/process/zm_file_logger.h"
 #include "tests/zm_file_size_limit.h"
 #include "tests/zm_other_user.h"
 #include "tests/zm_planted_names.h"

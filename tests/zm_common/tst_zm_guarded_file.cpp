@@ -1,7 +1,7 @@
 // The opener of names others may plant at: what stands in the way of a name is told for what it
 // is, with its mend where a link is followed.
 
-#include "zm_common/zm_guarded_file.h"
+#include "zm_common/files/zm_guarded_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The hand-over file between the development environment and the runtime: what the reader takes,
 // what it refuses (and leaves in place), and the writer's exclusive creation.
 
-#include "zm_common/zm_hand_over_file.h"
+#include "zm_common/files/zm_hand_over_file.h"
 
 #include <gtest/gtest.h>
 

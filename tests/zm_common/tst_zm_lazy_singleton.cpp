@@ -2,7 +2,7 @@
 // set-up runs, deleted by releaseInstance, and the test guard that releases them on both ends.
 
 #include "tests/zm_singleton_reset.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A link's own converter gives exactly the results of the converter entry points and decodes its
 // parameter text only when the text or the source dimension changes.
 
-#include "zm_common/zm_link_converter.h"
+#include "zm_common/values/zm_link_converter.h"
 
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Password verifiers: salted, slow, one-way, compared in constant time, and refusing damaged texts.
 
-#include "zm_common/zm_password_verifier.h"
+#include "zm_common/passwords/zm_password_verifier.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // read safely, that a file swapped between the check and the load never runs, and that a folder
 // or a needed library others could change refuses the plug-in.
 
-#include "zm_common/zm_plugin_loader.h"
+#include "zm_common/plugin_loading/zm_plugin_loader.h"
 
 #include "zm_common/plugins/izm_graphic_elements_container_interface.h"
 #include "zm_common/plugins/zm_driver_database_interface.h"

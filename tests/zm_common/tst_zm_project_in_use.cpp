@@ -2,7 +2,7 @@
 // uses: seen from another process, kept over a replacement of the file, dropped with its holder,
 // and never waited for when another user's process holds the folder.
 
-#include "zm_common/zm_project_in_use.h"
+#include "zm_common/files/zm_project_in_use.h"
 
 #include "tests/zm_other_user.h"
 #include "tests/zm_time_factor.h"

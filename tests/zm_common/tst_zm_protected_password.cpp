@@ -1,4 +1,4 @@
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/passwords/zm_protected_password.h"
 
 #include <gtest/gtest.h>
 

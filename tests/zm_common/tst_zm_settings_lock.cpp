@@ -1,7 +1,7 @@
 // Only a settings store's lock that a killed process left empty and nobody holds is removed; a
 // live writer's lock, a lock that names its holder and anything but a plain file stay.
 
-#include "zm_common/zm_settings_lock.h"
+#include "zm_common/files/zm_settings_lock.h"
 
 #include <gtest/gtest.h>
 

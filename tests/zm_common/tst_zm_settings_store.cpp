@@ -2,7 +2,7 @@
 // the one that helps: a folder at the file's own name is not mended by making its folder
 // writable.
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "tests/zm_file_size_limit.h"
 

@@ -1,7 +1,7 @@
 // Cuts in characters: a pair beyond the first plane counts once and is kept whole or left out,
 // a lone half of a pair counts as a character of its own.
 
-#include "zm_common/zm_text_characters.h"
+#include "zm_common/values/zm_text_characters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // has been good for the hold, with the bad answers between, however the source flaps; and what
 // its notice hears meanwhile, in the one wording every source uses.
 
-#include "zm_common/zm_trouble_hold.h"
+#include "zm_common/process/zm_trouble_hold.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

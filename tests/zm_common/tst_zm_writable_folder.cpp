@@ -3,7 +3,7 @@
 // folder is met as a real unprivileged user meets it (a child process under another uid when the
 // test runs as root), and a place that cannot be had anywhere says why for both.
 
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/files/zm_writable_folder.h"
 
 #include <gtest/gtest.h>
 

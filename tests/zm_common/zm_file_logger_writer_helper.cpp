@@ -4,7 +4,7 @@
 //
 //   zm_file_logger_writer_helper LOG
 
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <iostream>
 #include <string>

@@ -4,7 +4,7 @@
 // count uses few iterations while the test program runs, so those tests stay quick, also under
 // the sanitizers. The count itself and its default are tested in tst_zm_password_verifier.
 
-#include "zm_common/zm_password_verifier.h"
+#include "zm_common/passwords/zm_password_verifier.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "tests/core/zm_core_test_support.h"
 #include "tests/zm_peak_memory.h"
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/passwords/zm_protected_password.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
 #include "zm_rtm/widgets/zm_operator_strip.h"
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/passwords/zm_protected_password.h"
 
 #include <QAction>
 #include <QLabel>

@@ -60,7 +60,7 @@
 #include "tests/zm_free_port.h"
 #include "tests/zm_time_factor.h"
 #include "tests/zm_rtm/zm_file_chooser_answer.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"

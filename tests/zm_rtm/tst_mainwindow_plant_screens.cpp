@@ -25,7 +25,7 @@
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "tests/zm_time_factor.h"
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/passwords/zm_protected_password.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <QElapsedTimer>

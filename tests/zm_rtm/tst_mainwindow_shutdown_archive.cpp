@@ -9,7 +9,7 @@
 #include "core/base/zm_core_value_archive.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/passwords/zm_protected_password.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <gtest/gtest.h>

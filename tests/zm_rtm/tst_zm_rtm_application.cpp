@@ -7,7 +7,7 @@
 
 #include "core/base/zm_core_categories_container.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "kit/zm_crash_trace.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"

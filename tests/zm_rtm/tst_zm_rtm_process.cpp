@@ -13,7 +13,7 @@
 #include "tests/zm_rtm/zm_x_display_test_support.h"
 #include "tests/zm_planted_names.h"
 #include "tests/zm_time_factor.h"
-#include "zm_common/zm_hand_over_file.h"
+#include "zm_common/files/zm_hand_over_file.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_rtm/zm_runtime_project_test_support.h"
-#include "zm_common/zm_password_verifier.h"
+#include "zm_common/passwords/zm_password_verifier.h"
 #include "zm_rtm/event_log/zm_protocol_file.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 

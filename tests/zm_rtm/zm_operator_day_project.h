@@ -23,7 +23,7 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/dialogs/zm_pass_value_dialog.h"
 

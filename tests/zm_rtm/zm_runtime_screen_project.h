@@ -22,7 +22,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 #include "tests/zm_rtm/zm_runtime_project_test_support.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <QList>
 #include <QPair>

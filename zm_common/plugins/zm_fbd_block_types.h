@@ -7,9 +7,9 @@
 // which takes them from here for its stored FBD records (core/settings/qzm_fs_settings.h).
 // They cross the interface by value: their numbers and widths are part of its version.
 
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_direction.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_direction.h"
+#include "zm_common/values/zm_types.h"
 
 // How a block is drawn, stored as its number.
 enum class CZMFBDDrawType : Zm::int32_t

@@ -22,7 +22,7 @@
 // bound to its build, and the loader takes only a library of the host's own build.
 
 #include "zm_common/plugins/zm_plugin_export.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QString>

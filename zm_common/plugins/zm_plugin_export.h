@@ -14,10 +14,10 @@
 // ZMPluginFamily constant; the version goes up with every change a plug-in built against the
 // old header would call wrongly (an entry point's signature, a slot of an interface, a struct's
 // layout). Every plug-in exports one ZMPluginDescriptor under kZMPluginDescriptorSymbol, made by
-// the build (zm_add_plugin), and the host's loader (zm_common/zm_plugin_loader.h) reads it before
-// any other symbol and refuses a library of another family or version (or, for a family bound to
-// its build, of another build). The descriptor's layout is the one thing that never changes, so
-// any older or newer build can be asked what it is.
+// the build (zm_add_plugin), and the host's loader (zm_common/plugin_loading/zm_plugin_loader.h)
+// reads it before any other symbol and refuses a library of another family or version (or, for a
+// family bound to its build, of another build). The descriptor's layout is the one thing that never
+// changes, so any older or newer build can be asked what it is.
 
 #include <cstdint>
 

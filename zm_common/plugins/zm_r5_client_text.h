@@ -10,7 +10,7 @@
 //
 // Header-only: the plug-in links no runtime library. Thread: any. Errors: none.
 
-#include "zm_common/zm_text_characters.h"
+#include "zm_common/values/zm_text_characters.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 // onServerRoomMade; everything else goes to the log file.
 
 #include "zm_common/plugins/zm_plugin_export.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 

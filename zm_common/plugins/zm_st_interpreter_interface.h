@@ -15,7 +15,7 @@
 // failure every cycle.
 
 #include "zm_common/plugins/zm_plugin_export.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@
 inline constexpr ZMPluginFamily kZMSTInterpreterPlugin{"ST interpreter", 1};
 
 // The host's direction and data-type enumerations (core/link_fields/zm_link_fields.h and
-// zm_common/qzm_data.h), declared opaquely so that this header needs nothing of the host's
+// zm_common/values/qzm_data.h), declared opaquely so that this header needs nothing of the host's
 // libraries. The interpreter uses the numbers: direction 0 in, 1 out; the data-type numbers below.
 enum CZMDirection : int;
 enum CZMDataDimension : Zm::int32_t;

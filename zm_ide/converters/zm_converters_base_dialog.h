@@ -15,7 +15,7 @@
 // (through the replaceable runner) and change nothing. The only change the dialog makes to the
 // project is the modified mark after a paste.
 
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "kit/zm_dialog.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "zm_ide/converters/zm_converters_base_widget.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "zm_ide/converters/zm_converters_classes.h"
 #include "zm_ide/converters/zm_converters_pages.h"

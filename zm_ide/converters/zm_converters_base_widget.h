@@ -11,7 +11,7 @@
 // Thread: GUI thread only. Errors: none shown; a kind outside 0 to 10 shows the page without an
 // algorithm and no button checked.
 
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <QList>
 #include <QMap>

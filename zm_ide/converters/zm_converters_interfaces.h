@@ -8,7 +8,7 @@
 // parameter tuple by reference and never outlive it.
 // Thread: GUI thread only. Errors: none; wrong calls by the program itself are asserted.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>

@@ -1,6 +1,6 @@
 #include "zm_ide/converters/zm_converters_pages.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/converters/zm_converters_table_view.h"
 
 #include <QCoreApplication>

@@ -18,7 +18,7 @@
 //
 // Ownership: a child of its page; editors belong to the view. Thread: GUI thread only.
 
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "zm_ide/converters/zm_converters_interfaces.h"
 #include "zm_ide/converters/zm_converters_table_model.h"
 

@@ -1,6 +1,6 @@
 #include "zm_ide/converters/zm_converters_table_model.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/converters/zm_converters_text_forms.h"
 
 #include <QCoreApplication>

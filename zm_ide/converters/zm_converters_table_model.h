@@ -18,7 +18,7 @@
 // Errors: damaged table text shows empty cells and refuses their edits; operations that need the
 // selection model, and a reset for another processing kind, are programming errors (asserted).
 
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "zm_ide/converters/zm_converters_interfaces.h"
 
 namespace zm_converters {

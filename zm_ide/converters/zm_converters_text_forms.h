@@ -9,7 +9,7 @@
 // Thread: any (plain functions over values). Errors: none thrown; what cannot be read gives the
 // results each function names.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QString>
 #include <QStringList>

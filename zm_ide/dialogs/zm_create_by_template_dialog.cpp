@@ -1,6 +1,6 @@
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "kit/zm_spin_boxes.h"
 

@@ -9,7 +9,7 @@
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "zm_ide/dialogs/zm_dezedo_a_message_dictionaries.h"
 #include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
-#include "zm_common/zm_dotted_address.h"
+#include "zm_common/values/zm_dotted_address.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_project_file_reader.h"
 
-#include "zm_common/zm_guarded_file.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/files/zm_guarded_file.h"
+#include "zm_common/files/zm_writable_folder.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCloseEvent>

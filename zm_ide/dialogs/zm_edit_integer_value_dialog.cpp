@@ -1,6 +1,6 @@
 #include "zm_ide/dialogs/zm_edit_integer_value_dialog.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "zm_ide/editor_base/zm_value_validators.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"

@@ -15,7 +15,7 @@
 // Ownership: a child of its parent; the caller runs it with exec() and copies m_Result after
 // Accepted. Thread: GUI thread only.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 #include "kit/zm_dialog.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/zm_value_validators.h"
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"

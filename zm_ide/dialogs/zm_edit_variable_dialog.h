@@ -19,7 +19,7 @@
 // Thread: GUI thread only.
 // Errors: refusals are message boxes captioned with the program title.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "kit/zm_dialog.h"
 

@@ -15,7 +15,7 @@
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/zm_dotted_address.h"
+#include "zm_common/values/zm_dotted_address.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "fbd/model/qzm_fs_registers.h"
-#include "zm_common/zm_floating_text.h"
+#include "zm_common/values/zm_floating_text.h"
 #include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 
 #include <QCoreApplication>

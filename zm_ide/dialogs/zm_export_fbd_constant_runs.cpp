@@ -6,7 +6,7 @@
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_interfaces.h"
 #include "fbd/model/qzm_fs_registers.h"
-#include "zm_common/zm_floating_text.h"
+#include "zm_common/values/zm_floating_text.h"
 #include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 
 #include <QCoreApplication>

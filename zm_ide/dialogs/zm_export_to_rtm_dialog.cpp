@@ -4,9 +4,9 @@
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/settings/zm_arm_settings.h"
-#include "zm_common/zm_project_in_use.h"
-#include "zm_common/zm_protected_password.h"
-#include "zm_common/zm_save_file.h"
+#include "zm_common/files/zm_project_in_use.h"
+#include "zm_common/passwords/zm_protected_password.h"
+#include "zm_common/files/zm_save_file.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>

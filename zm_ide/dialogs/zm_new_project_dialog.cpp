@@ -2,7 +2,7 @@
 
 #include "kit/zm_wait_cursor.h"
 #include "kit/zm_message_box.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/files/zm_writable_folder.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 

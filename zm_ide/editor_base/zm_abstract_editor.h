@@ -23,7 +23,7 @@
 
 #include "core/base/izm_element_editor.h"
 #include "core/base/zm_core_ide_services.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QVariant>
 #include <QWidget>

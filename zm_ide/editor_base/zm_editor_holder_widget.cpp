@@ -1,6 +1,6 @@
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QVBoxLayout>
 

@@ -14,10 +14,10 @@
 //
 // Thread: GUI thread only. Errors: false when nothing was removed.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 //
 // Thread: the GUI thread.
 
-#include "zm_common/zm_direction.h"
+#include "zm_common/values/zm_direction.h"
 
 #include <QColor>
 #include <QGraphicsView>

@@ -19,7 +19,7 @@
 // Errors: the commands ask and report through centred message boxes with fixed texts; the Do*
 // operations return false when the caller must not go on.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QMainWindow>
 #include <QVariant>

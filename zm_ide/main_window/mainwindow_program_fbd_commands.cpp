@@ -1,7 +1,7 @@
 #include "zm_ide/main_window/mainwindow_program_fbd_commands.h"
 
 #include "core/base/zm_core_change_container.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/dialogs/zm_fbd_bookmark_number_dialog.h"
 #include "zm_ide/dialogs/zm_fbd_breakpoint_settings_dialog.h"
 #include "fbd/model/qzm_fs_breakpoints.h"

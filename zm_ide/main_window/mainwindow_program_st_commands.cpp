@@ -1,6 +1,6 @@
 #include "zm_ide/main_window/mainwindow_program_st_commands.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/dialogs/zm_program_st_dialogs.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 

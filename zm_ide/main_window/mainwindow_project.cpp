@@ -7,7 +7,7 @@
 #include "core/base/zm_core.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
 #include "zm_ide/main_window/mainwindow_sites_p.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"

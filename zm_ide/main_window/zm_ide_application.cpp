@@ -2,7 +2,7 @@
 
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QEvent>

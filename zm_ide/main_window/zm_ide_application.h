@@ -2,8 +2,8 @@
 
 // The development environment's application object and what becomes of a broken invariant while
 // it runs. In the release build a failed assertion throws (Zm::AssertionMode::Throw,
-// zm_common/zm_assert.h) instead of ending the program, so that one faulty command does not take
-// the engineer's unsaved work with it. The event dispatch is the entry point of everything the
+// zm_common/process/zm_assert.h) instead of ending the program, so that one faulty command does not
+// take the engineer's unsaved work with it. The event dispatch is the entry point of everything the
 // event loop runs (menu commands, key presses, paints, timers, queued slots), so notify
 // (ZMApplication, kit/zm_application.h) catches the failure there: that one event is dropped, which
 // leaves the command in progress not completed, and the loop goes on. The crash trace (BackTrace,

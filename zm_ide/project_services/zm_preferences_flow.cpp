@@ -1,6 +1,6 @@
 #include "zm_ide/project_services/zm_preferences_flow.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"

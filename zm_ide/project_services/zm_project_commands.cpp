@@ -7,9 +7,9 @@
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/project_services/zm_project_lock.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_common/zm_guarded_file.h"
-#include "zm_common/zm_chooser_folder.h"
-#include "zm_common/zm_save_file.h"
+#include "zm_common/files/zm_guarded_file.h"
+#include "zm_common/files/zm_chooser_folder.h"
+#include "zm_common/files/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QDebug>

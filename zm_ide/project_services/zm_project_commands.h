@@ -22,7 +22,7 @@
 // first asks when the file was written by someone else since it was opened or last saved. A
 // project open read-only is never written under its name; Save as may keep its changes elsewhere.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/project_services/zm_project_file_stamp.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "zm_ide/project_services/zm_project_file_stamp.h"
 
-#include "zm_common/zm_guarded_file.h"
+#include "zm_common/files/zm_guarded_file.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_arm_element.h"
-#include "zm_common/zm_hand_over_file.h"
-#include "zm_common/zm_trusted_file.h"
+#include "zm_common/files/zm_hand_over_file.h"
+#include "zm_common/files/zm_trusted_file.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // project file of the project file D/B.ext and its (first) workstation W is D/B/W/B.rtm; the
 // workstation's name becomes a folder, so it must be one folder name. Nothing goes to the runtime
 // for the superuser. The start hands the file to a newly started runtime through the hand-over
-// file (zm_common/zm_hand_over_file.h) and the runtime's command line.
+// file (zm_common/files/zm_hand_over_file.h) and the runtime's command line.
 //
 // Ownership: the target points to the project's workstation and owns nothing. Thread: GUI thread
 // (the seams are plain statics). Errors: a step that fails gives the text the user is shown; the

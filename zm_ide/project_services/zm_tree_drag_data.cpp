@@ -4,7 +4,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_driver_family.h"
 #include "core/base/zm_mime_data.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QMimeData>
 

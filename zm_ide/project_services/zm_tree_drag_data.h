@@ -9,7 +9,7 @@
 // Thread: GUI thread (the record names the source widget). Errors: none; a kind that is not
 // dragged has no format and no data.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 class QMimeData;
 class QWidget;

@@ -1,6 +1,6 @@
 #include "zm_ide/project_services/zm_window_layout.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QByteArray>

@@ -24,8 +24,8 @@
 // Ownership: children of their Qt parent. Thread: GUI thread only. Errors: none; text that is no
 // number reads as 0 before clamping.
 
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_floating_text.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_floating_text.h"
 
 #include <QWidget>
 

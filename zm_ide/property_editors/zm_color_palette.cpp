@@ -1,6 +1,6 @@
 #include "zm_ide/property_editors/zm_color_palette.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "core/link_fields/zm_link_fields.h"
 #include "kit/zm_spin_boxes.h"

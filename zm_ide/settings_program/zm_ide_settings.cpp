@@ -1,9 +1,9 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include "core/base/zm_core_program_files.h"
-#include "zm_common/zm_settings_lock.h"
-#include "zm_common/zm_settings_store.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/files/zm_settings_lock.h"
+#include "zm_common/files/zm_settings_store.h"
+#include "zm_common/files/zm_writable_folder.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -11,7 +11,7 @@
 // Errors: none; the settings store's own errors are not examined.
 
 #include "zm_ide/settings_program/zm_ide_program_settings.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,8 +1,8 @@
 #include "zm_ide/settings_program/zm_plugins_container.h"
 
 #include "zm_common/plugins/izm_graphic_elements_container_interface.h"
-#include "zm_common/zm_elf_exports.h"
-#include "zm_common/zm_plugin_loader.h"
+#include "zm_common/plugin_loading/zm_elf_exports.h"
+#include "zm_common/plugin_loading/zm_plugin_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,11 +3,11 @@
 // The table of the development environment's graphic-element plug-ins: the shared libraries of
 // the program directory that export the marker "isZMPlugin" returning true. The scan reads each
 // library's exported symbols from the file and loads only those that export the marker, through
-// the plug-in loader (zm_common/zm_plugin_loader.h), which refuses one of another family or
-// interface version; it asks the marker and unloads it again; nothing stays loaded. The table is
-// keyed and ordered by file name and holds, per plug-in, a null library pointer and the absolute
-// path. The loader's refusals are kept for the program to report (ReportRefusals), which tells
-// the engineer of each refused library once.
+// the plug-in loader (zm_common/plugin_loading/zm_plugin_loader.h), which refuses one of another
+// family or interface version; it asks the marker and unloads it again; nothing stays loaded. The
+// table is keyed and ordered by file name and holds, per plug-in, a null library pointer and the
+// absolute path. The loader's refusals are kept for the program to report (ReportRefusals), which
+// tells the engineer of each refused library once.
 //
 // Ownership: a process-wide singleton; instance(dir) creates it with dir as program directory
 // on the first call (later calls ignore the argument); releaseInstance() deletes it.
@@ -15,7 +15,7 @@
 // Errors: a missing directory leaves the table empty; libraries that cannot be loaded or lack
 // the marker are skipped without a message; a refused one is skipped and its refusal kept.
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QMap>
 #include <QObject>

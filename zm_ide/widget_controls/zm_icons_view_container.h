@@ -10,7 +10,7 @@
 // Thread: GUI thread only (pixmaps).
 // Errors: a missing entry is reported through *found and an empty result, never thrown.
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QHash>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "kit/zm_spin_boxes.h"
-#include "zm_common/zm_dotted_address.h"
+#include "zm_common/values/zm_dotted_address.h"
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "zm_ide/widget_controls/zm_treeview.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/widget_controls/zm_tree_view_node.h"
 
 #include <QCoreApplication>

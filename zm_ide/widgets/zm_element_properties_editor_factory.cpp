@@ -10,7 +10,7 @@
 #include "zm_ide/property_editors/zm_select_file_editor_control.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "core/settings/zm_sheet_editor_ranges.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
 

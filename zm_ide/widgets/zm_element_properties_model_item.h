@@ -11,7 +11,7 @@
 // Errors: none; Get outside the children answers null.
 
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/widgets/zm_element_properties_editor_factory.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 

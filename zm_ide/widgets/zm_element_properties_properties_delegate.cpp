@@ -1,7 +1,7 @@
 #include "zm_ide/widgets/zm_element_properties_properties_delegate.h"
 
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_text_characters.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/values/zm_text_characters.h"
 #include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/property_editors/zm_enumerated_editor_controls.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"

@@ -1,7 +1,7 @@
 #include "zm_ide/widgets/zm_element_properties_rows_delegate.h"
 
 #include "core/base/zm_core_categories_container.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/property_editors/zm_enumerated_editor_controls.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_editor_factory.h"

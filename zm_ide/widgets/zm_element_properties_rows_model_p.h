@@ -3,7 +3,7 @@
 // The member definitions of ZMElementRowsModel; included by the files that instantiate it for
 // a row class.
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/widgets/zm_element_properties_rows_model.h"
 #include "zm_ide/widgets/zm_element_properties_rows_treeview.h"
 

@@ -1,10 +1,10 @@
 #include "zm_ide/widgets/zm_element_properties_rows_treeview.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "screens/base/zm_replaced_selection_models.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 #include "kit/zm_wait_cursor.h"

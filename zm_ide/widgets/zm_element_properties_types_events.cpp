@@ -1,6 +1,6 @@
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QStringList>
 

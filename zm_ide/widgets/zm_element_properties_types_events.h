@@ -17,7 +17,7 @@
 // programming error (ZM_ASSERT).
 
 #include "core/link_fields/zm_events_link_types.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The actions menu of the events tab: what each event offers, and the new action rows with
 // their parameters that an "Add" entry makes.
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
 
 #include <QMenu>

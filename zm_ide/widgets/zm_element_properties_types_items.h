@@ -17,7 +17,7 @@
 // not a word and a number, and a menu of an item without parent are programming errors
 // (ZM_ASSERT).
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 
 #include <QList>

@@ -25,7 +25,7 @@
 
 #include "core/base/izm_element_properties_widget.h"
 #include "zm_ide/editor_base/izm_property_sheet_rows.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QFrame>
 #include <QModelIndex>

@@ -11,7 +11,7 @@
 // Errors: none; without a sheet the calls do nothing.
 
 #include "core/base/izm_element_properties_widget.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 class ZMElementPropertiesWidgetContainer final
     : public IZMElementPropertiesWidget,

@@ -3,15 +3,15 @@
 // memory and the converters of links.
 
 #include "core/base/izm_properties_handler.h"
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "zm_ide/converters/zm_converter_editor.h"
 #include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "kit/zm_message_box.h"

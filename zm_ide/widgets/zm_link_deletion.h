@@ -8,7 +8,7 @@
 // Errors: nothing is reported; an element without links, or a position outside the list, is left
 // alone.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 

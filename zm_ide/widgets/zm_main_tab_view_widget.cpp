@@ -6,7 +6,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_variable_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"

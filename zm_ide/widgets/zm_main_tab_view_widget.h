@@ -26,9 +26,9 @@
 // made, or a close request from anything but a tab's close button, is a programming error.
 
 #include "core/elements/izm_program_fbd_editor.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/editor_base/izm_main_tab_view_widget.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QList>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 
-#include "zm_common/zm_elf_exports.h"
+#include "zm_common/plugin_loading/zm_elf_exports.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
 #include "fbd/model/qzm_fbd_embedded.h"
 #include "fbd/model/qzm_fs_fbd_libraries.h"

@@ -6,7 +6,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 

@@ -1,9 +1,9 @@
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "core/base/zm_core_base_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"

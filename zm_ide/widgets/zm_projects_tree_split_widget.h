@@ -13,8 +13,8 @@
 // Thread: GUI thread only.
 // Errors: none reported; stored values of the wrong length are ignored.
 
-#include "zm_common/zm_lazy_singleton.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/process/zm_lazy_singleton.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QObject>
 #include <QVariant>

@@ -3,7 +3,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "screens/base/zm_replaced_selection_models.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"

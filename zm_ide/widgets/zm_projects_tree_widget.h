@@ -33,7 +33,7 @@
 
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_mime_data.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/widgets/zm_pressed_row_drag.h"
 
 #include <QFrame>

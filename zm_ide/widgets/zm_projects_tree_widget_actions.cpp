@@ -11,7 +11,7 @@
 #include "core/base/zm_core_checking_delete.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/base/zm_driver_family.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "kit/zm_wait_cursor.h"

@@ -4,7 +4,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
 #include "core/elements/zm_core_resources_elements.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QComboBox>
 #include <QMouseEvent>

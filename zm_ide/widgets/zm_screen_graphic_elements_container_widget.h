@@ -21,7 +21,7 @@
 // Errors: a layer that may not be switched off is refused with a message box (items lie on it,
 // or its field has links); programming errors are ZM_ASSERTs.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_ide/widgets/zm_pressed_row_drag.h"
 #include "zm_common/plugins/izm_graphic_elements_container_interface.h"

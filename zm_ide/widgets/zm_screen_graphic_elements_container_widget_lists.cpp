@@ -8,7 +8,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_replaced_selection_models.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_resource_widget.h"

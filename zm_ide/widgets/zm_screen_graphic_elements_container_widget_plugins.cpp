@@ -6,7 +6,7 @@
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
-#include "zm_common/zm_plugin_loader.h"
+#include "zm_common/plugin_loading/zm_plugin_loader.h"
 
 #include <QTabWidget>
 

@@ -1,11 +1,11 @@
 #include "zm_ide/widgets/zm_start_widget.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "core/base/zm_core_config_container.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_save_file.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/files/zm_save_file.h"
+#include "zm_common/files/zm_writable_folder.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"

@@ -11,7 +11,7 @@
 // Thread: GUI thread only.
 // Errors: a missing or unreadable description leaves the example list empty.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -38,7 +38,7 @@
 // the worker waits meanwhile, so nothing here takes the project mutex.
 // Errors: a null or stale element, or one of the wrong kind, is ignored without a message.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QDialog>
 

@@ -10,7 +10,7 @@
 // Thread: GUI thread only.
 // Errors: a missing parent or core in ShowDebugWindow is a programming error (ZM_ASSERT).
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_tabs.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 

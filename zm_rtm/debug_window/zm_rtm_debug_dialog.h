@@ -8,7 +8,7 @@
 // it.
 // Thread: GUI thread only; takes no project lock.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 #include "kit/zm_dialog.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 

@@ -11,7 +11,7 @@
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QApplication>
 #include <QCoreApplication>

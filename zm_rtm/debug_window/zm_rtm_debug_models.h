@@ -9,7 +9,7 @@
 // settings and children are read without locks (the runtime tree does not change while open).
 // Errors: a null project or a row without element is a programming error (ZM_ASSERT).
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QAbstractItemModel>
 #include <QVariant>

@@ -7,7 +7,7 @@
 // Thread: GUI thread only; no project lock. Manual-control flags and test values go through the
 // elements' own locks.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QList>
 #include <QWidget>

@@ -27,8 +27,8 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "screens/graphics_items_settings/zm_timer_settings.h"
 #include "screens/graphics_items_settings/zm_ventilation_settings.h"
-#include "zm_common/zm_converters_helper.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/values/zm_converters_helper.h"
+#include "zm_common/process/zm_assert.h"
 #include "core/link_fields/zm_link_fields.h"
 
 #include <QDir>

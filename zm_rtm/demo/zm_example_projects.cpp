@@ -17,7 +17,7 @@
 #include "screens/graphics_items_settings/zm_devices_settings.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 
 #include <iterator>

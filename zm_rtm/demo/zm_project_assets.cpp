@@ -5,7 +5,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/demo/zm_example_projects.h"
-#include "zm_common/zm_save_file.h"
+#include "zm_common/files/zm_save_file.h"
 
 #include <QDir>
 #include <QFile>

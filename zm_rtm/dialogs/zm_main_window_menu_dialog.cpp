@@ -1,6 +1,6 @@
 #include "zm_rtm/dialogs/zm_main_window_menu_dialog.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "kit/zm_dialog.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"

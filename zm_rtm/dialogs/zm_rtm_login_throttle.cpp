@@ -1,7 +1,7 @@
 #include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 
-#include "zm_common/zm_writable_folder.h"
-#include "zm_common/zm_write_all.h"
+#include "zm_common/files/zm_writable_folder.h"
+#include "zm_common/files/zm_write_all.h"
 
 #include <QDateTime>
 #include <QDir>

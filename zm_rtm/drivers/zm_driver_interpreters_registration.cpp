@@ -7,7 +7,7 @@
 
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_driver_base_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_rtm/drivers/zm_database_interpetator.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_generator_driver_interpetator.h"

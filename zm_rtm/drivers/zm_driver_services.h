@@ -12,7 +12,7 @@
 // also from the R5 server's network thread.
 // Errors: the hooks report nothing back; a hook must not throw.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "zm_common/zm_trouble_hold.h"
+#include "zm_common/process/zm_trouble_hold.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_modbus_device_calls.h"

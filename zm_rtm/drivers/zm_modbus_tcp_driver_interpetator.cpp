@@ -2,7 +2,7 @@
 
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "zm_common/zm_trouble_hold.h"
+#include "zm_common/process/zm_trouble_hold.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"

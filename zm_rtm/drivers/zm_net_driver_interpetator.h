@@ -77,7 +77,7 @@
 // its return has no hold: it is told, and its notice goes, with the first good answer.
 
 #include "zm_common/plugins/zm_r5_client_interface.h"
-#include "zm_common/zm_trouble_hold.h"
+#include "zm_common/process/zm_trouble_hold.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 

@@ -105,7 +105,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
-#include "zm_common/zm_boot_clock.h"
+#include "zm_common/process/zm_boot_clock.h"
 #include "zm_rtm/drivers/zm_r5_connection_records.h"
 #include "zm_rtm/drivers/zm_r5_served_cycles.h"
 #include "zm_rtm/drivers/zm_r5_write_records.h"

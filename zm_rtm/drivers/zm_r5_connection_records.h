@@ -12,7 +12,7 @@
 // Time comes from the caller (a steady clock), so a test steps it.
 // Ownership: a value. Thread: the caller serialises all calls. Errors: none.
 
-#include "zm_common/zm_boot_clock.h"
+#include "zm_common/process/zm_boot_clock.h"
 
 #include <QDateTime>
 #include <QString>

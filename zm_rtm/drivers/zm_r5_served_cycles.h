@@ -33,7 +33,7 @@
 //
 // Ownership: a value. Thread: any; the calls are serialised by the caller's lock. Errors: none.
 
-#include "zm_common/zm_boot_clock.h"
+#include "zm_common/process/zm_boot_clock.h"
 
 #include <chrono>
 #include <map>

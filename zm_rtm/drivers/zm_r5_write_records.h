@@ -18,7 +18,7 @@
 // them.
 // Ownership: a value. Thread: the caller serialises all calls. Errors: none.
 
-#include "zm_common/zm_boot_clock.h"
+#include "zm_common/process/zm_boot_clock.h"
 #include "zm_rtm/drivers/zm_r5_connection_records.h"
 
 #include <QDateTime>

@@ -70,9 +70,9 @@
 
 #include "core/base/zm_base_driver_interpetator.h"
 #include "core/base/zm_core_value_number.h"
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_trouble_hold.h"
-#include "zm_common/zm_unconfirmed_write.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/process/zm_trouble_hold.h"
+#include "zm_common/values/zm_unconfirmed_write.h"
 
 #include <QHash>
 #include <QPair>

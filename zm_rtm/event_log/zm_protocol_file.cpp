@@ -1,9 +1,9 @@
 #include "zm_rtm/event_log/zm_protocol_file.h"
 
 #include "core/base/zm_core_project_file_reader.h"
-#include "zm_common/zm_guarded_file.h"
-#include "zm_common/zm_trusted_file.h"
-#include "zm_common/zm_write_all.h"
+#include "zm_common/files/zm_guarded_file.h"
+#include "zm_common/files/zm_trusted_file.h"
+#include "zm_common/files/zm_write_all.h"
 
 #include <QCoreApplication>
 #include <QDir>

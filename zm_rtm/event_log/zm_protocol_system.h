@@ -47,8 +47,8 @@
 // file for them.
 
 #include "protocol/zm_protocol_message_item.h"
-#include "zm_common/zm_types.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/values/zm_types.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "zm_rtm/event_log/zm_run_marker.h"
 
-#include "zm_common/zm_save_file.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/files/zm_save_file.h"
+#include "zm_common/files/zm_writable_folder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

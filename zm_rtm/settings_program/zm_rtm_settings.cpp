@@ -1,9 +1,9 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include "core/base/zm_core_program_files.h"
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_settings_lock.h"
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/files/zm_settings_lock.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -11,7 +11,7 @@
 // thread (the event log deciding whether a message sounds) reads it without a lock.
 // Errors: none; an options image of a wrong length in the store is ignored.
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QColor>
 #include <QObject>

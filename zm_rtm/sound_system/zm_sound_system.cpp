@@ -3,7 +3,7 @@
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
-#include "zm_common/zm_guarded_file.h"
+#include "zm_common/files/zm_guarded_file.h"
 
 #include <QDebug>
 #include <QDir>

@@ -32,8 +32,8 @@
 // as a system record; the first sound heard again clears the notice and tells it once more. The
 // sounds in between tell nothing new.
 
-#include "zm_common/zm_types.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/values/zm_types.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QByteArray>
 #include <QDateTime>

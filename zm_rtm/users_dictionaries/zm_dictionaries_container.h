@@ -17,8 +17,8 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/settings/zm_message_dictionary_settings.h"
-#include "zm_common/zm_lazy_singleton.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/process/zm_lazy_singleton.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QMap>
 #include <QPair>

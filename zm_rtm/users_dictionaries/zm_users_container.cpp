@@ -3,7 +3,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/elements/zm_core_users_elements.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 // newPassword without a current user are programming errors (ZM_ASSERT).
 
 #include "core/base/zm_core_base_element.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QObject>
 #include <QReadWriteLock>

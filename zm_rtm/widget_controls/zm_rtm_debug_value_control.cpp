@@ -1,6 +1,6 @@
 #include "zm_rtm/widget_controls/zm_rtm_debug_value_control.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QComboBox>
 #include <QIntValidator>

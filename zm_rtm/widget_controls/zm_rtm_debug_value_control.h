@@ -7,7 +7,7 @@
 //
 // Thread: GUI thread only; touches no project data.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QList>
 #include <QTreeView>

@@ -8,7 +8,7 @@
 // Thread: GUI thread only.
 // Errors: none.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QLabel>
 

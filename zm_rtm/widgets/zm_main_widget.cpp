@@ -1,7 +1,7 @@
 #include "zm_rtm/widgets/zm_main_widget.h"
 
 #include "core/elements/zm_core_screen_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_popup_widget.h"

@@ -23,7 +23,7 @@
 // operation processes pending events while it holds the list lock.
 // Errors: a null widget, or an element that is no screen, is a programming error (ZM_ASSERT).
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QMutex>

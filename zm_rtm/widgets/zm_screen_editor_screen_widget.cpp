@@ -8,7 +8,7 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_screen_item_placing.h"
 #include "screens/base/zm_screen_item_services.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <QGraphicsItem>

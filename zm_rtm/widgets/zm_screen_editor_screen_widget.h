@@ -20,7 +20,7 @@
 
 #include "core/elements/izm_runtime_screen_widget.h"
 #include "core/elements/izm_screen_editor_interfaces.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

@@ -2,8 +2,8 @@
 
 #include "drivers/database/zm_db/zm_database_postgres.h"
 #include "drivers/database/zm_db/zm_database_statement_watch.h"
-#include "zm_common/zm_dotted_address.h"
-#include "zm_common/zm_sql_connect_timeout.h"
+#include "zm_common/values/zm_dotted_address.h"
+#include "zm_common/sql/zm_sql_connect_timeout.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zm_common/zm_server_lookup.h"
+#include "zm_common/sql/zm_server_lookup.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "drivers/database/zm_db/zm_database_read_thread.h"
 #include "drivers/database/zm_db/zm_database_write_thread.h"
-#include "zm_common/zm_dotted_address.h"
-#include "zm_common/zm_thread_limit.h"
+#include "zm_common/values/zm_dotted_address.h"
+#include "zm_common/process/zm_thread_limit.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>

@@ -1,7 +1,7 @@
 #include "drivers/database/zm_db/zm_database_postgres.h"
 
 #include "drivers/database/zm_db/zm_database_connection.h"
-#include "zm_common/zm_server_lookup.h"
+#include "zm_common/sql/zm_server_lookup.h"
 
 #include <QSqlDriver>
 #include <QSqlResult>

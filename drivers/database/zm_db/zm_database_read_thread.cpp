@@ -1,7 +1,7 @@
 #include "drivers/database/zm_db/zm_database_read_thread.h"
 
 #include "drivers/database/zm_db/zm_database_events.h"
-#include "zm_common/zm_text_characters.h"
+#include "zm_common/values/zm_text_characters.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 
 #include "drivers/modbus/modbus_common/zm_modbus_byte_order.h"
-#include "zm_common/zm_register_format.h"
+#include "zm_common/values/zm_register_format.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 #include "drivers/tcp_servers_clients/zm_r5_config.h"
 #include "drivers/tcp_servers_clients/zm_r5_io_thread.h"
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
-#include "zm_common/zm_dotted_address.h"
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/values/zm_dotted_address.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <boost/algorithm/string.hpp>
 #include <boost/bind/bind.hpp>

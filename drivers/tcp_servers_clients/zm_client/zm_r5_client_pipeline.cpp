@@ -3,7 +3,7 @@
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_frames.h"
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_request.h"
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <boost/asio/error.hpp>
 

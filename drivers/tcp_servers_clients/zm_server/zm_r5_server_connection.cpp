@@ -3,7 +3,7 @@
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
 #include "drivers/tcp_servers_clients/zm_server/zm_r5_server_frames.h"
 #include "zm_common/plugins/zm_r5_client_text.h"
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/bind/bind.hpp>

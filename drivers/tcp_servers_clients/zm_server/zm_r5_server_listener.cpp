@@ -1,7 +1,7 @@
 #include "drivers/tcp_servers_clients/zm_server/zm_r5_server_listener.h"
 
 #include "drivers/tcp_servers_clients/zm_server/zm_r5_server_connection.h"
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>

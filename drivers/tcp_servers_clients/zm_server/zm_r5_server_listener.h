@@ -19,7 +19,7 @@
 // thread until it opens, which is told as well.
 
 #include "zm_common/plugins/zm_r5_server_interface.h"
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <boost/asio.hpp>
 #include <boost/enable_shared_from_this.hpp>

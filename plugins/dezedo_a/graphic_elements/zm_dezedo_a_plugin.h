@@ -7,7 +7,7 @@
 // during one build of the palette.
 
 #include "zm_common/plugins/izm_graphic_elements_container_interface.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QObject>
 

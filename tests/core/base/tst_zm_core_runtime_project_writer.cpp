@@ -18,7 +18,7 @@
 #include "tests/zm_file_size_limit.h"
 #include "tests/zm_planted_names.h"
 #include "tests/zm_singleton_reset.h"
-#include "zm_common/zm_password_verifier.h"
+#include "zm_common/passwords/zm_password_verifier.h"
 #if defined(ZM_RTM)
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_arm_settings_container.h"

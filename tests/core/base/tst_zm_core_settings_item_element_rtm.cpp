@@ -17,7 +17,7 @@
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/zm_no_new_threads.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>

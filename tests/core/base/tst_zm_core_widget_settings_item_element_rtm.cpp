@@ -9,7 +9,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget_settings.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "fbd/blocks/qzm_embedded_fbd_clock.h"
 
 #include "tests/fbd/blocks/zm_embedded_fbd_test_bench.h"
-#include "zm_common/zm_boot_clock.h"
+#include "zm_common/process/zm_boot_clock.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "fbd/model/qzm_fs_fbds.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/graphics_items/zm_dezedo_a_graphics_items_rtm.h"
-#include "zm_common/zm_trouble_hold.h"
+#include "zm_common/process/zm_trouble_hold.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

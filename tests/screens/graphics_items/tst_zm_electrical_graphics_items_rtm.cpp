@@ -10,7 +10,7 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "tests/screens/graphics_items/zm_electrical_items_test_rows.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
 

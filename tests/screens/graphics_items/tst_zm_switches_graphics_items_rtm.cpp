@@ -17,7 +17,7 @@
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
 

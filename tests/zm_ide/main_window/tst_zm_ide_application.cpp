@@ -15,7 +15,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_time_factor.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/screen/zm_screen_editor_widget.h"
 #include "zm_ide/main_window/mainwindow.h"
 #include "zm_ide/main_window/mainwindow_ui.h"

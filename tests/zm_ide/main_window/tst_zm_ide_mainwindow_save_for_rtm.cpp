@@ -30,9 +30,9 @@
 #include "zm_ide/widgets/zm_element_properties_rows_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
-#include "zm_common/zm_project_in_use.h"
-#include "zm_common/zm_password_verifier.h"
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/files/zm_project_in_use.h"
+#include "zm_common/passwords/zm_password_verifier.h"
+#include "zm_common/passwords/zm_protected_password.h"
 
 #include <QAction>
 #include <QLineEdit>

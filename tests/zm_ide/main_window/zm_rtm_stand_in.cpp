@@ -8,7 +8,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_program_files.h"
-#include "zm_common/zm_hand_over_file.h"
+#include "zm_common/files/zm_hand_over_file.h"
 
 #include <QApplication>
 #include <QFile>

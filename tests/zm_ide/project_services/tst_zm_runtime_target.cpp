@@ -10,7 +10,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_singleton_reset.h"
-#include "zm_common/zm_hand_over_file.h"
+#include "zm_common/files/zm_hand_over_file.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>

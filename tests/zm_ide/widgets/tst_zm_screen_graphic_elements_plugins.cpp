@@ -4,7 +4,7 @@
 // (anew, never twice).
 
 #include "zm_ide/settings_program/zm_plugins_container.h"
-#include "zm_common/zm_elf_exports.h"
+#include "zm_common/plugin_loading/zm_elf_exports.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"

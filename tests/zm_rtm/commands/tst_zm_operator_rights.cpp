@@ -23,7 +23,7 @@
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_singleton_reset.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "zm_rtm/commands/zm_main_window_commands.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 #include "zm_rtm/widgets/zm_main_widget.h"

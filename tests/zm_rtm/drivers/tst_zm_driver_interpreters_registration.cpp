@@ -11,7 +11,7 @@
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <optional>

@@ -21,7 +21,7 @@
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 #include "tests/zm_time_factor.h"
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/passwords/zm_protected_password.h"
 
 #include <gtest/gtest.h>
 

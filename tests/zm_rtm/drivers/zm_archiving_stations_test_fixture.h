@@ -10,7 +10,7 @@
 #include "core/elements/zm_core_database_elements.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/zm_rtm/zm_station_process_test_fixture.h"
-#include "zm_common/zm_protected_password.h"
+#include "zm_common/passwords/zm_protected_password.h"
 
 #include <QProcessEnvironment>
 #include <QString>

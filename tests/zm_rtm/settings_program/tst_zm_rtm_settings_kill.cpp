@@ -17,7 +17,7 @@
 
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_arm_element.h"
-#include "zm_common/zm_project_in_use.h"
+#include "zm_common/files/zm_project_in_use.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_config_container.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_model.h"
 #include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "kit/zm_spin_boxes.h"

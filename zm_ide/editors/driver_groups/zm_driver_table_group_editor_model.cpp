@@ -4,7 +4,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/elements/zm_core_general_group_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/editor_base/izm_editor_panels.h"
 

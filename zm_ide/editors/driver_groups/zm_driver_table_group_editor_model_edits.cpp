@@ -6,7 +6,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
 #include "core/elements/zm_core_general_group_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/dialogs/zm_edit_value_dialogs.h"
 #include "zm_ide/editor_base/zm_name_template.h"
 #include "kit/zm_wait_cursor.h"

@@ -2,7 +2,7 @@
 
 #include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_general_group_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/driver_groups/zm_driver_generator_group_editor_delegate.h"
 #include "zm_ide/editors/driver_groups/zm_driver_generator_group_editor_model.h"
 #include "zm_ide/editors/driver_groups/zm_driver_modbus_group_editor_delegate.h"

@@ -1,13 +1,13 @@
 #include "zm_ide/editors/driver_groups/zm_general_group_editor_widget.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "core/base/izm_general_group_model.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_driver_undo.h"
 #include "core/elements/zm_core_general_group_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/dialogs/zm_select_visible_columns_dialog.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"

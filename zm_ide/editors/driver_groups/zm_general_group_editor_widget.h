@@ -18,7 +18,7 @@
 // it. Thread: GUI thread only. Errors: a model or delegate without the table interfaces is a
 // programming error (asserted); what a user can cause is refused or asked about.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "core/base/izm_general_group_model.h"
 #include "core/base/zm_core_change_container.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "kit/zm_wait_cursor.h"
 
 #include <QAbstractItemModel>

@@ -1,6 +1,6 @@
 #include "zm_ide/editors/drivers/zm_connection_check.h"
 
-#include "zm_common/zm_server_lookup.h"
+#include "zm_common/sql/zm_server_lookup.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

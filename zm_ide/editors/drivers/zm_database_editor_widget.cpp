@@ -1,9 +1,9 @@
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 
 #include "core/elements/zm_core_database_elements.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_dotted_address.h"
-#include "zm_common/zm_sql_connect_timeout.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/values/zm_dotted_address.h"
+#include "zm_common/sql/zm_sql_connect_timeout.h"
 #include "zm_ide/editors/drivers/zm_connection_check.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"

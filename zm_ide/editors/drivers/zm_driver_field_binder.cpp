@@ -2,7 +2,7 @@
 
 #include "core/settings/zm_settings_field_table.h"
 #include "kit/zm_spin_boxes.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QAbstractButton>

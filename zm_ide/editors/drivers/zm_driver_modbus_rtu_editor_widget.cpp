@@ -1,7 +1,7 @@
 #include "zm_ide/editors/drivers/zm_driver_modbus_rtu_editor_widget.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_forms.h"

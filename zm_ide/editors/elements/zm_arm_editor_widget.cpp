@@ -4,7 +4,7 @@
 #include "core/elements/zm_core_arm_element.h"
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/dialogs/zm_export_checks.h"
 #include "zm_ide/editors/elements/zm_element_form_editor.h"
 #include "kit/zm_spin_boxes.h"

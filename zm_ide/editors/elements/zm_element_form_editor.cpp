@@ -5,7 +5,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_config_container.h"
 #include "core/elements/zm_core_arm_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/izm_main_tab_view_widget.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"

@@ -3,7 +3,7 @@
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_filter_element.h"
 #include "kit/zm_edit_in_progress.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/converters/zm_converters_base_widget.h"
 #include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"

@@ -17,7 +17,7 @@
 // Errors: none shown; a wrong element kind is an assertion.
 
 #include "zm_ide/editor_base/zm_abstract_editor.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 class QAction;
 class QComboBox;

@@ -4,7 +4,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_resources_elements.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/editors/elements/zm_resources_library_editor.h"
 #include "kit/zm_message_box.h"

@@ -5,8 +5,8 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_resources_elements.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_guarded_file.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/files/zm_guarded_file.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 

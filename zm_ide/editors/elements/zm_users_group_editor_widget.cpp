@@ -3,7 +3,7 @@
 #include "core/base/zm_core_config_container.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QCheckBox>

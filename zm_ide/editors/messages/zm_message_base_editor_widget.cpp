@@ -2,7 +2,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/izm_main_tab_view_widget.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"

@@ -4,7 +4,7 @@
 
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_base_model.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_undo.h"

@@ -1,10 +1,10 @@
 #include "zm_ide/editors/messages/zm_message_dictionary_base_editor_widget.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/dialogs/zm_select_visible_columns_dialog.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_base_model.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"

@@ -18,7 +18,7 @@
 // preconditions end the program through ZM_ASSERT.
 
 #include "core/settings/zm_message_dictionary_settings.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 #include "zm_ide/editors/messages/zm_message_base_editor_widget.h"
 
 #include <QItemSelection>

@@ -24,8 +24,8 @@
 #include "core/base/izm_general_group_model.h"
 #include "zm_ide/editor_base/zm_saved_state_mark.h"
 #include "core/settings/zm_message_dictionary_settings.h"
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_undo.h"
 
 #include <QAbstractListModel>

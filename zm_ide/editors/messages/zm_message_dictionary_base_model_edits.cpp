@@ -4,7 +4,7 @@
 
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/zm_name_template.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "zm_ide/editors/messages/zm_message_dictionary_border_crossing_editor_widget.h"
 
 #include "core/elements/zm_core_message_dictionary_elements.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_border_crossing_model.h"
 
 namespace {

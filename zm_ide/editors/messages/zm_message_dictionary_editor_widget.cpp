@@ -2,7 +2,7 @@
 
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_model.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"
 #include "kit/zm_message_box.h"

@@ -1,12 +1,12 @@
 #include "zm_ide/editors/messages/zm_message_system_dictionary_editor_widget.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_template_file.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCoreApplication>

@@ -15,7 +15,7 @@
 // Thread: GUI thread; the objects' own locks guard their values against the simulation thread.
 // Errors: refused values make setData false and are told by onValueRefused; nothing else fails.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 #include "fbd/model/qzm_fs_entries.h"
 #include "fbd/model/qzm_fs_registers.h"
 

@@ -1,6 +1,6 @@
 #include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"

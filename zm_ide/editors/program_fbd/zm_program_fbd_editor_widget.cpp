@@ -1,7 +1,7 @@
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
 #include "core/elements/zm_core_program_fbd_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/dialogs/zm_edit_value_dialogs.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"

@@ -19,7 +19,7 @@
 
 #include "core/elements/izm_program_fbd_editor.h"
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QList>

@@ -6,7 +6,7 @@
 
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
-#include "zm_common/zm_settings_store.h"
+#include "zm_common/files/zm_settings_store.h"
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"

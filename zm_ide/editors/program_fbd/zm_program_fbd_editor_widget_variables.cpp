@@ -10,7 +10,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_core_program_fbd_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget.h"
 #include "zm_ide/editor_base/zm_program_variable_links.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"

@@ -1,7 +1,7 @@
 #include "zm_ide/editors/program_st/zm_program_st_compile.h"
 
 #include "zm_common/plugins/zm_st_code_places.h"
-#include "zm_common/zm_save_file.h"
+#include "zm_common/files/zm_save_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

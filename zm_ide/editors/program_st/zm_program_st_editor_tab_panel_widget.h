@@ -9,7 +9,7 @@
 // Thread: GUI thread only.
 // Errors: a line without a complete position emits nothing.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QTextEdit>
 #include <QWidget>

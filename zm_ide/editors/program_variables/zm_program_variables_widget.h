@@ -18,8 +18,8 @@
 // Errors: none shown here; the tabs and the dialogs report theirs.
 
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/qzm_data.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/qzm_data.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/editor_base/zm_variables_panel_view.h"
 
 #include <QList>

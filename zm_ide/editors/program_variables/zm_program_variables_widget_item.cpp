@@ -12,12 +12,12 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
-#include "zm_common/zm_converters_helper.h"
+#include "zm_common/values/zm_converters_helper.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 #include "zm_ide/editor_base/zm_program_variable_links.h"
 #include "zm_ide/editor_base/izm_property_sheet_rows.h"
 #include "zm_ide/editor_base/zm_variables_panel_view.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>

@@ -31,7 +31,7 @@
 // Errors: none.
 
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include "core/base/zm_mime_data.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/base/izm_node_editable_graphics_item.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 

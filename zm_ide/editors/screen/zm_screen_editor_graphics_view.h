@@ -19,7 +19,7 @@
 // Thread: GUI thread only.
 // Errors: zooming without a slider is a programming error (ZM_ASSERT).
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QGraphicsView>
 #include <QPoint>

@@ -10,7 +10,7 @@
 // Thread: GUI thread only.
 // Errors: none; without a palette every call does nothing (GetOwner gives null).
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 class QDockWidget;
 class QGraphicsItem;

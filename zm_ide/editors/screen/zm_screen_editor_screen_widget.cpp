@@ -13,7 +13,7 @@
 #include "screens/base/zm_screen_item_placing.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/base/zm_triple.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_scene.h"

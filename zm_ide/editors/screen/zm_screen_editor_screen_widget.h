@@ -29,7 +29,7 @@
 // is left as it was before the step and the undo history is cleared.
 
 #include "core/elements/izm_screen_editor_interfaces.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 
 #include <QList>

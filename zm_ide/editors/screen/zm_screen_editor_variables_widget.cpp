@@ -9,7 +9,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/zm_program_variable_links.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget_item.h"
 #include "kit/zm_wait_cursor.h"

@@ -16,7 +16,7 @@
 // Thread: GUI thread only.
 // Errors: a variable record without a "record" element is refused (nothing changes).
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget_undo.h"
 #include "zm_ide/editor_base/zm_variables_panel_view.h"

@@ -8,7 +8,7 @@
 #include "core/base/izm_element_properties_widget.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/zm_variables_panel_view.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget_undo.h"

@@ -18,7 +18,7 @@
 
 #include "core/base/zm_mime_data.h"
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QGraphicsObject>
 #include <QPointF>

@@ -6,7 +6,7 @@
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>

@@ -11,7 +11,7 @@
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/editors/screen/zm_screen_editor_screen_widget.h"

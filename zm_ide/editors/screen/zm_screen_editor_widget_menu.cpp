@@ -8,7 +8,7 @@
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_attribute_menu_data.h"
 #include "screens/base/izm_node_editable_graphics_item.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 
 #include <QAction>

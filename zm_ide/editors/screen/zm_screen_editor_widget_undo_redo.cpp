@@ -5,7 +5,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_scene.h"
 
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagram_basegraphicsitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QGraphicsSceneMouseEvent>
 

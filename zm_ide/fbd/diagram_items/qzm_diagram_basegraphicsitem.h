@@ -10,9 +10,9 @@
 // Ownership: items belong to their scene; they never own their view or element.
 // Thread: GUI thread only (the holder locks its own state). Errors: none.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "fbd/model/qzm_fs_element_views.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <QCursor>
 #include <QGraphicsItem>

@@ -6,7 +6,7 @@
 #include "core/base/zm_mime_data.h"
 #include "fbd/model/qzm_fs_fbds.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

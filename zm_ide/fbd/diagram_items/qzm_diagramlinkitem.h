@@ -8,7 +8,7 @@
 // Ownership: the scene owns the pieces; the pins, register and host are not owned.
 // Thread: GUI thread. Errors: none (a diagonal piece is drawn as given).
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "fbd/model/qzm_fs_element_views.h"
 
 #include <QGraphicsItem>

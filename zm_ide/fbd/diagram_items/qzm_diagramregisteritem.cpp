@@ -5,7 +5,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagramlinkitem.h"
 #include "fbd/model/qzm_fs_registers.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QApplication>
 #include <QCoreApplication>

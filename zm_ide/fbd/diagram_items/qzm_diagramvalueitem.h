@@ -9,7 +9,7 @@
 
 #include <QGraphicsItem>
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 class CZMEntry;
 class CZMRegister;

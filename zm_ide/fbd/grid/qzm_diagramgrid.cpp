@@ -1,6 +1,6 @@
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QPoint>

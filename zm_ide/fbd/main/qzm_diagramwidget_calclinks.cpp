@@ -9,7 +9,7 @@
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_registers.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 using D = CZMLinkDirection;
 using A = CZMLinkAlign;

@@ -7,7 +7,7 @@
 // Ownership: the answers point at elements of the host's lists. Thread: GUI thread. Errors:
 // none; a cell off the grid holds nothing.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 class IZMDiagramElement;
 

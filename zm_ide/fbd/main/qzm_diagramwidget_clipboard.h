@@ -7,7 +7,7 @@
 // bytes present, and a record that is cut short or of another kind refuses the paste.
 
 #include "core/settings/qzm_fs_settings.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QList>
 #include <QPoint>

@@ -17,7 +17,7 @@
 #include "fbd/model/qzm_fs_headers.h"
 #include "fbd/model/qzm_fs_registers_list.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QGraphicsScene>
 #include <QPixmap>

@@ -16,7 +16,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_cells.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_lists.h"
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QFont>
 #include <QHash>

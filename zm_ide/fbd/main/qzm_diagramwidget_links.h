@@ -12,7 +12,7 @@
 // diagram widget, whose layout and item maker each make one router per layout pass. Thread: GUI
 // thread. Errors: none; a link whose far end is missing is neither counted nor drawn.
 
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramlinkitem.h"
 
 #include <QHash>

@@ -18,7 +18,7 @@
 #include "fbd/model/qzm_fs_registers_list.h"
 #include "kit/zm_wait_cursor.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <mutex>
 

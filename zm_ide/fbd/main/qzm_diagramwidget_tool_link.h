@@ -5,7 +5,7 @@
 // over such a pin stores the link on the input pin of the two, naming the output pin's block and
 // position. The recalculation that follows routes the new link.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tools.h"
 
 #include <QLineF>

@@ -12,7 +12,7 @@
 
 #include "core/link_fields/zm_link_fields.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_cells.h"
-#include "zm_common/zm_types.h"
+#include "zm_common/values/zm_types.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -11,7 +11,7 @@
 #include "fbd/model/qzm_fs_bookmarks.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QCoreApplication>
 

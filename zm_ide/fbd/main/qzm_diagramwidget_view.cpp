@@ -4,7 +4,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>

@@ -17,7 +17,7 @@
 #include "fbd/model/qzm_fs_registers_list.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QUndoStack>
 #include <QVBoxLayout>

@@ -10,7 +10,7 @@
 //
 // Thread: any. Errors: a refused text answers false; ValueTextRefusal says why.
 
-#include "zm_common/qzm_data.h"
+#include "zm_common/values/qzm_data.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "drivers/generator_emu/generators/zm_generators/zm_generators_logger.h"
 
-#include "zm_common/zm_guarded_file.h"
-#include "zm_common/zm_write_all.h"
+#include "zm_common/files/zm_guarded_file.h"
+#include "zm_common/files/zm_write_all.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <cstdint>
 #include <mutex>

@@ -3,9 +3,9 @@
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_thread.h"
 #include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
-#include "zm_common/zm_file_logger.h"
-#include "zm_common/zm_thread_limit.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/process/zm_file_logger.h"
+#include "zm_common/process/zm_thread_limit.h"
+#include "zm_common/files/zm_writable_folder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "drivers/modbus/modbus_common/zm_modbus_config.h"
 #include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
-#include "zm_common/zm_dotted_address.h"
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/values/zm_dotted_address.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>

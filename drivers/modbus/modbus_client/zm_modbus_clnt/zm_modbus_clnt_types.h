@@ -2,7 +2,7 @@
 
 // The records the Modbus TCP master's object and its two connection threads share.
 
-#include "zm_common/zm_trouble_hold.h"
+#include "zm_common/process/zm_trouble_hold.h"
 
 #include <QDateTime>
 #include <QModbusDataUnit>

@@ -3,7 +3,7 @@
 #include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
-#include "zm_common/zm_thread_limit.h"
+#include "zm_common/process/zm_thread_limit.h"
 
 #include <type_traits>
 

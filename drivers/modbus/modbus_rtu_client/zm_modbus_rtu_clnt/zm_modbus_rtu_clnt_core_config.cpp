@@ -8,8 +8,8 @@
 #include "drivers/modbus/modbus_common/zm_modbus_config.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_link.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
-#include "zm_common/zm_file_logger.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/process/zm_file_logger.h"
+#include "zm_common/files/zm_writable_folder.h"
 
 #include <QSerialPort>
 

@@ -1,7 +1,7 @@
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_thread.h"
 
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <QTimer>
 

@@ -2,7 +2,7 @@
 
 // The records the Modbus RTU driver objects, the register store and the port threads share.
 
-#include "zm_common/zm_trouble_hold.h"
+#include "zm_common/process/zm_trouble_hold.h"
 
 #include <QDateTime>
 #include <QMap>

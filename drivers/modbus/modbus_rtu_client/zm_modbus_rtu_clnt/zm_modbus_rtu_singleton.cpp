@@ -5,8 +5,8 @@
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_thread.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_link.h"
-#include "zm_common/zm_file_logger.h"
-#include "zm_common/zm_thread_limit.h"
+#include "zm_common/process/zm_file_logger.h"
+#include "zm_common/process/zm_thread_limit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,7 +15,7 @@
 #include "core/elements/zm_core_arm_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_singleton_reset.h"
-#include "zm_common/zm_password_verifier.h"
+#include "zm_common/passwords/zm_password_verifier.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QCoreApplication>

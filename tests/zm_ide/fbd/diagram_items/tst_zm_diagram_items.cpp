@@ -6,7 +6,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramlinkitem.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
-#include "zm_common/zm_floating_text.h"
+#include "zm_common/values/zm_floating_text.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsSceneDragDropEvent>

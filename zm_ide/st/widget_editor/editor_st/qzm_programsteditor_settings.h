@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-#include "zm_common/zm_assert.h"
-#include "zm_common/zm_lazy_singleton.h"
+#include "zm_common/process/zm_assert.h"
+#include "zm_common/process/zm_lazy_singleton.h"
 
 #include <map>
 #include <mutex>

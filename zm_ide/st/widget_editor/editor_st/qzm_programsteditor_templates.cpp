@@ -6,7 +6,7 @@
 
 #include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_project_file_reader.h"
-#include "zm_common/zm_writable_folder.h"
+#include "zm_common/files/zm_writable_folder.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 // Small helpers shared by every part of the ST editor: flag words and character classes.
 

@@ -2,7 +2,7 @@
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_painter.h"
 
-#include "zm_common/zm_assert.h"
+#include "zm_common/process/zm_assert.h"
 
 #include <QPainter>
 #include <QPaintEvent>

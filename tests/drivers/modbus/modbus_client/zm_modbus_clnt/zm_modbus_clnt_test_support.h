@@ -5,7 +5,7 @@
 
 #include "tests/drivers/zm_plugin_test_support.h"
 #include "zm_common/plugins/zm_driver_modbus_tcp_interface.h"
-#include "zm_common/zm_trouble_hold.h"
+#include "zm_common/process/zm_trouble_hold.h"
 
 #include <algorithm>
 #include <fstream>

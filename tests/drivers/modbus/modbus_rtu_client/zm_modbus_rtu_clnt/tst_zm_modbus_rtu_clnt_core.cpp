@@ -9,7 +9,7 @@
 #include "tests/drivers/modbus/zm_counting_register_watch.h"
 #include "tests/zm_no_new_threads.h"
 #include "tests/zm_time_factor.h"
-#include "zm_common/zm_file_logger.h"
+#include "zm_common/process/zm_file_logger.h"
 
 #include <gmock/gmock.h>
 
