@@ -2,7 +2,7 @@
 
 // A small x86-64 emitter for the tier's native regions: the few instructions the regions use,
 // each with a register or a base register and a 32-bit displacement, and jumps to labels bound
-// later. Base registers are never rsp or r12, which would need an index byte.
+// later. A base of rsp or r12 takes the index byte its encoding asks for.
 
 #include <cstddef>
 #include <cstdint>
@@ -382,13 +382,16 @@ private:
         for (std::uint8_t b : op)
             Byte(b);
     }
-    // op r, [b + d32]: ModRM of mod 10.
+    // op r, [b + d32]: ModRM of mod 10. Its base field of rsp's number (rsp, r12) says an
+    // index byte follows: one of no index and that base.
     void Mem(bool w, std::initializer_list<std::uint8_t> op, Reg r, Reg b, std::int32_t d,
              bool byteRegs = false)
     {
         Rex(w, r, b, byteRegs);
         Opcode(op);
         Byte(static_cast<std::uint8_t>(0x80 | ((r & 7) << 3) | (b & 7)));
+        if ((b & 7) == kRsp)
+            Byte(0x24);
         Imm32(d);
     }
     // op with ModRM reg = r, rm = s (mod 11).

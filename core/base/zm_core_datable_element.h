@@ -113,8 +113,8 @@ protected:
 };
 
 // The value, output and test slots, the value lock and the changed flag of a value-holding
-// element, with the operations of IZMCoreDatableElement (ZMCoreDatableElement and
-// ZMCoreDatableDriverElement hold one and answer with it).
+// element, with the operations of IZMCoreDatableElement (ZMValueSlotsElement holds one and
+// answers with it).
 class ZMValueSlots
 {
 public:
@@ -170,12 +170,14 @@ private:
     QString m_sOutputGivenBy;
 };
 
-class ZMCoreDatableElement : public ZMCoreBaseElement, public IZMCoreDatableElement
+// IZMCoreDatableElement on a Base element, each operation answered by its value slots: the
+// variables' base (ZMCoreDatableElement) and the drivers that are values too
+// (ZMCoreDatableDriverElement).
+template <class Base> class ZMValueSlotsElement : public Base, public IZMCoreDatableElement
 {
 public:
-    using ZMCoreBaseElement::ZMCoreBaseElement;
+    using Base::Base;
 
-    CZMDirection GetDirection() override { return ZMCoreBaseElement::GetDirection(); }
     IZMCoreDatableElement* AsDatable() override { return this; }
 
     void getData(CZMData& data, bool valueSlot) override { m_Slots.get(data, valueSlot); }
@@ -225,6 +227,18 @@ public:
     {
         return m_Slots.setGiven(data, markChanged, force, valueSlot, user);
     }
+
+protected:
+    ZMValueSlots m_Slots;
+};
+
+class ZMCoreDatableElement : public ZMValueSlotsElement<ZMCoreBaseElement>
+{
+public:
+    using ZMValueSlotsElement::ZMValueSlotsElement;
+
+    CZMDirection GetDirection() override { return ZMCoreBaseElement::GetDirection(); }
+
     // A variable's start: the value slot holds only the initial value (valueInitialOnly).
     void markValueInitialOnly() { m_Slots.markInitialOnly(); }
 
@@ -243,9 +257,6 @@ public:
 protected:
     // Stage 0: a run starts with no value waiting to go out.
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
-
-private:
-    ZMValueSlots m_Slots;
 };
 
 // The base of driver tag classes: a value-holding element whose value comes from a device, so

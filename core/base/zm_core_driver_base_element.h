@@ -150,68 +150,18 @@ private:
 // A driver that is a value too (the generators): the driver base with the three value slots,
 // the value lock and the changed flag of a value-holding element. The test slot is not offered:
 // getTestData leaves the caller's value alone and setTestData does nothing.
-class ZMCoreDatableDriverElement : public ZMCoreDriverBaseElement, public IZMCoreDatableElement
+class ZMCoreDatableDriverElement : public ZMValueSlotsElement<ZMCoreDriverBaseElement>
 {
 public:
-    using ZMCoreDriverBaseElement::ZMCoreDriverBaseElement;
+    using ZMValueSlotsElement::ZMValueSlotsElement;
 
-    IZMCoreDatableElement* AsDatable() override { return this; }
-
-    void getData(CZMData& data, bool valueSlot) override { m_Slots.get(data, valueSlot); }
-    void getDataAndTrust(CZMData& data, bool& unreliable) override
-    {
-        m_Slots.getWithTrust(data, unreliable);
-    }
-    bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override
-    {
-        return m_Slots.set(data, markChanged, force, valueSlot);
-    }
-    bool setDataAndTrust(const CZMData& data, bool markChanged, bool force,
-                         bool unreliable) override
-    {
-        return m_Slots.setWithTrust(data, markChanged, force, unreliable);
-    }
-    bool dataChanged() const override { return m_Slots.changed(); }
-    void setDataChanged(bool changed) override { m_Slots.setChanged(changed); }
     void getTestData(CZMData&) override {}
     void setTestData(const CZMData&) override {}
-    double valueNumber() override { return m_Slots.valueNumber(); }
-    zm_values::Number linkNumber(QString& whyNot, bool& unreliable) override
-    {
-        return m_Slots.linkNumber(whyNot, unreliable);
-    }
-    bool storeDifferentNumber(const zm_values::Number& number, QString& refusal) override
-    {
-        return m_Slots.storeDifferentNumber(number, refusal);
-    }
-    bool storeReading(double reading, double& previous, double& stored) override
-    {
-        return m_Slots.storeReading(reading, previous, stored);
-    }
-    bool valueUnreliable() const override { return m_Slots.unreliable(); }
-    void setValueUnreliable(bool unreliable) override { m_Slots.setUnreliable(unreliable); }
-    void restartValueTrust(bool unreliable) override { m_Slots.restartTrust(unreliable); }
-    bool valueNeverDelivered() const override { return m_Slots.neverDelivered(); }
-    qint64 valueUnreliableSince() const override { return m_Slots.unreliableSince(); }
-    bool valueInitialOnly() const override { return m_Slots.initialOnly(); }
-    QString givenBy(bool valueSlot) override { return m_Slots.givenBy(valueSlot); }
-    void setGivenBy(bool valueSlot, const QString& user) override
-    {
-        m_Slots.setGivenBy(valueSlot, user);
-    }
-    bool setDataGivenBy(const CZMData& data, bool markChanged, bool force, bool valueSlot,
-                        const QString& user) override
-    {
-        return m_Slots.setGiven(data, markChanged, force, valueSlot, user);
-    }
 
 protected:
     // The value lock and the value slot for a stage handler that sets them up together.
     std::shared_mutex& ValueLock() { return m_Slots.lock(); }
     CZMData& ValueSlotLocked() { return m_Slots.valueLocked(); }
-
-private:
-    ZMValueSlots m_Slots;
 };
 
 // The manual-control switch of a tag or status variable, atomic (not under the value lock), off

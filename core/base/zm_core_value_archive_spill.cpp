@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -24,22 +25,10 @@ constexpr std::size_t kCountOffset = 8;
 // How much of the file is searched at a time for the next block after a damaged one.
 constexpr std::size_t kSearchWindow = 1u << 20;
 
-Zm::uint32_t crc32(const char* data, std::size_t size)
+// CRC-32 of the reflected polynomial 0xEDB88320, as files of earlier builds hold it.
+Zm::uint32_t checksum(const char* data, std::size_t size)
 {
-    static const auto table = [] {
-        std::vector<Zm::uint32_t> t(256);
-        for (Zm::uint32_t i = 0; i < 256; ++i) {
-            Zm::uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    Zm::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return Zm::uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(data), size));
 }
 
 template <class T> void put(QByteArray& out, T value)
@@ -76,7 +65,7 @@ QByteArray encodeBlock(const ZMArchiveSample* first, std::size_t count)
     block.append(kBlockMagic, sizeof(kBlockMagic));
     put<Zm::uint32_t>(block, Zm::uint32_t(payload.size()));
     put<Zm::uint32_t>(block, Zm::uint32_t(count));
-    put<Zm::uint32_t>(block, crc32(payload.constData(), std::size_t(payload.size())));
+    put<Zm::uint32_t>(block, checksum(payload.constData(), std::size_t(payload.size())));
     block.append(payload);
     return block;
 }
@@ -250,7 +239,7 @@ QByteArray headerBytes(Zm::uint64_t offset, Zm::uint32_t skip)
     header.append(kFileMagic, sizeof(kFileMagic));
     put<Zm::uint64_t>(header, offset);
     put<Zm::uint32_t>(header, skip);
-    put<Zm::uint32_t>(header, crc32(header.constData(), std::size_t(header.size())));
+    put<Zm::uint32_t>(header, checksum(header.constData(), std::size_t(header.size())));
     header.append(QByteArray(int(ZMValueArchiveSpill::kHeaderBytes) - header.size(), '\0'));
     return header;
 }
@@ -342,7 +331,7 @@ bool ZMValueArchiveSpill::openExisting()
     Zm::uint64_t offset = take<Zm::uint64_t>(in);
     m_iSkip = take<Zm::uint32_t>(in);
     const Zm::uint32_t stored = take<Zm::uint32_t>(in);
-    if (stored != crc32(header, 20) || offset < kHeaderBytes || offset > m_iFileSize) {
+    if (stored != checksum(header, 20) || offset < kHeaderBytes || offset > m_iFileSize) {
         // The mark of what was stored is lost: sending everything again loses nothing.
         offset = kHeaderBytes;
         m_iSkip = 0;
@@ -410,7 +399,7 @@ bool ZMValueArchiveSpill::checkBlock(Zm::uint64_t offset, Block& block, Zm::uint
         return false;
     QByteArray payload(int(head.length), Qt::Uninitialized);
     if (!readAt(m_iFd, offset + kBlockHeaderBytes, payload.data(), head.length) ||
-        crc32(payload.constData(), head.length) != head.crc)
+        checksum(payload.constData(), head.length) != head.crc)
         return false;
     const long long samples = samplesIn(payload);
     if (samples < 0 || samples > 0xFFFFFFFFll)

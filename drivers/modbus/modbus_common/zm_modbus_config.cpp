@@ -3,6 +3,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <charconv>
+#include <iterator>
 
 using boost::property_tree::ptree;
 
@@ -31,17 +32,31 @@ std::optional<long long> IntegerAttribute(const ptree& attributes, const std::st
     return value;
 }
 
+namespace {
+
+// The register types in the order of the host's type codes, with their configured names.
+const struct
+{
+    QModbusDataUnit::RegisterType type;
+    const char* name;
+} kRegisterTypes[] = {{QModbusDataUnit::Coils, "Coils"},
+                      {QModbusDataUnit::DiscreteInputs, "DiscreteInputs"},
+                      {QModbusDataUnit::InputRegisters, "InputRegisters"},
+                      {QModbusDataUnit::HoldingRegisters, "HoldingRegisters"}};
+
+} // namespace
+
 QModbusDataUnit::RegisterType RegisterTypeOf(const std::string& name)
 {
-    if (name == "HoldingRegisters")
-        return QModbusDataUnit::HoldingRegisters;
-    if (name == "InputRegisters")
-        return QModbusDataUnit::InputRegisters;
-    if (name == "Coils")
-        return QModbusDataUnit::Coils;
-    if (name == "DiscreteInputs")
-        return QModbusDataUnit::DiscreteInputs;
+    for (const auto& entry : kRegisterTypes)
+        if (name == entry.name)
+            return entry.type;
     return QModbusDataUnit::Invalid;
+}
+
+QModbusDataUnit::RegisterType RegisterTypeOfCode(unsigned code)
+{
+    return code < std::size(kRegisterTypes) ? kRegisterTypes[code].type : QModbusDataUnit::Invalid;
 }
 
 std::optional<ConfiguredUnit> ParseDataUnit(const ptree& attributes, std::string& refusal)

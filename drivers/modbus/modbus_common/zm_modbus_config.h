@@ -25,6 +25,9 @@ std::optional<long long> IntegerAttribute(const boost::property_tree::ptree& att
 
 // "HoldingRegisters", "InputRegisters", "Coils", "DiscreteInputs"; Invalid for anything else.
 QModbusDataUnit::RegisterType RegisterTypeOf(const std::string& name);
+// The register type of the host's type code of a tag: 0 coils, 1 discrete inputs, 2 input
+// registers, 3 holding registers; Invalid for any other code.
+QModbusDataUnit::RegisterType RegisterTypeOfCode(unsigned code);
 
 // One configured register: format and direction 1 or 2 as configured, otherwise 0.
 struct ConfiguredUnit

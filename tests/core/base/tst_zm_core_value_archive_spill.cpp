@@ -111,6 +111,61 @@ TEST_F(ValueArchiveSpill, SamplesComeBackInOrderAcrossBlocksAndReopeningsAndTheE
     EXPECT_EQ(ids(readAll(again)), range(9, 1));
 }
 
+// A file of an earlier build, kept byte for byte: its three samples appended, the first stored,
+// two more appended. The checksums in it (the header's 0xAE478552, the blocks' 0x612922FF and
+// 0x41E8B219, CRC-32 as zlib computes it) must still check, and the same steps must write the
+// same bytes, so that a station keeps the samples it spilled before an update.
+const char kEarlierFile[] =
+    // header: the oldest block at 32, one of its samples stored
+    "5a4d5350494c4c31200000000000000001000000528547ae0000000000000000"
+    // block of three samples, then its payload
+    "5a4d53426400000003000000ff222961"
+    "01000000000000000068e5cf8b01000000000000000029400a0050756d70312e466c6f7702000000"
+    "000000006468e5cf8b010000000000000000d0bf0b0042c3a4636b656e20e282ac03000000000000"
+    "00c868e5cf8b0100009c7500883ce4377e010054"
+    // block of two samples, then its payload
+    "5a4d5342390000000200000019b2e841"
+    "2800000000000000e86be5cf8b0100000000000000001c40050056616c76652900000000000000e9"
+    "6be5cf8b01000000000000000000000000";
+
+TEST_F(ValueArchiveSpill, AFileOfAnEarlierBuildChecksAndTheSameStepsWriteItsBytes)
+{
+    const QByteArray earlier = QByteArray::fromHex(kEarlierFile);
+    {
+        QFile file(m_sPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(earlier), earlier.size());
+    }
+    {
+        ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+        ASSERT_TRUE(spill.Usable()) << spill.Error().toStdString();
+        EXPECT_EQ(spill.DamagedBytes(), 0u);
+        EXPECT_EQ(spill.TornBytes(), 0u);
+        const std::vector<ZMArchiveSample> read = readAll(spill);
+        ASSERT_EQ(ids(read), (std::vector<long>{2, 3, 40, 41}));
+        EXPECT_EQ(read[0].name, QStringLiteral("Bäcken €"));
+        EXPECT_EQ(read[0].value, -0.25);
+        EXPECT_EQ(read[0].timeMs, 1700000000100);
+        EXPECT_EQ(read[1].value, 1e300);
+        EXPECT_EQ(read[2].name, QStringLiteral("Valve"));
+        EXPECT_EQ(read[3].name, QString());
+        EXPECT_EQ(read[3].timeMs, 1700000001001);
+    }
+    ASSERT_TRUE(QFile::remove(m_sPath));
+    {
+        ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+        append(spill, {{1, QStringLiteral("Pump1.Flow"), 12.5, 1700000000000},
+                       {2, QStringLiteral("Bäcken €"), -0.25, 1700000000100},
+                       {3, QStringLiteral("T"), 1e300, 1700000000200}});
+        ASSERT_TRUE(spill.Consume(1));
+        append(spill, {{40, QStringLiteral("Valve"), 7, 1700000001000},
+                       {41, QString(), 0, 1700000001001}});
+    }
+    QFile file(m_sPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toHex(), earlier.toHex());
+}
+
 // Where a kill or a power cut may leave the file, and what reads back from it: three blocks of
 // 100 samples, then the file cut or extended.
 TEST_F(ValueArchiveSpill, ATornEndIsCutOffAndTheBlocksBeforeItStay)

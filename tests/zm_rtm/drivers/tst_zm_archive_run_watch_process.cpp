@@ -93,6 +93,19 @@ protected:
         return tree.Write(m_sProject, zm_test::kStationIdCount);
     }
     QProcess* startStation() { return ArchivingStationsTest::startStation(m_sHome, m_sProject); }
+    // The device on a free port holding level (m_pDevice), the project reading it, and the
+    // station started and archiving that level.
+    void startArchiving(int level, QProcess*& station)
+    {
+        const quint16 devicePort = zm_test::freePort();
+        ASSERT_NE(devicePort, 0);
+        ASSERT_TRUE(writeProject(devicePort));
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(devicePort);
+        m_pDevice->setHolding(kLevelRegister, quint16(level));
+        station = startStation();
+        ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(level); }, kBoundMs)) << output();
+    }
     // The level's rows, oldest first; empty while the table cannot be read.
     std::vector<Row> rows()
     {
@@ -166,6 +179,7 @@ protected:
     const QString m_sDatabase = zm_archive_test::FreshDatabaseName();
     const QString m_sProject = m_Dir.filePath(QStringLiteral("station/station.rtm"));
     const QString m_sHome = m_Dir.filePath(QStringLiteral("home"));
+    std::unique_ptr<ZMModbusTestSlave> m_pDevice;
 };
 
 // The table locked by another session when the station is killed: the watch's batch waits,
@@ -173,14 +187,8 @@ protected:
 // does not go before its ends are in the table.
 TEST_F(ArchiveRunWatch, AKillWhileTheServerHoldsTheTableEndsTheValuesOnceTheServerTakesThem)
 {
-    const quint16 devicePort = zm_test::freePort();
-    ASSERT_NE(devicePort, 0);
-    ASSERT_TRUE(writeProject(devicePort));
-    ZMModbusTestSlave device(devicePort);
-    device.setHolding(kLevelRegister, 10);
-    QProcess* station = startStation();
-    ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
-    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(10); }, kBoundMs)) << output();
+    QProcess* station = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startArchiving(10, station));
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return !watches().empty(); }, kBoundMs));
 
     zm_archive_test::Peer locker(m_Server.Port(), m_sDatabase, QStringLiteral("locker"));
@@ -213,14 +221,8 @@ TEST_F(ArchiveRunWatch, AKillWhileTheServerHoldsTheTableEndsTheValuesOnceTheServ
 // unchanged as it is, so that the newest row holds a number again.
 TEST_F(ArchiveRunWatch, AStationThatDoesNotRunHasItsValuesEndedAndGoesOnWithThemWhenItRunsAgain)
 {
-    const quint16 devicePort = zm_test::freePort();
-    ASSERT_NE(devicePort, 0);
-    ASSERT_TRUE(writeProject(devicePort));
-    ZMModbusTestSlave device(devicePort);
-    device.setHolding(kLevelRegister, 10);
-    QProcess* station = startStation();
-    ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
-    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(10); }, kBoundMs)) << output();
+    QProcess* station = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startArchiving(10, station));
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return !watches().empty(); }, kBoundMs));
 
     ASSERT_EQ(::kill(pid_t(station->processId()), SIGSTOP), 0);
@@ -248,17 +250,11 @@ TEST_F(ArchiveRunWatch, AStationThatDoesNotRunHasItsValuesEndedAndGoesOnWithThem
 // watch sends them once the server is back, the station never started again.
 TEST_F(ArchiveRunWatch, ACleanStopWhileTheServerIsAwayHasItsEndsSentOnceTheServerIsBack)
 {
-    const quint16 devicePort = zm_test::freePort();
-    ASSERT_NE(devicePort, 0);
-    ASSERT_TRUE(writeProject(devicePort));
-    ZMModbusTestSlave device(devicePort);
-    device.setHolding(kLevelRegister, 10);
-    QProcess* station = startStation();
-    ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
-    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(10); }, kBoundMs)) << output();
+    QProcess* station = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startArchiving(10, station));
 
     ASSERT_TRUE(m_Server.Stop());
-    device.setHolding(kLevelRegister, 11);
+    m_pDevice->setHolding(kLevelRegister, 11);
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return spillHolds(11); }, kBoundMs)) << output();
     station->terminate();
     ASSERT_TRUE(station->waitForFinished(kBoundMs));
@@ -274,21 +270,15 @@ TEST_F(ArchiveRunWatch, ACleanStopWhileTheServerIsAwayHasItsEndsSentOnceTheServe
 // and the second's, reach the table once the server is back, in their order, without a start.
 TEST_F(ArchiveRunWatch, RunsKilledOneAfterAnotherWhileTheServerIsAwayReachTheTableWithoutAStart)
 {
-    const quint16 devicePort = zm_test::freePort();
-    ASSERT_NE(devicePort, 0);
-    ASSERT_TRUE(writeProject(devicePort));
-    ZMModbusTestSlave device(devicePort);
-    device.setHolding(kLevelRegister, 20);
-    QProcess* first = startStation();
-    ASSERT_EQ(first->state(), QProcess::Running) << first->errorString().toStdString();
-    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(20); }, kBoundMs)) << output();
+    QProcess* first = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startArchiving(20, first));
 
     ASSERT_TRUE(m_Server.Stop());
-    device.setHolding(kLevelRegister, 21);
+    m_pDevice->setHolding(kLevelRegister, 21);
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return spillHolds(21); }, kBoundMs)) << output();
     first->kill();
     ASSERT_TRUE(first->waitForFinished(kBoundMs));
-    device.setHolding(kLevelRegister, 22);
+    m_pDevice->setHolding(kLevelRegister, 22);
     QProcess* second = startStation();
     ASSERT_EQ(second->state(), QProcess::Running) << second->errorString().toStdString();
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return spillHolds(22); }, kBoundMs)) << output();
@@ -319,26 +309,20 @@ TEST_F(ArchiveRunWatch, RunsKilledOneAfterAnotherWhileTheServerIsAwayReachTheTab
 // level, changing fast, is ended while the station is down, after every level it archived.
 TEST_F(ArchiveRunWatch, AKillOfTheStationsProcessGroupHasItsValuesEndedAfterItsLastLevel)
 {
-    const quint16 devicePort = zm_test::freePort();
-    ASSERT_NE(devicePort, 0);
-    ASSERT_TRUE(writeProject(devicePort));
-    ZMModbusTestSlave device(devicePort);
     int level = 100;
-    device.setHolding(kLevelRegister, quint16(level));
     // A session of its own, so that its process group is its own and not the test's.
     m_Stations.StartThrough({QStringLiteral("setsid")});
-    QProcess* station = startStation();
-    ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+    QProcess* station = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startArchiving(level, station));
     const pid_t group = pid_t(station->processId());
     // setsid makes the group as it starts, before it runs the station in its place.
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return ::getpgid(group) == group; }, kBoundMs));
-    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(level); }, kBoundMs)) << output();
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return !watches().empty(); }, kBoundMs));
     // The level changes every few ten milliseconds until some of its changes are archived.
     const int first = level;
     ASSERT_TRUE(zm_archive_test::WaitFor(
         [&] {
-            device.setHolding(kLevelRegister, quint16(++level));
+            m_pDevice->setHolding(kLevelRegister, quint16(++level));
             QTest::qWait(20);
             return rows().size() >= 5;
         },
@@ -359,16 +343,10 @@ TEST_F(ArchiveRunWatch, AKillOfTheStationsProcessGroupHasItsValuesEndedAfterItsL
 // A killed station whose level was ended already (its device gone) gets no second end.
 TEST_F(ArchiveRunWatch, AKilledRunWhoseLevelWasEndedAlreadyGetsNoSecondEnd)
 {
-    const quint16 devicePort = zm_test::freePort();
-    ASSERT_NE(devicePort, 0);
-    ASSERT_TRUE(writeProject(devicePort));
-    auto device = std::make_unique<ZMModbusTestSlave>(devicePort);
-    device->setHolding(kLevelRegister, 10);
-    QProcess* station = startStation();
-    ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
-    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(10); }, kBoundMs)) << output();
+    QProcess* station = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startArchiving(10, station));
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return !watches().empty(); }, kBoundMs));
-    device.reset();
+    m_pDevice.reset();
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return ended(); }, kBoundMs)) << output();
     const std::vector<Row> before = rows();
     station->kill();
@@ -386,7 +364,7 @@ TEST_F(ArchiveRunWatch, ARunFileThatIsNotThisStationsEndsNothing)
     const quint16 devicePort = zm_test::freePort();
     ASSERT_NE(devicePort, 0);
     ASSERT_TRUE(writeProject(devicePort));
-    ZMModbusTestSlave device(devicePort);
+    m_pDevice = std::make_unique<ZMModbusTestSlave>(devicePort);
     const struct
     {
         const char* what;
@@ -410,7 +388,7 @@ TEST_F(ArchiveRunWatch, ARunFileThatIsNotThisStationsEndsNothing)
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
             ASSERT_TRUE(file.setFileTime(yearsBack, QFileDevice::FileModificationTime));
         }
-        device.setHolding(kLevelRegister, quint16(c.level));
+        m_pDevice->setHolding(kLevelRegister, quint16(c.level));
         QProcess* station = startStation();
         ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
         ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(c.level); }, kBoundMs)) << output();
@@ -434,14 +412,8 @@ TEST_F(ArchiveRunWatch, ARunFileThatIsNotThisStationsEndsNothing)
 TEST_F(ArchiveRunWatch, ANextStartEndsOnlyTheProjectsOwnTagsAfterTheirNewestRows)
 {
     constexpr long kOldId = 1500; // archived by an earlier version of the project
-    const quint16 devicePort = zm_test::freePort();
-    ASSERT_NE(devicePort, 0);
-    ASSERT_TRUE(writeProject(devicePort));
-    ZMModbusTestSlave device(devicePort);
-    device.setHolding(kLevelRegister, 20);
-    QProcess* first = startStation();
-    ASSERT_EQ(first->state(), QProcess::Running) << first->errorString().toStdString();
-    ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(20); }, kBoundMs)) << output();
+    QProcess* first = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startArchiving(20, first));
     first->terminate();
     ASSERT_TRUE(first->waitForFinished(kBoundMs));
     ASSERT_TRUE(ended()) << describe(rows());
@@ -478,7 +450,7 @@ TEST_F(ArchiveRunWatch, ANextStartEndsOnlyTheProjectsOwnTagsAfterTheirNewestRows
             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60),
                                          QFileDevice::FileModificationTime));
         }
-        device.setHolding(kLevelRegister, quint16(c.level));
+        m_pDevice->setHolding(kLevelRegister, quint16(c.level));
         QProcess* station = startStation();
         ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
         ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(c.level); }, kBoundMs)) << output();

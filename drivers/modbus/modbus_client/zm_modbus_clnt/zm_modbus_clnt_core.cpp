@@ -1,6 +1,7 @@
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_core.h"
 
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_thread.h"
+#include "drivers/modbus/modbus_common/zm_modbus_config.h"
 #include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "zm_common/process/zm_file_logger.h"
@@ -112,22 +113,6 @@ void ZMModbusClntCore::stop()
     m_refusals.clear();
 }
 
-QModbusDataUnit::RegisterType ZMModbusClntCore::IntToRegisterType(unsigned code)
-{
-    switch (code) {
-    case 0:
-        return QModbusDataUnit::Coils;
-    case 1:
-        return QModbusDataUnit::DiscreteInputs;
-    case 2:
-        return QModbusDataUnit::InputRegisters;
-    case 3:
-        return QModbusDataUnit::HoldingRegisters;
-    default:
-        return QModbusDataUnit::Invalid;
-    }
-}
-
 ZMModbusClntCore::Tables* ZMModbusClntCore::getCollectionByType(QModbusDataUnit::RegisterType type)
 {
     switch (type) {
@@ -205,7 +190,7 @@ bool ZMModbusClntCore::getFresh(QModbusDataUnit::RegisterType type, quint16 addr
 
 bool ZMModbusClntCore::read(std::string, ZM_IO io, double& value, int format)
 {
-    const QModbusDataUnit::RegisterType type = IntToRegisterType(io.type);
+    const QModbusDataUnit::RegisterType type = zm_modbus::RegisterTypeOfCode(io.type);
     const auto address = static_cast<quint16>(io.address & 0xFFFFu);
     const bool bits = type == QModbusDataUnit::Coils || type == QModbusDataUnit::DiscreteInputs;
     const bool pair = !bits && (format == 1 || format == 2);
@@ -225,7 +210,7 @@ bool ZMModbusClntCore::read(std::string, ZM_IO io, double& value, int format)
 
 bool ZMModbusClntCore::answerStamp(std::string, ZM_IO io, std::uint64_t& stamp)
 {
-    const WriteKey key{static_cast<int>(IntToRegisterType(io.type)),
+    const WriteKey key{static_cast<int>(zm_modbus::RegisterTypeOfCode(io.type)),
                        static_cast<quint16>(io.address & 0xFFFFu)};
     std::lock_guard<std::mutex> lock(m_givenMutex);
     const auto found = m_given.find(key);
@@ -241,8 +226,9 @@ bool ZMModbusClntCore::answerStamp(std::string, ZM_IO io, std::uint64_t& stamp)
 
 QModbusDataUnit ZMModbusClntCore::makeWriteRequest(ZM_IO io, double value, int format) const
 {
-    return zmmodbus::WriteUnit(IntToRegisterType(io.type), static_cast<int>(io.address & 0xFFFFu),
-                               value, format, m_params.permutation, m_params.permutationOfFloat);
+    return zmmodbus::WriteUnit(zm_modbus::RegisterTypeOfCode(io.type),
+                               static_cast<int>(io.address & 0xFFFFu), value, format,
+                               m_params.permutation, m_params.permutationOfFloat);
 }
 
 bool ZMModbusClntCore::queueWrite(const QModbusDataUnit& request, int skipThread)
@@ -319,7 +305,7 @@ bool ZMModbusClntCore::write(std::string, ZM_IO io, double value, int format)
 bool ZMModbusClntCore::writeRefused(std::string, ZM_IO io, double value, int format)
 {
     if (io.type == 1 || io.type == 2 ||
-        !zmmodbus::OutOfFormat(IntToRegisterType(io.type), value, format).isEmpty())
+        !zmmodbus::OutOfFormat(zm_modbus::RegisterTypeOfCode(io.type), value, format).isEmpty())
         return false;
     const QModbusDataUnit request = makeWriteRequest(io, value, format);
     std::lock_guard<std::mutex> lock(m_writesMutex);
@@ -332,7 +318,7 @@ bool ZMModbusClntCore::writeUnconfirmed(std::string, ZM_IO io, double value, int
                                         std::string& why)
 {
     if (io.type == 1 || io.type == 2 ||
-        !zmmodbus::OutOfFormat(IntToRegisterType(io.type), value, format).isEmpty())
+        !zmmodbus::OutOfFormat(zm_modbus::RegisterTypeOfCode(io.type), value, format).isEmpty())
         return false;
     const QModbusDataUnit request = makeWriteRequest(io, value, format);
     std::lock_guard<std::mutex> lock(m_writesMutex);
@@ -348,7 +334,7 @@ bool ZMModbusClntCore::writeUnconfirmed(std::string, ZM_IO io, double value, int
 
 bool ZMModbusClntCore::refusedOutOfFormat(ZM_IO io, double value, int format)
 {
-    const QModbusDataUnit::RegisterType type = IntToRegisterType(io.type);
+    const QModbusDataUnit::RegisterType type = zm_modbus::RegisterTypeOfCode(io.type);
     const WriteKey key{static_cast<int>(type), static_cast<int>(io.address & 0xFFFFu)};
     const QString why = zmmodbus::OutOfFormat(type, value, format);
     if (why.isEmpty()) {

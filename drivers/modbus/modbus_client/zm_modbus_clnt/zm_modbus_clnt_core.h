@@ -127,9 +127,6 @@ public:
     // What the configuration took of the "Parameters" attributes.
     const ZMConnectionParameters& ConnectionParameters() const { return m_params; }
 
-    // The Qt register type of the host's type code (0 coils, 1 discrete inputs, 2 input
-    // registers, 3 holding registers); Invalid for any other code.
-    static QModbusDataUnit::RegisterType IntToRegisterType(unsigned code);
     // Restarts the numbering of the log files of every address (any object's destruction does).
     static void ClearLogCount();
 

@@ -1,5 +1,6 @@
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_core.h"
 
+#include "drivers/modbus/modbus_common/zm_modbus_config.h"
 #include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
@@ -26,22 +27,6 @@ ZMModbusRTUClntCore::~ZMModbusRTUClntCore()
 void ZMModbusRTUClntCore::destroy()
 {
     delete this;
-}
-
-QModbusDataUnit::RegisterType ZMModbusRTUClntCore::registerTypeOf(unsigned code)
-{
-    switch (code) {
-    case 0:
-        return QModbusDataUnit::Coils;
-    case 1:
-        return QModbusDataUnit::DiscreteInputs;
-    case 2:
-        return QModbusDataUnit::InputRegisters;
-    case 3:
-        return QModbusDataUnit::HoldingRegisters;
-    default:
-        return QModbusDataUnit::Invalid;
-    }
 }
 
 bool ZMModbusRTUClntCore::start()
@@ -105,7 +90,7 @@ bool ZMModbusRTUClntCore::readPair(const ZM_IO& io, quint64 firstKey, quint64 se
 
 bool ZMModbusRTUClntCore::read(std::string, ZM_IO io, double& value, unsigned short format)
 {
-    const QModbusDataUnit::RegisterType type = registerTypeOf(io.type);
+    const QModbusDataUnit::RegisterType type = zm_modbus::RegisterTypeOfCode(io.type);
     if (type == QModbusDataUnit::Invalid)
         return false;
     const quint64 key = RegisterKey(type, io.device, io.address);
@@ -127,7 +112,7 @@ bool ZMModbusRTUClntCore::read(std::string, ZM_IO io, double& value, unsigned sh
 
 bool ZMModbusRTUClntCore::answerStamp(std::string, ZM_IO io, std::uint64_t& stamp)
 {
-    const QModbusDataUnit::RegisterType type = registerTypeOf(io.type);
+    const QModbusDataUnit::RegisterType type = zm_modbus::RegisterTypeOfCode(io.type);
     const auto found = m_given.find(RegisterKey(type, io.device, io.address));
     if (type == QModbusDataUnit::Invalid || found == m_given.end())
         return false;

@@ -112,9 +112,6 @@ public:
 
     // A port name that names a port: not empty and not "Not used".
     static bool isValidComPortName(const std::string& name);
-    // The data unit register type of the host's type code (0 coils, 1 discrete inputs, 2 input
-    // registers, 3 holding registers); Invalid for any other code.
-    static QModbusDataUnit::RegisterType registerTypeOf(unsigned code);
 
 private:
     // Configuration (zm_modbus_rtu_clnt_core_config.cpp).

@@ -1,7 +1,9 @@
 // What both Modbus masters share: the byte and word orders of two-register values, the
-// grouping of addresses into read requests and the conversion of written values.
+// grouping of addresses into read requests, the conversion of written values and the register
+// types of the host's type codes and of the configured names.
 
 #include "drivers/modbus/modbus_common/zm_modbus_byte_order.h"
+#include "drivers/modbus/modbus_common/zm_modbus_config.h"
 #include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 
@@ -304,5 +306,26 @@ TEST(ModbusRequestPlan, ARegisterOnlyWrittenIsInNoRequest)
         for (const QModbusDataUnit& unit : requests)
             blocks.emplace_back(unit.startAddress(), static_cast<int>(unit.valueCount()));
         EXPECT_EQ(blocks, c.blocks) << c.name;
+    }
+}
+
+// Both masters take a tag's type by its code and the configured registers by name: the code and
+// the name of each type give the same one, and anything else none.
+TEST(ModbusRegisterTypes, EachTypeCodeAndItsConfiguredNameGiveTheSameType)
+{
+    const struct
+    {
+        unsigned code;
+        const char* name;
+        QModbusDataUnit::RegisterType type;
+    } cases[] = {{0, "Coils", QModbusDataUnit::Coils},
+                 {1, "DiscreteInputs", QModbusDataUnit::DiscreteInputs},
+                 {2, "InputRegisters", QModbusDataUnit::InputRegisters},
+                 {3, "HoldingRegisters", QModbusDataUnit::HoldingRegisters},
+                 {4, "holdingregisters", QModbusDataUnit::Invalid},
+                 {~0u, "", QModbusDataUnit::Invalid}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(zm_modbus::RegisterTypeOfCode(c.code), c.type) << c.code;
+        EXPECT_EQ(zm_modbus::RegisterTypeOf(c.name), c.type) << c.name;
     }
 }
