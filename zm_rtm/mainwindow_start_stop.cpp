@@ -739,9 +739,8 @@ void MainWindow::DoProjectRun(const QStringList& options)
     // A repeated option is reported and passed over; true when it was new.
     const auto firstTime = [&](const QString& option) {
         if (seen.contains(option)) {
-            report(tr("The option %1 is given more than once; it is carried out once "
-                      "(Повторный ввод параметра :%1).")
-                       .arg(option));
+            report(
+                tr("The option %1 is given more than once; it is carried out once.").arg(option));
             return false;
         }
         seen.insert(option);
@@ -753,8 +752,8 @@ void MainWindow::DoProjectRun(const QStringList& options)
             if (!firstTime(option))
                 continue;
             if (i + 1 >= options.size()) {
-                report(tr("Nothing follows the option /project: give the project file after it "
-                          "(После параметра :/project ничего не следует)."));
+                report(tr("Nothing follows the option /project: give the project file after "
+                          "it."));
                 break;
             }
             DoProjectOpen(options.at(++i));
@@ -777,7 +776,7 @@ void MainWindow::DoProjectRun(const QStringList& options)
             // Told as given: a path's case is the path's.
             report(tr("The option %1 is not known, and what follows it is not carried out: the "
                       "runtime takes a project file, /project followed by one, /full_screen, "
-                      "/run and /hide_menu (Параметр :%1 не найден).")
+                      "/run and /hide_menu.")
                        .arg(options.at(i)));
             break;
         }
@@ -789,5 +788,5 @@ void MainWindow::DoProjectRun(const QStringList& options)
     if (seen.contains(QLatin1String(kKnown[2])) && !seen.contains(QLatin1String(kKnown[0])) &&
         !m_pZMCore)
         report(tr("The option /run has no project to start: give the project file, or /project "
-                  "followed by it (Нет параметра :/project)."));
+                  "followed by it."));
 }

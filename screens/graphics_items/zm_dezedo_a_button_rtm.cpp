@@ -2,6 +2,8 @@
 
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "core/elements/zm_core_program_fbd_element.h"
+#include "core/link_fields/zm_events_button_rule_rtm.h"
+#include "screens/base/zm_screen_runtime_item_services.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_buttons_painting.h"
 
@@ -83,6 +85,18 @@ bool ZMCustomizableButtonGraphicsItemDezedo::requiredButton(ZMEventID trigger,
     return button == (right ? Qt::RightButton : Qt::LeftButton);
 }
 
+bool ZMCustomizableButtonGraphicsItemDezedo::mayChange(std::initializer_list<ZMEventID> triggers)
+{
+    ZMEventsContainer* events = GetEventsContainer();
+    if (!events)
+        return true;
+    // One click, one check: each target refused is told once.
+    QList<long> targets;
+    for (ZMEventID trigger : triggers)
+        targets += zm_events::OperatedTargets(*events, trigger);
+    return ZMScreenRuntimeItemServices::OperatorMayChange(getHolder(), targets);
+}
+
 bool ZMCustomizableButtonGraphicsItemDezedo::onFace(QGraphicsSceneMouseEvent* event) const
 {
     return ZMScreenItemServices::ProjectRunning() && m_Face.contains(event->pos());
@@ -113,8 +127,16 @@ void ZMCustomizableButtonGraphicsItemDezedo::mousePressEvent(QGraphicsSceneMouse
         event->ignore();
         return;
     }
-    setDown(true, true);
+    // A press whose values cannot take effect is refused and told before the button goes down,
+    // so that the programs reading its pressed state do not take it for pressed either; its
+    // release ends it with nothing run.
+    event->accept();
     m_eHeld = event->button();
+    if (!mayChange({ZMEventID::MousePress, ZMEventID::MouseRelease})) {
+        m_bRefused = true;
+        return;
+    }
+    setDown(true, true);
     Base::mousePressEvent(event);
     event->accept(); // the release must come back to this button, wherever it happens
 }
@@ -125,6 +147,10 @@ void ZMCustomizableButtonGraphicsItemDezedo::mouseReleaseEvent(QGraphicsSceneMou
     // beside it, and runs its release actions: the programs read its down flag.
     if (m_eHeld != Qt::NoButton && event->button() == m_eHeld) {
         m_eHeld = Qt::NoButton;
+        if (m_bRefused) {
+            m_bRefused = false;
+            return;
+        }
         setDown(false, true);
         Base::mouseReleaseEvent(event);
         return;
@@ -141,7 +167,11 @@ void ZMCustomizableButtonGraphicsItemDezedo::mouseReleaseEvent(QGraphicsSceneMou
         Base::mouseReleaseEvent(event);
         return;
     }
-    setDown(b.group != 0 || !m_bDown, false);
+    const bool down = b.group != 0 || !m_bDown;
+    // A click that cannot take effect changes nothing: the check tells the operator why.
+    if (!mayChange({down ? ZMEventID::MousePress : ZMEventID::MouseRelease}))
+        return;
+    setDown(down, false);
     // The press actions may ask for a release at once; it comes back here and runs the release
     // actions only.
     m_bLatching = true;
@@ -211,6 +241,7 @@ void ZMCustomizableButtonGraphicsItemDezedo::SetDefaultButtonsPressState()
     // A momentary button held when the project stopped is up for the next run, in the settings
     // too, so that the programs do not start with it pressed.
     m_eHeld = Qt::NoButton;
+    m_bRefused = false;
     setDown(b.twoState && b.downOnStart, true);
 }
 

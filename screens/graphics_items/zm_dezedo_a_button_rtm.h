@@ -16,7 +16,9 @@
 //   number not 0) always ends down and releases the other latched buttons of its group on the
 //   screen. A release that an action asks for while the button latches runs the release actions
 //   only, so a latching button never toggles itself again.
-// Anything else goes to the element's events as a release.
+// Anything else goes to the element's events as a release. A press or a latching click whose
+// actions' values cannot take effect (ZMScreenRuntimeItemServices::OperatorMayChange, asked
+// first, tells why) changes nothing: the button stays as it was, for the programs too.
 //
 // Ownership, thread, errors: as the clickable item template; the settings' down flag is written
 // under the settings' lock, so the worker thread reads the old or the new state.
@@ -24,6 +26,8 @@
 #include "screens/base/izm_button_graphics_item.h"
 #include "screens/base/zm_screen_clickable_graphics_rect_item.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+
+#include <initializer_list>
 
 class QPainter;
 class QStyleOptionGraphicsItem;
@@ -74,6 +78,8 @@ private:
     // Whether the trigger's "Right Button" parameter selects this mouse button.
     bool requiredButton(ZMEventID trigger, Qt::MouseButton button);
     bool onFace(QGraphicsSceneMouseEvent* event) const;
+    // Whether the values of the trigger's actions may take effect; a refusal is told.
+    bool mayChange(std::initializer_list<ZMEventID> triggers);
     void setDown(bool down, bool intoSettings);
 
     bool m_bDown = false;
@@ -82,6 +88,8 @@ private:
     bool m_bLatching = false;
     // The mouse button that holds a momentary button down; Qt::NoButton while none does.
     Qt::MouseButton m_eHeld = Qt::NoButton;
+    // The press of m_eHeld was refused: its release runs nothing.
+    bool m_bRefused = false;
     QRectF m_Face;
 };
 

@@ -77,6 +77,19 @@ void ZMFireAlarmGraphicsItem<S>::paint(QPainter* painter, const QStyleOptionGrap
     if (m_pLabel)
         paint::PlaceLabel(m_pLabel, labelText(s), this->boundingRect().normalized());
     painter->restore();
+    m_Mark.Paint(painter, held ? this->getHolder() : nullptr, this->boundingRect());
+}
+
+template <class S> void ZMFireAlarmGraphicsItem<S>::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMScreenDropsGraphicsRectItem<S>::hoverEnterEvent(event);
+    m_Mark.Hover(*this, *event);
+}
+
+template <class S> void ZMFireAlarmGraphicsItem<S>::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMScreenDropsGraphicsRectItem<S>::hoverMoveEvent(event);
+    m_Mark.Hover(*this, *event);
 }
 
 #define ZM_FIRE_ALARM_ITEM_DEFINITION(Name, Settings, Draw)                                        \
@@ -127,6 +140,19 @@ void ZMCustomizableButtonGraphicsItemDezedo::paint(QPainter* painter,
     const zm_buttons_paint::ButtonState state{s.TwoState() && s.DownOnStart()};
     const ZMItemPaintFrame frame{boundingRect(), getFlipVertically(), getFlipHorizontally()};
     m_opacity = zm_buttons_paint::PaintCustomizableButtonDezedo(painter, s, frame, state);
+    m_Mark.Paint(painter, held ? getHolder() : nullptr, boundingRect());
+}
+
+void ZMCustomizableButtonGraphicsItemDezedo::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMScreenDropsGraphicsRectItem::hoverEnterEvent(event);
+    m_Mark.Hover(*this, *event);
+}
+
+void ZMCustomizableButtonGraphicsItemDezedo::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMScreenDropsGraphicsRectItem::hoverMoveEvent(event);
+    m_Mark.Hover(*this, *event);
 }
 
 template class ZMFireAlarmGraphicsItem<ZMDezedoSettings>;

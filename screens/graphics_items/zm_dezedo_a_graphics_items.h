@@ -6,13 +6,15 @@
 // zm_dezedo_a_painting.h, which the runtime's item of the same element calls too, with the
 // device's name in a child label above it (the control panel shows "ППКПУ"; the console shows
 // no label). The label is not faded with the symbol, so a hidden device keeps its name on the
-// screen being edited.
+// screen being edited. An item whose operator's commands or clicks cannot take effect carries the
+// warning sign of zm_reach_mark.h.
 //
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h); the label
 // is a child item and goes with its item.
 
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
 #include "screens/graphics_items/zm_buttons_painting.h"
+#include "screens/graphics_items/zm_reach_mark.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 
 #include <QRectF>
@@ -39,10 +41,17 @@ public:
 
     // The device-name label; null for the console.
     QGraphicsTextItem* label() const { return m_pLabel; }
+    // The warning sign's text as the last paint found it; empty when that paint drew no sign.
+    const QString& ReachWarning() const { return m_Mark.Warning(); }
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
     Symbol m_fSymbol;
     QGraphicsTextItem* m_pLabel = nullptr;
+    ZMReachMark m_Mark;
 };
 
 #define ZM_FIRE_ALARM_ITEM(Name, Settings)                                                         \
@@ -76,4 +85,13 @@ public:
                                            QGraphicsItem* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
+
+    const QString& ReachWarning() const { return m_Mark.Warning(); }
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    ZMReachMark m_Mark;
 };

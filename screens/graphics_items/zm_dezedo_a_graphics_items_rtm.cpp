@@ -5,6 +5,7 @@
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
 #include "screens/graphics_items/zm_item_paint_p.h"
+#include "screens/graphics_items_settings/zm_operated_items.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
@@ -153,28 +154,28 @@ Colours coloursOf(const ZMNotifierDetectorSettings& s, int type)
     return zm_fire_alarm_rtm::AnnunciatorColours(ZMScreenItemServices::ProjectRunning(), s, type);
 }
 
-// What a device's command window is opened with: kind, the element that takes the commands and
-// the device name; an empty kind with no window at all.
+// What a device's command window is opened with: kind and the device name; an empty kind with no
+// window at all. The element that takes the commands is zm_operated::CommandsTarget's, which the
+// editor's mark and the export's check ask too.
 struct CommandTarget
 {
     QString kind;
-    long id = 0;
     QString name;
 };
 
 template <class S> CommandTarget commandTarget(const S& s, int, const ZMCoreBaseElement*)
 {
-    return {QStringLiteral("IP"), s.SpecialId(), s.NameDevice()};
+    return {QStringLiteral("IP"), s.NameDevice()};
 }
 
 CommandTarget commandTarget(const ZMDezedoSettings& s, int, const ZMCoreBaseElement*)
 {
-    return {QStringLiteral("PPKP"), s.SpecialId(), s.PPKPUame()};
+    return {QStringLiteral("PPKP"), s.PPKPUame()};
 }
 
 CommandTarget commandTarget(const ZMKDRNSettings& s, int, const ZMCoreBaseElement* element)
 {
-    return {zm_fire_alarm_rtm::KdrnKind(element->GetName()), s.SpecialId(), s.NameDevice()};
+    return {zm_fire_alarm_rtm::KdrnKind(element->GetName()), s.NameDevice()};
 }
 
 CommandTarget commandTarget(const ZMNotifierDetectorSettings& s, int type, const ZMCoreBaseElement*)
@@ -182,7 +183,7 @@ CommandTarget commandTarget(const ZMNotifierDetectorSettings& s, int type, const
     if (type == 22)
         return {};
     const ushort output = static_cast<ushort>(s.NotifierNumber() & 0xFFFF);
-    return {QStringLiteral("Notifier-") + QChar(output), s.KDRNId(), s.NameDevice()};
+    return {QStringLiteral("Notifier-") + QChar(output), s.NameDevice()};
 }
 
 template <class S> QString labelText(const S& s)
@@ -238,13 +239,15 @@ void ZMFireAlarmRuntimeGraphicsItem<S>::mouseDoubleClickEvent(QGraphicsSceneMous
     if (!element || !ZMScreenItemServices::ProjectRunning())
         return;
     CommandTarget target;
+    long id = 0;
     {
         const auto lock = element->SettingsReadLock();
         target = commandTarget(static_cast<const S&>(element->GetSettings()), m_iType, element);
+        id = zm_operated::CommandsTarget(*element);
     }
     if (m_iType == 22 && target.kind.isEmpty())
         return;
-    ZMKdrnCommandDialog::OpenFromItem(element, target.kind, target.id, target.name, m_pPaintWidget);
+    ZMKdrnCommandDialog::OpenFromItem(element, target.kind, id, target.name, m_pPaintWidget);
 }
 
 #define ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(Name, Settings, Draw)                                    \
@@ -354,7 +357,7 @@ void ZMZoneGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*)
     QString name;
     {
         const auto lock = element->SettingsReadLock();
-        id = element->GetSettings().SpecialId();
+        id = zm_operated::CommandsTarget(*element);
         name = element->GetSettings().NameDevice();
     }
     ZMKdrnCommandDialog::OpenFromItem(element, QStringLiteral("Zone"), id, name, m_pPaintWidget);

@@ -28,6 +28,19 @@ void ZMZoneGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
     m_pLabel->setPlainText(paintSettings().NameDevice());
     m_pLabel->setDefaultTextColor(Qt::black);
     m_pLabel->setPos(boundingRect().normalized().center());
+    m_Mark.Paint(painter, getSettings() ? getHolder() : nullptr, boundingRect());
+}
+
+void ZMZoneGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMPointEditableGraphicsItem::hoverEnterEvent(event);
+    m_Mark.Hover(*this, *event);
+}
+
+void ZMZoneGraphicsItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMPointEditableGraphicsItem::hoverMoveEvent(event);
+    m_Mark.Hover(*this, *event);
 }
 
 void ZMZoneGraphicsItem::drawShape(QPainter* painter, const ZMZoneSettings& s,

@@ -6,11 +6,13 @@
 // zone (one without points) gets the triangle of the item's top-left, top-right and bottom-right
 // corners; a stored outline of fewer than three points is drawn as stored. The zone's
 // name is a child label whose top-left corner sits at the item's centre; like the other
-// fire-alarm labels it is not faded with the zone.
+// fire-alarm labels it is not faded with the zone. A zone whose commands cannot take effect
+// carries the warning sign of zm_reach_mark.h.
 //
 // Ownership, thread, errors: as the item bases; the label goes with its item.
 
 #include "screens/graphics_items/zm_point_editable_graphics_item.h"
+#include "screens/graphics_items/zm_reach_mark.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 
 class QGraphicsTextItem;
@@ -23,11 +25,15 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     QGraphicsTextItem* label() const { return m_pLabel; }
+    const QString& ReachWarning() const { return m_Mark.Warning(); }
 
 protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void drawShape(QPainter* painter, const ZMZoneSettings& s, const QPolygonF& shown,
                    const QRectF& r) override;
 
 private:
     QGraphicsTextItem* m_pLabel;
+    ZMReachMark m_Mark;
 };

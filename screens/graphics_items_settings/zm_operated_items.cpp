@@ -6,6 +6,7 @@
 #include "core/base/zm_core_outside_write_model.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 
@@ -27,7 +28,9 @@ template <class S> struct Kind
 {
     using Settings = S;
     const char* noun;
-    const char* shownRow; // empty: the kind decides by itself (the slider)
+    // Empty: the kind decides by itself (the slider); null: the kind never only shows (the
+    // fire-alarm family's button, whose own pressed state the programs read).
+    const char* shownRow;
     std::array<ZMEventID, 2> triggers;
     const char* onlyShows; // the runtime's tool tip
 };
@@ -49,7 +52,8 @@ const std::tuple<Kind<ZMPushButtonSettings>, Kind<ZMImagesButtonSettings>,
                  Kind<ZMSVGsButtonSettings>, Kind<ZMPushButtonSettings_CustomizableButton>,
                  Kind<ZMPushButtonSettings_CustomizableButton_SVG>,
                  Kind<ZMSwitchesSettings_Switch1>, Kind<ZMSwitchesSettings_CheckBox>,
-                 Kind<ZMSwitchesSettings_RadioButton>, Kind<ZMProgressBarSettings_Slider>>
+                 Kind<ZMSwitchesSettings_RadioButton>, Kind<ZMProgressBarSettings_Slider>,
+                 Kind<ZMPushButtonSettings_CustomizableButtonDezedo>>
     kKinds{
         {QT_TRANSLATE_NOOP("ZMOperatedItems", "button"), "Button pressed", kClick, kButtonShows},
         {QT_TRANSLATE_NOOP("ZMOperatedItems", "button"), "Button pressed", kClick, kButtonShows},
@@ -62,8 +66,80 @@ const std::tuple<Kind<ZMPushButtonSettings>, Kind<ZMImagesButtonSettings>,
          kSwitchShows},
         {QT_TRANSLATE_NOOP("ZMOperatedItems", "slider"), "", {ID::ChangePosition, ID::ChangePosition},
          nullptr},
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "button"), nullptr, kClick, nullptr},
     };
 // clang-format on
+
+// The fire-alarm family's devices whose command window stores the operator's commands into an
+// element of the project: what the device is called and which element takes its commands.
+template <class S> struct Commanded
+{
+    using Settings = S;
+    const char* noun;
+    long (*target)(const S&);
+};
+
+template <class S> long specialId(const S& s)
+{
+    return s.SpecialId();
+}
+
+// An output-driven annunciator is commanded through its controller's output.
+long controllerOf(const ZMNotifierDetectorSettings& s)
+{
+    return s.KDRNId();
+}
+
+// The addressable light annunciator shares the annunciators' settings and has no commands.
+constexpr int kAddressableLightAnnunciator = 22;
+
+// clang-format off
+const std::tuple<Commanded<ZMDezedoSettings>, Commanded<ZMThermalDetectorSettings>,
+                 Commanded<ZMFumeDetectorSettings>, Commanded<ZMManualDetectorSettings>,
+                 Commanded<ZMRemoteLaunchDetectorSettings>, Commanded<ZMCombiSettings>,
+                 Commanded<ZMKDRNSettings>, Commanded<ZMNotifierDetectorSettings>,
+                 Commanded<ZMZoneSettings>>
+    kCommanded{
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "control panel"), &specialId<ZMDezedoSettings>},
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "detector"), &specialId<ZMThermalDetectorSettings>},
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "detector"), &specialId<ZMFumeDetectorSettings>},
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "detector"), &specialId<ZMManualDetectorSettings>},
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "detector"),
+         &specialId<ZMRemoteLaunchDetectorSettings>},
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "detector"), &specialId<ZMCombiSettings>},
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "controller"), &specialId<ZMKDRNSettings>},
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "annunciator"), &controllerOf},
+        {QT_TRANSLATE_NOOP("ZMOperatedItems", "zone"), &specialId<ZMZoneSettings>},
+    };
+// clang-format on
+
+// The commanded device item's noun and the id of the element its commands go to; false for an
+// item of another kind.
+struct Commands
+{
+    QString noun;
+    long target = 0;
+};
+
+template <class S>
+bool commandsIn(ZMCoreBaseElement& item, const Commanded<S>& kind, Commands& found)
+{
+    auto* holder = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(&item);
+    if (!holder)
+        return false;
+    found.noun = tr(kind.noun);
+    found.target = item.GetSubtype() == kAddressableLightAnnunciator &&
+                           std::is_same_v<S, ZMNotifierDetectorSettings>
+                       ? 0
+                       : kind.target(holder->GetSettings());
+    return true;
+}
+
+bool commandsOf(ZMCoreBaseElement& item, Commands& found)
+{
+    return std::apply([&](const auto&... kinds) { return (... || commandsIn(item, kinds, found)); },
+                      kCommanded);
+}
 
 // The triggers whose actions the operator's gesture runs, on any item.
 constexpr ID kOperatorTriggers[] = {ID::MousePress, ID::MouseRelease, ID::MouseDoubleClick,
@@ -209,8 +285,14 @@ template <class S> bool OnlyShows(const S& settings)
     if constexpr (std::is_same_v<S, ZMProgressBarSettings_Slider>)
         return settings.OnlyShows();
     else
-        return settings.m_Down.IsLinks_IN() &&
+        return kindOf<S>().shownRow && settings.m_Down.IsLinks_IN() &&
                !acts(*settings.GetEventsContainer(), kindOf<S>().triggers);
+}
+
+long CommandsTarget(ZMCoreBaseElement& item)
+{
+    Commands found;
+    return commandsOf(item, found) ? found.target : 0;
 }
 
 template <class S> QString OnlyShowsText()
@@ -228,12 +310,27 @@ QString NoEffectWarning(ZMCoreBaseElement& item, const QString& screenName)
                 (... || findIn<typename std::decay_t<decltype(kinds)>::Settings>(item, found)));
         },
         kKinds);
+    Commands commands;
+    const bool commanded = commandsOf(item, commands);
+    if (commanded)
+        found.noun = commands.noun;
     const QString named =
         screenName.isEmpty()
             ? tr("The %1 \"%2\"").arg(found.noun, item.GetName())
             : tr("The %1 \"%2\" on the screen \"%3\"").arg(found.noun, item.GetName(), screenName);
     if (!found.onlyShows.isEmpty())
         return named + QLatin1Char(' ') + found.onlyShows;
+    if (commanded) {
+        // A command stored where the project sets the value itself never reaches the device.
+        ZMCoreBaseElement* far = inProject(commands.target);
+        const QString reason = far ? zm_outside_write::ProjectRefusal(*far) : QString();
+        if (!reason.isEmpty())
+            return tr("%1 gives the operator's commands to \"%2\", which the operator cannot "
+                      "change: %3. Make \"%2\" a register the operator may write (a device's "
+                      "output or read-and-write tag with no link feeding it), or place the %4 "
+                      "again and let its configuration dialog make one.")
+                .arg(named, far->GetName(), reason, commands.noun);
+    }
     auto* holder = dynamic_cast<IZMEventsHolder*>(&item);
     if (!holder)
         return QString();

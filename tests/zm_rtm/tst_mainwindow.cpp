@@ -35,6 +35,8 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTranslator>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <chrono>
@@ -70,6 +72,7 @@ private slots:
     void aRunThatEndsByItselfIsNoLongerShownAsRunning();
     void optionsAreCarriedOutInOrderWithTheirReports_data();
     void optionsAreCarriedOutInOrderWithTheirReports();
+    void optionReportsAreInTheInterfacesLanguage();
     void allFourOptionsOpenStartAndSwitchToFullScreen();
     void hideMenuBeforeFullScreenOrAloneHidesOnlyTheOptionsMenuWindow();
     void theRefreshEnablesTheCommandsOfTheState();
@@ -419,8 +422,7 @@ namespace {
 
 QString repeatedOption(const char* option)
 {
-    return QStringLiteral("The option %1 is given more than once; it is carried out once "
-                          "(Повторный ввод параметра :%1).")
+    return QStringLiteral("The option %1 is given more than once; it is carried out once.")
         .arg(QLatin1String(option));
 }
 
@@ -428,16 +430,15 @@ QString unknownOption(const QString& option)
 {
     return QStringLiteral("The option %1 is not known, and what follows it is not carried out: "
                           "the runtime takes a project file, /project followed by one, "
-                          "/full_screen, /run and /hide_menu (Параметр :%1 не найден).")
+                          "/full_screen, /run and /hide_menu.")
         .arg(option);
 }
 
 const QString kNothingAfterProject =
-    QStringLiteral("Nothing follows the option /project: give the project file after it (После "
-                   "параметра :/project ничего не следует).");
+    QStringLiteral("Nothing follows the option /project: give the project file after it.");
 const QString kRunWithoutProject =
     QStringLiteral("The option /run has no project to start: give the project file, or /project "
-                   "followed by it (Нет параметра :/project).");
+                   "followed by it.");
 
 } // namespace
 
@@ -492,6 +493,35 @@ void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports()
     }
     QCOMPARE(int(this->state()), state);
     QCOMPARE(bool(m_pWindow->MainThread()), state == zm_rtm::ProjectRunning);
+}
+
+// The reports are in the interface's language: English, with no Cyrillic letter, without a
+// translation; with the runtime's Russian translation installed, the runtime's own Russian texts.
+void MainWindowTest::optionReportsAreInTheInterfacesLanguage()
+{
+    const auto reportsOf = [this](const QStringList& options) {
+        m_pBoxes->Clear();
+        m_pWindow->DoProjectRun(options);
+        return m_pBoxes->Texts();
+    };
+    const QList<QStringList> runs{{"/x"}, {"/run", "/run"}, {"/project"}};
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    for (const QStringList& options : runs)
+        for (const QString& report : reportsOf(options))
+            QVERIFY2(!report.contains(cyrillic), qPrintable(report));
+
+    QTranslator russian;
+    QVERIFY(russian.load(QStringLiteral(ZM_PROGRAM_DIR "/translations/ru/zm_rtm_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    const QStringList unknown = reportsOf({"/X"});
+    const QStringList repeated = reportsOf({"/run", "/run"});
+    const QStringList nothingAfter = reportsOf({"/project"});
+    QCoreApplication::removeTranslator(&russian);
+    QCOMPARE(unknown, QStringList{QStringLiteral("Параметр :/X не найден")});
+    QCOMPARE(repeated, (QStringList{QStringLiteral("Повторный ввод параметра :/run"),
+                                    QStringLiteral("Нет параметра :/project")}));
+    QCOMPARE(nothingAfter,
+             QStringList{QStringLiteral("После параметра :/project ничего не следует")});
 }
 
 void MainWindowTest::allFourOptionsOpenStartAndSwitchToFullScreen()

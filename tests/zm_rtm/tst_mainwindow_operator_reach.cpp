@@ -5,15 +5,19 @@
 // as it is and its tool tip says why, at once, as a slider that only shows says it. An item whose
 // action passes a value to the fed variable (a switch, a slider, a pass-value dialog) or to the
 // input register itself changes nothing, asks for no number, and the refusal naming why is one
-// command record and the status bar's message. The device is given nothing.
+// command record and the status bar's message; a button so refused is not down even while the
+// mouse holds it (the fire-alarm family's button neither, whose pressed state the programs
+// read). The device is given nothing.
 
 #include "zm_rtm/mainwindow.h"
 
 #include "core/base/zm_core_id_container.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_dezedo_a_button_rtm.h"
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_switches_painting.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
@@ -74,6 +78,8 @@ const Row kRows[] = {
     {"Asking button", Told::Refusal, kFed, kVariable},
     {"Input switch", Told::Refusal,
      "it is an input tag: its driver stores the device's reading each cycle", "Input register"},
+    {"Passing fire-alarm button", Told::Refusal, kFed, kVariable},
+    {"Latching fire-alarm button", Told::Refusal, kFed, kVariable},
 };
 
 class ReachProject
@@ -123,6 +129,20 @@ public:
         made = passes(asking, ID::MousePress, variable, {{ZMEventAction::PassType, "1"}}) && made;
         auto* onInput = item<ZMSwitchesSettings_Switch1>(2901, kRows[7].name, {20, 220, 120, 50});
         made = passes(onInput, ID::SwitchOn, input, {{ZMEventAction::Value, "1"}}) && made;
+        using Fire = ZMPushButtonSettings_CustomizableButtonDezedo;
+        const QString fireLibrary = QStringLiteral("libzm_dezedo_a.so");
+        auto* fire = zm_test::AddScreenItemOf<Fire>(m_pScreen, 23, kRows[8].name,
+                                                    {160, 220, 200, 50}, fireLibrary);
+        made =
+            fire && passes(fire, ID::MousePress, variable, {{ZMEventAction::Value, "1"}}) && made;
+        auto* latching = zm_test::AddScreenItemOf<Fire>(m_pScreen, 23, kRows[9].name,
+                                                        {380, 220, 200, 50}, fireLibrary);
+        made = latching && made;
+        if (latching) {
+            latching->GetSettings().m_bTwoState = true;
+            made =
+                passes(latching, ID::MousePress, variable, {{ZMEventAction::Value, "1"}}) && made;
+        }
 
         ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
         zm_test::AddNobody(m_Tree, users);
@@ -203,6 +223,8 @@ class MainWindowOperatorReachTest : public zm_test::DeviceWindowTest
             return box->IsDown();
         if (auto* radio = hands().graphicsItem<ZMRadioButtonGraphicsItem>(name))
             return radio->IsDown();
+        if (auto* fire = hands().graphicsItem<ZMCustomizableButtonGraphicsItemDezedo>(name))
+            return fire->IsDown() || zm_fire_alarm_rtm::ButtonState(hands().element(name)) == 1;
         return false;
     }
     QString operatorMessage() const
@@ -267,7 +289,10 @@ private slots:
         });
         closer.start(20);
         const std::size_t before = m_pDevice->requests().size();
-        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, clickPoint(name));
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, Qt::NoModifier, clickPoint(name));
+        const bool held = shownOn(name);
+        QTest::mouseRelease(view()->viewport(), Qt::LeftButton, Qt::NoModifier, clickPoint(name));
+        QVERIFY(!held);
         if (r.told == Told::ToolTip) {
             QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), QLatin1String(r.text), kBoundMs);
         } else {

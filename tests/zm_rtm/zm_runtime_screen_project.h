@@ -88,13 +88,15 @@ inline ZMCoreDriverModbusRegisterElement* AddHoldingRegister(RuntimeProjectTree&
     return reg;
 }
 
-// An item of the screen element type typeId named name at r on screen.
+// An item of the screen element type typeId named name at r on screen; with library, the type
+// of that element library ("libzm_dezedo_a.so").
 inline ZMScreenBaseGraphicsItemElement* AddScreenItem(ZMCoreBaseElement* screen, int typeId,
-                                                      const char* name, QRectF r)
+                                                      const char* name, QRectF r,
+                                                      const QString& library = QString())
 {
     ZMScreenBaseGraphicsItemElement* element =
         ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-            screen, ZMElementType::Screen_Graphics_Item, typeId, QString(), {}, false, nullptr);
+            screen, ZMElementType::Screen_Graphics_Item, typeId, library, {}, false, nullptr);
     element->SetName(QLatin1String(name));
     element->SetLeft(r.left());
     element->SetTop(r.top());
@@ -106,10 +108,11 @@ inline ZMScreenBaseGraphicsItemElement* AddScreenItem(ZMCoreBaseElement* screen,
 // The same, as the element of its settings S.
 template <class S>
 ZMScreenSettingsGraphicsItemElement<S>* AddScreenItemOf(ZMCoreBaseElement* screen, int typeId,
-                                                        const char* name, QRectF r)
+                                                        const char* name, QRectF r,
+                                                        const QString& library = QString())
 {
     return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(
-        AddScreenItem(screen, typeId, name, r));
+        AddScreenItem(screen, typeId, name, r, library));
 }
 
 // The converter that hands a real on as it is, as dimension to.

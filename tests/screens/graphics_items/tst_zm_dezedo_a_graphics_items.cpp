@@ -8,6 +8,8 @@
 #include "screens/graphics_items/zm_dezedo_a_painting.h"
 #include "screens/graphics_items/zm_dezedo_a_zone_graphics_item.h"
 #include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/graphics_items/zm_reach_mark.h"
+#include "core/elements/zm_core_screen_element_variable.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
 #include <QGraphicsTextItem>
@@ -401,6 +403,86 @@ TEST_F(FireAlarmItemsTest, TheCustomizableButtonIsDrawnAsTheButtonFamilys)
     s.SetFillColorPress(QColor(0, 0, 0));
     image = paintedItem(item);
     EXPECT_COLOUR(at(image, 100, 25), QColor(0, 0, 0));
+}
+
+// A device whose command window would store the operator's commands into a value the project
+// sets itself (a screen variable fed by a link) carries the operator's items' warning sign, its
+// text saying so: the controller and the zone through their own element, an annunciator through
+// its controller's; so does the family's button whose press passes a value there. Each loses the
+// sign once its commands or values go to a variable nothing feeds.
+TEST_F(FireAlarmItemsTest, AControlWhoseCommandsCannotTakeEffectCarriesTheWarningSign)
+{
+    ZMCoreScreenElement_Variable* source = m_pScreen->AddVariable(QStringLiteral("Source"));
+    ZMCoreScreenElement_Variable* fed = m_pScreen->AddVariable(QStringLiteral("Mode"));
+    ZMCoreScreenElement_Variable* free = m_pScreen->AddVariable(QStringLiteral("Command"));
+    fed->GetSettings().GetLinks().AddLink(fed->GetID(), source->GetID(), ZMLinkType::property, tdIN,
+                                          dtINT, false, QString(), QString(), QString(), true);
+    IZMScreenBaseGraphicsItemInterface* kdrn = place(11, QRectF(0, 0, 50, 30));
+    IZMScreenBaseGraphicsItemInterface* horn = place(19, QRectF(0, 0, 30, 50));
+    IZMScreenBaseGraphicsItemInterface* zone = place(21, QRectF(0, 0, 100, 100));
+    IZMScreenBaseGraphicsItemInterface* button = place(23, QRectF(0, 0, 200, 50));
+    ZMEvent_sp action = CreateEventAction(ZMEventID::MousePress, ZMEventAction::PassValue);
+    ZMEventsContainer& events =
+        *settings<ZMPushButtonSettings_CustomizableButtonDezedo>(button).GetEventsContainer();
+    events.GetNode(ZMEventNodeType::Event_Category, ZMEventID::MousePress)
+        ->GetEvents()
+        .append(action);
+    ZMEvent* passed = nullptr;
+    for (const ZMEvent_sp& parameter : action->GetEvents())
+        if (parameter->GetEventAction() == ZMEventAction::PassValue)
+            passed = parameter.data();
+    ASSERT_NE(passed, nullptr);
+    const auto passTo = [&](ZMCoreBaseElement* target) {
+        passed->GetLinks().SetLinkRecords({});
+        passed->GetLinks().AddLink(button->getHolder()->GetID(), target->GetID(),
+                                   ZMLinkType::event_link, tdOUT, dtDINT, true,
+                                   passed->GetEventSubName(), QString(), QString(), false);
+    };
+    const auto target = [&](ZMCoreBaseElement* to) {
+        settings<ZMKDRNSettings>(kdrn).setSpecialId(to->GetID());
+        settings<ZMNotifierDetectorSettings>(horn).setKDRNId(to->GetID());
+        settings<ZMZoneSettings>(zone).setSpecialId(to->GetID());
+        passTo(to);
+    };
+    const auto warning = [](IZMScreenBaseGraphicsItemInterface* item) {
+        paintedItem(item);
+        if (auto* device = dynamic_cast<ZMKDRNGraphicsItem*>(item))
+            return device->ReachWarning();
+        if (auto* device = dynamic_cast<ZMSoundAnnunciatorGraphicsItem*>(item))
+            return device->ReachWarning();
+        if (auto* device = dynamic_cast<ZMZoneGraphicsItem*>(item))
+            return device->ReachWarning();
+        if (auto* device = dynamic_cast<ZMCustomizableButtonGraphicsItemDezedo*>(item))
+            return device->ReachWarning();
+        return QStringLiteral("no such item");
+    };
+    target(fed);
+    struct Row
+    {
+        IZMScreenBaseGraphicsItemInterface* item;
+        const char* named;
+        const char* says;
+    };
+    const Row rows[] = {{kdrn, "The controller", "gives the operator's commands to \"Mode\""},
+                        {horn, "The annunciator", "gives the operator's commands to \"Mode\""},
+                        {zone, "The zone", "gives the operator's commands to \"Mode\""},
+                        {button, "The button", "passes a value to \"Mode\""}};
+    for (const Row& row : rows) {
+        const QString text = warning(row.item);
+        EXPECT_TRUE(text.startsWith(QLatin1String(row.named))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(row.says))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("a link from \"Source\""))) << text.toStdString();
+    }
+    // The sign is drawn in the item's top right corner.
+    const QRectF sign = ZMReachMark::Rect(kdrn->GetGraphicsItem()->boundingRect());
+    const QImage image = paintedItem(kdrn);
+    const QColor amber =
+        at(image, sign.center().x() - sign.width() * 0.22, sign.top() + sign.height() * 0.78);
+    EXPECT_GT(amber.red(), 200);
+    EXPECT_LT(amber.blue(), 80);
+    target(free);
+    for (const Row& row : rows)
+        EXPECT_EQ(warning(row.item), QString()) << row.named;
 }
 
 class ZoneItemTest : public FireAlarmItemsTest

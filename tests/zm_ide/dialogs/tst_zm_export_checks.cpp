@@ -26,8 +26,10 @@
 #include "core/settings/zm_arm_settings.h"
 #include "fbd/model/qzm_fs_fbd_libraries.h"
 #include "fbd/model/qzm_fs_fbds.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "tests/zm_common/zm_password_test_support.h"
@@ -2468,6 +2470,112 @@ TEST_F(ExportChecksTest, AnOperatorsItemWhoseGestureCannotTakeEffectWarns)
         EXPECT_EQ(texts(), expected) << c.item->GetName().toStdString();
         if (!c.line.isEmpty()) {
             EXPECT_EQ(m_lLines.value(0).category, Category::Warning);
+            EXPECT_EQ(m_lLines.value(0).placeId, screen->GetID());
+        }
+    }
+}
+
+// The fire-alarm family's controls follow the same rule: F5 warns of the family's button whose
+// press passes a value to a variable an input register feeds, naming it a button, and of a device
+// whose command window stores the operator's commands where the project sets the value itself
+// (the controller's own register, an annunciator's through its controller, a zone's); a device
+// whose commands go to a register the cycle leaves alone, and the addressable light annunciator,
+// which has no commands, pass.
+TEST_F(ExportChecksTest, AFireAlarmControlWhoseCommandsCannotTakeEffectWarns)
+{
+    using Fire = ZMScreenSettingsGraphicsItemElement<ZMPushButtonSettings_CustomizableButtonDezedo>;
+    using Kdrn = ZMScreenSettingsGraphicsItemElement<ZMKDRNSettings>;
+    using Notifier = ZMScreenSettingsGraphicsItemElement<ZMNotifierDetectorSettings>;
+    using Zone = ZMScreenSettingsGraphicsItemElement<ZMZoneSettings>;
+    ZMCoreBaseElement* driver = add(nullptr, T::Modbus, "Panel");
+    ZMCoreBaseElement* input = add(driver, T::Modbus_Register, "State register");
+    ZMCoreBaseElement* output = add(driver, T::Modbus_Register, "Command register");
+    dynamic_cast<ZMCoreDriverModbusRegisterElement*>(output)->GetSettings().setDirection(1);
+    auto* mode = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "Mode"));
+    mode->GetSettings().GetLinks().AddLink(mode->GetID(), input->GetID(), ZMLinkType::property,
+                                           tdIN, dtINT, false, QString(), QString(), QString(),
+                                           true);
+    ZMCoreBaseElement* screens =
+        add(add(nullptr, T::ARM, "Station"), T::Graphic_Objects, "Screens");
+    ZMCoreBaseElement* screen = add(screens, T::Screen, "Main");
+    const auto place = [&](int kind, const char* name) {
+        ZMScreenBaseGraphicsItemElement* element =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                screen, T::Screen_Graphics_Item, kind,
+                QLatin1String(ZMScreenElementTypeIds::kFireAlarmLibraryName), {}, false, nullptr);
+        element->SetName(QLatin1String(name));
+        screen->Add(element);
+        return element;
+    };
+    auto* button = dynamic_cast<Fire*>(place(23, "Alarm off"));
+    ASSERT_NE(button, nullptr);
+    ZMEvent_sp action = CreateEventAction(ZMEventID::MousePress, ZMEventAction::PassValue);
+    button->GetSettings()
+        .GetEventsContainer()
+        ->GetNode(ZMEventNodeType::Event_Category, ZMEventID::MousePress)
+        ->GetEvents()
+        .append(action);
+    for (const ZMEvent_sp& parameter : action->GetEvents())
+        if (parameter->GetEventAction() == ZMEventAction::PassValue)
+            parameter->GetLinks().AddLink(button->GetID(), mode->GetID(), ZMLinkType::event_link,
+                                          tdOUT, dtDINT, true, parameter->GetEventSubName(),
+                                          QString(), QString(), false);
+    auto* fed = dynamic_cast<Kdrn*>(place(11, "KDRN 1"));
+    auto* free = dynamic_cast<Kdrn*>(place(11, "KDRN 2"));
+    auto* horn = dynamic_cast<Notifier*>(place(19, "Horn"));
+    auto* light = dynamic_cast<Notifier*>(place(22, "Light"));
+    auto* zone = dynamic_cast<Zone*>(place(21, "Hall"));
+    ASSERT_TRUE(fed && free && horn && light && zone);
+    fed->GetSettings().setSpecialId(input->GetID());
+    free->GetSettings().setSpecialId(output->GetID());
+    horn->GetSettings().setKDRNId(mode->GetID());
+    light->GetSettings().setKDRNId(mode->GetID());
+    light->GetSettings().setSpecialId(mode->GetID());
+    zone->GetSettings().setSpecialId(mode->GetID());
+    const QString at = QStringLiteral(" on the screen \"Station\" -> \"Screens\" -> \"Main\" ");
+    const QString byLink =
+        QStringLiteral("a link from \"State register\" (id %1) sets its value").arg(input->GetID());
+    const QString inputTag =
+        QStringLiteral("it is an input tag: its driver stores the device's reading each cycle");
+    const auto commands = [&](const char* noun, const char* name, const char* target,
+                              const QString& why) {
+        return QStringLiteral("WARNING: The %1 \"%2\"")
+                   .arg(QLatin1String(noun), QLatin1String(name)) +
+               at +
+               QStringLiteral("gives the operator's commands to \"%1\", which the operator cannot "
+                              "change: %2. Make \"%1\" a register the operator may write (a "
+                              "device's output or read-and-write tag with no link feeding it), or "
+                              "place the %3 again and let its configuration dialog make one. Open "
+                              "the screen (double-click this line).")
+                   .arg(QLatin1String(target), why, QLatin1String(noun));
+    };
+    struct Case
+    {
+        ZMCoreBaseElement* item;
+        QString line;
+    };
+    const Case cases[] = {
+        {button,
+         QStringLiteral("WARNING: The button \"Alarm off\"") + at +
+             QStringLiteral(
+                 "passes a value to \"Mode\" under \"Pressing the Mouse\", which the operator "
+                 "cannot change: %1. Select the button and pass the value to an element the cycle "
+                 "does not set (a device's output or read-and-write tag, or a variable, with no "
+                 "link feeding it), or show the value with an element that is not operated. Open "
+                 "the screen (double-click this line).")
+                 .arg(byLink)},
+        {fed, commands("controller", "KDRN 1", "State register", inputTag)},
+        {free, QString()},
+        {horn, commands("annunciator", "Horn", "Mode", byLink)},
+        {light, QString()},
+        {zone, commands("zone", "Hall", "Mode", byLink)},
+    };
+    for (const Case& c : cases) {
+        ZMExportChecks check = checks();
+        check.Record(*c.item);
+        const QStringList expected = c.line.isEmpty() ? QStringList() : QStringList{c.line};
+        EXPECT_EQ(texts(), expected) << c.item->GetName().toStdString();
+        if (!c.line.isEmpty()) {
             EXPECT_EQ(m_lLines.value(0).placeId, screen->GetID());
         }
     }
