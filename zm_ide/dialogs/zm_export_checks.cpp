@@ -563,19 +563,22 @@ void ZMExportChecks::program(ZMCoreBaseElement& element)
     const ZMProgramSTSettings& s = p->GetSettings();
     if (const QString code = s.CodeStr(); !code.trimmed().isEmpty())
         return programCode(element, code);
+    // The line begins as for any program without code; what follows says why it has none.
+    const QString noCode =
+        tr("ERROR: The program \"%1\" has wrong code buffer.").arg(element.GetName());
     if (s.m_sText.trimmed().isEmpty())
-        error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(QuotedPath(element)),
-              element);
+        error(noCode, element);
     else if (!s.BuildError().isEmpty())
-        error(tr("ERROR: The program \"%1\" did not build: %2. Open it (double-click this line), "
-                 "mend that place and build it again with \"Compile\" (Ctrl+F5).")
-                  .arg(QuotedPath(element), s.BuildError()),
+        error(noCode + ' ' +
+                  tr("It did not build: %1. Open it (double-click this line), mend that place "
+                     "and build it again with \"Compile\" (Ctrl+F5).")
+                      .arg(s.BuildError()),
               element);
     else
-        error(tr("ERROR: The program \"%1\" is not built yet, or its last build failed: open it "
-                 "(double-click this line) and build it with \"Compile\" (Ctrl+F5); the build "
-                 "log names the first error.")
-                  .arg(QuotedPath(element)),
+        error(noCode + ' ' +
+                  tr("It is not built yet, or its last build failed: open it (double-click this "
+                     "line) and build it with \"Compile\" (Ctrl+F5); the build log names the "
+                     "first error."),
               element);
 }
 

@@ -64,13 +64,13 @@ protected:
 TEST_F(ExportCheckReasonsTest, AProgramWithoutCodeTellsTheErrorOfItsLastBuild)
 {
     const QString failed = QStringLiteral(
-        "ERROR: The program \"Programs\" -> \"Pump\" did not build: Error: Line 3, Column 11: The "
-        "expression was expected but ';' found. Open it (double-click this line), mend that place "
-        "and build it again with \"Compile\" (Ctrl+F5).");
+        "ERROR: The program \"Pump\" has wrong code buffer. It did not build: Error: Line 3, "
+        "Column 11: The expression was expected but ';' found. Open it (double-click this line), "
+        "mend that place and build it again with \"Compile\" (Ctrl+F5).");
     const QString unknown = QStringLiteral(
-        "ERROR: The program \"Programs\" -> \"Pump\" is not built yet, or its last build failed: "
-        "open it (double-click this line) and build it with \"Compile\" (Ctrl+F5); the build log "
-        "names the first error.");
+        "ERROR: The program \"Pump\" has wrong code buffer. It is not built yet, or its last "
+        "build failed: open it (double-click this line) and build it with \"Compile\" (Ctrl+F5); "
+        "the build log names the first error.");
     const QString error =
         QStringLiteral("Error: Line 3, Column 11: The expression was expected but ';' found");
     const struct
