@@ -205,6 +205,14 @@ const ProgramCase kNameCases[] = {
     {"FunctionDivInMixedCase", Unit("Div"), "\"Div\"", {}},
     {"FunctionMain", Unit("Main"), "\"Main\"", {}},
     {"FunctionOfItsOwn", Unit("Next"), "", {{"r", 3}}},
+    // The reader finds a unit by its label exactly as written: a call spelled in another letter
+    // case than the declaration still reaches the unit, as names compare without case.
+    {"UnitCalledInOtherLetterCases",
+     "FUNCTION Twice : INT VAR_ARG a : INT; END_VAR RESULT := a * 2; END_FUNCTION\n"
+     "FUNCTION_BLOCK Bump VAR_REF v : INT; END_VAR v := v + 1; END_FUNCTION_BLOCK\n" +
+         Program("r : INT; q : INT;", "r := TWICE(2) + twice(3); q := 1; bump(q); BUMP(q);"),
+     "",
+     {{"r", 10}, {"q", 3}}},
     // A variable may have such a name: its declaration is written so that it reads as a name,
     // in the main body and in a function.
     {"VariablesNamedLikeWords",
