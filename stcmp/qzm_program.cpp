@@ -162,7 +162,8 @@ void StCompiler::CheckInitialValueRange(TypeCode type, const QString& text, bool
         value = double(integer);
         const Range range = TypeRange(type);
         const int64_t signedValue = minus ? -integer : integer;
-        if (IsTypOrdinal(type) && (value > range.high || double(signedValue) < range.low)) {
+        if (IsTypOrdinal(type) &&
+            (double(signedValue) > range.high || double(signedValue) < range.low)) {
             const auto low = int64_t(range.low);
             const auto span = int64_t(range.high) - low + 1;
             const int64_t stored = ((signedValue - low) % span + span) % span + low;

@@ -543,6 +543,12 @@ struct WarningCase
 const WarningCase kWarnings[] = {
     // A whole-number initial value its type cannot hold starts the variable at the type's low
     // bits, as a store of the constant does.
+    // The ends of each type are no such case.
+    {"InitialValuesAtTheEndsOfTheirTypes",
+     P("s : SINT := -128; t : SINT := 127; u : USINT := 255; i : INT := -32768; d : DINT := "
+       "-2147483648; w : UDINT := 4294967295; k : LREAL;",
+       "k := s + t + u + i + d + w;"),
+     {}},
     {"InitialValuesPastTheirTypes",
      P("x : SINT := 200; y : SINT := -129; u : USINT := -1; i : INT := 16#FFFF; k : INT := 5;",
        "k := x + y + u + i;"),

@@ -587,6 +587,12 @@ const ProgramCase kInitialValueCases[] = {
              "sx := x; sy := y; su := u; si := i; sw := w;"),
      "",
      {{"sx", -56}, {"sy", 127}, {"su", 255}, {"si", -1}, {"sw", 4294967295.0}}},
+    {"AtTheEndsOfTheirTypes",
+     Program("x : SINT := -128; y : SINT := 127; i : INT := -32768; d : DINT := -2147483648;"
+             "sx : DINT; sy : DINT; si : DINT; sd : LREAL;",
+             "sx := x; sy := y; si := i; sd := d;"),
+     "",
+     {{"sx", -128}, {"sy", 127}, {"si", -32768}, {"sd", -2147483648.0}}},
 };
 INSTANTIATE_TEST_SUITE_P(InitialValue, CompiledProgram, ::testing::ValuesIn(kInitialValueCases),
                          [](const auto& info) { return std::string(info.param.name); });
