@@ -222,10 +222,10 @@ TypeCode StCompiler::DoCall(VarList& vars, TokenCode code)
     if (count > function.params.size())
         Abort(QString::fromLatin1(MSG_TOO_MANY_ACTUAL_PARAMETERS));
     // The global-variable and register built-ins have no counterpart in the interpreter, which
-    // would stop the program at every run; such a program is refused here instead.
+    // stops every run that reaches such a call: built as written, with this warning at the call.
     if (function.builtIn && !InterpreterRunsBuiltIn(function.name))
-        Abort(QString::fromLatin1(MSG_FUNCTION) + ' ' + Quoted(function.name) + ' ' +
-              MSG_NOT_SUPPORTED_BY_INTERPRETER);
+        Warning(callAt, QString::fromLatin1(MSG_FUNCTION) + ' ' + Quoted(function.name) + ' ' +
+                            MSG_NOT_SUPPORTED_BY_INTERPRETER);
     // A unit is entered by its label, which the reader compares exactly, so a call names the
     // unit as it was declared; built-in names go as written.
     const CodePlace place(*this, callAt);

@@ -445,8 +445,9 @@ void StCompiler::WriteForLastStep(const QString& codeName, TypeCode controlType,
     WriteForStep(codeName, up);
 }
 
-// The end value read from scan endStart on, when it is one number literal (with its sign), must
-// lie in the range of the control variable's type.
+// The end value read from scan endStart on, when it is one number literal (with its sign) outside
+// the range of the control variable's type, is never reached: the loop is built as written, the
+// run's budget stops it, and the build warns of it.
 void StCompiler::CheckForEndInRange(TypeCode controlType, int endStart, bool signedEnd,
                                     bool negative)
 {
@@ -458,8 +459,9 @@ void StCompiler::CheckForEndInRange(TypeCode controlType, int endStart, bool sig
     const Range range = TypeRange(controlType);
     if (value >= range.low && value <= range.high)
         return;
-    Abort(QString::fromLatin1(MSG_FOR_END_OUT_OF_RANGE) + " \"" + TypToStr(controlType) + "\" (" +
-          QString::number(int64_t(range.low)) + ".." + QString::number(int64_t(range.high)) + ')');
+    Warning(QString::fromLatin1(MSG_FOR_END_OUT_OF_RANGE)
+                .arg(TypToStr(controlType), QString::number(int64_t(range.low)),
+                     QString::number(int64_t(range.high))));
 }
 
 namespace {

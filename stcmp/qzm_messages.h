@@ -105,7 +105,8 @@ inline constexpr char MSG_NEGATIVE_CONSTANT_BELOW_DINT[] =
     "constant (with \".0\") for a smaller number";
 inline constexpr char MSG_NOT_ENOUGH_ACTUAL_PARAMETERS[] = "Not enough actual parameters";
 inline constexpr char MSG_TOO_MANY_ACTUAL_PARAMETERS[] = "Too many actual parameters";
-inline constexpr char MSG_NOT_SUPPORTED_BY_INTERPRETER[] = "is not supported by the ST interpreter";
+inline constexpr char MSG_NOT_SUPPORTED_BY_INTERPRETER[] =
+    "is not supported by the ST interpreter, so every run that reaches the call fails";
 inline constexpr char MSG_TYPES_ACTUAL_FORMAL_MUST_BE_IDENTICAL[] =
     "Types of actual and formal parameters must be identical";
 // A unit may write its VAR_REF parameter, and so the caller's variable: a constant passed there
@@ -127,17 +128,18 @@ inline constexpr char MSG_MIGHT_BE_UNDEFINED[] = "might be undefined";
 inline constexpr char MSG_DECLARATION_CANNOT_BE_HERE[] = "declaration cannot be used here";
 inline constexpr char MSG_CONSTANT_HINT[] = "Hint: A constant must be initialized";
 
-// An initial value has to fit its variable: "x : SINT := 200;" would otherwise load a value the
-// variable cannot hold.
 // FOR and CASE keep a value on the value stack while their bodies run, and a unit is entered by
 // CAL only: a jump into or out of one of them would unbalance the stack or the call.
 inline constexpr char MSG_LABEL_IN_OTHER_BLOCK[] =
     "GOTO cannot jump into or out of a FOR, a CASE or a unit";
+// A real initial value past the largest REAL or LREAL has no value its variable could start with.
 inline constexpr char MSG_INITIAL_VALUE_OUT_OF_RANGE[] = "The initial value is out of the range of";
-// A FOR loop ends on reaching its end value; a constant end that its control variable cannot
-// hold is never reached, and the variable would wrap around for ever.
 inline constexpr char MSG_NESTING_TOO_DEEP[] = "Nesting deeper than %1 levels";
-inline constexpr char MSG_FOR_END_OUT_OF_RANGE[] = "The FOR end value is out of the range of";
+// A FOR loop ends on reaching its end value; a constant end that its control variable cannot
+// hold is never reached, and the variable wraps around until the run's budget stops it.
+inline constexpr char MSG_FOR_END_OUT_OF_RANGE[] =
+    "The FOR end value is out of the range of \"%1\" (%2..%3), so the loop never reaches it and "
+    "every run that reaches it is stopped by its budget";
 // A divisor written as the constant 0 fails the run at that place every time it is reached: the
 // build warns of it where the engineer can mend it, not only the station's log in every cycle.
 inline constexpr char MSG_DIVISION_BY_CONSTANT_ZERO[] =

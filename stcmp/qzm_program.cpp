@@ -150,13 +150,28 @@ void StCompiler::CheckDuplicate(const QString& name, const VarList& target, cons
         Abort(QString::fromLatin1(MSG_DUPLICATE_VARIABLE_NAME) + Quoted(name));
 }
 
-// An initial value must fit its variable; the literal's own type only says how it was written.
+// A whole number outside the range of its whole-number variable is loaded as the type's low
+// bits, as a store of that constant would be: built with a warning that says what the variable
+// starts with. A real value no REAL or LREAL holds has no value to start with and is refused.
+// The literal's own type only says how it was written.
 void StCompiler::CheckInitialValueRange(TypeCode type, const QString& text, bool minus)
 {
     double value = 0;
     int64_t integer = 0;
     if (StrToInt64(text, integer)) {
         value = double(integer);
+        const Range range = TypeRange(type);
+        const int64_t signedValue = minus ? -integer : integer;
+        if (IsTypOrdinal(type) &&
+            (double(signedValue) > range.high || double(signedValue) < range.low)) {
+            const auto low = int64_t(range.low);
+            const auto span = int64_t(range.high) - low + 1;
+            const int64_t stored = ((signedValue - low) % span + span) % span + low;
+            Warning(QString::fromLatin1(MSG_CONSTANT_WRAPS)
+                        .arg(QString::number(signedValue), TypToStr(type), QString::number(low),
+                             QString::number(int64_t(range.high)), QString::number(stored)));
+            return;
+        }
     } else {
         bool ok = false;
         value = QLocale::c().toDouble(text, &ok);

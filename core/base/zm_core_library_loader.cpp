@@ -72,14 +72,14 @@ void* ZMCoreLibraryLoader::Load(const QString& name, const ZMPluginFamily& famil
     QString refusal;
     QString failure;
     void* handle = ZMPluginLoader::Open(path, family, &refusal, &failure);
+    if (handle)
+        return handle;
     // A file that is there but cannot be loaded (a library it needs missing, another machine's
-    // build) says why, not that it is missing.
-    if (!handle && refusal.isEmpty())
-        fail(failure.isEmpty() ? trCore("The file \"%1\" not found.").arg(path) : failure,
-             errors.unloadable);
-    if (!handle)
-        fail(refusal, errors.unloadable);
-    return handle;
+    // build) or is refused is told as the runtime tells a missing one, its number apart, and
+    // then why.
+    const QString why = refusal.isEmpty() ? failure : refusal;
+    const QString notFound = trCore("The file \"%1\" not found.").arg(path);
+    fail(why.isEmpty() ? notFound : notFound + QLatin1Char(' ') + why, errors.unloadable);
 }
 
 void ZMCoreLibraryLoader::Unload(void*& handle)

@@ -114,12 +114,6 @@ QByteArray Recursive(const char* type, const char* body)
 
 const ErrorCase kErrors[] = {
     // Declarations.
-    {"InitialValueAboveSInt", P("x : SINT := 200;"),
-     "Error: Line 3, Column 13: The initial value is out of the range of \"SINT\""},
-    {"InitialValueBelowSInt", P("x : SINT := -129;"),
-     "Error: Line 3, Column 14: The initial value is out of the range of \"SINT\""},
-    {"NegativeInitialValueOfUSInt", P("x : USINT := -1;"),
-     "Error: Line 3, Column 15: The initial value is out of the range of \"USINT\""},
     {"InitialValueAboveReal", P("x : REAL := 1.0E39;"),
      "Error: Line 3, Column 13: The initial value is out of the range of \"REAL\""},
     {"InitialValueBeyondLReal", P("x : LREAL := 1.0E999;"),
@@ -239,17 +233,6 @@ const ErrorCase kErrors[] = {
      "Error: Line 5, Column 7: Incompatible types: \"BOOL\" and \"SINT\""},
     {"FunctionBlockAsValue", P("x : LREAL;", "x := zmSetGV(3, 1.5);"),
      "Error: Line 5, Column 6: Incompatible types: \"LREAL\" and function_block"},
-    // Built-ins that the interpreter cannot run are refused once their arguments are read.
-    {"GlobalWriteBuiltIn", P("x : LREAL;", "zmSetGV(3, x);"),
-     "Error: Line 5, Column 14: The function \"zmSetGV\" is not supported by the ST interpreter"},
-    {"GlobalReadBuiltIn", P("x : LREAL;", "x := zmGetGV(3);"),
-     "Error: Line 5, Column 16: The function \"zmGetGV\" is not supported by the ST interpreter"},
-    {"RegisterReadBuiltIn", P("x : REAL;", "x := ZMGETREGREAL(1, 2, 3, 4);"),
-     "Error: Line 5, Column 30: The function \"zmGetRegREAL\" is not supported by the ST "
-     "interpreter"},
-    {"RegisterWriteBuiltIn", P("x : USINT;", "zmSetRegUSINT(1, 2, 3, 4, x);"),
-     "Error: Line 5, Column 29: The function \"zmSetRegUSINT\" is not supported by the ST "
-     "interpreter"},
     // Scanner.
     {"UnclosedComment", P("x : INT; (* open"),
      "Error: Line 3, Column 10: An unexpected end of input file"},
@@ -475,6 +458,46 @@ const ForeseenCase kForeseenFailures[] = {
            "RESULT := d; END_FUNCTION",
            "x : INT;", "x := F(1);"),
      NeverEnds(2, 1, "WHILE", "TRUE")},
+    // Built-ins that the interpreter cannot run: the run fails at the call.
+    {"GlobalWriteBuiltIn", P("x : LREAL := 1;", "zmSetGV(3, x);"),
+     WarnAt(5, 1,
+            "The function \"zmSetGV\" is not supported by the ST interpreter, so every run "
+            "that reaches the call fails")},
+    {"GlobalReadBuiltIn", P("x : LREAL;", "x := zmGetGV(3);"),
+     WarnAt(5, 6,
+            "The function \"zmGetGV\" is not supported by the ST interpreter, so every run "
+            "that reaches the call fails")},
+    {"RegisterReadBuiltIn", P("x : REAL;", "x := ZMGETREGREAL(1, 2, 3, 4);"),
+     WarnAt(5, 6,
+            "The function \"zmGetRegREAL\" is not supported by the ST interpreter, so "
+            "every run that reaches the call fails")},
+    {"RegisterWriteBuiltIn", P("x : USINT := 1;", "zmSetRegUSINT(1, 2, 3, 4, x);"),
+     WarnAt(5, 1,
+            "The function \"zmSetRegUSINT\" is not supported by the ST interpreter, so "
+            "every run that reaches the call fails")},
+    // A constant FOR end its control variable cannot hold is never reached: the variable wraps
+    // round until the run's budget stops the loop.
+    {"ForUpPastUSInt", P("q : USINT; n : INT;", "FOR q := 250 TO 300 DO n := n + 1; END_FOR;"),
+     WarnAt(5, 21,
+            "The FOR end value is out of the range of \"USINT\" (0..255), so the loop "
+            "never reaches it and every run that reaches it is stopped by its budget")},
+    {"ForDownPastUSInt", P("q : USINT; n : INT;", "FOR q := 5 DOWNTO -1 DO n := n + 1; END_FOR;"),
+     WarnAt(5, 22,
+            "The FOR end value is out of the range of \"USINT\" (0..255), so the loop "
+            "never reaches it and every run that reaches it is stopped by its budget")},
+    {"ForUpPastSInt", P("s : SINT; n : INT;", "FOR s := 0 TO 128 DO n := n + 1; END_FOR;"),
+     WarnAt(5, 19,
+            "The FOR end value is out of the range of \"SINT\" (-128..127), so the loop "
+            "never reaches it and every run that reaches it is stopped by its budget")},
+    {"ForDownPastSInt", P("s : SINT; n : INT;", "FOR s := 0 DOWNTO -129 DO n := n + 1; END_FOR;"),
+     WarnAt(5, 24,
+            "The FOR end value is out of the range of \"SINT\" (-128..127), so the loop "
+            "never reaches it and every run that reaches it is stopped by its budget")},
+    {"ForHexPastDInt", P("d : DINT; n : INT;", "FOR d := 0 TO 16#80000000 DO n := n + 1; END_FOR;"),
+     WarnAt(5, 27,
+            "The FOR end value is out of the range of \"DINT\" (-2147483648..2147483647), "
+            "so the loop never reaches it and every run that reaches it is stopped by its "
+            "budget")},
 };
 
 class ForeseenFailureTest : public ::testing::TestWithParam<ForeseenCase>
@@ -518,6 +541,25 @@ struct WarningCase
 };
 
 const WarningCase kWarnings[] = {
+    // A whole-number initial value its type cannot hold starts the variable at the type's low
+    // bits, as a store of the constant does.
+    // The ends of each type are no such case.
+    {"InitialValuesAtTheEndsOfTheirTypes",
+     P("s : SINT := -128; t : SINT := 127; u : USINT := 255; i : INT := -32768; d : DINT := "
+       "-2147483648; w : UDINT := 4294967295; k : LREAL;",
+       "k := s + t + u + i + d + w;"),
+     {}},
+    {"InitialValuesPastTheirTypes",
+     P("x : SINT := 200; y : SINT := -129; u : USINT := -1; i : INT := 16#FFFF; k : INT := 5;",
+       "k := x + y + u + i;"),
+     {"Warning: Line 3, Column 13: The constant 200 is out of the range of \"SINT\" (-128..127) "
+      "and is stored as -56",
+      "Warning: Line 3, Column 31: The constant -129 is out of the range of \"SINT\" (-128..127) "
+      "and is stored as 127",
+      "Warning: Line 3, Column 50: The constant -1 is out of the range of \"USINT\" (0..255) and "
+      "is stored as 255",
+      "Warning: Line 3, Column 64: The constant 65535 is out of the range of \"INT\" "
+      "(-32768..32767) and is stored as -1"}},
     {"UnusedUnitsAndVariables",
      Units("FUNCTION F : INT VAR_ARG a : INT; END_VAR END_FUNCTION\n"
            "FUNCTION_BLOCK FB VAR x : INT; END_VAR x := 1; END_FUNCTION_BLOCK",

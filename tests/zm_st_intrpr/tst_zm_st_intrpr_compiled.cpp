@@ -205,6 +205,14 @@ const ProgramCase kNameCases[] = {
     {"FunctionDivInMixedCase", Unit("Div"), "\"Div\"", {}},
     {"FunctionMain", Unit("Main"), "\"Main\"", {}},
     {"FunctionOfItsOwn", Unit("Next"), "", {{"r", 3}}},
+    // The reader finds a unit by its label exactly as written: a call spelled in another letter
+    // case than the declaration still reaches the unit, as names compare without case.
+    {"UnitCalledInOtherLetterCases",
+     "FUNCTION Twice : INT VAR_ARG a : INT; END_VAR RESULT := a * 2; END_FUNCTION\n"
+     "FUNCTION_BLOCK Bump VAR_REF v : INT; END_VAR v := v + 1; END_FUNCTION_BLOCK\n" +
+         Program("r : INT; q : INT;", "r := TWICE(2) + twice(3); q := 1; bump(q); BUMP(q);"),
+     "",
+     {{"r", 10}, {"q", 3}}},
     // A variable may have such a name: its declaration is written so that it reads as a name,
     // in the main body and in a function.
     {"VariablesNamedLikeWords",
@@ -550,29 +558,9 @@ TEST_P(ShiftCount, GivesTheSameInEveryForm)
 INSTANTIATE_TEST_SUITE_P(Rows, ShiftCount, ::testing::ValuesIn(kShiftRows),
                          [](const auto& info) { return ShiftName(info.param); });
 
-// A constant FOR end value outside the control variable's type is never reached: refused with
-// the type's range. Ends inside the range, and ends that are no constant, compile and end.
+// Constant FOR ends inside the control variable's range, and ends that are no constant, compile
+// and end. (A constant end outside that range is never reached: the build warns of it.)
 const ProgramCase kForCases[] = {
-    {"UpPastUSInt",
-     Program("q : USINT; n : INT;", "FOR q := 250 TO 300 DO n := n + 1; END_FOR;"),
-     "The FOR end value is out of the range of \"USINT\" (0..255)",
-     {}},
-    {"DownPastUSInt",
-     Program("q : USINT; n : INT;", "FOR q := 5 DOWNTO -1 DO n := n + 1; END_FOR;"),
-     "\"USINT\" (0..255)",
-     {}},
-    {"UpPastSInt",
-     Program("s : SINT; n : INT;", "FOR s := 0 TO 128 DO n := n + 1; END_FOR;"),
-     "\"SINT\" (-128..127)",
-     {}},
-    {"DownPastSInt",
-     Program("s : SINT; n : INT;", "FOR s := 0 DOWNTO -129 DO n := n + 1; END_FOR;"),
-     "\"SINT\" (-128..127)",
-     {}},
-    {"HexPastDInt",
-     Program("d : DINT; n : INT;", "FOR d := 0 TO 16#80000000 DO n := n + 1; END_FOR;"),
-     "\"DINT\" (-2147483648..2147483647)",
-     {}},
     {"UpToTheTopOfUSInt",
      Program("q : USINT; n : INT;", "FOR q := 250 TO 255 DO n := n + 1; END_FOR;"),
      "",
@@ -588,6 +576,25 @@ const ProgramCase kForCases[] = {
      {{"n", 6}}},
 };
 INSTANTIATE_TEST_SUITE_P(For, CompiledProgram, ::testing::ValuesIn(kForCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A whole-number initial value outside its variable's type starts the variable at the type's low
+// bits in every form, as a store of that constant would leave it (the build warns of it).
+const ProgramCase kInitialValueCases[] = {
+    {"PastTheirTypes",
+     Program("x : SINT := 200; y : SINT := -129; u : USINT := -1; i : INT := 16#FFFF;"
+             "w : UDINT := 4294967295; sx : DINT; sy : DINT; su : DINT; si : DINT; sw : LREAL;",
+             "sx := x; sy := y; su := u; si := i; sw := w;"),
+     "",
+     {{"sx", -56}, {"sy", 127}, {"su", 255}, {"si", -1}, {"sw", 4294967295.0}}},
+    {"AtTheEndsOfTheirTypes",
+     Program("x : SINT := -128; y : SINT := 127; i : INT := -32768; d : DINT := -2147483648;"
+             "sx : DINT; sy : DINT; si : DINT; sd : LREAL;",
+             "sx := x; sy := y; si := i; sd := d;"),
+     "",
+     {{"sx", -128}, {"sy", 127}, {"si", -32768}, {"sd", -2147483648.0}}},
+};
+INSTANTIATE_TEST_SUITE_P(InitialValue, CompiledProgram, ::testing::ValuesIn(kInitialValueCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A FOR loop that ends leaves its control variable one step past the end value (TO one more,

@@ -120,7 +120,8 @@ TEST(StInterpreterFaults, ReferencesToGlobalsAndCallersWork)
     EXPECT_EQ(host.Value("n"), 6);
 }
 
-// Every built-in that the compiler accepts runs; the ones the interpreter lacks do not compile.
+// Every mathematical built-in runs; the ones the interpreter lacks compile (with the build's
+// warning) and fail the run at their call, leaving the outputs as they were.
 TEST(StInterpreterFaults, EveryAcceptedBuiltInRuns)
 {
     const QByteArray code =
@@ -141,10 +142,17 @@ TEST(StInterpreterFaults, EveryAcceptedBuiltInRuns)
                 1e-12);
 
     for (const char* call : {"zmSetGV(1, 2.0);", "x := zmGetGV(1);",
-                             "x := zmGetRegLREAL(1, 2, 3, 4);", "zmSetRegUINT(1, 2, 3, 4, 5);"})
-        EXPECT_TRUE(Compile(QByteArray("PROGRAM P VAR x : LREAL; END_VAR ") + call + " END_PROGRAM")
-                        .isEmpty())
-            << call;
+                             "x := zmGetRegLREAL(1, 2, 3, 4);", "zmSetRegUINT(1, 2, 3, 4, 5);"}) {
+        SCOPED_TRACE(call);
+        const QByteArray lacking = Compile(
+            QByteArray("PROGRAM P VAR_OUTPUT x : LREAL := 7; END_VAR ") + call + " END_PROGRAM");
+        ASSERT_FALSE(lacking.isEmpty());
+        Interpreter fails;
+        ASSERT_EQ(fails.Load(lacking), 0u);
+        TestHost failing;
+        EXPECT_EQ(fails->Execute(&failing), 13u);
+        EXPECT_FALSE(failing.outputs["X"].written);
+    }
 }
 
 // An entry the host does not have is reported by the run's result; the program still runs and

@@ -418,6 +418,14 @@ void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
 namespace {
 
 // Why a stored password is not known to meet today's rules.
+// A reason that follows a line of its own begins a sentence.
+QString firstUpper(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 QString passwordFault(const ZMPasswordOrigin& origin, const ZMPasswordRules& today)
 {
     if (!origin.known)
@@ -451,15 +459,20 @@ void ZMExportChecks::user(const ZMCoreBaseElement& element, const ZMUserSettings
     if (name.trimmed().isEmpty())
         empty << tr("Name");
     const QString user = QuotedPath(element);
+    // Every fault of the user's data begins with the one line the runtime's rule gives; what
+    // follows says which field and how to mend it.
+    const QString faulty =
+        tr("ERROR: The user \"%1\" has incorrectly filled in data.").arg(element.GetName());
     if (!empty.isEmpty())
-        error(tr("ERROR: The user \"%1\" has incorrectly filled in data: \"%2\" must not be "
-                 "empty. Fill in the user's page (double-click this line).")
-                  .arg(user, empty.join(QStringLiteral("\", \""))),
+        error(faulty + ' ' +
+                  tr("\"%1\" must not be empty: fill in the user's page (double-click this "
+                     "line).")
+                      .arg(empty.join(QStringLiteral("\", \""))),
               element);
     else if (!account.HasPassword())
-        error(tr("ERROR: The user \"%1\" has no password. Type one in \"Password\" on the "
-                 "user's page (double-click this line).")
-                  .arg(user),
+        error(faulty + ' ' +
+                  tr("It has no password: type one in \"Password\" on the user's page "
+                     "(double-click this line)."),
               element);
     else if (const ZMPasswordRules today = m_Arm.PasswordRules(); !account.PasswordMeets(today)) {
         const ZMPasswordOrigin origin = account.PasswordOrigin();
@@ -471,9 +484,10 @@ void ZMExportChecks::user(const ZMCoreBaseElement& element, const ZMUserSettings
                         .arg(user, passwordFault(origin, today)),
                     element);
         else
-            error(tr("ERROR: The user \"%1\" has incorrectly filled in data: %2. Type a new "
-                     "password in \"Password\" on the user's page (double-click this line).")
-                      .arg(user, passwordFault(origin, today)),
+            error(faulty + ' ' +
+                      tr("%1: type a new password in \"Password\" on the user's page "
+                         "(double-click this line).")
+                          .arg(firstUpper(passwordFault(origin, today))),
                   element);
     }
     // The login dialog compares the login as typed: a blank nobody sees keeps the user out.
@@ -563,19 +577,22 @@ void ZMExportChecks::program(ZMCoreBaseElement& element)
     const ZMProgramSTSettings& s = p->GetSettings();
     if (const QString code = s.CodeStr(); !code.trimmed().isEmpty())
         return programCode(element, code);
+    // The line begins as for any program without code; what follows says why it has none.
+    const QString noCode =
+        tr("ERROR: The program \"%1\" has wrong code buffer.").arg(element.GetName());
     if (s.m_sText.trimmed().isEmpty())
-        error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(QuotedPath(element)),
-              element);
+        error(noCode, element);
     else if (!s.BuildError().isEmpty())
-        error(tr("ERROR: The program \"%1\" did not build: %2. Open it (double-click this line), "
-                 "mend that place and build it again with \"Compile\" (Ctrl+F5).")
-                  .arg(QuotedPath(element), s.BuildError()),
+        error(noCode + ' ' +
+                  tr("It did not build: %1. Open it (double-click this line), mend that place "
+                     "and build it again with \"Compile\" (Ctrl+F5).")
+                      .arg(s.BuildError()),
               element);
     else
-        error(tr("ERROR: The program \"%1\" is not built yet, or its last build failed: open it "
-                 "(double-click this line) and build it with \"Compile\" (Ctrl+F5); the build "
-                 "log names the first error.")
-                  .arg(QuotedPath(element)),
+        error(noCode + ' ' +
+                  tr("It is not built yet, or its last build failed: open it (double-click this "
+                     "line) and build it with \"Compile\" (Ctrl+F5); the build log names the "
+                     "first error."),
               element);
 }
 
@@ -608,10 +625,10 @@ void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
         warning(tr("WARNING: The dictionary \"%1\" is empty.").arg(name), element);
     if (auto* d = dynamic_cast<ZMCoreMessageDictionaryElement*>(&element);
         d && element.GetType() == T::Message_Dictionary && !d->GetSettings()->CheckingMatches())
-        error(tr("ERROR: The dictionary file \"%1\" contains the same values: %2, and the runtime "
-                 "could not tell them apart. Give one of them another \"Value\" or tick its "
-                 "\"Disabled\" (double-click this line).")
-                  .arg(name, sameValues(d->GetSettings()->GetMessagesList())),
+        error(tr("ERROR: The dictionary file \"%1\" contains the same values.").arg(name) + ' ' +
+                  tr("%1, and the runtime could not tell them apart: give one of them another "
+                     "\"Value\" or tick its \"Disabled\" (double-click this line).")
+                      .arg(firstUpper(sameValues(d->GetSettings()->GetMessagesList()))),
               element);
 }
 
@@ -620,17 +637,21 @@ void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& paramete
 {
     if (Zm::IsDottedDecimalAddress(text))
         return;
+    const QString incorrect = tr("ERROR: The \"%1\" parameter contains an incorrect value in "
+                                 "\"%2\".")
+                                  .arg(parameter, element.GetName());
     if (Zm::HasLeadingZeroNumber(text))
-        error(tr("ERROR: The \"%1\" parameter of \"%2\" is \"%3\": a number with a leading zero "
-                 "is octal to other programs, which would reach another device by it. Write it "
-                 "without the leading zeros: %4.")
-                  .arg(parameter, element.GetName(), text, Zm::WithoutLeadingZeros(text)),
+        error(incorrect + ' ' +
+                  tr("\"%1\" holds a number with a leading zero, which is octal to other "
+                     "programs, which would reach another device by it. Write it without the "
+                     "leading zeros: %2.")
+                      .arg(text, Zm::WithoutLeadingZeros(text)),
               element);
     else
-        error(tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\": \"%3\" is "
-                 "no IPv4 address (four numbers 0 to 255 joined by dots). Mend it on its page "
-                 "(double-click this line).")
-                  .arg(parameter, element.GetName(), text),
+        error(incorrect + ' ' +
+                  tr("\"%1\" is no IPv4 address (four numbers 0 to 255 joined by dots). Mend it "
+                     "on its page (double-click this line).")
+                      .arg(text),
               element);
 }
 
@@ -665,10 +686,11 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
     }
     if (const ZMProcessingDataSettings* s = processingOf(element)) {
         if (const QString fault = limitsOutOfOrder(*s); !fault.isEmpty())
-            error(tr("ERROR: \"%1\" contains incorrect borders values: %2, and the limits rise "
-                     "LL < LA < LW < HW < HA < HL. Mend them on its page (double-click this "
-                     "line).")
-                      .arg(QuotedPath(element), fault),
+            error(tr("ERROR: \"%1\" contains incorrect borders values.").arg(QuotedPath(element)) +
+                      ' ' +
+                      tr("%1, and the limits rise LL < LA < LW < HW < HA < HL: mend them on its "
+                         "page (double-click this line).")
+                          .arg(firstUpper(fault)),
                   element);
     }
 }

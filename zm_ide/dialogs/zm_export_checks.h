@@ -14,7 +14,8 @@
 // that computes nothing (a warning: the program runs, the block not), built-in blocks whose
 // constant inputs fail them in every run (a divisor of 0, an inverted range, a real number an input
 // taken as a whole number cannot be), built-in blocks of a class this program lacks and blocks of a
-// block library that is not installed or lacks their class (the runtime refuses their program), and
+// block library that is not installed or lacks their class (the runtime refuses their program):
+// what fails a program, or its runs, is a warning, since the project is written all the same; and
 // what R5 can carry: the ids of the elements read from another station (up to 65535) and the
 // fraction of REAL and LREAL values read or served over it (kept only between stations of this
 // version, to a REAL or LREAL tag). Links are checked as the runtime

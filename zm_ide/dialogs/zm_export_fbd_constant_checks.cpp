@@ -175,9 +175,9 @@ const char* failure(const ZMCoreProgramFBD_Element_FBD& block, const ZMCoreBaseE
 } // namespace
 
 // The runtime names such a block once and then fails its program in every run, writing none of
-// its outputs, while the editor lets it be saved: the export refuses it. Values a link brings may
-// pass in some run and are not judged. A block switched off, or disabled by a constant, runs in no
-// cycle.
+// its outputs, while the editor lets it be saved: the export warns of it (the program is written
+// and runs as the runtime runs it). Values a link brings may pass in some run and are not judged.
+// A block switched off, or disabled by a constant, runs in no cycle.
 void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
 {
     const auto* block = dynamic_cast<const ZMCoreProgramFBD_Element_FBD*>(&element);
@@ -212,13 +212,13 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
         const char* why = failure(*block, *program, row, chained, through);
         if (!why)
             continue;
-        error(
+        warning(
             QCoreApplication::translate(
                 "ZMExportToRTMDialog",
-                through ? "ERROR: The block \"%1\" (class %2) in the program \"%3\" %4, so it "
+                through ? "WARNING: The block \"%1\" (class %2) in the program \"%3\" %4, so it "
                           "fails the program in every run. Open the program (double-click this "
                           "line) and change the constants of the blocks before it."
-                        : "ERROR: The block \"%1\" (class %2) in the program \"%3\" %4, so it "
+                        : "WARNING: The block \"%1\" (class %2) in the program \"%3\" %4, so it "
                           "fails the program in every run. Open the program (double-click this "
                           "line) and change the block's constant inputs.")
                 .arg(zm_fbd_idle::NameOf(record, element.GetName()))
@@ -231,7 +231,7 @@ void ZMExportChecks::constantInputs(ZMCoreBaseElement& element)
 }
 
 // An input a block takes as a whole number of a type (a bit count, a word, a time) refuses a
-// real number the type cannot hold, in every run where the input holds it: an error. A whole
+// real number the type cannot hold, in every run where the input holds it: a warning. A whole
 // number of another type is taken in the type's low bits, as another number than the diagram
 // shows (-1 as 255): a warning, since a mask of all bits may be meant. A link may bring anything.
 void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block,
@@ -255,18 +255,19 @@ void ZMExportChecks::wholeNumberInputs(const ZMCoreProgramFBD_Element_FBD& block
         const QString type = QString::fromStdString(GetDimensionStr(zmdtValue, whole.type));
         const QString range = QString::number(largest, 'f', 0);
         if (real) {
-            error(QCoreApplication::translate(
-                      "ZMExportToRTMDialog",
-                      "ERROR: The block \"%1\" (class %2) in the program \"%3\" takes its input "
-                      "%4 as a whole number of the type %5 (0 to %6), and its constant there, %7, "
-                      "is none, so it fails the program in every run. Open the program "
-                      "(double-click this line) and change the block's constant inputs.")
-                      .arg(name)
-                      .arg(record.class_id)
-                      .arg(QuotedPath(program))
-                      .arg(whole.input)
-                      .arg(type, range, FloatingText(value, constant->dimension == dtREAL)),
-                  program);
+            warning(
+                QCoreApplication::translate(
+                    "ZMExportToRTMDialog",
+                    "WARNING: The block \"%1\" (class %2) in the program \"%3\" takes its input "
+                    "%4 as a whole number of the type %5 (0 to %6), and its constant there, %7, "
+                    "is none, so it fails the program in every run. Open the program "
+                    "(double-click this line) and change the block's constant inputs.")
+                    .arg(name)
+                    .arg(record.class_id)
+                    .arg(QuotedPath(program))
+                    .arg(whole.input)
+                    .arg(type, range, FloatingText(value, constant->dimension == dtREAL)),
+                program);
             continue;
         }
         const Zm::int64_t taken = constant->to_int64() & ((Zm::int64_t(1) << bits) - 1);
@@ -308,17 +309,17 @@ void ZMExportChecks::constantOutputs(const ZMCoreProgramFBD_Element_FBD& block,
     const CZMDataDimension type = reg->m_Settings.RegisterConstant.dimension;
     if (zm_fs::RegisterHolds(type, *value))
         return;
-    error(QCoreApplication::translate(
-              "ZMExportToRTMDialog",
-              "ERROR: The block \"%1\" (class %2) in the program \"%3\" writes the constant %4 "
-              "into the variable \"%5\" of the type %6, which cannot hold it, so it fails the "
-              "program in every run and the variable never takes a value. Open the program "
-              "(double-click this line) and change the block's constant input or the "
-              "variable's type.")
-              .arg(zm_fbd_idle::NameOf(record, elementName))
-              .arg(record.class_id)
-              .arg(QuotedPath(program), FloatingText(value->to_double()),
-                   QString::fromStdString(reg->m_Settings.title),
-                   QString::fromStdString(GetDimensionStr(zmdtValue, type))),
-          program);
+    warning(QCoreApplication::translate(
+                "ZMExportToRTMDialog",
+                "WARNING: The block \"%1\" (class %2) in the program \"%3\" writes the constant %4 "
+                "into the variable \"%5\" of the type %6, which cannot hold it, so it fails the "
+                "program in every run and the variable never takes a value. Open the program "
+                "(double-click this line) and change the block's constant input or the "
+                "variable's type.")
+                .arg(zm_fbd_idle::NameOf(record, elementName))
+                .arg(record.class_id)
+                .arg(QuotedPath(program), FloatingText(value->to_double()),
+                     QString::fromStdString(reg->m_Settings.title),
+                     QString::fromStdString(GetDimensionStr(zmdtValue, type))),
+            program);
 }

@@ -306,7 +306,7 @@ std::optional<QString> variableFault(const Block& block, const Zm::CZMFBDSetting
             continue;
         return QCoreApplication::translate(
                    "ZMExportToRTMDialog",
-                   "ERROR: The block \"%1\" (class %2) in the program \"%3\" computes from its "
+                   "WARNING: The block \"%1\" (class %2) in the program \"%3\" computes from its "
                    "constants alone and writes %4 into the variable \"%5\" of the type %6 in every "
                    "run, which the type cannot hold, so it fails the program in every run and the "
                    "variable never takes a value. Open the program (double-click this line) and "
@@ -418,24 +418,25 @@ bool ZMExportChecks::constantChain(const ZMCoreProgramFBD_Element_FBD& block,
                 ? std::nullopt
                 : variableFault(block, record, elementName, program, parts, run, alone->second);
         if (fault)
-            error(*fault, program);
+            warning(*fault, program);
         return bool(fault);
     }
     QStringList values;
     for (std::size_t i = 1; i < run.inputs.size(); ++i)
         values << QStringLiteral("%1 = %2").arg(i).arg(valueText(run.inputs[i]));
-    error(QCoreApplication::translate(
-              "ZMExportToRTMDialog",
-              "ERROR: The block \"%1\" (class %2) in the program \"%3\" computes from constants "
-              "alone (%4), so its inputs hold the same values in every run (%5) and it fails "
-              "with code %6 in every run: %7. Open the program (double-click this line) and "
-              "change the constants of the blocks before it.")
-              .arg(zm_fbd_idle::NameOf(record, elementName))
-              .arg(record.class_id)
-              .arg(QuotedPath(program), through.join(QStringLiteral(", ")),
-                   values.join(QStringLiteral(", ")))
-              .arg(run.code)
-              .arg(QCoreApplication::translate("ZMExportToRTMDialog", meaning(run.code))),
-          program);
+    warning(
+        QCoreApplication::translate(
+            "ZMExportToRTMDialog",
+            "WARNING: The block \"%1\" (class %2) in the program \"%3\" computes from constants "
+            "alone (%4), so its inputs hold the same values in every run (%5) and it fails "
+            "with code %6 in every run: %7. Open the program (double-click this line) and "
+            "change the constants of the blocks before it.")
+            .arg(zm_fbd_idle::NameOf(record, elementName))
+            .arg(record.class_id)
+            .arg(QuotedPath(program), through.join(QStringLiteral(", ")),
+                 values.join(QStringLiteral(", ")))
+            .arg(run.code)
+            .arg(QCoreApplication::translate("ZMExportToRTMDialog", meaning(run.code))),
+        program);
     return true;
 }

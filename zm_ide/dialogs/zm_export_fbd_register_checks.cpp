@@ -22,11 +22,12 @@ void ZMExportChecks::registerVariable(ZMCoreBaseElement& element)
     for (const auto& child : program->GetChildren())
         if (child->GetType() == ZMElementType::Program_FBD_Variable && child->GetName() == title)
             return;
-    error(QCoreApplication::translate(
-              "ZMExportToRTMDialog",
-              "ERROR: The register \"%1\" in the program \"%2\" names no variable of the program, "
-              "so the program fails in every run. Open the program (double-click this line) and "
-              "add the variable \"%1\" in its variables panel, or delete the register.")
-              .arg(title, QuotedPath(*program)),
-          *program);
+    warning(
+        QCoreApplication::translate(
+            "ZMExportToRTMDialog",
+            "WARNING: The register \"%1\" in the program \"%2\" names no variable of the program, "
+            "so the program fails in every run. Open the program (double-click this line) and "
+            "add the variable \"%1\" in its variables panel, or delete the register.")
+            .arg(title, QuotedPath(*program)),
+        *program);
 }

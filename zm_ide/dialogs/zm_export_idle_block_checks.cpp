@@ -53,17 +53,18 @@ void ZMExportChecks::unknownBlock(ZMCoreBaseElement& element)
     zm_embedded_fbd::ClassIds();
     if (ZMFBDEmbeddedCatalogue::Find(record.class_id).maker)
         return;
-    error(QCoreApplication::translate(
-              "ZMExportToRTMDialog",
-              "ERROR: The block \"%1\" (class %2) in the program \"%3\" is of no built-in class "
-              "this program has (a later version wrote it, or the project file was changed), so "
-              "the runtime refuses to run the program. Export the project in the version that "
-              "wrote it, or draw the program anew without the block (double-click this line to "
-              "open the program).")
-              .arg(zm_fbd_idle::NameOf(record, element.GetName()))
-              .arg(record.class_id)
-              .arg(QuotedPath(*program)),
-          *program);
+    warning(
+        QCoreApplication::translate(
+            "ZMExportToRTMDialog",
+            "WARNING: The block \"%1\" (class %2) in the program \"%3\" is of no built-in class "
+            "this program has (a later version wrote it, or the project file was changed), so "
+            "the runtime refuses to run the program. Export the project in the version that "
+            "wrote it, or draw the program anew without the block (double-click this line to "
+            "open the program).")
+            .arg(zm_fbd_idle::NameOf(record, element.GetName()))
+            .arg(record.class_id)
+            .arg(QuotedPath(*program)),
+        *program);
 }
 
 // A block of a block library is made from the library file the program folder holds, by the
@@ -89,14 +90,14 @@ void ZMExportChecks::libraryBlock(const Zm::CZMFBDSettings& record, const QStrin
                                           "no block of that class (another version of the "
                                           "library wrote it)")
                   .arg(library);
-    error(QCoreApplication::translate(
-              "ZMExportToRTMDialog",
-              "ERROR: The block \"%1\" (class %2) in the program \"%3\" is %4, so the runtime "
-              "refuses to run the program: %5. Install the library's file of the version that "
-              "drew the block, or draw the program anew without the block (double-click this "
-              "line to open the program).")
-              .arg(zm_fbd_idle::NameOf(record, elementName))
-              .arg(record.class_id)
-              .arg(QuotedPath(program), fault, CZMFBDsList::GetLibraryMendText()),
-          program);
+    warning(QCoreApplication::translate(
+                "ZMExportToRTMDialog",
+                "WARNING: The block \"%1\" (class %2) in the program \"%3\" is %4, so the runtime "
+                "refuses to run the program: %5. Install the library's file of the version that "
+                "drew the block, or draw the program anew without the block (double-click this "
+                "line to open the program).")
+                .arg(zm_fbd_idle::NameOf(record, elementName))
+                .arg(record.class_id)
+                .arg(QuotedPath(program), fault, CZMFBDsList::GetLibraryMendText()),
+            program);
 }

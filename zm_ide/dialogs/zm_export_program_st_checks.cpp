@@ -141,17 +141,21 @@ void ZMExportChecks::programCode(ZMCoreBaseElement& element, const QString& code
                     "build it again: the build names the place.")
                     .arg(QuotedPath(element)),
                 element);
-    // The build refuses calls of the built-ins the interpreter lacks; code of an earlier build,
-    // which took them, fails every run that reaches such a call.
-    for (const QString& name : missingBuiltIns(words))
-        error(QCoreApplication::translate(
-                  "ZMExportToRTMDialog",
-                  "ERROR: The program \"%1\" calls \"%2\", which the runtime's ST interpreter "
-                  "does not have, so every run that reaches the call fails (code of an earlier "
-                  "build, which took such a call). Open the program (double-click this line) and "
-                  "build it again: the build names the place.")
-                  .arg(QuotedPath(element), name),
-              element);
+    // A call of a built-in the interpreter lacks fails every run that reaches it; the build warns
+    // of each call, code of an earlier build did not.
+    for (const QString& name : missingBuiltIns(words)) {
+        const QString told = QStringLiteral("\"%1\" is not supported").arg(name);
+        if (!foreseen.filter(told, Qt::CaseInsensitive).isEmpty())
+            continue;
+        warning(QCoreApplication::translate(
+                    "ZMExportToRTMDialog",
+                    "WARNING: The program \"%1\" calls \"%2\", which the runtime's ST "
+                    "interpreter does not have, so every run that reaches the call fails. Open "
+                    "the program (double-click this line) and build it again: the build names "
+                    "the place.")
+                    .arg(QuotedPath(element), name),
+                element);
+    }
     // The interpreter keeps the numbers of these sections and binds the variables to nothing:
     // each is a variable of the program that starts at 0, whatever global or register its
     // declaration names. The program runs, so this is a warning.
@@ -179,17 +183,17 @@ void ZMExportChecks::programCode(ZMCoreBaseElement& element, const QString& code
         if (hasVariable(element, io))
             continue;
         const bool input = io.direction == tdIN;
-        error(QCoreApplication::translate(
-                  "ZMExportToRTMDialog",
-                  "ERROR: The program \"%1\" declares the %2 \"%3\", but the program has no %2 "
-                  "variable of that name, so the program fails in every run. Open the program "
-                  "(double-click this line) and add the %2 variable \"%3\" in its variables "
-                  "panel, which takes over the declaration, or remove the declaration and what "
-                  "uses it; then build the program again.")
-                  .arg(QuotedPath(element),
-                       input ? QCoreApplication::translate("ZMExportToRTMDialog", "input")
-                             : QCoreApplication::translate("ZMExportToRTMDialog", "output"),
-                       io.name),
-              element);
+        warning(QCoreApplication::translate(
+                    "ZMExportToRTMDialog",
+                    "WARNING: The program \"%1\" declares the %2 \"%3\", but the program has no %2 "
+                    "variable of that name, so the program fails in every run. Open the program "
+                    "(double-click this line) and add the %2 variable \"%3\" in its variables "
+                    "panel, which takes over the declaration, or remove the declaration and what "
+                    "uses it; then build the program again.")
+                    .arg(QuotedPath(element),
+                         input ? QCoreApplication::translate("ZMExportToRTMDialog", "input")
+                               : QCoreApplication::translate("ZMExportToRTMDialog", "output"),
+                         io.name),
+                element);
     }
 }

@@ -78,8 +78,8 @@ TEST(RuntimeLibrariesTest, EachMissingLibraryIsNamedWithItsNumber)
     }
 }
 
-// A library that is there but needs one that is not: the operator reads that it cannot be
-// loaded and which library it lacks, not that the file is missing.
+// A library that is there but needs one that is not: the line begins as for a missing one, its
+// number apart, and then the operator reads that it cannot be loaded and which library it lacks.
 TEST(RuntimeLibrariesTest, ALibraryThatIsThereButCannotBeLoadedSaysWhyWithItsNumber)
 {
     const std::pair<const char*, int> cases[] = {
@@ -91,8 +91,10 @@ TEST(RuntimeLibrariesTest, ALibraryThatIsThereButCannotBeLoadedSaysWhyWithItsNum
         harness.Plugins().PutBroken(name);
         ASSERT_FALSE(harness.Open(false)) << number;
         const QString error = harness.Core().GetLastSError();
-        const QString head = QStringLiteral("Error: The plug-in \"%1\" cannot be loaded: ")
-                                 .arg(harness.Plugins().Path(name));
+        const QString head =
+            QStringLiteral(
+                "Error: The file \"%1\" not found. The plug-in \"%1\" cannot be loaded: ")
+                .arg(harness.Plugins().Path(name));
         EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String("libzm_test_plugin_dependency.so")))
             << error.toStdString();
@@ -141,8 +143,9 @@ TEST(RuntimeLibrariesTest, AStaleStrangeOrUndeclaredLibraryIsRefusedWithWhatItIs
         harness.Plugins().Put(c.file, name);
         ASSERT_FALSE(harness.Open(false)) << c.library;
         const QString error = harness.Core().GetLastSError();
-        const QString head = QStringLiteral("Error: The plug-in \"%1\" is refused: %2")
-                                 .arg(harness.Plugins().Path(name), c.found);
+        const QString head =
+            QStringLiteral("Error: The file \"%1\" not found. The plug-in \"%1\" is refused: %2")
+                .arg(harness.Plugins().Path(name), c.found);
         EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
         EXPECT_TRUE(error.endsWith(QStringLiteral(" is expected. Error %1..").arg(c.number)))
             << error.toStdString();

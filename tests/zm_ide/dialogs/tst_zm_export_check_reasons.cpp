@@ -64,13 +64,13 @@ protected:
 TEST_F(ExportCheckReasonsTest, AProgramWithoutCodeTellsTheErrorOfItsLastBuild)
 {
     const QString failed = QStringLiteral(
-        "ERROR: The program \"Programs\" -> \"Pump\" did not build: Error: Line 3, Column 11: The "
-        "expression was expected but ';' found. Open it (double-click this line), mend that place "
-        "and build it again with \"Compile\" (Ctrl+F5).");
+        "ERROR: The program \"Pump\" has wrong code buffer. It did not build: Error: Line 3, "
+        "Column 11: The expression was expected but ';' found. Open it (double-click this line), "
+        "mend that place and build it again with \"Compile\" (Ctrl+F5).");
     const QString unknown = QStringLiteral(
-        "ERROR: The program \"Programs\" -> \"Pump\" is not built yet, or its last build failed: "
-        "open it (double-click this line) and build it with \"Compile\" (Ctrl+F5); the build log "
-        "names the first error.");
+        "ERROR: The program \"Pump\" has wrong code buffer. It is not built yet, or its last "
+        "build failed: open it (double-click this line) and build it with \"Compile\" (Ctrl+F5); "
+        "the build log names the first error.");
     const QString error =
         QStringLiteral("Error: Line 3, Column 11: The expression was expected but ';' found");
     const struct
@@ -146,8 +146,8 @@ TEST_F(ExportCheckReasonsTest, LimitsOutOfOrderAreNamedWithTheirValues)
         s.setHA(c.limits[4]);
         s.setHL(c.limits[5]);
         EXPECT_EQ(lines(*generator), told("ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect "
-                                          "borders values: %1, and the limits rise LL < LA < LW < "
-                                          "HW < HA < HL. Mend them on its page (double-click this "
+                                          "borders values. %1, and the limits rise LL < LA < LW < "
+                                          "HW < HA < HL: mend them on its page (double-click this "
                                           "line).",
                                           c.fault))
             << c.fault;
@@ -164,10 +164,10 @@ TEST_F(ExportCheckReasonsTest, DictionaryRowsSharingAValueAreNamed)
         const char* same;
     } cases[] = {
         {{{1, false}, {2, false}, {3, false}, {2, false}},
-         "the rows 2 and 4 both have the value 2"},
-        {{{7, true}, {5, false}, {7, false}, {5, false}}, "the rows 2 and 4 both have the value 5"},
+         "The rows 2 and 4 both have the value 2"},
+        {{{7, true}, {5, false}, {7, false}, {5, false}}, "The rows 2 and 4 both have the value 5"},
         {{{7, false}, {7, true}, {-1, false}, {7, false}},
-         "the rows 1 and 4 both have the value 7"},
+         "The rows 1 and 4 both have the value 7"},
     };
     auto* dictionary =
         dynamic_cast<ZMCoreMessageDictionaryElement*>(add(nullptr, T::Message_Dictionary, "Pumps"));
@@ -182,8 +182,8 @@ TEST_F(ExportCheckReasonsTest, DictionaryRowsSharingAValueAreNamed)
         }
         dictionary->GetSettings()->SetMessagesList(rows);
         EXPECT_EQ(lines(*dictionary), told("ERROR: The dictionary file \"Pumps\" contains the same "
-                                           "values: %1, and the runtime could not tell them apart. "
-                                           "Give one of them another \"Value\" or tick its "
+                                           "values. %1, and the runtime could not tell them apart: "
+                                           "give one of them another \"Value\" or tick its "
                                            "\"Disabled\" (double-click this line).",
                                            c.same))
             << c.same;

@@ -146,20 +146,19 @@ protected:
     QList<ZMExportFilterItem> m_lLines;
 };
 
-// Each line names the user by its place in the tree and the fields to fill in by their captions,
-// and leads to the user (its id).
+// Each fault of a user's data is the one line "has incorrectly filled in data." naming the user,
+// then the fields to fill in by their captions; it leads to the user (its id).
 TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSystemIsOn)
 {
     m_Arm.setDisablePasswordSystem(false);
     ZMCoreBaseElement* users = add(add(nullptr, T::ARM, "Station"), T::Users, "Users");
     ZMCoreBaseElement* group = add(users, T::Group_Users, "Operators");
     const QString filledIn = QStringLiteral(
-        "ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" has incorrectly "
-        "filled in data: %2 must not be empty. Fill in the user's page (double-click this line).");
-    const QString noPassword =
-        QStringLiteral("ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" has no "
-                       "password. Type one in \"Password\" on the user's page (double-click this "
-                       "line).");
+        "ERROR: The user \"%1\" has incorrectly filled in data. %2 must not be empty: fill in the "
+        "user's page (double-click this line).");
+    const QString noPassword = QStringLiteral(
+        "ERROR: The user \"%1\" has incorrectly filled in data. It has no password: type one in "
+        "\"Password\" on the user's page (double-click this line).");
     const QString blankLogin = QStringLiteral(
         "WARNING: The login of the user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" "
         "begins or ends with a blank (\"%2\"): the operator has to type it too. Remove it on the "
@@ -231,9 +230,8 @@ TEST_F(ExportChecksTest, APasswordNotKnownToMeetTodaysRulesIsReported)
     const ZMPasswordRules strict{8, true};
     const ZMPasswordRules stricter{10, true};
     const QString faulty = QStringLiteral(
-        "ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"Ann\" has incorrectly "
-        "filled in data: %1. Type a new password in \"Password\" on the user's page "
-        "(double-click this line).");
+        "ERROR: The user \"Ann\" has incorrectly filled in data. %1: type a new password in "
+        "\"Password\" on the user's page (double-click this line).");
     const QString weakText = QStringLiteral("at least 4 characters");
     const QString strictText = QStringLiteral(
         "at least 8 characters, with a digit, an upper-case and a lower-case letter");
@@ -248,14 +246,14 @@ TEST_F(ExportChecksTest, APasswordNotKnownToMeetTodaysRulesIsReported)
         {"met today's rules", strict, "Pump-5tation", strict, {}},
         {"met stricter rules", stricter, "Pump-5tation1", strict, {}},
         {"set under weaker rules", weak, "Pump-5tation", strict,
-         faulty.arg("its password was set under weaker rules (" + weakText + ") than today's (" +
+         faulty.arg("Its password was set under weaker rules (" + weakText + ") than today's (" +
                     strictText + ")")},
         {"complexity added since", ZMPasswordRules{8, false}, "pumpstation", strict,
-         faulty.arg("its password was set under weaker rules (at least 8 characters) than "
+         faulty.arg("Its password was set under weaker rules (at least 8 characters) than "
                     "today's (" +
                     strictText + ")")},
         {"did not meet its rules", strict, "pump", strict,
-         faulty.arg("its password did not meet the rules in force when it was set (" + strictText +
+         faulty.arg("Its password did not meet the rules in force when it was set (" + strictText +
                     "); today's are " + strictText)},
         // A warning: a file of an earlier version still exports.
         {"rules not kept", std::nullopt, "Pump-5tation", weak,
@@ -351,8 +349,7 @@ TEST_F(ExportChecksTest, AClearPasswordOfAnOlderFileIsJudgedByWhatItWas)
                 ASSERT_EQ(m_lLines.size(), 1) << c.password;
                 EXPECT_EQ(m_lLines[0].category, c.category) << c.password;
                 EXPECT_TRUE(m_lLines[0].text.startsWith(
-                    QStringLiteral("ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> "
-                                   "\"Ann\" has incorrectly filled in data")))
+                    QStringLiteral("ERROR: The user \"Ann\" has incorrectly filled in data. ")))
                     << m_lLines[0].text.toStdString();
             }
             // What was measured travels with the verifier in the project file.
@@ -420,7 +417,7 @@ TEST_F(ExportChecksTest, GeneratorLimitsMustRiseStrictlyWhileLimitCheckingIsOn)
         ASSERT_EQ(m_lLines.size(), 1) << c.what;
         EXPECT_EQ(m_lLines[0].category, Category::Error);
         EXPECT_TRUE(m_lLines[0].text.startsWith(QStringLiteral(
-            "ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect borders values: ")))
+            "ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect borders values. ")))
             << c.what;
     }
 }
@@ -486,7 +483,7 @@ TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
     ZMExportChecks check = checks();
     check.Record(*tcp);
     EXPECT_EQ(texts(), QStringList{"ERROR: The \"IP-address 2\" parameter contains an incorrect "
-                                   "value in \"PLC\": \"256.0.0.1\" is no IPv4 address (four "
+                                   "value in \"PLC\". \"256.0.0.1\" is no IPv4 address (four "
                                    "numbers 0 to 255 joined by dots). Mend it on its page "
                                    "(double-click this line)."});
     tcp->GetSettings().setModbusType(1);
@@ -516,13 +513,13 @@ TEST_F(ExportChecksTest, AModbusAddressIsFourDecimalNumbersAndALeadingZeroIsTold
     tcp->GetSettings().setModbusType(0);
     tcp->GetSettings().setIPAddress2(QStringLiteral("10.0.0.2"));
     const QString incorrect = QStringLiteral(
-        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\": \"%1\" is "
+        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\". \"%1\" is "
         "no IPv4 address (four numbers 0 to 255 joined by dots). Mend it on its page "
         "(double-click this line).");
     const QString octal = QStringLiteral(
-        "ERROR: The \"IP-address 1\" parameter of \"PLC\" is \"%1\": a number with a leading zero "
-        "is octal to other programs, which would reach another device by it. Write it without "
-        "the leading zeros: %2.");
+        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\". \"%1\" "
+        "holds a number with a leading zero, which is octal to other programs, which would reach "
+        "another device by it. Write it without the leading zeros: %2.");
     // meant: null for an address that passes, empty for one that is no address, else the
     // address a leading zero hides.
     const struct
@@ -576,12 +573,13 @@ TEST_F(ExportChecksTest, AnExternalSourcesAddressIsCheckedAsADevicesIs)
     ZMExportChecks on = checks();
     on.Record(*tcp);
     EXPECT_EQ(texts(),
-              QStringList({"ERROR: The \"External sources: IP-Address\" parameter of \"PLC\" is "
-                           "\"192.168.001.020\": a number with a leading zero is octal to "
-                           "other programs, which would reach another device by it. Write it "
-                           "without the leading zeros: 192.168.1.20.",
+              QStringList({"ERROR: The \"External sources: IP-Address\" parameter contains an "
+                           "incorrect value in \"PLC\". \"192.168.001.020\" holds a number "
+                           "with a leading zero, which is octal to other programs, which would "
+                           "reach another device by it. Write it without the leading zeros: "
+                           "192.168.1.20.",
                            "ERROR: The \"External sources: IP-Address (Binding)\" parameter "
-                           "contains an incorrect value in \"PLC\": \"10.0.0.300\" is no IPv4 "
+                           "contains an incorrect value in \"PLC\". \"10.0.0.300\" is no IPv4 "
                            "address (four numbers 0 to 255 joined by dots). Mend it on its page "
                            "(double-click this line)."}));
     external->setClientIP(QStringLiteral("192.168.1.20"));
@@ -918,8 +916,9 @@ TEST_F(ExportChecksTest, UnavailableAccountsLetNobodyInAndASharedLoginIsTold)
     }
 }
 
-// The runtime runs compiled code only: a program with text that was never built is told so, with
-// the command that builds it; one without any text has a wrong code buffer.
+// The runtime runs compiled code only: a program without code has a wrong code buffer, told by
+// the program's name; one with text that was never built is told so after it, with the command
+// that builds it.
 TEST_F(ExportChecksTest, AProgramNotBuiltYetSaysHowToBuildIt)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
@@ -927,10 +926,10 @@ TEST_F(ExportChecksTest, AProgramNotBuiltYetSaysHowToBuildIt)
     program->GetSettings().SetEditedText(QStringLiteral("Program Pump\n\nend_program"), {});
     ZMExportChecks check = checks();
     check.Record(*program);
-    EXPECT_EQ(texts(), QStringList{"ERROR: The program \"Programs\" -> \"Pump\" is not built yet, "
-                                   "or its last build failed: open it (double-click this line) "
-                                   "and build it with \"Compile\" (Ctrl+F5); the build log names "
-                                   "the first error."});
+    EXPECT_EQ(texts(), QStringList{"ERROR: The program \"Pump\" has wrong code buffer. It is not "
+                                   "built yet, or its last build failed: open it (double-click "
+                                   "this line) and build it with \"Compile\" (Ctrl+F5); the build "
+                                   "log names the first error."});
     EXPECT_EQ(m_lLines.value(0).placeId, program->GetID());
     program->GetSettings().SetCompiledCode(QStringLiteral("0 RET"));
     ZMExportChecks built = checks();
@@ -1038,15 +1037,15 @@ TEST_F(ExportChecksTest, BlocksThatComputeNothingAreNamedWithTheirProgram)
 }
 
 // A built-in block of a class this program lacks (a later version wrote it) is one the diagram
-// leaves out and the runtime refuses, with its whole program, at every start: an error leading to
-// the program. A known class, a block switched off (it runs nowhere) and a block library's class
-// pass.
-TEST_F(ExportChecksTest, ABuiltInBlockOfAClassThisProgramLacksIsAnError)
+// leaves out and the runtime refuses, with its whole program, at every start: a warning leading to
+// the program (the project is written all the same). A known class, a block switched off (it runs
+// nowhere) and a block library's class pass.
+TEST_F(ExportChecksTest, ABuiltInBlockOfAClassThisProgramLacksIsAWarning)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
     const QString line = QStringLiteral(
-        "ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> \"Lights\" is of "
+        "WARNING: The block \"%1\" (class %2) in the program \"Programs\" -> \"Lights\" is of "
         "no built-in class this program has (a later version wrote it, or the project file was "
         "changed), so the runtime refuses to run the program. Export the project in the version "
         "that wrote it, or draw the program anew without the block (double-click this line to "
@@ -1079,7 +1078,7 @@ TEST_F(ExportChecksTest, ABuiltInBlockOfAClassThisProgramLacksIsAnError)
         check.Record(*block);
         EXPECT_EQ(texts().join('|').toStdString(), c.error.toStdString());
         if (!c.error.isEmpty() && !m_lLines.isEmpty()) {
-            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].category, Category::Warning);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         }
     }
@@ -1087,14 +1086,14 @@ TEST_F(ExportChecksTest, ABuiltInBlockOfAClassThisProgramLacksIsAnError)
 
 // A block of a block library is made from the library's file in the program folder: without the
 // file, or with a copy that has no block of the class, the runtime makes no block and refuses the
-// whole program at every start. An error leading to the program names the library and the folder
+// whole program at every start. A warning leading to the program names the library and the folder
 // looked in; a class the installed library has, and a block switched off, pass.
-TEST_F(ExportChecksTest, ABlockOfALibraryNotInstalledOrWithoutItsClassIsAnError)
+TEST_F(ExportChecksTest, ABlockOfALibraryNotInstalledOrWithoutItsClassIsAWarning)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
     const QString line = QStringLiteral(
-        "ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> \"Lights\" is of the "
+        "WARNING: The block \"%1\" (class %2) in the program \"Programs\" -> \"Lights\" is of the "
         "block library \"%3\", %4, so the runtime refuses to run the program: %5. Install the "
         "library's file of the version that drew the block, or draw the program anew without the "
         "block (double-click this line to open the program).");
@@ -1137,7 +1136,7 @@ TEST_F(ExportChecksTest, ABlockOfALibraryNotInstalledOrWithoutItsClassIsAnError)
                     : QString();
         EXPECT_EQ(texts().join('|').toStdString(), expected.toStdString());
         if (c.fault && !m_lLines.isEmpty()) {
-            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].category, Category::Warning);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         }
     }
@@ -1147,15 +1146,15 @@ TEST_F(ExportChecksTest, ABlockOfALibraryNotInstalledOrWithoutItsClassIsAnError)
 
 // A built-in block whose constant inputs make it fail in every run (a divisor of 0, the root of a
 // negative number, a range whose minimum is not below its maximum, a filter's mode, delay, factor
-// or time out of place, an infinite result) fails its program in every run: an error leading to
+// or time out of place, an infinite result) fails its program in every run: a warning leading to
 // the program. An unlinked input holds 0 in every run; a linked input may hold anything, and a
 // block switched off or disabled by a constant runs in no cycle.
-TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
+TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAWarning)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
     const auto refusal = [](const char* name, Zm::uint32_t classId, const char* why) {
-        return QStringLiteral("ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> "
+        return QStringLiteral("WARNING: The block \"%1\" (class %2) in the program \"Programs\" -> "
                               "\"Lights\" %3, so it fails the program in every run. Open the "
                               "program (double-click this line) and change the block's constant "
                               "inputs.")
@@ -1238,7 +1237,7 @@ TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
         check.Record(*block);
         EXPECT_EQ(texts(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
         if (!c.error.isEmpty() && !m_lLines.isEmpty()) {
-            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].category, Category::Warning);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         }
     }
@@ -1247,7 +1246,7 @@ TEST_F(ExportChecksTest, ABlockThatFailsEveryRunOnItsConstantInputsIsAnError)
 // A logarithm of a constant infinity is an infinity, which the block refuses in every run as it
 // refuses the logarithm of 0; of a negative constant or minus infinity it is not a number, which
 // the block writes.
-TEST_F(ExportChecksTest, ALogarithmOfAConstantInfinityIsAnError)
+TEST_F(ExportChecksTest, ALogarithmOfAConstantInfinityIsAWarning)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
@@ -1288,7 +1287,7 @@ TEST_F(ExportChecksTest, ALogarithmOfAConstantInfinityIsAnError)
         if (c.why) {
             EXPECT_TRUE(m_lLines[0].text.contains(QString::fromLatin1(c.why)))
                 << texts()[0].toStdString();
-            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].category, Category::Warning);
         }
     }
 }
@@ -1297,7 +1296,7 @@ TEST_F(ExportChecksTest, ALogarithmOfAConstantInfinityIsAnError)
 // variable the output writes cannot hold (beyond its range, a fraction's whole part beyond it, not
 // a number) fails the step in every run, and the variable never takes a value. A REAL or a BOOL
 // takes any number; a switched-off register writes nothing; a linked input may bring anything.
-TEST_F(ExportChecksTest, AConstantMovedIntoAVariableThatCannotHoldItIsAnError)
+TEST_F(ExportChecksTest, AConstantMovedIntoAVariableThatCannotHoldItIsAWarning)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -1357,7 +1356,7 @@ TEST_F(ExportChecksTest, AConstantMovedIntoAVariableThatCannotHoldItIsAnError)
         check.Record(*block);
         ASSERT_EQ(m_lLines.size(), c.refused ? 1 : 0) << texts().join('|').toStdString();
         if (c.refused) {
-            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].category, Category::Warning);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
             EXPECT_TRUE(m_lLines[0].text.contains(
                 QStringLiteral(
@@ -1370,18 +1369,18 @@ TEST_F(ExportChecksTest, AConstantMovedIntoAVariableThatCannotHoldItIsAnError)
 }
 
 // An input a block takes as a whole number of a type (a bit count, a timer's preset, a port's
-// address) refuses a real constant the type cannot hold once cut toward zero, in every run: an
-// error naming the input, the type and the constant, leading to the program. A whole-number
+// address) refuses a real constant the type cannot hold once cut toward zero, in every run: a
+// warning naming the input, the type and the constant, leading to the program. A whole-number
 // constant the type cannot hold is taken in its low bits, another number than the diagram shows:
 // a warning with the number taken. A constant the type holds, a linked input and an input the
 // block takes as a real pass.
-TEST_F(ExportChecksTest, AConstantAWholeNumberInputCannotHoldIsAnErrorOrTakenInItsLowBits)
+TEST_F(ExportChecksTest, AConstantAWholeNumberInputCannotHoldIsWarnedOfAsRefusedOrTakenInItsLowBits)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
     const auto refusal = [](const char* name, Zm::uint32_t classId, int input, const char* type,
                             const char* largest, const char* constant) {
-        return QStringLiteral("ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> "
+        return QStringLiteral("WARNING: The block \"%1\" (class %2) in the program \"Programs\" -> "
                               "\"Lights\" takes its input %3 as a whole number of the type %4 (0 "
                               "to %5), and its constant there, %6, is none, so it fails the "
                               "program in every run. Open the program (double-click this line) "
@@ -1448,9 +1447,7 @@ TEST_F(ExportChecksTest, AConstantAWholeNumberInputCannotHoldIsAnErrorOrTakenInI
         check.Record(*block);
         EXPECT_EQ(texts(), c.lines);
         for (const ZMExportFilterItem& line : m_lLines) {
-            EXPECT_EQ(line.category, line.text.startsWith(QLatin1String("ERROR"))
-                                         ? Category::Error
-                                         : Category::Warning);
+            EXPECT_EQ(line.category, Category::Warning);
             EXPECT_EQ(line.placeId, program->GetID());
         }
     }
@@ -1474,11 +1471,11 @@ TEST_F(ExportChecksTest, AWholeNumberInputFromAConstantRegisterIsJudgedAsItsCons
         const char* line; // the start of the line told, null: none
     } cases[] = {
         {CZMLinkType::Constant, false, dtLREAL, -1,
-         "ERROR: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" takes "
+         "WARNING: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" takes "
          "its input 2 as a whole number of the type UDINT (0 to 4294967295), and its constant "
          "there, -1, is none"},
         {CZMLinkType::Constant, false, dtREAL, 1e30,
-         "ERROR: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" takes "
+         "WARNING: The block \"tOn\" (class 709) in the program \"Programs\" -> \"Lights\" takes "
          "its input 2 as a whole number of the type UDINT (0 to 4294967295), and its constant "
          "there, 1e+30, is none"},
         {CZMLinkType::Constant, false, dtDINT, -5,
@@ -1524,7 +1521,7 @@ TEST_F(ExportChecksTest, AWholeNumberInputFromAConstantRegisterIsJudgedAsItsCons
 // A divisor read from a constant register holds that constant in every run; a switched-off
 // register or one a variable feeds may hold anything. Registers count among the program's
 // registers only, as the runtime counts them.
-TEST_F(ExportChecksTest, ADivisorFromAConstantRegisterOfZeroIsAnError)
+TEST_F(ExportChecksTest, ADivisorFromAConstantRegisterOfZeroIsAWarning)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
@@ -1762,10 +1759,10 @@ TEST_F(ExportChecksTest, ABlockFedByBlocksComputedFromConstantsAloneIsJudgedByTh
             continue;
         }
         ASSERT_EQ(m_lLines.size(), 1) << texts().join('|').toStdString();
-        EXPECT_EQ(m_lLines[0].category, Category::Error);
+        EXPECT_EQ(m_lLines[0].category, Category::Warning);
         EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         EXPECT_TRUE(m_lLines[0].text.startsWith(
-            QStringLiteral("ERROR: The block \"%1\" (class %2) in the program \"Programs\" -> "
+            QStringLiteral("WARNING: The block \"%1\" (class %2) in the program \"Programs\" -> "
                            "\"%3\" computes from ")
                 .arg(QString::fromLatin1(c.blocks.back().title))
                 .arg(c.blocks.back().classId)
@@ -1847,7 +1844,7 @@ TEST_F(ExportChecksTest, ASettingFromABlockOnConstantsAloneIsJudgedAsItsValue)
         }
         ASSERT_EQ(m_lLines.size(), 1) << texts().join('|').toStdString();
         EXPECT_EQ(m_lLines[0].text,
-                  QStringLiteral("ERROR: The block \"B\" (class %1) in the program \"Programs\" "
+                  QStringLiteral("WARNING: The block \"B\" (class %1) in the program \"Programs\" "
                                  "-> \"%2\" %3, so it fails the program in every run. Open the "
                                  "program (double-click this line) and change the constants of "
                                  "the blocks before it.")
@@ -1859,14 +1856,14 @@ TEST_F(ExportChecksTest, ASettingFromABlockOnConstantsAloneIsJudgedAsItsValue)
 }
 
 // A register pasted from another program names a variable its new program does not have: the
-// runtime would fail the program in every run, so the export refuses it and leads to the program.
-TEST_F(ExportChecksTest, AnFBDRegisterThatNamesNoVariableOfItsProgramIsAnError)
+// runtime would fail the program in every run, so the export warns of it and leads to the program.
+TEST_F(ExportChecksTest, AnFBDRegisterThatNamesNoVariableOfItsProgramIsAWarning)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
     add(program, T::Program_FBD_Variable, "Run");
     const auto refusal = [](const char* title) {
-        return QStringLiteral("ERROR: The register \"%1\" in the program \"Programs\" -> "
+        return QStringLiteral("WARNING: The register \"%1\" in the program \"Programs\" -> "
                               "\"Lights\" names no variable of the program, so the program "
                               "fails in every run. Open the program (double-click this line) and "
                               "add the variable \"%1\" in its variables panel, or delete the "
@@ -1898,16 +1895,16 @@ TEST_F(ExportChecksTest, AnFBDRegisterThatNamesNoVariableOfItsProgramIsAnError)
         check.Record(*reg);
         EXPECT_EQ(texts(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
         if (!c.error.isEmpty()) {
-            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].category, Category::Warning);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         }
     }
 }
 
 // An ST program that declares inputs and outputs its element has no variables for builds and
-// runs no cycle: the runtime fails it in every run. Each missing name is an error leading to the
+// runs no cycle: the runtime fails it in every run. Each missing name is a warning leading to the
 // program; a variable of the name in the other direction is no match, the case is ignored.
-TEST_F(ExportChecksTest, AnSTProgramsDeclaredInputOrOutputTheElementLacksIsAnError)
+TEST_F(ExportChecksTest, AnSTProgramsDeclaredInputOrOutputTheElementLacksIsAWarning)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, "Pumps"));
@@ -1920,7 +1917,7 @@ TEST_F(ExportChecksTest, AnSTProgramsDeclaredInputOrOutputTheElementLacksIsAnErr
     variable("level", tdIN);
     variable("Steps", tdIN);
     const auto refusal = [](const char* kind, const char* name) {
-        return QStringLiteral("ERROR: The program \"Programs\" -> \"Pumps\" declares the %1 "
+        return QStringLiteral("WARNING: The program \"Programs\" -> \"Pumps\" declares the %1 "
                               "\"%2\", but the program has no %1 variable of that name, so the "
                               "program fails in every run. Open the program (double-click this "
                               "line) and add the %1 variable \"%2\" in its variables panel, "
@@ -1933,15 +1930,16 @@ TEST_F(ExportChecksTest, AnSTProgramsDeclaredInputOrOutputTheElementLacksIsAnErr
         "G KVG INT 7 Tail VI BOOL 0 MAIN: MOV 1 #A0 MOV #A0 @Mode RET "));
     ZMExportChecks check = checks();
     check.Record(*program);
-    // The global and register declarations are warned of (see below).
-    QStringList errors;
+    // The global and register declarations are warned of too (see below).
+    QStringList missing;
     for (const auto& line : m_lLines) {
-        if (line.category == Category::Error)
-            errors << line.text;
+        EXPECT_EQ(line.category, Category::Warning);
+        if (line.text.contains(QLatin1String("\", but the program has no ")))
+            missing << line.text;
         EXPECT_EQ(line.placeId, program->GetID());
     }
-    EXPECT_EQ(errors, (QStringList{refusal("output", "Mode"), refusal("output", "Steps"),
-                                   refusal("input", "Tail")}));
+    EXPECT_EQ(missing, (QStringList{refusal("output", "Mode"), refusal("output", "Steps"),
+                                    refusal("input", "Tail")}));
 }
 
 // The runtime's ST interpreter binds the variables of VAR_ZMGLOBAL and VAR_ZMREGISTER sections
@@ -2038,13 +2036,17 @@ TEST_F(ExportChecksTest, AnSTProgramsForeseenFailuresAreWarnings)
                        "cycle, so let each run do one step"),
         QStringLiteral("Warning: Line 4, Column 10: Division by zero: the divisor of \"/\" is the "
                        "constant 0, so every run that reaches it fails"),
+        // Told once: the export's own look at the code's calls leaves a call the build told.
+        QStringLiteral("Warning: Line 5, Column 1: The function \"zmSetGV\" is not supported by "
+                       "the ST interpreter, so every run that reaches the call fails"),
     };
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, "Loop"));
     ASSERT_NE(program, nullptr);
     program->GetSettings().SetCompiledCode(
         QStringLiteral("PROG: P VAR: x V INT 1 MAIN: L1: MOV 1 #A0 EQ 1 #A0 TST #A0 JMPF L2 MOV 0 "
-                       "#A0 DIV $POP #A0 JMP L1 L2: RET "),
+                       "#A0 DIV $POP #A0 JMP L1 L2: MOV 1 #A0 MOV #A0 $PUSH MOV 2 #A0 "
+                       "MOV #A0 $PUSH EXEC zmSetGV RET "),
         QString(), QString(), foreseen);
     ZMExportChecks check = checks();
     check.Record(*program);
@@ -2062,17 +2064,15 @@ TEST_F(ExportChecksTest, AnSTProgramsForeseenFailuresAreWarnings)
     }
 }
 
-// Code of an earlier build, which took calls of the global-variable and register built-ins,
-// fails every run that reaches such a call: the interpreter runs only the mathematical ones. An
-// error for each name, once, leading to the program; the mathematical ones in any letter case
-// pass.
-TEST_F(ExportChecksTest, AnSTProgramsCodeThatCallsABuiltInTheInterpreterLacksIsAnError)
+// Code that calls the global-variable and register built-ins fails every run that reaches such a
+// call: the interpreter runs only the mathematical ones. The program is exported, with a warning
+// for each name, once, leading to the program; the mathematical ones in any letter case pass.
+TEST_F(ExportChecksTest, AnSTProgramsCodeThatCallsABuiltInTheInterpreterLacksIsAWarning)
 {
     const QString refusal = QStringLiteral(
-        "ERROR: The program \"Programs\" -> \"%1\" calls \"%2\", which the runtime's ST "
-        "interpreter does not have, so every run that reaches the call fails (code of an earlier "
-        "build, which took such a call). Open the program (double-click this line) and build it "
-        "again: the build names the place.");
+        "WARNING: The program \"Programs\" -> \"%1\" calls \"%2\", which the runtime's ST "
+        "interpreter does not have, so every run that reaches the call fails. Open the program "
+        "(double-click this line) and build it again: the build names the place.");
     const struct
     {
         const char* name;
@@ -2100,7 +2100,7 @@ TEST_F(ExportChecksTest, AnSTProgramsCodeThatCallsABuiltInTheInterpreterLacksIsA
             expected << refusal.arg(QString::fromLatin1(row.name), name);
         EXPECT_EQ(texts(), expected);
         for (const ZMExportFilterItem& line : m_lLines) {
-            EXPECT_EQ(line.category, Category::Error);
+            EXPECT_EQ(line.category, Category::Warning);
             EXPECT_EQ(line.placeId, program->GetID());
         }
     }
@@ -2122,9 +2122,9 @@ TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
     EXPECT_EQ(texts(), (QStringList{
                            "ERROR: The program \"Control\" has wrong code buffer.",
                            "WARNING: The dictionary \"Pumps\" is empty.",
-                           "ERROR: The dictionary file \"Pumps\" contains the same values: the "
+                           "ERROR: The dictionary file \"Pumps\" contains the same values. The "
                            "rows 1 and 2 both have the value 3, and the runtime could not tell "
-                           "them apart. Give one of them another \"Value\" or tick its "
+                           "them apart: give one of them another \"Value\" or tick its "
                            "\"Disabled\" (double-click this line).",
                        }));
     EXPECT_EQ(m_lLines[1].category, Category::Warning);

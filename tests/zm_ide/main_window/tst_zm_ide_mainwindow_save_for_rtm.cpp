@@ -894,8 +894,9 @@ private slots:
     }
 
     // An FBD program whose smoothing block holds the factor 1 as a constant fails in every run:
-    // F5 refuses it with the block named and writes nothing; with the factor 4 it is exported.
-    void aBlockThatFailsEveryRunOnItsConstantsIsRefusedWithItsName()
+    // F5 warns of it with the block named and writes the project all the same, as the runtime
+    // runs it; with the factor 4 there is nothing to tell.
+    void aBlockThatFailsEveryRunOnItsConstantsIsWarnedOfWithItsName()
     {
         auto window = openWindow();
         QVERIFY(window);
@@ -929,15 +930,16 @@ private slots:
         block->SetEntryInSettings(pin("PK", tdIN, 1));
         block->SetEntryOutSettings(pin("Q", tdOUT, none));
 
-        auto refused = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, zm_test::Scaled(20000));
-        const int error = refused->lines.indexOf(QRegularExpression(
-            "ERROR: The block \"SMTH\" \\(class 1109\\) in the program \".*\"Smoothing\" has a "
+        auto warned = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(warned->shown, zm_test::Scaled(20000));
+        const int warning = warned->lines.indexOf(QRegularExpression(
+            "WARNING: The block \"SMTH\" \\(class 1109\\) in the program \".*\"Smoothing\" has a "
             "factor PK that is not above 1, so it fails the program in every run\\..*"));
-        QVERIFY2(error >= 0, qPrintable(refused->lines.join('\n')));
-        QCOMPARE(refused->categories.at(error), ZMExportMessageCategory::Error);
-        QCOMPARE(refused->lines.last(), QString("The export failed with an error - FAIL."));
-        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        QVERIFY2(warning >= 0, qPrintable(warned->lines.join('\n')));
+        QCOMPARE(warned->categories.at(warning), ZMExportMessageCategory::Warning);
+        QCOMPARE(warned->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::exists(m_sRuntimeFile));
+        QVERIFY(QFile::remove(m_sRuntimeFile));
 
         Zm::CZMEntrySettings factor;
         QVERIFY(block->GetEntryInSettings(3, factor));
@@ -954,10 +956,10 @@ private slots:
     }
 
     // An FBD program with a block of the fire-alarm family's library: while the program folder
-    // holds no such library, F5 refuses the program with the block, the library and the folder
-    // named (the runtime would refuse the whole program at every start) and writes nothing; with
-    // the library installed there it is exported.
-    void aBlockOfALibraryNotInstalledIsRefusedWithItsLibrary()
+    // holds no such library, F5 warns of the program with the block, the library and the folder
+    // named (the runtime refuses the whole program at every start) and writes the project all the
+    // same; with the library installed there is nothing to tell.
+    void aBlockOfALibraryNotInstalledIsWarnedOfWithItsLibrary()
     {
         auto window = openWindow();
         QVERIFY(window);
@@ -983,21 +985,22 @@ private slots:
         block->UpdateFBDSettings(record);
         window->Core()->SetModified(false);
 
-        auto refused = answerExport();
+        auto warned = answerExport();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : window.get(), Qt::Key_F5);
-        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, zm_test::Scaled(20000));
-        const int error = refused->lines.indexOf(QRegularExpression(
-            "ERROR: The block \"Zone\" \\(class 1\\) in the program \".*\"Alarms\" is of the "
+        QTRY_VERIFY_WITH_TIMEOUT(warned->shown, zm_test::Scaled(20000));
+        const int warning = warned->lines.indexOf(QRegularExpression(
+            "WARNING: The block \"Zone\" \\(class 1\\) in the program \".*\"Alarms\" is of the "
             "block library \"zmdezedo_a_fbd\\.dll\", which is not installed, so the runtime "
             "refuses to run the program: the block libraries are looked for in \"" +
             QRegularExpression::escape(QCoreApplication::applicationDirPath()) + ".*"));
-        QVERIFY2(error >= 0, qPrintable(refused->lines.join('\n')));
-        QCOMPARE(refused->categories.at(error), ZMExportMessageCategory::Error);
-        QCOMPARE(refused->lines.last(), QString("The export failed with an error - FAIL."));
-        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        QVERIFY2(warning >= 0, qPrintable(warned->lines.join('\n')));
+        QCOMPARE(warned->categories.at(warning), ZMExportMessageCategory::Warning);
+        QCOMPARE(warned->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::exists(m_sRuntimeFile));
+        QVERIFY(QFile::remove(m_sRuntimeFile));
 
         CZMFBDsList::ReleaseLibsDescriptionList();
         CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));

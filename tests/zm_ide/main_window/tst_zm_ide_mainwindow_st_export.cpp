@@ -2,7 +2,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 // An ST program written in the real main window of the pump station example, on an X server of
-// its own: its text declares inputs and outputs, it builds with Ctrl+F5, and F5 refuses it while
+// its own: its text declares inputs and outputs, it builds with Ctrl+F5, and F5 warns of it while
 // the program has no variables of those names, naming each with a line that leads to it.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
@@ -98,7 +98,7 @@ private slots:
 
     void cleanup() { closePumpStationCopy(); }
 
-    void aBuiltProgramWhoseDeclaredVariablesTheElementLacksIsRefusedByName()
+    void aBuiltProgramWhoseDeclaredVariablesTheElementLacksIsWarnedOfByName()
     {
         ZMCoreBaseElement* program =
             addThroughTheMenu(zm_e2e::firstOfType(core()->GetCoreElements(), T::Programs),
@@ -125,7 +125,7 @@ private slots:
             names.prepend(QLatin1Char('"') + at->GetName() + QLatin1Char('"'));
         const QString path = names.join(QStringLiteral(" -> "));
         const auto line = [&path](const char* kind, const char* name) {
-            return QStringLiteral("ERROR: The program %1 declares the %2 \"%3\", but the program "
+            return QStringLiteral("WARNING: The program %1 declares the %2 \"%3\", but the program "
                                   "has no %2 variable of that name, so the program fails in every "
                                   "run. Open the program (double-click this line) and add the %2 "
                                   "variable \"%3\" in its variables panel, which takes over "
@@ -135,8 +135,7 @@ private slots:
         };
         for (const QString& expected :
              {line("input", "Level"), line("output", "Mode"), line("output", "Steps")})
-            QVERIFY2(seen.errorsAlone.contains(expected), qPrintable(seen.shown.join('\n')));
-        QVERIFY2(!seen.errorsButton.contains(QStringLiteral("(0)")), qPrintable(seen.errorsButton));
+            QVERIFY2(seen.shown.contains(expected), qPrintable(seen.shown.join('\n')));
     }
 
     // The line of a program that is not built says "double-click this line and build it with

@@ -253,9 +253,9 @@ private slots:
                         });
                     checks.Record(*element);
                     const QString refused =
-                        QStringLiteral("ERROR: \"%1\" contains incorrect borders values: HA (5) "
+                        QStringLiteral("ERROR: \"%1\" contains incorrect borders values. HA (5) "
                                        "is not below HL (0), and the limits rise LL < LA < LW < "
-                                       "HW < HA < HL. Mend them on its page (double-click this "
+                                       "HW < HA < HL: mend them on its page (double-click this "
                                        "line).")
                             .arg(ZMExportChecks::QuotedPath(*element));
                     QVERIFY2(errors == (rising ? QStringList() : QStringList{refused}),

@@ -353,12 +353,11 @@ private slots:
             checks.Record(*m_pProgram);
             return lines;
         };
-        const QString program = ZMExportChecks::QuotedPath(*m_pProgram);
         QCOMPARE(exported(),
-                 QStringList(QString("ERROR: The program \"%1\" did not build: %2. Open it "
-                                     "(double-click this line), mend that place and build it "
-                                     "again with \"Compile\" (Ctrl+F5).")
-                                 .arg(program, errors.first())));
+                 QStringList(QString("ERROR: The program \"%1\" has wrong code buffer. It did not "
+                                     "build: %2. Open it (double-click this line), mend that "
+                                     "place and build it again with \"Compile\" (Ctrl+F5).")
+                                 .arg(m_pProgram->GetName(), errors.first())));
         editor->SourceEditor()->InsertString(4, "  a := 1;", false);
         QCoreApplication::processEvents();
         QVERIFY(exported().value(0).contains("is not built yet"));
@@ -386,15 +385,13 @@ private slots:
         QFETCH(QStringList, left);
         const QStringList body = {"VAR r : REAL; END_VAR", "r := inLevel * 2.0;"};
         const auto exported = [this] {
-            QStringList errors;
+            QStringList told;
             const ZMARMSettings arm;
-            ZMExportChecks checks(arm, QString(),
-                                  [&errors](ZMExportMessageCategory category, const QString& text) {
-                                      if (category == ZMExportMessageCategory::Error)
-                                          errors << text;
-                                  });
+            ZMExportChecks checks(
+                arm, QString(),
+                [&told](ZMExportMessageCategory, const QString& text) { told << text; });
             checks.Record(*m_pProgram);
-            return errors;
+            return told;
         };
         for (const bool panel : {true, false}) {
             ZMProgramSTEditorWidget* editor = open(panel ? "ByPanel" : "ByRemoval");
@@ -406,7 +403,7 @@ private slots:
             ZMProgramSTSettings& settings = m_pProgram->GetSettings();
             QVERIFY2(!settings.m_sCode.isEmpty(),
                      qPrintable(editor->BottomPanel()->BuildLog()->toPlainText()));
-            // The error about the input, with its advice (another input of a section may have
+            // The warning about the input, with its advice (another input of a section may have
             // its own).
             const QStringList advice =
                 exported().filter(QStringLiteral("\"inLevel\""), Qt::CaseInsensitive);

@@ -300,7 +300,7 @@ TEST_F(DrawnByHand, ADifferenceOfTypedConstantsDrawnIntoADivisorIsRefusedAndFail
     const QStringList f5 = exportLines();
     std::cout << "F5 says:\n  " << f5.join(QStringLiteral("\n  ")).toStdString() << std::endl;
     ASSERT_EQ(f5.size(), 1);
-    EXPECT_TRUE(f5[0].startsWith(QStringLiteral("ERROR: The block \"A/B\" (class 205)")))
+    EXPECT_TRUE(f5[0].startsWith(QStringLiteral("WARNING: The block \"A/B\" (class 205)")))
         << f5[0].toStdString();
     EXPECT_TRUE(f5[0].contains(QStringLiteral("(1 = 7, 2 = 0)"))) << f5[0].toStdString();
     EXPECT_TRUE(f5[0].contains(QStringLiteral("fails with code 15 in every run")))
@@ -398,7 +398,7 @@ TEST_F(DrawnByHand, AGatedBranchIsJudgedByF5AndCutOffAsDrawnInTheSimulationAndAt
     const QStringList f5 = exportLines();
     std::cout << "F5 says:\n  " << f5.join(QStringLiteral("\n  ")).toStdString() << std::endl;
     ASSERT_EQ(f5.size(), 1);
-    EXPECT_TRUE(f5[0].startsWith(QStringLiteral("ERROR: The block \"A/B\" (class 205)")))
+    EXPECT_TRUE(f5[0].startsWith(QStringLiteral("WARNING: The block \"A/B\" (class 205)")))
         << f5[0].toStdString();
     EXPECT_TRUE(f5[0].contains(QStringLiteral("(input 2 from \"IF TRUE\")")))
         << f5[0].toStdString();
