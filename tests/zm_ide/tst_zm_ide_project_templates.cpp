@@ -252,11 +252,11 @@ private slots:
         // No known password: the first F5 asks for one and writes nothing.
         const QString runtimeFile = home + "/Documents/first/Workstation/first.rtm";
         const QStringList refused = errorsOf(exportLines(*window));
-        QVERIFY2(refused.contains("ERROR: The user \"Objects\" -> \"Workstation\" -> \"Users\" -> "
-                                  "\"Default Users\" -> \"Administrator\" has no password. Type "
-                                  "one in \"Password\" on the user's page (double-click this "
-                                  "line)."),
-                 qPrintable(refused.join('\n')));
+        QVERIFY2(
+            refused.contains("ERROR: The user \"Administrator\" has incorrectly filled in data. "
+                             "It has no password: type one in \"Password\" on the user's "
+                             "page (double-click this line)."),
+            qPrintable(refused.join('\n')));
         QVERIFY(!QFile::exists(runtimeFile));
 
         users[0]->GetSettings()->setPassword(QStringLiteral("S3t-by-the-engineer"),

@@ -39,6 +39,14 @@ QString tr(const char* text)
     return QCoreApplication::translate("ZMExportToRTMDialog", text);
 }
 
+// A reason that follows a line's own sentence begins one of its own.
+QString sentence(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
 // The limits of a value-processing part pass when processing or limit checking is off, or when
 // they rise strictly (a limit that is no number fails). Otherwise the first neighbours out of
 // order, as "LW (50) is not below HW (50)"; empty when they pass.
@@ -451,15 +459,19 @@ void ZMExportChecks::user(const ZMCoreBaseElement& element, const ZMUserSettings
     if (name.trimmed().isEmpty())
         empty << tr("Name");
     const QString user = QuotedPath(element);
+    // The line names the user; the line leads to it, wherever it stands.
+    const QString filledIn =
+        tr("ERROR: The user \"%1\" has incorrectly filled in data.").arg(element.GetName());
     if (!empty.isEmpty())
-        error(tr("ERROR: The user \"%1\" has incorrectly filled in data: \"%2\" must not be "
-                 "empty. Fill in the user's page (double-click this line).")
-                  .arg(user, empty.join(QStringLiteral("\", \""))),
+        error(filledIn + QLatin1Char(' ') +
+                  tr("\"%1\" must not be empty. Fill in the user's page (double-click this "
+                     "line).")
+                      .arg(empty.join(QStringLiteral("\", \""))),
               element);
     else if (!account.HasPassword())
-        error(tr("ERROR: The user \"%1\" has no password. Type one in \"Password\" on the "
-                 "user's page (double-click this line).")
-                  .arg(user),
+        error(filledIn + QLatin1Char(' ') +
+                  tr("It has no password: type one in \"Password\" on the user's page "
+                     "(double-click this line)."),
               element);
     else if (const ZMPasswordRules today = m_Arm.PasswordRules(); !account.PasswordMeets(today)) {
         const ZMPasswordOrigin origin = account.PasswordOrigin();
@@ -471,9 +483,10 @@ void ZMExportChecks::user(const ZMCoreBaseElement& element, const ZMUserSettings
                         .arg(user, passwordFault(origin, today)),
                     element);
         else
-            error(tr("ERROR: The user \"%1\" has incorrectly filled in data: %2. Type a new "
-                     "password in \"Password\" on the user's page (double-click this line).")
-                      .arg(user, passwordFault(origin, today)),
+            error(filledIn + QLatin1Char(' ') +
+                      tr("%1. Type a new password in \"Password\" on the user's page "
+                         "(double-click this line).")
+                          .arg(sentence(passwordFault(origin, today))),
                   element);
     }
     // The login dialog compares the login as typed: a blank nobody sees keeps the user out.
@@ -564,7 +577,7 @@ void ZMExportChecks::program(ZMCoreBaseElement& element)
     if (const QString code = s.CodeStr(); !code.trimmed().isEmpty())
         return programCode(element, code);
     if (s.m_sText.trimmed().isEmpty())
-        error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(QuotedPath(element)),
+        error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(element.GetName()),
               element);
     else if (!s.BuildError().isEmpty())
         error(tr("ERROR: The program \"%1\" did not build: %2. Open it (double-click this line), "
@@ -608,10 +621,11 @@ void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
         warning(tr("WARNING: The dictionary \"%1\" is empty.").arg(name), element);
     if (auto* d = dynamic_cast<ZMCoreMessageDictionaryElement*>(&element);
         d && element.GetType() == T::Message_Dictionary && !d->GetSettings()->CheckingMatches())
-        error(tr("ERROR: The dictionary file \"%1\" contains the same values: %2, and the runtime "
-                 "could not tell them apart. Give one of them another \"Value\" or tick its "
-                 "\"Disabled\" (double-click this line).")
-                  .arg(name, sameValues(d->GetSettings()->GetMessagesList())),
+        error(tr("ERROR: The dictionary file \"%1\" contains the same values.").arg(name) +
+                  QLatin1Char(' ') +
+                  tr("%1, and the runtime could not tell them apart. Give one of them another "
+                     "\"Value\" or tick its \"Disabled\" (double-click this line).")
+                      .arg(sentence(sameValues(d->GetSettings()->GetMessagesList()))),
               element);
 }
 
@@ -627,10 +641,12 @@ void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& paramete
                   .arg(parameter, element.GetName(), text, Zm::WithoutLeadingZeros(text)),
               element);
     else
-        error(tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\": \"%3\" is "
-                 "no IPv4 address (four numbers 0 to 255 joined by dots). Mend it on its page "
-                 "(double-click this line).")
-                  .arg(parameter, element.GetName(), text),
+        error(tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\".")
+                      .arg(parameter, element.GetName()) +
+                  QLatin1Char(' ') +
+                  tr("\"%1\" is no IPv4 address (four numbers 0 to 255 joined by dots). Mend it "
+                     "on its page (double-click this line).")
+                      .arg(text),
               element);
 }
 
@@ -665,10 +681,11 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
     }
     if (const ZMProcessingDataSettings* s = processingOf(element)) {
         if (const QString fault = limitsOutOfOrder(*s); !fault.isEmpty())
-            error(tr("ERROR: \"%1\" contains incorrect borders values: %2, and the limits rise "
-                     "LL < LA < LW < HW < HA < HL. Mend them on its page (double-click this "
-                     "line).")
-                      .arg(QuotedPath(element), fault),
+            error(tr("ERROR: \"%1\" contains incorrect borders values.").arg(QuotedPath(element)) +
+                      QLatin1Char(' ') +
+                      tr("%1, and the limits rise LL < LA < LW < HW < HA < HL. Mend them on its "
+                         "page (double-click this line).")
+                          .arg(fault),
                   element);
     }
 }

@@ -146,7 +146,7 @@ TEST_F(ExportCheckReasonsTest, LimitsOutOfOrderAreNamedWithTheirValues)
         s.setHA(c.limits[4]);
         s.setHL(c.limits[5]);
         EXPECT_EQ(lines(*generator), told("ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect "
-                                          "borders values: %1, and the limits rise LL < LA < LW < "
+                                          "borders values. %1, and the limits rise LL < LA < LW < "
                                           "HW < HA < HL. Mend them on its page (double-click this "
                                           "line).",
                                           c.fault))
@@ -164,10 +164,10 @@ TEST_F(ExportCheckReasonsTest, DictionaryRowsSharingAValueAreNamed)
         const char* same;
     } cases[] = {
         {{{1, false}, {2, false}, {3, false}, {2, false}},
-         "the rows 2 and 4 both have the value 2"},
-        {{{7, true}, {5, false}, {7, false}, {5, false}}, "the rows 2 and 4 both have the value 5"},
+         "The rows 2 and 4 both have the value 2"},
+        {{{7, true}, {5, false}, {7, false}, {5, false}}, "The rows 2 and 4 both have the value 5"},
         {{{7, false}, {7, true}, {-1, false}, {7, false}},
-         "the rows 1 and 4 both have the value 7"},
+         "The rows 1 and 4 both have the value 7"},
     };
     auto* dictionary =
         dynamic_cast<ZMCoreMessageDictionaryElement*>(add(nullptr, T::Message_Dictionary, "Pumps"));
@@ -182,7 +182,7 @@ TEST_F(ExportCheckReasonsTest, DictionaryRowsSharingAValueAreNamed)
         }
         dictionary->GetSettings()->SetMessagesList(rows);
         EXPECT_EQ(lines(*dictionary), told("ERROR: The dictionary file \"Pumps\" contains the same "
-                                           "values: %1, and the runtime could not tell them apart. "
+                                           "values. %1, and the runtime could not tell them apart. "
                                            "Give one of them another \"Value\" or tick its "
                                            "\"Disabled\" (double-click this line).",
                                            c.same))

@@ -144,20 +144,20 @@ protected:
     QList<ZMExportFilterItem> m_lLines;
 };
 
-// Each line names the user by its place in the tree and the fields to fill in by their captions,
-// and leads to the user (its id).
+// Each line names the user and then the fields to fill in by their captions, and leads to the
+// user (its id).
 TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSystemIsOn)
 {
     m_Arm.setDisablePasswordSystem(false);
     ZMCoreBaseElement* users = add(add(nullptr, T::ARM, "Station"), T::Users, "Users");
     ZMCoreBaseElement* group = add(users, T::Group_Users, "Operators");
     const QString filledIn = QStringLiteral(
-        "ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" has incorrectly "
-        "filled in data: %2 must not be empty. Fill in the user's page (double-click this line).");
+        "ERROR: The user \"%1\" has incorrectly filled in data. %2 must not be empty. Fill in "
+        "the user's page (double-click this line).");
     const QString noPassword =
-        QStringLiteral("ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" has no "
-                       "password. Type one in \"Password\" on the user's page (double-click this "
-                       "line).");
+        QStringLiteral("ERROR: The user \"%1\" has incorrectly filled in data. It has no "
+                       "password: type one in \"Password\" on the user's page (double-click "
+                       "this line).");
     const QString blankLogin = QStringLiteral(
         "WARNING: The login of the user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" "
         "begins or ends with a blank (\"%2\"): the operator has to type it too. Remove it on the "
@@ -229,9 +229,8 @@ TEST_F(ExportChecksTest, APasswordNotKnownToMeetTodaysRulesIsReported)
     const ZMPasswordRules strict{8, true};
     const ZMPasswordRules stricter{10, true};
     const QString faulty = QStringLiteral(
-        "ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"Ann\" has incorrectly "
-        "filled in data: %1. Type a new password in \"Password\" on the user's page "
-        "(double-click this line).");
+        "ERROR: The user \"Ann\" has incorrectly filled in data. %1. Type a new password in "
+        "\"Password\" on the user's page (double-click this line).");
     const QString weakText = QStringLiteral("at least 4 characters");
     const QString strictText = QStringLiteral(
         "at least 8 characters, with a digit, an upper-case and a lower-case letter");
@@ -246,14 +245,14 @@ TEST_F(ExportChecksTest, APasswordNotKnownToMeetTodaysRulesIsReported)
         {"met today's rules", strict, "Pump-5tation", strict, {}},
         {"met stricter rules", stricter, "Pump-5tation1", strict, {}},
         {"set under weaker rules", weak, "Pump-5tation", strict,
-         faulty.arg("its password was set under weaker rules (" + weakText + ") than today's (" +
+         faulty.arg("Its password was set under weaker rules (" + weakText + ") than today's (" +
                     strictText + ")")},
         {"complexity added since", ZMPasswordRules{8, false}, "pumpstation", strict,
-         faulty.arg("its password was set under weaker rules (at least 8 characters) than "
+         faulty.arg("Its password was set under weaker rules (at least 8 characters) than "
                     "today's (" +
                     strictText + ")")},
         {"did not meet its rules", strict, "pump", strict,
-         faulty.arg("its password did not meet the rules in force when it was set (" + strictText +
+         faulty.arg("Its password did not meet the rules in force when it was set (" + strictText +
                     "); today's are " + strictText)},
         // A warning: a file of an earlier version still exports.
         {"rules not kept", std::nullopt, "Pump-5tation", weak,
@@ -349,8 +348,7 @@ TEST_F(ExportChecksTest, AClearPasswordOfAnOlderFileIsJudgedByWhatItWas)
                 ASSERT_EQ(m_lLines.size(), 1) << c.password;
                 EXPECT_EQ(m_lLines[0].category, c.category) << c.password;
                 EXPECT_TRUE(m_lLines[0].text.startsWith(
-                    QStringLiteral("ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> "
-                                   "\"Ann\" has incorrectly filled in data")))
+                    QStringLiteral("ERROR: The user \"Ann\" has incorrectly filled in data. ")))
                     << m_lLines[0].text.toStdString();
             }
             // What was measured travels with the verifier in the project file.
@@ -418,7 +416,7 @@ TEST_F(ExportChecksTest, GeneratorLimitsMustRiseStrictlyWhileLimitCheckingIsOn)
         ASSERT_EQ(m_lLines.size(), 1) << c.what;
         EXPECT_EQ(m_lLines[0].category, Category::Error);
         EXPECT_TRUE(m_lLines[0].text.startsWith(QStringLiteral(
-            "ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect borders values: ")))
+            "ERROR: \"Src\" -> \"Gen\" -> \"Saw\" contains incorrect borders values. ")))
             << c.what;
     }
 }
@@ -484,7 +482,7 @@ TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
     ZMExportChecks check = checks();
     check.Record(*tcp);
     EXPECT_EQ(texts(), QStringList{"ERROR: The \"IP-address 2\" parameter contains an incorrect "
-                                   "value in \"PLC\": \"256.0.0.1\" is no IPv4 address (four "
+                                   "value in \"PLC\". \"256.0.0.1\" is no IPv4 address (four "
                                    "numbers 0 to 255 joined by dots). Mend it on its page "
                                    "(double-click this line)."});
     tcp->GetSettings().setModbusType(1);
@@ -514,7 +512,7 @@ TEST_F(ExportChecksTest, AModbusAddressIsFourDecimalNumbersAndALeadingZeroIsTold
     tcp->GetSettings().setModbusType(0);
     tcp->GetSettings().setIPAddress2(QStringLiteral("10.0.0.2"));
     const QString incorrect = QStringLiteral(
-        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\": \"%1\" is "
+        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\". \"%1\" is "
         "no IPv4 address (four numbers 0 to 255 joined by dots). Mend it on its page "
         "(double-click this line).");
     const QString octal = QStringLiteral(
@@ -579,7 +577,7 @@ TEST_F(ExportChecksTest, AnExternalSourcesAddressIsCheckedAsADevicesIs)
                            "other programs, which would reach another device by it. Write it "
                            "without the leading zeros: 192.168.1.20.",
                            "ERROR: The \"External sources: IP-Address (Binding)\" parameter "
-                           "contains an incorrect value in \"PLC\": \"10.0.0.300\" is no IPv4 "
+                           "contains an incorrect value in \"PLC\". \"10.0.0.300\" is no IPv4 "
                            "address (four numbers 0 to 255 joined by dots). Mend it on its page "
                            "(double-click this line)."}));
     external->setClientIP(QStringLiteral("192.168.1.20"));
@@ -2106,7 +2104,9 @@ TEST_F(ExportChecksTest, AnSTProgramsCodeThatCallsABuiltInTheInterpreterLacksIsA
 
 TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
 {
-    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(nullptr, T::Program_ST, "Control"));
+    // The program is named by its name alone, as the line gives it, wherever it stands.
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, "Control"));
     program->GetSettings().SetEditedText(QStringLiteral("  \n "), {});
     auto* dictionary =
         dynamic_cast<ZMCoreMessageDictionaryElement*>(add(nullptr, T::Message_Dictionary, "Pumps"));
@@ -2120,7 +2120,7 @@ TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
     EXPECT_EQ(texts(), (QStringList{
                            "ERROR: The program \"Control\" has wrong code buffer.",
                            "WARNING: The dictionary \"Pumps\" is empty.",
-                           "ERROR: The dictionary file \"Pumps\" contains the same values: the "
+                           "ERROR: The dictionary file \"Pumps\" contains the same values. The "
                            "rows 1 and 2 both have the value 3, and the runtime could not tell "
                            "them apart. Give one of them another \"Value\" or tick its "
                            "\"Disabled\" (double-click this line).",

@@ -253,7 +253,7 @@ private slots:
                         });
                     checks.Record(*element);
                     const QString refused =
-                        QStringLiteral("ERROR: \"%1\" contains incorrect borders values: HA (5) "
+                        QStringLiteral("ERROR: \"%1\" contains incorrect borders values. HA (5) "
                                        "is not below HL (0), and the limits rise LL < LA < LW < "
                                        "HW < HA < HL. Mend them on its page (double-click this "
                                        "line).")
