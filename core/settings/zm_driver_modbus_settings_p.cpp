@@ -218,14 +218,15 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
             .PluginParameter(network("number_retries")),
         // 0 Modbus TCP, 1 Modbus RTU; an unknown one the driver's own.
         Field::Int("modbus_type", &V::modbusType, f.modbusType).Index(0, 1, f.modbusType),
-        // The four byte and word orders the editor offers; an unknown one the first.
+        // The four byte and word orders the editor offers; another is kept for the plug-in, which
+        // refuses what it does not know, saying why.
         Field::Int("permutation_float", &V::permutationFloat, 0)
-            .Index(kByteOrders, 0)
+            .IndexKept(kByteOrders.lowest, kByteOrders.highest)
             .Control(K::IndexCombo, "cbPermutationOfFLOAT", "lbPermutationOfFLOAT",
                      QT_TRANSLATE_NOOP("QObject", "Permutation of FLOAT:"))
             .PluginParameter("permutation_of_float"),
         Field::Int("permutation", &V::permutation, 0)
-            .Index(kByteOrders, 0)
+            .IndexKept(kByteOrders.lowest, kByteOrders.highest)
             .Control(K::IndexCombo, "cbPermutation", "lbPermutation",
                      QT_TRANSLATE_NOOP("QObject", "Permutation:"))
             .PluginParameter("permutation"),
@@ -257,15 +258,15 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
         Field::Bool("rtu_over_tcp", &V::rtuOverTcp, false).PluginParameter(network("rtu_over_tcp")),
         // The number of a network adapter, kept for the plug-in.
         Field::Int("adapter", &V::adapter, 0).Range(0, 255).PluginParameter(network("adapter_on")),
-        // Places in the lists of poll cycles and time-outs. An unknown poll cycle is the slowest,
-        // which speeds up no device's polling; an unknown time-out a new driver's.
+        // Places in the lists of poll cycles and time-outs, kept as stored: one outside its list
+        // reaches the plug-in as 0.1 s or 200 ms (PollCycleText, TimeoutText).
         Field::Int("poll_cycle", &V::pollCycle, 0)
-            .Index(0, kPollCycleChoices - 1, kPollCycleChoices - 1)
+            .IndexKept(0, kPollCycleChoices - 1)
             .Control(K::IndexCombo, "cbPollCycle", "lbPollCycle",
                      QT_TRANSLATE_NOOP("QObject", "Poll Cycle:"))
             .PluginParameter("poll_cycle", &pollCycleText),
         Field::Int("timeout", &V::timeOut, 6)
-            .Index(0, kTimeoutChoices - 1, 6)
+            .IndexKept(0, kTimeoutChoices - 1)
             .Control(K::IndexCombo, "cbTimeout", "lbTimeout",
                      QT_TRANSLATE_NOOP("QObject", "Timeout:"))
             .PluginParameter("timeout", &timeoutText),
