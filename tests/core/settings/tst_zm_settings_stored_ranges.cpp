@@ -79,9 +79,6 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3", "0"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "5000", "1000"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000", "65535"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "count_bit_frame1", "10", "0"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "count_stop_bit2", "4", "0"},
-        {&savedAgain<ZMDriverModbusRTUSettings>, "modbus_type", "2", "1"},
         // The tags, with their processing part: an unknown direction is an input, an unknown
         // execution on change.
         {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "0"},
@@ -200,6 +197,13 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         // of the range would poll another register.
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "65536"},
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "-1"},
+        // The serial values of a TCP driver, which its plug-in does not use, and a driver's
+        // Modbus type, which selects only which of its addresses the export checks.
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_bit_frame1", "10"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_stop_bit2", "4"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_stop_bit1", "-1"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "modbus_type", "2"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "modbus_type", "-1"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "permutation_float", "-2"},
         // A generator's phase and amplitude past what the plug-in takes: it refuses them when
         // the run starts, saying why; a format past the list's is an analog value (LREAL) for
