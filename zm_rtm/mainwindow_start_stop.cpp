@@ -731,8 +731,8 @@ void MainWindow::DoProjectRun(const QStringList& options)
     // A repeated option is reported and passed over; true when it was new.
     const auto firstTime = [&](const QString& option) {
         if (seen.contains(option)) {
-            report(tr("The option %1 is given more than once; it is carried out once "
-                      "(Повторный ввод параметра :%1).")
+            report(tr("Повторный ввод параметра :%1 (the option %1 is given more than once; it "
+                      "is carried out once).")
                        .arg(option));
             return false;
         }
@@ -745,8 +745,8 @@ void MainWindow::DoProjectRun(const QStringList& options)
             if (!firstTime(option))
                 continue;
             if (i + 1 >= options.size()) {
-                report(tr("Nothing follows the option /project: give the project file after it "
-                          "(После параметра :/project ничего не следует)."));
+                report(tr("После параметра :/project ничего не следует (nothing follows the "
+                          "option /project: give the project file after it)."));
                 break;
             }
             DoProjectOpen(options.at(++i));
@@ -767,9 +767,9 @@ void MainWindow::DoProjectRun(const QStringList& options)
             }
         } else {
             // Told as given: a path's case is the path's.
-            report(tr("The option %1 is not known, and what follows it is not carried out: the "
-                      "runtime takes a project file, /project followed by one, /full_screen, "
-                      "/run and /hide_menu (Параметр :%1 не найден).")
+            report(tr("Параметр :%1 не найден (the option %1 is not known, and what follows it "
+                      "is not carried out: the runtime takes a project file, /project followed "
+                      "by one, /full_screen, /run and /hide_menu).")
                        .arg(options.at(i)));
             break;
         }
@@ -780,6 +780,6 @@ void MainWindow::DoProjectRun(const QStringList& options)
     // An option left out is no fault where nothing needs it; only a run needs a project.
     if (seen.contains(QLatin1String(kKnown[2])) && !seen.contains(QLatin1String(kKnown[0])) &&
         !m_pZMCore)
-        report(tr("The option /run has no project to start: give the project file, or /project "
-                  "followed by it (Нет параметра :/project)."));
+        report(tr("Нет параметра :/project (the option /run has no project to start: give the "
+                  "project file, or /project followed by it)."));
 }

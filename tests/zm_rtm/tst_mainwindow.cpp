@@ -373,25 +373,25 @@ namespace {
 
 QString repeatedOption(const char* option)
 {
-    return QStringLiteral("The option %1 is given more than once; it is carried out once "
-                          "(Повторный ввод параметра :%1).")
+    return QStringLiteral("Повторный ввод параметра :%1 (the option %1 is given more than once; it "
+                          "is carried out once).")
         .arg(QLatin1String(option));
 }
 
 QString unknownOption(const QString& option)
 {
-    return QStringLiteral("The option %1 is not known, and what follows it is not carried out: "
-                          "the runtime takes a project file, /project followed by one, "
-                          "/full_screen, /run and /hide_menu (Параметр :%1 не найден).")
+    return QStringLiteral("Параметр :%1 не найден (the option %1 is not known, and what follows it "
+                          "is not carried out: the runtime takes a project file, /project "
+                          "followed by one, /full_screen, /run and /hide_menu).")
         .arg(option);
 }
 
 const QString kNothingAfterProject =
-    QStringLiteral("Nothing follows the option /project: give the project file after it (После "
-                   "параметра :/project ничего не следует).");
+    QStringLiteral("После параметра :/project ничего не следует (nothing follows the option "
+                   "/project: give the project file after it).");
 const QString kRunWithoutProject =
-    QStringLiteral("The option /run has no project to start: give the project file, or /project "
-                   "followed by it (Нет параметра :/project).");
+    QStringLiteral("Нет параметра :/project (the option /run has no project to start: give the "
+                   "project file, or /project followed by it).");
 
 } // namespace
 

@@ -326,12 +326,12 @@ void RuntimeUnattendedStartTest::aReportOnTheOptionsDoesNotWaitForAnOperator_dat
     const QString gone = QStringLiteral("/nonexistent/gone.rtm");
     // A start script gives the options it needs; one left out that nothing needs is no fault.
     QTest::newRow("a run without a project")
-        << QStringList{"/run"} << QByteArray("The option /run has no project to start");
+        << QStringList{"/run"} << QByteArray("(the option /run has no project to start");
     QTest::newRow("an option given twice")
         << QStringList{"/project", gone, "/full_screen", "/run", "/hide_menu", "/run"}
-        << QByteArray("The option /run is given more than once");
+        << QByteArray("(the option /run is given more than once");
     QTest::newRow("an unknown option") << QStringList{"/project", gone, "/run", "/fullscreen"}
-                                       << QByteArray("The option /fullscreen is not known");
+                                       << QByteArray("(the option /fullscreen is not known");
 }
 
 // Under "/run" an unattended station that cannot open its project ends by itself; a box about the
@@ -344,7 +344,9 @@ void RuntimeUnattendedStartTest::aReportOnTheOptionsDoesNotWaitForAnOperator()
     const QByteArray error = endedByItself(*runtime);
     QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
     QVERIFY2(runtime->exitCode() == 1, error.constData());
-    QVERIFY2(error.contains("zm_rtm: the command line: " + report), error.constData());
+    // The report's own words lead (in the system's letters, which this locale may not show).
+    QVERIFY2(error.contains("zm_rtm: the command line: "), error.constData());
+    QVERIFY2(error.contains(report), error.constData());
 }
 
 // A station's account whose home cannot be written (here: the configuration folder lies below a
