@@ -865,7 +865,8 @@ private slots:
         QVERIFY2(std::any_of(refused.lines.begin(), refused.lines.end(),
                              [](const QString& line) {
                                  return line.startsWith(QLatin1String("ERROR: The user ")) &&
-                                        line.contains(QLatin1String("\"Users\"")) &&
+                                        line.contains(
+                                            QLatin1String("has incorrectly filled in data.")) &&
                                         line.contains(QLatin1String("has no password"));
                              }),
                  qPrintable(refused.lines.join(QLatin1Char('\n'))));
