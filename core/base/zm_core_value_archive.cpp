@@ -482,9 +482,11 @@ bool ZMCoreValueArchive::CheckDBExisting(const QString& name)
                               zm_thread_limit::Mend()),
                      true);
             }
+        } else {
+            // The operator is told of a server that cannot be reached, with its reason, by the
+            // writer's own connection (the "queueing" notice).
+            qDebug("Failed to open connection.");
         }
-        // A server that cannot be reached is told, with its reason, by the writer's own
-        // connection (the "queueing" notice).
         db.close();
     }
     QSqlDatabase::removeDatabase(kCheckConnection);
@@ -498,7 +500,9 @@ bool ZMCoreValueArchive::databaseExists(QSqlDatabase& db, const QString& name)
     exists.bindValue(QStringLiteral(":name"), name);
     if (!exists.exec())
         return false;
-    if (exists.next())
+    const bool found = exists.next();
+    qDebug(found ? "true" : "false");
+    if (found)
         return true;
     // A creation can fail for a while (another session copying the template database at the
     // same moment): the database counts as unchecked then, so the writer tries again.

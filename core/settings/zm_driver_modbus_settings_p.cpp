@@ -22,10 +22,10 @@ constexpr char kOldNoParity[] = "No";
 constexpr char kNoParity[] = "None";
 constexpr int kDefaultDataBits = 8;
 constexpr int kDefaultStopBits = 1;
-// The TCP driver keeps its serial-line values within what a line takes, one beyond loading as
-// unset. The RTU driver keeps any stored value, since every use of it goes through its repair
-// (RepairedDataBits, RepairedStopBits) to the frame every device speaks: a nearer end would run
-// 10 data bits as 9.
+// The serial-line values the editors offer: what a line takes, 0 standing for unset. A stored
+// value outside is kept: the TCP plug-in does not use them, and every use of the RTU driver's goes
+// through its repair (RepairedDataBits, RepairedStopBits) to the frame every device speaks, where
+// a nearer end would run 10 data bits as 9.
 constexpr zm_settings::Bounds kDataBits{0, 9};
 constexpr zm_settings::Bounds kStopBits{0, 3};
 constexpr zm_settings::Bounds kRepairedOnUse{std::numeric_limits<std::int32_t>::min(),
@@ -190,25 +190,24 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
                      QT_TRANSLATE_NOOP("QObject", "Parity"))
             .PluginParameter(f.parityName[1], f.parityText),
         // The TCP driver's up to the most a serial line takes, 0 (its default) and the others
-        // below 5 standing for "unset", an unknown one its default; the RTU driver's as stored,
-        // repaired where they are used.
+        // below 5 standing for "unset"; the RTU driver's repaired where they are used.
         Field::Int("count_bit_frame1", &V::countBitFrame1, f.countBitFrame)
-            .Index(f.dataBits, f.countBitFrame)
+            .IndexKept(f.dataBits.lowest, f.dataBits.highest)
             .Control(K::Combo, "cbCountBitFrame1", "laCountBitFrame1",
                      QT_TRANSLATE_NOOP("QObject", "Count Bit"))
             .PluginParameter(f.bitInFrame[0], f.dataBitsText),
         Field::Int("count_bit_frame2", &V::countBitFrame2, f.countBitFrame)
-            .Index(f.dataBits, f.countBitFrame)
+            .IndexKept(f.dataBits.lowest, f.dataBits.highest)
             .Control(K::Combo, "cbCountBitFrame2", "laCountBitFrame2",
                      QT_TRANSLATE_NOOP("QObject", "Count Bit"))
             .PluginParameter(f.bitInFrame[1], f.dataBitsText),
         Field::Int("count_stop_bit1", &V::countStopBit1, f.countStopBit)
-            .Index(f.stopBits, f.countStopBit)
+            .IndexKept(f.stopBits.lowest, f.stopBits.highest)
             .Control(K::Combo, "cbCountStopBit1", "laCountStopBit1",
                      QT_TRANSLATE_NOOP("QObject", "Count stop-bit"))
             .PluginParameter(f.stopBit[0], f.stopBitsText),
         Field::Int("count_stop_bit2", &V::countStopBit2, f.countStopBit)
-            .Index(f.stopBits, f.countStopBit)
+            .IndexKept(f.stopBits.lowest, f.stopBits.highest)
             .Control(K::Combo, "cbCountStopBit2", "laCountStopBit2",
                      QT_TRANSLATE_NOOP("QObject", "Count stop-bit"))
             .PluginParameter(f.stopBit[1], f.stopBitsText),
@@ -216,16 +215,17 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
         Field::Int("number_retries", &V::numberOfRetries, 3)
             .Bearable(0, 1000)
             .PluginParameter(network("number_retries")),
-        // 0 Modbus TCP, 1 Modbus RTU; an unknown one the driver's own.
-        Field::Int("modbus_type", &V::modbusType, f.modbusType).Index(0, 1, f.modbusType),
-        // The four byte and word orders the editor offers; an unknown one the first.
+        // 0 Modbus TCP, 1 Modbus RTU: which addresses the export checks; another is kept.
+        Field::Int("modbus_type", &V::modbusType, f.modbusType).IndexKept(0, 1),
+        // The four byte and word orders the editor offers; another is kept for the plug-in, which
+        // refuses what it does not know, saying why.
         Field::Int("permutation_float", &V::permutationFloat, 0)
-            .Index(kByteOrders, 0)
+            .IndexKept(kByteOrders.lowest, kByteOrders.highest)
             .Control(K::IndexCombo, "cbPermutationOfFLOAT", "lbPermutationOfFLOAT",
                      QT_TRANSLATE_NOOP("QObject", "Permutation of FLOAT:"))
             .PluginParameter("permutation_of_float"),
         Field::Int("permutation", &V::permutation, 0)
-            .Index(kByteOrders, 0)
+            .IndexKept(kByteOrders.lowest, kByteOrders.highest)
             .Control(K::IndexCombo, "cbPermutation", "lbPermutation",
                      QT_TRANSLATE_NOOP("QObject", "Permutation:"))
             .PluginParameter("permutation"),
@@ -257,15 +257,15 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
         Field::Bool("rtu_over_tcp", &V::rtuOverTcp, false).PluginParameter(network("rtu_over_tcp")),
         // The number of a network adapter, kept for the plug-in.
         Field::Int("adapter", &V::adapter, 0).Range(0, 255).PluginParameter(network("adapter_on")),
-        // Places in the lists of poll cycles and time-outs. An unknown poll cycle is the slowest,
-        // which speeds up no device's polling; an unknown time-out a new driver's.
+        // Places in the lists of poll cycles and time-outs, kept as stored: one outside its list
+        // reaches the plug-in as 0.1 s or 200 ms (PollCycleText, TimeoutText).
         Field::Int("poll_cycle", &V::pollCycle, 0)
-            .Index(0, kPollCycleChoices - 1, kPollCycleChoices - 1)
+            .IndexKept(0, kPollCycleChoices - 1)
             .Control(K::IndexCombo, "cbPollCycle", "lbPollCycle",
                      QT_TRANSLATE_NOOP("QObject", "Poll Cycle:"))
             .PluginParameter("poll_cycle", &pollCycleText),
         Field::Int("timeout", &V::timeOut, 6)
-            .Index(0, kTimeoutChoices - 1, 6)
+            .IndexKept(0, kTimeoutChoices - 1)
             .Control(K::IndexCombo, "cbTimeout", "lbTimeout",
                      QT_TRANSLATE_NOOP("QObject", "Timeout:"))
             .PluginParameter("timeout", &timeoutText),

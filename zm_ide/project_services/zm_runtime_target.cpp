@@ -166,9 +166,9 @@ QString ZMRuntimeTarget::Missing() const
 {
     if (QFileInfo::exists(m_Location.file))
         return QString();
-    return QObject::tr("The project has not been saved for the runtime yet (\"%1\" is missing): "
-                       "save it with F5 (Tools > Save for EM), then start it.")
-        .arg(m_Location.file);
+    return QObject::tr("File \"%1\" not found!").arg(m_Location.file) + QLatin1Char(' ') +
+           QObject::tr("The project has not been saved for the runtime yet: save it with F5 "
+                       "(Tools > Save for EM), then start it.");
 }
 
 bool ZMRuntimeTarget::Start(const QString& programFolder, const Launcher& launch)

@@ -439,6 +439,41 @@ TEST_F(ValueArchiveFaults, ARowRefusedForItsOwnContentIsSetAsideAndToldOnce)
 // number: 127.0.0.010 is the server at 127.0.0.10, where the client library read it as octal
 // (127.0.0.8, where no server listens) and took 127.0.0.08 for no host at all. An IPv6 address
 // is reached with its brackets too, where "[::1]" was looked up as a name no resolver knows.
+// The check made as the archive opens says on the debug output what it met: a server it cannot
+// reach, and whether the database was there ("true") or is made ("false").
+TEST_F(ValueArchiveFaults, TheDatabaseCheckTellsWhatItMetOnTheDebugOutput)
+{
+    const struct
+    {
+        const char* what;
+        bool reachable;
+        bool made; // the database exists before the check
+        const char* told;
+    } cases[] = {
+        {"no server", false, false, "Failed to open connection."},
+        {"a new database", true, false, "false"},
+        {"a database already there", true, true, "true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString database = FreshDatabaseName();
+        if (c.made) {
+            ZMCoreValueArchive maker(ArchiveSettings(s_pServer->Port(), database),
+                                     faultOptions(m_Dir.filePath(QStringLiteral("made.zmspill"))));
+            ASSERT_TRUE(maker.CheckDBExisting(database));
+        }
+        m_pArchive = std::make_unique<ZMCoreValueArchive>(
+            ArchiveSettings(c.reachable ? s_pServer->Port() : zm_archive_test::PortWithoutServer(),
+                            database),
+            faultOptions(m_sSpill));
+        const MessageRecorder messages;
+        m_pArchive->CheckDBExisting(database);
+        EXPECT_TRUE(messages.Lines().contains(QLatin1String(c.told)))
+            << messages.Lines().join('\n').toStdString();
+        m_pArchive.reset();
+    }
+}
+
 TEST_F(ValueArchiveFaults, TheServersAddressIsReadAsThePageShowsIt)
 {
     stopServer();

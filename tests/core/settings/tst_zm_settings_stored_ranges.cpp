@@ -74,26 +74,15 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         const char* stored;
         const char* used; // as saved again
     } cases[] = {
-        // The Modbus drivers, both kinds, with their external-data part. An unknown time-out is a
-        // new driver's, an unknown poll cycle the slowest, an unknown byte order the first.
-        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "12", "6"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "-1", "6"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "poll_cycle", "99", "5"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "poll_cycle", "-1", "5"},
+        // The Modbus drivers, both kinds, with their external-data part.
         {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "256", "255"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3", "0"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "5000", "1000"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "permutation", "4", "0"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000", "65535"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "count_bit_frame1", "10", "0"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "count_stop_bit2", "4", "0"},
-        {&savedAgain<ZMDriverModbusRTUSettings>, "modbus_type", "2", "1"},
         // The tags, with their processing part: an unknown direction is an input, an unknown
         // execution on change.
         {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "0"},
         {&savedAgain<ZMDriverRWTagSettings>, "execute", "2", "0"},
-        {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "65536", "65535"},
-        {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "-1", "0"},
         // A filter's usage, which every tag copies at its save: an unknown one is everywhere.
         {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "0"},
         // The generator: no period of 0, which the frequency divides by.
@@ -196,6 +185,26 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_index", "-9"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "70000"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "1000000"},
+        // A Modbus driver's time-out and poll cycle outside their lists, which reach the plug-in
+        // as 200 ms and 0.1 s, and its byte orders, which the plug-in refuses, saying why, past
+        // its own (4 is one for integers).
+        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "12"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "-1"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "poll_cycle", "99"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "poll_cycle", "-1"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "permutation", "4"},
+        // A register's address past 16 bits, which the plug-in refuses, naming it, where an end
+        // of the range would poll another register.
+        {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "65536"},
+        {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "-1"},
+        // The serial values of a TCP driver, which its plug-in does not use, and a driver's
+        // Modbus type, which selects only which of its addresses the export checks.
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_bit_frame1", "10"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_stop_bit2", "4"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_stop_bit1", "-1"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "modbus_type", "2"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "modbus_type", "-1"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "permutation_float", "-2"},
         // A generator's phase and amplitude past what the plug-in takes: it refuses them when
         // the run starts, saying why; a format past the list's is an analog value (LREAL) for
         // the tag and the generator alike; a system message variable's filter usage, which
@@ -232,10 +241,8 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
 }
 
 // The Modbus plug-ins take the time-out and the poll cycle as texts of their lists: an index the
-// list does not hold reaches them as the list's safe entry (a new driver's time-out, the slowest
-// poll cycle, which speeds up no device's polling), after the one warning, and not as another
-// entry without a word.
-TEST_F(StoredRangesTest, AnUnknownTimeOutOrPollCycleIndexReachesThePlugInAsTheSafeEntry)
+// list does not hold is kept as stored and reaches them as 200 ms and 0.1 s, without a word.
+TEST_F(StoredRangesTest, AnUnknownTimeOutOrPollCycleIndexReachesThePlugInAsItsFallback)
 {
     const struct
     {
@@ -243,10 +250,10 @@ TEST_F(StoredRangesTest, AnUnknownTimeOutOrPollCycleIndexReachesThePlugInAsTheSa
         const char* stored;
         const char* handed;
     } cases[] = {
-        {"timeout", "12", "1000"},
-        {"timeout", "-7", "1000"},
-        {"poll_cycle", "6", "5"},
-        {"poll_cycle", "-1", "5"},
+        {"timeout", "12", "200"},
+        {"timeout", "-7", "200"},
+        {"poll_cycle", "6", "0.1"},
+        {"poll_cycle", "-1", "0.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
@@ -256,9 +263,7 @@ TEST_F(StoredRangesTest, AnUnknownTimeOutOrPollCycleIndexReachesThePlugInAsTheSa
         ptree parameters;
         settings.PluginParameters(parameters);
         EXPECT_EQ(parameters.get<std::string>(std::string("<xmlattr>.") + c.key), c.handed);
-        ASSERT_EQ(m_lMessages.size(), 1);
-        EXPECT_TRUE(m_lMessages.first().second.contains(QStringLiteral("\"%1\"").arg(c.key)))
-            << m_lMessages.first().second.toStdString();
+        EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.first().second.toStdString();
     }
 }
 

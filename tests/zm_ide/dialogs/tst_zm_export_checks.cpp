@@ -2108,7 +2108,9 @@ TEST_F(ExportChecksTest, AnSTProgramsCodeThatCallsABuiltInTheInterpreterLacksIsA
 
 TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
 {
-    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(nullptr, T::Program_ST, "Control"));
+    // The program is named by its name alone, as the line gives it, wherever it stands.
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, "Control"));
     program->GetSettings().SetEditedText(QStringLiteral("  \n "), {});
     auto* dictionary =
         dynamic_cast<ZMCoreMessageDictionaryElement*>(add(nullptr, T::Message_Dictionary, "Pumps"));

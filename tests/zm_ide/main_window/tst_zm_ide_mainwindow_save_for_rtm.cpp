@@ -1425,8 +1425,8 @@ private slots:
         QTRY_VERIFY(missingFile->shown);
         // F6 before any F5: the engineer is told what is missing and how to make it.
         QCOMPARE(missingFile->text,
-                 QString("The project has not been saved for the runtime yet (\"%1\" is "
-                         "missing): save it with F5 (Tools > Save for EM), then start it.")
+                 QString("File \"%1\" not found! The project has not been saved for the runtime "
+                         "yet: save it with F5 (Tools > Save for EM), then start it.")
                      .arg(m_sRuntimeFile));
         QVERIFY(!QFile::exists(m_pDir->filePath("zm_rtm.txt")));
 

@@ -367,8 +367,8 @@ private slots:
         press(*window, Qt::Key_F6);
         QTRY_COMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first(),
-                 QString("The project has not been saved for the runtime yet (\"%1\" is "
-                         "missing): save it with F5 (Tools > Save for EM), then start it.")
+                 QString("File \"%1\" not found! The project has not been saved for the runtime "
+                         "yet: save it with F5 (Tools > Save for EM), then start it.")
                      .arg(m_sRuntimeFile));
         QVERIFY(!QFile::exists(m_sRuntimeFile));
         QVERIFY(!QFile::exists(handOverFile()));

@@ -295,10 +295,10 @@ TEST_F(RuntimeTarget, EachStepOfTheStartThatFailsIsNamed)
 
     EXPECT_FALSE(target.Start(folder("bin"), launch));
     // Before any save for the runtime: say so and how to make one.
-    EXPECT_EQ(target.Error(), QString("The project has not been saved for the runtime yet (\"%1\" "
-                                      "is missing): save it with F5 (Tools > Save for EM), then "
-                                      "start it.")
-                                  .arg(file));
+    EXPECT_EQ(target.Error(),
+              QString("File \"%1\" not found! The project has not been saved for the runtime yet: "
+                      "save it with F5 (Tools > Save for EM), then start it.")
+                  .arg(file));
     touch(file);
     EXPECT_FALSE(target.Start(folder("none"), launch));
     EXPECT_EQ(target.Error(), QString("Program \"%1\" not found!").arg(folder("none/zm_rtm")));
