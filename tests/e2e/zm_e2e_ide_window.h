@@ -115,14 +115,14 @@ protected:
         QVERIFY(m_pWindow->Core());
     }
 
-    // Shows the window at 1500 x 950 at the screen's corner, run as the calling user, and opens
-    // in it a copy in folder of the pump station example.
-    void openPumpStationCopy(const QString& folder)
+    // Shows the window at size (1500 x 950 unless told) at the screen's corner, run as the
+    // calling user, and opens in it a copy in folder of the pump station example.
+    void openPumpStationCopy(const QString& folder, const QSize& size = QSize(1500, 950))
     {
         MainWindow::SetRealUserIdForTests(int(::getuid()));
         m_pWindow = std::make_unique<MainWindow>(nullptr);
         zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
-        m_pWindow->resize(1500, 950);
+        m_pWindow->resize(size);
         m_pWindow->move(0, 0);
         m_pWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));

@@ -39,14 +39,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("ZMExportToRTMDialog", text);
 }
 
-// A reason that follows a line's own sentence begins one of its own.
-QString sentence(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text.at(0).toUpper();
-    return text;
-}
-
 // The limits of a value-processing part pass when processing or limit checking is off, or when
 // they rise strictly (a limit that is no number fails). Otherwise the first neighbours out of
 // order, as "LW (50) is not below HW (50)"; empty when they pass.

@@ -14,14 +14,17 @@
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -148,12 +151,17 @@ QString ZMDriverTableGroupDelegate::DictionaryName(const QModelIndex& cell, qint
 
 namespace {
 
+QString checkWord(bool set)
+{
+    return set ? QObject::tr("Yes") : QObject::tr("No");
+}
+
 // A flag: a box of side height - 8 at 4 pixels inside the cell, filled when set, and "Yes" or
 // "No" from the cell's left edge plus its height; greyed cells drawn over in grey.
 void paintCheck(QPainter* painter, const QStyleOptionViewItem& opt, bool set, bool grey)
 {
     const int h = opt.rect.height();
-    const QString label = set ? QObject::tr("Yes") : QObject::tr("No");
+    const QString label = checkWord(set);
     const QColor outline(4, 185, 127);
     const QRect box(opt.rect.left() + 4, opt.rect.top() + 4, h - 8, h - 8);
     const QRect text(opt.rect.left() + h, opt.rect.top(), opt.rect.width() - h, h);
@@ -199,18 +207,30 @@ void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionView
         return;
     }
     const bool grey = c->greyed && !isEditable(*c, index);
-    const QVariant value = index.data(Qt::DisplayRole);
     if (c->paint == Column::Paint::Check) {
-        paintCheck(painter, opt, value.toString() == QLatin1String("true"), grey);
+        paintCheck(painter, opt, index.data(Qt::DisplayRole).toString() == QLatin1String("true"),
+                   grey);
         return;
     }
+    painter->save();
+    painter->setPen(grey ? QColor(Qt::gray) : ZMResourcesCurrentTheme::GetTextColor());
+    painter->drawText(opt.rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      shownText(*c, index));
+    painter->restore();
+}
+
+QString ZMDriverTableGroupDelegate::shownText(const Column& c, const QModelIndex& index) const
+{
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (c.paint == Column::Paint::Check)
+        return checkWord(value.toString() == QLatin1String("true"));
     QString text;
-    if (c->paint == Column::Paint::List) {
+    if (c.paint == Column::Paint::List) {
         const int code = value.toInt();
-        text = codeName(*c, code);
+        text = codeName(c, code);
         if (text.isEmpty())
             text = QString::number(code);
-    } else if (c->paint == Column::Paint::Dictionary) {
+    } else if (c.paint == Column::Paint::Dictionary) {
         const qint64 id = value.toLongLong();
         text = DictionaryName(index, id);
         if (text.isEmpty())
@@ -218,10 +238,28 @@ void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionView
     } else {
         text = value.toString();
     }
-    painter->save();
-    painter->setPen(grey ? QColor(Qt::gray) : ZMResourcesCurrentTheme::GetTextColor());
-    painter->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-    painter->restore();
+    return text;
+}
+
+// The cells drawn here are as wide as what they show (a name, a path, a box and its word), so
+// that a column sized to its contents shows them whole: the base class would measure the code.
+QSize ZMDriverTableGroupDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const Column* c = column(index);
+    if (!c || c->paint == Column::Paint::Text)
+        return size;
+    const QFontMetrics metrics(option.font);
+    int lead = kTextIndent;
+    if (c->paint == Column::Paint::Check) {
+        // The box is as high as the row, and its word starts a row's height in.
+        const auto* view = qobject_cast<const QTableView*>(option.widget);
+        lead = view ? view->rowHeight(index.row()) : size.height();
+    }
+    size.setWidth(std::max(size.width(),
+                           lead + metrics.horizontalAdvance(shownText(*c, index)) + kTextIndent));
+    return size;
 }
 
 // --- Editors

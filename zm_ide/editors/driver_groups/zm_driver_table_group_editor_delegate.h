@@ -13,8 +13,9 @@
 //
 // Painting: selected cells on the highlight colour, hovered ones on "#808000", never a focus
 // frame; codes as their names, dictionary ids as the dictionary's path ("None" for -1 and 0),
-// flags as a small box with "Yes" or "No". The dictionary paths are looked up once per turn of
-// the event loop, so a paint pass over many rows walks the project once.
+// flags as a small box with "Yes" or "No"; a cell's size hint is as wide as what it shows, so that
+// columns sized to their contents show it whole. The dictionary paths are looked up once per turn
+// of the event loop, so a paint pass over many rows walks the project once.
 //
 // Ownership: made without a parent with its model by the element factory; the group element holds
 // it. Thread: GUI thread only. Errors: a dictionary column while the editing context has no
@@ -80,6 +81,7 @@ class ZMDriverTableGroupDelegate : public QStyledItemDelegate, public IZMDataCod
 public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -114,6 +116,8 @@ private:
     const ZMDriverDelegateColumn* column(const QModelIndex& index) const;
     bool isEditable(const ZMDriverDelegateColumn& c, const QModelIndex& index) const;
     QString codeName(const ZMDriverDelegateColumn& c, int code) const;
+    // What a cell painted here shows: a code's name, a dictionary's path, "Yes" or "No".
+    QString shownText(const ZMDriverDelegateColumn& c, const QModelIndex& index) const;
     const QHash<qint32, QString>& dictionaryPaths(const QModelIndex& cell) const;
     void fillDictionaries(ZMComboBox* box, const QModelIndex& cell, const QList<int>& types) const;
     void writeName(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const;
@@ -121,6 +125,8 @@ private:
     template <class Box>
     bool refused(Box* box, QAbstractItemModel* model, const QModelIndex& index) const;
 
+    // The gap before and after a text painted here.
+    static constexpr int kTextIndent = 2;
     std::vector<ZMDriverDelegateColumn> m_Columns;
     CZMDataCoding m_Coding = zmdcDec;
     int m_iTipColumn = -1;

@@ -10,6 +10,7 @@
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/widget_controls/zm_number_refusal.h"
+#include "zm_ide/widget_controls/zm_wrapping_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyleOptionGroupBox>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -111,9 +113,25 @@ template <class W> W* named(W* widget, const char* name)
     return widget;
 }
 
+// A label wraps at its blanks only where the page is narrower than its line: the page then fits
+// the room beside the docks rather than run past its right edge.
 QLabel* label(QWidget* parent, const char* name)
 {
-    return named(new QLabel(parent), name);
+    return named(new ZMWrappingLabel(parent), name);
+}
+
+// The empty "Database" box is as narrow as the style lets a box be, which is narrower than its
+// title where the style draws the title inset: it is given the title's width and inset.
+void fitTitle(QGroupBox* box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.rect = QRect(0, 0, QWIDGETSIZE_MAX / 2, box->fontMetrics().height() * 4);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect title =
+        box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    box->setMinimumWidth(title.right() + 1 + title.left());
 }
 
 } // namespace
@@ -457,6 +475,7 @@ void ZMARMEditorTabGeneralWidget::retranslateUi()
     f.cbLoadOnStart->setText(tr_("Upload at the start"));
     f.lbMessageLogMaxRecords->setText(tr_("Maximum number of records:"));
     f.gbDataBase->setTitle(tr_("Database"));
+    fitTitle(f.gbDataBase);
     f.gbServers->setTitle(tr_("Connections"));
     f.gbServer->setTitle(tr_("Server"));
     f.lbBindingIPAddress->setText(tr_("IP-Address (Binding):"));

@@ -2,7 +2,8 @@
 
 // What the variables panels of the ST and the FBD program tabs share: one panel shows the
 // program's variables of one direction, a row each (34 pixels apart), under a bar with the
-// panel's caption and the Add, Delete and Edit buttons (named beside their icons), the context menu
+// panel's caption and the Add, Delete and Edit buttons (named beside their icons where the width
+// allows, the caption above them or the names left to their tool tips where not), the context menu
 // (Delete connections, Add, Create by Template, Edit, Select All, Unselect All, Delete), the layout
 // that keeps selection and scroll positions, the 200 ms enabling of the buttons while shown, and
 // the property sheet following the one selected row.
@@ -28,6 +29,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QBoxLayout;
 class QGraphicsItem;
 class QGraphicsScene;
 class QLabel;
@@ -152,8 +154,16 @@ private:
     void SetTimer();
     void KillTimer();
     void retranslate();
+    // Lays the caption and the buttons out as the panel's width allows, none of their texts cut:
+    // in one row with the buttons named; else the caption above the named buttons; else above
+    // the buttons by their icons alone (their tool tips name them), wrapped at its blanks when
+    // even a line of its own is too narrow for it.
+    void fitBar();
 
+    static constexpr int kCaptionGap = 8;
+    static constexpr int kButtonGap = 4;
     CZMDirection m_eDirection = tdINOUT;
+    QBoxLayout* m_pBar = nullptr;
     QLabel* m_pCaption = nullptr;
     QGraphicsScene* m_pScene = nullptr;
     ZMProgramVariablesWidget_View* m_pView = nullptr;

@@ -2,7 +2,7 @@
 // from the panels through the variable dialog, the names the tab refuses, a rename and a change
 // of a variable reaching the diagram's register, deletions with their registers and links, the
 // template requests, the panels locked while the tab debugs, showing a variable's panel, the
-// panels' captions and named Add buttons, the variable's direction on a row's drag, and an
+// panels' captions and Add buttons at any width, the variable's direction on a row's drag, and an
 // input of a project file that takes its value from two sources: its row names both, in red, and
 // "Delete connections" deletes the extra one.
 
@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,33 +157,75 @@ TEST_F(ProgramFBDVariables, EachPanelShowsItsDirectionAndAnswersTheDiagram)
     }
 }
 
-// Shown, a panel names what it holds and offers Add by name, even with no picture for it.
-TEST_F(ProgramFBDVariables, EachPanelHasACaptionAndANamedAddButton)
+// Whether label shows its text whole: on one line within its width, or wrapped with every word
+// whole and every line within the label.
+bool wholeText(const QLabel* label)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    if (!label->wordWrap())
+        return metrics.horizontalAdvance(label->text()) <= label->contentsRect().width();
+    for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (metrics.horizontalAdvance(word) > label->contentsRect().width())
+            return false;
+    }
+    return label->heightForWidth(label->width()) <= label->height();
+}
+
+// Shown, a panel names what it holds and offers Add, even with no picture for it: by name beside
+// the caption where the panel is wide, and however far the splitter narrows it, with the caption
+// whole (above the buttons, wrapped at its blank when a line is too narrow for it) and the buttons
+// in the panel (by their icons alone, named by their tool tips, when their names do not fit).
+TEST_F(ProgramFBDVariables, EachPanelHasACaptionAndAnAddButtonAtAnyWidth)
 {
     tab->OnSetVisibleInputVariablesPanel(true);
     tab->OnSetVisibleOutputVariablesPanel(true);
+    auto* splitter = tab->findChild<QSplitter*>(QStringLiteral("splitter"));
+    ASSERT_TRUE(splitter);
     const struct
     {
         ZMProgramFBDEditorVariablesWidget* panel;
         const char* caption;
         const char* added;
-    } cases[] = {{input, "Input variables", "Input_2"}, {output, "Output variables", "Output_2"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.caption);
-        ASSERT_TRUE(c.panel->isVisible());
-        EXPECT_TRUE(c.panel->Caption()->isVisible());
-        EXPECT_EQ(c.panel->Caption()->text(), c.caption);
-        QToolButton* add = c.panel->AddButton();
-        EXPECT_TRUE(add->isVisible());
-        EXPECT_EQ(add->text(), "Add");
-        EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-        // The caption and the button stand above the rows, side by side.
-        EXPECT_LT(c.panel->Caption()->mapTo(c.panel, QPoint()).x(),
-                  add->mapTo(c.panel, QPoint()).x());
-        EXPECT_LT(add->mapTo(c.panel, QPoint()).y(), c.panel->View()->mapTo(c.panel, QPoint()).y());
-        acceptNextVariableDialog();
-        QTest::mouseClick(add, Qt::LeftButton);
-        EXPECT_TRUE(named(c.added)) << c.added;
+    } panels[] = {{input, "Input variables", "Input_2"}, {output, "Output variables", "Output_2"}};
+    // The widest first: a click on Add there adds a variable.
+    for (const int width : {500, 200, 100}) {
+        splitter->setSizes({width, 1200 - 2 * width, width});
+        QCoreApplication::processEvents();
+        for (const auto& c : panels) {
+            SCOPED_TRACE(std::string(c.caption) + " at " + std::to_string(width));
+            ASSERT_TRUE(c.panel->isVisible());
+            ASSERT_EQ(c.panel->width(), width);
+            QLabel* caption = c.panel->Caption();
+            EXPECT_TRUE(caption->isVisible());
+            EXPECT_EQ(caption->text(), c.caption);
+            EXPECT_TRUE(wholeText(caption)) << caption->width() << " x " << caption->height();
+            QToolButton* add = c.panel->AddButton();
+            EXPECT_TRUE(add->isVisible());
+            EXPECT_EQ(add->text(), "Add");
+            EXPECT_EQ(add->toolTip(), "Add");
+            const QRect captionRect(caption->mapTo(c.panel, QPoint()), caption->size());
+            for (QToolButton* button : c.panel->findChildren<QToolButton*>()) {
+                const QRect rect(button->mapTo(c.panel, QPoint()), button->size());
+                EXPECT_TRUE(c.panel->rect().contains(rect)) << button->objectName().toStdString();
+                EXPECT_FALSE(rect.intersects(captionRect)) << button->objectName().toStdString();
+                if (button->toolButtonStyle() != Qt::ToolButtonIconOnly) {
+                    EXPECT_LE(button->sizeHint().width(), button->width());
+                }
+                // The caption and the buttons stand above the rows.
+                EXPECT_LT(rect.bottom(), c.panel->View()->mapTo(c.panel, QPoint()).y());
+            }
+            if (width == 500) {
+                EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+                EXPECT_LT(captionRect.right(), add->mapTo(c.panel, QPoint()).x());
+                acceptNextVariableDialog();
+                QTest::mouseClick(add, Qt::LeftButton);
+                EXPECT_TRUE(named(c.added)) << c.added;
+            }
+            if (width == 100) {
+                EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonIconOnly);
+                EXPECT_LT(captionRect.bottom(), add->mapTo(c.panel, QPoint()).y());
+            }
+        }
     }
 }
 
