@@ -10,6 +10,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_chain_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +237,8 @@ TEST_P(ChainWriteOutcomes, WhatTheWriterIsToldIsWhatBecameOfTheValueAtTheEndOfTh
     clock.start();
     // A's driver gives a silent device's write up after its bound; B and C learn it at their
     // next write stages after that. The wait leaves room for a machine loaded many times over.
-    const WriteOutcome outcome = m_pAtC->waitForOutcome(wantedId(line), &why, 60000);
+    const WriteOutcome outcome =
+        m_pAtC->waitForOutcome(wantedId(line), &why, zm_test::Scaled(60000));
     std::printf("C told the write's outcome %lld ms after it: %s\n",
                 static_cast<long long>(clock.elapsed()), why.c_str());
     if (!*row.why) {
