@@ -216,7 +216,9 @@ TEST_P(ChainWriteOutcomes, WhatTheWriterIsToldIsWhatBecameOfTheValueAtTheEndOfTh
     std::string why;
     if (row.target == Target::Output) {
         before = 9;
-        ASSERT_TRUE(m_pAtC->write(wantedId(line), before));
+        // Asked again until C's driver has seen B in this run, as in startLines for B.
+        ASSERT_TRUE(within(kR5StartWaitMs, [&] { return m_pAtC->write(wantedId(line), before); }))
+            << output();
         ASSERT_EQ(m_pAtC->waitForOutcome(wantedId(line), &why, kR5StartWaitMs), WriteOutcome::Taken)
             << why << "\n"
             << output();
@@ -306,8 +308,13 @@ TEST_F(ChainWrites, AValueReachesTheFarVariableInItsOwnType)
     startLines(lines);
     if (HasFatalFailure())
         return;
+    // C takes writes once its own driver has seen the connection to B in this run, which on a
+    // loaded machine may come after B's to A: asked again until it does (a refused write leaves
+    // nothing behind).
     for (const auto& row : rows)
-        ASSERT_TRUE(m_pAtC->write(wantedId(row.line), row.value));
+        ASSERT_TRUE(within(kR5StartWaitMs, [&] {
+            return m_pAtC->write(wantedId(row.line), row.value);
+        })) << output();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
         std::string why;

@@ -354,7 +354,10 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
             out.insert(out.end(), shapedOut.begin(), shapedOut.end());
             return out;
         });
-        start(server.port(), "0", Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 10),
+        // A poll every 2 ms: polled without a pause, each register's count ran past its range
+        // of twenty thousand within a case that a loaded machine drew out to seconds, and read
+        // as borrowed from the other register.
+        start(server.port(), "0.002", Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 10),
               std::to_string(timeoutMs), c.retries);
         // Every value read lies in its register's range and never goes down.
         zm_test::CountingRegisterWatch watch;
