@@ -328,7 +328,11 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
          },
          false},
     };
-    library.setIntervals(200, ModbusClntLibrary::kRuntimeIntervalMs, holdMs);
+    // The connection's own watch drops it after the reconnect interval and a poll without a
+    // valid answer; as in the runtime it lies beyond the answer's limit, so that a request's
+    // first time-out, not the watch, is its bad answer. At the limit itself the watch won when
+    // the request went out a poll late, and the trouble counted one bad answer too many.
+    library.setIntervals(2 * timeoutMs, ModbusClntLibrary::kRuntimeIntervalMs, holdMs);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The shaper's state outlives the server that calls it.
