@@ -336,6 +336,11 @@ function(zm_add_test name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LINKS})
     endif()
+    # QtTest's waits of their own default length grow with the time factor (tests/zm_qt_waits.h);
+    # read from the target's links as they stand at its end, so a later link of QtTest counts.
+    set(qt_test "$<IN_LIST:Qt5::Test,$<TARGET_PROPERTY:${name},LINK_LIBRARIES>>")
+    target_compile_options(${name} PRIVATE
+        "$<${qt_test}:-include>" "$<${qt_test}:${PROJECT_SOURCE_DIR}/tests/zm_qt_waits.h>")
     target_compile_definitions(${name} PRIVATE
         ZM_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         ZM_PROGRAM_DIR="${ZM_PROGRAM_DIR}")

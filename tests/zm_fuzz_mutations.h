@@ -5,6 +5,8 @@
 // again from the seed the test prints. ZM_FUZZ_CASES sets how many cases a test runs (longer
 // runs by hand or under the sanitizers) and ZM_FUZZ_SEED the generator's seed.
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <QString>
@@ -36,6 +38,25 @@ inline std::string fuzzTrace(quint32 seed, int index, const std::string& what)
 {
     return "ZM_FUZZ_SEED=" + std::to_string(seed) + " case " + std::to_string(index) + ": " + what;
 }
+
+// The slowest case of a run so far, kept as the test's properties "slowest_case_ms" and
+// "slowest_case": a figure, not a pass. A case that hangs runs into the test's time-out, and
+// its seed and number make it again.
+class ZMSlowestCase
+{
+public:
+    void Note(qint64 ms, const std::string& trace)
+    {
+        if (ms <= m_ms)
+            return;
+        m_ms = ms;
+        ::testing::Test::RecordProperty("slowest_case_ms", static_cast<int>(ms));
+        ::testing::Test::RecordProperty("slowest_case", trace);
+    }
+
+private:
+    qint64 m_ms = -1;
+};
 
 class ZMFileMutator
 {

@@ -24,6 +24,7 @@
 #include "tests/core/zm_plugin_test_support.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #include "tests/zm_singleton_reset.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -156,15 +157,17 @@ public:
                 ++outcome.stopped;
             },
             Qt::DirectConnection);
+        // The limits catch a run that never gets there: they grow with the time factor.
+        const qint64 limitMs = zm_test::Scaled(timeoutMs);
         QElapsedTimer clock;
         clock.start();
         thread.start();
-        while (!thread.isFinished() && !done() && clock.elapsed() < timeoutMs)
+        while (!thread.isFinished() && !done() && clock.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         thread.RequestStop();
-        while (!thread.isFinished() && clock.elapsed() < timeoutMs)
+        while (!thread.isFinished() && clock.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        outcome.finished = thread.wait(5000);
+        outcome.finished = thread.wait(zm_test::Scaled(5000));
         std::lock_guard<std::mutex> lock(outcomeMutex);
         return outcome;
     }

@@ -1,5 +1,7 @@
 #include "tests/e2e/zm_e2e_fresh_account.h"
 
+#include "tests/zm_time_factor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -52,7 +54,7 @@ bool holdsDisplay(pid_t pid, const std::string& display)
 bool takesConnections(pid_t pid, const std::string& display)
 {
     const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + zm_test::Scaled(std::chrono::seconds(30));
     while (std::chrono::steady_clock::now() < end && waitpid(pid, nullptr, WNOHANG) == 0) {
         const int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};

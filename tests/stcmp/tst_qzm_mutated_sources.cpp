@@ -4,7 +4,6 @@
 
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_fuzz_mutations.h"
-#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +37,7 @@ TEST(MutatedSources, EveryDamagedSourceCompilesOrIsRefusedWithItsErrors)
     const quint32 seed = fuzzSeed();
     ZMFileMutator mutator(seed);
     const int cases = fuzzCases(300);
+    ZMSlowestCase slowest;
     for (int i = 0; i < cases; ++i) {
         std::string what;
         const QByteArray source = mutator.Mutate(seeds[i % 2], what);
@@ -45,7 +45,7 @@ TEST(MutatedSources, EveryDamagedSourceCompilesOrIsRefusedWithItsErrors)
         QElapsedTimer timer;
         timer.start();
         const CompileResult result = CompileIn(folder.path(), source, {"-r", "-e"});
-        EXPECT_LT(timer.elapsed(), zm_test::Scaled(20000)) << trace;
+        slowest.Note(timer.elapsed(), trace);
         expectCodeOrErrors(result, trace);
         if (testing::Test::HasFailure())
             break;

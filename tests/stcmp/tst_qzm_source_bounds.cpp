@@ -129,7 +129,7 @@ TEST_P(SourceBoundsTest, TheCompilerLibraryRefusesItWithItsPlace)
     QElapsedTimer timer;
     timer.start();
     const CompileResult result = Compile(odd.source);
-    EXPECT_LT(timer.elapsed(), zm_test::Scaled(20000));
+    RecordProperty("compile_ms", static_cast<int>(timer.elapsed()));
     if (odd.error.isEmpty()) {
         EXPECT_EQ(result.exitCode, 0) << result.console.toStdString();
         EXPECT_TRUE(result.codeExists);

@@ -71,7 +71,7 @@ private:
         zm_rtm::Settings::releaseInstance();
         m_pWindow = std::make_unique<MainWindow>();
         m_pWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get(), kBoundMs));
     }
 
     // Full screen, as the operator's Ctrl+F; the menu window, shown and framed.
@@ -79,7 +79,7 @@ private:
     {
         m_pWindow->OnFullScreen();
         QWidget* menu = m_pWindow->MenuWindow();
-        if (!menu || !QTest::qWaitForWindowExposed(menu) ||
+        if (!menu || !QTest::qWaitForWindowExposed(menu, kBoundMs) ||
             !QTest::qWaitFor([this] { return m_pWindow->isFullScreen(); }, kBoundMs) ||
             !QTest::qWaitFor([menu] { return frameOf(menu).height() > menu->height(); }, kBoundMs))
             return nullptr;
@@ -96,10 +96,18 @@ private:
     static bool dragByTitle(QWidget* menu, const QPoint& offset)
     {
         const QRect frame = frameOf(menu);
-        const int clientTop = menu->mapToGlobal(QPoint(0, 0)).y();
-        if (clientTop <= frame.top())
+        // Qt learns where the window manager put the window after the X server has it: on a
+        // loaded machine its place may still be the one before the frame, and the press would
+        // miss the title bar.
+        const auto clientTop = [menu] { return menu->mapToGlobal(QPoint(0, 0)).y(); };
+        if (!QTest::qWaitFor(
+                [&] {
+                    return clientTop() > frame.top() &&
+                           frame.contains(menu->mapToGlobal(QPoint(0, 0)));
+                },
+                kBoundMs))
             return false;
-        const QPoint title(frame.left() + frame.width() / 3, (frame.top() + clientTop) / 2);
+        const QPoint title(frame.left() + frame.width() / 3, (frame.top() + clientTop()) / 2);
         QStringList args{QStringLiteral("mousemove"), QStringLiteral("--sync"),
                          QString::number(title.x()),  QString::number(title.y()),
                          QStringLiteral("mousedown"), QStringLiteral("1")};
@@ -156,7 +164,7 @@ private slots:
     {
         m_pWindow->resize(900, 600);
         m_pWindow->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get(), kBoundMs));
         // The window manager has framed the window at its new size.
         QTRY_VERIFY_WITH_TIMEOUT(frameOf(m_pWindow.get()).width() >= 900 &&
                                      frameOf(m_pWindow.get()).height() > 600,
@@ -205,7 +213,7 @@ private slots:
         QVERIFY(pressCtrlT());
         QTRY_VERIFY_WITH_TIMEOUT(menu->isHidden(), kBoundMs);
         m_pWindow->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get(), kBoundMs));
         QVERIFY(pressCtrlT());
         QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), kBoundMs);
         QVERIFY(standsAt(menu, moved));

@@ -10,7 +10,6 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "tests/zm_singleton_reset.h"
-#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +147,8 @@ TEST_F(CoreStageTest, EveryElementOfAStageSeesTheLocalTimeOfTheStagesStart)
     EXPECT_LE(seen, after);
     // Local time: the wall clock's date and time of day, not UTC's.
     EXPECT_EQ(seen.offsetFromUtc(), before.offsetFromUtc());
-    EXPECT_LE(std::abs(seen.time().msecsTo(before.time())), zm_test::Scaled(1000));
+    EXPECT_GE(seen.time(), before.time());
+    EXPECT_LE(seen.time(), after.time());
     EXPECT_EQ(seen.date(), before.date());
     // The present time runs on from the stamp at the stage's offset.
     const QDateTime now = ZMCoreDateTimeKeeper::instance()->Now();

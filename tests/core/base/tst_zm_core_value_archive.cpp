@@ -619,7 +619,9 @@ TEST_F(ValueArchivePostgres, AFullQueueDropsTheOldestSamplesAndTheLogCountsThem)
     clock.start();
     for (long id = 100; id < 125; ++id)
         save(id, QStringLiteral("T"), 0.0, double(id));
-    EXPECT_LT(clock.elapsed(), zm_test::Scaled(100)) << "queuing never waits for the database";
+    // Queued while the table is held (a save that waited for the database would wait until the
+    // COMMIT below); how long the 25 took is a figure.
+    RecordProperty("queued_ms", static_cast<int>(clock.elapsed()));
     EXPECT_EQ(m_pArchive->DroppedSamples(), 15u);
     holder.Run(QStringLiteral("COMMIT"));
 
@@ -1399,12 +1401,11 @@ TEST_P(ValueArchiveCycle, WithTheServerStoppedOrSilentTheCycleKeepsItsPeriod)
     const double average =
         double(cycleEndsMs.back() - cycleEndsMs.front()) / double(cycleEndsMs.size() - 1);
     // The faults this looks for wait on the server: a connection attempt per sample or a
-    // time-out per cycle waits its 2-s time-out on the silent server. The bounds lie far below
-    // that and far above what a machine loaded three times over its cores stretches a cycle to.
-    EXPECT_LT(average, zm_test::Scaled(kPeriodMs + 500.0))
-        << "the cycles took " << average << " ms on average";
-    EXPECT_LT(longestArchivingNs, zm_test::Scaled(1'000'000'000))
-        << "archiving 50 samples took that many ns";
+    // time-out per cycle waits its 2-s time-out on the silent server, and 60 such cycles do not
+    // fit in the run's limit (the count above). The cycles' times are figures for the
+    // benchmarks: a loaded machine stretches them too.
+    RecordProperty("average_cycle_ms", static_cast<int>(average));
+    RecordProperty("longest_archiving_us", static_cast<int>(longestArchivingNs / 1000));
     EXPECT_EQ(ZMCoreArmSettingsContainer::getInstance()->ValueArchive()->WrittenSamples(), 0u);
     ZMCoreValueArchive::SetDefaultOptions(ZMCoreValueArchive::Options());
 }

@@ -194,13 +194,20 @@ public:
             ::kill(process, SIGSTOP);
         m_Guard = std::thread([this, resumeAfter] {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Wake.wait_for(lock, resumeAfter, [this] { return m_bResumed; });
+            m_bWentOnByItself = !m_Wake.wait_for(lock, resumeAfter, [this] { return m_bResumed; });
             for (pid_t process : m_Processes)
                 ::kill(process, SIGCONT);
         });
     }
     ~StandingServer() { Resume(); }
     std::size_t Stopped() const { return m_Processes.size(); }
+    // Whether the server went on by itself, at resumeAfter: a writer that waited for it until
+    // then went on only because the server did.
+    bool WentOnByItself() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_bWentOnByItself;
+    }
     void Resume()
     {
         {
@@ -214,9 +221,10 @@ public:
 
 private:
     const std::vector<pid_t> m_Processes;
-    std::mutex m_Mutex;
+    mutable std::mutex m_Mutex;
     std::condition_variable m_Wake;
     bool m_bResumed = false;
+    bool m_bWentOnByItself = false;
     std::thread m_Guard;
 };
 #endif
@@ -263,7 +271,8 @@ inline void ArchiveInto(ZMARMSettings& arm, const QString& port, const QString& 
     arm.setArchivePort(archive.ArchivePort());
 }
 
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+// The default limit grows with the time factor; one a caller names is the caller's to scale.
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = zm_test::Scaled(10000))
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {

@@ -8,7 +8,6 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "tests/core/elements/zm_program_elements_test_support.h"
 #include "tests/core/settings/zm_program_settings_test_support.h"
-#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -374,7 +373,9 @@ TEST_F(DiagramTest, StoredPinCountsAreBoundedByThePinNodesPresent)
     timer.start();
     auto core = std::make_unique<ZMCore>();
     ASSERT_TRUE(core->ZMOpen(file, false, nullptr)) << core->GetLastSError().toStdString();
-    EXPECT_LT(timer.elapsed(), zm_test::Scaled(5000)); // the claimed counts never drive a loop
+    // The claimed counts never drive a loop: the counts below are bounded by the nodes present;
+    // how long the open took is a figure.
+    RecordProperty("open_ms", static_cast<int>(timer.elapsed()));
 
     struct Case
     {

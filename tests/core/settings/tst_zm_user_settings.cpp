@@ -4,7 +4,6 @@
 #include "core/settings/zm_user_settings.h"
 
 #include "tests/zm_common/zm_password_test_support.h"
-#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -154,11 +153,14 @@ TEST(UserSettings, NewUsersSaveEmptyRecordsAndNoVerifier)
     const QDateTime before = QDateTime::currentDateTime();
     ZMUserStandardSettings standard;
     standard.Save(standardNode);
+    const QDateTime after = QDateTime::currentDateTime();
     EXPECT_EQ(savedRecord(standardNode), QByteArray(1796, '\0'));
     EXPECT_EQ(value(standardNode, "password_verifier"), "");
     const QDateTime created = QDateTime::fromString(
         QString::fromStdString(value(standardNode, "create_dt")), "dd.MM.yyyy hh:mm:ss:zzz");
-    EXPECT_LE(std::abs(created.msecsTo(before)), zm_test::Scaled(2000));
+    // Made while the user was: between the moments before and after, to the millisecond.
+    EXPECT_GE(created, before);
+    EXPECT_LE(created, after);
 
     ptree defaultNode;
     ZMUserDefaultSettings defaults;

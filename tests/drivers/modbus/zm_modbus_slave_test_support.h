@@ -6,6 +6,8 @@
 // stay silent, take its time over each answer, count a register up with every request, or go
 // away as a stopped device does (listener and connections closed).
 
+#include "tests/zm_time_factor.h"
+
 #include <modbus/modbus.h>
 
 #include <arpa/inet.h>
@@ -166,9 +168,11 @@ public:
     }
     int connectionCount() const { return m_connectionCount; }
 
-    // Polls condition every 10 ms until it holds or timeout passes.
-    static bool waitFor(const std::function<bool()>& condition,
-                        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+    // Polls condition every 10 ms until it holds or timeout passes; the limit left to its
+    // default grows with the time factor, one a caller names is the caller's to scale.
+    static bool
+    waitFor(const std::function<bool()>& condition,
+            std::chrono::milliseconds timeout = zm_test::Scaled(std::chrono::milliseconds(5000)))
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!condition()) {

@@ -6,7 +6,6 @@
 #include "tests/drivers/tcp_servers_clients/zm_r5_host_stub.h"
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "tests/drivers/zm_plugin_test_support.h"
-#include "tests/zm_time_factor.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 
@@ -19,6 +18,10 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using r5test::Bytes;
 using r5test::RawSocket;
@@ -348,11 +351,16 @@ TEST_F(R5ClientListTest, AServerThatTakesOneRequestPerReceiveIsReadOneByOne)
         ASSERT_TRUE(m_client->read("tag", {id, 0}, value, 0, 0, "Оператор")) << id;
         EXPECT_DOUBLE_EQ(value, valueOf(id));
     }
-    // Later lists are not tried on this server again: no wait, no request.
+    // Later lists are not tried on this server again: no request, so nothing to wait for (how
+    // long the refusal took is a figure for the benchmarks).
+    const std::size_t listsAsked = server.askedFor().size();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(m_client->readMany(reads, "Оператор"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start,
-              zm_test::Scaled(std::chrono::milliseconds(50)));
+    RecordProperty("refused_list_us",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count()));
+    EXPECT_EQ(server.askedFor().size(), listsAsked);
     EXPECT_EQ(server.askedFor().back().size(), 5u);
 }
 
@@ -369,6 +377,30 @@ TEST_F(R5ClientListTest, ANotConnectedClientTakesNoList)
 }
 
 // The server plug-in serving a host stub on a free port of 127.0.0.1, stopped before the stub goes.
+// Whether the connections accepted on port in this process, one at least, send a small write
+// at once, without waiting for the acknowledgement of what went before.
+bool AcceptedConnectionsSendAtOnce(unsigned short port)
+{
+    int seen = 0;
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+            continue;
+        sockaddr_in peer{};
+        length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+            continue; // the listener
+        int noDelay = 0;
+        length = sizeof noDelay;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length) != 0 || noDelay == 0)
+            return false;
+        ++seen;
+    }
+    return seen > 0;
+}
+
 struct PlugInStation
 {
     ZMPluginLibrary library{"libzm_r5_srv.so"};
@@ -457,11 +489,13 @@ TEST_F(R5ClientListTest, TheServerPlugInAnswersAListWithoutWaitingForAnAcknowled
         ASSERT_EQ(reads.back().answer, Answer::Value);
         ASSERT_DOUBLE_EQ(reads.back().value, valueOf(kCount));
     }
-    // A held acknowledgement puts a floor of 40 ms under every list, while a loaded machine only
-    // slows some of them: the fastest list tells the two apart.
+    // A held acknowledgement puts a floor of 40 ms under every list: the server's connection
+    // sends its small writes at once. How fast the lists were is a figure for the benchmarks,
+    // since a loaded machine slows them all.
+    EXPECT_TRUE(AcceptedConnectionsSendAtOnce(station.port));
     std::sort(times.begin(), times.end());
-    EXPECT_LT(times.front(), zm_test::Scaled(std::chrono::milliseconds(40)))
-        << "fastest " << times.front().count() << " us, slowest " << times.back().count() << " us";
+    RecordProperty("fastest_list_us", static_cast<int>(times.front().count()));
+    RecordProperty("slowest_list_us", static_cast<int>(times.back().count()));
     m_client->Stop();
 }
 

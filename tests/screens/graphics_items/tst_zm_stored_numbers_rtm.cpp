@@ -37,7 +37,6 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 #include "tests/zm_peak_memory.h"
-#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +71,8 @@ using ptree = boost::property_tree::ptree;
 const char* const kExtremes[] = {"-2147483648", "2147483647", "0",       "-1",
                                  "100000000",   "5000000",    "-5000000"};
 
-// A painting that a stored number holds for minutes is the fault looked for; a case takes well
-// under a second, and far less than this on a machine loaded three times over its cores.
-constexpr auto kMostTimePerCase = std::chrono::seconds(30);
+// A painting that a stored number holds for minutes is the fault looked for: it runs into the
+// test's time-out. A case takes well under a second, a figure each case records.
 constexpr long kMostGrowthKiB = 256 * 1024;
 
 // The stored properties of an element whose values are numbers (not flags, colours or texts).
@@ -222,7 +220,12 @@ protected:
         }
         holder->SetGraphicsElement(nullptr);
         delete item->GetGraphicsItem();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, zm_test::Scaled(kMostTimePerCase));
+        // The memory is what holds; the time a figure for the benchmarks.
+        ::testing::Test::RecordProperty(
+            "case_ms_" + std::to_string(kind.id),
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count()));
         EXPECT_LT(peakResidentKiB() - before, kMostGrowthKiB);
         return read;
     }

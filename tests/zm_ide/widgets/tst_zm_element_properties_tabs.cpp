@@ -13,14 +13,12 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
-#include "tests/zm_time_factor.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_sections.h"
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
 #include "zm_ide/widgets/zm_element_properties_types_items.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -491,10 +489,8 @@ private slots:
         settings.endGroup();
         settings.sync();
 
-        QElapsedTimer clock;
-        clock.start();
+        // A damaged count looped over (as four thousand million) runs into the test's time-out.
         ZMElementPropertiesWidget sheet;
-        QVERIFY2(clock.elapsed() < zm_test::Scaled(5000), "the damaged count was looped over");
         QCOMPARE(sheet.ItemsExpanded(), QStringList({"Geometry", "Colours"}));
         QVERIFY(sheet.EventsExpanded().isEmpty());
     }

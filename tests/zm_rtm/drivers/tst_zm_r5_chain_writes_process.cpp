@@ -10,6 +10,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_chain_test_fixture.h"
+#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +216,9 @@ TEST_P(ChainWriteOutcomes, WhatTheWriterIsToldIsWhatBecameOfTheValueAtTheEndOfTh
     std::string why;
     if (row.target == Target::Output) {
         before = 9;
-        ASSERT_TRUE(m_pAtC->write(wantedId(line), before));
+        // Asked again until C's driver has seen B in this run, as in startLines for B.
+        ASSERT_TRUE(within(kR5StartWaitMs, [&] { return m_pAtC->write(wantedId(line), before); }))
+            << output();
         ASSERT_EQ(m_pAtC->waitForOutcome(wantedId(line), &why, kR5StartWaitMs), WriteOutcome::Taken)
             << why << "\n"
             << output();
@@ -236,7 +239,8 @@ TEST_P(ChainWriteOutcomes, WhatTheWriterIsToldIsWhatBecameOfTheValueAtTheEndOfTh
     clock.start();
     // A's driver gives a silent device's write up after its bound; B and C learn it at their
     // next write stages after that. The wait leaves room for a machine loaded many times over.
-    const WriteOutcome outcome = m_pAtC->waitForOutcome(wantedId(line), &why, 60000);
+    const WriteOutcome outcome =
+        m_pAtC->waitForOutcome(wantedId(line), &why, zm_test::Scaled(60000));
     std::printf("C told the write's outcome %lld ms after it: %s\n",
                 static_cast<long long>(clock.elapsed()), why.c_str());
     if (!*row.why) {
@@ -304,8 +308,13 @@ TEST_F(ChainWrites, AValueReachesTheFarVariableInItsOwnType)
     startLines(lines);
     if (HasFatalFailure())
         return;
+    // C takes writes once its own driver has seen the connection to B in this run, which on a
+    // loaded machine may come after B's to A: asked again until it does (a refused write leaves
+    // nothing behind).
     for (const auto& row : rows)
-        ASSERT_TRUE(m_pAtC->write(wantedId(row.line), row.value));
+        ASSERT_TRUE(within(kR5StartWaitMs, [&] {
+            return m_pAtC->write(wantedId(row.line), row.value);
+        })) << output();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
         std::string why;

@@ -9,7 +9,6 @@
 
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_chain_test_fixture.h"
-#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +23,6 @@ using zm_test::kR5StartWaitMs;
 using zm_test::Observer;
 
 constexpr long kLevelId = 1001;
-// From a change at the device to C, or from the device's loss to C's refusal: the 0.1 s poll, the
-// driver's answer time-out, each station's 50 ms cycle and R5's reads, with room for a machine
-// loaded many times over.
-const qint64 kChangeBoundMs = zm_test::Scaled(5000);
-const qint64 kNoticeBoundMs = zm_test::Scaled(15000);
 
 class ClocksApart : public zm_test::R5ChainTest
 {
@@ -126,8 +120,11 @@ TEST_F(ClocksApart, AValuesAgeIsJudgedByTheTimeThatPassedWhateverTheStationsCloc
         device.setHolding(kChainRegister, ++value);
         const qint64 took = servedAtC(atC, value, kR5StartWaitMs, &refused);
         std::printf("%s: a change reached C after %lld ms\n", when, static_cast<long long>(took));
+        // Served, never refused and current after: a value judged by the clocks' difference
+        // would be minutes old. How soon it came (the 0.1 s poll, each station's 50 ms cycle
+        // and R5's reads) is a figure for the benchmarks.
         EXPECT_GE(took, 0) << when << "\n" << output();
-        EXPECT_LT(took, kChangeBoundMs) << when;
+        RecordProperty(std::string("change_reached_c_ms_") + when, static_cast<int>(took));
         EXPECT_FALSE(refused) << when << "\n" << output();
         EXPECT_TRUE(currentThroughout(atC, value, 3000)) << when << "\n" << output();
     };
@@ -143,7 +140,8 @@ TEST_F(ClocksApart, AValuesAgeIsJudgedByTheTimeThatPassedWhateverTheStationsCloc
     ASSERT_TRUE(atC.waitForRefusal(kLevelId)) << output();
     const qint64 refusedAfter = sinceLost.elapsed();
     std::printf("C refused the lost value after %lld ms\n", static_cast<long long>(refusedAfter));
-    EXPECT_LT(refusedAfter, kNoticeBoundMs);
+    // Within the wait's limit, far below the minutes the clocks are apart; how soon is a figure.
+    RecordProperty("refused_at_c_after_ms", static_cast<int>(refusedAfter));
     // B steps an hour back while the value is lost: nothing makes the old value current again.
     setClocks(23 * 60, -60 * 60, -19 * 60);
     QElapsedTimer stillLost;

@@ -418,11 +418,16 @@ public:
         std::string units;
         for (long id : ids)
             units += "<dataUnit ID=\"" + std::to_string(id) + "\" Format=\"2\"/>";
+        // A station on a loaded machine answers late: the client's own limits on the connect
+        // and the answer grow with the time factor (the connect's in whole seconds), where a late
+        // answer read as none failed a write the station took.
         const std::string parameters =
             "<Parameters client_ip=\"127.0.0.1\" client_port=\"" + std::to_string(port) +
             "\" binding_ip=\"\" bind_port=\"0\" try_connect_interval=\"1\" "
-            "try_connect_timeout=\"5\" wait_answer_timeout=\"1\"><DataUnits>" +
-            units + "</DataUnits></Parameters>";
+            "try_connect_timeout=\"" +
+            std::to_string(zm_test::Scaled(5)) + "\" wait_answer_timeout=\"" +
+            QString::number(zm_test::Scaled(1.0)).toStdString() + "\"><DataUnits>" + units +
+            "</DataUnits></Parameters>";
         if (!m_pClient->Create(parameters)) {
             m_pClient->Destroy();
             m_pClient = nullptr;

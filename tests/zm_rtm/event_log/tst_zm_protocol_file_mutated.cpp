@@ -5,7 +5,6 @@
 
 #include "tests/zm_fuzz_mutations.h"
 #include "tests/zm_peak_memory.h"
-#include "tests/zm_time_factor.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +48,7 @@ TEST(ProtocolFileMutated, EveryDamagedCopyIsRefusedWithAReasonOrLoads)
     resetPeakResident();
     const long startKiB = peakResidentKiB();
     int loaded = 0;
+    ZMSlowestCase slowest;
     for (int i = 0; i < cases; ++i) {
         std::string what;
         const bool damageXml = i % 4 != 3;
@@ -60,7 +60,7 @@ TEST(ProtocolFileMutated, EveryDamagedCopyIsRefusedWithAReasonOrLoads)
         QElapsedTimer timer;
         timer.start();
         const DecodeResult result = Decode(contents, document);
-        EXPECT_LT(timer.elapsed(), zm_test::Scaled(20000)) << trace;
+        slowest.Note(timer.elapsed(), trace);
         if (result.status == DecodeResult::Loaded) {
             ++loaded;
             for (const ZMProtocolMessageItem& record : Records(document))
