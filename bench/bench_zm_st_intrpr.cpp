@@ -465,6 +465,22 @@ const Algorithm kAlgorithms[] = {
      "function run() local r = 0.0 for i = 1, 20000 do "
      "r = r + scale((i * 7) % 27649, -10.0, 50.0) end return r end",
      zm_st_bench_c::Scales, 20000},
+    // The debounce of an input read into a BOOL variable first, as a program takes a signal.
+    {"debouncein",
+     "FUNCTION_BLOCK Debounce VAR_ARG in : BOOL; limit : DINT; END_VAR\n"
+     "VAR_REF state : BOOL; count : DINT; END_VAR\n"
+     "IF in <> state THEN count := count + 1; IF count >= limit THEN state := in; count := 0;\n"
+     "END_IF; ELSE count := 0; END_IF; END_FUNCTION_BLOCK\n"
+     "PROGRAM DebouncedInputs VAR_OUTPUT r : DINT; END_VAR\n"
+     "VAR i : DINT; x : BOOL; s : BOOL; c : DINT; END_VAR\n"
+     "r := 0; s := FALSE; c := 0; FOR i := 1 TO 1000 DO x := i MOD 7 < 4; Debounce(x, 2, s, c);\n"
+     "IF s THEN r := r + c + 1; END_IF; END_FOR; END_PROGRAM\n",
+     "local function debounce(input, limit, state, count) if input ~= state then "
+     "count = count + 1 if count >= limit then state = input count = 0 end else count = 0 end "
+     "return state, count end "
+     "function run() local r, s, c = 0, false, 0 for i = 1, 1000 do local x = i % 7 < 4 "
+     "s, c = debounce(x, 2, s, c) if s then r = r + c + 1 end end return r end",
+     zm_st_bench_c::DebouncedInputs, 1000},
 };
 
 // The results of the three forms agree: exactly for whole numbers, to rounding for reals.

@@ -633,4 +633,17 @@ double Scales(int n)
     return r;
 }
 
+double DebouncedInputs(int n)
+{
+    std::int32_t r = 0, c = 0;
+    bool s = false;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const bool x = i % 7 < 4;
+        Debounce(x, 2, s, c);
+        if (s)
+            r += c + 1;
+    }
+    return r;
+}
+
 } // namespace zm_st_bench_c

@@ -43,5 +43,6 @@ double Packs(int n);
 double Searches(int n);
 double NestedCases(int n);
 double Scales(int n);
+double DebouncedInputs(int n);
 
 } // namespace zm_st_bench_c

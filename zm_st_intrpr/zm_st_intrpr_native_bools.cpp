@@ -39,7 +39,9 @@ void RegionCompiler::EmitBoolTest(const TierOp& op, const Decoded& d)
     A0Whole(op.x.type, kRsi);
     CompareWhole(kRsi, op.y.number.value, kOpEq - kOpNe);
     Flag(kRcx);
-    if (d.end == End::kOn) {
+    if (d.end == End::kOn || d.end == End::kCall) {
+        if (d.end == End::kCall)
+            e_.Store64(kBase, Slot(op.argumentTo), kRsi);
         Goto(&op + 1);
         return;
     }

@@ -94,6 +94,11 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kCall;
         return d;
     }
+    if (e == kTierBoolTestHand && Whole(op.x.type)) {
+        d.kind = Kind::kBoolTest;
+        d.end = End::kCall;
+        return d;
+    }
     if (e == kTierAddressHand) {
         d.kind = Kind::kAddressHand;
         return d;

@@ -638,6 +638,11 @@ Zm::uint16_t TierWholeValueHand(TierOp& t, Zm::uint8_t argument, Zm::uint8_t& ty
         type = t.x.type;
         return TakenAsPushed(type, argument) ? kTierLoadSlotCall : kTierHandOver;
     }
+    // A BOOL variable as the compiler pushes it, tested first: the test's flag stays its own.
+    if (t.entry == kTierBoolTestLoad && t.push && t.to < 0 && t.branch == kNoBranch) {
+        type = t.x.type;
+        return TakenAsPushed(type, argument) ? kTierBoolTestHand : kTierHandOver;
+    }
     if (t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast &&
         integer % kTierIntegerEnds == kTierEndPush) {
         type = t.valueType;

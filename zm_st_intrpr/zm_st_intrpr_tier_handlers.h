@@ -399,6 +399,7 @@ enum TierHandler : Zm::uint16_t
     kTierCaseSum,
     // Two variables swapped through references by a third (FuseTierReferenceSwaps).
     kTierRefSwap,
+    kTierBoolTestHand, // kTierBoolTestLoad pushing an argument of the call it leads to
     // The head of a loop made into machine code at load (BuildTierNative): its label only, the
     // operation keeping its own entry for the run to go on with.
     kTierNative,

@@ -165,6 +165,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&caseSum,
         // Swaps through references (zm_st_intrpr_tier_run_swaps.h)
         &&refSwap,
+        // BOOL variables handed to calls (zm_st_intrpr_tier_run_hands.h)
+        &&boolTestHand,
         // Loops made into machine code (zm_st_intrpr_native.h)
         &&native};
     // clang-format on
@@ -842,6 +844,7 @@ copyFloatQuiet : {
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_quiet.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_cases.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_swaps.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_hands.h"
 native : {
     // A loop's machine code, from its head to the first operation it does not cover, a failure
     // or the budget's end: that operation runs as its own handler, or takes the run over.

@@ -7,7 +7,8 @@
 // clang-format off
 
 // A variable's test: A0 holds its value as its type has it, the flag whether it equals the
-// literal (a BOOL holding 2 tests false, as the comparison gives), the stack as it was.
+// literal (a BOOL holding 2 tests false, as the comparison gives), the stack as it was. Undefined
+// in zm_st_intrpr_tier_run_hands.h, whose handler makes it too.
 #define ZM_ST_TIER_BOOL_TEST()                                                                     \
     const double tested = static_cast<double>(base[t->x.slot]);                                    \
     registers_[0] = tested;                                                                        \
@@ -32,7 +33,6 @@ boolTestLoad : {
     }
     goto follow;
 }
-#undef ZM_ST_TIER_BOOL_TEST
 boolNotTest : {
     const bool zero = base[t->x.slot] == 0;
     registers_[0] = TierBool(zero);

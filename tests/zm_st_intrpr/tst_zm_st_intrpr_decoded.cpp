@@ -3168,9 +3168,10 @@ void ExpectNativeLoopAlike(const char* source, std::initializer_list<double> inp
 // a pair's second), an operation the machine code does not cover (REAL steps, a general
 // comparison), stores wrapping into SINT, USINT, INT and UINT, shifts and bit operators of the
 // narrow types, UDINT arithmetic, divisions by -1 of the smallest DINT, blocks' calls laid into
-// the loop with their references read, stepped and stored through. Each runs in every form
-// with inputs that reach the failures, and stopped at every budget up to past its end, where A0,
-// its type, the flag, the value stack and every variable must be as the tier alone leaves them.
+// the loop with their references read, stepped and stored through and BOOL variables handed. Each
+// runs in every form with inputs that reach the failures, and stopped at every budget up to past
+// its end, where A0, its type, the flag, the value stack and every variable must be as the tier
+// alone leaves them.
 TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
 {
     const char* const sources[] = {
@@ -3364,6 +3365,16 @@ TEST(StInterpreterDecoded, NativeLoopsHandOverAlike)
         "END_VAR\n"
         "FOR i := 1 TO 25 DO Edge(i MOD 9 + n, a, h); Edge(i MOD 4, b, k); r := r + h - k;\n"
         "END_FOR; END_PROGRAM\n",
+        // Such a block handed a BOOL variable by value, tested as the compiler pushes it (the
+        // flag its test's up to the call, whose budget may run out there, where the FOR step's
+        // was before), a count through a reference wrapping at DINT's end.
+        "FUNCTION_BLOCK Acc VAR_ARG on : BOOL; k : DINT; END_VAR VAR_REF hit : BOOL; sum : DINT;\n"
+        "END_VAR IF on <> hit THEN sum := sum + 1; IF sum >= k THEN hit := on; sum := 0; END_IF;\n"
+        "ELSE sum := sum - 3; END_IF; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; h : BOOL; s : DINT; END_VAR\n"
+        "VAR i : DINT; b : BOOL; END_VAR\n"
+        "s := 2147483640 + n; FOR i := 1 TO 30 DO Acc(b, n - 2, h, s); IF h THEN r := r + s + 1;\n"
+        "END_IF; b := (i + n) MOD 5 < 3; END_FOR; END_PROGRAM\n",
         // A WHILE whose variable steps past a bound the input gives, and a REPEAT.
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
         "x := n + 27; WHILE x <> 1 DO IF x MOD 2 = 0 THEN x := x / 2; ELSE x := 3 * x + 1;\n"
