@@ -564,6 +564,14 @@ void MainWindow::stopCycle()
         if (!thread->StopAndWait(kStopWaitMs)) {
             // A worker waiting for a screen request cannot be ended: it is served first.
             ZMCoreRTMCommandContainer::instance()->EndWorkerRequests(kStopWaitMs);
+            // Ended by force, the run may leave a driver or a file half done, or take the
+            // station down: it is said first, where an unwatched station's log keeps it.
+            qWarning().noquote()
+                << QStringLiteral("zm_rtm: ") +
+                       tr("The cycle did not stop within %1 s of the stop and is ended by force; "
+                          "a driver or program that does not return (see the debug window's "
+                          "stage times) holds it.")
+                           .arg(kStopWaitMs / 1000);
             thread->terminate();
             thread->wait();
         }

@@ -7,8 +7,8 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_rtm_command_container.h"
 #include "core/base/zm_main_thread.h"
+#include "tests/zm_printed_lines.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
-#include "tests/zm_time_factor.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
@@ -126,16 +126,18 @@ void MainWindowCommandsTest::aStopWhileTheCycleWaitsForAPopUpEndsWithoutTerminat
         QCOMPARE(state(), zm_rtm::ProjectRunning);
         // Events are not served here, so the worker's request to open the pop-up stays pending.
         QVERIFY2(workerWaitsInScreensRead(), qPrintable(QString::number(attempt)));
-        QElapsedTimer clock;
-        clock.start();
+        zm_test::PrintedLines::Install();
         m_pWindow->DoStartStop();
-        // The window ends a worker that has not stopped after 5 s by termination: a stop that
-        // served the request is done long before, however loaded the machine.
-        QVERIFY2(clock.elapsed() < zm_test::Scaled(5000),
-                 qPrintable(QStringLiteral("attempt %1: the stop waited %2 ms, so the worker was "
-                                           "terminated")
-                                .arg(attempt)
-                                .arg(clock.elapsed())));
+        zm_test::PrintedLines::Uninstall();
+        // A stop that served the request ends the worker, however loaded the machine; one that
+        // did not would end it by force, and say so.
+        const QStringList forced =
+            zm_test::PrintedLines::Lines().filter(QStringLiteral("ended by force"));
+        zm_test::PrintedLines::Clear();
+        QVERIFY2(
+            forced.isEmpty(),
+            qPrintable(
+                QStringLiteral("attempt %1: %2").arg(attempt).arg(forced.join(QLatin1Char('\n')))));
         QCOMPARE(state(), zm_rtm::ProjectLoaded);
         QVERIFY(!m_pWindow->MainThread());
         // The stop's own closing of the pop-ups came after the request was served.
