@@ -236,15 +236,16 @@ TEST_F(ArchiveRunEnds, AKillAfterTheWallClockWasSteppedBackEndsTheValuesWhereThe
     ASSERT_TRUE(station->waitForFinished(kBoundMs));
 
     device.setHolding(kLevelRegister, 12);
-    // The run's watch tells the kill where it saw its station go, which on a loaded machine is a
-    // little after this test saw it: the bound is the next start, on the same stepped clock.
-    const qint64 diedBy = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
     QProcess* again = startStation(m_Clock.Environment());
     ASSERT_EQ(again->state(), QProcess::Running) << again->errorString().toStdString();
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(12); }, kBoundMs)) << output();
     // In time order: the last level before the kill, its end, the next run's first level, then
     // the first run's rows from before the step.
     const std::vector<Row> all = rows();
+    // The run's watch tells the kill where it saw its station go, which on a loaded machine can
+    // be well after this test saw it; it saw it before the row was in the table, so the bound is
+    // now, on the same stepped clock, not an hour later.
+    const qint64 diedBy = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
     const auto at = [&](int value) {
         for (std::size_t i = 0; i < all.size(); ++i)
             if (!all[i].lost && all[i].value == value)
