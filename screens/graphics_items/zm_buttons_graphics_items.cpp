@@ -14,7 +14,7 @@ void ZMEditorButtonGraphicsItem<S, Routine>::paint(QPainter* painter,
     if (const S* held = this->getSettings()) {
         m_state.down = held->GetTwoState() && held->GetDownOnStart();
         this->m_opacity = Routine(painter, *held, frame, m_state);
-        m_Mark.Paint(painter, this->getHolder(), frame.rect);
+        this->PaintReachMark(painter, this->getHolder(), frame.rect);
         return;
     }
     // Built once: a default settings object costs a link GUID per field.

@@ -21,11 +21,11 @@ class QWidget;
 
 template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&,
                                      const zm_buttons_paint::ButtonState&)>
-class ZMEditorButtonGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
+class ZMEditorButtonGraphicsItem : public ZMReachMarked<ZMScreenDropsGraphicsRectItem<S>>
 {
 public:
     ZMEditorButtonGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
+        : ZMReachMarked<ZMScreenDropsGraphicsRectItem<S>>(nullptr, type, parent)
     {
     }
 
@@ -33,25 +33,9 @@ public:
 
     // The state the last paint showed; an item without a holder keeps the earlier one.
     bool shownDown() const { return m_state.down; }
-    // The warning sign's text as the last paint found it (zm_reach_mark.h): the button's click
-    // cannot take effect; empty when that paint drew no sign.
-    const QString& ReachWarning() const { return m_Mark.Warning(); }
-
-protected:
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override
-    {
-        ZMScreenDropsGraphicsRectItem<S>::hoverEnterEvent(event);
-        m_Mark.Hover(*this, *event);
-    }
-    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override
-    {
-        ZMScreenDropsGraphicsRectItem<S>::hoverMoveEvent(event);
-        m_Mark.Hover(*this, *event);
-    }
 
 private:
     zm_buttons_paint::ButtonState m_state;
-    ZMReachMark m_Mark;
 };
 
 using ZMPushButtonGraphicsItemBase =

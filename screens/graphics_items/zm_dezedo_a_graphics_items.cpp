@@ -53,8 +53,8 @@ template <class S>
 ZMFireAlarmGraphicsItem<S>::ZMFireAlarmGraphicsItem(int type, const QString& libraryName,
                                                     QGraphicsItem* parent, const QSizeF& size,
                                                     Symbol symbol, bool labelled)
-    : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, size.width(), size.height(), parent,
-                                       libraryName),
+    : ZMReachMarked<ZMScreenDropsGraphicsRectItem<S>>(nullptr, type, size.width(), size.height(),
+                                                      parent, libraryName),
       m_fSymbol(symbol), m_pLabel(labelled ? new QGraphicsTextItem(this) : nullptr)
 {
     // The first construction of S fills its attribute registry, which the drops and link menus
@@ -77,19 +77,7 @@ void ZMFireAlarmGraphicsItem<S>::paint(QPainter* painter, const QStyleOptionGrap
     if (m_pLabel)
         paint::PlaceLabel(m_pLabel, labelText(s), this->boundingRect().normalized());
     painter->restore();
-    m_Mark.Paint(painter, held ? this->getHolder() : nullptr, this->boundingRect());
-}
-
-template <class S> void ZMFireAlarmGraphicsItem<S>::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
-{
-    ZMScreenDropsGraphicsRectItem<S>::hoverEnterEvent(event);
-    m_Mark.Hover(*this, *event);
-}
-
-template <class S> void ZMFireAlarmGraphicsItem<S>::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
-{
-    ZMScreenDropsGraphicsRectItem<S>::hoverMoveEvent(event);
-    m_Mark.Hover(*this, *event);
+    this->PaintReachMark(painter, held ? this->getHolder() : nullptr, this->boundingRect());
 }
 
 #define ZM_FIRE_ALARM_ITEM_DEFINITION(Name, Settings, Draw)                                        \
@@ -124,8 +112,7 @@ ZMConsoleGraphicsItem::ZMConsoleGraphicsItem(int type, QString& libraryName, QGr
 
 ZMCustomizableButtonGraphicsItemDezedo::ZMCustomizableButtonGraphicsItemDezedo(
     int type, QString& libraryName, QGraphicsItem* parent)
-    : ZMScreenDropsGraphicsRectItem<ZMPushButtonSettings_CustomizableButtonDezedo>(
-          nullptr, type, parent, libraryName)
+    : ZMReachMarked(nullptr, type, parent, libraryName)
 {
 }
 
@@ -140,19 +127,7 @@ void ZMCustomizableButtonGraphicsItemDezedo::paint(QPainter* painter,
     const zm_buttons_paint::ButtonState state{s.TwoState() && s.DownOnStart()};
     const ZMItemPaintFrame frame{boundingRect(), getFlipVertically(), getFlipHorizontally()};
     m_opacity = zm_buttons_paint::PaintCustomizableButtonDezedo(painter, s, frame, state);
-    m_Mark.Paint(painter, held ? getHolder() : nullptr, boundingRect());
-}
-
-void ZMCustomizableButtonGraphicsItemDezedo::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
-{
-    ZMScreenDropsGraphicsRectItem::hoverEnterEvent(event);
-    m_Mark.Hover(*this, *event);
-}
-
-void ZMCustomizableButtonGraphicsItemDezedo::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
-{
-    ZMScreenDropsGraphicsRectItem::hoverMoveEvent(event);
-    m_Mark.Hover(*this, *event);
+    PaintReachMark(painter, held ? getHolder() : nullptr, boundingRect());
 }
 
 template class ZMFireAlarmGraphicsItem<ZMDezedoSettings>;

@@ -25,7 +25,8 @@ class QSizeF;
 class QStyleOptionGraphicsItem;
 class QWidget;
 
-template <class S> class ZMFireAlarmGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
+template <class S>
+class ZMFireAlarmGraphicsItem : public ZMReachMarked<ZMScreenDropsGraphicsRectItem<S>>
 {
 public:
     using Symbol = void (*)(QPainter*, const S&, const QRectF&);
@@ -41,17 +42,10 @@ public:
 
     // The device-name label; null for the console.
     QGraphicsTextItem* label() const { return m_pLabel; }
-    // The warning sign's text as the last paint found it; empty when that paint drew no sign.
-    const QString& ReachWarning() const { return m_Mark.Warning(); }
-
-protected:
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
-    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
     Symbol m_fSymbol;
     QGraphicsTextItem* m_pLabel = nullptr;
-    ZMReachMark m_Mark;
 };
 
 #define ZM_FIRE_ALARM_ITEM(Name, Settings)                                                         \
@@ -78,20 +72,12 @@ ZM_FIRE_ALARM_ITEM(ZMConsoleGraphicsItem, ZMConsoleSettings);
 
 // The family's customizable button (23): the customizable button's drawing.
 class ZMCustomizableButtonGraphicsItemDezedo
-    : public ZMScreenDropsGraphicsRectItem<ZMPushButtonSettings_CustomizableButtonDezedo>
+    : public ZMReachMarked<
+          ZMScreenDropsGraphicsRectItem<ZMPushButtonSettings_CustomizableButtonDezedo>>
 {
 public:
     ZMCustomizableButtonGraphicsItemDezedo(int type, QString& libraryName,
                                            QGraphicsItem* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
-
-    const QString& ReachWarning() const { return m_Mark.Warning(); }
-
-protected:
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
-    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
-
-private:
-    ZMReachMark m_Mark;
 };

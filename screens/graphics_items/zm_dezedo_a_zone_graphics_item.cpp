@@ -7,9 +7,8 @@
 #include <QGraphicsTextItem>
 
 ZMZoneGraphicsItem::ZMZoneGraphicsItem(int type, QString& libraryName, QGraphicsItem* parent)
-    : ZMPointEditableGraphicsItem(type, parent,
-                                  QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)}), 3,
-                                  libraryName),
+    : ZMReachMarked(type, parent, QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)}), 3,
+                    libraryName),
       m_pLabel(new QGraphicsTextItem(this))
 {
     // A stored outline of one or two points is drawn and kept as the file holds it, as the
@@ -28,19 +27,7 @@ void ZMZoneGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
     m_pLabel->setPlainText(paintSettings().NameDevice());
     m_pLabel->setDefaultTextColor(Qt::black);
     m_pLabel->setPos(boundingRect().normalized().center());
-    m_Mark.Paint(painter, getSettings() ? getHolder() : nullptr, boundingRect());
-}
-
-void ZMZoneGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
-{
-    ZMPointEditableGraphicsItem::hoverEnterEvent(event);
-    m_Mark.Hover(*this, *event);
-}
-
-void ZMZoneGraphicsItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
-{
-    ZMPointEditableGraphicsItem::hoverMoveEvent(event);
-    m_Mark.Hover(*this, *event);
+    PaintReachMark(painter, getSettings() ? getHolder() : nullptr, boundingRect());
 }
 
 void ZMZoneGraphicsItem::drawShape(QPainter* painter, const ZMZoneSettings& s,

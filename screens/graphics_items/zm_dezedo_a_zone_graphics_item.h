@@ -17,7 +17,7 @@
 
 class QGraphicsTextItem;
 
-class ZMZoneGraphicsItem : public ZMPointEditableGraphicsItem<ZMZoneSettings>
+class ZMZoneGraphicsItem : public ZMReachMarked<ZMPointEditableGraphicsItem<ZMZoneSettings>>
 {
 public:
     ZMZoneGraphicsItem(int type, QString& libraryName, QGraphicsItem* parent = nullptr);
@@ -25,15 +25,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     QGraphicsTextItem* label() const { return m_pLabel; }
-    const QString& ReachWarning() const { return m_Mark.Warning(); }
 
 protected:
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
-    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void drawShape(QPainter* painter, const ZMZoneSettings& s, const QPolygonF& shown,
                    const QRectF& r) override;
 
 private:
     QGraphicsTextItem* m_pLabel;
-    ZMReachMark m_Mark;
 };

@@ -31,3 +31,33 @@ public:
 private:
     QString m_sWarning;
 };
+
+// An item of Base that carries the mark: the pointer over the sign shows the warning. The item
+// paints the mark through PaintReachMark from its own paint.
+template <class Base> class ZMReachMarked : public Base
+{
+public:
+    using Base::Base;
+
+    // The sign's text as the last paint found it; empty when that paint drew no sign.
+    const QString& ReachWarning() const { return m_Mark.Warning(); }
+
+protected:
+    void PaintReachMark(QPainter* painter, ZMCoreBaseElement* holder, const QRectF& bounds)
+    {
+        m_Mark.Paint(painter, holder, bounds);
+    }
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override
+    {
+        Base::hoverEnterEvent(event);
+        m_Mark.Hover(*this, *event);
+    }
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override
+    {
+        Base::hoverMoveEvent(event);
+        m_Mark.Hover(*this, *event);
+    }
+
+private:
+    ZMReachMark m_Mark;
+};

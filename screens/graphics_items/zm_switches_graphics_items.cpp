@@ -18,7 +18,7 @@ void ZMEditorSwitchGraphicsItem<S, Routine>::paint(QPainter* painter,
     if (S* held = this->getSettings()) {
         this->m_opacity = Routine(painter, *held, frame, held->GetDown());
         zm_switches_items::StoreShownWhenDiffers(*held, frame.rect);
-        m_Mark.Paint(painter, this->getHolder(), frame.rect);
+        this->PaintReachMark(painter, this->getHolder(), frame.rect);
         return;
     }
     // Built once: a default settings object costs a link GUID per field.
@@ -45,19 +45,7 @@ void ZMSliderGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsIt
                                  QWidget* widget)
 {
     ZMEditorIndicatorGraphicsItem::paint(painter, option, widget);
-    m_Mark.Paint(painter, getSettings() ? getHolder() : nullptr, boundingRect());
-}
-
-void ZMSliderGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
-{
-    ZMEditorIndicatorGraphicsItem::hoverEnterEvent(event);
-    m_Mark.Hover(*this, *event);
-}
-
-void ZMSliderGraphicsItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
-{
-    ZMEditorIndicatorGraphicsItem::hoverMoveEvent(event);
-    m_Mark.Hover(*this, *event);
+    PaintReachMark(painter, getSettings() ? getHolder() : nullptr, boundingRect());
 }
 
 template class ZMEditorSwitchGraphicsItem<ZMSwitchesSettings_Switch1,

@@ -26,31 +26,14 @@ class QWidget;
 // A control with an on/off state: Routine draws the settings' "down". One whose switching
 // cannot take effect carries the warning sign (zm_reach_mark.h).
 template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&, bool)>
-class ZMEditorSwitchGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
+class ZMEditorSwitchGraphicsItem : public ZMReachMarked<ZMScreenDropsGraphicsRectItem<S>>
 {
 public:
     ZMEditorSwitchGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
+        : ZMReachMarked<ZMScreenDropsGraphicsRectItem<S>>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-    // The sign's text as the last paint found it; empty when that paint drew no sign.
-    const QString& ReachWarning() const { return m_Mark.Warning(); }
-
-protected:
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override
-    {
-        ZMScreenDropsGraphicsRectItem<S>::hoverEnterEvent(event);
-        m_Mark.Hover(*this, *event);
-    }
-    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override
-    {
-        ZMScreenDropsGraphicsRectItem<S>::hoverMoveEvent(event);
-        m_Mark.Hover(*this, *event);
-    }
-
-private:
-    ZMReachMark m_Mark;
 };
 
 // A control without a state of its own: the progress family and the timer.
@@ -94,23 +77,15 @@ ZM_EDITOR_INDICATOR_ITEM(ZMTimerGraphicsItem, ZMTimerSettings, PaintTimer);
 // (ZMProgressBarSettings_Slider::OnlyShows) or its position goes where it cannot take effect
 // (zm_operated::NoEffectWarning): the warning sign of zm_reach_mark.h, with the reason and the
 // remedy as its tool tip, in the words the export's check gives.
-class ZMSliderGraphicsItem : public ZMEditorIndicatorGraphicsItem<ZMProgressBarSettings_Slider,
-                                                                  &zm_progress_paint::PaintSlider>
+class ZMSliderGraphicsItem
+    : public ZMReachMarked<ZMEditorIndicatorGraphicsItem<ZMProgressBarSettings_Slider,
+                                                         &zm_progress_paint::PaintSlider>>
 {
 public:
-    using ZMEditorIndicatorGraphicsItem::ZMEditorIndicatorGraphicsItem;
+    using ZMReachMarked::ZMReachMarked;
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-    // The sign's text as the last paint found it; empty when that paint drew no sign.
-    const QString& ReachWarning() const { return m_Mark.Warning(); }
     // Where the sign is drawn, in the item's coordinates.
     QRectF ReachMarkRect() const { return ZMReachMark::Rect(boundingRect()); }
-
-protected:
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
-    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
-
-private:
-    ZMReachMark m_Mark;
 };
