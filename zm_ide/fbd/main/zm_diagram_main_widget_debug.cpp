@@ -256,7 +256,11 @@ void ZMDiagramMainWidget::runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebug
         failIf(m_pRegisters->Reset(flags), m_pRegisters);
         // The station's start: no block computes before the first step has read the inputs,
         // and the registers hold their initial values.
-        failIf(m_pRegisters->WithInitialValues([this] { return m_pFBDs->StartRun(); }), m_pFBDs);
+        code = m_pRegisters->WithInitialValues([this] { return m_pFBDs->StartRun(); });
+        failIf(code, translated("(%1): Operation \"Start\", FBD %2.")
+                             .arg(code)
+                             .arg(m_pFBDs->GetErrorFBDIndex() + 1) +
+                         QLatin1Char('\n') + m_pFBDs->GetLastDebugThreadMessageText());
         break;
     }
     case zmttsStep:
@@ -302,7 +306,12 @@ void ZMDiagramMainWidget::reportStepFaults(ZMDiagramDebugThread* thread)
         if (m_DebugToldFaults.size() >= kMaxToldFaults ||
             !m_DebugToldFaults.insert({failure.block, failure.code}).second)
             continue;
-        thread->sendMessage(translated("Error: %1.").arg(failure.text), zmttmError);
+        // The system's line, then which block it was and what its code means.
+        thread->sendMessage(translated("(%1): Operation \"Execute FBD\", FBD: %2.")
+                                    .arg(failure.code)
+                                    .arg(failure.block + 1) +
+                                QLatin1Char('\n') + translated("Error: %1.").arg(failure.text),
+                            zmttmError);
         if (m_DebugToldFaults.size() == kMaxToldFaults)
             thread->sendMessage(translated("Error: %1 faults of blocks were told; further ones "
                                            "are not told in this run.")

@@ -163,8 +163,11 @@ TEST_F(FBDTabDebugging, ARefusedStartLeavesNoRunInProgress)
     tick();
     EXPECT_EQ(title(), "Debugging - Stopped");
     EXPECT_EQ(tab->DebugSettings()->GetRunState(), CZMDebugRunState::Stopped);
+    // The system's line first, then which block it was.
     const QString log = control<QPlainTextEdit>("pleEdit")->toPlainText();
-    EXPECT_TRUE(log.contains("Error: block 2 \"CNT\" failed with code 3.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Error: (3): Operation \"Start\", FBD 2.\n"
+                             "block 2 \"CNT\" failed with code 3."))
+        << log.toStdString();
 
     // Entered again with a block that starts, the run is offered once more.
     CountingBlock::startResult = 0;
@@ -540,6 +543,17 @@ TEST_F(FBDTabDebugging, TheLogNamesEveryFailingBlockAndEveryBlockThatComputesNot
           QStringLiteral("Error: block 4 \"DIV2\" failed with code 15."), idle})
         EXPECT_EQ(lines.count(expected), 1) << expected.toStdString() << " in\n"
                                             << lines.join('\n').toStdString();
+    // Each failing block's line is led by the system's own, with the code and the block's number.
+    for (const auto& [system, detail] :
+         {std::pair{"(15): Operation \"Execute FBD\", FBD: 3.",
+                    "Error: block 3 \"DIV1\" failed with code 15."},
+          std::pair{"(15): Operation \"Execute FBD\", FBD: 4.",
+                    "Error: block 4 \"DIV2\" failed with code 15."}}) {
+        const int at = lines.indexOf(QString::fromUtf8(detail));
+        EXPECT_EQ(lines.count(QString::fromUtf8(system)), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(at > 0 && lines[at - 1] == QString::fromUtf8(system))
+            << lines.join('\n').toStdString();
+    }
     EXPECT_EQ(lines.indexOf(idle), 0) << "named before the run's first step";
     EXPECT_FALSE(lines.join('\n').contains("STAT")) << lines.join('\n').toStdString();
 }

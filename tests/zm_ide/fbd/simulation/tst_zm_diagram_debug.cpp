@@ -4,6 +4,8 @@
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
 
+#include <QRegularExpression>
+
 using namespace zm_fbd_test;
 namespace sim = zm_fbd_simulation;
 
@@ -212,7 +214,8 @@ TEST_F(DiagramDebug, AFailingStartEndsTheRunWithoutAStopStage)
     start();
     EXPECT_TRUE(ended());
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last(), "Error: block 2 \"CNT\" failed with code 3.");
+    EXPECT_EQ(messages.last(), "Error: (3): Operation \"Start\", FBD 2.\n"
+                               "block 2 \"CNT\" failed with code 3.");
     EXPECT_EQ(types.last(), int(zmttmError));
     EXPECT_EQ(CountingBlock::starts, 4);
     EXPECT_EQ(CountingBlock::stops, 0);
@@ -220,6 +223,17 @@ TEST_F(DiagramDebug, AFailingStartEndsTheRunWithoutAStopStage)
 }
 
 using SimulatedCycles = CycleSimulation;
+
+// The panel's line for a block's fault as the station tells it ("block n ... failed with code
+// c"): the system's line with the code and the block's number, then the station's text.
+QString toldInThePanel(const QString& fault)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^block (\\d+) .* failed with code (\\d+)")).match(fault);
+    EXPECT_TRUE(m.hasMatch()) << fault.toStdString();
+    return QStringLiteral("(%1): Operation \"Execute FBD\", FBD: %2.\nError: %3.")
+        .arg(m.captured(2), m.captured(1), fault);
+}
 
 // The programs of the shared table, one pass per Start of an "On call" program: "q" after every
 // pass is the value the station gives in that cycle, and a block's fault is told once while the
@@ -235,7 +249,7 @@ TEST_F(SimulatedCycles, EveryPassGivesTheStationsValue)
             EXPECT_EQ(run.outputs[k].front(), c.cycles[k]) << "cycle " << k;
         EXPECT_TRUE(run.ended);
         const QStringList told =
-            c.fault ? QStringList{QStringLiteral("Error: %1.").arg(c.fault)} : QStringList{};
+            c.fault ? QStringList{toldInThePanel(QString::fromUtf8(c.fault))} : QStringList{};
         EXPECT_EQ(run.messages, told);
     }
 }

@@ -324,7 +324,8 @@ TEST_F(DrawnByHand, ADifferenceOfTypedConstantsDrawnIntoADivisorIsRefusedAndFail
         EXPECT_EQ(outputOf(2), 1);
         panel << messages;
     }
-    EXPECT_EQ(panel, QStringList{QString::fromStdString("Error: " + told + ".")});
+    EXPECT_EQ(panel, QStringList{QString::fromStdString(
+                         "(15): Operation \"Execute FBD\", FBD: 2.\nError: " + told + ".")});
     host->DoResetDebug();
     ASSERT_TRUE(waitUntil([this] { return !host->IsDebug(); }));
 
@@ -423,7 +424,8 @@ TEST_F(DrawnByHand, AGatedBranchIsJudgedByF5AndCutOffAsDrawnInTheSimulationAndAt
     }
     host->DoResetDebug();
     ASSERT_TRUE(waitUntil([this] { return !host->IsDebug(); }));
-    EXPECT_EQ(panel, QStringList{QString::fromStdString("Error: " + told + ".")});
+    EXPECT_EQ(panel, QStringList{QString::fromStdString(
+                         "(15): Operation \"Execute FBD\", FBD: 3.\nError: " + told + ".")});
 
     const RuntimeRun station = runAtTheStation(storedProgram({1, 2, 3, 4}, 3));
     ASSERT_EQ(station.load, 0);
