@@ -251,7 +251,7 @@ TEST_F(OperatorShift, ATypedValueReachesTheDeviceInItsDriversOrderAndIsServedBac
 // held and the station's event log says why.
 TEST_F(OperatorShift, AValueTheRegisterCannotHoldIsRefusedWithWhy)
 {
-    ASSERT_TRUE(m_pObserver->write(kSetId, 9.0));
+    ASSERT_TRUE(m_pObserver->writeAnswered(kSetId, 9.0));
     QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), std::uint16_t(9),
                               zm_test::Scaled(30000));
     struct Case
@@ -329,7 +329,7 @@ TEST_F(OperatorShift, ADeviceThatGoesAwayTakesItsValuesAndTheirCopiesWithIt)
 // does not send it, and its event log keeps every record it had.
 TEST_F(OperatorShift, AWritePendingAtAKillIsNotSentByTheNextRun)
 {
-    ASSERT_TRUE(m_pObserver->write(kSetId, 9.0));
+    ASSERT_TRUE(m_pObserver->writeAnswered(kSetId, 9.0));
     QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), std::uint16_t(9),
                               zm_test::Scaled(30000));
     m_pDevice->setSilent(true);
@@ -363,7 +363,7 @@ TEST_F(OperatorShift, AWritePendingAtAKillIsNotSentByTheNextRun)
 TEST_F(OperatorShift, CommandsTheDeviceTookAreInTheEventLogAfterAKill)
 {
     for (const double value : {3.0, 4.0, 5.0}) {
-        ASSERT_TRUE(m_pObserver->write(kSetId, value));
+        ASSERT_TRUE(m_pObserver->writeAnswered(kSetId, value));
         const auto expected = static_cast<std::uint16_t>(value);
         QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), expected,
                                   zm_test::Scaled(30000));

@@ -496,6 +496,22 @@ public:
                                 false);
     }
 
+    // write, sent again while it gets no answer within the client's answer time-out (a station
+    // busy with its start on a loaded machine answers late), as an operator presses again; false
+    // once the station refused it or after kR5WaitMs without an answer.
+    bool writeAnswered(long id, double value)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const zm_r5_client::WriteAnswer answer = writeAnswer(id, value);
+            if (answer != zm_r5_client::WriteAnswer::None)
+                return answer != zm_r5_client::WriteAnswer::Refused;
+            if (clock.elapsed() >= kR5WaitMs)
+                return false;
+        }
+    }
+
     // The station's answer to a write of the observer's, as the client tells it.
     zm_r5_client::WriteAnswer writeAnswer(long id, double value)
     {
