@@ -27,12 +27,12 @@ bool ZMST_ReadOnlyGuard::IsSelectionReadOnly() const
     return false;
 }
 
-// A Backspace at a bare caret at a line's start would join it to the read-only line above; over a
-// selection it takes the selection only.
+// A Backspace with the caret at a line's start reaches the read-only line above, a selection
+// or not.
 bool ZMST_ReadOnlyGuard::IsBeforeReadOnly(int kind) const
 {
-    return kind == Qt::Key_Backspace && m_Selection.IsEmpty() && m_Selection.caret.x() == 0 &&
-           m_Selection.caret.y() != 0 && m_Marks.IsReadOnly(m_Selection.caret.y() - 1);
+    return kind == Qt::Key_Backspace && m_Selection.caret.x() == 0 && m_Selection.caret.y() != 0 &&
+           m_Marks.IsReadOnly(m_Selection.caret.y() - 1);
 }
 
 // The grants open or remove a line beside a read-only line; with a selection the edit would
