@@ -325,25 +325,30 @@ private slots:
 
     // No key changes a selection that reaches read-only lines, whatever it holds of the other
     // lines: the text, its read-only lines, the selection and the history stay as they were.
-    // Ctrl+X still copies the selection. Return over Ctrl+A, at the end of the last line, would
-    // be granted its line break but would take the frame with it.
+    // Ctrl+X still copies the selection. Return and Backspace keep their grants beside read-only
+    // lines at a bare caret only: over a selection the edit would take read-only lines, or their
+    // marks, with it, or leave an undo step that could not pass the guard again (the selection
+    // up to the header's start).
     void keysOverASelectionThatReachesReadOnlyLinesChangeNothing_data()
     {
         QTest::addColumn<QPoint>("from");   // column, line; (-1, -1): Ctrl+A
         QTest::addColumn<int>("linesDown"); // negative: up
+        QTest::addColumn<int>("across");    // columns then, negative: left
         QTest::addColumn<int>("key");       // 0: "z" typed, -1: Ctrl+V, -2: Ctrl+X
         struct Selection
         {
             const char* name;
             QPoint from;
             int linesDown;
+            int across;
         };
         const Selection selections[] = {
-            {"Ctrl+A", {-1, -1}, 0},
-            {"from inside the body into end_program", {2, 5}, 2},
-            {"from the header into the body", {3, 3}, 2},
-            {"read-only lines only", {0, 3}, 1},
-            {"from the body up into the declarations", {3, 5}, -1},
+            {"Ctrl+A", {-1, -1}, 0, 0},
+            {"from inside the body into end_program", {2, 5}, 2, 1},
+            {"from the header into the body", {3, 3}, 2, 1},
+            {"read-only lines only", {0, 3}, 1, 1},
+            {"from the body up into the declarations", {3, 5}, -1, -1},
+            {"from the function up to the header's start", {0, 1}, 2, 0},
         };
         const QPair<const char*, int> keys[] = {
             {"Delete", Qt::Key_Delete},
@@ -357,13 +362,14 @@ private slots:
         for (const Selection& selection : selections)
             for (const auto& key : keys)
                 QTest::addRow("%s, %s", selection.name, key.first)
-                    << selection.from << selection.linesDown << key.second;
+                    << selection.from << selection.linesDown << selection.across << key.second;
     }
 
     void keysOverASelectionThatReachesReadOnlyLinesChangeNothing()
     {
         QFETCH(QPoint, from);
         QFETCH(int, linesDown);
+        QFETCH(int, across);
         QFETCH(int, key);
         const QString text = QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
                                             "var_input a:INT:=0; end_var\nb := a;\nc := 1;\n"
@@ -375,7 +381,8 @@ private slots:
             h.At(from.x(), from.y());
             for (int i = 0; i < qAbs(linesDown); ++i)
                 h.Key(linesDown > 0 ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
-            h.Key(linesDown > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
+            for (int i = 0; i < qAbs(across); ++i)
+                h.Key(across > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
         }
         const QString selected = h.ctrl->GetSelectedText();
         QVERIFY(!selected.isEmpty());

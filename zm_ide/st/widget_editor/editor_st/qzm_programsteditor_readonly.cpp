@@ -35,8 +35,11 @@ bool ZMST_ReadOnlyGuard::IsBeforeReadOnly(int kind) const
            m_Marks.IsReadOnly(m_Selection.caret.y() - 1);
 }
 
-// The grants open or remove a line beside a read-only line; with a selection the edit would
-// also replace the selected lines, so only a replay keeps them then.
+// The grants open or remove a line beside a read-only line. With a selection the edit would also
+// replace the selected lines: a read-only line among them would go, or its mark pass to another
+// line, and the undo of even a harmless one (up to a read-only line's start) is refused by the
+// guard when a read-only line stands above it, the removed lines lost. So only a replay keeps
+// them then.
 bool ZMST_ReadOnlyGuard::GrantsLineBreak(int kind, bool replay)
 {
     if (!m_Selection.IsEmpty() && !replay)
