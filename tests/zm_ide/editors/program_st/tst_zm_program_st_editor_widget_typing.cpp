@@ -92,6 +92,21 @@ private:
     zm_st_interpretator::IZMSTInterpretator* m_pObject = nullptr;
 };
 
+// What the window's status bar says of a key refused for the program's read-only lines: at a bare
+// caret, over a selection, and for a cut, which has copied the selection all the same.
+const char kCaretRefusal[] =
+    "That would change a read-only line of the program (its header, its declarations or its "
+    "end_program), which typing, pasting and deleting leave as they are: put the caret on a line "
+    "of your own code and write there.";
+const char kSelectionRefusal[] =
+    "The selection reaches a read-only line of the program (its header, its declarations or its "
+    "end_program), so typing, pasting and deleting leave it all as it is: select lines of your "
+    "own code only.";
+const char kCutRefusal[] =
+    "The selection was copied but stays: it reaches a read-only line of the program (its header, "
+    "its declarations or its end_program), which cutting leaves as it is. Select lines of your "
+    "own code only to cut them.";
+
 // Each row of the code templates popup as the shipped file lists them (sorted by label).
 const char* const kShippedTemplates[] = {"CASE",   "EDGE",   "FOR",   "FUNCTION", "IF",
                                          "IFELSE", "REPEAT", "TIMER", "WHILE"};
@@ -382,28 +397,38 @@ private slots:
         QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), QList<int>({0, 1, 2, 4}));
     }
 
-    // Ctrl+A over a program, then Delete, Backspace, a click on the tool bar's "Delete
-    // selected" or Ctrl+X, takes the text the engineer wrote, above the header and in the body, and
-    // keeps the program's frame; one Ctrl+Z brings the text back. The stored text follows the tab.
-    void selectAllAndDeleteTakesTheWrittenTextAndKeepsTheFrame_data()
+    // Ctrl+A over a program reaches its read-only frame, so Delete, Backspace, a click on the
+    // tool bar's "Delete selected", Ctrl+X, a typed character or Ctrl+V changes nothing: not the
+    // text, not the stored text, not the history; the window's status bar says why. Ctrl+X
+    // still copies the whole text.
+    void selectAllThenDeletingTypingOrPastingChangesNothingAndSaysWhy_data()
     {
-        QTest::addColumn<int>("key"); // 0: the tool bar's button clicked
+        QTest::addColumn<int>("key"); // 0: the tool bar's button, -1: "x" typed, -2: Ctrl+V
         QTest::addColumn<bool>("ctrl");
-        QTest::newRow("Delete") << int(Qt::Key_Delete) << false;
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << false;
-        QTest::newRow("Delete selected") << 0 << false;
-        // The whole text on the clipboard, and what may go taken from the tab.
-        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << true;
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << false << QString();
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << false << QString();
+        QTest::newRow("Delete selected") << 0 << false << QString();
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << true << QString();
+        QTest::newRow("a character typed") << -1 << false << QString();
+        QTest::newRow("a line pasted") << -2 << false << "y := 1;";
+        QTest::newRow("two lines pasted") << -2 << false << "y := 1;\r\nz := 2;";
     }
 
-    void selectAllAndDeleteTakesTheWrittenTextAndKeepsTheFrame()
+    void selectAllThenDeletingTypingOrPastingChangesNothingAndSaysWhy()
     {
         QFETCH(int, key);
         QFETCH(bool, ctrl);
+        QFETCH(QString, pasted);
+        m_pHost = new QMainWindow;
+        m_pHost->setCentralWidget(m_pView);
+        m_pHost->resize(900, 700);
+        m_pHost->show();
+        m_pHost->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pHost));
         ZMProgramSTEditorWidget* editor = open("P");
         QVERIFY(editor);
         emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
-        const QString frame = text();
         this->key(Qt::Key_Home, Qt::ControlModifier);
         typeLines({"FUNCTION Twice : INT", "VAR_ARG x : INT; END_VAR", "RESULT := x * 2;"});
         QTest::keyClicks(m_pCtrl, "END_FUNCTION");
@@ -411,9 +436,17 @@ private slots:
         typeLines({"VAR b : INT; END_VAR"});
         QTest::keyClicks(m_pCtrl, "b := Twice(a);");
         const QString written = text();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, written);
         this->key(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(m_pCtrl->GetSelectedText(), written);
-        if (key) {
+        QGuiApplication::clipboard()->setText(pasted.isEmpty() ? QString("kept") : pasted);
+        m_pHost->statusBar()->clearMessage();
+        if (key == -1) {
+            QTest::keyClicks(m_pCtrl, "x");
+        } else if (key == -2) {
+            this->key(Qt::Key_V, Qt::ControlModifier);
+        } else if (key) {
             this->key(Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
         } else {
             QAction* remove = nullptr;
@@ -428,126 +461,55 @@ private slots:
             QVERIFY(button && button->isVisible());
             QTest::mouseClick(button, Qt::LeftButton);
         }
-        QCOMPARE(text(), "\n" + frame);
-        if (ctrl)
-            QCOMPARE(QGuiApplication::clipboard()->text(), QString(written).replace("\n", "\r\n"));
-        QCoreApplication::processEvents();
-        QCOMPARE(m_pProgram->GetSettings().m_sText, text());
-        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QString("1,2,4"));
-        m_pCtrl->setFocus(Qt::OtherFocusReason);
-        this->key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(text(), written);
+        QCOMPARE(m_pCtrl->GetSelectedText(), written);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 ctrl ? QString(written).replace("\n", "\r\n")
+                      : (pasted.isEmpty() ? QString("kept") : pasted));
+        QCOMPARE(m_pHost->statusBar()->currentMessage(),
+                 ctrl ? QString(kCutRefusal) : QString(kSelectionRefusal));
         QCoreApplication::processEvents();
         QCOMPARE(m_pProgram->GetSettings().m_sText, written);
         QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QString("4,5,8"));
+        // The key left no step: Ctrl+Z takes back the last character typed before it.
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        this->key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), QString(written).replace("b := Twice(a);", "b := Twice(a)"));
     }
 
-    // Typing or pasting over Ctrl+A puts the text where the written text began, in place of all
-    // of it, and keeps the frame; one Ctrl+Z brings the text back.
-    void typingOrPastingOverSelectAllReplacesTheWrittenTextAndKeepsTheFrame_data()
-    {
-        QTest::addColumn<QString>("pasted"); // empty: "x" typed
-        QTest::addColumn<QString>("inserted");
-        QTest::addColumn<QString>("readOnly");
-        QTest::newRow("a character typed") << QString() << "x"
-                                           << "1,2,4";
-        QTest::newRow("a line pasted") << "y := 1;"
-                                       << "y := 1;"
-                                       << "1,2,4";
-        QTest::newRow("two lines pasted") << "y := 1;\r\nz := 2;"
-                                          << "y := 1;\nz := 2;"
-                                          << "2,3,5";
-    }
-
-    void typingOrPastingOverSelectAllReplacesTheWrittenTextAndKeepsTheFrame()
-    {
-        QFETCH(QString, pasted);
-        QFETCH(QString, inserted);
-        QFETCH(QString, readOnly);
-        ZMProgramSTEditorWidget* editor = open("P");
-        QVERIFY(editor);
-        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
-        const QString frame = text();
-        key(Qt::Key_Home, Qt::ControlModifier);
-        typeLines({"FUNCTION Twice : INT", "VAR_ARG x : INT; END_VAR", "RESULT := x * 2;"});
-        QTest::keyClicks(m_pCtrl, "END_FUNCTION");
-        toBody();
-        QTest::keyClicks(m_pCtrl, "a := Twice(a);");
-        const QString written = text();
-        key(Qt::Key_A, Qt::ControlModifier);
-        if (pasted.isEmpty()) {
-            QTest::keyClicks(m_pCtrl, "x");
-        } else {
-            QGuiApplication::clipboard()->setText(pasted);
-            key(Qt::Key_V, Qt::ControlModifier);
-        }
-        QCOMPARE(text(), inserted + "\n" + frame);
-        QCoreApplication::processEvents();
-        QCOMPARE(m_pProgram->GetSettings().m_sText, text());
-        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, readOnly);
-        key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(text(), written);
-        QCoreApplication::processEvents();
-        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QString("4,5,7"));
-    }
-
-    // Over a selection of read-only lines alone, typing and pasting change nothing and the
-    // window's status bar says why.
-    void typingOrPastingOverReadOnlyLinesAloneSaysWhy()
-    {
-        m_pHost = new QMainWindow;
-        m_pHost->setCentralWidget(m_pView);
-        m_pHost->resize(900, 700);
-        m_pHost->show();
-        m_pHost->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_pHost));
-        QVERIFY(open("P"));
-        const QString frame = text();
-        // The program's header and the line after it.
-        key(Qt::Key_Home, Qt::ControlModifier);
-        key(Qt::Key_Down, Qt::ShiftModifier);
-        QVERIFY(!m_pCtrl->GetSelectedText().isEmpty());
-        QGuiApplication::clipboard()->setText("y := 1;");
-        const std::function<void()> attempts[] = {
-            [this] { QTest::keyClicks(m_pCtrl, "x"); },
-            [this] { key(Qt::Key_V, Qt::ControlModifier); },
-        };
-        for (const auto& attempt : attempts) {
-            m_pHost->statusBar()->clearMessage();
-            attempt();
-            QCOMPARE(text(), frame);
-            QCOMPARE(m_pHost->statusBar()->currentMessage(),
-                     QString("The selection holds only read-only lines of the program, which "
-                             "typing and pasting leave as they are: select lines of your own "
-                             "code, or put the caret on one, and type or paste there."));
-        }
-        QVERIFY(!m_pCtrl->CanUndo());
-    }
-
-    // With a bare caret, each key that would change one of the frame's read-only lines changes
-    // nothing and the window's status bar says why; a key in the program's own code says
-    // nothing there.
+    // Each key that would change one of the frame's read-only lines, at a bare caret or over a
+    // selection that reaches them, changes nothing and the window's status bar says why; a key
+    // in the program's own code says nothing there.
     void keysThatWouldChangeAReadOnlyLineSayWhy_data()
     {
         QTest::addColumn<int>("line"); // where the caret stands: line and column
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("key");     // 0: "x" typed, -1: Ctrl+V, -2: Ctrl+X
         QTest::addColumn<bool>("header"); // the header and the line after it selected first
-        QTest::newRow("typing in the header") << 0 << 3 << 0 << false;
-        QTest::newRow("pasting in the header") << 0 << 3 << -1 << false;
-        QTest::newRow("Delete in the header") << 0 << 3 << int(Qt::Key_Delete) << false;
-        QTest::newRow("Backspace in the header") << 0 << 3 << int(Qt::Key_Backspace) << false;
-        QTest::newRow("Return in the header") << 0 << 3 << int(Qt::Key_Return) << false;
-        QTest::newRow("Tab in end_program") << 2 << 3 << int(Qt::Key_Tab) << false;
+        QTest::addColumn<QString>("message");
+        const QString caret = kCaretRefusal;
+        const QString selection = kSelectionRefusal;
+        QTest::newRow("typing in the header") << 0 << 3 << 0 << false << caret;
+        QTest::newRow("pasting in the header") << 0 << 3 << -1 << false << caret;
+        QTest::newRow("Delete in the header") << 0 << 3 << int(Qt::Key_Delete) << false << caret;
+        QTest::newRow("Backspace in the header")
+            << 0 << 3 << int(Qt::Key_Backspace) << false << caret;
+        QTest::newRow("Return in the header") << 0 << 3 << int(Qt::Key_Return) << false << caret;
+        QTest::newRow("Tab in end_program") << 2 << 3 << int(Qt::Key_Tab) << false << caret;
         QTest::newRow("Backspace joining the body to the header")
-            << 1 << 0 << int(Qt::Key_Backspace) << false;
+            << 1 << 0 << int(Qt::Key_Backspace) << false << caret;
         QTest::newRow("Delete joining end_program to the body")
-            << 1 << 0 << int(Qt::Key_Delete) << false;
-        QTest::newRow("Delete over the header alone") << 0 << 0 << int(Qt::Key_Delete) << true;
+            << 1 << 0 << int(Qt::Key_Delete) << false << caret;
+        QTest::newRow("typing over the header alone") << 0 << 0 << 0 << true << selection;
+        QTest::newRow("pasting over the header alone") << 0 << 0 << -1 << true << selection;
+        QTest::newRow("Delete over the header alone")
+            << 0 << 0 << int(Qt::Key_Delete) << true << selection;
         QTest::newRow("Backspace over the header alone")
-            << 0 << 0 << int(Qt::Key_Backspace) << true;
-        QTest::newRow("Ctrl+X over the header alone") << 0 << 0 << -2 << true;
-        QTest::newRow("Return over the header alone") << 0 << 0 << int(Qt::Key_Return) << true;
+            << 0 << 0 << int(Qt::Key_Backspace) << true << selection;
+        QTest::newRow("Ctrl+X over the header alone")
+            << 0 << 0 << -2 << true << QString(kCutRefusal);
+        QTest::newRow("Return over the header alone")
+            << 0 << 0 << int(Qt::Key_Return) << true << selection;
     }
     void keysThatWouldChangeAReadOnlyLineSayWhy()
     {
@@ -555,6 +517,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, key);
         QFETCH(bool, header);
+        QFETCH(QString, message);
         m_pHost = new QMainWindow;
         m_pHost->setCentralWidget(m_pView);
         m_pHost->resize(900, 700);
@@ -586,22 +549,20 @@ private slots:
         m_pHost->statusBar()->clearMessage();
         press(key);
         QCOMPARE(text(), frame);
-        QCOMPARE(m_pHost->statusBar()->currentMessage(),
-                 QString("That would change a read-only line of the program (its header, its "
-                         "declarations or its end_program), which typing, pasting and deleting "
-                         "leave as they are: put the caret on a line of your own code and write "
-                         "there."));
+        QCOMPARE(m_pHost->statusBar()->currentMessage(), message);
         QVERIFY(!m_pCtrl->CanUndo());
 
-        // In the body the same key edits and the status bar stays quiet.
+        // In the body the same key edits and the status bar stays quiet. A selection there keeps
+        // off the body's first column, where Backspace would reach the header above it.
         toBody();
-        QTest::keyClicks(m_pCtrl, "ab");
+        QTest::keyClicks(m_pCtrl, "abc");
         this->key(Qt::Key_Left);
         if (header)
             this->key(Qt::Key_Left, Qt::ShiftModifier);
+        const QString before = text();
         m_pHost->statusBar()->clearMessage();
         press(key);
-        QVERIFY(text() != frame);
+        QVERIFY(text() != before);
         QVERIFY2(m_pHost->statusBar()->currentMessage().isEmpty(),
                  qPrintable(m_pHost->statusBar()->currentMessage()));
     }

@@ -522,8 +522,10 @@ TEST(StEditorEditing, DeleteLeavesReadOnlyLinesAndTheTextEndAlone)
         {"on a read-only line", {1, 1}, {1, 1}, {1, 1}},
         // The line break stays selected: the guard refuses the join only once it is selected.
         {"at the end of the line before a read-only one", {2, 0}, {2, 0}, {0, 1}},
-        // One that also holds editable text loses that text (the control's tests).
         {"a selection of a read-only line only", {0, 1}, {2, 1}, {2, 1}},
+        // Also what it holds of the editable lines stays.
+        {"a selection that reaches a read-only line", {1, 0}, {1, 1}, {1, 1}},
+        {"a selection across a read-only line", {1, 0}, {1, 2}, {1, 2}},
         {"at the end of the text", {2, 2}, {2, 2}, {2, 2}},
     };
     const QStringList lines{"ab", "cd", "ef"};

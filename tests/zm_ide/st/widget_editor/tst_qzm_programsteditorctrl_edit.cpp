@@ -323,41 +323,54 @@ private slots:
         QCOMPARE(gap.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 3}));
     }
 
-    // Delete and Backspace over a selection that reaches read-only lines take what it holds of
-    // the editable lines, each stretch between read-only lines on its own, and leave the
-    // read-only lines as they are; one Ctrl+Z brings it all back, Ctrl+Y takes it again.
-    void deleteOverReadOnlyLinesTakesTheEditableTextOnly_data()
+    // No key changes a selection that reaches read-only lines, whatever it holds of the other
+    // lines: the text, its read-only lines, the selection and the history stay as they were.
+    // Ctrl+X still copies the selection. Return and Backspace keep their grants beside read-only
+    // lines at a bare caret only: over a selection the edit would take read-only lines, or their
+    // marks, with it, or leave an undo step that could not pass the guard again (the selection
+    // up to the header's start).
+    void keysOverASelectionThatReachesReadOnlyLinesChangeNothing_data()
     {
-        QTest::addColumn<QPoint>("from"); // column, line; (-1, -1): Ctrl+A
-        QTest::addColumn<int>("linesDown");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("left");
-        const QPoint all(-1, -1);
-        const QString frame =
-            QStringLiteral("\nProgram P\nvar_input a:INT:=0; end_var\n\nend_program");
-        QTest::newRow("Ctrl+A, Delete") << all << 0 << int(Qt::Key_Delete) << frame;
-        QTest::newRow("Ctrl+A, Backspace") << all << 0 << int(Qt::Key_Backspace) << frame;
-        QTest::newRow("from inside the body into end_program")
-            << QPoint(2, 5) << 2 << int(Qt::Key_Delete)
-            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
-                              "var_input a:INT:=0; end_var\nb \nend_program");
-        QTest::newRow("from the header into the body")
-            << QPoint(3, 3) << 2 << int(Qt::Key_Backspace)
-            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
-                              "var_input a:INT:=0; end_var\n a;\nc := 1;\nend_program");
-        // Nothing to take: the text stays.
-        QTest::newRow("read-only lines only")
-            << QPoint(0, 3) << 1 << int(Qt::Key_Delete)
-            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
-                              "var_input a:INT:=0; end_var\nb := a;\nc := 1;\nend_program");
+        QTest::addColumn<QPoint>("from");   // column, line; (-1, -1): Ctrl+A
+        QTest::addColumn<int>("linesDown"); // negative: up
+        QTest::addColumn<int>("across");    // columns then, negative: left
+        QTest::addColumn<int>("key");       // 0: "z" typed, -1: Ctrl+V, -2: Ctrl+X
+        struct Selection
+        {
+            const char* name;
+            QPoint from;
+            int linesDown;
+            int across;
+        };
+        const Selection selections[] = {
+            {"Ctrl+A", {-1, -1}, 0, 0},
+            {"from inside the body into end_program", {2, 5}, 2, 1},
+            {"from the header into the body", {3, 3}, 2, 1},
+            {"read-only lines only", {0, 3}, 1, 1},
+            {"from the body up into the declarations", {3, 5}, -1, -1},
+            {"from the function up to the header's start", {0, 1}, 2, 0},
+        };
+        const QPair<const char*, int> keys[] = {
+            {"Delete", Qt::Key_Delete},
+            {"Backspace", Qt::Key_Backspace},
+            {"typed", 0},
+            {"Ctrl+V", -1},
+            {"Ctrl+X", -2},
+            {"Tab", Qt::Key_Tab},
+            {"Return", Qt::Key_Return},
+        };
+        for (const Selection& selection : selections)
+            for (const auto& key : keys)
+                QTest::addRow("%s, %s", selection.name, key.first)
+                    << selection.from << selection.linesDown << selection.across << key.second;
     }
 
-    void deleteOverReadOnlyLinesTakesTheEditableTextOnly()
+    void keysOverASelectionThatReachesReadOnlyLinesChangeNothing()
     {
         QFETCH(QPoint, from);
         QFETCH(int, linesDown);
+        QFETCH(int, across);
         QFETCH(int, key);
-        QFETCH(QString, left);
         const QString text = QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
                                             "var_input a:INT:=0; end_var\nb := a;\nc := 1;\n"
                                             "end_program");
@@ -366,76 +379,55 @@ private slots:
             h.Key(Qt::Key_A, Qt::ControlModifier);
         } else {
             h.At(from.x(), from.y());
-            for (int i = 0; i < linesDown; ++i)
-                h.Key(Qt::Key_Down, Qt::ShiftModifier);
-            h.Key(Qt::Key_Right, Qt::ShiftModifier);
+            for (int i = 0; i < qAbs(linesDown); ++i)
+                h.Key(linesDown > 0 ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+            for (int i = 0; i < qAbs(across); ++i)
+                h.Key(across > 0 ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
         }
-        h.Key(Qt::Key(key));
-        QCOMPARE(h.Text(), left);
-        QCOMPARE(h.ctrl->GetReadOnlyStrings(),
-                 (QList<QString>{"Program P", "var_input a:INT:=0; end_var", "end_program"}));
-        h.Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(h.Text(), text);
-        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{3, 4, 7}));
-        h.Key(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(h.Text(), left);
-    }
-
-    // Typing and pasting over a selection that reaches read-only lines: what it holds of the
-    // editable lines goes, the text goes in where the first of them began, the read-only lines
-    // stay; one Ctrl+Z brings it all back, Ctrl+Y makes it again.
-    void typingOverReadOnlyLinesReplacesTheEditableTextOnly_data()
-    {
-        QTest::addColumn<QPoint>("from"); // column, line; (-1, -1): Ctrl+A
-        QTest::addColumn<int>("linesDown");
-        QTest::addColumn<QString>("pasted"); // empty: "z" typed
-        QTest::addColumn<QString>("left");
-        const QPoint all(-1, -1);
-        QTest::newRow("Ctrl+A, typed")
-            << all << 0 << QString()
-            << QStringLiteral("z\nProgram P\nvar_input a:INT:=0; end_var\n\nend_program");
-        QTest::newRow("from inside the body into end_program, typed")
-            << QPoint(2, 5) << 2 << QString()
-            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
-                              "var_input a:INT:=0; end_var\nb z\nend_program");
-        QTest::newRow("from the header into the body, two lines pasted")
-            << QPoint(3, 3) << 2 << QStringLiteral("q\r\nr")
-            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
-                              "var_input a:INT:=0; end_var\nq\nr a;\nc := 1;\nend_program");
-    }
-
-    void typingOverReadOnlyLinesReplacesTheEditableTextOnly()
-    {
-        QFETCH(QPoint, from);
-        QFETCH(int, linesDown);
-        QFETCH(QString, pasted);
-        QFETCH(QString, left);
-        const QString text = QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
-                                            "var_input a:INT:=0; end_var\nb := a;\nc := 1;\n"
-                                            "end_program");
-        Host h(text, {3, 4, 7});
-        if (from.y() < 0) {
-            h.Key(Qt::Key_A, Qt::ControlModifier);
-        } else {
-            h.At(from.x(), from.y());
-            for (int i = 0; i < linesDown; ++i)
-                h.Key(Qt::Key_Down, Qt::ShiftModifier);
-            h.Key(Qt::Key_Right, Qt::ShiftModifier);
-        }
-        if (pasted.isEmpty()) {
+        const QString selected = h.ctrl->GetSelectedText();
+        QVERIFY(!selected.isEmpty());
+        const QPoint caret = h.ctrl->GetCaretPos();
+        QGuiApplication::clipboard()->setText(QStringLiteral("q\r\nr"));
+        if (key == 0)
             h.Type(QStringLiteral("z"));
-        } else {
-            QGuiApplication::clipboard()->setText(pasted);
+        else if (key == -1)
             h.Key(Qt::Key_V, Qt::ControlModifier);
-        }
-        QCOMPARE(h.Text(), left);
-        QCOMPARE(h.ctrl->GetReadOnlyStrings(),
-                 (QList<QString>{"Program P", "var_input a:INT:=0; end_var", "end_program"}));
-        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        else if (key == -2)
+            h.Key(Qt::Key_X, Qt::ControlModifier);
+        else
+            h.Key(Qt::Key(key));
         QCOMPARE(h.Text(), text);
         QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{3, 4, 7}));
-        h.Key(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(h.Text(), left);
+        QCOMPARE(h.ctrl->GetSelectedText(), selected);
+        QCOMPARE(h.ctrl->GetCaretPos(), caret);
+        QVERIFY(!h.ctrl->CanUndo());
+        QVERIFY(!h.ctrl->IsChanged());
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 key == -2 ? QString(selected).replace("\n", "\r\n") : QStringLiteral("q\r\nr"));
+    }
+
+    // A selection of editable lines whose caret stands at the start of the line below a
+    // read-only one reaches that line for Backspace, which is refused; Delete takes it.
+    void backspaceOverASelectionStartingBelowAReadOnlyLineIsRefused()
+    {
+        const QString text = QStringLiteral("Program P\nvar_input a:INT:=0; end_var\nb := a;\n"
+                                            "c := 1;\nend_program");
+        Host h(text, {0, 1, 4});
+        h.At(1, 3);
+        h.Key(Qt::Key_Up, Qt::ShiftModifier);
+        h.Key(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(0, 2));
+        QCOMPARE(h.ctrl->GetSelectedText(), QStringLiteral("b := a;\nc"));
+        h.Key(Qt::Key_Backspace);
+        QCOMPARE(h.Text(), text);
+        QVERIFY(!h.ctrl->CanUndo());
+        h.Key(Qt::Key_Delete);
+        QCOMPARE(h.Text(),
+                 QStringLiteral("Program P\nvar_input a:INT:=0; end_var\n := 1;\nend_program"));
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 1, 3}));
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), text);
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 1, 4}));
     }
 
     void textAtTheStartOfAReadOnlyLineGoesOnANewLineBeforeIt()

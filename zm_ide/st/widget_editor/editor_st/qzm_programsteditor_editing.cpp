@@ -1,12 +1,8 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_editing.h"
 
-#include <QList>
-#include <QPair>
-
 ZMST_Editing::ZMST_Editing(ZMST_Selection& selection, ZMST_EditableLines& lines,
                            const ZMST_ReadOnlyLines& marks, ZMST_EditHost& host)
-    : m_Selection(selection), m_Lines(lines), m_Marks(marks), m_Host(host),
-      m_Guard(selection, lines, marks)
+    : m_Selection(selection), m_Lines(lines), m_Host(host), m_Guard(selection, lines, marks)
 {
 }
 
@@ -66,10 +62,10 @@ void ZMST_Editing::Delete(int kind)
 {
     m_bRefusedForReadOnly = false;
     if (!m_Selection.IsEmpty()) {
-        if (!m_Guard.IsSelectionReadOnly())
-            Make(QStringLiteral("\n"), kind, false, false, false);
+        if (m_Guard.IsSelectionReadOnly())
+            m_bRefusedForReadOnly = true;
         else
-            RemoveAroundReadOnly();
+            Make(QStringLiteral("\n"), kind, false, false, false);
         return;
     }
     const int y = m_Selection.caret.y();
@@ -88,86 +84,6 @@ void ZMST_Editing::Delete(int kind)
     else
         m_Selection.end = QPoint(0, y + 1);
     Make(QStringLiteral("\n"), kind, false, false, false);
-}
-
-void ZMST_Editing::Backspace()
-{
-    m_bRefusedForReadOnly = false;
-    if (!m_Selection.IsEmpty() && m_Guard.IsSelectionReadOnly())
-        RemoveAroundReadOnly();
-    else
-        Make(QStringLiteral("\n"), Qt::Key_Backspace, false, false, false);
-}
-
-void ZMST_Editing::Cut()
-{
-    m_bRefusedForReadOnly = false;
-    if (!m_Selection.IsEmpty() && m_Guard.IsSelectionReadOnly())
-        RemoveAroundReadOnly();
-    else
-        Make(QStringLiteral("\n"), 0, false, false, false);
-}
-
-ZMST_Editing::Stretches ZMST_Editing::EditableStretches() const
-{
-    const QPoint from = m_Selection.start;
-    const QPoint to = m_Selection.end;
-    Stretches stretches;
-    for (int line = from.y(); line <= to.y(); ++line) {
-        if (m_Marks.IsReadOnly(line))
-            continue;
-        const int first = line;
-        while (line < to.y() && !m_Marks.IsReadOnly(line + 1))
-            ++line;
-        const QPoint start = first == from.y() ? from : QPoint(0, first);
-        const QPoint end = line == to.y() ? to : QPoint(m_Lines.LineLength(line), line);
-        if (ZMST_Selection::Before(start, end))
-            stretches.append({start, end});
-    }
-    return stretches;
-}
-
-// From the bottom up, so that the stretches above keep their places; the caret ends at the
-// start of the first.
-void ZMST_Editing::RemoveStretches(const Stretches& stretches)
-{
-    for (auto stretch = stretches.crbegin(); stretch != stretches.crend(); ++stretch) {
-        m_Selection.Set(stretch->first, stretch->second, stretch->second);
-        Make(QStringLiteral("\n"), Qt::Key_Delete, false, false, false);
-    }
-}
-
-bool ZMST_Editing::RemoveAroundReadOnly()
-{
-    const Stretches stretches = EditableStretches();
-    if (stretches.isEmpty()) {
-        m_bRefusedForReadOnly = true;
-        return false;
-    }
-    m_History.BeginStep();
-    RemoveStretches(stretches);
-    m_History.EndStep();
-    return true;
-}
-
-ZMST_Editing::Typed ZMST_Editing::Type(const QString& text, int kind)
-{
-    m_bRefusedForReadOnly = false;
-    if (m_Selection.IsEmpty() || !m_Guard.IsSelectionReadOnly())
-        return Make(text, kind, false, false, false) ? Typed::Made : Typed::Refused;
-    const Stretches stretches = EditableStretches();
-    if (stretches.isEmpty())
-        return Typed::NothingEditable;
-    m_History.BeginStep();
-    RemoveStretches(stretches);
-    m_Selection.CollapseTo(stretches.first().first);
-    // The text takes the place of what was selected, not of what follows it.
-    const bool overwrite = m_bOverwrite;
-    m_bOverwrite = false;
-    Make(text, kind, false, false, false);
-    m_bOverwrite = overwrite;
-    m_History.EndStep();
-    return Typed::Made;
 }
 
 bool ZMST_Editing::Undo()

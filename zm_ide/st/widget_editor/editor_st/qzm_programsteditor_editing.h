@@ -3,8 +3,6 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_readonly.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
 
-#include <QList>
-#include <QPair>
 #include <QPoint>
 #include <QString>
 
@@ -50,34 +48,11 @@ public:
     // line opened before it, in two steps undone one by one: the new line, then the text.
     bool Edit(const QString& text, int kind, bool force, bool requireSelection);
     // The Delete key: the selection, or the character or line break after the caret; nothing
-    // when that would change a read-only line, and nothing at the end of the text. A selection
-    // that reaches read-only lines loses what it holds of the others (RemoveAroundReadOnly).
+    // when that would change a read-only line, a selection that reaches one included, and
+    // nothing at the end of the text.
     void Delete(int kind);
-    // The Backspace key: the selection, or the character or line break before the caret past
-    // the read-only guard's grants; a selection that reaches read-only lines as Delete takes it.
-    void Backspace();
-    // What a cut removes once it has copied: the selection, a selection that reaches read-only
-    // lines as Delete takes it.
-    void Cut();
-    // Delete and Backspace over a selection that reaches read-only lines (Ctrl+A over a
-    // program): what it holds of the editable lines goes, each stretch between read-only lines
-    // on its own, and one undo step brings it all back; the read-only lines and the line
-    // breaks beside them stay. False, and refused for read-only, when the selection holds
-    // nothing editable.
-    bool RemoveAroundReadOnly();
-    // Text typed or pasted in place of the selection. A selection that reaches read-only lines
-    // loses what it holds of the others, as RemoveAroundReadOnly takes it, and the text goes in
-    // where the first of those began; one undo step brings it all back. NothingEditable, and no
-    // change, when the selection lies on read-only lines only.
-    enum class Typed
-    {
-        Made,
-        Refused, // the read-only guard refused the edit
-        NothingEditable
-    };
-    Typed Type(const QString& text, int kind);
-    // Whether the last edit asked of it (Edit, Type, Delete, Backspace, Cut) was refused, in
-    // whole or in part, because it would have changed a read-only line: the caller says why.
+    // Whether the last edit asked of it (Edit, Delete) was refused because it would have changed
+    // a read-only line: the caller says why.
     bool WasRefusedForReadOnly() const { return m_bRefusedForReadOnly; }
 
     // One step back or forward, written without overwrite; false, and no change begun, when
@@ -97,17 +72,12 @@ public:
     void SetOverwrite(bool on) { m_bOverwrite = on; }
 
 private:
-    // The stretches of the selection between its read-only lines, from its start to its end.
-    using Stretches = QList<QPair<QPoint, QPoint>>;
-    Stretches EditableStretches() const;
-    void RemoveStretches(const Stretches& stretches);
     bool Make(const QString& text, int kind, bool force, bool requireSelection, bool replay);
     bool InsertOnOpenedLine(const QString& text, int kind, bool requireSelection);
     bool Replay(bool undo);
 
     ZMST_Selection& m_Selection;
     ZMST_EditableLines& m_Lines;
-    const ZMST_ReadOnlyLines& m_Marks;
     ZMST_EditHost& m_Host;
     ZMST_ReadOnlyGuard m_Guard;
     ZMST_EditHistory m_History;

@@ -27,16 +27,19 @@ bool ZMST_ReadOnlyGuard::IsSelectionReadOnly() const
     return false;
 }
 
-// A Backspace at a bare caret at a line's start would join it to the read-only line above; over a
-// selection it takes the selection only.
+// A Backspace with the caret at a line's start reaches the read-only line above, a selection
+// or not.
 bool ZMST_ReadOnlyGuard::IsBeforeReadOnly(int kind) const
 {
-    return kind == Qt::Key_Backspace && m_Selection.IsEmpty() && m_Selection.caret.x() == 0 &&
-           m_Selection.caret.y() != 0 && m_Marks.IsReadOnly(m_Selection.caret.y() - 1);
+    return kind == Qt::Key_Backspace && m_Selection.caret.x() == 0 && m_Selection.caret.y() != 0 &&
+           m_Marks.IsReadOnly(m_Selection.caret.y() - 1);
 }
 
-// The grants open or remove a line beside a read-only line; with a selection the edit would
-// also replace the selected lines, so only a replay keeps them then.
+// The grants open or remove a line beside a read-only line. With a selection the edit would also
+// replace the selected lines: a read-only line among them would go, or its mark pass to another
+// line, and the undo of even a harmless one (up to a read-only line's start) is refused by the
+// guard when a read-only line stands above it, the removed lines lost. So only a replay keeps
+// them then.
 bool ZMST_ReadOnlyGuard::GrantsLineBreak(int kind, bool replay)
 {
     if (!m_Selection.IsEmpty() && !replay)

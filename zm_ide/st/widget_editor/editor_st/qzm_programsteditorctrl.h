@@ -150,8 +150,6 @@ public:
 
     // Editing: the edit flow's Edit under the control lock (kind: the key, 0 for commands).
     void SetSafeSelText(const QString& text, int kind);
-    // A typed character's text under the control lock, as TypeText puts it.
-    void SafeTypeText(const QString& text, int kind);
     bool CanUndo() const { return m_Editing.CanUndo(); }
     bool CanRedo() const { return m_Editing.CanRedo(); }
     // The edit history and the caret's jump history.
@@ -165,13 +163,17 @@ public:
     void DoCopy();
     void DoCut();
     void DoPaste();
-    // Typed or pasted text in place of the selection, its read-only lines kept; a selection of
-    // read-only lines alone changes nothing and the window's status bar says why. Return and
-    // Tab keep the frame's shape instead: they are refused over read-only lines.
-    void TypeText(const QString& text, int kind);
     // After a key's or command's edit: an edit refused because it would have changed a
-    // read-only line is said on the window's status bar, with what to do instead.
-    void SayIfRefusedForReadOnly();
+    // read-only line is said on the window's status bar, with what to do instead. The edit
+    // changed nothing; what is said depends on what the key met.
+    enum class EditOver
+    {
+        Caret,     // a bare caret
+        Selection, // a selection
+        CutCopied  // a selection that a cut has copied
+    };
+    EditOver KeyMeets() const { return IsSelEmpty() ? EditOver::Caret : EditOver::Selection; }
+    void SayIfRefusedForReadOnly(EditOver over);
     void ShowRefusal(const QString& reason);
     void SafeCopy();
     void SafeCut();

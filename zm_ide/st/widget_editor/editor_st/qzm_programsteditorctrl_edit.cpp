@@ -119,30 +119,28 @@ void QProgramSTEditorCtrl::SetSafeSelText(const QString& text, int kind)
     m_Editing.Edit(text, kind, false, false);
 }
 
-void QProgramSTEditorCtrl::SafeTypeText(const QString& text, int kind)
-{
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    TypeText(text, kind);
-}
-
-void QProgramSTEditorCtrl::TypeText(const QString& text, int kind)
-{
-    if (m_Editing.Type(text, kind) != ZMST_Editing::Typed::NothingEditable) {
-        SayIfRefusedForReadOnly();
-        return;
-    }
-    ShowRefusal(tr("The selection holds only read-only lines of the program, which typing and "
-                   "pasting leave as they are: select lines of your own code, or put the caret "
-                   "on one, and type or paste there."));
-}
-
-void QProgramSTEditorCtrl::SayIfRefusedForReadOnly()
+void QProgramSTEditorCtrl::SayIfRefusedForReadOnly(EditOver over)
 {
     if (!m_Editing.WasRefusedForReadOnly())
         return;
-    ShowRefusal(tr("That would change a read-only line of the program (its header, its "
-                   "declarations or its end_program), which typing, pasting and deleting leave "
-                   "as they are: put the caret on a line of your own code and write there."));
+    switch (over) {
+    case EditOver::Caret:
+        ShowRefusal(tr("That would change a read-only line of the program (its header, its "
+                       "declarations or its end_program), which typing, pasting and deleting "
+                       "leave as they are: put the caret on a line of your own code and write "
+                       "there."));
+        break;
+    case EditOver::Selection:
+        ShowRefusal(tr("The selection reaches a read-only line of the program (its header, its "
+                       "declarations or its end_program), so typing, pasting and deleting leave "
+                       "it all as it is: select lines of your own code only."));
+        break;
+    case EditOver::CutCopied:
+        ShowRefusal(tr("The selection was copied but stays: it reaches a read-only line of the "
+                       "program (its header, its declarations or its end_program), which cutting "
+                       "leaves as it is. Select lines of your own code only to cut them."));
+        break;
+    }
 }
 
 void QProgramSTEditorCtrl::ShowRefusal(const QString& reason)

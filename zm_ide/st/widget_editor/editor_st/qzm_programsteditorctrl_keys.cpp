@@ -67,8 +67,11 @@ bool QProgramSTEditorCtrl::event(QEvent* event)
         // A key of control characters alone (Shift+Tab's tab) stays the editor's: it types
         // nothing and moves the focus nowhere.
         const QString typed = ZMST_KeyMap::TypedText(key->text());
-        if (!typed.isEmpty())
-            SafeTypeText(typed + QLatin1Char('\n'), key->key());
+        if (!typed.isEmpty()) {
+            const EditOver over = KeyMeets();
+            SetSafeSelText(typed + QLatin1Char('\n'), key->key());
+            SayIfRefusedForReadOnly(over);
+        }
         return true;
     }
     return QFrame::event(event);
@@ -78,6 +81,8 @@ void QProgramSTEditorCtrl::Execute(ZMST_KeyCommand command, Qt::KeyboardModifier
 {
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
+    // What an edit met, taken before it: a refused Delete may have selected the line break.
+    const EditOver over = KeyMeets();
     switch (command) {
     case ZMST_KeyCommand::None:
         break;
@@ -93,18 +98,16 @@ void QProgramSTEditorCtrl::Execute(ZMST_KeyCommand command, Qt::KeyboardModifier
     case ZMST_KeyCommand::Tab: {
         const int size = editorst::Parameters::instance().get<int>(kEditor, "code-tab:size");
         SetSafeSelText(QString(qMax(0, size), QLatin1Char(' ')) + QLatin1Char('\n'), Qt::Key_Tab);
-        SayIfRefusedForReadOnly();
+        SayIfRefusedForReadOnly(over);
         break;
     }
-    case ZMST_KeyCommand::Backspace: {
-        std::lock_guard<std::mutex> guard(m_Mutex);
-        m_Editing.Backspace();
-        SayIfRefusedForReadOnly();
+    case ZMST_KeyCommand::Backspace:
+        SetSafeSelText(QStringLiteral("\n"), Qt::Key_Backspace);
+        SayIfRefusedForReadOnly(over);
         break;
-    }
     case ZMST_KeyCommand::Return:
         SetSafeSelText(QStringLiteral("\n\n"), Qt::Key_Return);
-        SayIfRefusedForReadOnly();
+        SayIfRefusedForReadOnly(over);
         break;
     case ZMST_KeyCommand::ToggleOverwrite:
         SetSafeOverwriteMode(!m_Editing.IsOverwrite());
@@ -112,7 +115,7 @@ void QProgramSTEditorCtrl::Execute(ZMST_KeyCommand command, Qt::KeyboardModifier
     case ZMST_KeyCommand::Delete: {
         std::lock_guard<std::mutex> guard(m_Mutex);
         m_Editing.Delete(Qt::Key_Delete);
-        SayIfRefusedForReadOnly();
+        SayIfRefusedForReadOnly(over);
         break;
     }
     case ZMST_KeyCommand::Home:
@@ -179,11 +182,13 @@ void QProgramSTEditorCtrl::DoCopy()
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
+// The copy is made whatever the read-only guard then says of the removal.
 void QProgramSTEditorCtrl::DoCut()
 {
+    const EditOver over = IsSelEmpty() ? EditOver::Caret : EditOver::CutCopied;
     DoCopy();
-    m_Editing.Cut();
-    SayIfRefusedForReadOnly();
+    m_Editing.Edit(QStringLiteral("\n"), 0, false, false);
+    SayIfRefusedForReadOnly(over);
 }
 
 void QProgramSTEditorCtrl::DoPaste()
@@ -192,7 +197,9 @@ void QProgramSTEditorCtrl::DoPaste()
         return;
     QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    TypeText(text + QLatin1Char('\n'), 0);
+    const EditOver over = KeyMeets();
+    m_Editing.Edit(text + QLatin1Char('\n'), 0, false, false);
+    SayIfRefusedForReadOnly(over);
 }
 
 void QProgramSTEditorCtrl::SafeCopy()
