@@ -183,10 +183,14 @@ bool ZMRuntimeTarget::Start(const QString& programFolder, const Launcher& launch
     // A file left over from an earlier start goes first (a planted link is removed itself,
     // never followed); the new one is then created exclusively, readable by this user alone.
     if (::unlink(QFile::encodeName(handOver).constData()) != 0 && errno != ENOENT) {
-        // Another user's file in the shared folder cannot be removed here: say whose it is.
+        const int error = errno;
+        // Another user's file in the shared folder cannot be removed here: say whose it is, else
+        // the system's reason.
         const QString foreign = zm_hand_over::Obstruction(handOver);
-        return refuse(foreign.isEmpty() ? QObject::tr("Error deleting file \"%1\"!").arg(handOver)
-                                        : foreign);
+        return refuse(QObject::tr("Error deleting file \"%1\"!").arg(handOver) + QLatin1Char(' ') +
+                      (foreign.isEmpty()
+                           ? QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.')
+                           : foreign));
     }
     QString reason;
     if (!zm_hand_over::Write(handOver, file, &reason))

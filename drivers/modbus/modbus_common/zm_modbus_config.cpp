@@ -32,6 +32,16 @@ std::optional<long long> IntegerAttribute(const ptree& attributes, const std::st
     return value;
 }
 
+long long BoundedTimeoutMs(long long configured, long long most, std::string& clamped)
+{
+    clamped.clear();
+    if (configured <= most)
+        return configured;
+    clamped = "timeout " + std::to_string(configured) + " ms is longer than the " +
+              std::to_string(most) + " ms a wait can be: " + std::to_string(most) + " ms is taken";
+    return most;
+}
+
 namespace {
 
 // The register types in the order of the host's type codes, with their configured names.

@@ -23,6 +23,12 @@ std::string Trimmed(const std::string& text);
 std::optional<long long> IntegerAttribute(const boost::property_tree::ptree& attributes,
                                           const std::string& key);
 
+// A configured time-out (not negative) as its field holds it: at most most milliseconds, the
+// longest the field and the timer fed from it hold, for a longer one would wrap into another,
+// shorter wait. Past that, most is taken and clamped holds the log line that says so; otherwise
+// clamped is left empty.
+long long BoundedTimeoutMs(long long configured, long long most, std::string& clamped);
+
 // "HoldingRegisters", "InputRegisters", "Coils", "DiscreteInputs"; Invalid for anything else.
 QModbusDataUnit::RegisterType RegisterTypeOf(const std::string& name);
 // The register type of the host's type code of a tag: 0 coils, 1 discrete inputs, 2 input

@@ -122,6 +122,10 @@ bool PipelinedReads::receiveSome(bool wantSend)
         if (ready == 0) {
             m_error = boost::asio::error::operation_aborted;
             Log(zm_file_logger::ERROR, m_logFile) << "Error(2): No answer (Timeout expired). ";
+            // The sends still waiting for room and the receive are given up.
+            if (wantSend)
+                Log(zm_file_logger::DEBUG, m_logFile) << "Error(3): Operation canceled.";
+            Log(zm_file_logger::DEBUG, m_logFile) << "Error(5): Operation canceled.";
             return false;
         }
         if (ready < 0) {

@@ -116,6 +116,10 @@ bool SyncRequest::waitFor(short events, long long deadlineMs)
         }
         m_error = boost::asio::error::operation_aborted;
         Log(zm_file_logger::ERROR, m_logFile) << "Error(2): No answer (Timeout expired). ";
+        // The send or the receive waited for is given up.
+        Log(zm_file_logger::DEBUG, m_logFile)
+            << (events & POLLOUT ? "Error(3): Operation canceled."
+                                 : "Error(5): Operation canceled.");
         return false;
     }
 }
@@ -153,6 +157,7 @@ SyncRequest::Outcome SyncRequest::receiveReply(long long deadlineMs)
     if (m_timeoutMs == 0) {
         m_error = boost::asio::error::operation_aborted;
         Log(zm_file_logger::ERROR, m_logFile) << "Error(2): No answer (Timeout expired). ";
+        Log(zm_file_logger::DEBUG, m_logFile) << "Error(5): Operation canceled.";
         return Outcome::Failed;
     }
     bool first = true;
@@ -197,6 +202,7 @@ SyncRequest::Outcome SyncRequest::receiveReply(long long deadlineMs)
                 return Outcome::Failed;
             m_error = boost::asio::error::operation_aborted;
             Log(zm_file_logger::ERROR, m_logFile) << "Error(2): No answer (Timeout expired). ";
+            Log(zm_file_logger::DEBUG, m_logFile) << "Error(5): Operation canceled.";
             return Outcome::Failed;
         }
         m_error = systemError(errno);

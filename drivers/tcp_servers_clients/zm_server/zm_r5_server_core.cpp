@@ -171,8 +171,8 @@ bool ZMServerCore::addServer(const zm_r5_server::ServerOptions& options)
     if (server->start())
         Log(zm_file_logger::INFO, m_logFile) << "Add server at port " << options.port << " - OK.";
     else
-        Log(zm_file_logger::ERROR, m_logFile)
-            << "Added server at port " << options.port << ", which is not open yet.";
+        Log(zm_file_logger::ERROR, m_logFile) << "Failed to add server at port " << options.port
+                                              << ". It is tried again until it opens.";
     return true;
 }
 

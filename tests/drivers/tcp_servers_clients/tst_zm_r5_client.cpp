@@ -5,6 +5,7 @@
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "tests/drivers/zm_plugin_test_support.h"
 #include "tests/zm_time_factor.h"
+#include "zm_common/process/zm_file_logger.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
 #include <QTemporaryDir>
@@ -79,6 +80,11 @@ protected:
                                 std::to_string(port) + ".log");
     }
     std::string log() const { return log(m_server.port()); }
+    std::string logPath() const
+    {
+        return m_folder.path().toStdString() + "/LOG/CLIENT_TCP/libzm_r5_clnt_so_127_0_0_1_" +
+               std::to_string(m_server.port()) + ".log";
+    }
     // Whether the log shows text within a few seconds: the plug-in's threads write their lines
     // after the exchange or callback that the test has already seen.
     bool logShows(const std::string& text) const
@@ -284,6 +290,8 @@ TEST_F(R5ClientTest, WriteOutcomeTellsPendingTakenAndNotTakenAndAnOlderServersRe
 TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLeft)
 {
     RawSocket peer = connect("0.3");
+    // The debug lines too: the receive given up is one of them.
+    zm_file_logger::LogFilePool::GetLogger(logPath())->SetLevel(zm_file_logger::DEBUG);
     double value = 0;
     const auto start = Clock::now();
     EXPECT_FALSE(read(1, value));
@@ -292,6 +300,11 @@ TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLe
     RecordProperty("read_failed_after_ms", static_cast<int>(took));
     const std::string text = log();
     const auto timeout = text.find("Error(2): No answer (Timeout expired). ");
+    const auto canceled = text.find("Error(5): Operation canceled.\n", timeout);
+    ASSERT_NE(canceled, std::string::npos) << text;
+    const auto canceledLine = text.rfind('\n', canceled) + 1;
+    EXPECT_NE(text.substr(canceledLine, canceled - canceledLine).find(" DEBUG:"), std::string::npos)
+        << text;
     const auto error = text.find("Error Operation canceled. Send: (4200");
     const auto lost = text.find("Client lost connection to 127.0.0.1 to port");
     const auto network = text.find("Network error occured with message: Operation canceled");
@@ -299,7 +312,8 @@ TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLe
     ASSERT_NE(error, std::string::npos) << text;
     ASSERT_NE(lost, std::string::npos) << text;
     ASSERT_NE(network, std::string::npos) << text;
-    EXPECT_LT(timeout, error);
+    EXPECT_LT(timeout, canceled);
+    EXPECT_LT(canceled, error);
     EXPECT_LT(error, lost);
     EXPECT_LT(lost, network);
     // The next attempt starts at once, not after the reconnect interval.

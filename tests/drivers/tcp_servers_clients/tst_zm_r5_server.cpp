@@ -699,6 +699,8 @@ TEST_F(R5ServerTest, APortInUseIsToldOnceAndTriedUntilItOpens)
     ASSERT_TRUE(early.connect(port));
     EXPECT_GE(other->accept().fd(), 0);
     // Two tries at least, and none told again.
+    EXPECT_TRUE(logShows("Failed to add server at port " + std::to_string(port) +
+                         ". It is tried again until it opens."));
     EXPECT_TRUE(logShows("Port " + std::to_string(port) + " cannot be opened: "));
     std::this_thread::sleep_for(
         std::chrono::milliseconds(2 * zm_r5_server::ServerOptions::kDefaultPortRetryMs + 200));

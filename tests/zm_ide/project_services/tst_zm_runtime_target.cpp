@@ -9,6 +9,7 @@
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_other_user.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_common/files/zm_hand_over_file.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -25,6 +26,12 @@
 #include <functional>
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +42,46 @@ void touch(const QString& path)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
+
+// A folder whose entries nobody, root included, may remove, for as long as the object lives.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(const QString& path) : m_Name(QFile::encodeName(path))
+    {
+        m_bMade = setFlag(true);
+    }
+    ~ImmutableFolder()
+    {
+        if (m_bMade)
+            setFlag(false);
+    }
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+    bool Made() const { return m_bMade; }
+    QString Reason() const { return m_sReason; }
+
+private:
+    bool setFlag(bool on)
+    {
+        const int fd = ::open(m_Name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (!done)
+            m_sReason = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+
+    QByteArray m_Name;
+    bool m_bMade = false;
+    QString m_sReason;
+};
 
 class RuntimeTarget : public ::testing::Test
 {
@@ -305,7 +352,8 @@ TEST_F(RuntimeTarget, EachStepOfTheStartThatFailsIsNamed)
     // Something at the hand-over file's name that cannot be removed.
     ASSERT_TRUE(QDir().mkpath(m_sHandOver + "/inside"));
     EXPECT_FALSE(target.Start(folder("bin"), launch));
-    EXPECT_EQ(target.Error(), QString("Error deleting file \"%1\"!").arg(m_sHandOver));
+    EXPECT_EQ(target.Error(), QString("Error deleting file \"%1\"! %2.")
+                                  .arg(m_sHandOver, QString::fromLocal8Bit(std::strerror(EISDIR))));
     // A hand-over file that cannot be written.
     const QString unwritable = folder("gone/hand_over.txt");
     ZMRuntimeTarget::SetHandOverFileForTests(unwritable);
@@ -318,6 +366,35 @@ TEST_F(RuntimeTarget, EachStepOfTheStartThatFailsIsNamed)
     EXPECT_EQ(target.Error(),
               QString("Program \"%1\" could not be started!").arg(folder("bin/zm_rtm")));
     EXPECT_EQ(launched, 1);
+}
+
+// Another user's hand-over file that this user cannot remove: the deletion's error, then whose
+// file it is and how to clear it. A folder made immutable keeps the file even from root, who
+// otherwise removes anything.
+TEST_F(RuntimeTarget, AHandOverFileOfAnotherUserIsNamedAfterTheDeletionError)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_TRUE(target.Find(m_pCore.get(), m_sProject, true));
+    touch(target.Location().file);
+    const QString shared = folder("shared");
+    const QString handOver = shared + "/zm_rtm.txt";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    touch(handOver);
+    ASSERT_EQ(::chown(QFile::encodeName(handOver).constData(), zm_test::kNobody, zm_test::kNobody),
+              0);
+    ImmutableFolder frozen(shared);
+    if (!frozen.Made())
+        GTEST_SKIP() << "the file system or the container refuses an immutable folder: "
+                     << qPrintable(frozen.Reason());
+    ZMRuntimeTarget::SetHandOverFileForTests(handOver);
+    int launched = 0;
+    EXPECT_FALSE(target.Start(folder("bin"),
+                              [&](const QString&, const QStringList&) { return ++launched > 0; }));
+    EXPECT_EQ(target.Error(), QString("Error deleting file \"%1\"! %2")
+                                  .arg(handOver, zm_hand_over::Obstruction(handOver)));
+    EXPECT_TRUE(target.Error().contains("\"nobody\"")) << qPrintable(target.Error());
+    EXPECT_EQ(launched, 0);
 }
 
 // The runtime file is behind the project only when it was written before the project file was;

@@ -173,7 +173,10 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
     if (!timeout || *timeout < 0) {
         return refuse("Failed to read config xml with parsing timeOUT_ms");
     }
-    m_params.timeout = static_cast<quint16>(*timeout & 0xFFFF);
+    std::string clamped;
+    m_params.timeout = static_cast<quint16>(zm_modbus::BoundedTimeoutMs(*timeout, 0xFFFF, clamped));
+    if (!clamped.empty())
+        logBoth(zm_file_logger::WARNING, clamped);
     const auto pollCycle = numberAttribute(attributes, "poll_cycle");
     if (!pollCycle || *pollCycle < 0) {
         return refuse("Failed to read config xml with parsing pollTimer_ms");

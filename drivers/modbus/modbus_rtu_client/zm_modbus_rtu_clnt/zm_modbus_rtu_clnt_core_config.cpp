@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -188,7 +189,11 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
     const auto timeout = zm_modbus::IntegerAttribute(attributes, "timeout");
     if (!timeout || *timeout < 0)
         return refuse("Failed to read config xml with parsing timeOUT_ms");
-    params.timeout = static_cast<int>(std::min<long long>(*timeout, 600000));
+    std::string clamped;
+    params.timeout = static_cast<int>(
+        zm_modbus::BoundedTimeoutMs(*timeout, std::numeric_limits<int>::max(), clamped));
+    if (!clamped.empty())
+        logBoth(zm_file_logger::WARNING, clamped);
 
     // The line settings, port 1's then port 2's, each in its own log.
     struct LineSetting
@@ -201,8 +206,10 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
           LineSetting{"bit_in_frame", 2}, LineSetting{"stop_bit", 1}, LineSetting{"stop_bit", 2}}) {
         const std::string key =
             "com_port" + std::to_string(setting.port) + "_" + std::string(setting.what);
+        // A number past what its field holds would be cut to another speed or width.
+        const long long most = std::string(setting.what) == "speed" ? 0xFFFFFFFFLL : 0xFFFFLL;
         const auto number = zm_modbus::IntegerAttribute(attributes, key);
-        if (!number || *number < 0 || *number > 0xFFFFFFFFLL)
+        if (!number || *number < 0 || *number > most)
             return refuse("Failed to read config xml with parsing " + key, setting.port);
         const auto value = static_cast<quint32>(*number);
         const bool first = setting.port == 1;

@@ -390,7 +390,9 @@ void ZMModbusRTUClntThread::onWriteOutcome(const ZMModbusRtuLink::Answer& answer
     }
     m_store.OnCommandUnanswered(
         m_port.config.name, m_currentWrite,
-        "no answer within " + std::to_string(m_timeout * std::max(1, m_triesInFlight)) + " ms");
+        "no answer within " +
+            std::to_string(static_cast<long long>(m_timeout) * std::max(1, m_triesInFlight)) +
+            " ms");
 }
 
 bool ZMModbusRTUClntThread::nextRead(quint16& device, QModbusDataUnit& request, qint64& wait)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -35,6 +36,14 @@ QSerialPort::StopBits stopBitsOf(int stopBits)
     default:
         return QSerialPort::OneStop;
     }
+}
+
+// Two waits one after the other, at most the longest a timer takes: a time-out configured near
+// that must not wrap into a negative wait, which would never end.
+int laterMs(int first, int then)
+{
+    return static_cast<int>(
+        std::min<long long>(std::numeric_limits<int>::max(), static_cast<long long>(first) + then));
 }
 
 } // namespace
@@ -320,7 +329,7 @@ void ZMModbusRtuLink::onAnswerTimeout()
         // next request's: an answer in that time is this request's, late.
         m_late = true;
         emit answerLate();
-        m_answerTimer->start(m_timeoutMs + m_windowMs);
+        m_answerTimer->start(laterMs(m_timeoutMs, m_windowMs));
         return;
     }
     finish({Outcome::TimedOut, {}, 0, {}});
@@ -344,7 +353,8 @@ void ZMModbusRtuLink::finish(const Answer& answer)
     if (answer.outcome == Outcome::TimedOut)
         m_quietMs = 0;
     else if (m_retriesLeft < m_retries)
-        m_quietMs = std::max(m_timeoutMs, static_cast<int>(m_firstSentAt.elapsed())) + m_windowMs;
+        m_quietMs =
+            laterMs(std::max(m_timeoutMs, static_cast<int>(m_firstSentAt.elapsed())), m_windowMs);
     else
         m_quietMs = 0;
     startWindowTimer();

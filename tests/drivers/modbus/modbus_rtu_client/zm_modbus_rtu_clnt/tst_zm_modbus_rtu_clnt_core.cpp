@@ -85,6 +85,20 @@ TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
          "Failed to read config xml with parsing timeOUT_ms",
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing timeOUT_ms"}},
+        // Longer than a timer waits it would wrap into a short or negative wait: the longest
+        // is taken, and said.
+        {"timeout past the longest wait",
+         Configuration(port, "Not used", 1, unit, "timeout=\"99999999999\""),
+         "",
+         {"Start session", "Adding device: 1 on COM port: " + port,
+          "timeout 99999999999 ms is longer than the 2147483647 ms a wait can be: 2147483647 ms "
+          "is taken",
+          "Checking COM port: " + port + "...", "Checking COM port: " + port + " - 0K."}},
+        {"data bits past what the field holds",
+         Configuration(port, "Not used", 1, unit, "com_port1_bit_in_frame=\"65544\""),
+         "Failed to read config xml with parsing com_port1_bit_in_frame",
+         {"Start session", "Adding device: 1 on COM port: " + port,
+          "Failed to read config xml with parsing com_port1_bit_in_frame"}},
         {"negative speed",
          Configuration(port, "Not used", 1, unit, "com_port1_speed=\"-1\""),
          "Failed to read config xml with parsing com_port1_speed",
@@ -140,6 +154,12 @@ TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
         clients.back()->destroy();
         clients.pop_back();
     }
+    // A long time-out is the configuration's: a device that takes minutes to answer is waited for.
+    IZMModbusRTUClnt* patient =
+        make(Configuration(port, "Not used", 1, unit, "timeout=\"700000\""));
+    ASSERT_TRUE(patient->start());
+    EXPECT_TRUE(logHas(port, port + ": response time-out 700000 ms"));
+    patient->stop();
     make(Configuration(missing, "Not used", 1, unit));
     EXPECT_TRUE(logHas(missing, "Checking COM port: " + missing +
                                     " - not open now (No such file or directory); polled once it "
