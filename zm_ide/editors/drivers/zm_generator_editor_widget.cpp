@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <cmath>
 
@@ -115,6 +116,8 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
     connect(m_pPeriod, &QSpinBox::editingFinished, this, &Page::on_sbPeriodMs_editingFinished);
     connect(m_pFrequency, &QDoubleSpinBox::editingFinished, this,
             &Page::on_dsbFrequency_editingFinished);
+    if (auto* line = m_pFrequency->findChild<QLineEdit*>())
+        connect(line, &QLineEdit::textEdited, this, [this] { m_bFrequencyTyped = true; });
 }
 
 int ZMGeneratorEditorWidget::GeneratorTypeToInt(const QString& kind)
@@ -132,7 +135,7 @@ void ZMGeneratorEditorWidget::UpdateProperties()
     FillNameAndComment();
     findChild<QComboBox*>(QStringLiteral("cbGeneratorType"))
         ->setCurrentIndex(GeneratorTypeToInt(settings.GeneratorType()));
-    m_pFrequency->setValue(settings.Frequency());
+    showFrequency(settings.Frequency());
     m_pPeriod->setValue(settings.PeriodMS());
     FillTagControls();
     BlockSignals(false);
@@ -141,7 +144,7 @@ void ZMGeneratorEditorWidget::UpdateProperties()
 void ZMGeneratorEditorWidget::on_sbPeriodMs_editingFinished()
 {
     const int period = m_pPeriod->value();
-    m_pFrequency->setValue(frequencyOf(period));
+    showFrequency(frequencyOf(period));
     m_pPeriod->setValue(period);
     auto& settings = m_pElement->GetSettings();
     if (period == settings.PeriodMS())
@@ -150,8 +153,20 @@ void ZMGeneratorEditorWidget::on_sbPeriodMs_editingFinished()
     UpdateAll();
 }
 
+void ZMGeneratorEditorWidget::showFrequency(double frequency)
+{
+    m_pFrequency->setValue(frequency);
+    m_dShownFrequency = m_pFrequency->value();
+    m_bFrequencyTyped = false;
+}
+
 void ZMGeneratorEditorWidget::on_dsbFrequency_editingFinished()
 {
+    // The focus leaving the field as the page filled it asks for nothing: its four decimals
+    // would store another period (12345 ms shows 0.0810 Hz, which is 12346 ms).
+    if (!m_bFrequencyTyped && m_pFrequency->value() == m_dShownFrequency)
+        return;
+    m_bFrequencyTyped = false;
     QString text = m_pFrequency->cleanText();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     const double frequency = text.toDouble();

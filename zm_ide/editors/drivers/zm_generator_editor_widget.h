@@ -33,9 +33,15 @@ protected:
     void Retranslate() override;
 
 private:
+    void showFrequency(double frequency);
+
     ZMCoreGeneratorElement* m_pElement;
     ZMSpinBox* m_pPeriod;
     ZMSpinBox* m_pPhase;
     ZMDoubleSpinBox* m_pAmplitude;
     ZMDoubleSpinBox* m_pFrequency;
+    // What the page last put in the frequency field, and whether a key changed the field since:
+    // the field shows four decimals, which name another period for most periods.
+    double m_dShownFrequency = 0.0;
+    bool m_bFrequencyTyped = false;
 };

@@ -563,6 +563,43 @@ private slots:
         QCOMPARE(saw->GetSettings().Amplitude(), 12.5);
     }
 
+    // The frequency field shows a period's frequency in four decimals, which names another period
+    // for most periods: leaving the field as it was shown (the focus passing through it) keeps
+    // the stored period, while typing the very same text there asks for that frequency.
+    void generatorFrequencyLeftAsShownKeepsTheStoredPeriod()
+    {
+        ZMCoreBaseElement* source =
+            m_pProject->add(m_pProject->m_pSources, ZMElementType::Generator_Source);
+        ZMCoreBaseElement* group = m_pProject->add(source, ZMElementType::Group_Generators);
+        auto* saw = static_cast<ZMCoreGeneratorElement*>(
+            m_pProject->add(group, ZMElementType::Generator, "Saw"));
+        const struct
+        {
+            int stored;
+            const char* shown;
+            int typed; // the period that typing the shown text stores
+        } cases[] = {{12345, "0.0810", 12346}, {7000000, "0.0001", 10000000}, {333, "3.0030", 333}};
+        for (const auto& c : cases) {
+            saw->GetSettings().SetPeriodMS(c.stored);
+            auto page = openPage<ZMGeneratorEditorWidget>(*m_pProject, saw, m_Tabs);
+            page->show();
+            auto* period = child<QSpinBox>(page.get(), "sbPeriodMs");
+            auto* frequency = child<QDoubleSpinBox>(page.get(), "dsbFrequency");
+            QCOMPARE(frequency->cleanText(), QString(c.shown));
+            clearModified();
+            QTest::mouseClick(frequency, Qt::LeftButton);
+            emit frequency->editingFinished();
+            QCOMPARE(saw->GetSettings().PeriodMS(), c.stored);
+            QCOMPARE(period->value(), c.stored);
+            QVERIFY(!modified());
+            frequency->selectAll();
+            QTest::keyClicks(frequency, c.shown);
+            QTest::keyClick(frequency, Qt::Key_Return);
+            QCOMPARE(saw->GetSettings().PeriodMS(), c.typed);
+            QCOMPARE(period->value(), c.typed);
+        }
+    }
+
     // The page offers no phase the plug-in refuses (0 to 360 degrees), no negative amplitude and
     // no period (nor frequency of one) a project file would not keep.
     void generatorSpinBoxesOfferWhatTheSettingsKeep()
