@@ -136,7 +136,12 @@ void ZMGeneratorEditorWidget::UpdateProperties()
     findChild<QComboBox*>(QStringLiteral("cbGeneratorType"))
         ->setCurrentIndex(GeneratorTypeToInt(settings.GeneratorType()));
     showFrequency(settings.Frequency());
-    m_pPeriod->setValue(settings.PeriodMS());
+    // A stored period longer than the field offers (an older project's) is shown as it is, not
+    // as the field's end, which leaving the field would store.
+    const int period = settings.PeriodMS();
+    if (period > m_pPeriod->maximum())
+        m_pPeriod->setMaximum(period);
+    m_pPeriod->setValue(period);
     FillTagControls();
     BlockSignals(false);
 }

@@ -565,7 +565,8 @@ private slots:
 
     // The frequency field shows a period's frequency in four decimals, which names another period
     // for most periods: leaving the field as it was shown (the focus passing through it) keeps
-    // the stored period, while typing the very same text there asks for that frequency.
+    // the stored period, while typing the very same text there asks for that frequency. Leaving
+    // the period field keeps a stored period past the field's range too.
     void generatorFrequencyLeftAsShownKeepsTheStoredPeriod()
     {
         ZMCoreBaseElement* source =
@@ -578,7 +579,11 @@ private slots:
             int stored;
             const char* shown;
             int typed; // the period that typing the shown text stores
-        } cases[] = {{12345, "0.0810", 12346}, {7000000, "0.0001", 10000000}, {333, "3.0030", 333}};
+        } cases[] = {{12345, "0.0810", 12346},
+                     {7000000, "0.0001", 10000000},
+                     {333, "3.0030", 333},
+                     // Longer than the period field offers: shown and kept as stored.
+                     {20000000, "0.0001", 10000000}};
         for (const auto& c : cases) {
             saw->GetSettings().SetPeriodMS(c.stored);
             auto page = openPage<ZMGeneratorEditorWidget>(*m_pProject, saw, m_Tabs);
@@ -586,7 +591,10 @@ private slots:
             auto* period = child<QSpinBox>(page.get(), "sbPeriodMs");
             auto* frequency = child<QDoubleSpinBox>(page.get(), "dsbFrequency");
             QCOMPARE(frequency->cleanText(), QString(c.shown));
+            QCOMPARE(period->value(), c.stored);
             clearModified();
+            emit period->editingFinished();
+            QCOMPARE(saw->GetSettings().PeriodMS(), c.stored);
             QTest::mouseClick(frequency, Qt::LeftButton);
             emit frequency->editingFinished();
             QCOMPARE(saw->GetSettings().PeriodMS(), c.stored);
