@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 
 #include <cmath>
 
@@ -116,8 +115,6 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
     connect(m_pPeriod, &QSpinBox::editingFinished, this, &Page::on_sbPeriodMs_editingFinished);
     connect(m_pFrequency, &QDoubleSpinBox::editingFinished, this,
             &Page::on_dsbFrequency_editingFinished);
-    if (auto* line = m_pFrequency->findChild<QLineEdit*>())
-        connect(line, &QLineEdit::textEdited, this, [this] { m_bFrequencyTyped = true; });
 }
 
 int ZMGeneratorEditorWidget::GeneratorTypeToInt(const QString& kind)
@@ -162,16 +159,15 @@ void ZMGeneratorEditorWidget::showFrequency(double frequency)
 {
     m_pFrequency->setValue(frequency);
     m_dShownFrequency = m_pFrequency->value();
-    m_bFrequencyTyped = false;
 }
 
 void ZMGeneratorEditorWidget::on_dsbFrequency_editingFinished()
 {
-    // The focus leaving the field as the page filled it asks for nothing: its four decimals
-    // would store another period (12345 ms shows 0.0810 Hz, which is 12346 ms).
-    if (!m_bFrequencyTyped && m_pFrequency->value() == m_dShownFrequency)
+    // The field left showing what the page filled (the focus passing through, a refused number
+    // taken back) asks for nothing: its four decimals would store another period (12345 ms shows
+    // 0.0810 Hz, which is 12346 ms).
+    if (m_pFrequency->value() == m_dShownFrequency)
         return;
-    m_bFrequencyTyped = false;
     QString text = m_pFrequency->cleanText();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     const double frequency = text.toDouble();

@@ -40,8 +40,7 @@ private:
     ZMSpinBox* m_pPhase;
     ZMDoubleSpinBox* m_pAmplitude;
     ZMDoubleSpinBox* m_pFrequency;
-    // What the page last put in the frequency field, and whether a key changed the field since:
-    // the field shows four decimals, which name another period for most periods.
+    // What the page last put in the frequency field: its four decimals name another period for
+    // most periods, so only another frequency is stored.
     double m_dShownFrequency = 0.0;
-    bool m_bFrequencyTyped = false;
 };

@@ -564,9 +564,10 @@ private slots:
     }
 
     // The frequency field shows a period's frequency in four decimals, which names another period
-    // for most periods: leaving the field as it was shown (the focus passing through it) keeps
-    // the stored period, while typing the very same text there asks for that frequency. Leaving
-    // the period field keeps a stored period past the field's range too.
+    // for most periods: leaving the field as it was shown (the focus passing through it, the shown
+    // text typed again, a typed number the field refuses) keeps the stored period; another
+    // frequency stores its period. Leaving the period field keeps a stored period past the
+    // field's range too.
     void generatorFrequencyLeftAsShownKeepsTheStoredPeriod()
     {
         ZMCoreBaseElement* source =
@@ -578,12 +579,18 @@ private slots:
         {
             int stored;
             const char* shown;
-            int typed; // the period that typing the shown text stores
-        } cases[] = {{12345, "0.0810", 12346},
-                     {7000000, "0.0001", 10000000},
-                     {333, "3.0030", 333},
+            const char* typed;
+            int typedPeriod;
+        } cases[] = {{12345, "0.0810", "0.0811", 12330},
+                     {7000000, "0.0001", "0.0002", 5000000},
+                     {333, "3.0030", "3", 333},
                      // Longer than the period field offers: shown and kept as stored.
-                     {20000000, "0.0001", 10000000}};
+                     {20000000, "0.0001", "0.0002", 5000000}};
+        const auto type = [](QDoubleSpinBox* field, const char* text) {
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
         for (const auto& c : cases) {
             saw->GetSettings().SetPeriodMS(c.stored);
             auto page = openPage<ZMGeneratorEditorWidget>(*m_pProject, saw, m_Tabs);
@@ -594,17 +601,16 @@ private slots:
             QCOMPARE(period->value(), c.stored);
             clearModified();
             emit period->editingFinished();
-            QCOMPARE(saw->GetSettings().PeriodMS(), c.stored);
             QTest::mouseClick(frequency, Qt::LeftButton);
             emit frequency->editingFinished();
+            type(frequency, c.shown);
+            type(frequency, "1001");
             QCOMPARE(saw->GetSettings().PeriodMS(), c.stored);
             QCOMPARE(period->value(), c.stored);
             QVERIFY(!modified());
-            frequency->selectAll();
-            QTest::keyClicks(frequency, c.shown);
-            QTest::keyClick(frequency, Qt::Key_Return);
-            QCOMPARE(saw->GetSettings().PeriodMS(), c.typed);
-            QCOMPARE(period->value(), c.typed);
+            type(frequency, c.typed);
+            QCOMPARE(saw->GetSettings().PeriodMS(), c.typedPeriod);
+            QCOMPARE(period->value(), c.typedPeriod);
         }
     }
 
