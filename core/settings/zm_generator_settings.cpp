@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kExecuteAlways = 1;
 constexpr int kShortestPeriodMS = 1;
+// The editor offers periods up to this; the plug-in runs any period of 1 ms or more, so a longer
+// stored one is kept.
 constexpr int kLongestPeriodMS = 10000000;
 // The largest float: the plug-in computes in floats.
 constexpr double kMostAmplitude = static_cast<double>(std::numeric_limits<float>::max());
@@ -36,7 +38,8 @@ const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
             .Control(zm_settings::ControlKind::DoubleSpin, "dsbAmplitude", "lbAmplitude",
                      QT_TRANSLATE_NOOP("QObject", "Amplitude:")),
         Field::Int("period_ms", &S::m_iPeriodMS, 1000)
-            .Bearable(kShortestPeriodMS, kLongestPeriodMS)
+            .Range(kShortestPeriodMS, kLongestPeriodMS)
+            .Bearable(kShortestPeriodMS, std::numeric_limits<int>::max())
             .Control(zm_settings::ControlKind::Spin, "sbPeriodMs", "lbPeriod",
                      QT_TRANSLATE_NOOP("QObject", "Period (ms):")),
         Field::Int("phase", &S::m_iPhase, 0)

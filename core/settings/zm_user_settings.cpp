@@ -18,6 +18,8 @@ namespace {
 constexpr char kRecordKey[] = "user_standard"; // the default user uses this key too
 constexpr char kCreateKey[] = "create_dt";
 constexpr char kVerifierKey[] = "password_verifier";
+// The export holds every password to the workstation's rules, and a verifier cannot be measured:
+// without the rules a password met, each one would pass, however short.
 constexpr char kOriginKey[] = "password_rules";
 const QString kCreateFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz");
 

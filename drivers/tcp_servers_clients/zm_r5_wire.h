@@ -63,6 +63,8 @@ constexpr const char* kWriteDone = "Запись успешна";
 constexpr const char* kWriteError = "Ошибка записи";
 constexpr const char* kBadFormat = "Ошибка: неверный формат данных";
 
+// The plain protocol answers a write "written" once the value is stored, also when its device
+// then refuses it, so the writing station reported a failed command as done. Hence:
 // What became of a write: a read request whose I/O code is kIoWriteOutcome asks the server about
 // the asker's last write of the id (from its address) instead of the id's value. A server that
 // tells answers with a text reply, without dropping the connection: kOutcomePending while the

@@ -107,7 +107,10 @@ QString FileName(const QString& projectFile, const QString& setting)
         name = prefix + setting;
     else
         name = setting;
-    // Only files of the log's own kind are ever written or set aside, whatever the project names.
+    // Only files of the log's own kind are ever written or set aside, whatever the project names:
+    // taken as it stands, a name that only holds the extension ("notes.zmptk.txt", or a folder
+    // "a.zmptk/../" before any file) had another file read as a damaged log, set aside and
+    // replaced by the log.
     if (!name.endsWith(QLatin1String(kExtension)))
         name += QLatin1String(kExtension);
     return name;

@@ -184,6 +184,9 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMSQLDatabaseSettings>, "message_log_index", "-5"},
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_index", "-9"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "70000"},
+        // A generator's period longer than its editor offers, which the plug-in runs as it is.
+        {&savedAgain<ZMGeneratorSettings>, "period_ms", "10000001"},
+        {&savedAgain<ZMGeneratorSettings>, "period_ms", "2147483647"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "1000000"},
         // A Modbus driver's time-out and poll cycle outside their lists, which reach the plug-in
         // as 200 ms and 0.1 s, and its byte orders, which the plug-in refuses, saying why, past

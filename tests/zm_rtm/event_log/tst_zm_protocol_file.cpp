@@ -284,6 +284,34 @@ TEST(ProtocolFileText, AnAcknowledgementGoesToTheRecordAtItsPosition)
     EXPECT_FALSE(SetConfirmation(document, 2, QStringLiteral("seen")));
 }
 
+// A file past the bound is refused by its size before a byte of it is read (a sparse file: the
+// test takes no gigabyte); one at the bound is read.
+TEST(ProtocolFileReading, AFileLongerThanTheBoundIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plant.zmptk"));
+    const struct
+    {
+        qint64 size;
+        ReadStatus status;
+    } cases[] = {{kMaxFileBytes + 1, ReadStatus::Refused}, {16, ReadStatus::Read}};
+    for (const auto& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(c.size));
+        file.close();
+        QByteArray contents;
+        QString error;
+        EXPECT_EQ(ReadWhole(path, contents, error), c.status) << c.size;
+        if (c.status == ReadStatus::Refused) {
+            EXPECT_TRUE(contents.isEmpty());
+            EXPECT_TRUE(error.contains(QString::number(kMaxFileBytes))) << error.toStdString();
+        } else {
+            EXPECT_EQ(contents.size(), c.size);
+        }
+    }
+}
+
 TEST(ProtocolFileWriting, ReplacesTheFileAndFailsWithoutTouchingIt)
 {
     QTemporaryDir dir;

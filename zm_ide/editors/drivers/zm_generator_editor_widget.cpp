@@ -132,8 +132,13 @@ void ZMGeneratorEditorWidget::UpdateProperties()
     FillNameAndComment();
     findChild<QComboBox*>(QStringLiteral("cbGeneratorType"))
         ->setCurrentIndex(GeneratorTypeToInt(settings.GeneratorType()));
-    m_pFrequency->setValue(settings.Frequency());
-    m_pPeriod->setValue(settings.PeriodMS());
+    showFrequency(settings.Frequency());
+    // A stored period longer than the field offers (an older project's) is shown as it is, not
+    // as the field's end, which leaving the field would store.
+    const int period = settings.PeriodMS();
+    if (period > m_pPeriod->maximum())
+        m_pPeriod->setMaximum(period);
+    m_pPeriod->setValue(period);
     FillTagControls();
     BlockSignals(false);
 }
@@ -141,7 +146,7 @@ void ZMGeneratorEditorWidget::UpdateProperties()
 void ZMGeneratorEditorWidget::on_sbPeriodMs_editingFinished()
 {
     const int period = m_pPeriod->value();
-    m_pFrequency->setValue(frequencyOf(period));
+    showFrequency(frequencyOf(period));
     m_pPeriod->setValue(period);
     auto& settings = m_pElement->GetSettings();
     if (period == settings.PeriodMS())
@@ -150,8 +155,19 @@ void ZMGeneratorEditorWidget::on_sbPeriodMs_editingFinished()
     UpdateAll();
 }
 
+void ZMGeneratorEditorWidget::showFrequency(double frequency)
+{
+    m_pFrequency->setValue(frequency);
+    m_dShownFrequency = m_pFrequency->value();
+}
+
 void ZMGeneratorEditorWidget::on_dsbFrequency_editingFinished()
 {
+    // The field left showing what the page filled (the focus passing through, a refused number
+    // taken back) asks for nothing: its four decimals would store another period (12345 ms shows
+    // 0.0810 Hz, which is 12346 ms).
+    if (m_pFrequency->value() == m_dShownFrequency)
+        return;
     QString text = m_pFrequency->cleanText();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     const double frequency = text.toDouble();

@@ -33,9 +33,14 @@ protected:
     void Retranslate() override;
 
 private:
+    void showFrequency(double frequency);
+
     ZMCoreGeneratorElement* m_pElement;
     ZMSpinBox* m_pPeriod;
     ZMSpinBox* m_pPhase;
     ZMDoubleSpinBox* m_pAmplitude;
     ZMDoubleSpinBox* m_pFrequency;
+    // What the page last put in the frequency field: its four decimals name another period for
+    // most periods, so only another frequency is stored.
+    double m_dShownFrequency = 0.0;
 };

@@ -358,6 +358,8 @@ void ZMUserEditorWidgetBase::on_leLogin_textChanged(const QString& text)
     storeText(&ZMUserSettingsBase::Login, &ZMUserSettingsBase::setLogin, text);
 }
 
+// Taken when the typing ends, not at every key: a verifier takes a fraction of a second on
+// purpose, which at every key would hold the page while the password is typed.
 void ZMUserEditorWidgetBase::on_lePassword_editingFinished()
 {
     ZM_ASSERT(GetElement() && "m_pElement");

@@ -563,6 +563,57 @@ private slots:
         QCOMPARE(saw->GetSettings().Amplitude(), 12.5);
     }
 
+    // The frequency field shows a period's frequency in four decimals, which names another period
+    // for most periods: leaving the field as it was shown (the focus passing through it, the shown
+    // text typed again, a typed number the field refuses) keeps the stored period; another
+    // frequency stores its period. Leaving the period field keeps a stored period past the
+    // field's range too.
+    void generatorFrequencyLeftAsShownKeepsTheStoredPeriod()
+    {
+        ZMCoreBaseElement* source =
+            m_pProject->add(m_pProject->m_pSources, ZMElementType::Generator_Source);
+        ZMCoreBaseElement* group = m_pProject->add(source, ZMElementType::Group_Generators);
+        auto* saw = static_cast<ZMCoreGeneratorElement*>(
+            m_pProject->add(group, ZMElementType::Generator, "Saw"));
+        const struct
+        {
+            int stored;
+            const char* shown;
+            const char* typed;
+            int typedPeriod;
+        } cases[] = {{12345, "0.0810", "0.0811", 12330},
+                     {7000000, "0.0001", "0.0002", 5000000},
+                     {333, "3.0030", "3", 333},
+                     // Longer than the period field offers: shown and kept as stored.
+                     {20000000, "0.0001", "0.0002", 5000000}};
+        const auto type = [](QDoubleSpinBox* field, const char* text) {
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+        for (const auto& c : cases) {
+            saw->GetSettings().SetPeriodMS(c.stored);
+            auto page = openPage<ZMGeneratorEditorWidget>(*m_pProject, saw, m_Tabs);
+            page->show();
+            auto* period = child<QSpinBox>(page.get(), "sbPeriodMs");
+            auto* frequency = child<QDoubleSpinBox>(page.get(), "dsbFrequency");
+            QCOMPARE(frequency->cleanText(), QString(c.shown));
+            QCOMPARE(period->value(), c.stored);
+            clearModified();
+            emit period->editingFinished();
+            QTest::mouseClick(frequency, Qt::LeftButton);
+            emit frequency->editingFinished();
+            type(frequency, c.shown);
+            type(frequency, "1001");
+            QCOMPARE(saw->GetSettings().PeriodMS(), c.stored);
+            QCOMPARE(period->value(), c.stored);
+            QVERIFY(!modified());
+            type(frequency, c.typed);
+            QCOMPARE(saw->GetSettings().PeriodMS(), c.typedPeriod);
+            QCOMPARE(period->value(), c.typedPeriod);
+        }
+    }
+
     // The page offers no phase the plug-in refuses (0 to 360 degrees), no negative amplitude and
     // no period (nor frequency of one) a project file would not keep.
     void generatorSpinBoxesOfferWhatTheSettingsKeep()
