@@ -170,6 +170,9 @@ private:
     QString closeRefusal() const;
     QString currentOperatorName() const;
     void makeDefaultUserCurrent();
+    // With the password system on: tells the event log and standard error when no user of the
+    // project could log in, which the export only warns of.
+    void tellWhenNobodyCanLogIn(const QString& path);
     void connectUsersContainer();
     void releaseUsersContainer();
     void logSystemMessage(int code);

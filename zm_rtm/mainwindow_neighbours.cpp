@@ -5,6 +5,7 @@
 #include "zm_rtm/mainwindow.h"
 
 #include "core/elements/zm_core_screen_element.h"
+#include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/dialogs/zm_main_window_menu_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_login_dialog.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
@@ -13,6 +14,8 @@
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 #include "zm_rtm/widget_controls/zm_work_icon.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
+
+#include <QDebug>
 
 void MainWindow::registerEventLogTypes()
 {
@@ -58,6 +61,20 @@ QString MainWindow::currentOperatorName() const
 void MainWindow::makeDefaultUserCurrent()
 {
     ZMUsersContainer::instance()->SetCurrentDefaultUser();
+}
+
+void MainWindow::tellWhenNobodyCanLogIn(const QString& path)
+{
+    if (ZMUsersContainer::instance()->AnyoneCanLogIn())
+        return;
+    const QString text =
+        tr("Nobody can log in to the project %1: its password system is on and no user has a "
+           "login and a password. Set a user's login and password, or tick \"Disable the "
+           "password system\", in the development environment and export the project again.")
+            .arg(path);
+    qWarning().noquote() << text;
+    // Where the login dialog's own refusals go.
+    zm_rtm::ShowCustomMessage(QStringLiteral("warning"), 0, text, tr("System"));
 }
 
 void MainWindow::connectUsersContainer()

@@ -300,6 +300,7 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
         makeDefaultUserCurrent();
     } else {
         cursor.Restore();
+        tellWhenNobodyCanLogIn(path);
         // A station nobody watches would wait here without a word: "/run" cannot pass a login.
         if (m_bStartOpening && m_iStartBoxMs > 0)
             qWarning().noquote()

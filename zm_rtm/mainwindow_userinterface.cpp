@@ -301,7 +301,10 @@ void MainWindow::OnUpdateTimer()
     m_pUi->actionStart_Stop->setText(running ? tr("Stop") : tr("Start"));
     QString startReason;
     if (state == zm_rtm::ProjectLoaded && !mayStartStop) {
-        if (passwordSystemDisabled())
+        if (passwordSystemDisabled() && !ZMUsersContainer::instance()->GetCurrent())
+            startReason = tr("Start is disabled: the project has no default user (add one to "
+                             "\"Default Users\" in the project's users and export it again).");
+        else if (passwordSystemDisabled())
             startReason = tr("Start is disabled: the default user's group has no right \"Start "
                              "EM\" (set it in the project's users and export it again).");
         else if (!ZMUsersContainer::instance()->GetCurrent())

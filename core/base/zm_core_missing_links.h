@@ -30,4 +30,17 @@ QString FarIdText(const LinkRecord& record);
 void WarnOfLinksToMissingElements(const QString& file, const QString& mend,
                                   std::initializer_list<const ChildElements_sp_t*> lists);
 
+// Whether element takes no value from its links at run time: the runtime makes its value (a
+// generator, a driver's status, a system variable) or its driver reads it from a device (an
+// input tag), so a link that would bring it one carries nothing.
+bool TakesNoValue(ZMCoreBaseElement& element);
+
+// One warning naming file, how many links would bring a value to an element that takes none
+// (TakesNoValue) and the first of them (the element, the link's name, the far id), and what
+// mends them; nothing when there is none. An earlier version saved a variable dragged onto a
+// generator so; the export warns of each, and the load tells them once. The lists are walked
+// with their children.
+void WarnOfLinksThatCarryNoValue(const QString& file, const QString& mend,
+                                 std::initializer_list<const ChildElements_sp_t*> lists);
+
 } // namespace zm_core_links

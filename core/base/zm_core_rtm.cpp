@@ -319,6 +319,9 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
         zm_core_links::WarnOfLinksToMissingElements(
             fileName, exportAgain() + QLatin1Char('.'),
             {&m_lScreens, &m_lVariables, &m_lSysVariables, &m_lPrograms, &m_lDrivers});
+        zm_core_links::WarnOfLinksThatCarryNoValue(
+            fileName, exportAgain() + QLatin1Char('.'),
+            {&m_lScreens, &m_lVariables, &m_lSysVariables, &m_lPrograms, &m_lDrivers});
         ZMCoreArmSettingsContainer::getInstance()->LoadLibraries();
         LoadDriverLibraries(fileName);
         LoadProgramSTLibraries(fileName);

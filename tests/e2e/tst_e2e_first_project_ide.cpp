@@ -276,8 +276,8 @@ private slots:
     }
 
     // Step 4: F5 refuses the project while the administrator has no password, its list says why
-    // and "Errors (N)" shows the errors alone; the password typed on the administrator's page,
-    // F5 again exports it.
+    // (and warns that nobody could log in) and "Errors (N)" shows the errors alone; the password
+    // typed on the administrator's page, F5 again exports it.
     void f5RefusesTheProjectUntilTheAdministratorHasAPasswordThenExportsIt()
     {
         auto* admin = dynamic_cast<ZMCoreUserDefaultElement*>(
@@ -292,7 +292,8 @@ private slots:
         QCOMPARE(refused.shown.last(), QString("The export failed with an error - FAIL."));
         const auto nobody = [](const QStringList& lines) {
             return std::any_of(lines.begin(), lines.end(), [](const QString& line) {
-                return line.startsWith(QLatin1String("ERROR: Nobody can log in at the runtime")) &&
+                return line.startsWith(
+                           QLatin1String("WARNING: Nobody can log in at the runtime")) &&
                        line.contains(QLatin1String("\"Users\""));
             });
         };
@@ -303,7 +304,13 @@ private slots:
         QVERIFY(errors > 0);
         QCOMPARE(refused.errorsAlone.size(), errors);
         QVERIFY(refused.errorsAlone.size() < refused.shown.size());
-        QVERIFY(nobody(refused.errorsAlone));
+        QVERIFY(!nobody(refused.errorsAlone));
+        const QString incorrect = QStringLiteral("ERROR: The user \"%1\" has incorrectly filled in "
+                                                 "data.")
+                                      .arg(admin->GetName());
+        QVERIFY2(std::any_of(refused.errorsAlone.begin(), refused.errorsAlone.end(),
+                             [&](const QString& line) { return line.startsWith(incorrect); }),
+                 qPrintable(refused.errorsAlone.join('\n')));
 
         setPassword(admin, QLatin1String(zm_e2e::kPassword));
         screenshot("ide_09_password");

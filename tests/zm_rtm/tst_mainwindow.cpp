@@ -78,6 +78,7 @@ private slots:
     void theRefreshEnablesTheCommandsOfTheState();
     void theRefreshFollowsTheCurrentUsersRights_data();
     void theRefreshFollowsTheCurrentUsersRights();
+    void aProjectWithoutADefaultUserSaysWhyItCannotStart();
     void fullScreenTwiceComesBackMaximised();
     void theMenusKeysWorkWindowedAndInFullScreen_data();
     void theMenusKeysWorkWindowedAndInFullScreen();
@@ -674,6 +675,22 @@ void MainWindowTest::theRefreshFollowsTheCurrentUsersRights()
         QVERIFY(action("actionStart_Stop")->isEnabled());
         QVERIFY(reason->isHidden());
     }
+}
+
+// The export only warns of a project without a default user: with the password system off
+// nobody is at the controls, and the status bar names the missing user, not a missing right.
+void MainWindowTest::aProjectWithoutADefaultUserSaysWhyItCannotStart()
+{
+    zm_test::TestProject shape;
+    shape.hasDefaultUser = false;
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), shape));
+    m_pWindow->OnUpdateTimer();
+    QVERIFY(!action("actionStart_Stop")->isEnabled());
+    auto* reason = m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("startReasonLabel"));
+    QVERIFY(reason && !reason->isHidden());
+    QCOMPARE(reason->text(), QStringLiteral("Start is disabled: the project has no default user "
+                                            "(add one to \"Default Users\" in the project's users "
+                                            "and export it again)."));
 }
 
 void MainWindowTest::fullScreenTwiceComesBackMaximised()

@@ -150,6 +150,8 @@ private slots:
 
     void anAcceptedLoginOpensTheProjectWithThatUserCurrent();
     void aCancelledLoginClosesTheProject();
+    void aProjectNobodyCanLogInToSaysSoBeforeTheLogin_data();
+    void aProjectNobodyCanLogInToSaysSoBeforeTheLogin();
     void threeWrongLoginsCloseTheProject();
     void aDialogEndedOtherwiseCountsAsNoLogin();
     void typosInEarlierDialogsNeitherCloseTheProjectNorRefuseTheStop_data();
@@ -252,6 +254,39 @@ void MainWindowLoginTest::aCancelledLoginClosesTheProject()
     QCOMPARE(state(), zm_rtm::NoProject);
     QVERIFY(!m_pWindow->Core());
     QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA"));
+}
+
+void MainWindowLoginTest::aProjectNobodyCanLogInToSaysSoBeforeTheLogin_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("a user with a login and a password") << QStringLiteral("pw-1") << false;
+    QTest::newRow("no user with a password") << QString() << true;
+}
+
+// The export only warns of a project nobody can log in to: the runtime's event log (and its
+// standard error) says so as the project opens, before the login dialog that would refuse all.
+void MainWindowLoginTest::aProjectNobodyCanLogInToSaysSoBeforeTheLogin()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, told);
+    zm_test::TestProject shape = withUsers(true, true);
+    shape.users.front().password = password;
+    const QString path = project(shape);
+    // Three refused attempts close the project, which writes its event log.
+    const LoginAnswerer::Attempt wrong{QStringLiteral("ann"), QStringLiteral("pw-2")};
+    LoginAnswerer answers({wrong, wrong, wrong});
+    m_pWindow->DoProjectOpen(path);
+    QCOMPARE(answers.DialogsSeen(), 3);
+    QTRY_COMPARE(state(), zm_rtm::NoProject);
+    const QString line =
+        QStringLiteral("warning | Nobody can log in to the project %1: its password system is on "
+                       "and no user has a login and a password. Set a user's login and password, "
+                       "or tick \"Disable the password system\", in the development environment "
+                       "and export the project again.")
+            .arg(path);
+    const QStringList logged = zm_test::LoggedTexts(path);
+    QVERIFY2(logged.contains(line) == told, qPrintable(logged.join('\n')));
 }
 
 void MainWindowLoginTest::threeWrongLoginsCloseTheProject()

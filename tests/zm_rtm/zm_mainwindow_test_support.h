@@ -46,6 +46,22 @@ inline QList<int> LoggedCodes(const QString& projectPath)
     return codes;
 }
 
+// The texts of the event-log file's records, oldest first, as "category | message".
+inline QStringList LoggedTexts(const QString& projectPath)
+{
+    QStringList texts;
+    QFile file(zm_protocol_file::FileName(projectPath, QString()));
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    boost::property_tree::ptree document;
+    if (zm_protocol_file::Decode(file.readAll(), document).status !=
+        zm_protocol_file::DecodeResult::Loaded)
+        return texts;
+    for (const ZMProtocolMessageItem& record : zm_protocol_file::Records(document))
+        texts << record.getCategory() + QStringLiteral(" | ") + record.getMessage();
+    return texts;
+}
+
 // One message box the runtime showed.
 struct ShownBox
 {
@@ -134,6 +150,8 @@ struct TestProject
     // The rights of the default users' group, whose one user is current when the password
     // system is off.
     TestUser defaultUser{QStringLiteral("default"), QString(), true, true, true, false, {}, {}};
+    // Whether the default users' group holds that user (else it is empty).
+    bool hasDefaultUser = true;
     bool passwordSystem = false;
     bool authorizationOnExit = false;
     bool popupOnStart = false;
@@ -227,16 +245,19 @@ private:
         user.setName(test.name);
     }
 
-    // The default users' group with its user, then one standard group per user.
+    // The default users' group with its user (unless the project has none), then one standard
+    // group per user.
     static void addUsers(ZMCoreBaseElement* arm, const TestProject& project,
                          RuntimeProjectTree& tree)
     {
         ZMCoreBaseElement* users = tree.Add(arm, T::Users, QString());
         auto* defaultGroup = dynamic_cast<ZMCoreUsersDefaultGroupElement*>(
             tree.Add(users, T::Default_Users, QString()));
-        auto* defaultUser = dynamic_cast<ZMCoreUserDefaultElement*>(
-            tree.Add(defaultGroup, T::Default_User, project.defaultUser.login));
-        fill(*defaultGroup->GetSettings(), *defaultUser->GetSettings(), project.defaultUser);
+        if (project.hasDefaultUser) {
+            auto* defaultUser = dynamic_cast<ZMCoreUserDefaultElement*>(
+                tree.Add(defaultGroup, T::Default_User, project.defaultUser.login));
+            fill(*defaultGroup->GetSettings(), *defaultUser->GetSettings(), project.defaultUser);
+        }
         for (const TestUser& user : project.users) {
             auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(
                 tree.Add(users, T::Group_Users, user.login + QStringLiteral("s")));

@@ -291,6 +291,9 @@ void ZMExportChecks::UnknownKinds(const ZMCoreBaseElement* workstation,
     const std::function<void(const ZMCoreBaseElement&)> walk = [&](const ZMCoreBaseElement& e) {
         // The runtime would open such an element as an empty folder: whatever it stands for (a
         // variable, a driver, a screen item of a later version) would not run, with no word.
+        // An error: the runtime file leaves it out, writes it as a plain folder, or puts it where
+        // the runtime refuses the whole file as damaged; the runtime never names it, and what it
+        // stands for is lost from the run unnoticed.
         if (const std::string* kind = ZMUnknownStoredKind(e))
             error(tr("ERROR: \"%1\" is of the kind \"%2\", which this program does not know (a "
                      "later version wrote it, or a byte of the kind's name changed), so the "
@@ -347,23 +350,26 @@ void ZMExportChecks::UsersCanRun(const ZMCoreBaseElement* workstation)
     if (passwords)
         sharedLogins(atTheControls);
     if (passwords && atTheControls.isEmpty()) {
-        error(tr("ERROR: Nobody can log in at the runtime: the password system is on and no user "
-                 "has a login and a password. Set a user's login and password under \"Users\", "
-                 "or tick \"Disable the password system\" in the workstation's editor."));
+        // The runtime says so as it opens the project, before its login.
+        warning(
+            tr("WARNING: Nobody can log in at the runtime: the password system is on and no user "
+               "has a login and a password. Set a user's login and password under \"Users\", "
+               "or tick \"Disable the password system\" in the workstation's editor."));
         return;
     }
     if (!passwords && atTheControls.isEmpty()) {
-        error(tr("ERROR: Nobody can start the project at the runtime: the password system is off "
-                 "and there is no default user. Add one to the \"Default Users\" group under "
-                 "\"Users\"."));
+        warning(
+            tr("WARNING: Nobody can start the project at the runtime: the password system is off "
+               "and there is no default user. Add one to the \"Default Users\" group under "
+               "\"Users\"."));
         return;
     }
     if (std::none_of(atTheControls.begin(), atTheControls.end(),
                      [](ZMCoreBaseElement* u) { return mayStart(*u); }))
-        error(tr("ERROR: Nobody can start the project at the runtime: no user %1 is in a group "
-                 "with the right \"Start EM\". Tick it in the user group's editor under "
-                 "\"Users\".")
-                  .arg(passwords ? tr("who can log in") : tr("of the default users")));
+        warning(tr("WARNING: Nobody can start the project at the runtime: no user %1 is in a group "
+                   "with the right \"Start EM\". Tick it in the user group's editor under "
+                   "\"Users\".")
+                    .arg(passwords ? tr("who can log in") : tr("of the default users")));
 }
 
 ZMExportChecks::BindingFault ZMExportChecks::ServerBindingFault(const QString& binding,
@@ -381,37 +387,37 @@ void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
 {
     if (!m_Arm.UseServer())
         return;
-    const auto say = [this, workstation](bool isError, const QString& text) {
-        const auto category =
-            isError ? ZMExportMessageCategory::Error : ZMExportMessageCategory::Warning;
-        m_Sink(category, text, workstation ? workstation->GetID() : -1);
+    // Every line is a warning: a server that cannot read its parameters does not start, and the
+    // runtime's event log says so.
+    const auto say = [this, workstation](const QString& text) {
+        m_Sink(ZMExportMessageCategory::Warning, text, workstation ? workstation->GetID() : -1);
     };
     const QString name = workstation ? workstation->GetName() : QString();
     const QString page = tr("on the workstation's page (double-click this line)");
     const QString binding = m_Arm.ServerBindingIP().trimmed();
     if (binding.isEmpty())
-        say(false, tr("WARNING: The R5 server of \"%1\" listens on every network interface. "
-                      "Enter the address of the interface the other stations reach it on in "
-                      "\"IP-Address (Binding)\" %2.")
-                       .arg(name, page));
+        say(tr("WARNING: The R5 server of \"%1\" listens on every network interface. "
+               "Enter the address of the interface the other stations reach it on in "
+               "\"IP-Address (Binding)\" %2.")
+                .arg(name, page));
     else if (ServerBindingFault(binding, m_Arm.ServerPort()) != BindingFault::None)
-        say(true, tr("ERROR: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 address "
-                     "such as 192.168.1.10, alone or followed by the server's port as in "
-                     "192.168.1.10:%3: the server would not start. Correct it %2.")
-                      .arg(binding, page, QString::number(m_Arm.ServerPort())));
+        say(tr("WARNING: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 address "
+               "such as 192.168.1.10, alone or followed by the server's port as in "
+               "192.168.1.10:%3: the server would not start. Correct it %2.")
+                .arg(binding, page, QString::number(m_Arm.ServerPort())));
     const QStringList allowed = Zm::AddressListEntries(m_Arm.ServerAllowedIPs());
     if (allowed.isEmpty())
-        say(false, tr("WARNING: The R5 server of \"%1\" serves every address: R5 checks no "
-                      "password and no user, so any machine that reaches port %2 can read and "
-                      "change this station's values. Enter the addresses of the stations it "
-                      "serves in \"Allowed clients\" %3.")
-                       .arg(name, QString::number(m_Arm.ServerPort()), page));
+        say(tr("WARNING: The R5 server of \"%1\" serves every address: R5 checks no "
+               "password and no user, so any machine that reaches port %2 can read and "
+               "change this station's values. Enter the addresses of the stations it "
+               "serves in \"Allowed clients\" %3.")
+                .arg(name, QString::number(m_Arm.ServerPort()), page));
     for (const QString& entry : allowed) {
         if (!isServerAddress(entry))
-            say(true, tr("ERROR: \"%1\" in the R5 server's \"Allowed clients\" is no IPv4 "
-                         "address such as 192.168.1.20: the server would not start. Correct it "
-                         "%2.")
-                          .arg(entry, page));
+            say(tr("WARNING: \"%1\" in the R5 server's \"Allowed clients\" is no IPv4 "
+                   "address such as 192.168.1.20: the server would not start. Correct it "
+                   "%2.")
+                    .arg(entry, page));
     }
 }
 
@@ -553,17 +559,23 @@ void ZMExportChecks::archiveSetting(ZMCoreBaseElement& element)
         return;
     m_bArchiveChecked = true;
     const QString tag = QuotedPath(element);
+    const auto unset = [&](const QString& field) {
+        return tr("\"%1\" is marked for archiving, but the workstation's archive connection is not "
+                  "set: \"%2\" is empty. Fill it in under \"Archive\" in the workstation's "
+                  "editor.")
+            .arg(tag, field);
+    };
     if (!m_Arm.UseArchive())
         warning(tr("WARNING: \"%1\" is marked for archiving, but the workstation's archive is "
                    "switched off.")
                     .arg(tag));
-    else if (const bool noConnection = m_Arm.ArchiveConnectionString().trimmed().isEmpty();
-             noConnection || m_Arm.ArchiveDatabaseName().trimmed().isEmpty())
-        error(tr("ERROR: \"%1\" is marked for archiving, but the workstation's archive connection "
-                 "is not set: \"%2\" is empty. Fill it in under \"Archive\" in the "
-                 "workstation's editor.")
-                  .arg(tag, noConnection ? tr("The connection string to the database")
-                                         : tr("Database name")));
+    // The runtime refuses an archive without its database driver and says so in its event log.
+    else if (m_Arm.ArchiveConnectionString().trimmed().isEmpty())
+        warning(tr("WARNING: %1").arg(unset(tr("The connection string to the database"))));
+    // Without a name the server would take the login's own database: the archive would be
+    // written to, and read from, a database other than the station's.
+    else if (m_Arm.ArchiveDatabaseName().trimmed().isEmpty())
+        error(tr("ERROR: %1").arg(unset(tr("Database name"))));
 }
 
 // The runtime runs the compiled code only: a program without it is either empty, not built or
@@ -633,37 +645,43 @@ void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
 }
 
 void ZMExportChecks::address(ZMCoreBaseElement& element, const QString& parameter,
-                             const QString& text)
+                             const QString& text, ZMExportMessageCategory category)
 {
     if (Zm::IsDottedDecimalAddress(text))
         return;
-    const QString incorrect = tr("ERROR: The \"%1\" parameter contains an incorrect value in "
-                                 "\"%2\".")
-                                  .arg(parameter, element.GetName());
+    const bool isError = category == ZMExportMessageCategory::Error;
+    const QString incorrect =
+        (isError ? tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\".")
+                 : tr("WARNING: The \"%1\" parameter contains an incorrect value in \"%2\"."))
+            .arg(parameter, element.GetName());
+    const auto say = [&](const QString& line) { m_Sink(category, line, element.GetID()); };
     if (Zm::HasLeadingZeroNumber(text))
-        error(incorrect + ' ' +
-                  tr("\"%1\" holds a number with a leading zero, which is octal to other "
-                     "programs, which would reach another device by it. Write it without the "
-                     "leading zeros: %2.")
-                      .arg(text, Zm::WithoutLeadingZeros(text)),
-              element);
+        say(incorrect + ' ' +
+            tr("\"%1\" holds a number with a leading zero, which is octal to other "
+               "programs, which would reach another device by it. Write it without the "
+               "leading zeros: %2.")
+                .arg(text, Zm::WithoutLeadingZeros(text)));
     else
-        error(incorrect + ' ' +
-                  tr("\"%1\" is no IPv4 address (four numbers 0 to 255 joined by dots). Mend it "
-                     "on its page (double-click this line).")
-                      .arg(text),
-              element);
+        say(incorrect + ' ' +
+            tr("\"%1\" is no IPv4 address (four numbers 0 to 255 joined by dots). Mend it "
+               "on its page (double-click this line).")
+                .arg(text));
 }
 
 void ZMExportChecks::driver(ZMCoreBaseElement& element)
 {
     // A driver reading another station's values reaches it by the external sources' address.
+    // Warnings: the runtime reads the numbers as decimal, as the editors show them, and tells a
+    // station address it cannot read, leaving the driver out, or a binding it cannot, connecting
+    // unbound.
     if (const ZMExternalDataSettings* external =
             isDriverType(element.GetType()) ? DriverExternalData(element) : nullptr;
         external && external->UseExternalData()) {
-        address(element, tr("External sources: IP-Address"), external->ClientIP());
+        address(element, tr("External sources: IP-Address"), external->ClientIP(),
+                ZMExportMessageCategory::Warning);
         if (!external->BindingIP().trimmed().isEmpty())
-            address(element, tr("External sources: IP-Address (Binding)"), external->BindingIP());
+            address(element, tr("External sources: IP-Address (Binding)"), external->BindingIP(),
+                    ZMExportMessageCategory::Warning);
     }
     // Made only for a line: this runs for every record.
     const auto line = [&element](const QString& parameter) {
@@ -672,8 +690,10 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
     };
     if (auto* m = dynamic_cast<ZMCoreDriverModbusTCPElement*>(&element);
         m && element.GetType() == T::Modbus && m->GetSettings().ModbusType() == 0) {
-        address(element, tr("IP-address 1"), m->GetSettings().IPAddress1());
-        address(element, tr("IP-address 2"), m->GetSettings().IPAddress2());
+        address(element, tr("IP-address 1"), m->GetSettings().IPAddress1(),
+                ZMExportMessageCategory::Error);
+        address(element, tr("IP-address 2"), m->GetSettings().IPAddress2(),
+                ZMExportMessageCategory::Error);
         return;
     }
     if (auto* m = dynamic_cast<ZMCoreDriverModbusRTUElement*>(&element);
@@ -705,10 +725,12 @@ void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
                             !dynamic_cast<const ZMCoreDriverModbusErrorElement*>(&element);
     const bool servedOverR5 =
         m_Arm.UseServer() && (element.GetType() == T::Channel || processingOf(element));
+    // The runtime's client then does not connect the driver at all, and its event log names the
+    // tag: no other element's value is read in its place.
     if (element.GetID() > kMaxR5Id && readFromAnotherStation(element, true))
-        error(tr("ERROR: The tag \"%1\" has the id %2, above %3: R5 cannot carry it.")
-                  .arg(QuotedPath(element), QString::number(element.GetID()),
-                       QString::number(kMaxR5Id)));
+        warning(tr("WARNING: The tag \"%1\" has the id %2, above %3: R5 cannot carry it.")
+                    .arg(QuotedPath(element), QString::number(element.GetID()),
+                         QString::number(kMaxR5Id)));
     auto* linkEnd = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
     if (!(readOverR5 || servedOverR5) || !linkEnd)
         return;
@@ -754,13 +776,15 @@ void ZMExportChecks::links(ZMCoreBaseElement& element)
         const QString source = far ? QuotedPath(*far) : zm_core_links::FarIdText(record);
         if (!sources.contains(source))
             sources << source;
+        // The runtime leaves such a link alone, and its load tells it.
         if (!zm_link_roles::Of(&element).takes)
-            error(tr("ERROR: The link from \"%1\" to \"%2\" can never carry a value: \"%3\" "
-                     "only gives values. Delete it with \"Delete connections\" on \"%3\" and "
-                     "drag the two onto each other again: the value then flows to \"%4\".")
-                      .arg(source, receiver, element.GetName(), far ? far->GetName() : source),
-                  element);
+            warning(tr("WARNING: The link from \"%1\" to \"%2\" can never carry a value: \"%3\" "
+                       "only gives values. Delete it with \"Delete connections\" on \"%3\" and "
+                       "drag the two onto each other again: the value then flows to \"%4\".")
+                        .arg(source, receiver, element.GetName(), far ? far->GetName() : source),
+                    element);
     }
+    // An error: each cycle the value would be the last source's, the others' values lost in it.
     if (sources.size() > 1 && zm_link_roles::HoldsValue(&element))
         error(tr("ERROR: \"%1\" takes its value from %2 sources (\"%3\"), and a value has one "
                  "source. Keep one and delete the others with \"Delete connections\" on \"%4\".")

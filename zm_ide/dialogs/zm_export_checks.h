@@ -90,17 +90,19 @@ public:
     // log in (a login, a password, not marked unavailable), and a login two of them share is
     // warned of; and some user who can be at the runtime's controls (the
     // default user while the password system is off, one who can log in while it is on) must be
-    // in a group with the right to start. Without either the exported project cannot be run.
+    // in a group with the right to start. Without either the exported project cannot be run: a
+    // warning, as the runtime says so too.
     void UsersCanRun(const ZMCoreBaseElement* workstation);
     // At the start of the workstation stage, with its R5 server on: R5 checks no password and no
     // user, so the server's reach is its only guard. A warning when it serves every address (no
-    // allow-list) or listens on every interface (no binding address); an error for a binding
-    // address or an allow-list entry the server cannot read, since it would then not start.
+    // allow-list) or listens on every interface (no binding address), and for a binding address
+    // or an allow-list entry the server cannot read: it then does not start, and the runtime
+    // says so.
     // The lines lead to the workstation, whose page holds both fields.
     void ServerAccess(const ZMCoreBaseElement* workstation);
     // At the start of the workstation stage: every element below the workstation and in the
     // folders of the drivers whose stored kind this program does not know, an error each, since
-    // the runtime could not run it.
+    // the runtime could not run it nor tell it.
     void UnknownKinds(const ZMCoreBaseElement* workstation,
                       const QList<ZMCoreBaseElement*>& drivers);
     // Every element that gets a record, by its kind: users and groups, dictionaries, ST programs,
@@ -132,9 +134,10 @@ private:
     void users(ZMCoreBaseElement& element);
     void dictionary(ZMCoreBaseElement& element);
     void driver(ZMCoreBaseElement& element);
-    // A device's IPv4 address; one whose numbers have leading zeros is told with the address
-    // meant, as the socket would reach another device.
-    void address(ZMCoreBaseElement& element, const QString& parameter, const QString& text);
+    // A device's IPv4 address, told in category when it is none; one whose numbers have leading
+    // zeros is told with the address meant, as another program would read them as octal.
+    void address(ZMCoreBaseElement& element, const QString& parameter, const QString& text,
+                 ZMExportMessageCategory category);
     void program(ZMCoreBaseElement& element);
     // What in an ST program's compiled code fails the runs: the inputs and outputs it declares
     // that its element lacks; and (warned of) what its build foresaw failing in every run that

@@ -10,6 +10,8 @@
 // of no output of its own and could never send a command, so the export refuses it rather than
 // hand the runtime an annunciator that does nothing: the number comes from the block's dialog,
 // and only a block whose dialog was never confirmed, or a damaged file, holds another.
+// An error, not a warning: the bits are taken modulo 32, so a number such as 11 or 12 shows
+// another output's states as this annunciator's, and the runtime cannot tell.
 void ZMExportChecks::fireAlarmBlock(ZMCoreBaseElement& element)
 {
     const auto* block = dynamic_cast<const ZMCoreProgramFBD_Element_FBD*>(&element);

@@ -3,6 +3,7 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_element_type.h"
+#include "core/base/zm_core_missing_links.h"
 #include "core/base/zm_driver_family.h"
 
 #include <QCoreApplication>
@@ -13,23 +14,21 @@ namespace {
 
 using T = ZMElementType;
 
+// Which ends take no value at all is the runtime's own rule (zm_core_links::TakesNoValue), which
+// its load tells of too.
 enum class Kind
 {
-    Giver,    // the runtime produces the value; nothing it is linked to reaches it
     Tag,      // a driver tag: by its direction (0 input, 1 output, 2 both)
     Variable, // takes from its incoming links, gives its value to the far ends
-    Other,    // no value path of its own (screens, programs and the rest)
+    Other,    // no value path of its own (screens, programs, values the runtime makes)
 };
 
 Kind kindOf(T type)
 {
     // The data-source families' values take their part from their rows.
     if (IsDriverFamilyValue(type))
-        return IsRuntimeMadeDriverValue(type) ? Kind::Giver : Kind::Tag;
+        return IsRuntimeMadeDriverValue(type) ? Kind::Other : Kind::Tag;
     switch (type) {
-    case T::Sys_Var_System:
-    case T::Sys_Var_DateTime:
-        return Kind::Giver;
     case T::Channel:
     case T::Sys_Var_Message:
     case T::Program_ST_Variable:
@@ -41,7 +40,6 @@ Kind kindOf(T type)
     }
 }
 
-constexpr int kTagInput = 0;
 constexpr int kTagOutput = 1;
 
 } // namespace
@@ -50,21 +48,10 @@ Roles Of(ZMCoreBaseElement* element)
 {
     if (!element)
         return {};
-    switch (kindOf(element->GetType())) {
-    case Kind::Giver:
+    if (zm_core_links::TakesNoValue(*element))
         return {true, false};
-    case Kind::Tag: {
-        const int direction = int(element->GetDirection());
-        if (direction == kTagInput)
-            return {true, false};
-        if (direction == kTagOutput)
-            return {false, true};
-        return {};
-    }
-    case Kind::Variable:
-    case Kind::Other:
-        return {};
-    }
+    if (kindOf(element->GetType()) == Kind::Tag && int(element->GetDirection()) == kTagOutput)
+        return {false, true};
     return {};
 }
 

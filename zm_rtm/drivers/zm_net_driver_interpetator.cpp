@@ -8,6 +8,7 @@
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/process/zm_assert.h"
 #include "zm_common/process/zm_thread_limit.h"
+#include "zm_common/values/zm_dotted_address.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
@@ -181,6 +182,14 @@ bool ZMNetDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::
         driver && driver->GetExternalSettings()) {
         const ZMExternalDataSettings* external = driver->GetExternalSettings();
         m_sStation = QStringLiteral("%1:%2").arg(external->ClientIP()).arg(external->ClientPort());
+        // The client leaves a binding it cannot read unbound, which the export only warns of.
+        if (const QString binding = external->BindingIP().trimmed();
+            !binding.isEmpty() && !Zm::ReadDottedDecimalAddress(binding))
+            logEvent(QStringLiteral("warning"),
+                     QStringLiteral("R5 station %1: the binding address \"%2\" is no IPv4 "
+                                    "address, so the connection goes out on whichever interface "
+                                    "the system chooses.")
+                         .arg(m_sStation, binding));
     }
     const std::string folder = zm_rtm::PluginFolder();
     auto* create = reinterpret_cast<ZMR5ClientCreate*>(dlsym(m_hModuleDll, "Create"));

@@ -464,11 +464,23 @@ bool ZMNetR5SrvInterpetator::Init(ZMCoreBaseElement*, Zm::int32_t, Zm::int32_t)
         return bindingFailed(QStringLiteral("The R5 server library made no server."));
     m_iZMServer->setCallback(this);
     // A port that does not open now is no failure: the server tells it and tries again.
-    if (!m_iZMServer->init(Configuration(m_Settings)))
-        return bindingFailed(QStringLiteral("The R5 server could not take its parameters (port "
-                                            "%1, binding address \"%2\", allowed clients \"%3\").")
-                                 .arg(m_Settings.ServerPort())
-                                 .arg(m_Settings.ServerBindingIP(), m_Settings.ServerAllowedIPs()));
+    if (!m_iZMServer->init(Configuration(m_Settings))) {
+        const QString reason =
+            QStringLiteral("The R5 server could not take its parameters (port %1, binding address "
+                           "\"%2\", allowed clients \"%3\").")
+                .arg(m_Settings.ServerPort())
+                .arg(m_Settings.ServerBindingIP(), m_Settings.ServerAllowedIPs());
+        // The export only warns of such parameters: the station's operator hears of the server
+        // that does not run, not only its standard error.
+        if (const auto& show = zm_rtm::GetDriverServices().showCustomMessage)
+            show(QStringLiteral("malfunction"), 0,
+                 reason + QStringLiteral(" The server does not run, so no other station reaches "
+                                         "this one; correct them in the workstation's editor "
+                                         "of the development environment and export the "
+                                         "project again."),
+                 kServerSender);
+        return bindingFailed(reason);
+    }
     return true;
 }
 

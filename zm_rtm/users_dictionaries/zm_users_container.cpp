@@ -188,6 +188,16 @@ ZMCoreBaseElement* ZMUsersContainer::FindUser(const QString& login, const QStrin
     });
 }
 
+bool ZMUsersContainer::AnyoneCanLogIn() const
+{
+    QReadLocker lock(&m_Lock);
+    return findUser(m_lUsers, [](ZMCoreBaseElement* user) {
+               const bool hasLogin = visitUserSettings(
+                   user, [](const auto& settings) { return !settings.Login().isEmpty(); });
+               return hasLogin && zm_users::IsAvailable(*user) && hasPassword(user);
+           }) != nullptr;
+}
+
 ZMUsersContainer::Refusal ZMUsersContainer::RefusalOf(const QString& login,
                                                       const QString& password) const
 {

@@ -58,6 +58,9 @@ public:
     // password, whom anyone knowing the login could be. Takes a fraction of a second per user with
     // that login (the verifier is a slow hash).
     ZMCoreBaseElement* FindUser(const QString& login, const QString& password) const;
+    // Whether some user could be found by FindUser at all: one with a login and a password who
+    // may log in.
+    bool AnyoneCanLogIn() const;
     // Why login and password, those of a user, log nobody in: what a refused login tells the
     // operator. None when they are no user's or log in.
     enum class Refusal

@@ -9,6 +9,8 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/izm_core_element_links_interface.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -384,6 +386,54 @@ TEST_F(RuntimeProjectWriterTest, AnElementReachedTwiceIsWrittenOnceSoTheFileOpen
     EXPECT_EQ(m_lUsers[0]->ChildrenCount() + m_lUsers[1]->ChildrenCount(), 1);
 #endif
 }
+
+#if defined(ZM_RTM)
+// A link that would bring a value to an element that only gives values (a variable dragged onto
+// a generator in an earlier version) carries nothing, of which the export only warns: the
+// runtime tells it once as it opens the file, naming the element; a link that carries is not
+// told.
+TEST_F(RuntimeProjectWriterTest, ALinkIntoAnElementThatOnlyGivesIsToldAsTheRuntimeOpensTheFile)
+{
+    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects), T::ARM, "Station");
+    ZMCoreBaseElement* level = add(add(arm, T::Channels), T::Channel, "Level");
+    ZMCoreBaseElement* sine =
+        add(add(add(nullptr, T::Sources_Destinations), T::Generator_Source), T::Generator1, "Sine");
+    const auto link = [](ZMCoreBaseElement* giver, ZMCoreBaseElement* receiver) {
+        auto* g = dynamic_cast<IZMCoreElementLinksInterface*>(giver);
+        auto* r = dynamic_cast<IZMCoreElementLinksInterface*>(receiver);
+        ASSERT_TRUE(g && r);
+        ASSERT_TRUE(r->AddLink(giver->GetID(), ZMLinkType::element_link, tdIN, r->GetDimension(),
+                               false, giver->GetName(), QString(), false));
+        ASSERT_TRUE(g->AddLink(receiver->GetID(), ZMLinkType::element_link, tdOUT,
+                               g->GetDimension(), false, giver->GetName(), QString(), false));
+    };
+    link(sine, level); // carries
+    link(level, sine); // never: a generator makes its value
+    const long sineId = sine->GetID();
+    const long levelId = level->GetID();
+    const QString path = exportProject();
+    m_lProject.clear();
+    release();
+    QStringList told;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&told](ZMCoreMessageKind, const QString& text) {
+            if (text.contains(QStringLiteral("only give values")))
+                told << text;
+        });
+    ZMCore core;
+    const bool opened = core.ZMOpen(path, false, nullptr);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    ASSERT_TRUE(opened) << core.GetLastSError().toStdString();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(
+        QStringLiteral("The file \"%1\" holds links into elements that only give values, which "
+                       "carry no value (1 in all): \"Sine\" (id %2), link \"Level\" from id %3. ")
+            .arg(path)
+            .arg(sineId)
+            .arg(levelId)))
+        << told[0].toStdString();
+}
+#endif
 
 TEST_F(RuntimeProjectWriterTest, TheFileIsOneLineOfBase64OfTabIndentedXml)
 {

@@ -196,11 +196,19 @@ TEST_F(ExportCheckReasonsTest, TheEmptyArchiveFieldIsNamed)
 {
     const char* connection = "The connection string to the database";
     const char* database = "Database name";
-    // The two fields as typed, and the one named.
-    const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
-        {{"", "history"}, connection},
-        {{"  ", ""}, connection},
-        {{"QPSQL", " "}, database},
+    // The two fields as typed, the one named, and the line's category: the runtime refuses an
+    // archive without its connection and says so, but without a database name it would write to
+    // the login's own database.
+    const struct
+    {
+        const char* connection;
+        const char* database;
+        const char* field;
+        const char* prefix;
+    } cases[] = {
+        {"", "history", connection, "WARNING: "},
+        {"  ", "", connection, "WARNING: "},
+        {"QPSQL", " ", database, "ERROR: "},
     };
     ZMCoreBaseElement* driver = add(nullptr, T::Modbus, "PLC");
     auto* tag =
@@ -208,15 +216,17 @@ TEST_F(ExportCheckReasonsTest, TheEmptyArchiveFieldIsNamed)
     ASSERT_NE(tag, nullptr);
     tag->GetSettings().setToArchive(true);
     m_Arm.setUseArchive(true);
-    for (const auto& [typed, field] : cases) {
-        m_Arm.setArchiveConnectionString(QString::fromLatin1(typed.first));
-        m_Arm.setArchiveDatabaseName(QString::fromLatin1(typed.second));
-        EXPECT_EQ(lines(*tag), told("ERROR: \"PLC\" -> \"Level\" is marked for archiving, but the "
-                                    "workstation's archive connection is not set: \"%1\" is "
-                                    "empty. Fill it in under \"Archive\" in the workstation's "
-                                    "editor.",
-                                    field))
-            << field;
+    for (const auto& c : cases) {
+        m_Arm.setArchiveConnectionString(QString::fromLatin1(c.connection));
+        m_Arm.setArchiveDatabaseName(QString::fromLatin1(c.database));
+        EXPECT_EQ(lines(*tag),
+                  told((std::string(c.prefix) +
+                        "\"PLC\" -> \"Level\" is marked for archiving, but the workstation's "
+                        "archive connection is not set: \"%1\" is empty. Fill it in under "
+                        "\"Archive\" in the workstation's editor.")
+                           .c_str(),
+                       c.field))
+            << c.field;
     }
 }
 

@@ -422,8 +422,10 @@ TEST_F(ExportChecksTest, GeneratorLimitsMustRiseStrictlyWhileLimitCheckingIsOn)
     }
 }
 
-// Tags marked for archiving need the workstation's archive connection, or the archive would be
-// off for the whole run without a sign; the line comes once, at the first marked tag.
+// Tags marked for archiving need the workstation's archive connection; the line comes once, at the
+// first marked tag. Without its database driver the runtime refuses the archive and says so, a
+// warning; without a database name the server would take the login's own database, another one
+// than the station's, an error.
 TEST_F(ExportChecksTest, TagsMarkedForArchivingNeedTheArchiveConnection)
 {
     struct Case
@@ -436,8 +438,8 @@ TEST_F(ExportChecksTest, TagsMarkedForArchivingNeedTheArchiveConnection)
         std::optional<Category> line;
     };
     const Case cases[] = {
-        {"a new workstation's empty connection", true, "", "history", true, Category::Error},
-        {"a connection of blanks", true, "  ", "history", true, Category::Error},
+        {"a new workstation's empty connection", true, "", "history", true, Category::Warning},
+        {"a connection of blanks", true, "  ", "history", true, Category::Warning},
         {"no database name", true, "QPSQL", "", true, Category::Error},
         {"the archive set", true, "QPSQL", "history", true, std::nullopt},
         {"the archive switched off", false, "", "", true, Category::Warning},
@@ -467,8 +469,9 @@ TEST_F(ExportChecksTest, TagsMarkedForArchivingNeedTheArchiveConnection)
         }
         ASSERT_EQ(m_lLines.size(), 1) << texts().join('|').toStdString();
         EXPECT_EQ(m_lLines[0].category, *c.line);
-        EXPECT_TRUE(m_lLines[0].text.contains(QStringLiteral("\"PLC\" -> \"Level\" is marked for "
-                                                             "archiving")))
+        EXPECT_TRUE(m_lLines[0].text.startsWith(
+            (*c.line == Category::Error ? QStringLiteral("ERROR: ") : QStringLiteral("WARNING: ")) +
+            QStringLiteral("\"PLC\" -> \"Level\" is marked for archiving")))
             << m_lLines[0].text.toStdString();
     }
 }
@@ -554,9 +557,11 @@ TEST_F(ExportChecksTest, AModbusAddressIsFourDecimalNumbersAndALeadingZeroIsTold
     }
 }
 
-// A driver reading another station's values over R5 reaches it by its external sources'
-// address, read by the same socket layer.
-TEST_F(ExportChecksTest, AnExternalSourcesAddressIsCheckedAsADevicesIs)
+// A driver reading another station's values over R5 reaches it by its external sources' address,
+// checked as a device's is; but warned of: the runtime's client reads the numbers as decimal,
+// as the editors show them, refuses an address it cannot read and tells it, and tells a binding
+// it cannot read, connecting unbound.
+TEST_F(ExportChecksTest, AnExternalSourcesAddressIsCheckedAsADevicesIsAndWarnedOf)
 {
     auto* tcp = dynamic_cast<ZMCoreDriverModbusTCPElement*>(add(nullptr, T::Modbus, "PLC"));
     ASSERT_NE(tcp, nullptr);
@@ -573,15 +578,17 @@ TEST_F(ExportChecksTest, AnExternalSourcesAddressIsCheckedAsADevicesIs)
     ZMExportChecks on = checks();
     on.Record(*tcp);
     EXPECT_EQ(texts(),
-              QStringList({"ERROR: The \"External sources: IP-Address\" parameter contains an "
+              QStringList({"WARNING: The \"External sources: IP-Address\" parameter contains an "
                            "incorrect value in \"PLC\". \"192.168.001.020\" holds a number "
                            "with a leading zero, which is octal to other programs, which would "
                            "reach another device by it. Write it without the leading zeros: "
                            "192.168.1.20.",
-                           "ERROR: The \"External sources: IP-Address (Binding)\" parameter "
+                           "WARNING: The \"External sources: IP-Address (Binding)\" parameter "
                            "contains an incorrect value in \"PLC\". \"10.0.0.300\" is no IPv4 "
                            "address (four numbers 0 to 255 joined by dots). Mend it on its page "
                            "(double-click this line)."}));
+    for (const auto& line : std::as_const(m_lLines))
+        EXPECT_EQ(line.category, Category::Warning) << line.text.toStdString();
     external->setClientIP(QStringLiteral("192.168.1.20"));
     external->setBindingIP(QString());
     ZMExportChecks mended = checks();
@@ -589,7 +596,9 @@ TEST_F(ExportChecksTest, AnExternalSourcesAddressIsCheckedAsADevicesIs)
     EXPECT_EQ(texts(), QStringList());
 }
 
-TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsOfValuesItCannotCarryWhole)
+// An id above 65535 is warned of: the runtime's client then does not connect the driver and its
+// event log names the tag; no other element's value is read in its place.
+TEST_F(ExportChecksTest, R5WarnsOfIdsAbove65535AndOfValuesItCannotCarryWhole)
 {
     // A driver that reads another station: each child is read there by its own id.
     auto* remote =
@@ -636,8 +645,8 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsOfValuesItCannotCarryWhol
 
     // What is read from another station is checked whether or not this one serves.
     const QList<ZMExportFilterItem> read = {
-        {Category::Error, "ERROR: The tag \"Remote\" -> \"Above\" has the id 65536, above 65535: "
-                          "R5 cannot carry it."},
+        {Category::Warning, "WARNING: The tag \"Remote\" -> \"Above\" has the id 65536, above "
+                            "65535: R5 cannot carry it."},
         {Category::Warning, "WARNING: The tag \"Remote\" -> \"Level\" is LREAL: R5 carries its "
                             "fraction only from a station of this version; an older one serves it "
                             "as a whole number."},
@@ -781,18 +790,19 @@ TEST_F(ExportChecksTest, AnElementOfAKindThisProgramDoesNotKnowIsAnErrorWhereThe
 }
 
 // Whether anybody can log in and start the exported project, over workstations built as the
-// editor builds them: the default users group with its user, and a standard group.
+// editor builds them: the default users group with its user, and a standard group. Warnings: the
+// runtime says so too, as the project opens or on its status bar.
 TEST_F(ExportChecksTest, SomebodyMustBeAbleToLogInAndStartTheProject)
 {
     const QString nobodyLogsIn = QStringLiteral(
-        "ERROR: Nobody can log in at the runtime: the password system is on and no user has a "
+        "WARNING: Nobody can log in at the runtime: the password system is on and no user has a "
         "login and a password. Set a user's login and password under \"Users\", or tick "
         "\"Disable the password system\" in the workstation's editor.");
     const QString noDefaultUser = QStringLiteral(
-        "ERROR: Nobody can start the project at the runtime: the password system is off and there "
-        "is no default user. Add one to the \"Default Users\" group under \"Users\".");
+        "WARNING: Nobody can start the project at the runtime: the password system is off and "
+        "there is no default user. Add one to the \"Default Users\" group under \"Users\".");
     const QString noStartRight = QStringLiteral(
-        "ERROR: Nobody can start the project at the runtime: no user %1 is in a group with the "
+        "WARNING: Nobody can start the project at the runtime: no user %1 is in a group with the "
         "right \"Start EM\". Tick it in the user group's editor under \"Users\".");
     struct Case
     {
@@ -803,7 +813,7 @@ TEST_F(ExportChecksTest, SomebodyMustBeAbleToLogInAndStartTheProject)
         bool defaultGroupStarts; // the default group has the right to start
         bool standardCanLogIn;   // a standard group holds a user who can log in
         bool standardGroupStarts;
-        QString expected; // the one error, or none
+        QString expected; // the one warning, or none
     };
     const Case cases[] = {
         {"no users at all, passwords on", true, false, false, false, false, false, nobodyLogsIn},
@@ -852,7 +862,7 @@ TEST_F(ExportChecksTest, SomebodyMustBeAbleToLogInAndStartTheProject)
         EXPECT_EQ(texts(), c.expected.isEmpty() ? QStringList() : QStringList{c.expected})
             << c.what;
         for (const ZMExportFilterItem& line : m_lLines)
-            EXPECT_EQ(line.category, Category::Error) << c.what;
+            EXPECT_EQ(line.category, Category::Warning) << c.what;
     }
 }
 
@@ -863,7 +873,7 @@ TEST_F(ExportChecksTest, SomebodyMustBeAbleToLogInAndStartTheProject)
 TEST_F(ExportChecksTest, UnavailableAccountsLetNobodyInAndASharedLoginIsTold)
 {
     const QString nobodyLogsIn = QStringLiteral(
-        "ERROR: Nobody can log in at the runtime: the password system is on and no user has a "
+        "WARNING: Nobody can log in at the runtime: the password system is on and no user has a "
         "login and a password. Set a user's login and password under \"Users\", or tick "
         "\"Disable the password system\" in the workstation's editor.");
     const QString shared = QStringLiteral(
@@ -2157,9 +2167,10 @@ TEST_F(ExportChecksTest, TheSystemDictionaryFileMustBeThereAndHoldSomething)
 
 // Links as the runtime moves values along them: the receiving half (tdIN) pulls, so a link whose
 // receiver only gives (a generator, an input register, as earlier versions saved a variable
-// dragged onto a generator) never carries a value, and a variable with two sources has its value
-// fought over. Both are errors naming the ends and where to mend them.
-TEST_F(ExportChecksTest, LinksThatCanNeverCarryAValueAndSecondSourcesAreErrors)
+// dragged onto a generator) never carries a value, a warning, since the runtime's load tells it
+// too; and a variable with two sources has its value fought over, each cycle the last source's,
+// an error. Both lines name the ends and where to mend them.
+TEST_F(ExportChecksTest, LinksThatCanNeverCarryAValueAreWarnedOfAndSecondSourcesAreErrors)
 {
     ZMCoreBaseElement* vars = add(nullptr, T::Channels, "Vars");
     ZMCoreBaseElement* level = add(vars, T::Channel, "Level");
@@ -2200,11 +2211,11 @@ TEST_F(ExportChecksTest, LinksThatCanNeverCarryAValueAndSecondSourcesAreErrors)
         check.Record(*element);
     EXPECT_EQ(texts(),
               (QStringList{
-                  "ERROR: The link from \"Vars\" -> \"Level\" to \"Gens\" -> \"Group\" -> "
+                  "WARNING: The link from \"Vars\" -> \"Level\" to \"Gens\" -> \"Group\" -> "
                   "\"Sine\" can never carry a value: \"Sine\" only gives values. Delete it with "
                   "\"Delete connections\" on \"Sine\" and drag the two onto each other again: the "
                   "value then flows to \"Level\".",
-                  "ERROR: The link from \"Vars\" -> \"Spare\" to \"Plc\" -> \"In\" can never "
+                  "WARNING: The link from \"Vars\" -> \"Spare\" to \"Plc\" -> \"In\" can never "
                   "carry a value: \"In\" only gives values. Delete it with \"Delete connections\" "
                   "on \"In\" and drag the two onto each other again: the value then flows to "
                   "\"Spare\".",
@@ -2213,14 +2224,17 @@ TEST_F(ExportChecksTest, LinksThatCanNeverCarryAValueAndSecondSourcesAreErrors)
                   "one source. Keep one and delete the others with \"Delete connections\" on "
                   "\"Run\".",
               }));
-    for (const ZMExportFilterItem& line : m_lLines)
-        EXPECT_EQ(line.category, Category::Error);
+    QList<Category> categories;
+    for (const ZMExportFilterItem& line : std::as_const(m_lLines))
+        categories << line.category;
+    EXPECT_EQ(categories, QList<Category>({Category::Warning, Category::Warning, Category::Error}));
 }
 
 // R5 checks no password and no user, so a serving workstation is told when its server answers
-// every address or every interface, and a binding address or allow-list entry the server cannot
-// read (it would not start) fails the export. Each line leads to the workstation.
-TEST_F(ExportChecksTest, AServerOpenToEveryAddressOrInterfaceIsToldAndAnUnreadableOneFails)
+// every address or every interface, and when a binding address or allow-list entry is one the
+// server cannot read: it would not start, which the runtime's event log then says. All warnings;
+// each line leads to the workstation.
+TEST_F(ExportChecksTest, AServerOpenToEveryAddressOrInterfaceOrUnreadableIsWarnedOf)
 {
     ZMCoreBaseElement* arm = add(nullptr, T::ARM, "North");
     m_Arm.setServerPort(9100);
@@ -2234,14 +2248,14 @@ TEST_F(ExportChecksTest, AServerOpenToEveryAddressOrInterfaceIsToldAndAnUnreadab
         "Enter the addresses of the stations it serves in \"Allowed clients\" on the "
         "workstation's page (double-click this line).");
     const auto badBinding = [](const char* text) {
-        return QStringLiteral("ERROR: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 "
+        return QStringLiteral("WARNING: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 "
                               "address such as 192.168.1.10, alone or followed by the server's "
                               "port as in 192.168.1.10:9100: the server would not start. Correct "
                               "it on the workstation's page (double-click this line).")
             .arg(QLatin1String(text));
     };
     const auto badEntry = [](const char* text) {
-        return QStringLiteral("ERROR: \"%1\" in the R5 server's \"Allowed clients\" is no IPv4 "
+        return QStringLiteral("WARNING: \"%1\" in the R5 server's \"Allowed clients\" is no IPv4 "
                               "address such as 192.168.1.20: the server would not start. Correct "
                               "it on the workstation's page (double-click this line).")
             .arg(QLatin1String(text));
@@ -2287,10 +2301,7 @@ TEST_F(ExportChecksTest, AServerOpenToEveryAddressOrInterfaceIsToldAndAnUnreadab
         EXPECT_EQ(texts(), c.lines) << c.what;
         for (const ZMExportFilterItem& line : m_lLines) {
             EXPECT_EQ(line.placeId, arm->GetID()) << c.what;
-            EXPECT_EQ(line.category, line.text.startsWith(QLatin1String("ERROR"))
-                                         ? Category::Error
-                                         : Category::Warning)
-                << c.what;
+            EXPECT_EQ(line.category, Category::Warning) << c.what;
         }
     }
 }

@@ -1237,24 +1237,24 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
-    // Nobody can log in to the fixture as it is: the export names the reason and the place,
-    // and writes nothing.
-    void aProjectNobodyCanLogInToIsRefused()
+    // Nobody can log in to the fixture as it is: the export names the reason and the place in
+    // a warning, and writes the file, whose runtime says so again as it opens it.
+    void aProjectNobodyCanLogInToIsWarnedOf()
     {
         auto window = openWindow(false);
         QVERIFY(window);
         setStartScreen(*window, true);
         auto seen = exportProject(*window);
         QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
-        const int error = seen->lines.indexOf(QRegularExpression("ERROR: Nobody can log in.*"));
-        QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
-        QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
-        QVERIFY(seen->lines.at(error).contains("\"Disable the password system\""));
+        const int warning = seen->lines.indexOf(QRegularExpression("WARNING: Nobody can log in.*"));
+        QVERIFY2(warning >= 0, qPrintable(seen->lines.join('\n')));
+        QCOMPARE(seen->categories.at(warning), ZMExportMessageCategory::Warning);
+        QVERIFY(seen->lines.at(warning).contains("\"Disable the password system\""));
         // The error line is wider than the screen: the dialog takes the screen's width, no more.
         QVERIFY(seen->insideScreen);
         QVERIFY(seen->spansScreen);
-        QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
-        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::exists(m_sRuntimeFile));
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }
@@ -1324,7 +1324,8 @@ private slots:
     }
 
     // F5 over a serving workstation: a server open to every address and interface is told and
-    // still exported; an allow-list the server cannot read fails the export.
+    // still exported; so is an allow-list the server cannot read, whose server would not run
+    // (the runtime's event log then says so).
     void theServerReachIsCheckedByTheExport()
     {
         auto window = openWindow();
@@ -1352,11 +1353,12 @@ private slots:
         settings.setServerAllowedIPs(QStringLiteral("10.0.0.1 station7"));
         auto unreadable = exportProject(*window);
         QTRY_VERIFY_WITH_TIMEOUT(unreadable->shown, zm_test::Scaled(20000));
-        const int error = unreadable->lines.indexOf(QRegularExpression("ERROR: \"station7\".*"));
-        QVERIFY2(error >= 0, qPrintable(unreadable->lines.join('\n')));
-        QCOMPARE(unreadable->categories.at(error), ZMExportMessageCategory::Error);
-        QCOMPARE(unreadable->lines.last(), QString("The export failed with an error - FAIL."));
-        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        const int warning =
+            unreadable->lines.indexOf(QRegularExpression("WARNING: \"station7\".*"));
+        QVERIFY2(warning >= 0, qPrintable(unreadable->lines.join('\n')));
+        QCOMPARE(unreadable->categories.at(warning), ZMExportMessageCategory::Warning);
+        QCOMPARE(unreadable->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::exists(m_sRuntimeFile));
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }

@@ -299,8 +299,8 @@ private slots:
                     const QString path = ZMExportChecks::QuotedPath(*tag);
                     QStringList expected;
                     if (external && family.externalData)
-                        expected << QStringLiteral("ERROR: The tag \"%1\" has the id %2, above "
-                                                   "65535: R5 cannot carry it.")
+                        expected << QStringLiteral("WARNING: The tag \"%1\" has the id %2, "
+                                                   "above 65535: R5 cannot carry it.")
                                         .arg(path)
                                         .arg(id);
                     if (family.archived)

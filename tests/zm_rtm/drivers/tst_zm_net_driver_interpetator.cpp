@@ -466,6 +466,20 @@ TEST_F(NetDriverTest, AClientThatRefusesItsParametersLeavesTheDriverOut)
     EXPECT_TRUE(record->reads.empty());
 }
 
+// The client connects unbound from a binding address it cannot read; the export only warns of
+// it, so the station's event log tells it, and the driver runs.
+TEST_F(NetDriverTest, ABindingAddressTheClientCannotReadIsLoggedAndTheDriverRuns)
+{
+    addRegister(10, QStringLiteral("In"), 0);
+    driver->GetExternalSettings()->setBindingIP(QStringLiteral("10.1.2.400"));
+    startRun();
+    EXPECT_NE(driver->Interpreter(), nullptr);
+    EXPECT_EQ(events, (std::vector<QString>{"Remote | warning | R5 station 10.1.2.3:40000: the "
+                                            "binding address \"10.1.2.400\" is no IPv4 address, "
+                                            "so the connection goes out on whichever interface "
+                                            "the system chooses."}));
+}
+
 TEST_F(NetDriverTest, ALibraryWithoutAClientLeavesTheDriverOut)
 {
     record->createFails = true;

@@ -128,12 +128,20 @@ TEST_F(NetServerTest, InitHandsTheServerItsAddressPortAndAllowList)
     EXPECT_EQ(record->liveObjects, 0);
 }
 
-TEST_F(NetServerTest, AServerThatCannotOpenIsNotBound)
+// The export only warns of parameters the server cannot take: the station's event log tells the
+// server that does not run, with the parameters.
+TEST_F(NetServerTest, AServerThatCannotOpenIsNotBoundAndTheEventLogSaysSo)
 {
     record->readResults["<init>"] = false;
     ZMNetR5SrvInterpetator server(settings, handle);
     EXPECT_FALSE(server.Init(nullptr, 0, 0));
     EXPECT_TRUE(server.LastError().contains(QStringLiteral("9191")));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].category, QStringLiteral("malfunction"));
+    EXPECT_EQ(records[0].sender, QStringLiteral("R5 server"));
+    EXPECT_TRUE(records[0].message.startsWith(server.LastError()))
+        << records[0].message.toStdString();
+    EXPECT_TRUE(records[0].message.contains(QStringLiteral("The server does not run")));
 }
 
 TEST_F(NetServerTest, TheContainerRunsTheServerFromStageZeroToStageEleven)
