@@ -160,6 +160,13 @@ private:
         key(Qt::Key_Up);
         key(Qt::Key_Home);
     }
+    // The caret onto a new empty line opened above the program header.
+    void aboveTheHeader()
+    {
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        key(Qt::Key_Up);
+    }
     QString text() const { return m_pCtrl->GetText(); }
     QString buildLog(ZMProgramSTEditorWidget* editor) const
     {
@@ -347,8 +354,8 @@ private slots:
         emit editor->OutputPanel()->onAddVariable("var_output b:INT:=0; end_var");
         const QStringList frame = m_pCtrl->GetReadOnlyStrings();
 
-        // The caret at the very start of the text, on the header: what is typed goes above it.
-        key(Qt::Key_Home, Qt::ControlModifier);
+        // Return at the very start of the text opens a line above the header for the function.
+        aboveTheHeader();
         typeLines({"FUNCTION Twice : INT", "VAR_ARG x : INT; END_VAR", "RESULT := x * 2;"});
         QTest::keyClicks(m_pCtrl, "END_FUNCTION");
         toBody();
@@ -360,11 +367,14 @@ private slots:
         QCOMPARE(m_pCtrl->GetReadOnlyStrings(), frame);
         QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), QList<int>({4, 5, 6, 8}));
 
-        // The frame's lines stay as they are: the header is not joined onto the function, and
-        // nothing opens behind "end_program", also when the click lands below the text.
+        // The frame's lines stay as they are: the header is not joined onto the function.
+        // Behind "end_program" a line opens, also when the click lands below the text; undo
+        // takes it away again.
+        const QString written = text();
         editor->DoGoTo(5, 1, 0);
         m_pCtrl->setFocus(Qt::OtherFocusReason);
         key(Qt::Key_Backspace);
+        QCOMPARE(text(), written);
         const QRect textArea = m_pCtrl->GetDrawRect(-1, gdrText);
         QTest::mouseClick(m_pCtrl, Qt::LeftButton, Qt::NoModifier,
                           QPoint(textArea.left() + 40, textArea.bottom() - 5));
@@ -372,6 +382,10 @@ private slots:
         key(Qt::Key_End);
         key(Qt::Key_Return);
         QTest::keyClicks(m_pCtrl, "x");
+        QCOMPARE(text(), written + "\nx");
+        QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), QList<int>({4, 5, 6, 8}));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        key(Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(text().endsWith("\nRESULT := x * 2;\nEND_FUNCTION\nProgram P\n"
                                 "var_input a:INT:=0; end_var\nvar_output b:INT:=0; end_var\n"
                                 "b := Twice(a) + 1;\nend_program"));
@@ -429,7 +443,7 @@ private slots:
         ZMProgramSTEditorWidget* editor = open("P");
         QVERIFY(editor);
         emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
-        this->key(Qt::Key_Home, Qt::ControlModifier);
+        aboveTheHeader();
         typeLines({"FUNCTION Twice : INT", "VAR_ARG x : INT; END_VAR", "RESULT := x * 2;"});
         QTest::keyClicks(m_pCtrl, "END_FUNCTION");
         toBody();
@@ -490,6 +504,10 @@ private slots:
         const QString caret = kCaretRefusal;
         const QString selection = kSelectionRefusal;
         QTest::newRow("typing in the header") << 0 << 3 << 0 << false << caret;
+        QTest::newRow("typing at the start of the header") << 0 << 0 << 0 << false << caret;
+        QTest::newRow("pasting at the start of the header") << 0 << 0 << -1 << false << caret;
+        QTest::newRow("typing at the start of end_program") << 2 << 0 << 0 << false << caret;
+        QTest::newRow("pasting at the start of end_program") << 2 << 0 << -1 << false << caret;
         QTest::newRow("pasting in the header") << 0 << 3 << -1 << false << caret;
         QTest::newRow("Delete in the header") << 0 << 3 << int(Qt::Key_Delete) << false << caret;
         QTest::newRow("Backspace in the header")
@@ -689,7 +707,7 @@ private slots:
                     ->onAddVariable(declaration);
             // A function goes above the program header, everything else into the body.
             if (name == "FUNCTION")
-                key(Qt::Key_Home, Qt::ControlModifier);
+                aboveTheHeader();
             else
                 toBody();
             key(Qt::Key_J, Qt::ControlModifier);

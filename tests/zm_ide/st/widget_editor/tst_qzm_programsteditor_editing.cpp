@@ -449,7 +449,7 @@ TEST(StEditorEditing, OverwriteAtALineEndPadsTheLineAndUndoKeepsThePadding)
     EXPECT_EQ(s.selection.caret, QPoint(3, 0));
 }
 
-TEST(StEditorEditing, ReadOnlyLinesRefuseEditsAndTextAtTheirStartGoesOnAnOpenedLine)
+TEST(StEditorEditing, ReadOnlyLinesRefuseEditsButLinesOpenAndGoBesideThem)
 {
     const QStringList program{"program p", "var_input a : INT;", "", "end_program"};
     const QSet<int> readOnly{0, 1, 3};
@@ -463,24 +463,91 @@ TEST(StEditorEditing, ReadOnlyLinesRefuseEditsAndTextAtTheirStartGoesOnAnOpenedL
     EXPECT_FALSE(inside.editing.CanUndo());
     EXPECT_TRUE(inside.text.log.isEmpty()) << inside.text.log.join(", ").toStdString();
 
-    // At the start of "end_program", below an editable line, a paste opens a line of its own;
-    // the new line and the text on it are two steps.
-    Session before(program, readOnly);
-    before.At({0, 3});
-    ASSERT_TRUE(before.Paste("x := 1;"));
-    EXPECT_EQ(before.text.lines,
-              QStringList({"program p", "var_input a : INT;", "", "x := 1;", "end_program"}));
-    EXPECT_EQ(before.text.marks, QVector<bool>({true, true, false, false, true}));
-    EXPECT_EQ(before.selection.caret, QPoint(7, 3));
-    EXPECT_EQ(before.text.log,
-              QStringList({"way 0,3", "begin", "edit", "way 0,3", "begin", "edit"}));
-    ASSERT_TRUE(before.editing.Undo());
-    EXPECT_EQ(before.text.lines,
-              QStringList({"program p", "var_input a : INT;", "", "", "end_program"}));
-    ASSERT_TRUE(before.editing.Undo());
-    EXPECT_EQ(before.text.lines, program);
-    EXPECT_EQ(before.text.marks, QVector<bool>({true, true, false, true}));
-    EXPECT_FALSE(before.editing.CanUndo());
+    // At a bare caret beside the read-only lines: what each key leaves of the lines and their
+    // marks, and that undo gives both back. A Backspace that would join a read-only line onto
+    // code, or take a read-only line of blanks away, is refused: the code would take the mark
+    // and undo could not split it off again; the blank line would go with its mark and come
+    // back editable.
+    enum class Press
+    {
+        Type,
+        Paste,
+        Return,
+        Backspace
+    };
+    struct Case
+    {
+        const char* name;
+        QStringList lines;
+        QVector<bool> marks;
+        QPoint caret;
+        Press press;
+        QStringList after; // empty: refused, nothing changes
+        QVector<bool> marksAfter;
+    };
+    const QVector<bool> marks{true, true, false, true};
+    const QStringList code{"program p", "", "x := 1;", "end_program"};
+    const QVector<bool> codeMarks{true, false, false, true};
+    const Case cases[] = {
+        {"typed at the header's start", program, marks, {0, 0}, Press::Type, {}, {}},
+        {"a paste at end_program's start", program, marks, {0, 3}, Press::Paste, {}, {}},
+        {"Return at end_program's start",
+         program,
+         marks,
+         {0, 3},
+         Press::Return,
+         {"program p", "var_input a : INT;", "", "", "end_program"},
+         {true, true, false, false, true}},
+        {"Return behind end_program, the last line",
+         program,
+         marks,
+         {11, 3},
+         Press::Return,
+         {"program p", "var_input a : INT;", "", "end_program", ""},
+         {true, true, false, true, false}},
+        {"Backspace joining end_program onto code",
+         code,
+         codeMarks,
+         {0, 3},
+         Press::Backspace,
+         {},
+         {}},
+        {"Backspace into a read-only line of blanks",
+         {"program p", "   ", "x := 1;", "end_program"},
+         {true, true, false, true},
+         {0, 2},
+         Press::Backspace,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s(c.lines);
+        s.text.marks = c.marks;
+        s.At(c.caret);
+        bool made = false;
+        switch (c.press) {
+        case Press::Type:
+            made = s.Type("x");
+            break;
+        case Press::Paste:
+            made = s.Paste("x := 2;");
+            break;
+        case Press::Return:
+            made = s.Return();
+            break;
+        case Press::Backspace:
+            made = s.Backspace();
+            break;
+        }
+        EXPECT_EQ(made, !c.after.isEmpty());
+        EXPECT_EQ(s.text.lines, c.after.isEmpty() ? c.lines : c.after);
+        EXPECT_EQ(s.text.marks, c.after.isEmpty() ? c.marks : c.marksAfter);
+        EXPECT_EQ(s.editing.CanUndo(), made);
+        s.editing.Undo();
+        EXPECT_EQ(s.text.lines, c.lines);
+        EXPECT_EQ(s.text.marks, c.marks);
+    }
 
     // The owner's own edits pass (force); a replace needs the selection it replaces.
     Session owner(program, readOnly);

@@ -79,6 +79,10 @@ TEST(StEditorReadOnly, EditsChangeNoReadOnlyLineButOpenAndRemoveLinesBesideThem)
     const Case cases[] = {
         {"typing in a statement", {1, 2}, {1, 2}, kTyped, 'a', false, true},
         {"typing in the header", {3, 0}, {3, 0}, kTyped, 'a', false, false},
+        {"typing at the header's start", {0, 0}, {0, 0}, kTyped, 'a', false, false},
+        {"typing at end_program's start", {0, 5}, {0, 5}, kTyped, 'a', false, false},
+        {"a paste at end_program's start", {0, 5}, {0, 5}, "x;\ny;\n", 0, false, false},
+        {"a Tab at end_program's start", {0, 5}, {0, 5}, "  \n", Qt::Key_Tab, false, false},
         {"Return behind the last declaration",
          {endOfDeclaration, 1},
          {endOfDeclaration, 1},
@@ -88,7 +92,7 @@ TEST(StEditorReadOnly, EditsChangeNoReadOnlyLineButOpenAndRemoveLinesBesideThem)
          true},
         {"Return inside the header", {3, 0}, {3, 0}, kReturn, Qt::Key_Return, false, false},
         {"Return before the header", {0, 0}, {0, 0}, kReturn, Qt::Key_Return, false, true},
-        {"Return behind end_program", {11, 5}, {11, 5}, kReturn, Qt::Key_Return, false, false},
+        {"Return behind end_program", {11, 5}, {11, 5}, kReturn, Qt::Key_Return, false, true},
         {"Return before end_program", {0, 5}, {0, 5}, kReturn, Qt::Key_Return, false, true},
         {"Backspace onto a declaration", {0, 2}, {0, 2}, kRemove, Qt::Key_Backspace, false, false},
         {"Backspace joining end_program to a statement",
@@ -149,39 +153,13 @@ TEST(StEditorReadOnly, ABackspaceIntoABlankLineEmptiesItFirst)
     selection.CollapseTo({0, 3});
     ZMST_ReadOnlyGuard close(selection, tight, tight);
     EXPECT_FALSE(close.Passes(kRemove, Qt::Key_Backspace, false));
-}
-
-TEST(StEditorReadOnly, TextTypedAtAReadOnlyLinesStartGoesOntoANewLineBeforeIt)
-{
-    struct Case
-    {
-        const char* name;
-        QPoint caret;
-        QString text;
-        int kind;
-        bool replay;
-        bool opens;
-    };
-    const Case cases[] = {
-        {"at the header's start", {0, 0}, kTyped, 'a', false, true},
-        {"at end_program's start", {0, 5}, kTyped, 'a', false, true},
-        {"a paste at end_program's start", {0, 5}, "x;\ny;\n", 0, false, true},
-        {"between two read-only lines", {0, 1}, kTyped, 'a', false, false},
-        {"inside the read-only line", {1, 5}, kTyped, 'a', false, false},
-        {"on an editable line", {0, 2}, kTyped, 'a', false, false},
-        {"Return", {0, 5}, kReturn, Qt::Key_Return, false, false},
-        {"Tab", {0, 5}, "  \n", Qt::Key_Tab, false, false},
-        {"a removal", {0, 5}, kRemove, 0, false, false},
-        {"a replay", {0, 5}, kTyped, 0, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        MarkedLines lines(kProgram, kReadOnly);
-        ZMST_Selection selection;
-        selection.CollapseTo(c.caret);
-        const ZMST_ReadOnlyGuard guard(selection, lines, lines);
-        EXPECT_EQ(guard.OpensLineBefore(c.text, c.kind, c.replay), c.opens);
-    }
+    // A read-only line of blanks is neither emptied nor passed: it would go with its mark.
+    const QStringList blankFrame{"program p", "   ", "x := 1;", "end_program"};
+    MarkedLines blank(blankFrame, {0, 1, 3});
+    selection.CollapseTo({0, 2});
+    ZMST_ReadOnlyGuard onBlank(selection, blank, blank);
+    EXPECT_FALSE(onBlank.Passes(kRemove, Qt::Key_Backspace, false));
+    EXPECT_EQ(blank.text, blankFrame);
 }
 
 TEST(StEditorReadOnly, TheProgramsHeaderAndDeclarationsAreReadFromTheReadOnlyLines)

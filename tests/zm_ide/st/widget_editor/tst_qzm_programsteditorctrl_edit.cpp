@@ -303,24 +303,87 @@ private slots:
         h.Key(Qt::Key_End, Qt::ShiftModifier);
         h.Key(Qt::Key_Return);
         QCOMPARE(h.Text(), body);
-        // Nothing opens behind a read-only last line.
-        h.At(11, 4);
-        h.Key(Qt::Key_Return);
-        QCOMPARE(h.Text(), body);
+    }
 
-        // The last read-only line is not joined onto code above it; an empty line above it is
-        // removed, and undo puts it back.
-        Host code(QStringLiteral("Program P\n\nx := 1;\nend_program"), {0, 3});
-        code.At(0, 3);
-        code.Key(Qt::Key_Backspace);
-        QCOMPARE(code.Text(), QStringLiteral("Program P\n\nx := 1;\nend_program"));
-        Host gap(QStringLiteral("Program P\nx := 1;\n\nend_program"), {0, 3});
-        gap.At(0, 3);
-        gap.Key(Qt::Key_Backspace);
-        QCOMPARE(gap.Text(), QStringLiteral("Program P\nx := 1;\nend_program"));
-        gap.Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(gap.Text(), QStringLiteral("Program P\nx := 1;\n\nend_program"));
-        QCOMPARE(gap.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 3}));
+    // At a bare caret a key beside the frame's read-only lines may open or remove an editable
+    // line next to them and changes no read-only line: text typed or pasted at the start of one
+    // is refused like anywhere on it. Backspace never joins a read-only line onto the code above
+    // it nor removes a read-only line of blanks above the caret: the joined code would take the
+    // read-only mark, and undo could give back neither the code nor the mark. Every edit made is
+    // undone with the read-only lines where they were.
+    void bareCaretKeysBesideReadOnlyLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("readOnly");
+        QTest::addColumn<QPoint>("caret"); // column, line
+        QTest::addColumn<int>("key");      // 0: "x" typed, -1: Ctrl+V of "p := 1;"
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QList<int>>("readOnlyAfter");
+        const QString frame = QStringLiteral("Program P\nx := 1;\nend_program");
+        const QList<int> ends{0, 2};
+        QTest::newRow("typed at the start of the header")
+            << frame << ends << QPoint(0, 0) << 0 << frame << ends;
+        QTest::newRow("pasted at the start of the header")
+            << frame << ends << QPoint(0, 0) << -1 << frame << ends;
+        QTest::newRow("typed at the start of end_program below code")
+            << frame << ends << QPoint(0, 2) << 0 << frame << ends;
+        QTest::newRow("pasted at the start of end_program below code")
+            << frame << ends << QPoint(0, 2) << -1 << frame << ends;
+        QTest::newRow("Return at the start of the header")
+            << frame << ends << QPoint(0, 0) << int(Qt::Key_Return) << "\n" + frame
+            << QList<int>{1, 3};
+        QTest::newRow("Return at the end of a read-only last line")
+            << frame << ends << QPoint(11, 2) << int(Qt::Key_Return) << frame + "\n"
+            << ends;
+        QTest::newRow("Return at the end of the header above code")
+            << frame << ends << QPoint(9, 0) << int(Qt::Key_Return)
+            << QStringLiteral("Program P\n\nx := 1;\nend_program") << QList<int>{0, 3};
+        QTest::newRow("Backspace joining end_program onto code")
+            << QStringLiteral("Program P\n\nx := 1;\nend_program") << QList<int>{0, 3}
+            << QPoint(0, 3) << int(Qt::Key_Backspace)
+            << QStringLiteral("Program P\n\nx := 1;\nend_program") << QList<int>{0, 3};
+        const QString function = QStringLiteral("FUNCTION F\nEND_FUNCTION\nProgram P\nend_program");
+        QTest::newRow("Backspace joining the header onto a function above it")
+            << function << QList<int>{2, 3} << QPoint(0, 2) << int(Qt::Key_Backspace) << function
+            << QList<int>{2, 3};
+        QTest::newRow("typed at the start of a declaration below the header")
+            << QStringLiteral("Program P\nvar_input a:INT:=0; end_var\n\nend_program")
+            << QList<int>{0, 1, 3} << QPoint(0, 1) << 0
+            << QStringLiteral("Program P\nvar_input a:INT:=0; end_var\n\nend_program")
+            << QList<int>{0, 1, 3};
+        QTest::newRow("Backspace removing an empty line above end_program")
+            << QStringLiteral("Program P\nx := 1;\n\nend_program") << QList<int>{0, 3}
+            << QPoint(0, 3) << int(Qt::Key_Backspace) << frame << ends;
+        QTest::newRow("Backspace into a read-only line of blanks")
+            << QStringLiteral("Program P\n   \nx := 1;\nend_program") << QList<int>{0, 1, 3}
+            << QPoint(0, 2) << int(Qt::Key_Backspace)
+            << QStringLiteral("Program P\n   \nx := 1;\nend_program") << QList<int>{0, 1, 3};
+    }
+
+    void bareCaretKeysBesideReadOnlyLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, readOnly);
+        QFETCH(QPoint, caret);
+        QFETCH(int, key);
+        QFETCH(QString, after);
+        QFETCH(QList<int>, readOnlyAfter);
+        Host h(text, readOnly);
+        h.At(caret.x(), caret.y());
+        QCOMPARE(h.ctrl->GetCaretPos(), caret);
+        QGuiApplication::clipboard()->setText(QStringLiteral("p := 1;"));
+        if (key == 0)
+            h.Type(QStringLiteral("x"));
+        else if (key == -1)
+            h.Key(Qt::Key_V, Qt::ControlModifier);
+        else
+            h.Key(Qt::Key(key));
+        QCOMPARE(h.Text(), after);
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), readOnlyAfter);
+        QCOMPARE(h.ctrl->CanUndo(), after != text);
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), text);
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), readOnly);
     }
 
     // No key changes a selection that reaches read-only lines, whatever it holds of the other
@@ -428,34 +491,6 @@ private slots:
         h.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(h.Text(), text);
         QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 1, 4}));
-    }
-
-    void textAtTheStartOfAReadOnlyLineGoesOnANewLineBeforeIt()
-    {
-        const QString frame =
-            QStringLiteral("Program P\nvar_input a:INT:=0; end_var\n\nend_program");
-        Host h(frame, {0, 1, 3});
-        h.At(0, 0);
-        h.Type(QStringLiteral("x"));
-        QCOMPARE(h.Text(), "x\n" + frame);
-        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(1, 0));
-        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{1, 2, 4}));
-        // Between two read-only lines nothing goes in; a Tab opens no line.
-        h.At(0, 2);
-        h.Type(QStringLiteral("y"));
-        h.At(0, 1);
-        h.Key(Qt::Key_Tab);
-        QCOMPARE(h.Text(), "x\n" + frame);
-        // Before "end_program", below editable code, a paste lands on a line of its own.
-        QGuiApplication::clipboard()->setText(QStringLiteral("p := 1;"));
-        h.At(0, 4);
-        h.ctrl->Paste();
-        QCOMPARE(h.Text(), QStringLiteral("x\nProgram P\nvar_input a:INT:=0; end_var\n\n"
-                                          "p := 1;\nend_program"));
-        for (int i = 0; i < 4; ++i)
-            h.Key(Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(h.Text(), frame);
-        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 1, 3}));
     }
 
     void clipboardUsesCrLf()

@@ -21,8 +21,6 @@ bool ZMST_Editing::Make(const QString& text, int kind, bool force, bool requireS
         return false;
     if (requireSelection && m_Selection.IsEmpty())
         return false;
-    if (!force && m_Guard.OpensLineBefore(text, kind, replay))
-        return InsertOnOpenedLine(text, kind, requireSelection);
     if (!force && !m_Guard.Passes(text, kind, replay)) {
         // A removal at a bare caret (a cut of nothing) would have changed nothing.
         const bool changes =
@@ -45,17 +43,6 @@ bool ZMST_Editing::Make(const QString& text, int kind, bool force, bool requireS
     m_Selection.followsCaret = true;
     m_Host.EndEdit();
     return true;
-}
-
-// Two steps, each undone on its own: the new line before the read-only one (a Return), then the
-// text on it.
-bool ZMST_Editing::InsertOnOpenedLine(const QString& text, int kind, bool requireSelection)
-{
-    const QPoint opened = m_Selection.caret;
-    if (!Make(QStringLiteral("\n\n"), Qt::Key_Return, false, false, false))
-        return false;
-    m_Selection.CollapseTo(opened);
-    return Make(text, kind, false, requireSelection, false);
 }
 
 void ZMST_Editing::Delete(int kind)

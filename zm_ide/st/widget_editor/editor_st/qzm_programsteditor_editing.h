@@ -44,8 +44,7 @@ public:
 
     // The one edit primitive: text in place of the selection. force passes over the read-only
     // guard (the owner's own line operations); requireSelection refuses an empty selection.
-    // True when the edit was made. Text typed at the very start of a read-only line goes onto a
-    // line opened before it, in two steps undone one by one: the new line, then the text.
+    // True when the edit was made.
     bool Edit(const QString& text, int kind, bool force, bool requireSelection);
     // The Delete key: the selection, or the character or line break after the caret; nothing
     // when that would change a read-only line, a selection that reaches one included, and
@@ -56,7 +55,8 @@ public:
     bool WasRefusedForReadOnly() const { return m_bRefusedForReadOnly; }
 
     // One step back or forward, written without overwrite; false, and no change begun, when
-    // there is none.
+    // there is none. A step forward exists only after a step back and until the next edit, so
+    // Redo is offered only when it has something to make again.
     bool Undo();
     bool Redo();
     bool CanUndo() const { return m_History.CanUndo(); }
@@ -73,7 +73,6 @@ public:
 
 private:
     bool Make(const QString& text, int kind, bool force, bool requireSelection, bool replay);
-    bool InsertOnOpenedLine(const QString& text, int kind, bool requireSelection);
     bool Replay(bool undo);
 
     ZMST_Selection& m_Selection;

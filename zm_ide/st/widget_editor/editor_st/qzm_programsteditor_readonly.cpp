@@ -60,11 +60,8 @@ bool ZMST_ReadOnlyGuard::GrantsLineBreak(int kind, bool replay)
         }
         if (x < line.size())
             return false;
-        if (secondLast)
+        if (y == count - 1 || secondLast)
             return true;
-        // Nothing is opened behind a read-only last line (the program's "end_program").
-        if (y == count - 1)
-            return !m_Marks.IsReadOnly(y);
         return !m_Marks.IsReadOnly(y + 1);
     }
     if (kind != Qt::Key_Backspace || x != 0 || y <= 0)
@@ -75,6 +72,8 @@ bool ZMST_ReadOnlyGuard::GrantsLineBreak(int kind, bool replay)
             return false;
     }
     const int p = y - 1;
+    // Not even a read-only line of blanks above: it would be removed with its mark, and undo
+    // would bring it back as an editable line.
     if (m_Marks.IsReadOnly(p))
         return false;
     const QString above = m_Lines.Line(p);
@@ -83,18 +82,10 @@ bool ZMST_ReadOnlyGuard::GrantsLineBreak(int kind, bool replay)
             m_Lines.SetLine(p, QString());
         return true;
     }
-    // Joining would move a read-only line's text onto the end of an editable one.
+    // A read-only line is not joined onto the code above it: the joined line keeps the code
+    // line's mark, so the read-only text would lose its protection, and undo gives back the
+    // text but not the mark.
     return !m_Marks.IsReadOnly(y);
-}
-
-bool ZMST_ReadOnlyGuard::OpensLineBefore(const QString& text, int kind, bool replay) const
-{
-    if (replay || kind == Qt::Key_Return || kind == Qt::Key_Backspace || kind == Qt::Key_Delete ||
-        kind == Qt::Key_Tab || text == QLatin1String("\n") || !m_Selection.IsEmpty() ||
-        m_Selection.caret.x() != 0 || !IsCaretLineReadOnly())
-        return false;
-    const int y = m_Selection.caret.y();
-    return y == 0 || !m_Marks.IsReadOnly(y - 1);
 }
 
 bool ZMST_ReadOnlyGuard::Passes(const QString& text, int kind, bool replay)

@@ -32,10 +32,6 @@ public:
     // Whether an edit of this text and kind in place of the selection may change the lines it
     // touches. Granting a Backspace into a blank line above empties that line first.
     bool Passes(const QString& text, int kind, bool replay);
-    // Whether text typed (or pasted, or a template) at the very start of a read-only line goes
-    // onto a new line opened before it: so the engineer writes above the program header, or
-    // before "end_program", without first having to open a line with Return.
-    bool OpensLineBefore(const QString& text, int kind, bool replay) const;
 
 private:
     bool IsBeforeReadOnly(int kind) const;

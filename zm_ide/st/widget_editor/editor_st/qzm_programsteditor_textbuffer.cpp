@@ -74,12 +74,15 @@ QPoint Replace(ZMST_EditableLines& lines, QPoint s, QPoint e, const QString& tex
     }
     textLines.last().append(right);
     // The lines the edit adds go after the first when it starts inside a line, and before it
-    // when it starts at column 0, so that the line's bookmark moves down with its text.
+    // when it starts at column 0, so that the line's bookmark moves down with its text. The
+    // lines it removes likewise: after the first when it starts inside a line, whose line then
+    // keeps its read-only mark and bookmark; so undoing a Return behind a read-only line gives
+    // that line back its protection instead of handing it to the empty line.
     const int m = e.y() - s.y() + 1;
     for (int i = m; i < n; ++i)
         lines.InsertLine(s.x() > 0 ? s.y() + m : s.y(), s.y());
     for (int i = n; i < m; ++i)
-        lines.RemoveLine(s.y());
+        lines.RemoveLine(s.x() > 0 ? s.y() + 1 : s.y());
     for (int i = 0; i < n; ++i)
         lines.SetLine(s.y() + i, textLines.at(i));
     return QPoint(column, s.y() + n - 1);
