@@ -11,6 +11,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "tests/core/zm_core_test_support.h"
 #include "tests/zm_peak_memory.h"
+#include "tests/zm_test_shard.h"
 #include "zm_common/passwords/zm_protected_password.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +214,11 @@ protected:
         int refused = 0;
         zm_test::resetPeakResident();
         const long startKiB = zm_test::peakResidentKiB();
-        for (const Damaged& copy : damagedCopies(xml, m_Numbered)) {
+        const std::vector<Damaged> copies = damagedCopies(xml, m_Numbered);
+        // Under the sanitizers the copies take minutes: ZM_DAMAGED_PROJECTS_SHARD shares them.
+        const auto [first, step] = zm_test::Shard("ZM_DAMAGED_PROJECTS_SHARD");
+        for (std::size_t i = std::size_t(first); i < copies.size(); i += std::size_t(step)) {
+            const Damaged& copy = copies[i];
             SCOPED_TRACE(std::string(example) + ": " + copy.what);
             QFile::remove(path);
             QDir(path).removeRecursively();

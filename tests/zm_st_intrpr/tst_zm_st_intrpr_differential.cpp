@@ -11,6 +11,7 @@
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
 #include "tests/zm_st_intrpr/zm_st_program_evaluator_test_support.h"
+#include "tests/zm_test_shard.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,20 +36,6 @@ int Setting(const char* name, int fallback)
 {
     const char* text = std::getenv(name);
     return text && *text ? std::atoi(text) : fallback;
-}
-
-// The shard of ZM_ST_DIFFERENTIAL_SHARD as a first program (from 0) and a step; all programs
-// when it is unset or not of the form "k/n" with 1 <= k <= n.
-std::pair<int, int> Shard()
-{
-    const char* text = std::getenv("ZM_ST_DIFFERENTIAL_SHARD");
-    int shard = 0;
-    int shards = 0;
-    char end = 0;
-    if (!text || std::sscanf(text, "%d/%d%c", &shard, &shards, &end) != 2 || shard < 1 ||
-        shard > shards)
-        return {0, 1};
-    return {shard - 1, shards};
 }
 
 bool Same(double a, double b)
@@ -86,7 +73,7 @@ TEST(StDifferential, CompiledProgramsComputeWhatTheirOperatorsDefine)
 {
     const int count = Setting("ZM_ST_DIFFERENTIAL_PROGRAMS", ZM_ST_DIFFERENTIAL_PROGRAMS);
     const auto seed = static_cast<std::uint32_t>(Setting("ZM_ST_DIFFERENTIAL_SEED", 20261228));
-    const auto [first, step] = Shard();
+    const auto [first, step] = zm_test::Shard("ZM_ST_DIFFERENTIAL_SHARD");
     Generator generator(seed);
     // One folder for all builds: the compiler writes its files anew each time.
     QTemporaryDir folder;
