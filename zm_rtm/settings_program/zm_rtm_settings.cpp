@@ -1,12 +1,10 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include "core/base/zm_core_program_files.h"
-#include "zm_common/values/qzm_data.h"
 #include "zm_common/files/zm_settings_lock.h"
 #include "zm_common/files/zm_settings_store.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QRgba64>
 #include <QSettings>
@@ -222,18 +220,10 @@ void Settings::LoadProgramSettings()
 {
     QSettings store(m_sOrganization, m_sApplication);
     m_ProgramSettings.FromBytes(store.value(QLatin1String(kOptionsKey)).toByteArray());
+    // The debug window's dimension choice loads as stored, one outside its list too: it only
+    // picks the window's value editor (the box then shows no entry), and Send reads the text as
+    // the tag holds it.
     m_sLastProjectFileName = store.value(QLatin1String(kLastProjectKey)).toString();
-    // The debug window shows the choice as an index into its list of dimensions: one past the
-    // list (a damaged record) would leave no dimension chosen for the value it sends.
-    const std::int32_t dimension = m_ProgramSettings.DebugDimension();
-    if (dimension < dtBIT || dimension > dtLREAL) {
-        m_ProgramSettings.SetDebugDimension(kDefaultDebugDimension);
-        qWarning().noquote() << QObject::tr("The debug window's dimension holds %1 in the settings "
-                                            "file %2; %3 is used (the debug window sets it).")
-                                    .arg(dimension)
-                                    .arg(store.fileName())
-                                    .arg(kDefaultDebugDimension);
-    }
 }
 
 void Settings::SaveProgramSettings()

@@ -2,7 +2,8 @@
 // runs, manual control and Send reach the tag and are released on every close path, a typed text
 // is read as the selected tag holds it, values beyond a dimension are refused, so is a test value
 // for a tag that only writes (it reads nothing the value could stand in for), the manual-control
-// button shows whether it is on, and the stored settings are read back with their defaults.
+// button shows whether it is on, the stored settings are read back with their defaults, and a
+// stored dimension outside the list leaves the box empty while Send still works.
 
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 
@@ -17,6 +18,8 @@
 #include "zm_rtm/widget_controls/zm_rtm_debug_value_control.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -436,6 +439,54 @@ private slots:
         QTest::mouseClick(button(dialog, "tbSend"), Qt::LeftButton);
         QCOMPARE(testValueOf(*project.tag), sent);
         QCOMPARE(dialog.driversTab()->RefusalText(), why);
+    }
+
+    // The choice of dimension only picks the editor, and the typed text is read as the tag holds
+    // it: a stored choice outside the list (a record another program wrote) leaves the box
+    // without an entry and the unsigned editor shown, Send still stores the number, and the
+    // record keeps what it held until the operator picks a dimension.
+    void aStoredDimensionOutsideTheListLeavesTheBoxEmptyAndSendWorks()
+    {
+        for (const std::int32_t stored : {-1, 12, std::numeric_limits<std::int32_t>::max()}) {
+            const QByteArray trace = QByteArray::number(stored);
+            zm_rtm::ProgramSettings options;
+            options.SetDebugDimension(stored);
+            QSettings(QStringLiteral("Virelo"), QStringLiteral("zm_rtm"))
+                .setValue(QStringLiteral("ProgramRTMSettings102"), options.ToBytes());
+            zm_rtm::Settings* settings = zm_rtm::Settings::instance();
+            settings->LoadProgramSettings();
+            QVERIFY2(settings->GetProgramSettings().DebugDimension() == stored, trace);
+
+            Project project;
+            ZMRTMDebugDialog dialog(nullptr);
+            dialog.SetCore(&project.core);
+            settings->SetLoadState(zm_rtm::ProjectRunning);
+            dialog.findChild<QTabWidget*>()->setCurrentIndex(0);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            select(dialog, 0);
+            dialog.OnUpdateTimer();
+            auto* dimension = dialog.findChild<QComboBox*>(QStringLiteral("cbDimension"));
+            QVERIFY2(dimension->currentIndex() == -1, trace);
+            auto* value = dialog.findChild<ZMRTMDebugValueControl*>();
+            QVERIFY2(value->uintEditor()->isVisible(), trace);
+            QTest::keyClick(value->uintEditor(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(value->uintEditor(), Qt::Key_Delete);
+            QTest::keyClicks(value->uintEditor(), QStringLiteral("9"));
+            QTest::mouseClick(button(dialog, "tbSend"), Qt::LeftButton);
+            QVERIFY2(testValueOf(*project.tag) == 9.0, trace);
+            QVERIFY2(dialog.driversTab()->RefusalText().isEmpty(),
+                     qPrintable(dialog.driversTab()->RefusalText()));
+            settings->SaveProgramSettings();
+            settings->LoadProgramSettings();
+            QVERIFY2(settings->GetProgramSettings().DebugDimension() == stored, trace);
+
+            QTest::keyClick(dimension, Qt::Key_Home);
+            QCOMPARE(dimension->currentIndex(), 0);
+            QCOMPARE(settings->GetProgramSettings().DebugDimension(), 0);
+        }
+        zm_rtm::Settings::instance()->GetProgramSettings().SetDebugDimension(dtUINT);
+        QSettings(QStringLiteral("Virelo"), QStringLiteral("zm_rtm")).clear();
     }
 
     // Under manual control the test value stands in for the device's reading: a tag that only

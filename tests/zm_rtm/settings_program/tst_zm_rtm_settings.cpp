@@ -78,40 +78,24 @@ TEST_F(RuntimeSettingsTest, AShortStoredImageOverlaysTheStartAndAWrongLengthIsIg
     }
 }
 
-// The debug window's dimension choice is an index into its list of the twelve dimensions: a
-// stored one outside it (a damaged record) loads as the default and standard error names it, its
-// value and the settings file; one inside loads as stored, without a word.
-TEST_F(RuntimeSettingsTest, ADebugDimensionOutsideTheListLoadsAsTheDefaultAndIsTold)
+// The debug window's dimension choice is an index into its list of the twelve dimensions. It
+// only picks the window's editor, so every stored number loads as stored, without a word, one
+// outside the list too (the window then shows no entry: tst_zm_rtm_debug_dialog).
+TEST_F(RuntimeSettingsTest, ADebugDimensionLoadsAsStoredWithoutAWord)
 {
     static QStringList warnings;
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
-    const struct
-    {
-        std::int32_t stored;
-        std::int32_t loaded;
-    } cases[] = {{-1, 5},
-                 {12, 5},
-                 {std::numeric_limits<std::int32_t>::min(), 5},
-                 {std::numeric_limits<std::int32_t>::max(), 5},
-                 {0, 0},
-                 {11, 11}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
+    for (const std::int32_t stored : {-1, 12, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max(), 0, 11}) {
+        SCOPED_TRACE(stored);
         warnings.clear();
         zm_rtm::ProgramSettings options;
-        options.SetDebugDimension(c.stored);
+        options.SetDebugDimension(stored);
         store().setValue(QStringLiteral("ProgramRTMSettings102"), options.ToBytes());
         m_pSettings->LoadProgramSettings();
-        EXPECT_EQ(m_pSettings->GetProgramSettings().DebugDimension(), c.loaded);
-        if (c.stored == c.loaded) {
-            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
-            continue;
-        }
-        ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
-        for (const QString& named :
-             {QStringLiteral("dimension holds %1").arg(c.stored), store().fileName()})
-            EXPECT_TRUE(warnings.first().contains(named)) << warnings.first().toStdString();
+        EXPECT_EQ(m_pSettings->GetProgramSettings().DebugDimension(), stored);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     }
     qInstallMessageHandler(previous);
 }

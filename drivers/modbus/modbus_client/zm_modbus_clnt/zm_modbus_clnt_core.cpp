@@ -137,6 +137,8 @@ bool ZMModbusClntCore::getReliable(int connection, QModbusDataUnit::RegisterType
                                    quint16& second)
 {
     Tables* tables = getCollectionByType(type);
+    // A wide value at the last address has no second register: taken from register 0, it would
+    // be made of another value's word.
     if (!tables || (pair && address == 0xFFFF))
         return false;
     const ZMRegisterTable& table = (*tables)[static_cast<std::size_t>(connection)];
@@ -146,6 +148,7 @@ bool ZMModbusClntCore::getReliable(int connection, QModbusDataUnit::RegisterType
     if (high == table.end() || low == table.end())
         return false;
     std::shared_lock<std::shared_mutex> lock(m_valuesLocks[static_cast<std::size_t>(connection)]);
+    // Two words of different answers would make a value the device never held.
     if (high->second.status != Reliable || low->second.status != Reliable ||
         high->second.answer != low->second.answer)
         return false;

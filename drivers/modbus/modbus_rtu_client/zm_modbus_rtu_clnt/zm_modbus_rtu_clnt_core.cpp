@@ -96,6 +96,8 @@ bool ZMModbusRTUClntCore::read(std::string, ZM_IO io, double& value, unsigned sh
     const quint64 key = RegisterKey(type, io.device, io.address);
     const bool isBit = type == QModbusDataUnit::Coils || type == QModbusDataUnit::DiscreteInputs;
     if (!isBit && zmmodbus::IsWideFormat(format)) {
+        // Past the last address there is no second register (none is kept for 65536): register
+        // 0 is another value, whose word would make a number the device never held.
         const quint64 next = RegisterKey(type, io.device, static_cast<quint32>(io.address) + 1);
         return readPair(io, key, next, format, value);
     }

@@ -316,10 +316,12 @@ TEST_F(ModbusClntTest, ValuesReachTheHostInEachFormatAndOrder)
         slave->setInput(8, 0xFFFF);
         slave->setCoil(1, true);
         slave->setDiscrete(2, true);
+        slave->setHolding(0xFFFF, 0x3FC0);
     }
     startWith(Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 2, 1) +
                   Unit("HoldingRegisters", 4, 2) + Unit("InputRegisters", 7, 1) + Unit("Coils", 1) +
-                  Unit("Coils", 6) + Unit("DiscreteInputs", 2),
+                  Unit("Coils", 6) + Unit("DiscreteInputs", 2) +
+                  Unit("HoldingRegisters", 0xFFFF, 2),
               "0.1", "permutation=\"1\" permutation_of_float=\"1\"");
     ASSERT_TRUE(waitForValue(0, 1, 0, 1.0));
     ASSERT_TRUE(waitForValue(1, 2, 0, 1.0));
@@ -332,6 +334,9 @@ TEST_F(ModbusClntTest, ValuesReachTheHostInEachFormatAndOrder)
     EXPECT_EQ(read(3, 0x10000, 0), (std::pair<bool, double>{true, 54321.0}));
     // An address that is not configured leaves a 16-bit value as it was.
     EXPECT_EQ(read(3, 100, 0, 8.0), (std::pair<bool, double>{false, 8.0}));
+    // A float at the last address has no second register: register 0, a value of its own that
+    // the device answers fresh, is no half of it, so it gives no value.
+    EXPECT_EQ(read(3, 0xFFFF, 2, 8.0), (std::pair<bool, double>{false, 8.0}));
     // An unknown type reads nothing.
     EXPECT_EQ(read(9, 0, 0, 8.0), (std::pair<bool, double>{false, 8.0}));
     // Only changes cross: a new value arrives by itself.
