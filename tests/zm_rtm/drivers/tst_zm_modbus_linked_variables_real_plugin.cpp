@@ -75,12 +75,16 @@ protected:
         slave->setHolding(5, 7);
         slave->setCoil(3, true);
     }
-    bool cycleUntil(const std::function<bool()>& condition)
+    bool
+    cycleUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = zm_test::Scaled(std::chrono::milliseconds(5000)))
     {
-        return ZMModbusTestSlave::waitFor([&] {
-            cycle();
-            return condition();
-        });
+        return ZMModbusTestSlave::waitFor(
+            [&] {
+                cycle();
+                return condition();
+            },
+            limit);
     }
     bool registersHoldTheDeviceValues()
     {
@@ -119,7 +123,10 @@ protected:
     {
         slave = std::make_unique<ZMModbusTestSlave>(port);
         presetDevice();
-        ASSERT_TRUE(cycleUntil([&] { return registersHoldTheDeviceValues(); }));
+        // The plug-in tries a refused connection again every 10 s: that long may pass before the
+        // device is asked again.
+        ASSERT_TRUE(cycleUntil([&] { return registersHoldTheDeviceValues(); },
+                               zm_test::Scaled(std::chrono::milliseconds(15000))));
         keepPolling();
     }
     void expectDeviceUntouched(const char* when)
