@@ -345,7 +345,9 @@ std::array<std::uint8_t, ProgramSettings::kImageSize> ProgramSettings::fieldsIma
 
 QStringList ProgramSettings::BoundStoredNumbers()
 {
-    // The settings dialog's ranges; the border width has no control and is 3 unless damaged.
+    // Only the numbers whose use corrupts what is stored: a new variable takes the dimension as it
+    // stands and would be written to the project with a dimension no tag has. The wheel steps,
+    // the FBD grid's sizes and the data codings load as stored (their editors take any number).
     const struct
     {
         std::size_t offset;
@@ -353,9 +355,7 @@ QStringList ProgramSettings::BoundStoredNumbers()
         std::int32_t lowest;
         std::int32_t highest;
     } rows[] = {
-        {78, "The new variable's dimension", 0, 11}, {82, "The filter editor's data coding", 0, 2},
-        {167, "The FBD editor's data coding", 0, 2}, {173, "The FBD grid's border width", 1, 10},
-        {177, "The FBD grid's cell size", 50, 200},
+        {78, "The new variable's dimension", 0, 11},
     };
     ProgramSettings defaults;
     defaults.SetDefault();

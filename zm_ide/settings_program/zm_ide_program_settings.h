@@ -42,12 +42,10 @@ public:
     // slot and the bytes after a family name's ending zero do not count (an image stored by an
     // older program may hold anything there).
     bool SameFields(const ProgramSettings& other) const;
-    // Puts back its default in each stored number that an editor takes as a size, a count or a
-    // list index and that lies outside what the settings dialog offers, as a damaged or foreign
-    // record may hold: the FBD grid's cell size and border width, the data codings and the new
-    // variable's dimension. (The ST editor's wheel steps load as stored: a turn of the wheel
-    // scrolls at most to the end whatever the step.) One text per number put back:
-    // "<what> holds <stored>; <default> is used".
+    // Puts back its default in each stored number whose use would corrupt what is stored, when
+    // it lies outside what the settings dialog offers (a damaged or foreign record): the new
+    // variable's dimension, which a new variable would take into the project. Every other number
+    // loads as stored. One text per number put back: "<what> holds <stored>; <default> is used".
     QStringList BoundStoredNumbers();
 
     int GetProgramFontSize() const { return u8(0); }

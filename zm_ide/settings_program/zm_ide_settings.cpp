@@ -191,7 +191,7 @@ void Settings::LoadProgramSettings()
         record.SetEditorFBDSchemeNumber(2);
     }
     record.SetEditorFBDScheme(record.GetEditorFBDScheme());
-    // A number past what its editor takes would reach a scroll position or the diagram's grid.
+    // A dimension no tag has would reach a new variable and the project.
     for (const QString& told : record.BoundStoredNumbers())
         qWarning().noquote() << QObject::tr("%1 in the settings file %2 (the settings dialog "
                                             "sets it).")

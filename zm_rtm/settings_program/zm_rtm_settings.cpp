@@ -5,8 +5,8 @@
 #include "zm_common/files/zm_settings_store.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
-#include <QRgba64>
 #include <QSettings>
 
 namespace zm_rtm {
@@ -27,7 +27,7 @@ constexpr std::int32_t kDefaultDebugDimension = 5;
 const QColor kDefaultColor(0x23, 0x1D, 0x1E);
 // QColor's colour model codes as its in-memory record keeps them.
 constexpr std::int32_t kInvalidModel = 0;
-constexpr std::int32_t kRgbModel = 1;
+constexpr std::int32_t kLastModel = QColor::ExtendedRgb;
 
 QString withTrailingSlash(const QString& path)
 {
@@ -88,29 +88,42 @@ void ProgramSettings::setInt32(int offset, std::int32_t value)
 
 QColor ProgramSettings::color(int offset) const
 {
-    // Only RGB colours are ever written; any other colour model reads as no colour.
-    if (int32(offset) != kRgbModel)
+    // The slot is QColor's own record: its model and five words, which QColor's stream form
+    // holds in the same order, so a colour of any model Qt knows reads back as it was written.
+    // A model code Qt does not know reads as no colour.
+    const std::int32_t model = int32(offset);
+    if (model <= kInvalidModel || model > kLastModel)
         return QColor();
-    return QColor::fromRgba64(word(offset + 6), word(offset + 8), word(offset + 10),
-                              word(offset + 4));
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << qint8(model);
+    for (int i = 4; i < 14; i += 2)
+        out << quint16(word(offset + i));
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    QColor value;
+    in >> value;
+    return value;
 }
 
 void ProgramSettings::setColor(int offset, const QColor& value)
 {
-    if (!value.isValid()) {
-        setInt32(offset, kInvalidModel);
-        for (int i = 4; i < 16; i += 2)
-            setWord(offset + i, 0);
-        return;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << value;
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    qint8 model = 0;
+    in >> model;
+    setInt32(offset, value.isValid() ? model : kInvalidModel);
+    for (int i = 4; i < 14; i += 2) {
+        quint16 field = 0;
+        in >> field;
+        setWord(offset + i, value.isValid() ? field : 0);
     }
-    const QRgba64 rgba = value.rgba64();
-    setInt32(offset, kRgbModel);
-    setWord(offset + 4, rgba.alpha());
-    setWord(offset + 6, rgba.red());
-    setWord(offset + 8, rgba.green());
-    setWord(offset + 10, rgba.blue());
-    setWord(offset + 12, 0);
-    setWord(offset + 14, 0);
+    setWord(offset + 14, 0); // the record's tail
 }
 
 // --- Settings

@@ -25,6 +25,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 zm_ide::ProgramSettings& program()
@@ -187,6 +189,25 @@ private slots:
         QCOMPARE(dialog.WorkingCopy().Image(), before);
         QVERIFY(!dialog.ReadyButton()->isEnabled());
         QVERIFY(!dialog.ApplyButton()->isEnabled());
+    }
+
+    // A stored wheel step past the slider's 1 to 10 is shown at the slider's end and kept until
+    // the engineer moves it.
+    void aWheelStepPastTheSliderIsShownAtItsEndAndKept()
+    {
+        program().SetEditorSTVerticalWheelCount(0);
+        program().SetEditorSTHorizontalWheelCount(std::numeric_limits<int>::max());
+        const QByteArray before = program().Image();
+        ZMSettingsDialog dialog(nullptr, "EDITORST", nullptr);
+        auto* page = qobject_cast<ZMSettingsDialog_EditorST*>(dialog.CurrentPage());
+        QVERIFY(page);
+        QCOMPARE(page->m_phsVerticalMouseWheelCount->value(), 1);
+        QCOMPARE(page->m_phsHorizontalMouseWheelCount->value(), 10);
+        QCOMPARE(dialog.WorkingCopy().Image(), before);
+        page->m_phsVerticalMouseWheelCount->setValue(2);
+        QCOMPARE(dialog.WorkingCopy().GetEditorSTVerticalWheelCount(), 2);
+        QCOMPARE(dialog.WorkingCopy().GetEditorSTHorizontalWheelCount(),
+                 std::numeric_limits<int>::max());
     }
 
     void stPageEditsTheWorkingCopyOnly()

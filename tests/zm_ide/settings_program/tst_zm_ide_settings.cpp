@@ -195,12 +195,13 @@ TEST_F(StoredSettingsTest, AnEditorFontSizeNoFontHasLoadsAsItsFirstSize)
     }
 }
 
-// A stored number that lays out the FBD grid or is taken as an index into a short list, past what
-// the settings dialog offers (a damaged or foreign record): it loads as its default, and standard
-// error names it, its stored value and the settings file. A number the dialog offers, and a wheel
-// step of any size (the ST editor scrolls at most to the end with it), loads as stored, without a
-// word.
-TEST_F(StoredSettingsTest, ANumberPastWhatItsEditorTakesLoadsAsItsDefaultAndIsTold)
+// A stored new variable's dimension no tag has (a damaged or foreign record) loads as its default,
+// and standard error names it, its stored value and the settings file: a new variable would take
+// it into the project. Every other options number loads as stored, without a word, and is saved
+// back as it was, past what the settings dialog offers too: the ST editor scrolls at most to the
+// end with any wheel step, the FBD grid draws and places with any cell size and border width, and
+// a data coding the editors do not know only leaves no coding button checked.
+TEST_F(StoredSettingsTest, OnlyADimensionNoVariableHasLoadsAsItsDefaultAndIsTold)
 {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -212,7 +213,6 @@ TEST_F(StoredSettingsTest, ANumberPastWhatItsEditorTakesLoadsAsItsDefaultAndIsTo
         std::int32_t loaded;
         int (zm_ide::ProgramSettings::*get)() const;
     } cases[] = {
-        // A wheel step loads as stored: the editor scrolls at most to the end with it.
         {"vertical wheel step", 2938, kMax, kMax,
          &zm_ide::ProgramSettings::GetEditorSTVerticalWheelCount},
         {"vertical wheel step", 2938, 0, 0,
@@ -223,17 +223,23 @@ TEST_F(StoredSettingsTest, ANumberPastWhatItsEditorTakesLoadsAsItsDefaultAndIsTo
          &zm_ide::ProgramSettings::GetEditorSTHorizontalWheelCount},
         {"horizontal wheel step", 2942, 1, 1,
          &zm_ide::ProgramSettings::GetEditorSTHorizontalWheelCount},
-        {"cell size", 177, 0, 50, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
-        {"cell size", 177, -1, 50, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
-        {"cell size", 177, kMax, 50, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
+        {"cell size", 177, 0, 0, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
+        {"cell size", 177, -1, -1, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
+        {"cell size", 177, kMax, kMax, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
+        {"cell size", 177, 201, 201, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
         {"cell size", 177, 200, 200, &zm_ide::ProgramSettings::GetFBDMinimumCellSize},
-        {"border width", 173, 0, 3, &zm_ide::ProgramSettings::GetFBDGridBorderWidth},
-        {"border width", 173, kMax, 3, &zm_ide::ProgramSettings::GetFBDGridBorderWidth},
+        {"border width", 173, 0, 0, &zm_ide::ProgramSettings::GetFBDGridBorderWidth},
+        {"border width", 173, -1, -1, &zm_ide::ProgramSettings::GetFBDGridBorderWidth},
+        {"border width", 173, kMax, kMax, &zm_ide::ProgramSettings::GetFBDGridBorderWidth},
+        {"border width", 173, 11, 11, &zm_ide::ProgramSettings::GetFBDGridBorderWidth},
         {"dimension", 78, -1, 10, &zm_ide::ProgramSettings::GetLastVariableDimension},
-        {"dimension", 78, 14, 10, &zm_ide::ProgramSettings::GetLastVariableDimension},
+        {"dimension", 78, 12, 10, &zm_ide::ProgramSettings::GetLastVariableDimension},
+        {"dimension", 78, kMax, 10, &zm_ide::ProgramSettings::GetLastVariableDimension},
         {"dimension", 78, 11, 11, &zm_ide::ProgramSettings::GetLastVariableDimension},
-        {"data coding", 82, 3, 0, &zm_ide::ProgramSettings::GetFilterDataCoding},
-        {"data coding", 167, -1, 0, &zm_ide::ProgramSettings::GetFBDDataCoding},
+        {"data coding", 82, 3, 3, &zm_ide::ProgramSettings::GetFilterDataCoding},
+        {"data coding", 82, -1, -1, &zm_ide::ProgramSettings::GetFilterDataCoding},
+        {"data coding", 167, -1, -1, &zm_ide::ProgramSettings::GetFBDDataCoding},
+        {"data coding", 167, kMax, kMax, &zm_ide::ProgramSettings::GetFBDDataCoding},
         {"data coding", 167, 2, 2, &zm_ide::ProgramSettings::GetFBDDataCoding},
     };
     static QStringList warnings;
@@ -253,6 +259,10 @@ TEST_F(StoredSettingsTest, ANumberPastWhatItsEditorTakesLoadsAsItsDefaultAndIsTo
         EXPECT_EQ((settings->m_ProgramSettings.*c.get)(), c.loaded);
         if (c.stored == c.loaded) {
             EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+            settings->SaveProgramSettings();
+            zm_ide::ProgramSettings saved;
+            saved.OverwriteImage(store().value("ProgramSettings129").toByteArray());
+            EXPECT_EQ((saved.*c.get)(), c.stored);
             continue;
         }
         ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();

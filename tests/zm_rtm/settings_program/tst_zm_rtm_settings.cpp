@@ -64,6 +64,52 @@ TEST_F(RuntimeSettingsTest, TheOptionsRecordIsItsFortyOneByteImage)
     EXPECT_EQ(image.toHex(), expected.toHex());
 }
 
+// A colour slot is QColor's own record, its model code and five words: a colour in any model Qt
+// knows loads as that colour and is saved back byte for byte; a model code Qt does not know
+// reads as no colour.
+TEST_F(RuntimeSettingsTest, AStoredColourOfAnyModelLoadsAndSavesAsStored)
+{
+    const struct
+    {
+        const char* what;
+        const char* slot; // model, alpha, four words and the tail, little-endian
+        QColor loaded;
+    } cases[] = {
+        {"RGB", "01000000 ffff 0101 0202 0303 0000 0000", QColor(1, 2, 3)},
+        {"HSV", "02000000 ffff e02e 8080 ffff 0000 0000", QColor::fromHsv(120, 128, 255)},
+        {"HSV of no hue", "02000000 ffff ffff 0000 8080 0000 0000", QColor::fromHsv(-1, 0, 128)},
+        {"CMYK", "03000000 ffff 0a0a 1414 1e1e 2828 0000", QColor::fromCmyk(10, 20, 30, 40)},
+        {"HSL", "04000000 8080 c05d 6464 3232 0000 0000", QColor::fromHsl(240, 100, 50, 128)},
+        {"extended RGB", "05000000 003c 003e 0000 0000 0000 0000", QColor::fromRgbF(1.5, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zm_rtm::ProgramSettings options;
+        options.SetDefault();
+        QByteArray image = options.ToBytes();
+        image.replace(1, 16, QByteArray::fromHex(c.slot));
+        store().setValue(QStringLiteral("ProgramRTMSettings102"), image);
+        m_pSettings->LoadProgramSettings();
+        const QColor loaded = m_pSettings->GetProgramSettings().FirstColor();
+        EXPECT_EQ(loaded.spec(), c.loaded.spec());
+        EXPECT_EQ(loaded, c.loaded) << loaded.name(QColor::HexArgb).toStdString();
+        // Written back as read, the slot holds what it held.
+        m_pSettings->GetProgramSettings().SetFirstColor(loaded);
+        EXPECT_EQ(m_pSettings->GetProgramSettings().ToBytes().toHex().toStdString(),
+                  image.toHex().toStdString());
+    }
+    for (const char* unknown : {"06000000", "ffffffff"}) {
+        SCOPED_TRACE(unknown);
+        zm_rtm::ProgramSettings options;
+        options.SetDefault();
+        QByteArray image = options.ToBytes();
+        image.replace(1, 4, QByteArray::fromHex(unknown));
+        store().setValue(QStringLiteral("ProgramRTMSettings102"), image);
+        m_pSettings->LoadProgramSettings();
+        EXPECT_FALSE(m_pSettings->GetProgramSettings().FirstColor().isValid());
+    }
+}
+
 TEST_F(RuntimeSettingsTest, AShortStoredImageOverlaysTheStartAndAWrongLengthIsIgnored)
 {
     store().setValue(QStringLiteral("ProgramRTMSettings102"), QByteArray(1, char(3)));

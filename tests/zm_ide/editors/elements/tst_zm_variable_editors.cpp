@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <limits>
+
 using zm_editors_test::Project;
 using T = ZMElementType;
 
@@ -302,6 +304,27 @@ private slots:
         QVERIFY(next->CodingAction(2)->isChecked());
         QCOMPARE(zm_ide::Settings::instance()->m_ProgramSettings.GetFilterDataCoding(), 2);
         next->ReleaseAll();
+    }
+
+    // A stored coding the editor does not know (a damaged or foreign options record) checks no
+    // coding button and is kept until the engineer picks one.
+    void anUnknownStoredCodingChecksNoButtonUntilOneIsPicked()
+    {
+        Project project;
+        auto* filter =
+            static_cast<ZMCoreFilterElement*>(newElement(project, T::Filters, T::Filter));
+        auto& options = zm_ide::Settings::instance()->m_ProgramSettings;
+        for (const int stored : {-1, 3, std::numeric_limits<int>::max()}) {
+            options.SetFilterDataCoding(stored);
+            auto editor = zm_editors_test::open<ZMFilterEditorWidget>(filter, project.core());
+            for (int coding = 0; coding < 3; ++coding)
+                QVERIFY(!editor->CodingAction(coding)->isChecked());
+            QCOMPARE(options.GetFilterDataCoding(), stored);
+            editor->CodingAction(1)->trigger();
+            QVERIFY(editor->CodingAction(1)->isChecked());
+            QCOMPARE(options.GetFilterDataCoding(), 1);
+            editor->ReleaseAll();
+        }
     }
 
     void theValueProcessingFormOffersItsControlsByName()
