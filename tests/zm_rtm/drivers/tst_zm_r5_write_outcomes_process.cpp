@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -502,6 +503,12 @@ void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter
         while (!toldOnce() && clock.elapsed() < kToldWithinMs)
             QTest::qWait(50);
         // Both stations' records and their standard error: where the write's outcome stopped.
+        // QtTest cuts a failure's message, so the whole of them goes to standard error first.
+        if (toldOnce() != 1)
+            std::fprintf(stderr, "A's event log:\n%s\nB's event log:\n%s\nstations:\n%s\n",
+                         qPrintable(zm_test::eventLogRecords(plant.projectA)),
+                         qPrintable(zm_test::eventLogRecords(plant.projectB)),
+                         qPrintable(output().right(20000)));
         QVERIFY2(toldOnce() == 1,
                  qPrintable(QStringLiteral("A: %1\nB: %2\nstations: %3")
                                 .arg(zm_test::eventLogRecords(plant.projectA).right(900),
