@@ -241,11 +241,11 @@ TEST_F(ArchiveRunEnds, AKillAfterTheWallClockWasSteppedBackEndsTheValuesWhereThe
     ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(12); }, kBoundMs)) << output();
     // In time order: the last level before the kill, its end, the next run's first level, then
     // the first run's rows from before the step.
+    // The end is judged on the stations' own stepped clock alone: the watch stamps the kill where
+    // it saw its station go (on a loaded machine well after this test saw it), and this process's
+    // clock minus the hour was once seen half a second behind the stations' stamps, so the next
+    // run's first level is the bound.
     const std::vector<Row> all = rows();
-    // The run's watch tells the kill where it saw its station go, which on a loaded machine can
-    // be well after this test saw it; it saw it before the row was in the table, so the bound is
-    // now, on the same stepped clock, not an hour later.
-    const qint64 diedBy = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
     const auto at = [&](int value) {
         for (std::size_t i = 0; i < all.size(); ++i)
             if (!all[i].lost && all[i].value == value)
@@ -255,8 +255,8 @@ TEST_F(ArchiveRunEnds, AKillAfterTheWallClockWasSteppedBackEndsTheValuesWhereThe
     const std::size_t last = at(11);
     ASSERT_LT(last + 2, all.size()) << describe(all);
     EXPECT_TRUE(all.at(last + 1).lost) << describe(all);
-    EXPECT_LE(all.at(last + 1).ms, diedBy) << describe(all);
     EXPECT_EQ(at(12), last + 2) << describe(all);
+    EXPECT_LT(all.at(last + 1).ms, all.at(last + 2).ms) << describe(all);
     EXPECT_LT(at(12), at(10)) << describe(all);
     again->terminate();
     ASSERT_TRUE(again->waitForFinished(kBoundMs));

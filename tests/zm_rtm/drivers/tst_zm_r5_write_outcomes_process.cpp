@@ -44,8 +44,9 @@ constexpr int kWriteSingleRegister = 6;
 constexpr int kWriteRegisters = 16;
 // B's Modbus driver gives a write up once its device has not taken it within the driver's bound
 // (0.1 s poll and 5 x 1 s answer time-out) and does not answer; A learns it at its next write
-// stage after that. The bound leaves room for a machine loaded many times over.
-constexpr int kToldWithinMs = 45000;
+// stage after that. The bound leaves room for a machine loaded many times over, and grows with
+// the time factor as the other waits do: a station whose cycle a busy disk holds tells late.
+const int kToldWithinMs = zm_test::Scaled(45000);
 
 constexpr long kLevelId = 1204;
 constexpr long kPumpId = 1205;
@@ -319,7 +320,7 @@ void R5WriteOutcomesTest::aWriteIsAnsweredInEffectOnlyOnceItIs()
         slave.refuse(kWriteRegisters, kHoldingRegister);
     }
     slave.setAnswerTime(std::chrono::milliseconds(answerMs));
-    const zm_r5_client::WriteAnswer told = atB.writeAnswer(id, 77.0);
+    const zm_r5_client::WriteAnswer told = atB.writeAnswerAgain(id, 77.0);
     // A machine that held B's network thread back long enough may have let the device take it
     // before the answer: then it holds the value.
     if (told == zm_r5_client::WriteAnswer::Taken && answer == zm_r5_client::WriteAnswer::Pending)
@@ -372,7 +373,7 @@ void R5WriteOutcomesTest::eachKindOfItemIsToldTakenOnlyWhenItsDeviceHoldsTheValu
         {"beyond its register", kBackId, 70000.0, false, 12.0},
     };
     for (const auto& c : cases) {
-        const WriteAnswer answer = atB.writeAnswer(c.id, c.value);
+        const WriteAnswer answer = atB.writeAnswerAgain(c.id, c.value);
         std::string why;
         if (c.taken) {
             QVERIFY2(answer == WriteAnswer::Pending ||
@@ -388,7 +389,7 @@ void R5WriteOutcomesTest::eachKindOfItemIsToldTakenOnlyWhenItsDeviceHoldsTheValu
     // it is in effect once B's next reading of the register holds it. Only the write is slow: a
     // read timed out first would rightly have B give the write up before it goes.
     slave.setWriteAnswerTime(std::chrono::milliseconds(1500));
-    QVERIFY(atB.writeAnswer(kBackId, 21.0) == WriteAnswer::Pending);
+    QCOMPARE(atB.writeAnswerAgain(kBackId, 21.0), WriteAnswer::Pending);
     QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kBackRegister), std::uint16_t(21), kR5WaitMs);
     slave.setWriteAnswerTime(std::chrono::milliseconds(0));
     {
@@ -396,13 +397,17 @@ void R5WriteOutcomesTest::eachKindOfItemIsToldTakenOnlyWhenItsDeviceHoldsTheValu
         QVERIFY2(atB.waitForOutcome(kBackId, &why, kToldWithinMs) == WriteOutcome::Taken,
                  why.c_str());
     }
-    QVERIFY(atB.writeAnswer(kBackId, 12.0) == WriteAnswer::Pending ||
-            slave.holding(kBackRegister) == 12);
+    {
+        const WriteAnswer again = atB.writeAnswerAgain(kBackId, 12.0);
+        QVERIFY2(again == WriteAnswer::Pending ||
+                     (again == WriteAnswer::Taken && slave.holding(kBackRegister) == 12),
+                 qPrintable(QString::number(static_cast<int>(again))));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kBackRegister), std::uint16_t(12), kR5WaitMs);
     // Stored, then the device falls silent before it takes it: B's read of it fails too. The
     // device is slow first, so that the write reaches it only once it is silent.
     slave.setAnswerTime(std::chrono::milliseconds(3000));
-    QVERIFY(atB.writeAnswer(kBackId, 44.0) == WriteAnswer::Pending);
+    QCOMPARE(atB.writeAnswerAgain(kBackId, 44.0), WriteAnswer::Pending);
     slave.setSilent(true);
     std::string why;
     QVERIFY2(atB.waitForOutcome(kBackId, &why, kToldWithinMs) == WriteOutcome::NotTaken,

@@ -501,14 +501,20 @@ public:
     // once the station refused it or after kR5WaitMs without an answer.
     bool writeAnswered(long id, double value)
     {
+        const zm_r5_client::WriteAnswer answer = writeAnswerAgain(id, value);
+        return answer != zm_r5_client::WriteAnswer::None &&
+               answer != zm_r5_client::WriteAnswer::Refused;
+    }
+
+    // writeAnswer, sent again while it gets no answer, as writeAnswered; None after kR5WaitMs.
+    zm_r5_client::WriteAnswer writeAnswerAgain(long id, double value)
+    {
         QElapsedTimer clock;
         clock.start();
         for (;;) {
             const zm_r5_client::WriteAnswer answer = writeAnswer(id, value);
-            if (answer != zm_r5_client::WriteAnswer::None)
-                return answer != zm_r5_client::WriteAnswer::Refused;
-            if (clock.elapsed() >= kR5WaitMs)
-                return false;
+            if (answer != zm_r5_client::WriteAnswer::None || clock.elapsed() >= kR5WaitMs)
+                return answer;
         }
     }
 
