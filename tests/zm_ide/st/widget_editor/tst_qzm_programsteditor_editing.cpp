@@ -519,6 +519,21 @@ TEST(StEditorEditing, ReadOnlyLinesRefuseEditsButLinesOpenAndGoBesideThem)
          Press::Backspace,
          {},
          {}},
+        // An editable line of blanks goes whole, and undo gives its blanks back.
+        {"Backspace into a line of blanks under the header",
+         {"program p", " \t  ", "x := 1;", "end_program"},
+         {true, false, false, true},
+         {0, 2},
+         Press::Backspace,
+         {"program p", "x := 1;", "end_program"},
+         {true, false, true}},
+        {"Backspace into a line of blanks under code",
+         {"program p", "y := 2;", "    ", "x := 1;", "end_program"},
+         {true, false, false, false, true},
+         {0, 3},
+         Press::Backspace,
+         {"program p", "y := 2;", "x := 1;", "end_program"},
+         {true, false, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -547,6 +562,13 @@ TEST(StEditorEditing, ReadOnlyLinesRefuseEditsButLinesOpenAndGoBesideThem)
         s.editing.Undo();
         EXPECT_EQ(s.text.lines, c.lines);
         EXPECT_EQ(s.text.marks, c.marks);
+        if (made) {
+            EXPECT_TRUE(s.editing.Redo());
+            EXPECT_EQ(s.text.lines, c.after);
+            EXPECT_EQ(s.text.marks, c.marksAfter);
+            s.editing.Undo();
+            EXPECT_EQ(s.text.lines, c.lines);
+        }
     }
 
     // The owner's own edits pass (force); a replace needs the selection it replaces.

@@ -132,14 +132,15 @@ TEST(StEditorReadOnly, EditsChangeNoReadOnlyLineButOpenAndRemoveLinesBesideThem)
     }
 }
 
-TEST(StEditorReadOnly, ABackspaceIntoABlankLineEmptiesItFirst)
+TEST(StEditorReadOnly, ABackspaceMayRemoveABlankLineAbove)
 {
     MarkedLines lines(kProgram, kReadOnly);
     ZMST_Selection selection;
     selection.CollapseTo({0, 4});
     ZMST_ReadOnlyGuard guard(selection, lines, lines);
     EXPECT_TRUE(guard.Passes(kRemove, Qt::Key_Backspace, false));
-    EXPECT_EQ(lines.text.at(3), QString());
+    // The guard only grants: the edit takes the line whole, its blanks into the history.
+    EXPECT_EQ(lines.text, kProgram);
 
     // An empty line before end_program may go, however far the declarations are.
     QStringList program = kProgram;

@@ -76,24 +76,40 @@ bool ZMST_ReadOnlyGuard::GrantsLineBreak(int kind, bool replay)
     // would bring it back as an editable line.
     if (m_Marks.IsReadOnly(p))
         return false;
-    const QString above = m_Lines.Line(p);
-    if (above.trimmed().isEmpty()) {
-        if (!above.isEmpty())
-            m_Lines.SetLine(p, QString());
+    // An editable blank line goes whole; the history records its blanks, so undo gives it back
+    // as it was.
+    if (m_Lines.Line(p).trimmed().isEmpty())
         return true;
-    }
     // A read-only line is not joined onto the code above it: the joined line keeps the code
     // line's mark, so the read-only text would lose its protection, and undo gives back the
     // text but not the mark.
     return !m_Marks.IsReadOnly(y);
 }
 
+// A replay at a line's start that puts back or takes away whole blank lines only moves the lines
+// after them, read-only or not: the undo and the redo of a Backspace that removed a blank line.
+bool ZMST_ReadOnlyGuard::MovesLinesOnly(const QString& text) const
+{
+    const QPoint start = m_Selection.start;
+    if (start.x() != 0)
+        return false;
+    if (m_Selection.IsEmpty()) {
+        const QString inserted = text.left(text.size() - 1);
+        return inserted.trimmed().isEmpty() &&
+               (inserted.isEmpty() || inserted.endsWith(QLatin1Char('\n')));
+    }
+    const QPoint end = m_Selection.end;
+    if (text != QLatin1String("\n") || end.x() != 0 || end.y() <= start.y())
+        return false;
+    for (int line = start.y(); line < end.y(); ++line)
+        if (m_Marks.IsReadOnly(line) || !m_Lines.Line(line).trimmed().isEmpty())
+            return false;
+    return true;
+}
+
 bool ZMST_ReadOnlyGuard::Passes(const QString& text, int kind, bool replay)
 {
-    // Replaying line breaks at the start of a line moves that line down unchanged, read-only or
-    // not (the undo of a Backspace that removed an empty line above it).
-    if (replay && m_Selection.IsEmpty() && m_Selection.caret.x() == 0 &&
-        text.count(QLatin1Char('\n')) == text.size())
+    if (replay && MovesLinesOnly(text))
         return true;
     return GrantsLineBreak(kind, replay) ||
            !(IsCaretLineReadOnly() || IsSelectionReadOnly() || IsBeforeReadOnly(kind));

@@ -30,11 +30,12 @@ public:
     bool IsCaretLineReadOnly() const;
     bool IsSelectionReadOnly() const;
     // Whether an edit of this text and kind in place of the selection may change the lines it
-    // touches. Granting a Backspace into a blank line above empties that line first.
+    // touches.
     bool Passes(const QString& text, int kind, bool replay);
 
 private:
     bool IsBeforeReadOnly(int kind) const;
+    bool MovesLinesOnly(const QString& text) const;
     bool GrantsLineBreak(int kind, bool replay);
 
     const ZMST_Selection& m_Selection;

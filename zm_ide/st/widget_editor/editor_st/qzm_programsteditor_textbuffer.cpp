@@ -162,8 +162,15 @@ void ZMST_EditHistory::Record(ZMST_Selection& sel, const QString& text, int kind
             r->text = ZMST_TextEdit::SelectedText(lines, sel);
         } else if (lines.VisibleLineFrom(sel.caret.y(), -1, true) == sel.caret.y() - 1) {
             const int above = sel.caret.y() - 1;
-            sel.caret = sel.start = QPoint(lines.LineLength(above), above);
-            r->text = QStringLiteral("\n");
+            const QString aboveText = lines.Line(above);
+            if (aboveText.trimmed().isEmpty()) {
+                // A blank line above goes whole, its blanks into the record.
+                sel.caret = sel.start = QPoint(0, above);
+                r->text = aboveText + QLatin1Char('\n');
+            } else {
+                sel.caret = sel.start = QPoint(lines.LineLength(above), above);
+                r->text = QStringLiteral("\n");
+            }
         } else {
             return;
         }
