@@ -237,6 +237,34 @@ TEST_F(ModbusRtuTest, FramesAndValuesOnTheLine)
     EXPECT_TRUE(logHas(port, port + ": Connected"));
 }
 
+// A 32-bit value at the last address has no second register: register 0, a value of its own
+// that the device answers fresh, is no half of it, so the value gives nothing rather than a
+// number the device never held.
+TEST_F(ModbusRtuTest, A32BitValueAtTheLastAddressGivesNoValue)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {3});
+    slave.setHolding(3, 0xFFFF, 0x3FC0); // 1.5 as a float's high word
+    slave.setHolding(3, 0, 0x0000);
+    slave.setHolding(3, 1, 77);
+    const std::string units = Unit("HoldingRegisters", 0xFFFF, 2) + Unit("HoldingRegisters", 0) +
+                              Unit("HoldingRegisters", 1);
+    bool accepted = false;
+    IZMModbusRTUClnt* client = make(Configuration(line.master(), "Not used", 3, units), &accepted);
+    ASSERT_TRUE(accepted);
+    ASSERT_TRUE(client->start());
+    const std::string port = line.master();
+    ASSERT_TRUE(waitForValue(client, io(3, 1, 3, port), 77.0));
+    // A whole round since, the last address's request among it.
+    slave.setHolding(3, 1, 78);
+    ASSERT_TRUE(waitForValue(client, io(3, 1, 3, port), 78.0));
+    EXPECT_TRUE(slave.countFrames([](const RtuSlave::Frame& f) {
+        return f.crcOk && f.function() == 3 && f.address() == 0xFFFF;
+    }) > 0);
+    EXPECT_EQ(read(client, io(3, 0, 3, port)), 0.0);
+    EXPECT_EQ(read(client, io(3, 0xFFFF, 3, port), 2), kNoValue);
+}
+
 TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
 {
     PtyPair line(programDir);
