@@ -9,7 +9,9 @@
 // the wrapped one, which is the order Qt's queue guarantees. A blocking queued call also hands
 // back: the caller goes on only once the receiver has run the call (Qt's semaphore, unseen as
 // well), so what the call wrote (an answer in the caller's variables) is released after the call
-// and acquired by the caller when invokeMethod returns.
+// and acquired by the caller when invokeMethod returns. The caller may also be the one that
+// destroys the call (Qt drops its reference after posting, and the receiver may be done by then):
+// the call's end is released for that destruction as well.
 
 #include <QObject>
 
@@ -46,6 +48,10 @@ private:
             self->m_call->call(receiver, args);
             if (self->m_answered)
                 __tsan_release(self->m_answered);
+            // Qt's own reference count decides which thread destroys the call, the caller's
+            // when the receiver was done first: that destruction (which acquires base) comes
+            // after what the call wrote.
+            __tsan_release(base);
             break;
         case Compare:
             *result = self->m_call->compare(args);
