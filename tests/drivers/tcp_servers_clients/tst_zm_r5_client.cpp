@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 
 using r5test::Bytes;
@@ -80,11 +81,12 @@ protected:
                                 std::to_string(port) + ".log");
     }
     std::string log() const { return log(m_server.port()); }
-    std::string logPath() const
+    std::string logPath(unsigned short port) const
     {
         return m_folder.path().toStdString() + "/LOG/CLIENT_TCP/libzm_r5_clnt_so_127_0_0_1_" +
-               std::to_string(m_server.port()) + ".log";
+               std::to_string(port) + ".log";
     }
+    std::string logPath() const { return logPath(m_server.port()); }
     // Whether the log shows text within a few seconds: the plug-in's threads write their lines
     // after the exchange or callback that the test has already seen.
     bool logShows(const std::string& text) const
@@ -321,6 +323,112 @@ TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLe
     RawSocket second = m_server.accept(900);
     EXPECT_GE(second.fd(), 0);
     EXPECT_LT(msSince(retry), 900);
+}
+
+// The most bytes TCP lets a socket's send buffer grow to (it does so on loopback): the client's
+// requests that its peer leaves unread wait there, beyond the few the peer's window takes.
+std::size_t largestSendBuffer()
+{
+    std::ifstream file("/proc/sys/net/ipv4/tcp_wmem");
+    std::size_t least = 0;
+    std::size_t initial = 0;
+    std::size_t largest = 0;
+    return file >> least >> initial >> largest ? largest : std::size_t(4) << 20;
+}
+
+std::string hexOf(const Bytes& data)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : data)
+        text += {digits[c >> 4], digits[c & 0x0f]};
+    return text;
+}
+
+// A server that goes on answering a list but reads no more of it (its process stuck behind the
+// replies it had made): the client keeps sending the list's requests behind the replies until
+// its socket takes no more, and when the replies stop, the time-out gives up the sends waiting
+// for room as well as the receive, both on debug lines. Only the reads answered keep a value.
+TEST_F(R5ClientTest, AServerThatStopsReadingFailsAListWhoseSendsWaitForRoomAfterTheTimeout)
+{
+    // The smallest receive buffer the system gives: the peer's window closes after a few
+    // requests, and the rest wait in the client's socket.
+    r5test::RawListener narrow(r5test::freePort(), "127.0.0.1", 1);
+    ASSERT_TRUE(m_client->Create(parameters(narrow.port(), "1")));
+    ASSERT_TRUE(m_client->Start());
+    RawSocket peer = narrow.accept();
+    ASSERT_GE(peer.fd(), 0);
+    ASSERT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); }));
+    zm_file_logger::LogFilePool::GetLogger(logPath(narrow.port()))->SetLevel(zm_file_logger::DEBUG);
+    // Replies to twice as many bytes of requests as the client's socket holds unsent, so its
+    // sends wait for room before the replies run out; the reads behind them get none.
+    const std::size_t answered = 2 * largestSendBuffer() / 146 + 1;
+    std::vector<zm_r5_client::ZM_Read> reads(1 + answered + 100);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        reads[i].io = {static_cast<std::int64_t>(i + 1), 0};
+        reads[i].format = 5;
+    }
+    Bytes learning;
+    std::thread server([&] {
+        // The first read goes out twice, alone: its two replies tell the length of the address.
+        learning = peer.receive(2 * 146);
+        const Bytes first = r5test::valueReply(1, 1.0, "127.0.0.1");
+        peer.send(r5test::concat(first, first));
+        // Once the rest of the list comes, the replies to its first reads, none of it read.
+        pollfd item{peer.fd(), POLLIN, 0};
+        if (::poll(&item, 1, zm_test::Scaled(5000)) <= 0)
+            return;
+        Bytes replies;
+        for (std::size_t id = 2; id <= 1 + answered; ++id) {
+            const Bytes reply = r5test::valueReply(static_cast<std::int64_t>(id),
+                                                   static_cast<double>(id), "127.0.0.1");
+            replies.insert(replies.end(), reply.begin(), reply.end());
+        }
+        peer.send(replies);
+    });
+    const std::size_t logged = log(narrow.port()).size();
+    EXPECT_TRUE(m_client->readMany(reads, "Оператор"));
+    server.join();
+    const Bytes firstRequest = r5test::readRequest(1, "Оператор", 5);
+    EXPECT_EQ(learning, r5test::concat(firstRequest, firstRequest));
+    std::size_t valued = 0;
+    std::size_t misplaced = 0;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const bool answeredRead = i <= answered;
+        if (reads[i].answer == zm_r5_client::ZM_Read::Answer::Value)
+            ++valued;
+        if (reads[i].answer != (answeredRead ? zm_r5_client::ZM_Read::Answer::Value
+                                             : zm_r5_client::ZM_Read::Answer::None) ||
+            (answeredRead && reads[i].value != static_cast<double>(i + 1)))
+            ++misplaced;
+    }
+    EXPECT_EQ(valued, 1 + answered);
+    EXPECT_EQ(misplaced, 0u);
+
+    const std::string text = log(narrow.port()).substr(logged);
+    const auto timeout = text.find("Error(2): No answer (Timeout expired). ");
+    ASSERT_NE(timeout, std::string::npos) << text;
+    const auto sendCanceled = text.find("Error(3): Operation canceled.\n", timeout);
+    ASSERT_NE(sendCanceled, std::string::npos) << text;
+    const auto sendLine = text.rfind('\n', sendCanceled) + 1;
+    EXPECT_NE(text.substr(sendLine, sendCanceled - sendLine).find(" DEBUG:"), std::string::npos)
+        << text;
+    const auto receiveCanceled = text.find("Error(5): Operation canceled.\n", sendCanceled);
+    ASSERT_NE(receiveCanceled, std::string::npos) << text;
+    const auto receiveLine = text.rfind('\n', receiveCanceled) + 1;
+    EXPECT_NE(text.substr(receiveLine, receiveCanceled - receiveLine).find(" DEBUG:"),
+              std::string::npos)
+        << text;
+    // The list ends at its first read that got no reply, and the connection is left.
+    const auto error = text.find(
+        "Error Operation canceled. Send: (" +
+            hexOf(r5test::readRequest(static_cast<std::int64_t>(answered + 2), "Оператор", 5)) +
+            ").",
+        receiveCanceled);
+    EXPECT_NE(error, std::string::npos) << text;
+    EXPECT_NE(text.find("Client lost connection to 127.0.0.1 to port", error), std::string::npos)
+        << text;
+    EXPECT_EQ(r5test::countOf(text, "Error(3): "), 1u) << text;
 }
 
 // A server whose system still takes connections while nobody answers (a stopped process): after

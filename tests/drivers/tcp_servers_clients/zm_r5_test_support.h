@@ -238,16 +238,22 @@ private:
 // A listening socket on 127.0.0.1 (or another loopback address) that plays the server for the
 // client tests. Its port is one of freePort's, outside the range the system hands out to outgoing
 // connections: once the listener goes, a test that takes the port over (as a server that waited
-// for it does) does not find it held by another test's client.
+// for it does) does not find it held by another test's client. A receiveBuffer above 0 is set as
+// the listening socket's SO_RCVBUF before it listens, so its connections take it (the system
+// gives at least its least size): a small one closes the window of a peer that does not read
+// after a few requests.
 class RawListener
 {
 public:
     RawListener() : RawListener(freePort()) {}
-    explicit RawListener(unsigned short port, const char* loopback = "127.0.0.1")
+    explicit RawListener(unsigned short port, const char* loopback = "127.0.0.1",
+                         int receiveBuffer = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         const int one = 1;
         ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (receiveBuffer > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
