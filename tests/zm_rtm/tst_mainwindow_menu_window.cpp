@@ -79,10 +79,21 @@ private:
     {
         m_pWindow->OnFullScreen();
         QWidget* menu = m_pWindow->MenuWindow();
-        if (!menu || !QTest::qWaitForWindowExposed(menu, kBoundMs) ||
-            !QTest::qWaitFor([this] { return m_pWindow->isFullScreen(); }, kBoundMs) ||
-            !QTest::qWaitFor([menu] { return frameOf(menu).height() > menu->height(); }, kBoundMs))
+        // Which step did not come is said, so that a failure on a loaded machine tells it.
+        const char* missing = nullptr;
+        if (!menu)
+            missing = "no menu window was made";
+        else if (!QTest::qWaitForWindowExposed(menu, kBoundMs))
+            missing = "the menu window was not shown";
+        else if (!QTest::qWaitFor([this] { return m_pWindow->isFullScreen(); }, kBoundMs))
+            missing = "the main window did not go full screen";
+        else if (!QTest::qWaitFor([menu] { return frameOf(menu).height() > menu->height(); },
+                                  kBoundMs))
+            missing = "the window manager did not frame the menu window";
+        if (missing) {
+            qWarning("%s (the main window's state %d)", missing, int(m_pWindow->windowState()));
             return nullptr;
+        }
         return menu;
     }
 
