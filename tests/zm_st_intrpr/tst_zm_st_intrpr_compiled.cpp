@@ -586,7 +586,22 @@ const ProgramCase kInitialValueCases[] = {
              "w : UDINT := 4294967295; sx : DINT; sy : DINT; su : DINT; si : DINT; sw : LREAL;",
              "sx := x; sy := y; su := u; si := i; sw := w;"),
      "",
-     {{"sx", -56}, {"sy", 127}, {"su", 255}, {"si", -1}, {"sw", 4294967295.0}}},
+     {{"sx", -56},
+      {"sy", 127},
+      {"su", 255},
+      {"si", -1},
+      {"sw", 4294967295.0},
+      {"x", -56},
+      {"y", 127},
+      {"u", 255},
+      {"i", -1}}},
+    // An output the program does not store leaves with the value it holds, the one the build's
+    // warning names: it left as the number written (200, 300, 70000) in every run.
+    {"OutputsLeaveAsHeld",
+     "PROGRAM P\nVAR_OUTPUT s : SINT := 200; u : USINT := 300; w : UINT := 70000;\n"
+     "b : INT := -40000; seen : DINT; END_VAR\nseen := s + u;\nEND_PROGRAM\n",
+     "",
+     {{"s", -56}, {"u", 44}, {"w", 4464}, {"b", 25536}, {"seen", -12}}},
     {"AtTheEndsOfTheirTypes",
      Program("x : SINT := -128; y : SINT := 127; i : INT := -32768; d : DINT := -2147483648;"
              "sx : DINT; sy : DINT; si : DINT; sd : LREAL;",
