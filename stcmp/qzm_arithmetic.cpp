@@ -35,17 +35,17 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
     // operators inside it see their own operands (in r + i MOD 2, MOD sees i and 2, not r).
     const TypeCode literal = Scan();
     const ScanMark operandStart = scannedBefore_;
-    const TokenPos operandAt = tokenPosBeg_;
     const TypeCode soFar = FoldLiteral(left, literal);
     const TypeCode result = ConvertTyp(soFar, (this->*right)(vars, literal));
     // A divisor that is one literal of value 0, or one constant declared with it, nothing bound
-    // to it but brackets and signs (-0.0 divides by zero as well).
+    // to it but brackets and signs (-0.0 divides by zero as well). Told at the operator, the
+    // place a run that reaches it names for its fault.
     const bool divides = mnemonic == sDIV || mnemonic == sMOD;
     if (divides && IsWrappedLiteral(operandStart, lastNumberScan_, true, false) &&
         IsZeroLiteral(lastNumberText_))
-        Warning(operandAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
+        Warning(operatorAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
     if (divides && IsWrappedLiteral(operandStart, lastZeroConstantScan_, true, false))
-        Warning(operandAt,
+        Warning(operatorAt,
                 QString::fromLatin1(MSG_DIVISION_BY_ZERO_CONSTANT).arg(op, lastZeroConstantName_));
     if (digitCheck && !IsTypDigit(result))
         NotApplicable(op);

@@ -368,34 +368,35 @@ struct ForeseenCase
 };
 
 const ForeseenCase kForeseenFailures[] = {
-    // A divisor written as the constant 0, in each way a literal is written.
-    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"), DivisionByZero(5, 10, "/")},
-    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"), DivisionByZero(6, 9, "MOD")},
-    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"), DivisionByZero(5, 10, "/")},
+    // A divisor written as the constant 0, in each way a literal is written, told at its
+    // operator, the place a run that reaches it names for its fault.
+    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"), DivisionByZero(5, 8, "/")},
+    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"), DivisionByZero(6, 5, "MOD")},
+    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"), DivisionByZero(5, 8, "/")},
     {"DivisionByHexZero", P("x : UDINT := 1;", "IF x > 1 THEN x := x / 16#00; END_IF;"),
-     DivisionByZero(5, 24, "/")},
+     DivisionByZero(5, 22, "/")},
     // ... also in brackets or with a sign, which leave it 0 (-0.0 divides by zero as well).
-    {"DivisionByBracketedZero", P("x : INT := 1;", "x := x / ((0));"), DivisionByZero(5, 10, "/")},
+    {"DivisionByBracketedZero", P("x : INT := 1;", "x := x / ((0));"), DivisionByZero(5, 8, "/")},
     {"DivisionByNegativeRealZero", P("r : REAL := 1;", "r := 1.0 / -0.0;"),
-     DivisionByZero(5, 12, "/")},
-    {"ModBySignedZeroInBrackets", P("x : INT := 1;", "x := x MOD (+0);"),
-     DivisionByZero(5, 12, "MOD")},
-    {"DivisionByNegatedBracketedZero", P("x : INT := 1;", "x := x / -(0);"),
      DivisionByZero(5, 10, "/")},
+    {"ModBySignedZeroInBrackets", P("x : INT := 1;", "x := x MOD (+0);"),
+     DivisionByZero(5, 8, "MOD")},
+    {"DivisionByNegatedBracketedZero", P("x : INT := 1;", "x := x / -(0);"),
+     DivisionByZero(5, 8, "/")},
     // ... or a constant declared 0, alone or in brackets and under signs, in the program or in
     // a unit; the constant's name is told as declared.
     {"DivisionByZeroConstant", P("CONSTANT Zero : INT := 0; x : INT := 1;", "x := x / zero;"),
-     DivisionByZeroConstant(5, 10, "/", "Zero")},
+     DivisionByZeroConstant(5, 8, "/", "Zero")},
     {"ModByNegatedZeroConstantInBrackets",
      P("CONSTANT z : DINT := -0; x : DINT := 1;", "x := 1 +\n  x MOD -(z) * 3;"),
-     DivisionByZeroConstant(6, 9, "MOD", "z")},
+     DivisionByZeroConstant(6, 5, "MOD", "z")},
     {"DivisionByRealZeroConstant", P("CONSTANT z : LREAL := 0.0E3; r : LREAL;", "r := 1.0 / +z;"),
-     DivisionByZeroConstant(5, 12, "/", "z")},
+     DivisionByZeroConstant(5, 10, "/", "z")},
     {"DivisionByZeroConstantOfAUnit",
      Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR VAR CONSTANT n : INT := 16#0; END_VAR\n"
            "RESULT := d / n; END_FUNCTION",
            "x : INT;", "x := F(1);"),
-     DivisionByZeroConstant(2, 15, "/", "n")},
+     DivisionByZeroConstant(2, 13, "/", "n")},
     // A unit that calls itself whatever its arguments: in the whole value, inside an expression,
     // as the left operand of OR (which always runs), a function block as a statement.
     {"FunctionCallsItselfAlways",
