@@ -151,6 +151,36 @@ private:
     TypeCode Operation(VarList& vars, TypeCode left, OperandLevel right, const char* op,
                        const char* mnemonic, bool ordinalCheck, bool digitCheck);
 
+    // What "#A0" holds as the interpreter types it, which an operator's result there follows
+    // (a sum of two USINTs is a DINT, a literal 200 an INT), and how many low bits its value may
+    // take: its type's width, or more after a SHL, which keeps its left operand's type without
+    // cutting the value to it. An OR, XOR or AND that cut such a value to its type carries the
+    // warning until the value is used: a store into a variable no wider than that type would cut
+    // it alike and drops the warning, anything else tells it. Set by every operand and operator
+    // (qzm_arithmetic.cpp).
+    struct Held
+    {
+        TypeCode type = kTypNone;
+        int bits = 0;
+        QString cut; // the warning, empty when nothing was cut
+        TokenPos cutAt;
+    };
+    Held held_;
+    static int WidthOf(TypeCode type); // the bits of an integer type, 0 for any other
+    static Held HeldOfType(TypeCode type);
+    static Held HeldOfLiteral(const QString& text);
+    // The operator's result from its operands'; count is the right operand's value when it is
+    // one integer literal.
+    static Held HeldAfter(const char* mnemonic, const Held& left, const Held& right,
+                          const int64_t* count);
+    // The warning of an OR, XOR or AND at `at` whose result cuts a shifted operand, or empty.
+    static QString BitsCut(const char* op, const Held& left, const Held& right);
+    // Makes next what "#A0" holds, telling the cut of the value it replaces, if any.
+    void Hold(const Held& next);
+    // What "#A0" holds, its cut now the caller's to tell or drop.
+    Held TakeHeld();
+    void TellCut(const Held& held);
+
     // Statements, loops and CASE (qzm_loops.cpp).
     void Block(VarList& vars, LabelList& labels, const QString& breakLabel,
                const QString& continueLabel, int32_t& counter, bool inFunction);

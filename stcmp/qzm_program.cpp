@@ -305,6 +305,7 @@ void StCompiler::Main(VarList& vars, LabelList& labels, int32_t& counter)
 void StCompiler::Epilog(VarList& vars)
 {
     Match(kTokEndProgram);
+    Hold({});
     for (FunctionItem& function : functions_) {
         if (function.used)
             continue;

@@ -92,6 +92,18 @@ std::string NeverEnds(int line, int column, const char* loop, const char* consta
             "do one step");
 }
 
+// An OR, XOR or AND whose result type cuts a shifted operand.
+std::string BitsCut(int line, int column, const char* op, const char* type, int handed, int width,
+                    const char* wide)
+{
+    return WarnAt(line, column,
+                  std::string("\"") + op + "\" gives the type of its wider operand, " + type +
+                      ", and cuts the SHL it is handed, of up to " + std::to_string(handed) +
+                      " bits, to " + std::to_string(width) + ": convert to " + wide +
+                      " first (store the value in a " + wide +
+                      " variable and shift that: W := Hi; W := W SHL 8 OR Lo)");
+}
+
 QByteArray P(const char* declarations, const char* body = "")
 {
     return Program(declarations, body);
@@ -538,7 +550,7 @@ struct WarningCase
 {
     const char* name;
     QByteArray source;
-    std::vector<const char*> warnings;
+    std::vector<std::string> warnings;
 };
 
 const WarningCase kWarnings[] = {
@@ -561,6 +573,22 @@ const WarningCase kWarnings[] = {
       "is stored as 255",
       "Warning: Line 3, Column 64: The constant 65535 is out of the range of \"INT\" "
       "(-32768..32767) and is stored as -1"}},
+    // OR, XOR and AND give their wider operand's type, and a SHL keeps its left operand's with
+    // the bits shifted past it: a byte shifted up and combined with a byte loses them, wherever
+    // the result goes (4 for 3 SHL 8 OR 4). Told at the operator, once the value is used.
+    {"BitsCutToANarrowerType",
+     P("Hi : USINT := 3; Lo : USINT := 4; W : UINT; D : DINT; B : BOOL; n : INT := 2;",
+       "W := Hi SHL 8 OR Lo;\nD := (Hi SHL 8) XOR Lo;\nB := (Hi SHL 8 OR Lo) = 772;\n"
+       "D := Hi SHL n OR Lo;"),
+     {BitsCut(5, 15, "OR", "USINT", 16, 8, "UINT"), BitsCut(6, 17, "XOR", "USINT", 16, 8, "UINT"),
+      BitsCut(7, 16, "OR", "USINT", 16, 8, "UINT"), BitsCut(8, 15, "OR", "INT", 32, 16, "UDINT")}},
+    // A store into a variable no wider than the result cuts it alike; a sum is a DINT; a mask
+    // within the type, a SHR and a count past 31 leave no bit beyond it.
+    {"BitsKeptNextToTheCutOnes",
+     P("Hi : USINT := 3; Lo : USINT := 4; W : UINT; D : DINT;",
+       "W := Hi; W := W SHL 8 OR Lo; Lo := Hi SHL 8 OR Lo;\nD := Hi SHL 8 + Lo;\n"
+       "D := W SHL 4 AND 16#FF; D := Hi SHR 1 OR Lo; D := Hi SHL 40 OR Lo;"),
+     {}},
     {"UnusedUnitsAndVariables",
      Units("FUNCTION F : INT VAR_ARG a : INT; END_VAR END_FUNCTION\n"
            "FUNCTION_BLOCK FB VAR x : INT; END_VAR x := 1; END_FUNCTION_BLOCK",

@@ -330,6 +330,20 @@ const ProgramCase kPrecedenceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Precedence, CompiledProgram, ::testing::ValuesIn(kPrecedenceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// OR, XOR and AND of integers take the wider operand's type and cut their result to it: the 768
+// of a USINT 3 SHL 8 loses its high byte to an OR or XOR with another USINT, wherever the result
+// is stored, while a sum keeps it (a DINT) and so does the OR of a UINT. The manual's example.
+const ProgramCase kPackingCases[] = {
+    {"BytesOfUSInts",
+     Program("Hi : USINT := 3; Lo : USINT := 4; W : UINT; D : DINT; X : UINT; S : UINT; V : UINT;",
+             "W := Hi SHL 8 OR Lo; D := (Hi SHL 8) OR Lo; X := Hi SHL 8 XOR Lo;\n"
+             "S := Hi SHL 8 + Lo; V := Hi; V := V SHL 8 OR Lo;"),
+     "",
+     {{"W", 4}, {"D", 4}, {"X", 4}, {"S", 772}, {"V", 772}}},
+};
+INSTANTIATE_TEST_SUITE_P(Packing, CompiledProgram, ::testing::ValuesIn(kPackingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // CONTINUE starts the loop's next pass: in REPEAT that is the UNTIL test, which ends the loop
 // once it holds, as WHILE tests its condition again; before, it jumped back to the top of the
 // body past UNTIL, and such a loop never ended. The loops around and inside keep their own.
