@@ -90,6 +90,9 @@ private:
                             bool consoleOnly = false);
     [[noreturn]] void Expected(const QString& what);
     void Match(TokenCode code, const QString& remark = {});
+    // Match, its message followed by help (": ...") that says what to write.
+    void MatchOrHelp(TokenCode code, const QString& help);
+    QString MatchMessage(TokenCode code) const;
     void Match(TokenCode first, TokenCode second, const QString& remark = {});
     void Match(TokenCode first, TokenCode second, TokenCode third, const QString& remark = {});
     void MatchName(const char* message);

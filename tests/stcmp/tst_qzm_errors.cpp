@@ -21,6 +21,9 @@ struct ErrorCase
     std::string error;
 };
 
+// The types a declaration takes, as a refusal of another type name lists them.
+const std::string kTypes = "BOOL, SINT, USINT, INT, UINT, DINT, UDINT, REAL and LREAL";
+
 // The error line as the compiler prints it: the place, then what is wrong there.
 std::string At(int line, int column, const std::string& what)
 {
@@ -141,7 +144,53 @@ const ErrorCase kErrors[] = {
      "Error: Line 3, Column 5: Type STRING is disabled in the current version"},
     {"ArrayType", P("x : ARRAY;"),
      "Error: Line 3, Column 5: Type ARRAY is disabled in the current version"},
-    {"UnknownType", P("x : FLOAT;"), "Error: Line 3, Column 5: An unrecognized keyword \"FLOAT\""},
+    // A refusal of what this dialect does not have says, after its own message, what to write.
+    {"UnknownType", P("x : FLOAT;"),
+     "Error: Line 3, Column 5: An unrecognized keyword \"FLOAT\": the types are " + kTypes},
+    {"SixtyFourBitType", P("x : LINT;"),
+     "Error: Line 3, Column 5: An unrecognized keyword \"LINT\": the types are " + kTypes +
+         "; there is no 64-bit integer: DINT and UDINT hold 32 bits, LREAL whole numbers up to "
+         "2^53 exactly"},
+    {"WordType", P("x : word;"),
+     "Error: Line 3, Column 5: An unrecognized keyword \"WORD\": the types are " + kTypes +
+         "; a word is a UINT"},
+    {"StructType", P("x : STRUCT a : INT; END_STRUCT;"),
+     "Error: Line 3, Column 5: An unrecognized keyword \"STRUCT\": the types are " + kTypes +
+         "; there are no structures: declare each field as a variable of its own"},
+    {"ResultTypeOfAUnit", Units("FUNCTION F : TIME RESULT := 1; END_FUNCTION", "", ""),
+     "Error: Line 1, Column 14: An unrecognized keyword \"TIME\": the types are " + kTypes +
+         "; there are no time types: count milliseconds in a UDINT (TICK is the tick in "
+         "milliseconds)"},
+    {"TypeDeclaration",
+     "TYPE Pt : STRUCT x : INT; END_STRUCT; END_TYPE\n" + P("x : INT;", "x := 1;"),
+     "Error: Line 1, Column 1: \"PROGRAM\" expected but \"TYPE\" found: only FUNCTION and "
+     "FUNCTION_BLOCK declarations stand before the PROGRAM; there are no TYPE declarations "
+     "(STRUCT, enumerations): declare each field as a variable of its own"},
+    {"NoProgram", QByteArray("VAR x : INT; END_VAR"),
+     "Error: Line 1, Column 1: \"PROGRAM\" expected but \"VAR\" found: only FUNCTION and "
+     "FUNCTION_BLOCK declarations stand before the PROGRAM"},
+    {"MaxOfTwo", P("x : INT; y : INT := 2;", "x := MAX(y, 3);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"MAX\": no function of that name; there is "
+     "no MAX: compare with IF (IF A > B THEN M := A; ELSE M := B; END_IF;)"},
+    {"MinAsAStatement", P("x : INT;", "min(x, 1);"),
+     "Error: Line 5, Column 1: Undefined Identifier \"min\": no function of that name; there is "
+     "no min: compare with IF (IF A > B THEN M := A; ELSE M := B; END_IF;)"},
+    {"Trunc", P("x : INT; r : REAL := 2.5;", "x := TRUNC(r);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"TRUNC\": no function of that name; floor "
+     "and ceil round down and up and round to the nearest, each giving a DINT; a store into an "
+     "integer variable cuts toward zero (I := R)"},
+    {"LenOfAString", P("x : INT;", "x := LEN(x);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"LEN\": no function of that name; there are "
+     "no strings in this version"},
+    {"Conversion", P("x : INT; r : REAL;", "r := INT_TO_REAL(x);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"INT_TO_REAL\": no function of that name; a "
+     "store converts: assign the value to a variable of the type wanted (R := I)"},
+    {"FunctionOfNoName", P("x : INT;", "x := Scale(x);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"Scale\": no function of that name; the "
+     "built-in functions are cos, sin, tan, acos, asin, atan, ceil, floor, round, exp, fabs, ln, "
+     "log10, pow and sqrt, and a FUNCTION of your own is declared before the PROGRAM"},
+    {"UndeclaredName", P("x : INT;", "x := zz + 1;"),
+     "Error: Line 5, Column 6: Undefined Identifier \"zz\""},
     {"ReservedWordAsName", P("real : INT;"),
      "Error: Line 3, Column 1: Using a reserved word \"real\" here is illegal"},
     {"FunctionNameAsVariable", P("pow : INT;"),
@@ -252,7 +301,13 @@ const ErrorCase kErrors[] = {
      "Error: Line 5, Column 6: The HEX number was expected but ';' found"},
     {"BadBase", P("x : INT;", "x := 10#5;"), "Error: Line 5, Column 6: Bad suffix on number"},
     {"LiteralTooLarge", P("x : UDINT;", "x := 4294967296;"),
-     "Error: Line 5, Column 6: Too much the constants"},
+     "Error: Line 5, Column 6: Too much the constants: the largest whole-number constant is "
+     "4294967295 (16#FFFFFFFF); write a larger number as a real constant (4294967296.0)"},
+    {"HexLiteralTooLarge", P("x : UDINT;", "x := 16#100000000;"),
+     "Error: Line 5, Column 6: Too much the constants: the largest whole-number constant is "
+     "4294967295 (16#FFFFFFFF); write a larger number as a real constant (4294967296.0)"},
+    {"BinaryLiteralTooLong", P("x : UDINT;", "x := 2#111111111111111111111111111111111;"),
+     "Error: Line 5, Column 6: Too much the constants: a binary constant has at most 32 digits"},
     {"RealLiteralBeyondLReal", P("x : LREAL;", "x := 1.0 + 2.0E308;"),
      "Error: Line 5, Column 12: The constant is out of the range of \"LREAL\""},
     {"NegativeRealLiteralBeyondLReal", P("x : LREAL;", "x := -1.0E999;"),

@@ -344,6 +344,41 @@ const ProgramCase kPackingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Packing, CompiledProgram, ::testing::ValuesIn(kPackingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What this dialect does not have is refused with its message and then what to write: the
+// types there are, the built-in function for the same need, the largest constant, and no code is
+// left to run; what is written instead builds and runs.
+const ProgramCase kInsteadCases[] = {
+    {"SixtyFourBitType",
+     Program("x : LINT;", "x := 1;"),
+     "An unrecognized keyword \"LINT\": the types are BOOL, SINT, USINT, INT, UINT, DINT, UDINT, "
+     "REAL and LREAL; there is no 64-bit integer",
+     {}},
+    {"Max",
+     Program("x : INT; y : INT := 2;", "x := MAX(y, 3);"),
+     "Undefined Identifier \"MAX\": no function of that name; there is no MAX: compare with IF",
+     {}},
+    {"Trunc",
+     Program("x : INT; r : REAL := 2.5;", "x := TRUNC(r);"),
+     "Undefined Identifier \"TRUNC\": no function of that name; floor and ceil",
+     {}},
+    {"ConstantPastUDInt",
+     Program("x : LREAL;", "x := 4294967296;"),
+     "Too much the constants: the largest whole-number constant is 4294967295",
+     {}},
+    {"TypeDeclaration",
+     "TYPE Pt : STRUCT a : INT; END_STRUCT; END_TYPE\n" + Program("x : INT;", "x := 1;"),
+     "\"PROGRAM\" expected but \"TYPE\" found: only FUNCTION and FUNCTION_BLOCK declarations",
+     {}},
+    {"WrittenInstead",
+     Program("x : INT; y : INT := 2; r : REAL := -2.5; l : LREAL; c : DINT; t : INT;",
+             "IF y > 3 THEN x := y; ELSE x := 3; END_IF; c := ceil(r); t := r;\n"
+             "l := 4294967296.0;"),
+     "",
+     {{"x", 3}, {"c", -2}, {"t", -2}, {"l", 4294967296.0}}},
+};
+INSTANTIATE_TEST_SUITE_P(Instead, CompiledProgram, ::testing::ValuesIn(kInsteadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // CONTINUE starts the loop's next pass: in REPEAT that is the UNTIL test, which ends the loop
 // once it holds, as WHILE tests its condition again; before, it jumped back to the top of the
 // body past UNTIL, and such a loop never ended. The loops around and inside keep their own.
