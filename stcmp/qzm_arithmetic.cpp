@@ -129,6 +129,23 @@ void StCompiler::TellCut(const Held& held)
         Warning(held.cutAt, held.cut);
 }
 
+void StCompiler::HoldOperation(const char* op, const char* mnemonic, const Held& left,
+                               const ScanMark& operandStart, const TokenPos& at)
+{
+    int64_t count = 0;
+    const bool literalCount = IsWrappedLiteral(operandStart, lastNumberScan_, false, false) &&
+                              StrToInt64(lastNumberText_, count);
+    const Held right = TakeHeld();
+    TellCut(left);
+    TellCut(right);
+    Held after = HeldAfter(mnemonic, left, right, literalCount ? &count : nullptr);
+    if (IsMnemonic(mnemonic, {sBAND, sBOR, sBXOR})) {
+        after.cut = BitsCut(op, left, right);
+        after.cutAt = at;
+    }
+    Hold(after);
+}
+
 TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right, const char* op,
                                const char* mnemonic, bool ordinalCheck, bool digitCheck)
 {
@@ -158,18 +175,7 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(result))
         OperandError(op, false, result);
-    int64_t count = 0;
-    const bool literalCount = IsWrappedLiteral(operandStart, lastNumberScan_, false, false) &&
-                              StrToInt64(lastNumberText_, count);
-    const Held rightHeld = TakeHeld();
-    TellCut(leftHeld);
-    TellCut(rightHeld);
-    Held after = HeldAfter(mnemonic, leftHeld, rightHeld, literalCount ? &count : nullptr);
-    if (IsMnemonic(mnemonic, {sBAND, sBOR, sBXOR})) {
-        after.cut = BitsCut(op, leftHeld, rightHeld);
-        after.cutAt = operatorAt;
-    }
-    Hold(after);
+    HoldOperation(op, mnemonic, leftHeld, operandStart, operatorAt);
     const CodePlace place(*this, operatorAt);
     WriteLn(Line(mnemonic, kPOP, kA0));
     return result;

@@ -398,6 +398,10 @@ private:
     };
     ScanMark scanned_;
     ScanMark scannedBefore_;
+    // What "#A0" holds after an operator whose left operand held left and whose right operand
+    // was read after operandStart, and the cut of its operands told.
+    void HoldOperation(const char* op, const char* mnemonic, const Held& left,
+                       const ScanMark& operandStart, const TokenPos& at);
     // Whether the tokens after `from` up to the one before the current token are the literal
     // read at scan literalAt with nothing around it but brackets and, as asked, signs or NOTs.
     bool IsWrappedLiteral(const ScanMark& from, int literalAt, bool signs, bool nots) const;

@@ -109,8 +109,7 @@ QString UnknownFunctionHelp(const QString& name)
     const QString functions = QStringLiteral("the built-in functions are ") + BuiltInNames() +
                               QStringLiteral(", and a FUNCTION of your own is declared before "
                                              "the PROGRAM");
-    return QStringLiteral(": no function of that name; ") +
-           (advice.isEmpty() ? functions : advice);
+    return QStringLiteral(": no function of that name; ") + (advice.isEmpty() ? functions : advice);
 }
 
 QString ConstantTooLargeHelp(uint64_t largest)
