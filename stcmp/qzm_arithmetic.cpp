@@ -5,6 +5,9 @@
 #include "stcmp/qzm_messages.h"
 #include "stcmp/qzm_utils.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 // Arithmetic expressions. Each precedence level is one routine that calls the next one for its
 // operands; every operand leaves its value in "#A0", and a two-operand operation pushes its left
 // operand, compiles the right one and combines both with "<mnemonic> $POP #A0". From the
@@ -21,12 +24,133 @@ QString Line(const char* mnemonic, const QString& source, const char* destinatio
     return QString::fromLatin1(mnemonic) + ' ' + source + ' ' + destination;
 }
 
+bool IsMnemonic(const char* mnemonic, std::initializer_list<const char*> any)
+{
+    return std::find(any.begin(), any.end(), mnemonic) != any.end();
+}
+
 } // namespace
+
+int StCompiler::WidthOf(TypeCode type)
+{
+    switch (type) {
+    case kTypSInt:
+    case kTypUSInt:
+        return 8;
+    case kTypInt:
+    case kTypUInt:
+        return 16;
+    case kTypDInt:
+    case kTypUDInt:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+StCompiler::Held StCompiler::HeldOfType(TypeCode type)
+{
+    Held held;
+    held.type = type;
+    held.bits = WidthOf(type);
+    return held;
+}
+
+// The interpreter types an integer literal by its value as the smallest signed type that holds
+// it (200 is an INT), a real one as REAL or LREAL.
+StCompiler::Held StCompiler::HeldOfLiteral(const QString& text)
+{
+    int64_t value = 0;
+    if (!StrToInt64(text, value))
+        return HeldOfType(kTypLReal);
+    if (value >= -128 && value <= 127)
+        return HeldOfType(kTypSInt);
+    if (value >= -32768 && value <= 32767)
+        return HeldOfType(kTypInt);
+    return HeldOfType(value <= 2147483647 ? kTypDInt : kTypUDInt);
+}
+
+StCompiler::Held StCompiler::HeldAfter(const char* mnemonic, const Held& left, const Held& right,
+                                       const int64_t* count)
+{
+    const bool real = left.type == kTypReal || left.type == kTypLReal || right.type == kTypReal ||
+                      right.type == kTypLReal;
+    if (IsMnemonic(mnemonic, {sADD, sSUB, sMUL, sDIV, sMOD}))
+        return HeldOfType(real ? kTypLReal : kTypDInt);
+    if (mnemonic == sPOW)
+        return HeldOfType(kTypLReal);
+    Held result = HeldOfType(std::max(left.type, right.type));
+    if (mnemonic == sSHL) {
+        // The shifted value is cut to its own type first, then moved on 32 bits; a count past
+        // 31 leaves 0.
+        const int width = WidthOf(left.type);
+        if (!count)
+            result.bits = 32;
+        else
+            result.bits = *count < 0 || *count > 31 ? width : std::min(32, width + int(*count));
+    } else if (IsMnemonic(mnemonic, {sSHR, sROL, sROR})) {
+        result.bits = WidthOf(left.type);
+    }
+    return result;
+}
+
+QString StCompiler::BitsCut(const char* op, const Held& left, const Held& right)
+{
+    const Held result = HeldOfType(std::max(left.type, right.type));
+    // An AND keeps no bit its narrower operand lacks: a mask within the type loses nothing.
+    const bool isAnd = QLatin1String(op) == QLatin1String("AND");
+    const int handed = isAnd ? std::min(left.bits, right.bits) : std::max(left.bits, right.bits);
+    if (result.bits == 0 || result.bits >= 32 || handed <= result.bits)
+        return {};
+    const TypeCode wide = handed <= 16 ? kTypUInt : kTypUDInt;
+    return QString::fromLatin1(MSG_BITS_CUT)
+        .arg(QString::fromLatin1(op), TypToStr(result.type))
+        .arg(handed)
+        .arg(result.bits)
+        .arg(TypToStr(wide));
+}
+
+void StCompiler::Hold(const Held& next)
+{
+    TellCut(held_);
+    held_ = next;
+}
+
+StCompiler::Held StCompiler::TakeHeld()
+{
+    Held held = held_;
+    held_.cut.clear();
+    return held;
+}
+
+void StCompiler::TellCut(const Held& held)
+{
+    if (!held.cut.isEmpty())
+        Warning(held.cutAt, held.cut);
+}
+
+void StCompiler::HoldOperation(const char* op, const char* mnemonic, const Held& left,
+                               const ScanMark& operandStart, const TokenPos& at)
+{
+    int64_t count = 0;
+    const bool literalCount = IsWrappedLiteral(operandStart, lastNumberScan_, false, false) &&
+                              StrToInt64(lastNumberText_, count);
+    const Held right = TakeHeld();
+    TellCut(left);
+    TellCut(right);
+    Held after = HeldAfter(mnemonic, left, right, literalCount ? &count : nullptr);
+    if (IsMnemonic(mnemonic, {sBAND, sBOR, sBXOR})) {
+        after.cut = BitsCut(op, left, right);
+        after.cutAt = at;
+    }
+    Hold(after);
+}
 
 TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right, const char* op,
                                const char* mnemonic, bool ordinalCheck, bool digitCheck)
 {
     const TokenPos operatorAt = tokenPosBeg_;
+    const Held leftHeld = TakeHeld();
     if (digitCheck && !IsTypDigit(left))
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(left))
@@ -35,22 +159,23 @@ TypeCode StCompiler::Operation(VarList& vars, TypeCode left, OperandLevel right,
     // operators inside it see their own operands (in r + i MOD 2, MOD sees i and 2, not r).
     const TypeCode literal = Scan();
     const ScanMark operandStart = scannedBefore_;
-    const TokenPos operandAt = tokenPosBeg_;
     const TypeCode soFar = FoldLiteral(left, literal);
     const TypeCode result = ConvertTyp(soFar, (this->*right)(vars, literal));
     // A divisor that is one literal of value 0, or one constant declared with it, nothing bound
-    // to it but brackets and signs (-0.0 divides by zero as well).
+    // to it but brackets and signs (-0.0 divides by zero as well). Told at the operator, the
+    // place a run that reaches it names for its fault.
     const bool divides = mnemonic == sDIV || mnemonic == sMOD;
     if (divides && IsWrappedLiteral(operandStart, lastNumberScan_, true, false) &&
         IsZeroLiteral(lastNumberText_))
-        Warning(operandAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
+        Warning(operatorAt, QString::fromLatin1(MSG_DIVISION_BY_CONSTANT_ZERO).arg(op));
     if (divides && IsWrappedLiteral(operandStart, lastZeroConstantScan_, true, false))
-        Warning(operandAt,
+        Warning(operatorAt,
                 QString::fromLatin1(MSG_DIVISION_BY_ZERO_CONSTANT).arg(op, lastZeroConstantName_));
     if (digitCheck && !IsTypDigit(result))
         NotApplicable(op);
     if (ordinalCheck && !IsTypOrdinal(result))
         OperandError(op, false, result);
+    HoldOperation(op, mnemonic, leftHeld, operandStart, operatorAt);
     const CodePlace place(*this, operatorAt);
     WriteLn(Line(mnemonic, kPOP, kA0));
     return result;
@@ -137,8 +262,11 @@ TypeCode StCompiler::SignedFactor(VarList& vars, TypeCode soFar)
         if (IsTypBoolean(result)) {
             WriteLn(QString::fromLatin1(sNOT) + ' ' + kA0);
             WriteLn(QString::fromLatin1(sTST) + ' ' + kA0);
+            Hold(HeldOfType(kTypBool));
         } else if (IsTypOrdinal(result)) {
+            // The complement is taken within the value's type.
             WriteLn(QString::fromLatin1(sBNOT) + ' ' + kA0);
+            Hold(HeldOfType(held_.type));
         } else {
             NotApplicable("NOT");
         }
@@ -172,10 +300,12 @@ TypeCode StCompiler::SignedFactor(VarList& vars, TypeCode soFar)
 // DINT or UDINT result the programs rely on (-(-32768) is 32768 as a DINT).
 void StCompiler::WriteNegation(TypeCode type)
 {
-    if (type == kTypReal || type == kTypLReal)
+    if (type == kTypReal || type == kTypLReal) {
         WriteLn(QString::fromLatin1(sNG) + ' ' + kA0);
-    else
+    } else {
         WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
+        Hold(HeldOfType(kTypDInt));
+    }
 }
 
 bool StCompiler::IsIntegerLiteral(TypeCode literal) const
@@ -200,6 +330,7 @@ TypeCode StCompiler::NegatedLiteral(const QString& text, const TokenPos& at)
         WriteLn(Line(sMOV, text, kA0));
         WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
     }
+    Hold(HeldOfType(kTypDInt));
     return value >= -128 ? kTypSInt : value >= -32768 ? kTypInt : kTypDInt;
 }
 
@@ -261,6 +392,7 @@ TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
     }
     case kTokString:
         WriteLn(Line(sMOV, '\'' + tokenName_ + '\'', kA0));
+        Hold(HeldOfType(kTypString));
         Scan();
         return kTypString;
     case kTokLParen: {
@@ -275,6 +407,7 @@ TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
     }
     case kTokTick:
         WriteLn(Line(sMOV, kTICK, kA0));
+        Hold(HeldOfType(kTypUDInt));
         Scan();
         return kTypUDInt;
     case kTokTrue:
@@ -283,6 +416,7 @@ TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
             Line(sMOV, tokenChar_ == kTokTrue ? QStringLiteral("1") : QStringLiteral("0"), kA0));
         WriteLn(Line(sEQ, QStringLiteral("1"), kA0));
         WriteLn(QString::fromLatin1(sTST) + ' ' + kA0);
+        Hold(HeldOfType(kTypBool));
         Scan();
         return kTypBool;
     default:
@@ -292,6 +426,7 @@ TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
             Abort(tokenPosBeg_, QString::fromLatin1(MSG_CONSTANT_OUT_OF_RANGE) + " \"" +
                                     TypToStr(kTypLReal) + '"');
         WriteLn(Line(sMOV, tokenName_, kA0));
+        Hold(HeldOfLiteral(tokenName_));
         Scan();
         return soFar;
     }
@@ -311,6 +446,7 @@ TypeCode StCompiler::Ident(VarList& vars)
     QString codeName;
     VarItem& variable = IsVarInVarsList(vars, name, at, codeName);
     WriteLn(Line(sMOV, codeName, kA0));
+    Hold(HeldOfType(variable.type));
     variable.used = true;
     if (variable.isZeroConstant) {
         lastZeroConstantScan_ = nameScan;

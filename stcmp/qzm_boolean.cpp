@@ -127,6 +127,7 @@ TypeCode StCompiler::Relation(VarList& vars, TokenCode op, TypeCode left)
     }
     WriteLn(QString::fromLatin1(current.mnemonic) + " $POP #A0");
     WriteLn(kTestLine);
+    Hold(HeldOfType(kTypBool));
     return kTypBool;
 }
 

@@ -90,6 +90,9 @@ private:
                             bool consoleOnly = false);
     [[noreturn]] void Expected(const QString& what);
     void Match(TokenCode code, const QString& remark = {});
+    // Match, its message followed by help (": ...") that says what to write.
+    void MatchOrHelp(TokenCode code, const QString& help);
+    QString MatchMessage(TokenCode code) const;
     void Match(TokenCode first, TokenCode second, const QString& remark = {});
     void Match(TokenCode first, TokenCode second, TokenCode third, const QString& remark = {});
     void MatchName(const char* message);
@@ -150,6 +153,36 @@ private:
     using OperandLevel = TypeCode (StCompiler::*)(VarList&, TypeCode);
     TypeCode Operation(VarList& vars, TypeCode left, OperandLevel right, const char* op,
                        const char* mnemonic, bool ordinalCheck, bool digitCheck);
+
+    // What "#A0" holds as the interpreter types it, which an operator's result there follows
+    // (a sum of two USINTs is a DINT, a literal 200 an INT), and how many low bits its value may
+    // take: its type's width, or more after a SHL, which keeps its left operand's type without
+    // cutting the value to it. An OR, XOR or AND that cut such a value to its type carries the
+    // warning until the value is used: a store into a variable no wider than that type would cut
+    // it alike and drops the warning, anything else tells it. Set by every operand and operator
+    // (qzm_arithmetic.cpp).
+    struct Held
+    {
+        TypeCode type = kTypNone;
+        int bits = 0;
+        QString cut; // the warning, empty when nothing was cut
+        TokenPos cutAt;
+    };
+    Held held_;
+    static int WidthOf(TypeCode type); // the bits of an integer type, 0 for any other
+    static Held HeldOfType(TypeCode type);
+    static Held HeldOfLiteral(const QString& text);
+    // The operator's result from its operands'; count is the right operand's value when it is
+    // one integer literal.
+    static Held HeldAfter(const char* mnemonic, const Held& left, const Held& right,
+                          const int64_t* count);
+    // The warning of an OR, XOR or AND at `at` whose result cuts a shifted operand, or empty.
+    static QString BitsCut(const char* op, const Held& left, const Held& right);
+    // Makes next what "#A0" holds, telling the cut of the value it replaces, if any.
+    void Hold(const Held& next);
+    // What "#A0" holds, its cut now the caller's to tell or drop.
+    Held TakeHeld();
+    void TellCut(const Held& held);
 
     // Statements, loops and CASE (qzm_loops.cpp).
     void Block(VarList& vars, LabelList& labels, const QString& breakLabel,
@@ -365,6 +398,10 @@ private:
     };
     ScanMark scanned_;
     ScanMark scannedBefore_;
+    // What "#A0" holds after an operator whose left operand held left and whose right operand
+    // was read after operandStart, and the cut of its operands told.
+    void HoldOperation(const char* op, const char* mnemonic, const Held& left,
+                       const ScanMark& operandStart, const TokenPos& at);
     // Whether the tokens after `from` up to the one before the current token are the literal
     // read at scan literalAt with nothing around it but brackets and, as asked, signs or NOTs.
     bool IsWrappedLiteral(const ScanMark& from, int literalAt, bool signs, bool nots) const;

@@ -1,6 +1,7 @@
 #include "stcmp/qzm_compiler.h"
 
 #include "stcmp/qzm_convert.h"
+#include "stcmp/qzm_help.h"
 #include "stcmp/qzm_il.h"
 #include "stcmp/qzm_messages.h"
 #include "zm_st_intrpr/zm_st_intrpr_tokens.h"
@@ -120,20 +121,27 @@ QString StCompiler::FoundPart() const
     return QString::fromLatin1(" ") + MSG_EXPECTED_BUT + " \"" + tokenName_ + "\" " + MSG_FOUND;
 }
 
+QString StCompiler::MatchMessage(TokenCode code) const
+{
+    if (LookupCode(code) >= 0)
+        return Quoted(TokenText(code)) + FoundPart();
+    if (code == kTokNumber)
+        return QString::fromLatin1(MSG_NUMBER) + FoundPart();
+    if (code == kTokIdent)
+        return QString::fromLatin1(MSG_IDENTIFIER) + FoundPart();
+    return QString::fromLatin1(MSG_UNRECOGNIZED_KEYWORD) + ' ' + Quoted(tokenName_);
+}
+
 void StCompiler::Match(TokenCode code, const QString& remark)
 {
-    if (tokenChar_ == code)
-        return;
-    QString message;
-    if (LookupCode(code) >= 0)
-        message = Quoted(TokenText(code)) + FoundPart();
-    else if (code == kTokNumber)
-        message = QString::fromLatin1(MSG_NUMBER) + FoundPart();
-    else if (code == kTokIdent)
-        message = QString::fromLatin1(MSG_IDENTIFIER) + FoundPart();
-    else
-        message = QString::fromLatin1(MSG_UNRECOGNIZED_KEYWORD) + ' ' + Quoted(tokenName_);
-    Abort(WithRemark(message, remark));
+    if (tokenChar_ != code)
+        Abort(WithRemark(MatchMessage(code), remark));
+}
+
+void StCompiler::MatchOrHelp(TokenCode code, const QString& help)
+{
+    if (tokenChar_ != code)
+        Abort(MatchMessage(code) + help);
 }
 
 void StCompiler::Match(TokenCode first, TokenCode second, const QString& remark)
@@ -198,8 +206,10 @@ VarItem& StCompiler::AddVarToVarsList(VarList& list, const VarItem& item)
 
 void StCompiler::UndefinedName(const QString& name, const TokenPos& at)
 {
-    // Told at the name itself, not at the token read after it.
-    Abort(at, QString::fromLatin1(MSG_UNDEFINED_IDENTIFIER) + ' ' + Quoted(name));
+    // Told at the name itself, not at the token read after it; a name called as a function is
+    // told what there is instead.
+    const QString help = tokenChar_ == kTokLParen ? UnknownFunctionHelp(name) : QString();
+    Abort(at, QString::fromLatin1(MSG_UNDEFINED_IDENTIFIER) + ' ' + Quoted(name) + help);
 }
 
 VarItem& StCompiler::IsVarInVarsList(VarList& list, const QString& name, const TokenPos& at,
@@ -346,7 +356,8 @@ TypeCode StCompiler::IsTypInTypsTable(const QString& word)
     const TypeCode code = FindTypInTypsTable(word);
     if (code == kTypNone) {
         TypeInputCodeCurrentLine();
-        Abort(QString::fromLatin1(MSG_UNRECOGNIZED_KEYWORD) + ' ' + Quoted(word));
+        Abort(QString::fromLatin1(MSG_UNRECOGNIZED_KEYWORD) + ' ' + Quoted(word) +
+              TypeNameHelp(word));
     }
     return code;
 }

@@ -146,6 +146,7 @@ void StCompiler::UnitDecls(bool isFunction, VarList& arguments, VarList& locals)
 void StCompiler::UnitEpilog(bool isFunction, const QString& name, VarList& scope)
 {
     Match(isFunction ? kTokEndFunction : kTokEndFunctionBlock);
+    Hold({});
     if (isFunction)
         WriteLn(QStringLiteral("MOV @RESULT #A0"));
     for (const VarItem& variable : scope) {
@@ -234,6 +235,7 @@ TypeCode StCompiler::DoCall(VarList& vars, TokenCode code)
     else
         WriteLn(QString::fromLatin1(sCAL) + ' ' + function.name);
     function.used = true;
+    Hold(HeldOfType(function.resultType));
     return function.resultType;
 }
 

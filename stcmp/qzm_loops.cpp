@@ -124,6 +124,11 @@ TypeCode StCompiler::Assignment(VarList& vars, LabelList& labels)
               MSG_AND_FUNCTION_BLOCK);
     QString trueLabel;
     ConvertTyp(target.type, BoolExpression(vars, literal, trueLabel));
+    // A store into a variable no wider than the cut value's type cuts it alike.
+    const Held value = TakeHeld();
+    const int width = WidthOf(target.type);
+    if (width == 0 || width > WidthOf(value.type))
+        TellCut(value);
     WarnIfConstantWraps(target.type, valueStart, negative, valueAt);
     Match(kTokSemicolon);
     if (!trueLabel.isEmpty())

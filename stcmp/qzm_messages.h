@@ -165,6 +165,13 @@ inline constexpr char MSG_LOOP_NEVER_ENDS[] =
 // A whole-number constant stored into a type that cannot hold it keeps the type's low bits.
 inline constexpr char MSG_CONSTANT_WRAPS[] =
     "The constant %1 is out of the range of \"%2\" (%3..%4) and is stored as %5";
+// OR, XOR and AND of integers give their wider operand's type, cut to its width, and a SHL keeps
+// its left operand's type with the bits shifted past it: a byte shifted into the high byte and
+// combined with another byte loses it, wherever the result is stored.
+inline constexpr char MSG_BITS_CUT[] =
+    "\"%1\" gives the type of its wider operand, %2, and cuts the SHL it is handed, of up to %3 "
+    "bits, to %4: convert to %5 first (store the value in a %5 variable and shift that: "
+    "W := Hi; W := W SHL 8 OR Lo)";
 // Where the statement whose end is missing began: "the IF of line 3, column 1 has no END_IF".
 inline constexpr char MSG_LIST_NOT_CLOSED[] = ": the %1 of line %2, column %3 has no %4";
 inline constexpr char MSG_CONSTANT_OUT_OF_RANGE[] = "The constant is out of the range of";

@@ -1,5 +1,6 @@
 #include "stcmp/qzm_compiler.h"
 
+#include "stcmp/qzm_help.h"
 #include "stcmp/qzm_messages.h"
 #include "stcmp/qzm_utils.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int kMaxLiteralLength = 254;
 constexpr uint64_t kMaxLiteralValue = 4294967295ULL;
+constexpr int kMaxBinaryDigits = 32;
 
 TypeCode IntegerType(uint64_t value)
 {
@@ -259,7 +261,7 @@ void StCompiler::LimitIdentifier(int& bytes, ushort c)
 void StCompiler::CountLiteralChar(int& count)
 {
     if (++count > kMaxLiteralLength)
-        Abort(QString::fromLatin1(MSG_TOO_MUCH_CONSTANT));
+        Abort(QString::fromLatin1(MSG_TOO_MUCH_CONSTANT) + ConstantTooLongHelp(kMaxLiteralLength));
 }
 
 TypeCode StCompiler::GetDigit(QString& buffer, bool integerOnly)
@@ -304,7 +306,7 @@ TypeCode StCompiler::GetDigit(QString& buffer, bool integerOnly)
     bool ok = false;
     const qulonglong value = buffer.toULongLong(&ok, 10);
     if (!ok || value > kMaxLiteralValue)
-        Abort(QString::fromLatin1(MSG_TOO_MUCH_CONSTANT));
+        Abort(QString::fromLatin1(MSG_TOO_MUCH_CONSTANT) + ConstantTooLargeHelp(kMaxLiteralValue));
     return IntegerType(value);
 }
 
@@ -371,12 +373,15 @@ TypeCode StCompiler::GetBasedDigit(int& count, QString& buffer, int base)
     StoreTokenEnd(currentLine_, currentColumn_);
     buffer.append(digits);
     SkipWhite();
-    if (buffer.size() > kMaxLiteralLength || (base == 2 && digits.size() > 32))
-        Abort(QString::fromLatin1(MSG_TOO_MUCH_CONSTANT));
+    if (buffer.size() > kMaxLiteralLength)
+        Abort(QString::fromLatin1(MSG_TOO_MUCH_CONSTANT) + ConstantTooLongHelp(kMaxLiteralLength));
+    if (base == 2 && digits.size() > kMaxBinaryDigits)
+        Abort(QString::fromLatin1(MSG_TOO_MUCH_CONSTANT) +
+              BinaryConstantTooLongHelp(kMaxBinaryDigits));
     bool ok = false;
     const qulonglong value = digits.toULongLong(&ok, base);
     if (!ok || value > kMaxLiteralValue)
-        Abort(QString::fromLatin1(MSG_TOO_MUCH_CONSTANT));
+        Abort(QString::fromLatin1(MSG_TOO_MUCH_CONSTANT) + ConstantTooLargeHelp(kMaxLiteralValue));
     return IntegerType(value);
 }
 

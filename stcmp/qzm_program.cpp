@@ -1,5 +1,6 @@
 #include "stcmp/qzm_compiler.h"
 
+#include "stcmp/qzm_help.h"
 #include "stcmp/qzm_convert.h"
 #include "stcmp/qzm_il.h"
 #include "stcmp/qzm_messages.h"
@@ -32,7 +33,7 @@ bool IsDeclVars(TokenCode code)
 
 void StCompiler::DoProgram(LabelList& labels, int32_t& counter)
 {
-    Match(kTokProgram);
+    MatchOrHelp(kTokProgram, BeforeProgramHelp(tokenName_));
     VarList vars;
     Header();
     VarsDecls(vars);
@@ -305,6 +306,7 @@ void StCompiler::Main(VarList& vars, LabelList& labels, int32_t& counter)
 void StCompiler::Epilog(VarList& vars)
 {
     Match(kTokEndProgram);
+    Hold({});
     for (FunctionItem& function : functions_) {
         if (function.used)
             continue;

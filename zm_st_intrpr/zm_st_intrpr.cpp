@@ -164,10 +164,14 @@ Zm::uint32_t CZM_STInterpretator::UpdateInEntries(IZMExecuteInterface* host)
 
 Zm::uint32_t CZM_STInterpretator::UpdateOutEntries(IZMExecuteInterface* host)
 {
+    // The host gets what the program holds: an output of an integer type declared with a value
+    // outside its type (a SINT of 200) holds it wrapped (-56) from the first run, before any
+    // store converts it. A real one is sent as stored, as every store has already converted it.
     for (const HostEntry& entry : outputs_) {
-        if (!host->SetValueTo(static_cast<CZMDirection>(kDirectionOut), entry.name,
-                              entry.var->Value(), DimensionOf(entry.var->type),
-                              entry.var->Rewrited))
+        const Var& var = *entry.var;
+        const double value = var.Integral() ? static_cast<double>(var.Whole()) : var.Value();
+        if (!host->SetValueTo(static_cast<CZMDirection>(kDirectionOut), entry.name, value,
+                              DimensionOf(var.type), var.Rewrited))
             hostEntryMissing_ = true;
     }
     return hostEntryMissing_ ? Zm::uint32_t(kErrHostEntry) : Zm::uint32_t(kOk);

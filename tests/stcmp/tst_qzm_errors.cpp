@@ -21,6 +21,9 @@ struct ErrorCase
     std::string error;
 };
 
+// The types a declaration takes, as a refusal of another type name lists them.
+const std::string kTypes = "BOOL, SINT, USINT, INT, UINT, DINT, UDINT, REAL and LREAL";
+
 // The error line as the compiler prints it: the place, then what is wrong there.
 std::string At(int line, int column, const std::string& what)
 {
@@ -92,6 +95,18 @@ std::string NeverEnds(int line, int column, const char* loop, const char* consta
             "do one step");
 }
 
+// An OR, XOR or AND whose result type cuts a shifted operand.
+std::string BitsCut(int line, int column, const char* op, const char* type, int handed, int width,
+                    const char* wide)
+{
+    return WarnAt(line, column,
+                  std::string("\"") + op + "\" gives the type of its wider operand, " + type +
+                      ", and cuts the SHL it is handed, of up to " + std::to_string(handed) +
+                      " bits, to " + std::to_string(width) + ": convert to " + wide +
+                      " first (store the value in a " + wide +
+                      " variable and shift that: W := Hi; W := W SHL 8 OR Lo)");
+}
+
 QByteArray P(const char* declarations, const char* body = "")
 {
     return Program(declarations, body);
@@ -129,7 +144,53 @@ const ErrorCase kErrors[] = {
      "Error: Line 3, Column 5: Type STRING is disabled in the current version"},
     {"ArrayType", P("x : ARRAY;"),
      "Error: Line 3, Column 5: Type ARRAY is disabled in the current version"},
-    {"UnknownType", P("x : FLOAT;"), "Error: Line 3, Column 5: An unrecognized keyword \"FLOAT\""},
+    // A refusal of what this dialect does not have says, after its own message, what to write.
+    {"UnknownType", P("x : FLOAT;"),
+     "Error: Line 3, Column 5: An unrecognized keyword \"FLOAT\": the types are " + kTypes},
+    {"SixtyFourBitType", P("x : LINT;"),
+     "Error: Line 3, Column 5: An unrecognized keyword \"LINT\": the types are " + kTypes +
+         "; there is no 64-bit integer: DINT and UDINT hold 32 bits, LREAL whole numbers up to "
+         "2^53 exactly"},
+    {"WordType", P("x : word;"),
+     "Error: Line 3, Column 5: An unrecognized keyword \"WORD\": the types are " + kTypes +
+         "; a word is a UINT"},
+    {"StructType", P("x : STRUCT a : INT; END_STRUCT;"),
+     "Error: Line 3, Column 5: An unrecognized keyword \"STRUCT\": the types are " + kTypes +
+         "; there are no structures: declare each field as a variable of its own"},
+    {"ResultTypeOfAUnit", Units("FUNCTION F : TIME RESULT := 1; END_FUNCTION", "", ""),
+     "Error: Line 1, Column 14: An unrecognized keyword \"TIME\": the types are " + kTypes +
+         "; there are no time types: count milliseconds in a UDINT (TICK is the tick in "
+         "milliseconds)"},
+    {"TypeDeclaration",
+     "TYPE Pt : STRUCT x : INT; END_STRUCT; END_TYPE\n" + P("x : INT;", "x := 1;"),
+     "Error: Line 1, Column 1: \"PROGRAM\" expected but \"TYPE\" found: only FUNCTION and "
+     "FUNCTION_BLOCK declarations stand before the PROGRAM; there are no TYPE declarations "
+     "(STRUCT, enumerations): declare each field as a variable of its own"},
+    {"NoProgram", QByteArray("VAR x : INT; END_VAR"),
+     "Error: Line 1, Column 1: \"PROGRAM\" expected but \"VAR\" found: only FUNCTION and "
+     "FUNCTION_BLOCK declarations stand before the PROGRAM"},
+    {"MaxOfTwo", P("x : INT; y : INT := 2;", "x := MAX(y, 3);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"MAX\": no function of that name; there is "
+     "no MAX: compare with IF (IF A > B THEN M := A; ELSE M := B; END_IF;)"},
+    {"MinAsAStatement", P("x : INT;", "min(x, 1);"),
+     "Error: Line 5, Column 1: Undefined Identifier \"min\": no function of that name; there is "
+     "no min: compare with IF (IF A > B THEN M := A; ELSE M := B; END_IF;)"},
+    {"Trunc", P("x : INT; r : REAL := 2.5;", "x := TRUNC(r);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"TRUNC\": no function of that name; floor "
+     "and ceil round down and up and round to the nearest, each giving a DINT; a store into an "
+     "integer variable cuts toward zero (I := R)"},
+    {"LenOfAString", P("x : INT;", "x := LEN(x);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"LEN\": no function of that name; there are "
+     "no strings in this version"},
+    {"Conversion", P("x : INT; r : REAL;", "r := INT_TO_REAL(x);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"INT_TO_REAL\": no function of that name; a "
+     "store converts: assign the value to a variable of the type wanted (R := I)"},
+    {"FunctionOfNoName", P("x : INT;", "x := Scale(x);"),
+     "Error: Line 5, Column 6: Undefined Identifier \"Scale\": no function of that name; the "
+     "built-in functions are cos, sin, tan, acos, asin, atan, ceil, floor, round, exp, fabs, ln, "
+     "log10, pow and sqrt, and a FUNCTION of your own is declared before the PROGRAM"},
+    {"UndeclaredName", P("x : INT;", "x := zz + 1;"),
+     "Error: Line 5, Column 6: Undefined Identifier \"zz\""},
     {"ReservedWordAsName", P("real : INT;"),
      "Error: Line 3, Column 1: Using a reserved word \"real\" here is illegal"},
     {"FunctionNameAsVariable", P("pow : INT;"),
@@ -240,7 +301,13 @@ const ErrorCase kErrors[] = {
      "Error: Line 5, Column 6: The HEX number was expected but ';' found"},
     {"BadBase", P("x : INT;", "x := 10#5;"), "Error: Line 5, Column 6: Bad suffix on number"},
     {"LiteralTooLarge", P("x : UDINT;", "x := 4294967296;"),
-     "Error: Line 5, Column 6: Too much the constants"},
+     "Error: Line 5, Column 6: Too much the constants: the largest whole-number constant is "
+     "4294967295 (16#FFFFFFFF); write a larger number as a real constant (4294967296.0)"},
+    {"HexLiteralTooLarge", P("x : UDINT;", "x := 16#100000000;"),
+     "Error: Line 5, Column 6: Too much the constants: the largest whole-number constant is "
+     "4294967295 (16#FFFFFFFF); write a larger number as a real constant (4294967296.0)"},
+    {"BinaryLiteralTooLong", P("x : UDINT;", "x := 2#111111111111111111111111111111111;"),
+     "Error: Line 5, Column 6: Too much the constants: a binary constant has at most 32 digits"},
     {"RealLiteralBeyondLReal", P("x : LREAL;", "x := 1.0 + 2.0E308;"),
      "Error: Line 5, Column 12: The constant is out of the range of \"LREAL\""},
     {"NegativeRealLiteralBeyondLReal", P("x : LREAL;", "x := -1.0E999;"),
@@ -368,34 +435,35 @@ struct ForeseenCase
 };
 
 const ForeseenCase kForeseenFailures[] = {
-    // A divisor written as the constant 0, in each way a literal is written.
-    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"), DivisionByZero(5, 10, "/")},
-    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"), DivisionByZero(6, 9, "MOD")},
-    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"), DivisionByZero(5, 10, "/")},
+    // A divisor written as the constant 0, in each way a literal is written, told at its
+    // operator, the place a run that reaches it names for its fault.
+    {"DivisionByZero", P("x : INT := 1;", "x := x / 0;"), DivisionByZero(5, 8, "/")},
+    {"ModByZero", P("x : DINT := 1;", "x := 1 +\n  x MOD 0 * 3;"), DivisionByZero(6, 5, "MOD")},
+    {"DivisionByRealZero", P("x : REAL := 1;", "x := x / 0.0E5;"), DivisionByZero(5, 8, "/")},
     {"DivisionByHexZero", P("x : UDINT := 1;", "IF x > 1 THEN x := x / 16#00; END_IF;"),
-     DivisionByZero(5, 24, "/")},
+     DivisionByZero(5, 22, "/")},
     // ... also in brackets or with a sign, which leave it 0 (-0.0 divides by zero as well).
-    {"DivisionByBracketedZero", P("x : INT := 1;", "x := x / ((0));"), DivisionByZero(5, 10, "/")},
+    {"DivisionByBracketedZero", P("x : INT := 1;", "x := x / ((0));"), DivisionByZero(5, 8, "/")},
     {"DivisionByNegativeRealZero", P("r : REAL := 1;", "r := 1.0 / -0.0;"),
-     DivisionByZero(5, 12, "/")},
-    {"ModBySignedZeroInBrackets", P("x : INT := 1;", "x := x MOD (+0);"),
-     DivisionByZero(5, 12, "MOD")},
-    {"DivisionByNegatedBracketedZero", P("x : INT := 1;", "x := x / -(0);"),
      DivisionByZero(5, 10, "/")},
+    {"ModBySignedZeroInBrackets", P("x : INT := 1;", "x := x MOD (+0);"),
+     DivisionByZero(5, 8, "MOD")},
+    {"DivisionByNegatedBracketedZero", P("x : INT := 1;", "x := x / -(0);"),
+     DivisionByZero(5, 8, "/")},
     // ... or a constant declared 0, alone or in brackets and under signs, in the program or in
     // a unit; the constant's name is told as declared.
     {"DivisionByZeroConstant", P("CONSTANT Zero : INT := 0; x : INT := 1;", "x := x / zero;"),
-     DivisionByZeroConstant(5, 10, "/", "Zero")},
+     DivisionByZeroConstant(5, 8, "/", "Zero")},
     {"ModByNegatedZeroConstantInBrackets",
      P("CONSTANT z : DINT := -0; x : DINT := 1;", "x := 1 +\n  x MOD -(z) * 3;"),
-     DivisionByZeroConstant(6, 9, "MOD", "z")},
+     DivisionByZeroConstant(6, 5, "MOD", "z")},
     {"DivisionByRealZeroConstant", P("CONSTANT z : LREAL := 0.0E3; r : LREAL;", "r := 1.0 / +z;"),
-     DivisionByZeroConstant(5, 12, "/", "z")},
+     DivisionByZeroConstant(5, 10, "/", "z")},
     {"DivisionByZeroConstantOfAUnit",
      Units("FUNCTION F : INT VAR_ARG d : INT; END_VAR VAR CONSTANT n : INT := 16#0; END_VAR\n"
            "RESULT := d / n; END_FUNCTION",
            "x : INT;", "x := F(1);"),
-     DivisionByZeroConstant(2, 15, "/", "n")},
+     DivisionByZeroConstant(2, 13, "/", "n")},
     // A unit that calls itself whatever its arguments: in the whole value, inside an expression,
     // as the left operand of OR (which always runs), a function block as a statement.
     {"FunctionCallsItselfAlways",
@@ -537,7 +605,7 @@ struct WarningCase
 {
     const char* name;
     QByteArray source;
-    std::vector<const char*> warnings;
+    std::vector<std::string> warnings;
 };
 
 const WarningCase kWarnings[] = {
@@ -560,6 +628,22 @@ const WarningCase kWarnings[] = {
       "is stored as 255",
       "Warning: Line 3, Column 64: The constant 65535 is out of the range of \"INT\" "
       "(-32768..32767) and is stored as -1"}},
+    // OR, XOR and AND give their wider operand's type, and a SHL keeps its left operand's with
+    // the bits shifted past it: a byte shifted up and combined with a byte loses them, wherever
+    // the result goes (4 for 3 SHL 8 OR 4). Told at the operator, once the value is used.
+    {"BitsCutToANarrowerType",
+     P("Hi : USINT := 3; Lo : USINT := 4; W : UINT; D : DINT; B : BOOL; n : INT := 2;",
+       "W := Hi SHL 8 OR Lo;\nD := (Hi SHL 8) XOR Lo;\nB := (Hi SHL 8 OR Lo) = 772;\n"
+       "D := Hi SHL n OR Lo;"),
+     {BitsCut(5, 15, "OR", "USINT", 16, 8, "UINT"), BitsCut(6, 17, "XOR", "USINT", 16, 8, "UINT"),
+      BitsCut(7, 16, "OR", "USINT", 16, 8, "UINT"), BitsCut(8, 15, "OR", "INT", 32, 16, "UDINT")}},
+    // A store into a variable no wider than the result cuts it alike; a sum is a DINT; a mask
+    // within the type, a SHR and a count past 31 leave no bit beyond it.
+    {"BitsKeptNextToTheCutOnes",
+     P("Hi : USINT := 3; Lo : USINT := 4; W : UINT; D : DINT;",
+       "W := Hi; W := W SHL 8 OR Lo; Lo := Hi SHL 8 OR Lo;\nD := Hi SHL 8 + Lo;\n"
+       "D := W SHL 4 AND 16#FF; D := Hi SHR 1 OR Lo; D := Hi SHL 40 OR Lo;"),
+     {}},
     {"UnusedUnitsAndVariables",
      Units("FUNCTION F : INT VAR_ARG a : INT; END_VAR END_FUNCTION\n"
            "FUNCTION_BLOCK FB VAR x : INT; END_VAR x := 1; END_FUNCTION_BLOCK",

@@ -96,7 +96,8 @@ std::vector<OddSource> oddSources()
         {"CommentPastTheBound", commentOf(kComment + 1),
          "Error: Line 5, Column 1: The comment is longer than 1048576 characters"},
         {"LiteralOfTenThousandDigits", body("x := " + QByteArray(10000, '7') + ";"),
-         "Error: Line 5, Column 6: Too much the constants"},
+         "Error: Line 5, Column 6: Too much the constants: a constant is written in at most 254 "
+         "characters"},
     };
 }
 

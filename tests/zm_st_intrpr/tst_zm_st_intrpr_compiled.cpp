@@ -330,6 +330,55 @@ const ProgramCase kPrecedenceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Precedence, CompiledProgram, ::testing::ValuesIn(kPrecedenceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// OR, XOR and AND of integers take the wider operand's type and cut their result to it: the 768
+// of a USINT 3 SHL 8 loses its high byte to an OR or XOR with another USINT, wherever the result
+// is stored, while a sum keeps it (a DINT) and so does the OR of a UINT. The manual's example.
+const ProgramCase kPackingCases[] = {
+    {"BytesOfUSInts",
+     Program("Hi : USINT := 3; Lo : USINT := 4; W : UINT; D : DINT; X : UINT; S : UINT; V : UINT;",
+             "W := Hi SHL 8 OR Lo; D := (Hi SHL 8) OR Lo; X := Hi SHL 8 XOR Lo;\n"
+             "S := Hi SHL 8 + Lo; V := Hi; V := V SHL 8 OR Lo;"),
+     "",
+     {{"W", 4}, {"D", 4}, {"X", 4}, {"S", 772}, {"V", 772}}},
+};
+INSTANTIATE_TEST_SUITE_P(Packing, CompiledProgram, ::testing::ValuesIn(kPackingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What this dialect does not have is refused with its message and then what to write: the
+// types there are, the built-in function for the same need, the largest constant, and no code is
+// left to run; what is written instead builds and runs.
+const ProgramCase kInsteadCases[] = {
+    {"SixtyFourBitType",
+     Program("x : LINT;", "x := 1;"),
+     "An unrecognized keyword \"LINT\": the types are BOOL, SINT, USINT, INT, UINT, DINT, UDINT, "
+     "REAL and LREAL; there is no 64-bit integer",
+     {}},
+    {"Max",
+     Program("x : INT; y : INT := 2;", "x := MAX(y, 3);"),
+     "Undefined Identifier \"MAX\": no function of that name; there is no MAX: compare with IF",
+     {}},
+    {"Trunc",
+     Program("x : INT; r : REAL := 2.5;", "x := TRUNC(r);"),
+     "Undefined Identifier \"TRUNC\": no function of that name; floor and ceil",
+     {}},
+    {"ConstantPastUDInt",
+     Program("x : LREAL;", "x := 4294967296;"),
+     "Too much the constants: the largest whole-number constant is 4294967295",
+     {}},
+    {"TypeDeclaration",
+     "TYPE Pt : STRUCT a : INT; END_STRUCT; END_TYPE\n" + Program("x : INT;", "x := 1;"),
+     "\"PROGRAM\" expected but \"TYPE\" found: only FUNCTION and FUNCTION_BLOCK declarations",
+     {}},
+    {"WrittenInstead",
+     Program("x : INT; y : INT := 2; r : REAL := -2.5; l : LREAL; c : DINT; t : INT;",
+             "IF y > 3 THEN x := y; ELSE x := 3; END_IF; c := ceil(r); t := r;\n"
+             "l := 4294967296.0;"),
+     "",
+     {{"x", 3}, {"c", -2}, {"t", -2}, {"l", 4294967296.0}}},
+};
+INSTANTIATE_TEST_SUITE_P(Instead, CompiledProgram, ::testing::ValuesIn(kInsteadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // CONTINUE starts the loop's next pass: in REPEAT that is the UNTIL test, which ends the loop
 // once it holds, as WHILE tests its condition again; before, it jumped back to the top of the
 // body past UNTIL, and such a loop never ended. The loops around and inside keep their own.
@@ -586,7 +635,22 @@ const ProgramCase kInitialValueCases[] = {
              "w : UDINT := 4294967295; sx : DINT; sy : DINT; su : DINT; si : DINT; sw : LREAL;",
              "sx := x; sy := y; su := u; si := i; sw := w;"),
      "",
-     {{"sx", -56}, {"sy", 127}, {"su", 255}, {"si", -1}, {"sw", 4294967295.0}}},
+     {{"sx", -56},
+      {"sy", 127},
+      {"su", 255},
+      {"si", -1},
+      {"sw", 4294967295.0},
+      {"x", -56},
+      {"y", 127},
+      {"u", 255},
+      {"i", -1}}},
+    // An output the program does not store leaves with the value it holds, the one the build's
+    // warning names: it left as the number written (200, 300, 70000) in every run.
+    {"OutputsLeaveAsHeld",
+     "PROGRAM P\nVAR_OUTPUT s : SINT := 200; u : USINT := 300; w : UINT := 70000;\n"
+     "b : INT := -40000; seen : DINT; END_VAR\nseen := s + u;\nEND_PROGRAM\n",
+     "",
+     {{"s", -56}, {"u", 44}, {"w", 4464}, {"b", 25536}, {"seen", -12}}},
     {"AtTheEndsOfTheirTypes",
      Program("x : SINT := -128; y : SINT := 127; i : INT := -32768; d : DINT := -2147483648;"
              "sx : DINT; sy : DINT; si : DINT; sd : LREAL;",

@@ -3035,6 +3035,14 @@ TEST(StInterpreterDecoded, StoresLeavingA0RunAlike)
         "w := (hi SHL 8) OR lo; s := (w SHR 1) + 100; r := r + (w SHR 4) + (w AND 15); END_FOR;\n"
         "lo := n AND 255; hi := (n SHR 2) AND 255; r := r + 1000 / n; w := (hi SHL 9) OR lo;\n"
         "END_PROGRAM\n",
+        // The same bytes held in USINTs: their OR is a USINT, which keeps the low byte alone.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; lo : USINT; hi : USINT; w : UINT; s : SINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 40 DO lo := (i + n) AND 255; hi := ((i + n) SHR 3) AND 255;\n"
+        "w := (hi SHL 8) OR lo; s := (w SHR 1) + 100; r := r + (w SHR 4) + (w AND 15); END_FOR;\n"
+        "lo := n AND 255; hi := (n SHR 2) AND 255; r := r + 1000 / n; w := (hi SHL 9) XOR lo;\n"
+        "END_PROGRAM\n",
         "FUNCTION F : DINT VAR_ARG a : DINT; END_VAR VAR t : USINT; END_VAR\n"
         "t := (a SHL 3) OR 7; RESULT := (a SHR 1) XOR t; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; k : INT; END_VAR\n"
@@ -3127,17 +3135,19 @@ TEST(StInterpreterDecoded, StoresOfMaskedValuesRunAlike)
 // Stores of bit operators, SHR and a choice's two ways whose every value the variable's type
 // holds (a UINT's OR, a masked value's OR with a literal, an INT's SHR, a CRC step of a UINT and
 // of a USINT), beside stores of the same operators whose values it does not (a UINT's XOR into
-// a USINT, a mask of 255 into a SINT, a UINT shifted into a USINT): the first stand as they
-// are, the others wrap into the variable's type. Integer steps, chained pairs and choices.
+// a USINT, a mask of 255 into a SINT, a UINT shifted into a USINT, a USINT shifted and combined
+// with a USINT, whose result is a USINT): the first stand as they are, the others wrap into the
+// variable's or the operator's type. Integer steps, chained pairs and choices.
 TEST(StInterpreterDecoded, StoresOfBoundedValuesRunAlike)
 {
     const QByteArray code = CompiledOrFail(
         "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
         "VAR_OUTPUT r : DINT; w : UINT; u8 : USINT; s8 : SINT; k : INT; c : UINT; c8 : USINT;\n"
         "q : USINT; g : SINT; ks : INT; v : UINT; END_VAR\n"
-        "VAR i : DINT; x : DINT; a : UINT; b : UINT; ki : INT; END_VAR\n"
+        "VAR i : DINT; x : DINT; a : UINT; b : UINT; ki : INT; a8 : USINT; b8 : USINT; END_VAR\n"
         "c := n; c8 := n; ks := n; FOR i := 0 TO 40 DO x := n + i * 4099; a := x; b := x SHR 5;\n"
         "ki := x; w := a OR b; u8 := a XOR b; v := (a SHL 8) OR b; q := (a AND 15) OR 32;\n"
+        "a8 := a; b8 := b; w := w + ((a8 SHL 8) OR b8) + (a8 SHL 4 AND b8);\n"
         "g := (ki AND 127) XOR 64; s8 := (ki AND 255) XOR 1; k := ki SHR 3; u8 := u8 + (a SHR 4);\n"
         "IF (c AND 1) <> 0 THEN c := (c SHR 1) XOR 40961; ELSE c := c SHR 1; END_IF;\n"
         "IF (c8 AND 1) <> 0 THEN c8 := (c8 SHR 1) XOR 184; ELSE c8 := c8 SHR 1; END_IF;\n"

@@ -228,6 +228,40 @@ INSTANTIATE_TEST_SUITE_P(St, FaultPlaces, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+// A divisor the build knows to be 0 is warned of at the place the run's fault names: the
+// operator, also where the zero stands further on, in brackets, under a sign or as a constant.
+// The warning named the zero, two columns past the "/" the run told.
+TEST(FaultPlacesOfZeroDivisors, TheWarningAndTheRunNameOnePlace)
+{
+    const char* const sources[] = {
+        "PROGRAM P VAR_OUTPUT r : INT; END_VAR\nr := 1;\nr := r `/ 0;\nEND_PROGRAM\n",
+        "PROGRAM P VAR_OUTPUT r : DINT; END_VAR\nr := 1 +\n   r `MOD  -( (0) ) * 3;\n"
+        "END_PROGRAM\n",
+        "PROGRAM P VAR_OUTPUT r : REAL; END_VAR VAR CONSTANT z : REAL := 0.0; END_VAR\n"
+        "r := 2.0;\n  r := r `/\n z;\nEND_PROGRAM\n",
+    };
+    for (const char* marked : sources) {
+        SCOPED_TRACE(marked);
+        Place place;
+        const QByteArray source = Unmarked(marked, place);
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult built = zm_st_test::CompileIn(folder.path(), source, {});
+        ASSERT_EQ(built.exitCode, 0) << built.console.constData();
+        const QByteArray warned = "Warning: Line " + QByteArray::number(place.line) + ", Column " +
+                                  QByteArray::number(place.column) + ": Division by zero";
+        EXPECT_TRUE(built.console.contains(warned)) << built.console.constData();
+        Interpreter interpreter;
+        ASSERT_EQ(interpreter.Load(built.code), 0u);
+        interpreter.SetCodePlaces(built.places);
+        TestHost host;
+        EXPECT_EQ(interpreter->Execute(&host), kResultDivisionByZero);
+        Place told;
+        EXPECT_TRUE(Plugin::Instance().ExportedFaultPlace()(interpreter.operator->(), &told.line,
+                                                            &told.column));
+        EXPECT_EQ(Told(true, told), Told(true, place));
+    }
+}
+
 // A table that is cut short or malformed is no table: the code still loads and runs, and its
 // faults are told without a place rather than at a wrong one.
 TEST(FaultPlacesTable, AMalformedTableGivesNoPlace)
