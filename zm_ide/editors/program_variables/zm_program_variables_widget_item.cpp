@@ -118,11 +118,12 @@ void takeOrRefuse(QGraphicsSceneDragDropEvent* event, bool take)
 
 namespace zm_program_links {
 
-LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row)
+LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row, bool fromProgramVariable)
 {
     // A far end that goes either way follows the row it is dropped on: an input row takes the
-    // far value, an output row gives its own.
-    if (recordDirection == tdBOTH && (row == tdIN || row == tdOUT))
+    // far value, an output row gives its own. A program's variable dragged onto another feeds
+    // it, so that one drag reads one way in both panels.
+    if (recordDirection == tdBOTH && !fromProgramVariable && (row == tdIN || row == tdOUT))
         return {true, row, row == tdIN ? tdOUT : tdIN};
     // 1 or 3: the far end gives values; 0: it takes them; anything else names no direction.
     if (recordDirection == tdOUT || recordDirection == tdBOTH)
@@ -390,8 +391,7 @@ Zm::bool_t ZMProgramVariablesWidgetItem<Settings>::enableDragEnterEvent(const QM
 
 template <class Settings> QString ZMProgramVariablesWidgetItem<Settings>::wrongWayRefusal() const
 {
-    const zm_program_links::LinkHalves halves =
-        zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
+    const zm_program_links::LinkHalves halves = halvesOfRecord();
     // A property-sheet row takes values through its converter.
     if (!halves.valid || halves.far != tdIN || m_Record.Widget)
         return QString();
@@ -399,6 +399,16 @@ template <class Settings> QString ZMProgramVariablesWidgetItem<Settings>::wrongW
         m_Record.ResolveElement(),
         translated("the value of the output \"%1\"").arg(m_pHolder->GetName()),
         translated("drop it on an input variable of the program, which takes its value."));
+}
+
+template <class Settings>
+zm_program_links::LinkHalves ZMProgramVariablesWidgetItem<Settings>::halvesOfRecord() const
+{
+    const ZMCoreBaseElement* dragged = m_Record.Widget ? nullptr : m_Record.ResolveElement();
+    const bool programVariable =
+        dragged && (dragged->GetType() == ZMElementType::Program_ST_Variable ||
+                    dragged->GetType() == ZMElementType::Program_FBD_Variable);
+    return zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection, programVariable);
 }
 
 template <class Settings>
@@ -446,8 +456,7 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     ZM_ASSERT(m_pZMCore);
     if (!m_bRecord || !data)
         return false;
-    const zm_program_links::LinkHalves halves =
-        zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
+    const zm_program_links::LinkHalves halves = halvesOfRecord();
     QString note;
     if (!halves.valid || !wrongWayRefusal().isEmpty() || !dimensionsAllowLink(data, note))
         return false;
@@ -538,8 +547,7 @@ bool ZMProgramVariablesWidgetItem<Settings>::dimensionsAllowLink(const QMimeData
     case DimensionFit::Same:
         return true;
     case DimensionFit::Converted: {
-        const bool farGives =
-            zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection).own == tdIN;
+        const bool farGives = halvesOfRecord().own == tdIN;
         const QString text = farGives
                                  ? conversionText(farName, farDimension, m_pHolder->GetName(), own)
                                  : conversionText(m_pHolder->GetName(), own, farName, farDimension);

@@ -652,9 +652,9 @@ private slots:
         const QList<LinkRecord> inLinks = in->GetSettings().GetLinks().GetLinkRecords();
         QCOMPARE(outLinks.size(), 1);
         QCOMPARE(inLinks.size(), 1);
-        // Dropped on an output row, the output gives its value to the dropped variable.
-        QCOMPARE(outLinks[0].direction, tdOUT);
-        QCOMPARE(inLinks[0].direction, tdIN);
+        // Dropped on an output row, the dragged variable gives its value to the target.
+        QCOMPARE(outLinks[0].direction, tdIN);
+        QCOMPARE(inLinks[0].direction, tdOUT);
         QCOMPARE(int(outLinks[0].link_type), 3);
         QCOMPARE(outLinks[0].subname, QString("In1"));
         QCOMPARE(inLinks[0].subname, QString("In1"));
@@ -667,16 +667,16 @@ private slots:
             QPainter painter(&image);
             row->paint(&painter, nullptr, nullptr);
         }
-        QVERIFY(to->LinkOutRect().width() > 0);
-        QVERIFY(to->LinkInRect().isEmpty());
-        QVERIFY(from->LinkOutRect().isEmpty());
-        QVERIFY(from->LinkInRect().width() > 0);
+        QVERIFY(to->LinkInRect().width() > 0);
+        QVERIFY(to->LinkOutRect().isEmpty());
+        QVERIFY(from->LinkInRect().isEmpty());
+        QVERIFY(from->LinkOutRect().width() > 0);
         const QFontMetrics metrics(QApplication::font());
-        QCOMPARE(from->LinkInRect().left(), 40.0 + metrics.horizontalAdvance("In1") + 5);
-        QCOMPARE(to->LinkOutRect().left(), 40.0 + metrics.horizontalAdvance("Out1") + 5);
-        QCOMPARE(to->ToolTipAt(to->LinkOutRect().center()),
-                 out->GetSettings().GetLinksToolTip(true, tdOUT));
-        QVERIFY(!to->ToolTipAt(to->LinkOutRect().center()).isEmpty());
+        QCOMPARE(from->LinkOutRect().left(), 40.0 + metrics.horizontalAdvance("In1") + 5);
+        QCOMPARE(to->LinkInRect().left(), 40.0 + metrics.horizontalAdvance("Out1") + 5);
+        QCOMPARE(to->ToolTipAt(to->LinkInRect().center()),
+                 out->GetSettings().GetLinksToolTip(true, tdIN));
+        QVERIFY(!to->ToolTipAt(to->LinkInRect().center()).isEmpty());
         QVERIFY(to->ToolTipAt(QPointF(10, 16)).isEmpty());
 
         // Deleting all links of the target drops both halves.
