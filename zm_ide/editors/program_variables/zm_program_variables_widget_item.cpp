@@ -475,6 +475,8 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     const long farId = long(m_Record.Id);
     if (own == tdIN && !isEvent && !replaceSources(farId, subname))
         return false;
+    if (far == tdIN && !isEvent && farElement && !replaceFarSources(farElement))
+        return false;
     if (!m_pHolder->AddLink(farId, type, own, dimension, isEvent, subname, QString(), false))
         return false;
     if (sheet) {
@@ -508,23 +510,64 @@ bool ZMProgramVariablesWidgetItem<Settings>::replaceSources(long farId, const QS
     if (others.isEmpty())
         return true;
     const QStringList sources = zm_program_links::SourceNames(m_pHolder->GetSettings().GetLinks());
+    if (!askToReplace(m_pHolder->GetName(), sources, farName))
+        return false;
+    // Last first: the positions before stay as they were.
+    for (int i = others.size() - 1; i >= 0; --i)
+        zm_program_variables::DeleteVariableLinks(m_pZMCore, m_pHolder, others.at(i));
+    return true;
+}
+
+template <class Settings>
+bool ZMProgramVariablesWidgetItem<Settings>::askToReplace(const QString& receiver,
+                                                          const QStringList& sources,
+                                                          const QString& giver) const
+{
     WaitCursor cursor;
     zm_kit::MessageBoxRequest request;
     request.title = translated("Replace the link");
     request.text = translated("\"%1\" already takes its value from %2, and a value has one "
                               "source. Replace that link with the one from \"%3\"?")
-                       .arg(m_pHolder->GetName(), quoted(sources), farName);
+                       .arg(receiver, quoted(sources), giver);
     request.icon = QMessageBox::Question;
     request.buttons = QMessageBox::Yes | QMessageBox::Cancel;
     request.defaultButton = QMessageBox::Yes;
     request.escapeButton = QMessageBox::Cancel;
     const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
-    if (zm_kit::ShowCenteredMessageBox(views.isEmpty() ? nullptr : views.first(), request,
-                                       cursor) != QMessageBox::Yes)
+    return zm_kit::ShowCenteredMessageBox(views.isEmpty() ? nullptr : views.first(), request,
+                                          cursor) == QMessageBox::Yes;
+}
+
+template <class Settings>
+bool ZMProgramVariablesWidgetItem<Settings>::replaceFarSources(ZMCoreBaseElement* far)
+{
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(far);
+    if (!links || !zm_link_roles::HoldsValue(far))
+        return true;
+    const QList<LinkRecord> incoming = zm_link_roles::Incoming(far);
+    for (const LinkRecord& record : incoming)
+        if (record.external_id == m_pHolder->GetID())
+            return false;
+    if (incoming.isEmpty())
+        return true;
+    if (!askToReplace(far->GetName(), zm_program_links::SourceNames(links->GetLinks()),
+                      m_pHolder->GetName()))
         return false;
-    // Last first: the positions before stay as they were.
-    for (int i = others.size() - 1; i >= 0; --i)
-        zm_program_variables::DeleteVariableLinks(m_pZMCore, m_pHolder, others.at(i));
+    // Each source loses its half first, then the far end its own; last first, so that the
+    // positions before stay as they were.
+    QList<LinkRecord>& records = links->GetLinks().GetLinkRecords();
+    for (int i = records.size() - 1; i >= 0; --i) {
+        const LinkRecord record = records.at(i);
+        if (record.direction != tdIN || record.is_event)
+            continue;
+        if (ZMCoreBaseElement* source = ZMCoreIDContainer::instance()->Find(record.external_id)) {
+            source->RemoveLink(record.self_id, record.subname, ZMLinkRemoveCmd::any);
+            if (auto* sourceLinks = dynamic_cast<IZMCoreElementLinksInterface*>(source))
+                sourceLinks->Repaint();
+        }
+        records.removeAt(i);
+    }
+    links->Repaint();
     return true;
 }
 

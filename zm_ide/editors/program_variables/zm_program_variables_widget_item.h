@@ -16,14 +16,15 @@
 // dragged onto a row gives the row its value, whatever the panels.
 // Only a drag started in this process is taken, and its element only when the open project's
 // registry vouches for it; a record whose direction is neither 0, 1 nor 3 makes no link. A drop
-// that would give the variable a second source asks first ("Replace the link"): yes removes the
-// links it takes from at both ends, then links the dropped element; a source dropped again links
-// nothing. A value element of another dimension links with a note on the status line and in the
-// link's tool tip when the value converts as a number, and is refused with a message when it
-// cannot (a text or a colour against anything else). An element that only gives values (an
-// input tag, a generator, a system variable) is refused on an output row, which would make it
-// take the program's value, saying why on the status line as the drag enters the row. A disabled
-// row (the FBD tab while it debugs) starts no drag and takes no drop.
+// that would give the variable, or a far end that holds a value of its own, a second source asks
+// first ("Replace the link"): yes removes the links it takes from at both ends, then links the
+// dropped element; a source dropped again links nothing. A value element of another dimension links
+// with a note on the status line and in the link's tool tip when the value converts as a number,
+// and is refused with a message when it cannot (a text or a colour against anything else). An
+// element that only gives values (an input tag, a generator, a system variable) is refused on an
+// output row, which would make it take the program's value, saying why on the status line as the
+// drag enters the row. A disabled row (the FBD tab while it debugs) starts no drag and takes no
+// drop.
 //
 // Built once for the ST and the FBD variable settings (explicit instantiations).
 //
@@ -145,6 +146,13 @@ private:
     // it takes from already, no; with other sources, only when the engineer agrees to replace
     // them, which removes them at both ends.
     bool replaceSources(long farId, const QString& farName);
+    // The same for a far end that takes the row's value and holds one of its own (a project
+    // variable dropped on an output row): its other sources, at both ends, only when the engineer
+    // agrees; none when it takes from the row already.
+    bool replaceFarSources(ZMCoreBaseElement* far);
+    // The "Replace the link" question: receiver takes its value from sources; true for Yes.
+    bool askToReplace(const QString& receiver, const QStringList& sources,
+                      const QString& giver) const;
     // The far half on the property-sheet row the record names.
     void linkSheetRow(IZMPropertySheetRows* sheet, const QMimeData* data, ZMLinkType type,
                       CZMDirection direction, CZMDataDimension dimension, bool isEvent,

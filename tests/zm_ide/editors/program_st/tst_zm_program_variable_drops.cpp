@@ -174,6 +174,44 @@ private:
                                                 *m_pCore->GetProjectSettings(), path, &error),
                  qPrintable(error));
     }
+    // Drags data over on in the project tree (shown) and drops it there: whether it was taken.
+    bool dropInTree(const QMimeData* data, ZMCoreBaseElement* on)
+    {
+        const QModelIndex index = zm_ide_test::findRow(m_pTree->Model(), on->GetName());
+        m_pTree->TreeView()->scrollTo(index);
+        const QPoint at = m_pTree->TreeView()->viewport()->mapTo(
+            m_pTree, m_pTree->TreeView()->visualRect(index).center());
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pTree, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pTree, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pTree, &drop);
+        return drop.isAccepted();
+    }
+    // The project variable Pressure fed by the input register "MODBUS Register 1", linked by a
+    // drop in the project tree (shown beside the program's tab).
+    bool fedVariable(ZMCoreVariableElement*& pressure, ZMCoreBaseElement*& reg)
+    {
+        pressure = projectVariable("Pressure", dtINT, "0");
+        ZMCoreBaseElement* station = m_pVariables->GetParent();
+        ZMCoreBaseElement* plc =
+            added(added(station, ZMElementType::Sources_Destinations), ZMElementType::Modbus);
+        auto* registerElement = static_cast<ZMCoreDriverModbusRegisterElement*>(
+            added(plc, ZMElementType::Modbus_Register));
+        registerElement->SetName(QStringLiteral("MODBUS Register 1"));
+        registerElement->GetSettings().setDirection(0);
+        reg = registerElement;
+        m_pTree->resize(400, 900);
+        m_pTree->show();
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        const std::unique_ptr<QMimeData> data(zm_ide::TreeDragData(m_pWindow, reg));
+        return dropInTree(data.get(), pressure) && linksOf(pressure).size() == 1 &&
+               linksOf(pressure)[0].direction == tdIN;
+    }
     static QList<LinkRecord> linksOf(ZMCoreBaseElement* element)
     {
         return dynamic_cast<IZMCoreElementLinksInterface*>(element)->GetLinks().GetLinkRecords();
@@ -432,39 +470,9 @@ private slots:
     {
         QFETCH(bool, inputDragged);
         QFETCH(bool, fromRow);
-        ZMCoreVariableElement* pressure = projectVariable("Pressure", dtINT, "0");
-        ZMCoreBaseElement* station = m_pVariables->GetParent();
-        ZMCoreBaseElement* plc =
-            added(added(station, ZMElementType::Sources_Destinations), ZMElementType::Modbus);
-        auto* reg = static_cast<ZMCoreDriverModbusRegisterElement*>(
-            added(plc, ZMElementType::Modbus_Register));
-        reg->SetName(QStringLiteral("MODBUS Register 1"));
-        reg->GetSettings().setDirection(0);
-        m_pTree->resize(400, 900);
-        m_pTree->show();
-        m_pTree->UpdateModel();
-        m_pTree->TreeView()->expandAll();
-        const auto dropInTree = [this](const QMimeData* data, ZMCoreBaseElement* on) {
-            const QModelIndex index = zm_ide_test::findRow(m_pTree->Model(), on->GetName());
-            m_pTree->TreeView()->scrollTo(index);
-            const QPoint at = m_pTree->TreeView()->viewport()->mapTo(
-                m_pTree, m_pTree->TreeView()->visualRect(index).center());
-            QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(m_pTree, &enter);
-            QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(m_pTree, &move);
-            if (!move.isAccepted())
-                return false;
-            QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(m_pTree, &drop);
-            return drop.isAccepted();
-        };
-        // The register feeds Pressure (dragged from another pane).
-        QVERIFY(dropInTree(std::unique_ptr<QMimeData>(zm_ide::TreeDragData(m_pWindow, reg)).get(),
-                           pressure));
-        QCOMPARE(linksOf(pressure).size(), 1);
-        QCOMPARE(linksOf(pressure)[0].direction, tdIN);
-
+        ZMCoreVariableElement* pressure = nullptr;
+        ZMCoreBaseElement* reg = nullptr;
+        QVERIFY(fedVariable(pressure, reg));
         Variable* input = rowOf(m_pEditor->InputPanel(), "a")->getHolder();
         BoxWatch boxes;
         std::unique_ptr<QMimeData> data;
@@ -485,6 +493,30 @@ private slots:
             directions << record.direction;
         QCOMPARE(directions, (QList<CZMDirection>{tdIN, tdOUT}));
         QCOMPARE(linksOf(pressure)[0].external_id, reg->GetID());
+    }
+
+    // A variable fed by a register, dropped on an output row, would take a second source: asked
+    // first, Cancel links nothing, Yes cuts the register's link at both ends and links the row.
+    void aFedVariableDroppedOnAnOutputRowIsAskedAboutFirst()
+    {
+        ZMCoreVariableElement* pressure = nullptr;
+        ZMCoreBaseElement* reg = nullptr;
+        QVERIFY(fedVariable(pressure, reg));
+        Row* c = rowOf(m_pEditor->OutputPanel(), "c");
+        BoxWatch boxes;
+        QVERIFY(!dragFromTree(pressure, m_pEditor->OutputPanel(), "c"));
+        QCOMPARE(boxes.texts,
+                 QStringList{"\"Pressure\" already takes its value from \"MODBUS Register 1\", "
+                             "and a value has one source. Replace that link with the one from "
+                             "\"c\"?"});
+        QCOMPARE(linksOf(pressure).size(), 1);
+        QVERIFY(linksOf(c->getHolder()).isEmpty());
+        boxes.answer = QMessageBox::Yes;
+        QVERIFY(dragFromTree(pressure, m_pEditor->OutputPanel(), "c"));
+        QCOMPARE(linksOf(pressure).size(), 1);
+        QCOMPARE(linksOf(pressure)[0].external_id, c->getHolder()->GetID());
+        QCOMPARE(linksOf(pressure)[0].direction, tdIN);
+        QVERIFY(linksOf(reg).isEmpty());
     }
 };
 
