@@ -149,6 +149,8 @@ void ZMProgramSTEditorWidget::OnEditVariable(ZMCoreProgramSTElement_Variable* va
     const int comment = oldDeclaration.indexOf(QStringLiteral("; end_var //"));
     if (comment >= 0 && !newDeclaration.contains(QStringLiteral("//")))
         newDeclaration += oldDeclaration.mid(comment + int(qstrlen("; end_var")));
+    if (newDeclaration == oldDeclaration)
+        return;
     m_pEditor->ReplaceReadOnlyLine(oldDeclaration, newDeclaration);
     panel->editVariable(variable, newDeclaration, newName);
 }
