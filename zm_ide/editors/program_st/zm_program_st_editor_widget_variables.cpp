@@ -92,9 +92,10 @@ QString ZMProgramSTEditorWidget::ownDeclarationRefusal(const zm_st_compile::Text
                               .arg(name, QString::number(own.line + 1), own.lineText.trimmed());
     if (own.form == Form::Other)
         return where +
-               tr("The variables panel takes over a declaration of one name on its line, in a "
-                  "section %1 ... END_VAR of its own, and only one: change that declaration so, or "
-                  "remove it, then add the variable again. Nothing was changed.")
+               tr("The variables panel takes over a declaration of one name on its line in a "
+                  "%1 ... END_VAR section, and only when the text declares the name once: change "
+                  "that declaration so, or remove it, then add the variable again. Nothing was "
+                  "changed.")
                    .arg(keyword.toUpper());
     if (!ZMProgramSTEditVariableDialog::OffersType(own.type))
         return where + tr("A variable of the panel cannot be of the type %1 (it takes BOOL, BIT, "

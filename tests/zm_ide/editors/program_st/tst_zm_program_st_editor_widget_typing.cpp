@@ -706,20 +706,23 @@ private slots:
     {
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("told");
-        QTest::newRow("local") << QStringList{"VAR", "  Speed : INT := 3;", "END_VAR"}
-                               << "The program's text declares \"Speed\" itself, in line 3: "
-                                  "\"Speed : INT := 3;\". The variables panel takes over a "
-                                  "declaration of one name on its line, in a section VAR_INPUT "
-                                  "... END_VAR of its own, and only one: change that declaration "
-                                  "so, or remove it, then add the variable again. Nothing was "
-                                  "changed.";
+        const QString cannot =
+            "The variables panel takes over a declaration of one name on its line in a VAR_INPUT "
+            "... END_VAR section, and only when the text declares the name once: change that "
+            "declaration so, or remove it, then add the variable again. Nothing was changed.";
+        QTest::newRow("local")
+            << QStringList{"VAR", "  Speed : INT := 3;", "END_VAR"}
+            << "The program's text declares \"Speed\" itself, in line 3: \"Speed : INT := 3;\". " +
+                   cannot;
         QTest::newRow("two names")
             << QStringList{"VAR_INPUT Speed, Level : INT; END_VAR"}
             << "The program's text declares \"Speed\" itself, in line 2: \"VAR_INPUT Speed, "
-               "Level : INT; END_VAR\". The variables panel takes over a declaration of one name "
-               "on its line, in a section VAR_INPUT ... END_VAR of its own, and only one: change "
-               "that declaration so, or remove it, then add the variable again. Nothing was "
-               "changed.";
+               "Level : INT; END_VAR\". " +
+                   cannot;
+        QTest::newRow("twice")
+            << QStringList{"VAR_INPUT", "  Speed : INT;", "END_VAR", "VAR Speed : INT; END_VAR"}
+            << "The program's text declares \"Speed\" itself, in line 3: \"Speed : INT;\". " +
+                   cannot;
         QTest::newRow("a type of no panel")
             << QStringList{"VAR_INPUT Speed : TIME; END_VAR"}
             << "The program's text declares \"Speed\" itself, in line 2: \"VAR_INPUT Speed : "
