@@ -444,51 +444,64 @@ TEST_F(SheetScreenEditsTest, AVariableDroppedOnAnEventParameterAndItsDeletionAre
 }
 
 // A link step whose far element was deleted since (a variable deleted in its panel) is taken back
-// and made again without it: the far element is not asked for, no failure is told, the history
-// stays, and the link never comes back to an element that is gone.
+// and made again without it, whether the step made the link or deleted it: the far element is
+// not asked for, no failure is told, the history stays, and the link never comes back to an
+// element that is gone.
 TEST_F(SheetScreenEditsTest, ALinkStepWhoseFarElementIsGoneIsUndoneAndRedoneWithoutIt)
 {
-    ItemProject project;
-    PlacedItem placed(project, 200); // rectangle
-    // After the item among the screen's children, so that the item keeps its place when the
-    // variable goes.
-    ZMCoreBaseElement* variable = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
-        project.Screen(), ZMElementType::Screen_Variable, 0, {});
-    project.Screen()->Add(variable);
-    variable->SetName(QStringLiteral("Gone"));
-    QStringList told;
-    ZMCoreIDEServices::instance()->SetMessageHandler(
-        [&told](ZMCoreMessageKind, const QString& text) { told << text; });
-    const auto noHandler =
-        qScopeGuard([] { ZMCoreIDEServices::instance()->SetMessageHandler({}); });
-    SheetWindow s(project.Core(), *placed.item);
-    ZMElementPropertiesModelItem* row = nullptr;
-    for (const auto& group : s.sheet.Rows())
-        for (const auto& child : group->Children())
-            if (!row && child->IsLinkable())
-                row = child.data();
-    ASSERT_NE(row, nullptr);
-    const QString guid = row->GetLinkGUID();
-    const QModelIndex index = cell(s.sheet, row->GetName());
-    ASSERT_TRUE(index.isValid());
-    s.sheet.PropertiesView()->expand(index.parent());
-    ASSERT_TRUE(s.dropOnView(s.sheet.PropertiesView(), index, *variable));
-    ASSERT_EQ(placed.item->GetLink(guid)->GetLinkRecords().size(), 1);
-    const int steps = placed.edited.Stack().undoCount();
-    const long id = variable->GetID();
-    s.sheet.Reset();
-    project.Screen()->Remove(variable);
-    ASSERT_FALSE(ZMCoreIDContainer::instance()->Contains(id));
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "the link deleted again" : "the link made");
+        ItemProject project;
+        PlacedItem placed(project, 200); // rectangle
+        // After the item among the screen's children, so that the item keeps its place when the
+        // variable goes.
+        ZMCoreBaseElement* variable = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            project.Screen(), ZMElementType::Screen_Variable, 0, {});
+        project.Screen()->Add(variable);
+        variable->SetName(QStringLiteral("Gone"));
+        QStringList told;
+        ZMCoreIDEServices::instance()->SetMessageHandler(
+            [&told](ZMCoreMessageKind, const QString& text) { told << text; });
+        const auto noHandler =
+            qScopeGuard([] { ZMCoreIDEServices::instance()->SetMessageHandler({}); });
+        SheetWindow s(project.Core(), *placed.item);
+        ZMElementPropertiesModelItem* row = nullptr;
+        for (const auto& group : s.sheet.Rows())
+            for (const auto& child : group->Children())
+                if (!row && child->IsLinkable())
+                    row = child.data();
+        ASSERT_NE(row, nullptr);
+        const QString guid = row->GetLinkGUID();
+        const QModelIndex index = cell(s.sheet, row->GetName());
+        ASSERT_TRUE(index.isValid());
+        ZMElementPropertiesTreeView* rows = s.sheet.PropertiesView();
+        rows->expand(index.parent());
+        ASSERT_TRUE(s.dropOnView(rows, index, *variable));
+        ASSERT_EQ(placed.item->GetLink(guid)->GetLinkRecords().size(), 1);
+        if (deleted) {
+            rows->OnCustomContextMenu(rows->visualRect(index).center());
+            ASSERT_TRUE(triggerMenuEntry(rows, QStringLiteral("Delete Connection")));
+            ASSERT_TRUE(placed.item->GetLink(guid)->GetLinkRecords().isEmpty());
+        }
+        const int steps = placed.edited.Stack().undoCount();
+        const long id = variable->GetID();
+        s.sheet.Reset();
+        project.Screen()->Remove(variable);
+        ASSERT_FALSE(ZMCoreIDContainer::instance()->Contains(id));
 
-    ASSERT_TRUE(placed.edited.Stack().undo());
-    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
-    EXPECT_TRUE(placed.item->GetLink(guid)->GetLinkRecords().isEmpty());
-    EXPECT_EQ(placed.edited.Stack().undoCount(), steps - 1);
-    ASSERT_TRUE(placed.edited.Stack().isRedo());
-    ASSERT_TRUE(placed.edited.Stack().redo());
-    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
-    EXPECT_TRUE(placed.item->GetLink(guid)->GetLinkRecords().isEmpty());
-    EXPECT_EQ(placed.edited.Stack().undoCount(), steps);
+        for (int undone = 1; undone <= steps; ++undone) {
+            ASSERT_TRUE(placed.edited.Stack().undo());
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+            EXPECT_TRUE(placed.item->GetLink(guid)->GetLinkRecords().isEmpty());
+            EXPECT_EQ(placed.edited.Stack().undoCount(), steps - undone);
+        }
+        for (int redone = 1; redone <= steps; ++redone) {
+            ASSERT_TRUE(placed.edited.Stack().redo());
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+            EXPECT_TRUE(placed.item->GetLink(guid)->GetLinkRecords().isEmpty());
+            EXPECT_EQ(placed.edited.Stack().undoCount(), redone);
+        }
+    }
 }
 
 // --- Values typed into the sheet as the user manual's pages say, through the window system.
