@@ -665,6 +665,14 @@ QString ZMProgramSTEditVariableDialog::ProgramNameRefusal(const QString& name)
                              .arg(name, header));
 }
 
+bool ZMProgramSTEditVariableDialog::OffersType(const QString& type)
+{
+    for (const ButtonRow& row : kButtons)
+        if (type == QLatin1String(row.caption))
+            return true;
+    return false;
+}
+
 bool ZMProgramSTEditVariableDialog::DoResult()
 {
     ZM_ASSERT((accessIndex() == 0 || accessIndex() == 1) &&

@@ -126,6 +126,8 @@ public:
     // The same of an ST program's name, which becomes the name in its text's header (blanks
     // made "_"), for the tree's rename.
     static QString ProgramNameRefusal(const QString& name);
+    // Whether the dialog offers the type (its keyword in upper case) to an ST variable.
+    static bool OffersType(const QString& type);
 
 protected:
     bool DoResult() override;

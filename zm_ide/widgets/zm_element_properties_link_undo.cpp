@@ -21,10 +21,12 @@ QList<LinkRecord> missing(const QList<LinkRecord>& from, const QList<LinkRecord>
     return result;
 }
 
+// The far element of a record, or null when it was deleted since the step was recorded: such a
+// record is dropped from what the step restores, and the step goes on.
 IZMCoreElementLinksInterface* farEnd(const LinkRecord& record)
 {
     return dynamic_cast<IZMCoreElementLinksInterface*>(
-        ZMCoreIDContainer::instance()->Get(record.external_id));
+        ZMCoreIDContainer::instance()->Find(record.external_id));
 }
 
 CZMDirection reversed(CZMDirection direction)
@@ -87,7 +89,7 @@ bool ZMUndoScreenItemAddingLink1::ownersExist() const
     ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
     for (const QList<LinkRecord>* list : {&m_lBefore, &m_lAfter})
         for (const LinkRecord& record : *list)
-            if (!registry->Get(record.self_id))
+            if (!registry->Find(record.self_id))
                 return false;
     return true;
 }

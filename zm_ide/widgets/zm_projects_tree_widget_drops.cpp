@@ -1,10 +1,11 @@
 // Drops of links onto the project tree: an element dragged out of another tree view of this
 // process (a variable, tag, system variable or program variable) is linked to the element it is
 // dropped on, at both ends, the value flowing from the end that gives it to the end that takes
-// it. A row dragged out of the property sheet (a property, item or event parameter of a screen
-// or screen item) is linked by the sheet, which records the step on the undo stack of the screen
-// that shows the row's element; an action's row that passes its value is refused, saying why, on
-// an element that only gives values (an input tag, a generator), which would never take it.
+// it (a program's input takes, whichever way it was dragged). A row dragged out of the property
+// sheet (a property, item or event parameter of a screen or screen item) is linked by the sheet,
+// which records the step on the undo stack of the screen that shows the row's element; an
+// action's row that passes its value is refused, saying why, on an element that only gives
+// values (an input tag, a generator), which would never take it.
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
@@ -88,9 +89,26 @@ struct Ends
     ZMCoreBaseElement* receiver = nullptr;
 };
 
+// An input of an ST or FBD program: it takes its value from the project into the program.
+bool isProgramInput(ZMCoreBaseElement* element)
+{
+    const bool programVariable = element && (element->GetType() == T::Program_ST_Variable ||
+                                             element->GetType() == T::Program_FBD_Variable);
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
+    return programVariable && links && links->GetDirection() == tdIN;
+}
+
 std::optional<Ends> endsOf(ZMCoreBaseElement* dragged, ZMCoreBaseElement* target)
 {
     using zm_link_roles::Source;
+    // A program's input dropped on a variable, or the variable on it, takes the variable's
+    // value: which of them was dragged does not matter.
+    if (isProgramInput(dragged) != isProgramInput(target)) {
+        ZMCoreBaseElement* input = isProgramInput(dragged) ? dragged : target;
+        ZMCoreBaseElement* other = input == dragged ? target : dragged;
+        if (zm_link_roles::Of(other).gives)
+            return Ends{other, input};
+    }
     switch (zm_link_roles::SourceOf(zm_link_roles::Of(dragged), zm_link_roles::Of(target))) {
     case Source::Dragged:
         return Ends{dragged, target};

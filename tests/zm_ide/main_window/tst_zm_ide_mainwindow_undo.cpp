@@ -6,8 +6,8 @@
 // over a copy of the pump station example: one edit made by the mouse or the keys, the project
 // saved, Ctrl+Z pressed where the edit was made; the window shows the project modified and
 // closing it asks to save. Saved again, Ctrl+Y likewise. With a table's tab open beside a deletion
-// in the project tree, Ctrl+Z takes back the step of the place that has the focus; on a screen
-// whose steps that deletion dropped, it says why it takes back nothing.
+// in the project tree, Ctrl+Z takes back the step of the place that has the focus; a screen whose
+// steps that deletion dropped offers no Undo.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "tests/zm_time_factor.h"
@@ -18,6 +18,7 @@
 #include "zm_ide/editors/messages/zm_message_dictionary_base_editor_widget.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
@@ -29,6 +30,7 @@
 #include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QGraphicsItem>
 #include <QGraphicsView>
@@ -723,16 +725,16 @@ private slots:
     }
 
     // A deletion in the project tree drops the steps of the open screens, which name the items
-    // and links it changed: Ctrl+Z on the screen then says so on the status bar, and the item
-    // stays where the key moved it. Before, the key did nothing without a word. A screen with no
-    // step ever made says nothing.
-    void aCtrlZThatFindsItsStepsDroppedSaysWhy_data()
+    // and links it changed: the screen's Undo is off then, and Ctrl+Z on the screen changes
+    // nothing, saying nothing, the item staying where the key moved it. A screen with no step
+    // ever made offers no Undo either.
+    void aScreenWhoseStepsWereDroppedOffersNoUndo_data()
     {
         QTest::addColumn<bool>("dropped");
         QTest::newRow("a step, then a deletion in the tree") << true;
         QTest::newRow("no step made") << false;
     }
-    void aCtrlZThatFindsItsStepsDroppedSaysWhy()
+    void aScreenWhoseStepsWereDroppedOffersNoUndo()
     {
         QFETCH(bool, dropped);
         QWidget* screen = screenItemClicked();
@@ -744,13 +746,15 @@ private slots:
         core()->SetModified(true);
         save();
         const QByteArray before = withoutStamp(zm_ide_test::projectXml(m_sFile));
+        ZMScreenEditorWidget* editor = nullptr;
+        for (QWidget* at = screen; at && !editor; at = at->parentWidget())
+            editor = qobject_cast<ZMScreenEditorWidget*>(at);
+        QVERIFY(editor);
+        editor->UpdateActions();
+        QVERIFY(!editor->EditActions().at(3)->isEnabled());
         m_pWindow->statusBar()->clearMessage();
         pressIn(screen, Qt::Key_Z);
-        const QString told = m_pWindow->statusBar()->currentMessage();
-        if (dropped)
-            QVERIFY2(told.contains(QLatin1String("earlier steps were dropped")), qPrintable(told));
-        else
-            QCOMPARE(told, QString());
+        QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
         core()->SetModified(true);
         save();
         QCOMPARE(withoutStamp(zm_ide_test::projectXml(m_sFile)), before);

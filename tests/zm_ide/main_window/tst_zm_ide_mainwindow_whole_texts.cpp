@@ -302,8 +302,8 @@ private slots:
 
     void cleanup() { closePumpStationCopy(); }
 
-    // Both panels unfolded at their first width: the caption names the panel whole ("Inpu" and
-    // "Outpu" were seen), and so does every button that shows its name.
+    // Both panels unfolded at their first width: no text of theirs is cut ("Inpu" and "Outpu"
+    // were seen), their buttons show their icons, each named by its tool tip.
     void theVariablesPanelsCaptionsAreWhole_data()
     {
         QTest::addColumn<QString>("kind");
@@ -330,7 +330,7 @@ private slots:
         }
         for (ZMProgramVariablesWidget* panel : std::as_const(panels)) {
             QTRY_VERIFY(panel->isVisible());
-            QVERIFY(panel->Caption()->isVisible());
+            QVERIFY(!panel->AddButton()->toolTip().isEmpty());
             const QStringList cut = settled([panel] { return cutTexts(panel, panel); });
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
             // The buttons are there to be clicked, shown whole within the panel.

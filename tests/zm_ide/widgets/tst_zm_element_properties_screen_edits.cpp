@@ -15,6 +15,7 @@
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_mime_data.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "core/elements/zm_core_screen_element_variable.h"
@@ -33,6 +34,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QDoubleSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
@@ -173,13 +175,19 @@ struct SheetWindow
     bool drop(const QModelIndex& index, ZMCoreBaseElement& element,
               const char* format = zm_mime::kScreenVariable)
     {
+        return dropOnView(view(), index, element, format);
+    }
+    // The same on the rows of another tab's view (the one the sheet shows).
+    bool dropOnView(QAbstractItemView* rows, const QModelIndex& index, ZMCoreBaseElement& element,
+                    const char* format = zm_mime::kScreenVariable)
+    {
         ZMMimeData record;
         record.Element = &element;
         record.Id = element.GetID();
         record.ParentId = element.GetParentID();
         QMimeData data;
         data.setData(QLatin1String(format), record.ToBytes());
-        const QPoint point = view()->viewport()->mapTo(&sheet, at(index));
+        const QPoint point = rows->viewport()->mapTo(&sheet, rows->visualRect(index).center());
         QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&sheet, &enter);
         if (!enter.isAccepted())
@@ -433,6 +441,67 @@ TEST_F(SheetScreenEditsTest, AVariableDroppedOnAnEventParameterAndItsDeletionAre
     ASSERT_TRUE(s.edited.Stack().undo());
     EXPECT_EQ(s.item->GetLink(guid)->GetLinkRecords().size(), 1);
     EXPECT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
+}
+
+// A link step whose far element was deleted since (a variable deleted in its panel) is taken back
+// and made again without it, whether the step made the link or deleted it: the far element is
+// not asked for, no failure is told, the history stays, and the link never comes back to an
+// element that is gone.
+TEST_F(SheetScreenEditsTest, ALinkStepWhoseFarElementIsGoneIsUndoneAndRedoneWithoutIt)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "the link deleted again" : "the link made");
+        ItemProject project;
+        PlacedItem placed(project, 200); // rectangle
+        // After the item among the screen's children, so that the item keeps its place when the
+        // variable goes.
+        ZMCoreBaseElement* variable = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            project.Screen(), ZMElementType::Screen_Variable, 0, {});
+        project.Screen()->Add(variable);
+        variable->SetName(QStringLiteral("Gone"));
+        QStringList told;
+        ZMCoreIDEServices::instance()->SetMessageHandler(
+            [&told](ZMCoreMessageKind, const QString& text) { told << text; });
+        const auto noHandler =
+            qScopeGuard([] { ZMCoreIDEServices::instance()->SetMessageHandler({}); });
+        SheetWindow s(project.Core(), *placed.item);
+        ZMElementPropertiesModelItem* row = nullptr;
+        for (const auto& group : s.sheet.Rows())
+            for (const auto& child : group->Children())
+                if (!row && child->IsLinkable())
+                    row = child.data();
+        ASSERT_NE(row, nullptr);
+        const QString guid = row->GetLinkGUID();
+        const QModelIndex index = cell(s.sheet, row->GetName());
+        ASSERT_TRUE(index.isValid());
+        ZMElementPropertiesTreeView* rows = s.sheet.PropertiesView();
+        rows->expand(index.parent());
+        ASSERT_TRUE(s.dropOnView(rows, index, *variable));
+        ASSERT_EQ(placed.item->GetLink(guid)->GetLinkRecords().size(), 1);
+        if (deleted) {
+            rows->OnCustomContextMenu(rows->visualRect(index).center());
+            ASSERT_TRUE(triggerMenuEntry(rows, QStringLiteral("Delete Connection")));
+            ASSERT_TRUE(placed.item->GetLink(guid)->GetLinkRecords().isEmpty());
+        }
+        const int steps = placed.edited.Stack().undoCount();
+        const long id = variable->GetID();
+        s.sheet.Reset();
+        project.Screen()->Remove(variable);
+        ASSERT_FALSE(ZMCoreIDContainer::instance()->Contains(id));
+
+        for (int undone = 1; undone <= steps; ++undone) {
+            ASSERT_TRUE(placed.edited.Stack().undo());
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+            EXPECT_TRUE(placed.item->GetLink(guid)->GetLinkRecords().isEmpty());
+            EXPECT_EQ(placed.edited.Stack().undoCount(), steps - undone);
+        }
+        for (int redone = 1; redone <= steps; ++redone) {
+            ASSERT_TRUE(placed.edited.Stack().redo());
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+            EXPECT_TRUE(placed.item->GetLink(guid)->GetLinkRecords().isEmpty());
+            EXPECT_EQ(placed.edited.Stack().undoCount(), redone);
+        }
+    }
 }
 
 // --- Values typed into the sheet as the user manual's pages say, through the window system.

@@ -179,63 +179,132 @@ QString DeclarationName(const QString& declaration)
     return QString();
 }
 
-QList<int> OwnDeclarationLines(const QString& text, const QList<int>& readOnly,
-                               const QString& keyword, const QString& name)
+namespace {
+
+// A name of the ST language: Latin or Cyrillic letters, digits and "_", not a digit first.
+const QString kIdentifier = QStringLiteral("[A-Za-z_\\x{0400}-\\x{04FF}][\\w\\x{0400}-\\x{04FF}]*");
+
+QRegularExpression caseBlind(const QString& expression)
+{
+    return QRegularExpression(expression, QRegularExpression::CaseInsensitiveOption);
+}
+
+// The "//" comment that ends a line (none inside a text constant '...'), from its "//" on.
+int commentStart(const QString& line)
+{
+    bool inText = false;
+    for (int i = 0; i + 1 < line.size(); ++i) {
+        if (line[i] == QLatin1Char('\''))
+            inText = !inText;
+        else if (!inText && line[i] == QLatin1Char('/') && line[i + 1] == QLatin1Char('/'))
+            return i;
+    }
+    return -1;
+}
+
+TextDeclaration taken(int line, const QString& lineText, const QRegularExpressionMatch& match)
+{
+    TextDeclaration found;
+    found.form = TextDeclaration::Form::Taken;
+    found.line = line;
+    found.lineText = lineText;
+    found.name = match.captured(1);
+    found.type = match.captured(2).toUpper();
+    found.initialValue = match.captured(3).trimmed();
+    const int comment = commentStart(lineText);
+    found.comment = comment < 0 ? QString() : lineText.mid(comment).trimmed();
+    return found;
+}
+
+TextDeclaration other(int line, const QString& lineText)
+{
+    TextDeclaration found;
+    found.form = TextDeclaration::Form::Other;
+    found.line = line;
+    found.lineText = lineText;
+    return found;
+}
+
+} // namespace
+
+TextDeclaration FindTextDeclaration(const QString& text, const QList<int>& readOnly,
+                                    const QString& keyword, const QString& name)
 {
     if (name.isEmpty())
         return {};
     const QString escapedName = QRegularExpression::escape(name);
     const QString escapedKey = QRegularExpression::escape(keyword);
-    const auto pattern = [](const QString& expression) {
-        return QRegularExpression(expression, QRegularExpression::CaseInsensitiveOption);
-    };
-    const QRegularExpression whole = pattern(
-        QStringLiteral("^%1\\s+%2\\s*:[^;]*;\\s*end_var\\s*;?$").arg(escapedKey, escapedName));
-    const QRegularExpression opening = pattern(QStringLiteral("^%1$").arg(escapedKey));
-    const QRegularExpression closing = pattern(QStringLiteral("^end_var\\s*;?$"));
-    const QRegularExpression declared = pattern(QStringLiteral("^%1\\s*:[^;]*;$").arg(escapedName));
-    const QRegularExpression other = pattern(
-        QStringLiteral("^[A-Za-z_\\x{0400}-\\x{04FF}][\\w\\x{0400}-\\x{04FF}]*\\s*:[^;]*;$"));
+    // name : TYPE [:= value] ;
+    const QString declaration = QStringLiteral("(%1)\\s*:\\s*(%2)\\s*(?::=\\s*([^;]*?))?\\s*;")
+                                    .arg(escapedName, kIdentifier);
+    const QRegularExpression whole =
+        caseBlind(QStringLiteral("^%1\\s+%2\\s*end_var\\s*;?$").arg(escapedKey, declaration));
+    const QRegularExpression ofSection = caseBlind(QStringLiteral("^%1$").arg(declaration));
+    const QRegularExpression opening = caseBlind(QStringLiteral("^%1$").arg(escapedKey));
+    const QRegularExpression closing = caseBlind(QStringLiteral("^end_var\\s*;?$"));
+    // Any declaration of the name: alone or among others, in any section.
+    const QRegularExpression declares =
+        caseBlind(QStringLiteral("^(?:var\\w*\\s+)?(?:%1\\s*,\\s*)*%2\\s*(?:,\\s*%1\\s*)*:(?!=)")
+                      .arg(kIdentifier, escapedName));
     const QStringList lines = text.split(QLatin1Char('\n'));
-    const auto bare = [&lines](int index) {
-        QString line = lines.at(index);
-        const int comment = line.indexOf(QLatin1String("//"));
-        if (comment >= 0)
-            line.truncate(comment);
-        return line.trimmed();
+    TextDeclaration found;
+    TextDeclaration inSection; // a line of the open section, taken once the section ends
+    bool open = false;
+    const auto notTaken = [&found](int line, const QString& lineText) {
+        found = found.form == TextDeclaration::Form::None ? other(line, lineText)
+                                                          : other(found.line, found.lineText);
     };
-    int sectionStart = -1;
-    int found = -1;
-    int others = 0;
     for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
         if (readOnly.contains(i)) {
-            sectionStart = -1;
+            open = false;
             continue;
         }
-        const QString line = bare(i);
-        if (sectionStart < 0) {
-            if (whole.match(line).hasMatch())
-                return {i};
-            if (opening.match(line).hasMatch()) {
-                sectionStart = i;
-                found = -1;
-                others = 0;
+        const int comment = commentStart(line);
+        const QString bare = (comment < 0 ? line : line.left(comment)).trimmed();
+        QRegularExpressionMatch match = whole.match(bare);
+        if (match.hasMatch()) {
+            if (found.form == TextDeclaration::Form::None)
+                found = taken(i, line, match);
+            else
+                notTaken(i, line);
+        } else if (opening.match(bare).hasMatch()) {
+            open = true;
+            inSection = {};
+        } else if (open && closing.match(bare).hasMatch()) {
+            open = false;
+            if (inSection.form == TextDeclaration::Form::Taken) {
+                if (found.form == TextDeclaration::Form::None)
+                    found = inSection;
+                else
+                    notTaken(inSection.line, inSection.lineText);
             }
-            continue;
-        }
-        if (closing.match(line).hasMatch()) {
-            if (found >= 0)
-                return others == 0 ? QList<int>{sectionStart, found, i} : QList<int>{found};
-            sectionStart = -1;
-        } else if (found < 0 && declared.match(line).hasMatch()) {
-            found = i;
-        } else if (other.match(line).hasMatch() || line.isEmpty()) {
-            others += line.isEmpty() ? 0 : 1;
-        } else {
-            sectionStart = -1; // a section this reading does not follow: nothing is taken
+        } else if (open && inSection.form == TextDeclaration::Form::None &&
+                   (match = ofSection.match(bare)).hasMatch()) {
+            inSection = taken(i, line, match);
+        } else if (declares.match(bare).hasMatch()) {
+            notTaken(i, line);
         }
     }
-    return {};
+    // A section that never ends is no section the panel can read.
+    if (open && inSection.form == TextDeclaration::Form::Taken)
+        notTaken(inSection.line, inSection.lineText);
+    return found;
+}
+
+QString TakenDeclaration(const QString& keyword, const TextDeclaration& declaration)
+{
+    QString value = declaration.initialValue;
+    if (value.isEmpty())
+        value =
+            declaration.type == QLatin1String("BOOL") || declaration.type == QLatin1String("BIT")
+                ? QStringLiteral("FALSE")
+                : QStringLiteral("0");
+    QString line = QStringLiteral("%1 %2:%3:=%4; end_var")
+                       .arg(keyword.toLower(), declaration.name, declaration.type, value);
+    if (!declaration.comment.isEmpty())
+        line += QLatin1Char(' ') + declaration.comment;
+    return line;
 }
 
 QString RenamedDeclaration(const QString& declaration, const QString& name, const QString& newName)

@@ -31,15 +31,32 @@ QString JoinReadOnlyList(const QList<int>& lines);
 // text between the keyword and the first ":" after it, unchanged. Empty when the line holds
 // neither keyword or no ":" follows it.
 QString DeclarationName(const QString& declaration);
-// The lines (0-based, ascending) of the text's own declaration of name in the section keyword
-// ("var_input" or "var_output"), which the variables panel takes over when it adds a variable
-// of that name, so that the program declares it once: a line that is the whole section
-// ("VAR_INPUT inLevel : REAL; END_VAR"), or a line "inLevel : REAL;" of a section that declares
-// one name per line, with the section's first and last lines when it declares nothing else.
-// Letter case is ignored, a "//" comment at a line's end too; lines in readOnly are never
-// taken. Empty when the text holds no such declaration.
-QList<int> OwnDeclarationLines(const QString& text, const QList<int>& readOnly,
-                               const QString& keyword, const QString& name);
+// The text's own declaration of a name the variables panel adds, outside the read-only lines,
+// letter case aside.
+struct TextDeclaration
+{
+    enum class Form
+    {
+        None,  // the text does not declare the name
+        Taken, // once, in a form the panel takes over: a line "Level : REAL := 1.5; // set" of a
+               // section "var_input" ... "END_VAR" of the panel's keyword, or that section
+               // whole on its line ("VAR_INPUT Level : REAL; END_VAR")
+        Other, // in another section or form (several names to a line), or more than once
+    };
+    Form form = Form::None;
+    int line = -1;        // 0-based: the declaration's line (for Other, the first that declares it)
+    QString lineText;     // that line as it stands
+    QString name;         // as the text spells it
+    QString type;         // as written, in upper case
+    QString initialValue; // as written; empty when the text gives none
+    QString comment;      // the "//" comment that ends the line, empty when there is none
+};
+TextDeclaration FindTextDeclaration(const QString& text, const QList<int>& readOnly,
+                                    const QString& keyword, const QString& name);
+// The read-only declaration line that stands for a taken declaration, the text's comment kept
+// after it: "var_input Level:REAL:=1.5; end_var // set". Without an initial value in the text,
+// the one the program starts with all the same: FALSE for BOOL and BIT, else 0.
+QString TakenDeclaration(const QString& keyword, const TextDeclaration& declaration);
 // The declaration with every occurrence of the name as a whole name (not inside a longer one,
 // "T" never in "INT") made newName, the letter case as it stands.
 QString RenamedDeclaration(const QString& declaration, const QString& name, const QString& newName);

@@ -35,6 +35,9 @@ class ZMProgramSTEditorVariablesWidget;
 class ZMProgramSTVariableSettings;
 class ZMScreenDelimeterControlWidget;
 class ZMSTEditorWidget;
+namespace zm_st_compile {
+struct TextDeclaration;
+}
 template <class Settings> class ZMCoreProgramVariableElement;
 using ZMCoreProgramSTElement_Variable = ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>;
 
@@ -134,6 +137,11 @@ private:
     ZMProgramSTEditorVariablesWidget* requestingPanel() const;
     bool isDeclared(const QString& name) const;
     void showDuplicate(const QString& name);
+    // Why the text's own declaration of name cannot be taken over by the panel of keyword;
+    // empty when it can.
+    QString ownDeclarationRefusal(const zm_st_compile::TextDeclaration& own, const QString& keyword,
+                                  const QString& name) const;
+    void tellOnStatusLine(const QString& text);
     void deleteLink(ZMCoreProgramSTElement_Variable* variable, Zm::int32_t index);
     // True when the edit took the text back to the project as saved, which is then put back whole.
     bool returnedToSaved();

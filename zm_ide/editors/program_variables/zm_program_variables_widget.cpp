@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,7 +21,6 @@
 #include <QFrame>
 #include <QGraphicsScene>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QPainter>
@@ -55,32 +53,19 @@ ZMProgramVariablesWidget::ZMProgramVariablesWidget(const char* objectName, QWidg
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Raised);
-    m_pBar = new QBoxLayout(QBoxLayout::LeftToRight, frame);
-    m_pBar->setContentsMargins(4, 1, 1, 1);
-    m_pCaption = new QLabel(frame);
-    m_pCaption->setObjectName(QStringLiteral("lbCaption"));
-    QFont bold = m_pCaption->font();
-    bold.setBold(true);
-    m_pCaption->setFont(bold);
+    // The buttons by their icons, named by their tool tips: nothing of the bar is cut however
+    // narrow the panel.
+    auto* bar = new QHBoxLayout(frame);
+    bar->setContentsMargins(1, 1, 1, 1);
     m_ptbAdd = zm_variables_panel::ToolButton(frame, ":/Edit/add.png", "tbAdd");
     m_ptbDelete = zm_variables_panel::ToolButton(frame, ":/Edit/remove.png", "tbDelete");
     m_ptbEdit = zm_variables_panel::ToolButton(frame, ":/Edit/edit.png", "tbEdit");
-    // Named beside their icons where the panel has the room (fitBar): an empty panel shows at
-    // once how to fill it.
-    for (QToolButton* button : {m_ptbAdd, m_ptbDelete, m_ptbEdit})
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_ptbDelete->setEnabled(false);
     m_ptbEdit->setEnabled(false);
-    m_pBar->addWidget(m_pCaption);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    // Its own gap: a row's gap inherited from the bar would change as the bar turns.
-    buttons->setSpacing(kButtonGap);
-    buttons->addWidget(m_ptbAdd);
-    buttons->addWidget(m_ptbDelete);
-    buttons->addWidget(m_ptbEdit);
-    buttons->addStretch(1);
-    m_pBar->addLayout(buttons, 1);
+    bar->addWidget(m_ptbAdd);
+    bar->addWidget(m_ptbDelete);
+    bar->addWidget(m_ptbEdit);
+    bar->addStretch(1);
     outer->setSpacing(0);
     outer->addWidget(frame);
 
@@ -128,42 +113,8 @@ void ZMProgramVariablesWidget::retranslate()
         QToolButton* button;
         const char* text;
     } named[] = {{m_ptbAdd, "Add"}, {m_ptbDelete, "Delete"}, {m_ptbEdit, "Edit"}};
-    for (const auto& n : named) {
-        n.button->setText(QCoreApplication::translate(context, n.text));
+    for (const auto& n : named)
         n.button->setToolTip(QCoreApplication::translate(context, n.text));
-    }
-    const char* caption = m_eDirection == tdIN    ? "Input variables"
-                          : m_eDirection == tdOUT ? "Output variables"
-                                                  : "Variables";
-    m_pCaption->setText(QCoreApplication::translate(context, caption));
-    fitBar();
-}
-
-void ZMProgramVariablesWidget::fitBar()
-{
-    const int captionWidth = m_pCaption->fontMetrics().horizontalAdvance(m_pCaption->text());
-    const auto buttonsWidth = [this](Qt::ToolButtonStyle style) {
-        int sum = 0;
-        for (QToolButton* button : {m_ptbAdd, m_ptbDelete, m_ptbEdit}) {
-            const Qt::ToolButtonStyle was = button->toolButtonStyle();
-            button->setToolButtonStyle(style);
-            sum += button->sizeHint().width();
-            button->setToolButtonStyle(was);
-        }
-        return sum + 2 * kButtonGap;
-    };
-    const QMargins margins = m_pBar->contentsMargins();
-    auto* frame = static_cast<QFrame*>(m_pBar->parentWidget());
-    const int room = width() - margins.left() - margins.right() - 2 * frame->frameWidth();
-    const int named = buttonsWidth(Qt::ToolButtonTextBesideIcon);
-    const bool oneRow = captionWidth + kCaptionGap + named <= room;
-    const bool withNames = oneRow || named <= room;
-    m_pBar->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    m_pBar->setSpacing(oneRow ? kCaptionGap : 0);
-    m_pCaption->setWordWrap(!oneRow && captionWidth > room);
-    for (QToolButton* button : {m_ptbAdd, m_ptbDelete, m_ptbEdit})
-        button->setToolButtonStyle(withNames ? Qt::ToolButtonTextBesideIcon
-                                             : Qt::ToolButtonIconOnly);
 }
 
 void ZMProgramVariablesWidget::changeEvent(QEvent* event)
@@ -330,8 +281,6 @@ void ZMProgramVariablesWidget::paintEvent(QPaintEvent*)
 void ZMProgramVariablesWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width())
-        fitBar();
     Resize();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
 // What the variables panels of the ST and the FBD program tabs share: one panel shows the
-// program's variables of one direction, a row each (34 pixels apart), under a bar with the
-// panel's caption and the Add, Delete and Edit buttons (named beside their icons where the width
-// allows, the caption above them or the names left to their tool tips where not), the context menu
+// program's variables of one direction, a row each (34 pixels apart), under a bar with the Add,
+// Delete and Edit buttons by their icons (their tool tips name them), the context menu
 // (Delete connections, Add, Create by Template, Edit, Select All, Unselect All, Delete), the layout
 // that keeps selection and scroll positions, the 200 ms enabling of the buttons while shown, and
 // the property sheet following the one selected row.
@@ -29,10 +28,8 @@
 #include <QStringList>
 #include <QWidget>
 
-class QBoxLayout;
 class QGraphicsItem;
 class QGraphicsScene;
-class QLabel;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -80,7 +77,6 @@ public:
 
     QGraphicsScene* Scene() const { return m_pScene; }
     ZMProgramVariablesWidget_View* View() const { return m_pView; }
-    QLabel* Caption() const { return m_pCaption; }
     QToolButton* AddButton() const { return m_ptbAdd; }
 
     // The name Add proposes: "<word>_<n>", n one more than the larger of the number of the
@@ -154,17 +150,7 @@ private:
     void SetTimer();
     void KillTimer();
     void retranslate();
-    // Lays the caption and the buttons out as the panel's width allows, none of their texts cut:
-    // in one row with the buttons named; else the caption above the named buttons; else above
-    // the buttons by their icons alone (their tool tips name them), wrapped at its blanks when
-    // even a line of its own is too narrow for it.
-    void fitBar();
-
-    static constexpr int kCaptionGap = 8;
-    static constexpr int kButtonGap = 4;
     CZMDirection m_eDirection = tdINOUT;
-    QBoxLayout* m_pBar = nullptr;
-    QLabel* m_pCaption = nullptr;
     QGraphicsScene* m_pScene = nullptr;
     ZMProgramVariablesWidget_View* m_pView = nullptr;
     QToolButton* m_ptbAdd = nullptr;

@@ -118,11 +118,12 @@ void takeOrRefuse(QGraphicsSceneDragDropEvent* event, bool take)
 
 namespace zm_program_links {
 
-LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row)
+LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row, bool fromProgramVariable)
 {
     // A far end that goes either way follows the row it is dropped on: an input row takes the
-    // far value, an output row gives its own.
-    if (recordDirection == tdBOTH && (row == tdIN || row == tdOUT))
+    // far value, an output row gives its own. A program's variable dragged onto another feeds
+    // it, so that one drag reads one way in both panels.
+    if (recordDirection == tdBOTH && !fromProgramVariable && (row == tdIN || row == tdOUT))
         return {true, row, row == tdIN ? tdOUT : tdIN};
     // 1 or 3: the far end gives values; 0: it takes them; anything else names no direction.
     if (recordDirection == tdOUT || recordDirection == tdBOTH)
@@ -390,8 +391,7 @@ Zm::bool_t ZMProgramVariablesWidgetItem<Settings>::enableDragEnterEvent(const QM
 
 template <class Settings> QString ZMProgramVariablesWidgetItem<Settings>::wrongWayRefusal() const
 {
-    const zm_program_links::LinkHalves halves =
-        zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
+    const zm_program_links::LinkHalves halves = halvesOfRecord();
     // A property-sheet row takes values through its converter.
     if (!halves.valid || halves.far != tdIN || m_Record.Widget)
         return QString();
@@ -399,6 +399,16 @@ template <class Settings> QString ZMProgramVariablesWidgetItem<Settings>::wrongW
         m_Record.ResolveElement(),
         translated("the value of the output \"%1\"").arg(m_pHolder->GetName()),
         translated("drop it on an input variable of the program, which takes its value."));
+}
+
+template <class Settings>
+zm_program_links::LinkHalves ZMProgramVariablesWidgetItem<Settings>::halvesOfRecord() const
+{
+    const ZMCoreBaseElement* dragged = m_Record.Widget ? nullptr : m_Record.ResolveElement();
+    const bool programVariable =
+        dragged && (dragged->GetType() == ZMElementType::Program_ST_Variable ||
+                    dragged->GetType() == ZMElementType::Program_FBD_Variable);
+    return zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection, programVariable);
 }
 
 template <class Settings>
@@ -446,8 +456,7 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     ZM_ASSERT(m_pZMCore);
     if (!m_bRecord || !data)
         return false;
-    const zm_program_links::LinkHalves halves =
-        zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
+    const zm_program_links::LinkHalves halves = halvesOfRecord();
     QString note;
     if (!halves.valid || !wrongWayRefusal().isEmpty() || !dimensionsAllowLink(data, note))
         return false;
@@ -465,6 +474,8 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
         return false;
     const long farId = long(m_Record.Id);
     if (own == tdIN && !isEvent && !replaceSources(farId, subname))
+        return false;
+    if (far == tdIN && !isEvent && farElement && !replaceFarSources(farElement))
         return false;
     if (!m_pHolder->AddLink(farId, type, own, dimension, isEvent, subname, QString(), false))
         return false;
@@ -499,23 +510,64 @@ bool ZMProgramVariablesWidgetItem<Settings>::replaceSources(long farId, const QS
     if (others.isEmpty())
         return true;
     const QStringList sources = zm_program_links::SourceNames(m_pHolder->GetSettings().GetLinks());
+    if (!askToReplace(m_pHolder->GetName(), sources, farName))
+        return false;
+    // Last first: the positions before stay as they were.
+    for (int i = others.size() - 1; i >= 0; --i)
+        zm_program_variables::DeleteVariableLinks(m_pZMCore, m_pHolder, others.at(i));
+    return true;
+}
+
+template <class Settings>
+bool ZMProgramVariablesWidgetItem<Settings>::askToReplace(const QString& receiver,
+                                                          const QStringList& sources,
+                                                          const QString& giver) const
+{
     WaitCursor cursor;
     zm_kit::MessageBoxRequest request;
     request.title = translated("Replace the link");
     request.text = translated("\"%1\" already takes its value from %2, and a value has one "
                               "source. Replace that link with the one from \"%3\"?")
-                       .arg(m_pHolder->GetName(), quoted(sources), farName);
+                       .arg(receiver, quoted(sources), giver);
     request.icon = QMessageBox::Question;
     request.buttons = QMessageBox::Yes | QMessageBox::Cancel;
     request.defaultButton = QMessageBox::Yes;
     request.escapeButton = QMessageBox::Cancel;
     const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
-    if (zm_kit::ShowCenteredMessageBox(views.isEmpty() ? nullptr : views.first(), request,
-                                       cursor) != QMessageBox::Yes)
+    return zm_kit::ShowCenteredMessageBox(views.isEmpty() ? nullptr : views.first(), request,
+                                          cursor) == QMessageBox::Yes;
+}
+
+template <class Settings>
+bool ZMProgramVariablesWidgetItem<Settings>::replaceFarSources(ZMCoreBaseElement* far)
+{
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(far);
+    if (!links || !zm_link_roles::HoldsValue(far))
+        return true;
+    const QList<LinkRecord> incoming = zm_link_roles::Incoming(far);
+    for (const LinkRecord& record : incoming)
+        if (record.external_id == m_pHolder->GetID())
+            return false;
+    if (incoming.isEmpty())
+        return true;
+    if (!askToReplace(far->GetName(), zm_program_links::SourceNames(links->GetLinks()),
+                      m_pHolder->GetName()))
         return false;
-    // Last first: the positions before stay as they were.
-    for (int i = others.size() - 1; i >= 0; --i)
-        zm_program_variables::DeleteVariableLinks(m_pZMCore, m_pHolder, others.at(i));
+    // Each source loses its half first, then the far end its own; last first, so that the
+    // positions before stay as they were.
+    QList<LinkRecord>& records = links->GetLinks().GetLinkRecords();
+    for (int i = records.size() - 1; i >= 0; --i) {
+        const LinkRecord record = records.at(i);
+        if (record.direction != tdIN || record.is_event)
+            continue;
+        if (ZMCoreBaseElement* source = ZMCoreIDContainer::instance()->Find(record.external_id)) {
+            source->RemoveLink(record.self_id, record.subname, ZMLinkRemoveCmd::any);
+            if (auto* sourceLinks = dynamic_cast<IZMCoreElementLinksInterface*>(source))
+                sourceLinks->Repaint();
+        }
+        records.removeAt(i);
+    }
+    links->Repaint();
     return true;
 }
 
@@ -538,8 +590,7 @@ bool ZMProgramVariablesWidgetItem<Settings>::dimensionsAllowLink(const QMimeData
     case DimensionFit::Same:
         return true;
     case DimensionFit::Converted: {
-        const bool farGives =
-            zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection).own == tdIN;
+        const bool farGives = halvesOfRecord().own == tdIN;
         const QString text = farGives
                                  ? conversionText(farName, farDimension, m_pHolder->GetName(), own)
                                  : conversionText(m_pHolder->GetName(), own, farName, farDimension);

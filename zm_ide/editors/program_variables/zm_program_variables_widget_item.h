@@ -11,18 +11,20 @@
 // A row is dragged out as a record under the panel's own drag format, and takes drops of project
 // data (screen variables and properties, driver tags, program variables): a drop links the
 // variable and the dropped element, or the property-sheet row it came from, at both ends with
-// opposite directions. A far end that goes either way (project and program variables) follows
-// the row: on an input row the variable takes the far value, on an output row it gives its own.
+// opposite directions. A project variable (which goes either way) follows the row: on an input
+// row the variable takes the far value, on an output row it gives its own; a program variable
+// dragged onto a row gives the row its value, whatever the panels.
 // Only a drag started in this process is taken, and its element only when the open project's
 // registry vouches for it; a record whose direction is neither 0, 1 nor 3 makes no link. A drop
-// that would give the variable a second source asks first ("Replace the link"): yes removes the
-// links it takes from at both ends, then links the dropped element; a source dropped again links
-// nothing. A value element of another dimension links with a note on the status line and in the
-// link's tool tip when the value converts as a number, and is refused with a message when it
-// cannot (a text or a colour against anything else). An element that only gives values (an
-// input tag, a generator, a system variable) is refused on an output row, which would make it
-// take the program's value, saying why on the status line as the drag enters the row. A disabled
-// row (the FBD tab while it debugs) starts no drag and takes no drop.
+// that would give the variable, or a far end that holds a value of its own, a second source asks
+// first ("Replace the link"): yes removes the links it takes from at both ends, then links the
+// dropped element; a source dropped again links nothing. A value element of another dimension links
+// with a note on the status line and in the link's tool tip when the value converts as a number,
+// and is refused with a message when it cannot (a text or a colour against anything else). An
+// element that only gives values (an input tag, a generator, a system variable) is refused on an
+// output row, which would make it take the program's value, saying why on the status line as the
+// drag enters the row. A disabled row (the FBD tab while it debugs) starts no drag and takes no
+// drop.
 //
 // Built once for the ST and the FBD variable settings (explicit instantiations).
 //
@@ -51,9 +53,12 @@ struct LinkHalves
     CZMDirection far = tdOUT;
 };
 // By the dropped record's direction (1 or 3: the far end gives values, 0: it takes them) and the
-// row's: a far end that goes either way (3) follows the row, so an output row gives its value.
-// Not valid for any other record direction.
-LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row);
+// row's: a far end that goes either way (3) follows the row, so an output row gives its value;
+// a program variable dragged onto the row (fromProgramVariable) always gives it its value, IN on
+// the row, OUT on the dragged variable, whichever panel either stands in. Not valid for any
+// other record direction.
+LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row,
+                         bool fromProgramVariable = false);
 
 // Whether values of two dimensions travel over a link: unchanged, converted as numbers, or not
 // at all (a text or a colour against anything else).
@@ -135,10 +140,19 @@ private:
     // Why the kept record's element cannot be the receiving end the row makes it (it only gives
     // values), shown on the status line; empty when it can.
     QString wrongWayRefusal() const;
+    // The directions of the two halves a drop of the kept record makes (DirectionsFor).
+    zm_program_links::LinkHalves halvesOfRecord() const;
     // Whether the variable may take its value from the far end farId (called farName): a far end
     // it takes from already, no; with other sources, only when the engineer agrees to replace
     // them, which removes them at both ends.
     bool replaceSources(long farId, const QString& farName);
+    // The same for a far end that takes the row's value and holds one of its own (a project
+    // variable dropped on an output row): its other sources, at both ends, only when the engineer
+    // agrees; none when it takes from the row already.
+    bool replaceFarSources(ZMCoreBaseElement* far);
+    // The "Replace the link" question: receiver takes its value from sources; true for Yes.
+    bool askToReplace(const QString& receiver, const QStringList& sources,
+                      const QString& giver) const;
     // The far half on the property-sheet row the record names.
     void linkSheetRow(IZMPropertySheetRows* sheet, const QMimeData* data, ZMLinkType type,
                       CZMDirection direction, CZMDataDimension dimension, bool isEvent,

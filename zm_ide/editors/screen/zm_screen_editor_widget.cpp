@@ -15,7 +15,6 @@
 #include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 
 #include <QAction>
@@ -315,8 +314,6 @@ void ZMScreenEditorWidget::Update(const QVariant& value)
 
 void ZMScreenEditorWidget::ClearUndoRedo()
 {
-    m_bUndoDropped = m_bUndoDropped || m_pUndoRedo->isUndo();
-    m_bRedoDropped = m_pUndoRedo->isRedo();
     m_pCanvas->clearUndoRedo();
 }
 
@@ -363,10 +360,8 @@ void ZMScreenEditorWidget::OnUpdateTimer()
     m_lActions[Paste]->setEnabled(free && m_pCanvas->isPaste());
     m_lActions[Copy]->setEnabled(free && m_pCanvas->isCopy());
     m_lActions[Cut]->setEnabled(free && m_pCanvas->isCut());
-    // Steps dropped leave the keys on, so that they say why they take back nothing.
-    m_lActions[Undo]->setEnabled(free && (m_pUndoRedo->isUndo() || m_bUndoDropped));
-    m_lActions[Redo]->setEnabled(
-        free && (m_pUndoRedo->isRedo() || (m_bRedoDropped && m_pUndoRedo->undoCount() == 0)));
+    m_lActions[Undo]->setEnabled(free && m_pUndoRedo->isUndo());
+    m_lActions[Redo]->setEnabled(free && m_pUndoRedo->isRedo());
     m_lActions[Delete]->setEnabled(free && !selected.isEmpty());
     for (int i = FirstAlignment; i < TopZ; ++i)
         m_lActions[i]->setEnabled(free && selected.size() >= 2);
@@ -389,16 +384,16 @@ void ZMScreenEditorWidget::updateZActions(const QList<QGraphicsItem*>& selected,
         ++lowest;
     const int index = m_pElement->IndexOf(holder);
     ZM_ASSERT(index >= 0);
-    int highest = children.size() - 1;
-    while (highest > index && !isItemElement(children.at(highest).data()))
-        --highest;
-    // A screen variable among the items has no place in the drawing: "to the top" goes up past
-    // it, to the end of the list, as OnTopZ moves the element; "over the nearest" needs an item
-    // above to go over.
+    // The run of items from the lowest one ends at the last child or at the first child that is
+    // no item (a screen variable, which has no place in the drawing): an element below that end
+    // can go up, past it to the end of the list as OnTopZ moves it.
+    int runEnd = lowest;
+    while (runEnd < children.size() - 1 && isItemElement(children.at(runEnd).data()))
+        ++runEnd;
     m_lActions[BottomZ]->setEnabled(free && index > lowest);
     m_lActions[BeforeNearestZ]->setEnabled(free && index > lowest);
-    m_lActions[TopZ]->setEnabled(free && index < children.size() - 1);
-    m_lActions[AfterNearestZ]->setEnabled(free && index < highest);
+    m_lActions[TopZ]->setEnabled(free && index < runEnd);
+    m_lActions[AfterNearestZ]->setEnabled(free && index < runEnd);
 }
 
 ZMScreenEditorWidget::SelectedInfo_t ZMScreenEditorWidget::GetSelectedInfo() const
@@ -495,20 +490,13 @@ void ZMScreenEditorWidget::DoScale100()
 void ZMScreenEditorWidget::OnUndo()
 {
     ProcessActions();
-    if (!m_pUndoRedo->undo() && m_bUndoDropped)
-        zm_drops::ShowRefusal(this, tr("Nothing more to undo on this screen: its earlier steps "
-                                       "were dropped when an element or a link they name was "
-                                       "deleted, brought back or changed outside the screen."));
+    m_pUndoRedo->undo();
 }
 
 void ZMScreenEditorWidget::OnRedo()
 {
     ProcessActions();
-    // A step made since the drop has emptied the redo stack as any step does.
-    if (!m_pUndoRedo->redo() && m_bRedoDropped && m_pUndoRedo->undoCount() == 0)
-        zm_drops::ShowRefusal(this, tr("Nothing to redo on this screen: its steps were dropped "
-                                       "when an element or a link they name was deleted, brought "
-                                       "back or changed outside the screen."));
+    m_pUndoRedo->redo();
 }
 
 void ZMScreenEditorWidget::OnDeleteSelected(const QString& message)

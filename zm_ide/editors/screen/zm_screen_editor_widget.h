@@ -149,10 +149,6 @@ private:
 
     ZMCoreScreenElement* m_pElement = nullptr;
     ZMScreenEditorWidgetUndoRedo* m_pUndoRedo = nullptr;
-    // Whether ClearUndoRedo dropped steps that Ctrl+Z (Ctrl+Y) would have taken: the key that
-    // then finds nothing says why instead of doing nothing without a word.
-    bool m_bUndoDropped = false;
-    bool m_bRedoDropped = false;
     ZMScreenEditorScreenWidget* m_pCanvas = nullptr;
     ZMScreenEditorVariablesWidget* m_pVariablesPanel = nullptr;
     QSplitter* m_pSplitter = nullptr;

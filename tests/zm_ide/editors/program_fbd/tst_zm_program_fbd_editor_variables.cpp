@@ -157,25 +157,10 @@ TEST_F(ProgramFBDVariables, EachPanelShowsItsDirectionAndAnswersTheDiagram)
     }
 }
 
-// Whether label shows its text whole: on one line within its width, or wrapped with every word
-// whole and every line within the label.
-bool wholeText(const QLabel* label)
-{
-    const QFontMetrics metrics = label->fontMetrics();
-    if (!label->wordWrap())
-        return metrics.horizontalAdvance(label->text()) <= label->contentsRect().width();
-    for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (metrics.horizontalAdvance(word) > label->contentsRect().width())
-            return false;
-    }
-    return label->heightForWidth(label->width()) <= label->height();
-}
-
-// Shown, a panel names what it holds and offers Add, even with no picture for it: by name beside
-// the caption where the panel is wide, and however far the splitter narrows it, with the caption
-// whole (above the buttons, wrapped at its blank when a line is too narrow for it) and the buttons
-// in the panel (by their icons alone, named by their tool tips, when their names do not fit).
-TEST_F(ProgramFBDVariables, EachPanelHasACaptionAndAnAddButtonAtAnyWidth)
+// Shown, a panel offers Add, Delete and Edit by their icons alone, each named by its tool tip,
+// inside the panel and above its rows however far the splitter narrows it: no text of the bar
+// can be cut. A click on Add adds a variable at any width.
+TEST_F(ProgramFBDVariables, EachPanelOffersItsButtonsByTheirIconsAtAnyWidth)
 {
     tab->OnSetVisibleInputVariablesPanel(true);
     tab->OnSetVisibleOutputVariablesPanel(true);
@@ -184,49 +169,42 @@ TEST_F(ProgramFBDVariables, EachPanelHasACaptionAndAnAddButtonAtAnyWidth)
     const struct
     {
         ZMProgramFBDEditorVariablesWidget* panel;
-        const char* caption;
-        const char* added;
-    } panels[] = {{input, "Input variables", "Input_2"}, {output, "Output variables", "Output_2"}};
-    // The widest first: a click on Add there adds a variable.
+        const char* name;
+    } panels[] = {{input, "input"}, {output, "output"}};
+    int added = 0;
     for (const int width : {500, 200, 100}) {
         splitter->setSizes({width, 1200 - 2 * width, width});
         QCoreApplication::processEvents();
         for (const auto& c : panels) {
-            SCOPED_TRACE(std::string(c.caption) + " at " + std::to_string(width));
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
             ASSERT_TRUE(c.panel->isVisible());
             ASSERT_EQ(c.panel->width(), width);
-            QLabel* caption = c.panel->Caption();
-            EXPECT_TRUE(caption->isVisible());
-            EXPECT_EQ(caption->text(), c.caption);
-            EXPECT_TRUE(wholeText(caption)) << caption->width() << " x " << caption->height();
-            QToolButton* add = c.panel->AddButton();
-            EXPECT_TRUE(add->isVisible());
-            EXPECT_EQ(add->text(), "Add");
-            EXPECT_EQ(add->toolTip(), "Add");
-            const QRect captionRect(caption->mapTo(c.panel, QPoint()), caption->size());
-            for (QToolButton* button : c.panel->findChildren<QToolButton*>()) {
+            EXPECT_TRUE(c.panel->findChildren<QLabel*>().isEmpty());
+            const struct
+            {
+                const char* object;
+                const char* tip;
+            } buttons[] = {{"tbAdd", "Add"}, {"tbDelete", "Delete"}, {"tbEdit", "Edit"}};
+            for (const auto& b : buttons) {
+                auto* button = c.panel->findChild<QToolButton*>(QLatin1String(b.object));
+                ASSERT_TRUE(button) << b.object;
+                EXPECT_TRUE(button->isVisible()) << b.object;
+                EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << b.object;
+                EXPECT_TRUE(button->autoRaise()) << b.object;
+                EXPECT_EQ(button->text(), "...") << b.object;
+                EXPECT_EQ(button->toolTip(), b.tip) << b.object;
                 const QRect rect(button->mapTo(c.panel, QPoint()), button->size());
-                EXPECT_TRUE(c.panel->rect().contains(rect)) << button->objectName().toStdString();
-                EXPECT_FALSE(rect.intersects(captionRect)) << button->objectName().toStdString();
-                if (button->toolButtonStyle() != Qt::ToolButtonIconOnly) {
-                    EXPECT_LE(button->sizeHint().width(), button->width());
-                }
-                // The caption and the buttons stand above the rows.
+                EXPECT_TRUE(c.panel->rect().contains(rect)) << b.object;
                 EXPECT_LT(rect.bottom(), c.panel->View()->mapTo(c.panel, QPoint()).y());
             }
-            if (width == 500) {
-                EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-                EXPECT_LT(captionRect.right(), add->mapTo(c.panel, QPoint()).x());
-                acceptNextVariableDialog();
-                QTest::mouseClick(add, Qt::LeftButton);
-                EXPECT_TRUE(named(c.added)) << c.added;
-            }
-            if (width == 100) {
-                EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonIconOnly);
-                EXPECT_LT(captionRect.bottom(), add->mapTo(c.panel, QPoint()).y());
-            }
+            const int before = int(program->GetChildren().size());
+            acceptNextVariableDialog();
+            QTest::mouseClick(c.panel->AddButton(), Qt::LeftButton);
+            EXPECT_EQ(int(program->GetChildren().size()), before + 1);
+            ++added;
         }
     }
+    EXPECT_EQ(added, 6);
 }
 
 TEST_F(ProgramFBDVariables, AddingFromThePanelsMakesVariablesOfTheirDirection)

@@ -123,42 +123,71 @@ private slots:
         QCOMPARE(RenamedDeclaration(declaration, name, name + "_1"), renamed);
     }
 
-    // The text's own declaration the variables panel takes over: only one of the name, in the
-    // panel's section, that it can take out whole; nothing else of the text.
-    void ownDeclarationLines_data()
+    // The text's own declaration of a name the variables panel adds: one of the name, in the
+    // panel's section, on a line of its own, is taken with its type, value and comment; any
+    // other declaration of it is told as such; a comment, a longer name, another line's read-only
+    // declaration are none.
+    void findTextDeclaration_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("readOnly");
-        QTest::addColumn<QString>("keyword");
-        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("taken");
         const QString head = QStringLiteral("Program P\n");
-        QTest::newRow("whole section") << head + "VAR_INPUT Level : REAL; END_VAR\nx := 1;"
-                                       << QList<int>{0} << "var_input" << QList<int>{1};
+        const int none = int(TextDeclaration::Form::None);
+        const int taken = int(TextDeclaration::Form::Taken);
+        const int other = int(TextDeclaration::Form::Other);
+        QTest::newRow("whole section")
+            << head + "VAR_INPUT Level : REAL; END_VAR // from the panel?\nx := 1;" << QList<int>{0}
+            << taken << 1 << "var_input Level:REAL:=0; end_var // from the panel?";
         QTest::newRow("section alone")
             << head + "var_input\n  level: REAL := 1.5; // set\n\nEND_VAR;" << QList<int>{0}
-            << "var_input" << QList<int>{1, 2, 4};
-        QTest::newRow("line of a section") << head + "VAR_INPUT\na : INT;\nLEVEL : REAL;\nEND_VAR"
-                                           << QList<int>{0} << "var_input" << QList<int>{3};
-        QTest::newRow("other section") << head + "VAR_OUTPUT Level : REAL; END_VAR" << QList<int>{0}
-                                       << "var_input" << QList<int>();
-        QTest::newRow("longer name") << head + "VAR_INPUT Levels : REAL; END_VAR" << QList<int>{0}
-                                     << "var_input" << QList<int>();
-        QTest::newRow("two names on a line") << head + "VAR_INPUT\nLevel, b : REAL;\nEND_VAR"
-                                             << QList<int>{0} << "var_input" << QList<int>();
-        QTest::newRow("read-only line") << head + "var_input Level:REAL:=0.0; end_var"
-                                        << QList<int>{0, 1} << "var_input" << QList<int>();
-        QTest::newRow("in a comment") << head + "// VAR_INPUT Level : REAL; END_VAR"
-                                      << QList<int>{0} << "var_input" << QList<int>();
+            << taken << 2 << "var_input level:REAL:=1.5; end_var // set";
+        QTest::newRow("line of a section")
+            << head + "VAR_INPUT\na : INT;\n  LEVEL : dint := 100; // calibrated 2026\nEND_VAR"
+            << QList<int>{0} << taken << 3
+            << "var_input LEVEL:DINT:=100; end_var // calibrated 2026";
+        QTest::newRow("a bool without a value")
+            << head + "VAR_INPUT\nLevel : BOOL;\nEND_VAR" << QList<int>{0} << taken << 2
+            << "var_input Level:BOOL:=FALSE; end_var";
+        QTest::newRow("a comment in a text constant")
+            << head + "VAR_INPUT\nLevel : INT := 1; // 'a // b'\nEND_VAR" << QList<int>{0} << taken
+            << 2 << "var_input Level:INT:=1; end_var // 'a // b'";
+        QTest::newRow("other section")
+            << head + "VAR_OUTPUT Level : REAL; END_VAR" << QList<int>{0} << other << 1 << "";
+        QTest::newRow("local variable")
+            << head + "VAR\n  Level : REAL;\nEND_VAR" << QList<int>{0} << other << 2 << "";
+        QTest::newRow("two names on a line")
+            << head + "VAR_INPUT\nb, Level : REAL;\nEND_VAR" << QList<int>{0} << other << 2 << "";
+        QTest::newRow("twice") << head +
+                                      "VAR_INPUT\nLevel : REAL;\nEND_VAR\nVAR Level : INT; END_VAR"
+                               << QList<int>{0} << other << 2 << "";
         QTest::newRow("no end") << head + "VAR_INPUT\nLevel : REAL;\nx := 1;" << QList<int>{0}
-                                << "var_input" << QList<int>();
+                                << other << 2 << "";
+        QTest::newRow("longer name")
+            << head + "VAR_INPUT Levels : REAL; END_VAR" << QList<int>{0} << none << -1 << "";
+        QTest::newRow("assignment") << head + "Level := 2;" << QList<int>{0} << none << -1 << "";
+        QTest::newRow("read-only line")
+            << head + "var_input Level:REAL:=0.0; end_var" << QList<int>{0, 1} << none << -1 << "";
+        QTest::newRow("in a comment")
+            << head + "// VAR_INPUT Level : REAL; END_VAR" << QList<int>{0} << none << -1 << "";
     }
-    void ownDeclarationLines()
+    void findTextDeclaration()
     {
         QFETCH(QString, text);
         QFETCH(QList<int>, readOnly);
-        QFETCH(QString, keyword);
-        QFETCH(QList<int>, lines);
-        QCOMPARE(OwnDeclarationLines(text, readOnly, keyword, QStringLiteral("Level")), lines);
+        QFETCH(int, form);
+        QFETCH(int, line);
+        QFETCH(QString, taken);
+        const TextDeclaration found = FindTextDeclaration(
+            text, readOnly, QStringLiteral("var_input"), QStringLiteral("Level"));
+        QCOMPARE(int(found.form), form);
+        QCOMPARE(found.line, line);
+        if (found.form == TextDeclaration::Form::Taken) {
+            QCOMPARE(found.lineText, text.split('\n').at(line));
+            QCOMPARE(TakenDeclaration(QStringLiteral("var_input"), found), taken);
+        }
     }
 
     void storedTextRules()

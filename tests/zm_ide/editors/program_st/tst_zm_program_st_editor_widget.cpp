@@ -365,24 +365,29 @@ private slots:
 
     // F5's advice for an input the text declares but the program lacks, followed either way,
     // gives a program that builds and that F5 passes: the panel takes the text's own
-    // declaration over (a whole section on its line, or a line of a section, whose other lines
-    // stay), or the declaration goes with what uses it.
+    // declaration over with its type, value and comment (a whole section on its line, or a line
+    // of a section, whose other lines stay), or the declaration goes with what uses it.
     void followingTheExportsAdviceForADeclaredInputBuilds_data()
     {
         QTest::addColumn<QStringList>("own");
         QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("declared");
         QTest::newRow("section on one line")
-            << QStringList{"VAR_INPUT inLevel : REAL; END_VAR // from the panel?"} << QStringList();
+            << QStringList{"VAR_INPUT inLevel : REAL; END_VAR // from the panel?"} << QStringList()
+            << "var_input inLevel:REAL:=0; end_var // from the panel?";
         QTest::newRow("line of a section")
             << QStringList{"VAR_INPUT", "  inLevel : REAL;", "  inMode : INT;", "END_VAR"}
-            << QStringList{"VAR_INPUT", "  inMode : INT;", "END_VAR"};
+            << QStringList{"VAR_INPUT", "  inMode : INT;", "END_VAR"}
+            << "var_input inLevel:REAL:=0; end_var";
         QTest::newRow("section of its own")
-            << QStringList{"var_input", "  INLEVEL: REAL := 2.5;", "end_var;"} << QStringList();
+            << QStringList{"var_input", "  INLEVEL: REAL := 2.5;", "end_var;"}
+            << QStringList{"var_input", "end_var;"} << "var_input INLEVEL:REAL:=2.5; end_var";
     }
     void followingTheExportsAdviceForADeclaredInputBuilds()
     {
         QFETCH(QStringList, own);
         QFETCH(QStringList, left);
+        QFETCH(QString, declared);
         const QStringList body = {"VAR r : REAL; END_VAR", "r := inLevel * 2.0;"};
         const auto exported = [this] {
             QStringList told;
@@ -414,9 +419,9 @@ private slots:
                      qPrintable(advice.join('\n')));
             if (panel) {
                 emit editor->InputPanel()->onAddVariable("var_input inLevel:REAL:=0.0; end_var");
-                const QStringList expected = QStringList{"Program " + m_pProgram->GetName(),
-                                                         "var_input inLevel:REAL:=0.0; end_var"} +
-                                             left + body + QStringList{"", "end_program"};
+                const QStringList expected =
+                    QStringList{"Program " + m_pProgram->GetName(), declared} + left + body +
+                    QStringList{"", "end_program"};
                 QCOMPARE(lines(editor), expected);
             } else {
                 // The declaration and what uses it go.
@@ -652,9 +657,9 @@ private slots:
         const QList<LinkRecord> inLinks = in->GetSettings().GetLinks().GetLinkRecords();
         QCOMPARE(outLinks.size(), 1);
         QCOMPARE(inLinks.size(), 1);
-        // Dropped on an output row, the output gives its value to the dropped variable.
-        QCOMPARE(outLinks[0].direction, tdOUT);
-        QCOMPARE(inLinks[0].direction, tdIN);
+        // Dropped on an output row, the dragged variable gives its value to the target.
+        QCOMPARE(outLinks[0].direction, tdIN);
+        QCOMPARE(inLinks[0].direction, tdOUT);
         QCOMPARE(int(outLinks[0].link_type), 3);
         QCOMPARE(outLinks[0].subname, QString("In1"));
         QCOMPARE(inLinks[0].subname, QString("In1"));
@@ -667,16 +672,16 @@ private slots:
             QPainter painter(&image);
             row->paint(&painter, nullptr, nullptr);
         }
-        QVERIFY(to->LinkOutRect().width() > 0);
-        QVERIFY(to->LinkInRect().isEmpty());
-        QVERIFY(from->LinkOutRect().isEmpty());
-        QVERIFY(from->LinkInRect().width() > 0);
+        QVERIFY(to->LinkInRect().width() > 0);
+        QVERIFY(to->LinkOutRect().isEmpty());
+        QVERIFY(from->LinkInRect().isEmpty());
+        QVERIFY(from->LinkOutRect().width() > 0);
         const QFontMetrics metrics(QApplication::font());
-        QCOMPARE(from->LinkInRect().left(), 40.0 + metrics.horizontalAdvance("In1") + 5);
-        QCOMPARE(to->LinkOutRect().left(), 40.0 + metrics.horizontalAdvance("Out1") + 5);
-        QCOMPARE(to->ToolTipAt(to->LinkOutRect().center()),
-                 out->GetSettings().GetLinksToolTip(true, tdOUT));
-        QVERIFY(!to->ToolTipAt(to->LinkOutRect().center()).isEmpty());
+        QCOMPARE(from->LinkOutRect().left(), 40.0 + metrics.horizontalAdvance("In1") + 5);
+        QCOMPARE(to->LinkInRect().left(), 40.0 + metrics.horizontalAdvance("Out1") + 5);
+        QCOMPARE(to->ToolTipAt(to->LinkInRect().center()),
+                 out->GetSettings().GetLinksToolTip(true, tdIN));
+        QVERIFY(!to->ToolTipAt(to->LinkInRect().center()).isEmpty());
         QVERIFY(to->ToolTipAt(QPointF(10, 16)).isEmpty());
 
         // Deleting all links of the target drops both halves.

@@ -16,6 +16,7 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
 #include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_tab_panel_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
@@ -29,9 +30,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -121,6 +124,31 @@ const char* const kTemplateDeclarations[] = {
     "var_output StartMs:UDINT:=0; end_var",     "var_output Pulse:BOOL:=FALSE; end_var",
     "var_output InputWas:BOOL:=FALSE; end_var",
 };
+
+// Fills the next variable dialog with keys as the engineer does (its name, and its initial value
+// when one is given) and presses its OK button.
+void fillNextVariableDialog(const QString& name, const QString& value = QString())
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, value] {
+        auto* dialog = qobject_cast<ZMEditVariableDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        const auto retype = [dialog](const char* field, const QString& text) {
+            auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, text);
+        };
+        retype("leName", name);
+        if (!value.isEmpty())
+            retype("leInitialValue", value);
+        dialog->on_pbOK_clicked();
+    });
+    timer->start();
+}
 
 } // namespace
 
@@ -587,6 +615,142 @@ private slots:
 
     // Undoing back to the text as saved leaves nothing to save (no "Modified", Exit does not ask)
     // and brings back the code the typing dropped; a change made elsewhere meanwhile still does.
+    // Add in the variables panel of a name the engineer declared in the text: the variable takes
+    // the text's type, initial value and comment, the declaration becomes the variable's line
+    // (its section's other lines stay as typed), Edit keeps the comment, and the engineer's
+    // other steps stay undoable, each where it was typed. An Add of a name the text does not
+    // declare keeps the history too.
+    void addingANameTheTextDeclaresTakesItsDeclarationAndKeepsTheHistory()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        editor->OnSetVisibleInputVariablesPanel(true, nullptr);
+        toBody();
+        typeLines({"VAR_INPUT", "  Speed : DINT := 100; // calibrated 2026", "END_VAR",
+                   "VAR r : DINT; END_VAR"});
+        QTest::keyClicks(m_pCtrl, "r := Speed * 2;");
+        QStringList expected = text().split('\n');
+        const int own =
+            expected.indexOf(QStringLiteral("  Speed : DINT := 100; // calibrated 2026"));
+        QVERIFY2(own > 0, qPrintable(text()));
+        const QString declaration =
+            QStringLiteral("var_input Speed:DINT:=100; end_var // calibrated 2026");
+        expected.removeAt(own);
+        expected.insert(1, declaration);
+
+        ZMProgramSTEditorVariablesWidget* panel = editor->InputPanel();
+        QCOMPARE(panel->AddButton()->toolTip(), QStringLiteral("Add"));
+        fillNextVariableDialog(QStringLiteral("Speed"));
+        QTest::mouseClick(panel->AddButton(), Qt::LeftButton);
+        QCOMPARE(text().split('\n'), expected);
+        QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), declaration);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(1));
+        auto* speed =
+            dynamic_cast<ZMCoreProgramSTElement_Variable*>(m_pProgram->GetChildren()[0].get());
+        QVERIFY(speed);
+        QCOMPARE(speed->GetName(), QStringLiteral("Speed"));
+        QCOMPARE(speed->GetSettings().VariableText(), declaration);
+        QCOMPARE(int(speed->GetSettings().Dimension()), int(dtDINT));
+        QCOMPARE(speed->GetSettings().InitialValue(), QStringLiteral("100"));
+        editor->OnCompile();
+        QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
+                 qPrintable(text() + "\n" + buildLog(editor)));
+
+        // The last key typed is taken back on its own line, which moved with the declaration.
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        QVERIFY(m_pCtrl->CanUndo());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QStringList undone = expected;
+        const int body = undone.indexOf(QStringLiteral("r := Speed * 2;"));
+        undone[body].chop(1);
+        QCOMPARE(text().split('\n'), undone);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(text().split('\n'), expected);
+
+        // Edit through the panel: the new value, the comment kept.
+        panel->selectVariable(speed);
+        fillNextVariableDialog(QStringLiteral("Speed"), QStringLiteral("5"));
+        panel->OnEdit();
+        const QString edited =
+            QStringLiteral("var_input Speed:DINT:=5; end_var // calibrated 2026");
+        QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), edited);
+        QCOMPARE(speed->GetSettings().VariableText(), edited);
+
+        // A name the text does not declare: its line comes in, the history stays.
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        key(Qt::Key_End, Qt::ControlModifier);
+        key(Qt::Key_Up);
+        key(Qt::Key_End);
+        QTest::keyClicks(m_pCtrl, " r := r;");
+        const QStringList typed = text().split('\n');
+        fillNextVariableDialog(QStringLiteral("Level"));
+        QTest::mouseClick(panel->AddButton(), Qt::LeftButton);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
+        auto* level =
+            dynamic_cast<ZMCoreProgramSTElement_Variable*>(m_pProgram->GetChildren()[1].get());
+        QVERIFY(level);
+        QVERIFY(m_pCtrl->CanUndo());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QStringList withLevel = typed;
+        withLevel.insert(2, level->GetSettings().VariableText());
+        for (QString& line : withLevel)
+            if (line.endsWith(QStringLiteral(" r := r;")))
+                line.chop(1);
+        QCOMPARE(text().split('\n'), withLevel);
+    }
+
+    // A declaration of the name the panel cannot take over (a local VAR, several names to a
+    // line) is refused with a word, and nothing changes: not the text, not the project, not the
+    // history.
+    void addingANameTheTextDeclaresOtherwiseIsRefusedAndChangesNothing_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("told");
+        const QString cannot =
+            "The variables panel takes over a declaration of one name on its line in a VAR_INPUT "
+            "... END_VAR section, and only when the text declares the name once: change that "
+            "declaration so, or remove it, then add the variable again. Nothing was changed.";
+        QTest::newRow("local")
+            << QStringList{"VAR", "  Speed : INT := 3;", "END_VAR"}
+            << "The program's text declares \"Speed\" itself, in line 3: \"Speed : INT := 3;\". " +
+                   cannot;
+        QTest::newRow("two names")
+            << QStringList{"VAR_INPUT Speed, Level : INT; END_VAR"}
+            << "The program's text declares \"Speed\" itself, in line 2: \"VAR_INPUT Speed, "
+               "Level : INT; END_VAR\". " +
+                   cannot;
+        QTest::newRow("twice")
+            << QStringList{"VAR_INPUT", "  Speed : INT;", "END_VAR", "VAR Speed : INT; END_VAR"}
+            << "The program's text declares \"Speed\" itself, in line 3: \"Speed : INT;\". " +
+                   cannot;
+        QTest::newRow("a type of no panel")
+            << QStringList{"VAR_INPUT Speed : TIME; END_VAR"}
+            << "The program's text declares \"Speed\" itself, in line 2: \"VAR_INPUT Speed : "
+               "TIME; END_VAR\". A variable of the panel cannot be of the type TIME (it takes "
+               "BOOL, BIT, REAL, LREAL and the whole-number types): change the declaration's "
+               "type, or remove the declaration, then add the variable again. Nothing was "
+               "changed.";
+    }
+    void addingANameTheTextDeclaresOtherwiseIsRefusedAndChangesNothing()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, told);
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        editor->OnSetVisibleInputVariablesPanel(true, nullptr);
+        toBody();
+        typeLines(typed);
+        const QString before = text();
+        fillNextVariableDialog(QStringLiteral("Speed"));
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QTest::mouseClick(editor->InputPanel()->AddButton(), Qt::LeftButton);
+        QTRY_VERIFY(box->shown);
+        QCOMPARE(box->text, told);
+        QCOMPARE(text(), before);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
+        QVERIFY(m_pCtrl->CanUndo());
+    }
+
     void undoBackToTheSavedTextLeavesNothingToSave()
     {
         QVERIFY(open("P"));

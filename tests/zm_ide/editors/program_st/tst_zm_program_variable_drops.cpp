@@ -25,10 +25,16 @@
 #include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
 #include "zm_ide/project_services/zm_tree_drag_data.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QAbstractButton>
+#include <QTimer>
+#include <QMessageBox>
 #include <QGraphicsSceneDragDropEvent>
 #include <QMainWindow>
 #include <QMimeData>
@@ -82,6 +88,43 @@ bool dropOnRow(Row* row, const QMimeData* data, QWidget* source)
     return send(QEvent::GraphicsSceneDragMove) && send(QEvent::GraphicsSceneDrop);
 }
 
+// Answers every message box shown while it lives with Cancel, keeping their texts.
+class BoxWatch
+{
+public:
+    BoxWatch()
+    {
+        m_Timer.setInterval(5);
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("zmSeen").toBool())
+                return;
+            box->setProperty("zmSeen", true);
+            texts << box->text();
+            QTimer::singleShot(0, box, [box, this] {
+                if (QAbstractButton* button = box->button(answer))
+                    button->click();
+                else
+                    box->reject();
+            });
+        });
+        m_Timer.start();
+    }
+    QStringList texts;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+
+private:
+    QTimer m_Timer;
+};
+
+// The drag a row of a variables panel starts (its record under the panel's format), as data.
+std::unique_ptr<QMimeData> rowDrag(Row* row)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QLatin1String(zm_mime::kProgramStVariable), row->DragRecord());
+    return data;
+}
+
 } // namespace
 
 class ProgramVariableDropsTest : public QObject
@@ -130,6 +173,44 @@ private:
         QVERIFY2(ZMRuntimeProjectWriter::Export(m_pCore->GetCoreElements(),
                                                 *m_pCore->GetProjectSettings(), path, &error),
                  qPrintable(error));
+    }
+    // Drags data over on in the project tree (shown) and drops it there: whether it was taken.
+    bool dropInTree(const QMimeData* data, ZMCoreBaseElement* on)
+    {
+        const QModelIndex index = zm_ide_test::findRow(m_pTree->Model(), on->GetName());
+        m_pTree->TreeView()->scrollTo(index);
+        const QPoint at = m_pTree->TreeView()->viewport()->mapTo(
+            m_pTree, m_pTree->TreeView()->visualRect(index).center());
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pTree, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pTree, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_pTree, &drop);
+        return drop.isAccepted();
+    }
+    // The project variable Pressure fed by the input register "MODBUS Register 1", linked by a
+    // drop in the project tree (shown beside the program's tab).
+    bool fedVariable(ZMCoreVariableElement*& pressure, ZMCoreBaseElement*& reg)
+    {
+        pressure = projectVariable("Pressure", dtINT, "0");
+        ZMCoreBaseElement* station = m_pVariables->GetParent();
+        ZMCoreBaseElement* plc =
+            added(added(station, ZMElementType::Sources_Destinations), ZMElementType::Modbus);
+        auto* registerElement = static_cast<ZMCoreDriverModbusRegisterElement*>(
+            added(plc, ZMElementType::Modbus_Register));
+        registerElement->SetName(QStringLiteral("MODBUS Register 1"));
+        registerElement->GetSettings().setDirection(0);
+        reg = registerElement;
+        m_pTree->resize(400, 900);
+        m_pTree->show();
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        const std::unique_ptr<QMimeData> data(zm_ide::TreeDragData(m_pWindow, reg));
+        return dropInTree(data.get(), pressure) && linksOf(pressure).size() == 1 &&
+               linksOf(pressure)[0].direction == tdIN;
     }
     static QList<LinkRecord> linksOf(ZMCoreBaseElement* element)
     {
@@ -325,6 +406,117 @@ private slots:
                                         "it on an input variable of the program, which takes its "
                                         "value.")
                              .arg(dragged));
+    }
+
+    // A variable of one panel dragged onto a row of the other gives that row its value: IN on
+    // the target, OUT on the dragged variable, so one input feeds two outputs without a word,
+    // and a second source dropped on one output is asked about first ("Replace the link").
+    void aDraggedProgramVariableFeedsTheRowItIsDroppedOn()
+    {
+        emit m_pEditor->InputPanel()->onAddVariable("var_input b:INT:=0; end_var");
+        emit m_pEditor->OutputPanel()->onAddVariable("var_output d:INT:=0; end_var");
+        Row* a = rowOf(m_pEditor->InputPanel(), "a");
+        Row* b = rowOf(m_pEditor->InputPanel(), "b");
+        Row* c = rowOf(m_pEditor->OutputPanel(), "c");
+        Row* d = rowOf(m_pEditor->OutputPanel(), "d");
+        QVERIFY(a && b && c && d);
+        QWidget* from = m_pEditor->InputPanel()->View()->viewport();
+        BoxWatch boxes;
+        QVERIFY(dropOnRow(c, rowDrag(a).get(), from));
+        QVERIFY(dropOnRow(d, rowDrag(a).get(), from));
+        QCOMPARE(boxes.texts, QStringList());
+        const auto sources = [](Row* row) {
+            QList<long> ids;
+            for (const LinkRecord& record : linksOf(row->getHolder()))
+                if (record.direction == tdIN)
+                    ids << record.external_id;
+            return ids;
+        };
+        const long idA = a->getHolder()->GetID();
+        QCOMPARE(sources(c), QList<long>{idA});
+        QCOMPARE(sources(d), QList<long>{idA});
+        QCOMPARE(sources(a), QList<long>());
+        QCOMPARE(linksOf(a->getHolder()).size(), 2);
+        for (const LinkRecord& record : linksOf(a->getHolder())) {
+            QCOMPARE(record.direction, tdOUT);
+            QCOMPARE(record.subname, QStringLiteral("a"));
+        }
+
+        // b onto c, which takes from a: asked; Cancel leaves all, Yes takes b alone.
+        QVERIFY(!dropOnRow(c, rowDrag(b).get(), from));
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].startsWith("\"c\" already takes its value from \"a\""),
+                 qPrintable(boxes.texts[0]));
+        QCOMPARE(sources(c), QList<long>{idA});
+        boxes.answer = QMessageBox::Yes;
+        QVERIFY(dropOnRow(c, rowDrag(b).get(), from));
+        QCOMPARE(sources(c), QList<long>{b->getHolder()->GetID()});
+        QCOMPARE(linksOf(a->getHolder()).size(), 1);
+        QCOMPARE(linksOf(a->getHolder())[0].external_id, d->getHolder()->GetID());
+    }
+
+    // A program's input and a variable fed by a register, dropped on each other in the project
+    // tree either way, from the panel's row or from the tree: the input takes the variable's
+    // value, and the variable keeps its register, with no question.
+    void aProgramInputDroppedOnAFedVariableInTheTreeTakesItsValue_data()
+    {
+        QTest::addColumn<bool>("inputDragged");
+        QTest::addColumn<bool>("fromRow");
+        QTest::newRow("input row onto the variable") << true << true;
+        QTest::newRow("input from the tree onto the variable") << true << false;
+        QTest::newRow("variable onto the input") << false << false;
+    }
+    void aProgramInputDroppedOnAFedVariableInTheTreeTakesItsValue()
+    {
+        QFETCH(bool, inputDragged);
+        QFETCH(bool, fromRow);
+        ZMCoreVariableElement* pressure = nullptr;
+        ZMCoreBaseElement* reg = nullptr;
+        QVERIFY(fedVariable(pressure, reg));
+        Variable* input = rowOf(m_pEditor->InputPanel(), "a")->getHolder();
+        BoxWatch boxes;
+        std::unique_ptr<QMimeData> data;
+        if (!inputDragged)
+            data.reset(zm_ide::TreeDragData(m_pWindow, pressure));
+        else if (fromRow)
+            data = rowDrag(rowOf(m_pEditor->InputPanel(), "a"));
+        else
+            data.reset(zm_ide::TreeDragData(m_pWindow, input));
+        QVERIFY(dropInTree(data.get(),
+                           inputDragged ? static_cast<ZMCoreBaseElement*>(pressure) : input));
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(linksOf(input).size(), 1);
+        QCOMPARE(linksOf(input)[0].direction, tdIN);
+        QCOMPARE(linksOf(input)[0].external_id, pressure->GetID());
+        QList<CZMDirection> directions;
+        for (const LinkRecord& record : linksOf(pressure))
+            directions << record.direction;
+        QCOMPARE(directions, (QList<CZMDirection>{tdIN, tdOUT}));
+        QCOMPARE(linksOf(pressure)[0].external_id, reg->GetID());
+    }
+
+    // A variable fed by a register, dropped on an output row, would take a second source: asked
+    // first, Cancel links nothing, Yes cuts the register's link at both ends and links the row.
+    void aFedVariableDroppedOnAnOutputRowIsAskedAboutFirst()
+    {
+        ZMCoreVariableElement* pressure = nullptr;
+        ZMCoreBaseElement* reg = nullptr;
+        QVERIFY(fedVariable(pressure, reg));
+        Row* c = rowOf(m_pEditor->OutputPanel(), "c");
+        BoxWatch boxes;
+        QVERIFY(!dragFromTree(pressure, m_pEditor->OutputPanel(), "c"));
+        QCOMPARE(boxes.texts,
+                 QStringList{"\"Pressure\" already takes its value from \"MODBUS Register 1\", "
+                             "and a value has one source. Replace that link with the one from "
+                             "\"c\"?"});
+        QCOMPARE(linksOf(pressure).size(), 1);
+        QVERIFY(linksOf(c->getHolder()).isEmpty());
+        boxes.answer = QMessageBox::Yes;
+        QVERIFY(dragFromTree(pressure, m_pEditor->OutputPanel(), "c"));
+        QCOMPARE(linksOf(pressure).size(), 1);
+        QCOMPARE(linksOf(pressure)[0].external_id, c->getHolder()->GetID());
+        QCOMPARE(linksOf(pressure)[0].direction, tdIN);
+        QVERIFY(linksOf(reg).isEmpty());
     }
 };
 

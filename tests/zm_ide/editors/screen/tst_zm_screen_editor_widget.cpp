@@ -750,24 +750,34 @@ TEST_F(ScreenEditorTest, DeletionAndPasteKeepTheFarEndsOfLinksInStep)
     EXPECT_EQ(mirrors(), 1);
 }
 
+// The z-order keys by the run of items that starts at the lowest one and ends at the last child
+// or at the first child that is no item: "to the top" and "over the nearest" below that end,
+// "to the bottom" and "under the nearest" above the lowest item.
 TEST_F(ScreenEditorTest, StackingOrderActionsFollowTheSelectedElementsPlace)
 {
-    // Children [A, B, C, V]: V, a variable, has no place in the drawing.
+    // Children [A, B, C, V]: V, a variable, has no place in the drawing. C is clicked on the
+    // canvas, as the engineer selects it.
     auto* variable =
         new ZMCoreScreenElement_Variable(m_pScreen, ZMElementType::Screen_Variable, -1, QString());
     m_pScreen->Add(variable);
     m_pEditor->Repaint();
     const QList<QAction*>& actions = m_pEditor->EditActions();
     const auto enabled = [&actions](int index) { return actions.at(index)->isEnabled(); };
-    select({2});
+    ZMScreenEditorGraphicsView* view = canvas()->getView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->mapFromScene(QPointF(470, 140)));
+    ASSERT_EQ(canvas()->getSelectedItems(), QList<QGraphicsItem*>({itemOf(2)}));
     m_pEditor->UpdateActions();
-    EXPECT_TRUE(enabled(14));  // to the top: past V, to the end of the list
-    EXPECT_FALSE(enabled(17)); // over the nearest: no item above to go over
-    EXPECT_TRUE(enabled(15));  // to the bottom
+    EXPECT_TRUE(enabled(14)); // to the top: past V, to the end of the list
+    EXPECT_TRUE(enabled(17)); // over the nearest: the run of items ends at V
+    EXPECT_TRUE(enabled(15)); // to the bottom
+    EXPECT_TRUE(enabled(16)); // under the nearest
     select({0});
     m_pEditor->UpdateActions();
     EXPECT_TRUE(enabled(14));
+    EXPECT_TRUE(enabled(17));
     EXPECT_FALSE(enabled(15));
+    EXPECT_FALSE(enabled(16));
 
     const QList<long> before = ids();
     m_pEditor->OnTopZ();
@@ -809,6 +819,31 @@ TEST_F(ScreenEditorTest, MoveToTheTopPassesAVariable)
     ASSERT_TRUE(top->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(ids(), QList<long>({stored.at(1), stored.at(2), stored.at(3), stored.at(0)}));
+}
+
+// A history emptied from outside the tab (a link deleted or a variable edited elsewhere) leaves
+// nothing to undo or redo: both keys go off, as they are for a new screen.
+TEST_F(ScreenEditorTest, AHistoryEmptiedFromOutsideTurnsUndoAndRedoOff)
+{
+    QAction* undo = m_pEditor->EditActions().at(3);
+    QAction* redo = m_pEditor->EditActions().at(4);
+    for (int i = 0; i < 2; ++i) {
+        select({0});
+        m_pEditor->OnTopZ();
+    }
+    ASSERT_EQ(stack()->undoCount(), 2);
+    ASSERT_TRUE(stack()->undo());
+    m_pEditor->UpdateActions();
+    ASSERT_TRUE(undo->isEnabled());
+    ASSERT_TRUE(redo->isEnabled());
+    m_pEditor->ClearUndoRedo(); // as the main tab view calls it
+    m_pEditor->UpdateActions();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    // Ctrl+Z on the canvas then changes nothing.
+    const QList<long> before = ids();
+    QTest::keyClick(canvas()->getView()->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(ids(), before);
 }
 
 // The nearest-by-Z moves go past the nearest element the selected one overlaps, not one place.

@@ -446,3 +446,43 @@ TEST(StEditorTextBuffer, ARefusedReplayIsDroppedAndFeedsNoRedo)
     EXPECT_EQ(e.selection.end, QPoint(2, 0));
     EXPECT_FALSE(e.selection.followsCaret);
 }
+
+// Lines the owner puts in or takes out beside the history: the steps below and above them stay
+// undoable where they were typed; a step typed on a line taken out goes, with every older one.
+TEST(StEditorTextBuffer, LinesChangedBesideTheHistoryKeepTheStepsThatStillFit)
+{
+    struct Case
+    {
+        const char* name;
+        int first;
+        int removed;
+        int inserted;
+        QStringList undone; // the text once every step left is undone
+        int steps;          // the steps left
+    };
+    const Case cases[] = {
+        {"a line put in above both", 0, 0, 1, {"new", "a", "b", "c", "d"}, 2},
+        {"a line put in between", 2, 0, 1, {"a", "b", "new", "c", "d"}, 2},
+        {"a line taken out between", 2, 1, 0, {"a", "b", "d"}, 2},
+        {"the newest step's line taken out", 3, 1, 0, {"a", "b1", "c"}, 0},
+        {"the older step's line taken out", 1, 1, 0, {"a", "c", "d"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e({"a", "b", "c", "d"});
+        e.At({1, 1});
+        e.Type("1");
+        e.At({1, 3});
+        e.Type("2");
+        for (int i = 0; i < c.removed; ++i)
+            e.lines.text.removeAt(c.first);
+        for (int i = 0; i < c.inserted; ++i)
+            e.lines.text.insert(c.first, QStringLiteral("new"));
+        e.history.MoveLines(c.first, c.removed, c.inserted);
+        int steps = 0;
+        while (e.Undo())
+            ++steps;
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(e.lines.text, c.undone);
+    }
+}

@@ -278,16 +278,35 @@ private slots:
         QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\nok\ne4"));
         QCOMPARE(h.ctrl->GetReadOnlyStringIndex(QStringLiteral("R2"), Qt::CaseInsensitive), 3);
 
-        // The owner's line insertion passes between read-only lines and, protected, clears
-        // the history.
+        // The owner's line insertion passes between read-only lines, protected, and so does its
+        // forced removal; neither is a step of the engineer's, whose steps stay undoable where
+        // they were typed.
         h.ctrl->InsertString(2, QStringLiteral("ins"), true);
         QCOMPARE(h.Text(), QStringLiteral("r0\nins\nr1\nr2\nr3\nok\ne4"));
         QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 1, 2, 3, 4}));
-        QVERIFY(!h.ctrl->CanUndo());
+        QVERIFY(h.ctrl->CanUndo());
+        h.ctrl->Undo();
+        QCOMPARE(h.Text(), QStringLiteral("r0\nins\nr1\nr2\nr3\no\ne4"));
+        h.ctrl->Redo();
+        QCOMPARE(h.Text(), QStringLiteral("r0\nins\nr1\nr2\nr3\nok\ne4"));
         h.ctrl->DeleteString(2, true);
         QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\nok\ne4"));
         h.ctrl->DeleteString(6, true);
         QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\nok\ne4"));
+        for (int i = 0; i < 10 && h.ctrl->CanUndo(); ++i)
+            h.ctrl->Undo();
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\ne4"));
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 1, 2, 3}));
+
+        // A line the owner removes takes the steps typed on it with it, and those before them,
+        // which no longer find the text they were made on.
+        for (int i = 0; i < 10 && h.ctrl->CanRedo(); ++i)
+            h.ctrl->Redo();
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\nok\ne4"));
+        h.ctrl->DeleteString(5, true);
+        QCOMPARE(h.Text(), QStringLiteral("r0\nr1\nr2\nr3\ne4"));
+        QVERIFY(!h.ctrl->CanUndo());
+        QVERIFY(!h.ctrl->CanRedo());
     }
 
     void theFrameOfReadOnlyLinesKeepsItsShape()

@@ -9,14 +9,23 @@ ZMST_Editing::ZMST_Editing(ZMST_Selection& selection, ZMST_EditableLines& lines,
 bool ZMST_Editing::Edit(const QString& text, int kind, bool force, bool requireSelection)
 {
     m_bRefusedForReadOnly = false;
-    return Make(text, kind, force, requireSelection, false);
+    return Make(text, kind, force, requireSelection, Recording::Record);
+}
+
+bool ZMST_Editing::EditLines(const QString& text, int first, int removed, int inserted)
+{
+    if (!Make(text, 0, true, false, Recording::Aside))
+        return false;
+    m_History.MoveLines(first, removed, inserted);
+    return true;
 }
 
 // A replay is an edit of an undo or redo step: it passes the guard as the grant it had when it
 // was made, is not recorded again and leaves the caret and the screen to the step.
 bool ZMST_Editing::Make(const QString& text, int kind, bool force, bool requireSelection,
-                        bool replay)
+                        Recording recording)
 {
+    const bool replay = recording == Recording::Replay;
     if (!m_Host.OpenFirstLine())
         return false;
     if (requireSelection && m_Selection.IsEmpty())
@@ -29,9 +38,10 @@ bool ZMST_Editing::Make(const QString& text, int kind, bool force, bool requireS
         return false;
     }
     if (m_Host.MakeWayForEdit(m_Selection.caret, kind))
-        return Make(text, kind, force, false, replay);
+        return Make(text, kind, force, false, recording);
     if (!replay) {
-        m_History.Record(m_Selection, text, kind, m_bOverwrite, m_Lines);
+        if (recording == Recording::Record)
+            m_History.Record(m_Selection, text, kind, m_bOverwrite, m_Lines);
         m_Host.BeginChange();
     }
     const QPoint p = ZMST_TextEdit::Replace(m_Lines, m_Selection.start, m_Selection.end, text,
@@ -52,7 +62,7 @@ void ZMST_Editing::Delete(int kind)
         if (m_Guard.IsSelectionReadOnly())
             m_bRefusedForReadOnly = true;
         else
-            Make(QStringLiteral("\n"), kind, false, false, false);
+            Make(QStringLiteral("\n"), kind, false, false, Recording::Record);
         return;
     }
     const int y = m_Selection.caret.y();
@@ -70,7 +80,7 @@ void ZMST_Editing::Delete(int kind)
         m_Selection.end = QPoint(m_Selection.end.x() + 1, m_Selection.end.y());
     else
         m_Selection.end = QPoint(0, y + 1);
-    Make(QStringLiteral("\n"), kind, false, false, false);
+    Make(QStringLiteral("\n"), kind, false, false, Recording::Record);
 }
 
 bool ZMST_Editing::Undo()
@@ -93,7 +103,7 @@ bool ZMST_Editing::Replay(bool undo)
     m_bOverwrite = false;
     m_Host.BeginChange();
     const auto edit = [this](const QString& text, int kind) {
-        return Make(text, kind, false, false, true);
+        return Make(text, kind, false, false, Recording::Replay);
     };
     if (undo)
         m_History.Undo(m_Selection, m_Lines, edit);

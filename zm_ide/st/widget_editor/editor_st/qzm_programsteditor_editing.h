@@ -46,6 +46,10 @@ public:
     // guard (the owner's own line operations); requireSelection refuses an empty selection.
     // True when the edit was made.
     bool Edit(const QString& text, int kind, bool force, bool requireSelection);
+    // The owner's own change of whole lines (a declaration put in or taken out), past the
+    // read-only guard and outside the history: it is no step of the engineer's to undo, and the
+    // engineer's steps keep their places below it (ZMST_EditHistory::MoveLines).
+    bool EditLines(const QString& text, int first, int removed, int inserted);
     // The Delete key: the selection, or the character or line break after the caret; nothing
     // when that would change a read-only line, a selection that reaches one included, and
     // nothing at the end of the text.
@@ -72,7 +76,16 @@ public:
     void SetOverwrite(bool on) { m_bOverwrite = on; }
 
 private:
-    bool Make(const QString& text, int kind, bool force, bool requireSelection, bool replay);
+    // How an edit stands to the history: recorded (the engineer's), a replay of a record, or
+    // the owner's line change beside it.
+    enum class Recording
+    {
+        Record,
+        Replay,
+        Aside
+    };
+    bool Make(const QString& text, int kind, bool force, bool requireSelection,
+              Recording recording);
     bool Replay(bool undo);
 
     ZMST_Selection& m_Selection;

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <array>
+
 #include <memory>
 
 namespace {
@@ -134,6 +136,75 @@ void ZMST_UndoRedoList::Clear()
         delete item;
     m_Items.clear();
     m_nSteps = 0;
+}
+
+namespace {
+
+// The points a record holds (its caret and selection, and the range it replays over).
+std::array<QPoint*, 6> pointsOf(ZMST_UndoRedoItem& record)
+{
+    return {&record.caret,      &record.selStart,   &record.selEnd,
+            &record.rangeCaret, &record.rangeStart, &record.rangeEnd};
+}
+
+// Whether a record reaches into the lines [first, first + removed), or, when none go, across
+// the place at first where new lines come in.
+bool reachesInto(ZMST_UndoRedoItem& record, int first, int removed)
+{
+    const int top = qMin(record.rangeStart.y(), record.rangeEnd.y());
+    const int bottom = qMax(record.rangeStart.y(), record.rangeEnd.y());
+    if (top < first && bottom >= first)
+        return true;
+    for (const QPoint* point : pointsOf(record))
+        if (point->y() >= first && point->y() < first + removed)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void ZMST_UndoRedoList::countSteps()
+{
+    m_nSteps = 0;
+    for (std::size_t i = 0; i < m_Items.size(); ++i) {
+        const ZMST_UndoRedoItem& item = *m_Items[i];
+        const bool joins =
+            i > 0 && item.command && m_Items[i - 1]->command && m_Items[i - 1]->group == item.group;
+        m_nSteps += joins ? 0 : 1;
+    }
+}
+
+void ZMST_UndoRedoList::MoveLines(int first, int removed, int inserted)
+{
+    int cut = -1;
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        ZMST_UndoRedoItem& record = *m_Items[std::size_t(i)];
+        if (reachesInto(record, first, removed)) {
+            cut = i;
+            break;
+        }
+        for (QPoint* point : pointsOf(record))
+            if (point->y() >= first + removed)
+                point->ry() += inserted - removed;
+    }
+    if (cut < 0)
+        return;
+    // A step goes whole: the newer records of the cut one's group go with it.
+    const QString group = m_Items[std::size_t(cut)]->group;
+    while (!group.isEmpty() && cut + 1 < GetCount() &&
+           m_Items[std::size_t(cut + 1)]->group == group)
+        ++cut;
+    for (int i = 0; i <= cut; ++i) {
+        delete m_Items.front();
+        m_Items.pop_front();
+    }
+    countSteps();
+}
+
+void ZMST_EditHistory::MoveLines(int first, int removed, int inserted)
+{
+    m_Undo.MoveLines(first, removed, inserted);
+    m_Redo.MoveLines(first, removed, inserted);
 }
 
 void ZMST_EditHistory::Clear()

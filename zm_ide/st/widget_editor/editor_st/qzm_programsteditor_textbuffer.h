@@ -77,11 +77,17 @@ public:
     ZMST_UndoRedoItem* Pop();
     int GetCount() const { return static_cast<int>(m_Items.size()); }
     void Clear();
+    // The text's lines from first on changed outside the history: removed of them went and
+    // inserted new ones took their place. The records keep their places below those lines,
+    // newest first, up to one that reaches into them or across them: that one, its step and
+    // every older record can no longer be replayed on the text and go.
+    void MoveLines(int first, int removed, int inserted);
 
 private:
     // Whether item continues the step of the newest record.
     bool joinsNewest(const ZMST_UndoRedoItem& item) const;
     void dropOldestStep();
+    void countSteps();
 
     std::uint64_t m_nLimit = 200;
     std::uint64_t m_nSteps = 0;
@@ -118,6 +124,9 @@ public:
     // a command that edits many places is one step for the user.
     void BeginStep();
     void EndStep() { m_Step.clear(); }
+    // Lines changed by the owner outside the history (ZMST_UndoRedoList::MoveLines), for both
+    // lists.
+    void MoveLines(int first, int removed, int inserted);
 
 private:
     bool Step(ZMST_UndoRedoList& from, ZMST_UndoRedoList& inverse, ZMST_Selection& selection,

@@ -178,6 +178,9 @@ public:
     void SafeCopy();
     void SafeCut();
     void SafePaste();
+    // Line operations counting lines from 1. A read-only line put in, and a line removed by
+    // force, are the program's own changes beside the undo history, whose steps keep their
+    // places; the others are steps of the history as typing is.
     void InsertString(int line, const QString& text, bool readOnly);
     void SafeInsertString(int line, const QString& text, bool readOnly);
     void DeleteString(int line, bool force);

@@ -195,10 +195,16 @@ void QProgramSTEditorCtrl::InsertString(int line, const QString& text, bool read
 void QProgramSTEditorCtrl::SafeInsertString(int line, const QString& text, bool readOnly)
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
-    m_Editing.Edit(text + QStringLiteral("\n\n"), 0, true, false);
+    // A read-only line is the program's own (a declaration the variables panel puts in): the
+    // engineer's steps stay undoable around it, and it is no step of theirs.
+    if (readOnly) {
+        m_Editing.EditLines(text + QStringLiteral("\n\n"), line - 1, 0,
+                            int(text.count(QLatin1Char('\n'))) + 1);
+        m_pCaretHistory->Clear();
+    } else {
+        m_Editing.Edit(text + QStringLiteral("\n\n"), 0, true, false);
+    }
     m_pDisplayStrings->SetStringReadOnly(line - 1, readOnly);
-    if (readOnly)
-        ClearHistory();
 }
 
 void QProgramSTEditorCtrl::DeleteString(int line, bool force)
@@ -212,10 +218,15 @@ void QProgramSTEditorCtrl::SafeDeleteString(int line, bool force)
         return;
     std::lock_guard<std::mutex> guard(m_Mutex);
     m_Selection.start = QPoint(0, line - 1);
-    if (line - 1 < m_pDisplayStrings->GetStringsCount() - 1) {
-        m_Selection.end = QPoint(0, line);
-        m_Editing.Edit(QStringLiteral("\n"), 0, force, false);
+    if (line - 1 >= m_pDisplayStrings->GetStringsCount() - 1)
+        return;
+    m_Selection.end = QPoint(0, line);
+    // A forced removal is the program's own (a declaration the variables panel takes out): the
+    // engineer's steps stay undoable around it.
+    if (force) {
+        m_Editing.EditLines(QStringLiteral("\n"), line - 1, 1, 0);
+        m_pCaretHistory->Clear();
+    } else {
+        m_Editing.Edit(QStringLiteral("\n"), 0, false, false);
     }
-    if (force)
-        ClearHistory();
 }
