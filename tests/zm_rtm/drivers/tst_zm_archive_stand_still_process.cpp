@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,107 @@ TEST_F(ArchiveStandStill, TheStationTellsTheArchiveAwayInTimeAndAKillLosesNoSamp
         << output();
     EXPECT_EQ(rowsOf(200), 1) << output();
     EXPECT_EQ(rowsOf(100), 1) << output();
+}
+
+// The server's process of the one session of database that is not peer's own: the station's.
+qint64 stationSession(zm_archive_test::Peer& peer, const QString& database)
+{
+    const QString others =
+        QStringLiteral("FROM pg_stat_activity WHERE datname = '%1' AND backend_type = 'client "
+                       "backend' AND pid <> pg_backend_pid()")
+            .arg(database);
+    if (peer.Number(QStringLiteral("SELECT count(*) ") + others) != 1)
+        return -1;
+    return peer.Number(QStringLiteral("SELECT pid ") + others);
+}
+
+// A kill of the station in the first seconds of a stall of its archive's server, before its
+// time-out (5 s) names the server away: the station's session stopped (SIGSTOP of its process),
+// the whole server stopped, the table locked by another session as VACUUM FULL locks it. Every
+// level the station read during the stall reaches the table once the server goes on, each once,
+// followed by the end of the killed run.
+TEST_F(ArchiveStandStill, AKillEarlyInAStallOfTheServerLosesNoSampleOfTheStall)
+{
+    enum class Stall
+    {
+        Session,
+        Server,
+        Table
+    };
+    const struct
+    {
+        const char* what;
+        Stall stall;
+        int level; // before the stall; level + 1 and level + 2 are read during it
+    } cases[] = {{"the station's session stopped", Stall::Session, 40},
+                 {"the whole server stopped", Stall::Server, 50},
+                 {"the table locked", Stall::Table, 60}};
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    QDir().mkpath(QFileInfo(m_sProject).path());
+    ASSERT_TRUE(writeProject(m_sProject, devicePort));
+    ZMModbusTestSlave device(devicePort);
+    auto output = [this] { return m_Stations.Output().toStdString(); };
+    // Until the station has read the device six times since now (polled every 0.1 s): its cycle
+    // has taken the value set from its driver and handed it to the archive.
+    const auto setAndRead = [&](int level) {
+        device.clearRequests();
+        device.setHolding(kLevelRegister, quint16(level));
+        return zm_archive_test::WaitFor([&] { return device.requests().size() >= 6; }, 60000);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.setHolding(kLevelRegister, quint16(c.level));
+        QProcess* station = startStation();
+        ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return rowsOf(c.level) == 1; }, 60000))
+            << output();
+        zm_archive_test::Peer peer(m_Server.Port(), m_sDatabase, QStringLiteral("stall"));
+        std::unique_ptr<zm_archive_test::StandingServer> standing;
+        const qint64 session = stationSession(peer, m_sDatabase);
+        ASSERT_GT(session, 0);
+        switch (c.stall) {
+        case Stall::Session:
+            ASSERT_EQ(::kill(pid_t(session), SIGSTOP), 0);
+            break;
+        case Stall::Server:
+            standing = std::make_unique<zm_archive_test::StandingServer>(m_Server);
+            break;
+        case Stall::Table:
+            ASSERT_TRUE(peer.Run(QStringLiteral("BEGIN")));
+            ASSERT_TRUE(peer.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE")));
+            break;
+        }
+        const bool read = setAndRead(c.level + 1) && setAndRead(c.level + 2);
+        station->kill();
+        EXPECT_TRUE(station->waitForFinished(60000));
+        switch (c.stall) {
+        case Stall::Session:
+            ::kill(pid_t(session), SIGCONT);
+            break;
+        case Stall::Server:
+            standing->Resume();
+            break;
+        case Stall::Table:
+            peer.Run(QStringLiteral("COMMIT"));
+            break;
+        }
+        ASSERT_TRUE(read);
+        // The run's watch sends them, and ends the level after them.
+        EXPECT_TRUE(zm_archive_test::WaitFor(
+            [&] { return rowsOf(c.level + 1) >= 1 && rowsOf(c.level + 2) >= 1; }, 90000))
+            << output();
+        const QString newestIsAnEnd =
+            QStringLiteral("SELECT count(*) FROM (SELECT current_value FROM archive WHERE "
+                           "elem_id = %1 ORDER BY time_tz DESC, record_time DESC LIMIT 1) n "
+                           "WHERE current_value = 'NaN'::float8")
+                .arg(kLevelId);
+        EXPECT_TRUE(
+            zm_archive_test::WaitFor([&] { return peer.Number(newestIsAnEnd) == 1; }, 90000))
+            << output();
+        for (int level : {c.level, c.level + 1, c.level + 2})
+            EXPECT_EQ(rowsOf(level), 1) << level << output();
+    }
 }
 
 // Makes each folder and gives it, and the files named, to the other user.
