@@ -102,6 +102,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QSqlDatabase;
@@ -532,7 +534,9 @@ private:
     Zm::int64_t m_iKilledRunFileNs = 0;
     int m_iRunWatchFd = -1;
     std::mutex m_HandMutex;
-    Zm::uint64_t m_iHanded = 0;      // under m_HandMutex
+    Zm::uint64_t m_iHanded = 0; // under m_HandMutex
+    // Each tag's name as its samples' lines give it, under m_HandMutex.
+    std::unordered_map<long, std::pair<QString, QByteArray>> m_HandedNames;
     bool m_bHandFailureTold = false; // under m_HandMutex
     Zm::uint64_t m_iReleased = 0;    // writer thread
     // The heartbeat's last beat (steady clock, ms), while it beats.

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -149,18 +150,40 @@ Zm::int64_t steadyNowMs()
 //   "r <number>": the samples up to that number are stored or spilled;
 //   "t <transaction> <process>": the commit of that transaction goes out.
 
-QByteArray sampleLine(const ZMArchiveSample& sample)
+// The name's field of a sample's line: empty for a name without text, which stays one (stored
+// as NULL).
+QByteArray nameField(const QString& name)
+{
+    if (name.isNull())
+        return QByteArray();
+    return " =" + ZMCoreValueArchive::CutElementName(name).toUtf8().toPercentEncoding();
+}
+
+template <typename Number> void putNumber(char*& at, char* end, Number number, int base = 10)
+{
+    // Room for a blank and the longest number (20 digits), which the caller's buffer has.
+    if (end - at < 24)
+        return;
+    at[0] = ' ';
+    at = std::to_chars(at + 1, end, number, base).ptr;
+}
+
+// A sample's line, its name's field given.
+QByteArray sampleLine(const ZMArchiveSample& sample, const QByteArray& name)
 {
     Zm::uint64_t bits = 0;
     std::memcpy(&bits, &sample.value, sizeof bits);
-    QByteArray line = "s " + QByteArray::number(qulonglong(sample.handed)) + ' ' +
-                      QByteArray::number(qlonglong(sample.id)) + ' ' +
-                      QByteArray::number(qlonglong(sample.timeMs)) + ' ' +
-                      QByteArray::number(qulonglong(bits), 16);
-    // A name without text stays one (stored as NULL).
-    if (!sample.name.isNull())
-        line += " =" + ZMCoreValueArchive::CutElementName(sample.name).toUtf8().toPercentEncoding();
-    return line + '\n';
+    char numbers[96] = {'s'};
+    char* at = numbers + 1;
+    char* const end = numbers + sizeof numbers;
+    putNumber(at, end, sample.handed);
+    putNumber(at, end, Zm::int64_t(sample.id));
+    putNumber(at, end, sample.timeMs);
+    putNumber(at, end, bits, 16);
+    QByteArray line;
+    line.reserve(int(at - numbers) + name.size() + 1);
+    line.append(numbers, int(at - numbers)).append(name).append('\n');
+    return line;
 }
 
 // What the station handed its watch: the samples it has not yet stored nor spilled, by their
@@ -221,6 +244,27 @@ struct Handed
         return oldestFirst;
     }
 };
+
+// The station may have been killed after it spilled samples and before it told the watch: those
+// are the first that the watch holds, and the last that the spill file holds. They are not added
+// twice.
+void dropSpilled(ZMValueArchiveSpill& spill, std::vector<ZMArchiveSample>& left)
+{
+    const auto same = [](const ZMArchiveSample& a, const ZMArchiveSample& b) {
+        return a.id == b.id && a.timeMs == b.timeMs &&
+               std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
+    };
+    std::vector<ZMArchiveSample> newest;
+    if (left.empty() || !spill.Usable() || spill.ReadNewest(left.size(), newest) == 0)
+        return;
+    for (std::size_t spilled = std::min(newest.size(), left.size()); spilled > 0; --spilled) {
+        if (std::equal(left.begin(), left.begin() + std::ptrdiff_t(spilled),
+                       newest.end() - std::ptrdiff_t(spilled), same)) {
+            left.erase(left.begin(), left.begin() + std::ptrdiff_t(spilled));
+            return;
+        }
+    }
+}
 
 bool writeAll(int fd, const QByteArray& data)
 {
@@ -354,7 +398,13 @@ void ZMCoreValueArchive::push(ZMArchiveSample sample)
     std::lock_guard<std::mutex> lock(m_HandMutex);
     if (m_iRunWatchFd >= 0) {
         sample.handed = ++m_iHanded;
-        toWatchLocked(sampleLine(sample));
+        // A tag's name is encoded once, not with each of its samples.
+        auto& [name, field] = m_HandedNames[sample.id];
+        if (field.isNull() || name != sample.name || name.isNull() != sample.name.isNull()) {
+            name = sample.name;
+            field = nameField(sample.name);
+        }
+        toWatchLocked(sampleLine(sample, field));
     }
     m_Queue.Push(std::move(sample));
 }
@@ -449,7 +499,7 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     QByteArray input;
-    char buffer[4096];
+    std::vector<char> buffer(std::size_t(1) << 16);
     // What the station sent within timeoutMs (-1: however long): 1, none: 0, its end: -1.
     const auto more = [&](int timeoutMs) {
         pollfd in{0, POLLIN, 0};
@@ -459,12 +509,12 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
                 continue;
             if (ready == 0)
                 return 0;
-            const ssize_t n = ready < 0 ? -1 : ::read(0, buffer, sizeof buffer);
+            const ssize_t n = ready < 0 ? -1 : ::read(0, buffer.data(), buffer.size());
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 return -1;
-            input.append(buffer, int(n));
+            input.append(buffer.data(), int(n));
             return 1;
         }
     };
@@ -516,8 +566,20 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     Zm::int64_t lastBeatMs = wallNowMs();
     std::unique_ptr<ZMCoreValueArchive> hung;
     bool hungEnded = false;
+    // What the station sent since the last look, 20 ms ago (1, none: 0, its end: -1): looked at
+    // now and then rather than waited for, so that no sample the station hands wakes the watch.
+    const auto sinceLastLook = [&] {
+        QThread::msleep(20);
+        int heard = 0;
+        for (int got = more(0); got != 0; got = more(0)) {
+            if (got < 0)
+                return -1;
+            heard = 1;
+        }
+        return heard;
+    };
     for (;;) {
-        const int heard = more(50);
+        const int heard = sinceLastLook();
         if (heard < 0)
             break;
         if (hung && hung->RunEndsStored())
@@ -544,6 +606,7 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     // The station is gone: its values end now, after every sample it archived.
     const Zm::int64_t goneMs = wallNowMs();
     hung.reset();
+    handed.read(input);
     return endRun(settings, base, handed.left(), handed.transaction, handed.session, goneMs,
                   reachable);
 }
@@ -580,6 +643,7 @@ int ZMCoreValueArchive::endRun(const ZMARMSettings& settings, const Options& bas
     if (QFileInfo::exists(spillFile) || !left.empty()) {
         ZMValueArchiveSpill spill(spillFile, budget);
         Zm::uint64_t dropped = 0;
+        dropSpilled(spill, left);
         if (!left.empty() && spill.Usable() && spill.Append(left, dropped))
             left.clear();
         spilled = spill.Usable() && spill.Pending() > 0;
