@@ -2,15 +2,20 @@
 // with kRunWatchArgument, in a session of its own) that outlives a kill of it, also of its
 // process group. Only the archive holds the write end of the watch's standard input; the input
 // ends when the archive closes (its destructor, after the run file was removed) or when its
-// process dies, whatever killed it. Meanwhile the station writes a byte to it every kHeartbeatMs.
+// process dies, whatever killed it. Meanwhile the station writes a byte to it every kHeartbeatMs,
+// and hands it every sample it queues until it has stored or spilled it (the pipe's contents
+// outlive the station's kill).
 //
 // - A station that sends nothing for longer than its hang bound (stopped, its machine frozen)
 //   does not run: the watch writes the ends of its values, stamped at the first beat that did
 //   not come, and leaves the run file and the spill file to the station, which goes on with its
-//   rows when it runs again (its next samples are archived whatever they hold).
-// - A station that is gone: the watch takes the spill file (SpillLockName) and sends what it
-//   holds (the station's samples and ends left by a stop while the server was away, and those
-//   of earlier runs killed then), and, with the run file still there (killed, crashed), the ends
+//   rows when it runs again (its next samples are archived whatever they hold, and it writes no
+//   end of its own for the stop).
+// - A station that is gone: the watch takes the spill file (SpillLockName), adds to it the
+//   samples the station handed it and had not stored nor spilled, and sends what it holds (the
+//   station's samples and ends left by a stop while the server was away, and those of earlier
+//   runs killed then), once the server told whether the station's last commit took place, and,
+//   with the run file still there (killed, crashed), the ends
 //   of the run's values, stamped now, after every sample the station archived. So another
 //   station reading this one's newest rows (its SQL driver) does not take the last numbers for
 //   current ones through the time nobody writes them, nor does a trend draw them on. While the
@@ -22,7 +27,9 @@
 // What the archive hands over, on one line each: the header, the workstation settings as their
 // stored tree (without the password), the password, the spill file, the station, the
 // connection's time-out and the hang bound, then "end". Every field is percent-encoded, so that
-// no name can break a line or a field.
+// no name can break a line or a field. Then the samples and what became of them (sampleLine).
+// A watch with no server to reach (the connection not set) leaves everything in the spill file
+// and ends with its station.
 
 #include "core/base/zm_core_value_archive.h"
 
