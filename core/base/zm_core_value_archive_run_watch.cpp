@@ -645,13 +645,13 @@ int ZMCoreValueArchive::endRun(const ZMARMSettings& settings, const Options& bas
     }
     const Zm::uint64_t budget = Zm::uint64_t(settings.ArchiveSpillBudgetKB()) * 1024u;
     // What the station took and had not yet stored nor spilled goes after what the spill file
-    // holds, before the ends of the run.
+    // holds, before the ends of the run (in memory where the station has no room on disk).
     bool spilled = false;
     if (QFileInfo::exists(spillFile) || !left.empty()) {
         ZMValueArchiveSpill spill(spillFile, budget);
         Zm::uint64_t dropped = 0;
         dropSpilled(spill, left);
-        if (!left.empty() && spill.Usable() && spill.Append(left, dropped))
+        if (!left.empty() && budget > 0 && spill.Usable() && spill.Append(left, dropped))
             left.clear();
         spilled = spill.Usable() && spill.Pending() > 0;
     }
