@@ -427,7 +427,7 @@ private:
     // Tells the watch every kHeartbeatMs that the station runs; a beat that comes late past
     // the hang bound has every live tag's next sample archived, changed or not.
     void heartbeat();
-    // A station that did not run past its hang bound (its heartbeat's last beat that long ago,
+    // A station that did not run past its hang bound (its last word to the watch that long ago,
     // whichever thread sees it first): each live tag's next sample is archived whatever it holds.
     void notePause();
     bool resumes(long id);
@@ -539,7 +539,7 @@ private:
     std::unordered_map<long, std::pair<QString, QByteArray>> m_HandedNames;
     bool m_bHandFailureTold = false; // under m_HandMutex
     Zm::uint64_t m_iReleased = 0;    // writer thread
-    // The heartbeat's last beat (steady clock, ms), while it beats.
+    // When the station last wrote to its watch (steady clock, ms), while it beats.
     std::atomic<bool> m_bBeating{false};
     std::atomic<Zm::int64_t> m_iLastBeatMs{0};
     // The lock file that gives the spill file to one process at a time (-1: none held).

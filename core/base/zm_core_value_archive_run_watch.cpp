@@ -438,12 +438,16 @@ void ZMCoreValueArchive::toWatchLocked(const QByteArray& line)
 {
     if (m_iRunWatchFd < 0)
         return;
+    // The watch hears any word as a beat: the first after a stop tells the station of it too.
+    notePause();
     // Never waited for: the cycle does not stand still for a watch that reads slowly.
     ssize_t written = -1;
     do {
         written = ::write(m_iRunWatchFd, line.constData(), std::size_t(line.size()));
     } while (written < 0 && errno == EINTR);
     const int error = written < 0 ? errno : EAGAIN;
+    if (written == line.size())
+        m_iLastBeatMs = steadyNowMs();
     if (written == line.size() || m_bHandFailureTold)
         return;
     m_bHandFailureTold = true;
@@ -474,7 +478,8 @@ void ZMCoreValueArchive::notePause()
     // The station did not run for longer than its watch waits (stopped, its machine frozen): the
     // watch has ended its values, so each live tag's next sample goes to the table, changed or
     // not, before the watch hears that it runs again, and an end of the station's own is none
-    // to write. Seen by the first of the heartbeat and the cycle to run again, once.
+    // to write. Counted as the watch counts it, from the last word written to it (a beat, a
+    // sample, a release), and seen once, by the first sample taken or word written after it.
     if (!m_bBeating.load())
         return;
     const Zm::int64_t now = steadyNowMs();
