@@ -271,9 +271,12 @@ void BM_SaveToArchive(benchmark::State& state)
     ZMCoreValueArchive::Options options;
     options.spillFile = dir.filePath(QStringLiteral("bench.zmspill"));
     const QString counted = dir.filePath(QStringLiteral("lines"));
-    // The watch's way of reading: what came within 20 ms at a time, so that a sample's write
-    // wakes nobody.
-    if (watched)
+    // A reader as the watch reads: what came within 20 ms at a time, so that a sample's write
+    // wakes nobody; where there is no Python, one that each line wakes (which costs more).
+    if (watched && !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        options.runWatch = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                       QStringLiteral("wc -l > '%1'").arg(counted)};
+    else if (watched)
         options.runWatch =
             QStringList{QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
                         QStringLiteral("import os, sys, time\n"
