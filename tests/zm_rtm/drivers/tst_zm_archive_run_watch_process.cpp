@@ -259,7 +259,8 @@ TEST_F(ArchiveRunWatch, AStationThatDoesNotRunHasItsValuesEndedAndGoesOnWithThem
 // A station stopped past its hang bound, until its watch has ended the level, and then run again:
 // the stop gets one row without a number (the watch's), and the level one first row after it,
 // also where the stop outlasted what the driver lets a value be current for (an answer time-out
-// of 600 ms, no retries), so that the station finds the level not current as it runs again.
+// of 600 ms, no retries; the driver's own, 20 s), so that the station finds the level not current
+// as it runs again.
 TEST_F(ArchiveRunWatch, AStopPastTheHangBoundGivesOneEndAndOneFirstLevelAfterIt)
 {
     const struct
@@ -267,7 +268,10 @@ TEST_F(ArchiveRunWatch, AStopPastTheHangBoundGivesOneEndAndOneFirstLevelAfterIt)
         const char* what;
         int answerWait; // -1: the driver's own
         int level;
-    } cases[] = {{"within the level's age bound", -1, 10}, {"past the level's age bound", 4, 20}};
+        int stopMs; // at least; 0: until the watch has ended the level
+    } cases[] = {{"within the level's age bound", -1, 10, 0},
+                 {"past the level's age bound", 4, 20, 0},
+                 {"past the driver's own age bound (20 s)", -1, 30, 25000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QProcess* station = nullptr;
@@ -275,9 +279,14 @@ TEST_F(ArchiveRunWatch, AStopPastTheHangBoundGivesOneEndAndOneFirstLevelAfterIt)
         ASSERT_TRUE(zm_archive_test::WaitFor([&] { return !watches().empty(); }, kBoundMs));
         const std::size_t before = rows().size();
 
+        QElapsedTimer stop;
+        stop.start();
         ASSERT_EQ(::kill(pid_t(station->processId()), SIGSTOP), 0);
         ASSERT_TRUE(waitUntilStopped(station->processId()));
         const bool endedWhileStopped = zm_archive_test::WaitFor([&] { return ended(); }, kBoundMs);
+        // A stop is a length of time: no clock of the station moves while it is stopped.
+        if (stop.elapsed() < c.stopMs)
+            QTest::qWait(int(c.stopMs - stop.elapsed()));
         ASSERT_EQ(::kill(pid_t(station->processId()), SIGCONT), 0);
         ASSERT_TRUE(endedWhileStopped) << describe(rows());
         ASSERT_TRUE(zm_archive_test::WaitFor([&] { return rows().size() > before + 1; }, kBoundMs))
