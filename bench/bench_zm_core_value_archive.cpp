@@ -7,15 +7,20 @@
 // (encoding, checksums, the synced append) beside a plain synced write of the same number of
 // bytes, and reading them back and marking them stored. Items per second are samples.
 //
+// And what a sample costs the cycle in the archive itself (SaveToArchive), without a run's watch
+// and with one that is handed every sample on its input (a program that counts the lines).
+//
 // Each checks its work, else the benchmark fails: every sample pushed was taken or counted as
 // dropped and the newest one taken is the last pushed; every append is in the spill file and
 // every batch read back is the one appended, marked stored; every plain write reached the file.
 
+#include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_core_value_archive_queue.h"
 #include "core/base/zm_core_value_archive_spill.h"
 
 #include "bench/zm_bench_main.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -236,6 +241,87 @@ void BM_SpillReadAndConsume(benchmark::State& state)
 BENCHMARK(BM_SpillAppend)->Arg(20)->Arg(4096)->Arg(50000)->ArgName("samples")->UseRealTime();
 BENCHMARK(BM_PlainSyncedWrite)->Arg(20)->Arg(4096)->Arg(50000)->ArgName("samples")->UseRealTime();
 BENCHMARK(BM_SpillReadAndConsume)->UseRealTime();
+
+// --- A sample into the archive, handed to its run's watch or not. The archive has no server to
+// reach (its connection not set): its writer moves the samples to the spill file once a second,
+// and its queue drops the oldest meanwhile, as it would behind a server that is away.
+
+// The lines a file holds, once it holds a number written whole (a newline after it), within 60 s.
+long long countWritten(const QString& path)
+{
+    for (int i = 0; i < 6000; ++i) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll();
+            if (text.endsWith('\n'))
+                return text.trimmed().toLongLong();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+void BM_SaveToArchive(benchmark::State& state)
+{
+    const bool watched = state.range(0) != 0;
+    QTemporaryDir dir;
+    ZMARMSettings settings;
+    settings.setUseArchive(true);
+    settings.setMaximumArchiveDuration(1);
+    ZMCoreValueArchive::Options options;
+    options.spillFile = dir.filePath(QStringLiteral("bench.zmspill"));
+    const QString counted = dir.filePath(QStringLiteral("lines"));
+    // A reader as the watch reads: what came within 20 ms at a time, so that a sample's write
+    // wakes nobody; where there is no Python, one that each line wakes (which costs more).
+    if (watched && !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        options.runWatch = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                       QStringLiteral("wc -l > '%1'").arg(counted)};
+    else if (watched)
+        options.runWatch =
+            QStringList{QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                        QStringLiteral("import os, sys, time\n"
+                                       "os.set_blocking(0, False)\n"
+                                       "lines = 0\n"
+                                       "while True:\n"
+                                       "    time.sleep(0.02)\n"
+                                       "    try:\n"
+                                       "        read = os.read(0, 1 << 20)\n"
+                                       "        while read:\n"
+                                       "            lines += read.count(b'\\n')\n"
+                                       "            read = os.read(0, 1 << 20)\n"
+                                       "        break\n"
+                                       "    except BlockingIOError:\n"
+                                       "        pass\n"
+                                       "open(sys.argv[1], 'w').write('%d\\n' % lines)\n"),
+                        counted};
+    Zm::uint64_t pushed = 0;
+    {
+        ZMCoreValueArchive archive(settings, options);
+        const QString name = QStringLiteral("Boiler 1 supply temperature");
+        double value = 0.0;
+        for (auto _ : state) {
+            archive.SaveToArchive(42, name, value - 1.0, value, 1700000000000);
+            value += 1.0;
+            // No cycle takes samples as fast: the watch reads them meanwhile, untimed.
+            if (watched && Zm::int64_t(value) % 5000 == 0) {
+                state.PauseTiming();
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                state.ResumeTiming();
+            }
+        }
+        pushed = state.iterations();
+    }
+    // Every sample reached the watch: its input held at least as many lines.
+    if (watched) {
+        const long long lines = countWritten(counted);
+        zm_bench::Check(state, lines >= 0 && Zm::uint64_t(lines) >= pushed,
+                        std::to_string(pushed) + " samples handed, the watch read " +
+                            std::to_string(lines) + " lines");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_SaveToArchive)->Arg(0)->Arg(1)->ArgName("watch");
 
 } // namespace
 

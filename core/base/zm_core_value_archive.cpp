@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -171,6 +172,12 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     const int period = CleaningPeriodMs(m_Settings.MaximumArchiveDuration());
     if (period > 0)
         m_pTimer->start(period);
+    // What a station that is gone had handed to its watch is older than the ends of its run.
+    for (ZMArchiveSample& sample : m_Options.handed)
+        m_Queue.Push(std::move(sample));
+    m_Options.handed.clear();
+    m_sInDoubtTransaction = m_Options.inDoubtTransaction;
+    m_iInDoubtSession = m_Options.inDoubtSession;
     endKilledRun();
     try {
         m_WriterThread = std::thread([this] { runWriter(); });
@@ -180,10 +187,15 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     startRunWatch();
     if (m_iRunWatchFd >= 0) {
         ::fcntl(m_iRunWatchFd, F_SETFL, ::fcntl(m_iRunWatchFd, F_GETFL) | O_NONBLOCK);
+        m_iLastBeatMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
         try {
             m_HeartbeatThread = std::thread([this] { heartbeat(); });
+            m_bBeating = true;
         } catch (const std::system_error& error) {
             // Without its beats the watch would end the values of a station that runs: it goes.
+            std::lock_guard<std::mutex> lock(m_HandMutex);
             ::close(m_iRunWatchFd);
             m_iRunWatchFd = -1;
             tell(tr("the run's watch is not started: no thread could be made for its heartbeat "
@@ -358,13 +370,18 @@ QString ZMCoreValueArchive::Describe(const ZMValueArchiveStatus& status)
 
 QString ZMCoreValueArchive::configurationProblem() const
 {
-    const QString driver = m_Settings.ArchiveConnectionString().trimmed();
+    return configurationProblemOf(m_Settings);
+}
+
+QString ZMCoreValueArchive::configurationProblemOf(const ZMARMSettings& settings)
+{
+    const QString driver = settings.ArchiveConnectionString().trimmed();
     if (driver.isEmpty())
         return tr("the archive connection is not set");
     if (!QSqlDatabase::isDriverAvailable(driver))
         return tr("the database driver \"%1\" is not available").arg(driver);
     // A stored password that did not read back is not the empty password the engineer gave.
-    if (m_Settings.ArchivePasswordUnreadable())
+    if (settings.ArchivePasswordUnreadable())
         return tr("the archive password cannot be read with this station's key file \"%1\"")
             .arg(ZMProtectedPassword::KeyFilePath());
     return QString();
@@ -449,10 +466,17 @@ std::vector<ZMArchiveSample> ZMCoreValueArchive::Unwritten(const std::vector<lon
 void ZMCoreValueArchive::SaveToArchive(long id, const QString& name, double previous,
                                        double current, Zm::int64_t timeMs)
 {
-    // Written so that a NaN on either side counts as a change.
-    if ((current == previous && !resumes(id)) || !m_WriterThread.joinable())
+    if (!m_WriterThread.joinable())
         return;
-    m_Queue.Push({id, name, current, timeMs});
+    // Asked of every sample, so that the first after a stop takes the tag's mark, changed or not.
+    const bool resumed = resumes(id);
+    // Written so that a NaN on either side counts as a change.
+    if (current == previous && !resumed)
+        return;
+    // The watch ended the tag's value while the station did not run: the station's own end,
+    // found as it runs again (its source's answer too old by then), would be a second one.
+    if (!resumed || !std::isnan(current))
+        push({id, name, current, timeMs});
     noteSample(id, name, current);
 }
 

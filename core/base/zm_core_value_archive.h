@@ -19,7 +19,8 @@
 // while the database cannot take it: a server that is gone and a server that answers but refuses
 // the batch (rights, owner, a full disk) both keep the samples queued; the writer connects again
 // after a short pause and tries a refused batch again after a long one. A server that holds the
-// connection but does not answer counts as gone: every exchange with it has the connection's
+// connection but does not answer counts as gone (what waits meanwhile is also with the run's
+// watch, RunWatch, whatever the moment of a kill): every exchange with it has the connection's
 // time-out as its bound (ZMValueArchiveWatch cuts the session off then), and a batch whose commit
 // went unanswered waits until the server, answering again, tells whether it has it (ending the
 // session that sent it when the server still holds that open after three time-outs); a writer with
@@ -101,6 +102,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QSqlDatabase;
@@ -206,6 +209,13 @@ public:
         // The spill file (and so the run file) lies beside the project: a run file of the format
         // before the one that names its station is taken as this project's, with awaitOwnTags.
         bool spillBesideProject = false;
+        // Made by the watch of a station that is gone: the samples it had handed to the watch and
+        // not yet stored nor spilled (queued first), and the transaction whose commit it sent
+        // last, with the server's process of its session: nothing is written before the server
+        // tells whether that commit took place, so that no row of it is written twice.
+        std::vector<ZMArchiveSample> handed;
+        QString inDoubtTransaction;
+        int inDoubtSession = 0;
     };
     // How often a station tells its run's watch that it runs.
     static constexpr int kHeartbeatMs = 250;
@@ -268,7 +278,12 @@ public:
     // bound, and once that input ends (the archive closed, or its process died) sends what the
     // spill file holds and, when the run file is still there (killed, crashed), that run's ends,
     // so that no other station reading this one's newest rows takes its last numbers for current
-    // ones until the station runs again. Returns the program's exit code.
+    // ones until the station runs again. Every sample the station takes is handed to its watch
+    // as well, until the station has stored or spilled it, so that a kill at any moment (an
+    // exchange with a server that stands still in progress too) loses none: the watch adds those
+    // to the spill file and sends them. A watch with no server to reach (the archive's connection
+    // not set) only keeps them there for the next start, and ends. Returns the program's exit
+    // code.
     static constexpr const char* kRunWatchArgument = "--archive-run-watch";
     static int RunWatch(int& argc, char** argv);
     // Creates the database name on the server when it does not exist; true when the check could
@@ -332,6 +347,8 @@ private:
     // Why db cannot be opened (its server's name not resolved); empty when it can be tried.
     QString configure(QSqlDatabase& db, bool withDatabaseName) const;
     QString configurationProblem() const;
+    // Why settings give no server to reach; empty when they do.
+    static QString configurationProblemOf(const ZMARMSettings& settings);
     static bool databaseExists(QSqlDatabase& db, const QString& name);
     // The writer thread: its entry, then its loop (zm_core_value_archive_writer.cpp).
     void runWriter();
@@ -410,7 +427,25 @@ private:
     // Tells the watch every kHeartbeatMs that the station runs; a beat that comes late past
     // the hang bound has every live tag's next sample archived, changed or not.
     void heartbeat();
+    // A station that did not run past its hang bound (its last word to the watch that long ago,
+    // whichever thread sees it first): each live tag's next sample is archived whatever it holds.
+    void notePause();
     bool resumes(long id);
+    // Queues a sample the station took, handing it to the watch as well (any thread).
+    void push(ZMArchiveSample sample);
+    // The first count of samples are stored, spilled, set aside or given up: the watch lets
+    // them go (writer thread).
+    void release(const std::vector<ZMArchiveSample>& samples, std::size_t count);
+    // The commit of the server's transaction is about to go out on the session of process
+    // (writer thread).
+    void tellCommitting(const QString& transaction, int process);
+    // One line to the watch under m_HandMutex; told once when the watch takes no more.
+    void toWatchLocked(const QByteArray& line);
+    // The watch's work once its station is gone (at goneMs): the samples left that the station
+    // had handed it, the transaction whose commit it sent last; its exit code.
+    static int endRun(const ZMARMSettings& settings, const Options& base,
+                      std::vector<ZMArchiveSample> left, const QString& transaction, int session,
+                      Zm::int64_t goneMs, bool reachable);
     // Takes the spill file over from a watch that sends it (the file SpillLockName): true once
     // this archive holds it, false when the archive stopped first.
     bool takeSpill();
@@ -492,10 +527,21 @@ private:
     // the tag of this id on, at the time its file held then.
     bool m_bKilledRunEndsDue = false;
     // The run file a watch read (its inode and time), so that it removes only that file; the
-    // write end of the watch's input (-1: no watch), closed last by the destructor.
+    // write end of the watch's input (-1: no watch), closed last by the destructor. The handing
+    // of samples and their releases write it under m_HandMutex, which also numbers the samples
+    // handed in the order the queue holds them.
     Zm::uint64_t m_iKilledRunFileInode = 0;
     Zm::int64_t m_iKilledRunFileNs = 0;
     int m_iRunWatchFd = -1;
+    std::mutex m_HandMutex;
+    Zm::uint64_t m_iHanded = 0; // under m_HandMutex
+    // Each tag's name as its samples' lines give it, under m_HandMutex.
+    std::unordered_map<long, std::pair<QString, QByteArray>> m_HandedNames;
+    bool m_bHandFailureTold = false; // under m_HandMutex
+    Zm::uint64_t m_iReleased = 0;    // writer thread
+    // When the station last wrote to its watch (steady clock, ms), while it beats.
+    std::atomic<bool> m_bBeating{false};
+    std::atomic<Zm::int64_t> m_iLastBeatMs{0};
     // The lock file that gives the spill file to one process at a time (-1: none held).
     int m_iSpillLockFd = -1;
     std::atomic<bool> m_bRunEndsStored{false};

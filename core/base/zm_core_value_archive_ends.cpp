@@ -61,7 +61,7 @@ void ZMCoreValueArchive::EndValues(const QDateTime& time)
     }
     const double none = std::nan("");
     for (const auto& [id, name] : live)
-        m_Queue.Push({id, name, none, time.toMSecsSinceEpoch()});
+        push({id, name, none, time.toMSecsSinceEpoch()});
 }
 
 void ZMCoreValueArchive::noteSample(long id, const QString& name, double current)

@@ -29,6 +29,9 @@ struct ZMArchiveSample
     QString name;
     double value = 0.0;
     Zm::int64_t timeMs = 0; // milliseconds since the epoch, UTC
+    // The number the station handed it to its run's watch under (from 1), 0 when not handed
+    // (read back from the spill file, or the end of a killed run).
+    Zm::uint64_t handed = 0;
 };
 
 class ZMValueArchiveQueue

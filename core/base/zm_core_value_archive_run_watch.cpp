@@ -2,15 +2,20 @@
 // with kRunWatchArgument, in a session of its own) that outlives a kill of it, also of its
 // process group. Only the archive holds the write end of the watch's standard input; the input
 // ends when the archive closes (its destructor, after the run file was removed) or when its
-// process dies, whatever killed it. Meanwhile the station writes a byte to it every kHeartbeatMs.
+// process dies, whatever killed it. Meanwhile the station writes a byte to it every kHeartbeatMs,
+// and hands it every sample it queues until it has stored or spilled it (the pipe's contents
+// outlive the station's kill).
 //
 // - A station that sends nothing for longer than its hang bound (stopped, its machine frozen)
 //   does not run: the watch writes the ends of its values, stamped at the first beat that did
 //   not come, and leaves the run file and the spill file to the station, which goes on with its
-//   rows when it runs again (its next samples are archived whatever they hold).
-// - A station that is gone: the watch takes the spill file (SpillLockName) and sends what it
-//   holds (the station's samples and ends left by a stop while the server was away, and those
-//   of earlier runs killed then), and, with the run file still there (killed, crashed), the ends
+//   rows when it runs again (its next samples are archived whatever they hold, and it writes no
+//   end of its own for the stop).
+// - A station that is gone: the watch takes the spill file (SpillLockName), adds to it the
+//   samples the station handed it and had not stored nor spilled, and sends what it holds (the
+//   station's samples and ends left by a stop while the server was away, and those of earlier
+//   runs killed then), once the server told whether the station's last commit took place, and,
+//   with the run file still there (killed, crashed), the ends
 //   of the run's values, stamped now, after every sample the station archived. So another
 //   station reading this one's newest rows (its SQL driver) does not take the last numbers for
 //   current ones through the time nobody writes them, nor does a trend draw them on. While the
@@ -22,7 +27,9 @@
 // What the archive hands over, on one line each: the header, the workstation settings as their
 // stored tree (without the password), the password, the spill file, the station, the
 // connection's time-out and the hang bound, then "end". Every field is percent-encoded, so that
-// no name can break a line or a field.
+// no name can break a line or a field. Then the samples and what became of them (sampleLine).
+// A watch with no server to reach (the connection not set) leaves everything in the spill file
+// and ends with its station.
 
 #include "core/base/zm_core_value_archive.h"
 
@@ -33,13 +40,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QtDebug>
 
 #include <boost/property_tree/ptree.hpp>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +142,135 @@ int openSpillLock(const QString& spillFile)
 Zm::int64_t wallNowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+Zm::int64_t steadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// --- What the station hands its watch after the settings, each a line of its own written at
+// once (shorter than a pipe writes whole, so that no heartbeat falls inside one):
+//   "s <number> <id> <ms> <bits of the value in hex> [=<name percent-encoded>]": a sample taken;
+//   "r <number>": the samples up to that number are stored or spilled;
+//   "t <transaction> <process>": the commit of that transaction goes out.
+
+// The name's field of a sample's line: empty for a name without text, which stays one (stored
+// as NULL).
+QByteArray nameField(const QString& name)
+{
+    if (name.isNull())
+        return QByteArray();
+    return " =" + ZMCoreValueArchive::CutElementName(name).toUtf8().toPercentEncoding();
+}
+
+template <typename Number> void putNumber(char*& at, char* end, Number number, int base = 10)
+{
+    // Room for a blank and the longest number (20 digits), which the caller's buffer has.
+    if (end - at < 24)
+        return;
+    at[0] = ' ';
+    at = std::to_chars(at + 1, end, number, base).ptr;
+}
+
+// A sample's line, its name's field given.
+QByteArray sampleLine(const ZMArchiveSample& sample, const QByteArray& name)
+{
+    Zm::uint64_t bits = 0;
+    std::memcpy(&bits, &sample.value, sizeof bits);
+    char numbers[96] = {'s'};
+    char* at = numbers + 1;
+    char* const end = numbers + sizeof numbers;
+    putNumber(at, end, sample.handed);
+    putNumber(at, end, Zm::int64_t(sample.id));
+    putNumber(at, end, sample.timeMs);
+    putNumber(at, end, bits, 16);
+    QByteArray line;
+    line.reserve(int(at - numbers) + name.size() + 1);
+    line.append(numbers, int(at - numbers)).append(name).append('\n');
+    return line;
+}
+
+// What the station handed its watch: the samples it has not yet stored nor spilled, by their
+// numbers (as many as its queue holds), and the transaction whose commit it sent last.
+struct Handed
+{
+    std::map<Zm::uint64_t, ZMArchiveSample> samples;
+    std::size_t capacity = 0;
+    QString transaction;
+    int session = 0;
+
+    void take(const QList<QByteArray>& fields)
+    {
+        bool ok = fields.size() >= 5;
+        ZMArchiveSample sample;
+        sample.handed = ok ? fields.at(1).toULongLong(&ok) : 0;
+        sample.id = ok ? long(fields.at(2).toLongLong(&ok)) : 0;
+        sample.timeMs = ok ? fields.at(3).toLongLong(&ok) : 0;
+        const Zm::uint64_t bits = ok ? fields.at(4).toULongLong(&ok, 16) : 0;
+        if (!ok)
+            return;
+        std::memcpy(&sample.value, &bits, sizeof bits);
+        if (fields.size() > 5 && fields.at(5).startsWith('='))
+            sample.name = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(5).mid(1)));
+        samples[sample.handed] = std::move(sample);
+        // The station's queue dropped its oldest by now, too.
+        while (samples.size() > capacity)
+            samples.erase(samples.begin());
+    }
+    // Reads the whole lines of input and leaves the rest; heartbeats are skipped.
+    void read(QByteArray& input)
+    {
+        int at = 0;
+        for (;;) {
+            while (at < input.size() && input.at(at) == '.')
+                ++at;
+            const int end = input.indexOf('\n', at);
+            if (end < 0)
+                break;
+            const QList<QByteArray> fields = input.mid(at, end - at).split(' ');
+            at = end + 1;
+            if (fields.front() == "s") {
+                take(fields);
+            } else if (fields.front() == "r" && fields.size() == 2) {
+                samples.erase(samples.begin(), samples.upper_bound(fields.at(1).toULongLong()));
+            } else if (fields.front() == "t" && fields.size() == 3) {
+                transaction = QString::fromLatin1(fields.at(1));
+                session = fields.at(2).toInt();
+            }
+        }
+        input.remove(0, at);
+    }
+    std::vector<ZMArchiveSample> left() const
+    {
+        std::vector<ZMArchiveSample> oldestFirst;
+        for (const auto& handed : samples)
+            oldestFirst.push_back(handed.second);
+        return oldestFirst;
+    }
+};
+
+// The station may have been killed after it spilled samples and before it told the watch: those
+// are the first that the watch holds, and the last that the spill file holds. They are not added
+// twice.
+void dropSpilled(ZMValueArchiveSpill& spill, std::vector<ZMArchiveSample>& left)
+{
+    const auto same = [](const ZMArchiveSample& a, const ZMArchiveSample& b) {
+        return a.id == b.id && a.timeMs == b.timeMs &&
+               std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
+    };
+    std::vector<ZMArchiveSample> newest;
+    if (left.empty() || !spill.Usable() || spill.ReadNewest(left.size(), newest) == 0)
+        return;
+    for (std::size_t spilled = std::min(newest.size(), left.size()); spilled > 0; --spilled) {
+        if (std::equal(left.begin(), left.begin() + std::ptrdiff_t(spilled),
+                       newest.end() - std::ptrdiff_t(spilled), same)) {
+            left.erase(left.begin(), left.begin() + std::ptrdiff_t(spilled));
+            return;
+        }
+    }
 }
 
 bool writeAll(int fd, const QByteArray& data)
@@ -225,6 +365,10 @@ void ZMCoreValueArchive::startRunWatch()
         ::close(fds[1]);
         return;
     }
+    // Room for the samples of a busy cycle while the watch reads the ones before (the system's
+    // bound for a user's pipe; a smaller pipe where it allows less).
+    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    std::lock_guard<std::mutex> lock(m_HandMutex);
     m_iRunWatchFd = fds[1];
 }
 
@@ -256,24 +400,72 @@ bool ZMCoreValueArchive::takeSpill()
     return true;
 }
 
+void ZMCoreValueArchive::push(ZMArchiveSample sample)
+{
+    std::lock_guard<std::mutex> lock(m_HandMutex);
+    if (m_iRunWatchFd >= 0) {
+        sample.handed = ++m_iHanded;
+        // A tag's name is encoded once, not with each of its samples.
+        auto& [name, field] = m_HandedNames[sample.id];
+        if (field.isNull() || name != sample.name || name.isNull() != sample.name.isNull()) {
+            name = sample.name;
+            field = nameField(sample.name);
+        }
+        toWatchLocked(sampleLine(sample, field));
+    }
+    m_Queue.Push(std::move(sample));
+}
+
+void ZMCoreValueArchive::release(const std::vector<ZMArchiveSample>& samples, std::size_t count)
+{
+    Zm::uint64_t newest = m_iReleased;
+    for (std::size_t i = 0; i < std::min(count, samples.size()); ++i)
+        newest = std::max(newest, samples[i].handed);
+    if (newest == m_iReleased)
+        return;
+    m_iReleased = newest;
+    std::lock_guard<std::mutex> lock(m_HandMutex);
+    toWatchLocked("r " + QByteArray::number(qulonglong(newest)) + '\n');
+}
+
+void ZMCoreValueArchive::tellCommitting(const QString& transaction, int process)
+{
+    std::lock_guard<std::mutex> lock(m_HandMutex);
+    toWatchLocked("t " + transaction.toLatin1() + ' ' + QByteArray::number(process) + '\n');
+}
+
+void ZMCoreValueArchive::toWatchLocked(const QByteArray& line)
+{
+    if (m_iRunWatchFd < 0)
+        return;
+    // The watch hears any word as a beat: the first after a stop tells the station of it too.
+    notePause();
+    // Never waited for: the cycle does not stand still for a watch that reads slowly.
+    ssize_t written = -1;
+    do {
+        written = ::write(m_iRunWatchFd, line.constData(), std::size_t(line.size()));
+    } while (written < 0 && errno == EINTR);
+    const int error = written < 0 ? errno : EAGAIN;
+    if (written == line.size())
+        m_iLastBeatMs = steadyNowMs();
+    if (written == line.size() || m_bHandFailureTold)
+        return;
+    m_bHandFailureTold = true;
+    qWarning().noquote()
+        << tr("The value archive's run watch (\"%1 %2\") takes no more of the station's samples "
+              "(%3): should the station be killed, those it has not yet stored or spilled are "
+              "lost. A watch stopped (SIGSTOP) or gone is started anew by the next start.")
+               .arg(m_Options.runWatch.value(0), QLatin1String(kRunWatchArgument),
+                    QString::fromLocal8Bit(std::strerror(error)));
+}
+
 void ZMCoreValueArchive::heartbeat()
 {
-    using std::chrono::milliseconds;
-    auto last = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(m_HeartbeatMutex);
-    while (!m_HeartbeatStop.wait_for(lock, milliseconds(kHeartbeatMs),
+    while (!m_HeartbeatStop.wait_for(lock, std::chrono::milliseconds(kHeartbeatMs),
                                      [this] { return m_bHeartbeatStopping; })) {
-        const auto now = std::chrono::steady_clock::now();
-        // The station did not run for longer than its watch waits (stopped, its machine frozen):
-        // the watch has ended its values, so each live tag's next sample goes to the table,
-        // changed or not, before the watch hears that it runs again.
-        if (now - last > milliseconds(m_Options.hangBoundMs)) {
-            std::lock_guard<std::mutex> live(m_LiveMutex);
-            for (const auto& tag : m_Live)
-                m_ResumeIds.insert(tag.first);
-            m_bResumeDue = !m_ResumeIds.empty();
-        }
-        last = now;
+        notePause();
+        m_iLastBeatMs = steadyNowMs();
         const char beat = '.';
         // A watch that reads slowly fills the pipe: a beat more or less tells it nothing new.
         if (::write(m_iRunWatchFd, &beat, 1) < 0 && errno != EAGAIN && errno != EINTR)
@@ -281,8 +473,28 @@ void ZMCoreValueArchive::heartbeat()
     }
 }
 
+void ZMCoreValueArchive::notePause()
+{
+    // The station did not run for longer than its watch waits (stopped, its machine frozen): the
+    // watch has ended its values, so each live tag's next sample goes to the table, changed or
+    // not, before the watch hears that it runs again, and an end of the station's own is none
+    // to write. Counted as the watch counts it, from the last word written to it (a beat, a
+    // sample, a release), and seen once, by the first sample taken or word written after it.
+    if (!m_bBeating.load())
+        return;
+    const Zm::int64_t now = steadyNowMs();
+    Zm::int64_t last = m_iLastBeatMs.load();
+    if (now - last <= m_Options.hangBoundMs || !m_iLastBeatMs.compare_exchange_strong(last, now))
+        return;
+    std::lock_guard<std::mutex> live(m_LiveMutex);
+    for (const auto& tag : m_Live)
+        m_ResumeIds.insert(tag.first);
+    m_bResumeDue = !m_ResumeIds.empty();
+}
+
 bool ZMCoreValueArchive::resumes(long id)
 {
+    notePause();
     if (!m_bResumeDue.load(std::memory_order_relaxed))
         return false;
     std::lock_guard<std::mutex> lock(m_LiveMutex);
@@ -299,7 +511,7 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     QByteArray input;
-    char buffer[4096];
+    std::vector<char> buffer(std::size_t(1) << 16);
     // What the station sent within timeoutMs (-1: however long): 1, none: 0, its end: -1.
     const auto more = [&](int timeoutMs) {
         pollfd in{0, POLLIN, 0};
@@ -309,12 +521,12 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
                 continue;
             if (ready == 0)
                 return 0;
-            const ssize_t n = ready < 0 ? -1 : ::read(0, buffer, sizeof buffer);
+            const ssize_t n = ready < 0 ? -1 : ::read(0, buffer.data(), buffer.size());
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 return -1;
-            input.append(buffer, int(n));
+            input.append(buffer.data(), int(n));
             return 1;
         }
     };
@@ -322,8 +534,8 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
         if (more(-1) < 0)
             return 0; // the station went before it handed over its settings
     }
-    const int handed = input.indexOf("\nend\n");
-    const QList<QByteArray> lines = input.left(handed).split('\n');
+    const int settingsEnd = input.indexOf("\nend\n");
+    const QList<QByteArray> lines = input.left(settingsEnd).split('\n');
     if (lines.size() != 7 || lines.at(0) != kHeader)
         return 1;
     const auto field = [&](int i) {
@@ -349,43 +561,75 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     base.runWatch.clear();
     const QByteArray runFile = QFile::encodeName(RunFileName(spillFile));
 
+    // A watch with no server to reach writes nothing: what the station left waits in the spill
+    // file for the next start.
+    const bool reachable = configurationProblemOf(settings).isEmpty();
+    Handed handed;
+    handed.capacity = base.queueCapacity;
+    input.remove(0, settingsEnd + 5);
+    handed.read(input);
+
     // Until the input ends: the station runs, and tells so every kHeartbeatMs. A station that
     // does not for longer than its hang bound has its values ended as a killed one's are (the
-    // run file stays its own), once per stop; it archives its next samples whatever they hold.
+    // run file stays its own), once per stop, however soon it runs again; it archives its next
+    // samples whatever they hold, and writes no end of its own for the stop.
     using Clock = std::chrono::steady_clock;
     auto lastBeat = Clock::now();
     Zm::int64_t lastBeatMs = wallNowMs();
     std::unique_ptr<ZMCoreValueArchive> hung;
     bool hungEnded = false;
+    // What the station sent since the last look, 20 ms ago (1, none: 0, its end: -1): looked at
+    // now and then rather than waited for, so that no sample the station hands wakes the watch.
+    const auto sinceLastLook = [&] {
+        QThread::msleep(20);
+        int heard = 0;
+        for (int got = more(0); got != 0; got = more(0)) {
+            if (got < 0)
+                return -1;
+            heard = 1;
+        }
+        return heard;
+    };
     for (;;) {
-        const int heard = more(50);
+        const int heard = sinceLastLook();
         if (heard < 0)
             break;
-        if (heard > 0) {
-            input.clear();
-            lastBeat = Clock::now();
-            lastBeatMs = wallNowMs();
+        if (hung && hung->RunEndsStored())
             hung.reset();
-            hungEnded = false;
-            continue;
-        }
-        if (hung && hung->RunEndsStored()) {
-            hung.reset();
-            hungEnded = true;
-        }
-        if (!hung && !hungEnded &&
-            Clock::now() - lastBeat > std::chrono::milliseconds(base.hangBoundMs) &&
+        // Also when the station's first word after the stop is what ends it: the station, which
+        // counts the stop from its own last beat, leaves these ends to the watch.
+        const bool silent = Clock::now() - lastBeat > std::chrono::milliseconds(base.hangBoundMs);
+        if (silent && reachable && !hung && !hungEnded &&
             QFileInfo::exists(QFile::decodeName(runFile))) {
             Options options = base;
             options.keepRunFile = true;
             // The first beat that did not come: the station ran until then.
             options.killedRunEndMs = lastBeatMs + kHeartbeatMs;
             hung = std::make_unique<ZMCoreValueArchive>(settings, options);
+            hungEnded = true;
+        }
+        if (heard > 0) {
+            handed.read(input);
+            lastBeat = Clock::now();
+            lastBeatMs = wallNowMs();
+            hungEnded = false;
         }
     }
     // The station is gone: its values end now, after every sample it archived.
     const Zm::int64_t goneMs = wallNowMs();
     hung.reset();
+    handed.read(input);
+    return endRun(settings, base, handed.left(), handed.transaction, handed.session, goneMs,
+                  reachable);
+}
+
+int ZMCoreValueArchive::endRun(const ZMARMSettings& settings, const Options& base,
+                               std::vector<ZMArchiveSample> left, const QString& transaction,
+                               int session, Zm::int64_t goneMs, bool reachable)
+{
+    using Clock = std::chrono::steady_clock;
+    const QString spillFile = base.spillFile;
+    const QByteArray runFile = QFile::encodeName(RunFileName(spillFile));
     // The spill file is the watch's until a new run asks for it; one that has it already sends
     // it itself. A station that died closes its files one by one: its lock may go a moment after
     // its end of the pipe, while a new run's stays.
@@ -394,25 +638,45 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     while (lock >= 0 && !lockByte(lock, 0)) {
         if (Clock::now() > lockedUntil) {
             ::close(lock);
+            if (!left.empty())
+                qWarning().noquote()
+                    << tr("The value archive's run watch loses %1 samples of the station: a new "
+                          "run holds its spill file \"%2\".")
+                           .arg(left.size())
+                           .arg(spillFile);
             return 0;
         }
         QThread::msleep(10);
     }
-    const bool runLeft = QFileInfo::exists(QFile::decodeName(runFile));
+    const Zm::uint64_t budget = Zm::uint64_t(settings.ArchiveSpillBudgetKB()) * 1024u;
+    // What the station took and had not yet stored nor spilled goes after what the spill file
+    // holds, before the ends of the run (in memory where the station has no room on disk).
     bool spilled = false;
-    if (QFileInfo::exists(spillFile)) {
-        const ZMValueArchiveSpill spill(spillFile,
-                                        Zm::uint64_t(settings.ArchiveSpillBudgetKB()) * 1024u);
+    if (QFileInfo::exists(spillFile) || !left.empty()) {
+        ZMValueArchiveSpill spill(spillFile, budget);
+        Zm::uint64_t dropped = 0;
+        dropSpilled(spill, left);
+        if (!left.empty() && budget > 0 && spill.Usable() && spill.Append(left, dropped))
+            left.clear();
         spilled = spill.Usable() && spill.Pending() > 0;
     }
-    if (!runLeft && !spilled) {
+    const bool runLeft = QFileInfo::exists(QFile::decodeName(runFile));
+    if (!reachable || (!runLeft && !spilled && left.empty())) {
+        if (!left.empty())
+            qWarning().noquote() << tr("The value archive's run watch loses %1 samples of the "
+                                       "station that it could not add to the spill file \"%2\".")
+                                        .arg(left.size())
+                                        .arg(spillFile);
         if (lock >= 0)
             ::close(lock);
-        return 0; // the run closed, and its rows are in the table
+        return 0; // the run closed, and its rows are in the table; or none can be sent
     }
     Options options = base;
     options.sendSpill = spilled;
     options.killedRunEndMs = goneMs;
+    options.handed = std::move(left);
+    options.inDoubtTransaction = transaction;
+    options.inDoubtSession = session;
     auto archive = std::make_unique<ZMCoreValueArchive>(settings, options);
     // Until the spill file and the ends are in the table, however long the server is away, or
     // until a new run of the station asks for the spill file or took its run file over (replaced

@@ -696,6 +696,29 @@ std::size_t ZMValueArchiveSpill::Read(std::size_t max, std::vector<ZMArchiveSamp
     return read;
 }
 
+std::size_t ZMValueArchiveSpill::ReadNewest(std::size_t max, std::vector<ZMArchiveSample>& out)
+{
+    // From the block where the newest max samples begin.
+    std::size_t first = m_Blocks.size();
+    for (Zm::uint64_t counted = 0; first > 0 && counted < max;)
+        counted += waitingIn(--first);
+    std::vector<ZMArchiveSample> newest;
+    QByteArray payload;
+    for (std::size_t i = first; m_bUsable && i < m_Blocks.size(); ++i) {
+        const Block& block = m_Blocks[i];
+        const std::size_t length = block.bytes - kBlockHeaderBytes;
+        payload.resize(int(length));
+        if (!readAt(m_iFd, block.offset + kBlockHeaderBytes, payload.data(), length) ||
+            !decodePayload(payload, block.samples, i == 0 ? m_iSkip : 0, block.samples, newest)) {
+            fail(QStringLiteral("cannot read"));
+            return 0;
+        }
+    }
+    const std::size_t from = newest.size() > max ? newest.size() - max : 0;
+    out.insert(out.end(), newest.begin() + std::ptrdiff_t(from), newest.end());
+    return newest.size() - from;
+}
+
 bool ZMValueArchiveSpill::Consume(std::size_t count)
 {
     if (count == 0 || !m_bUsable)

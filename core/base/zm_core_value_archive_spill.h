@@ -66,6 +66,8 @@ public:
     bool Append(const std::vector<ZMArchiveSample>& samples, Zm::uint64_t& dropped);
     // Appends up to max of the oldest waiting samples to out; gives how many.
     std::size_t Read(std::size_t max, std::vector<ZMArchiveSample>& out);
+    // Appends up to max of the newest waiting samples to out, oldest first; gives how many.
+    std::size_t ReadNewest(std::size_t max, std::vector<ZMArchiveSample>& out);
     // Marks the count oldest waiting samples as stored (never more than wait). False when the
     // mark could not be written: those samples are then sent again after a restart.
     bool Consume(std::size_t count);

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -362,19 +363,25 @@ bool commit(PGconn* session, const Bound& bound, const QString& transaction, Dou
     return ok;
 }
 
+// Told of the transaction and the server's process of its session before its commit goes out.
+using Committing = std::function<void(const QString& transaction, int process)>;
+
 // The batch in one transaction: a batch that fails, however far it got, leaves no row behind,
 // so that it is written again whole without a row twice; one whose commit went unanswered is in
 // doubt.
 bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch,
-               const QByteArray& station, const Bound& bound, Doubt& doubt, QSqlError& error)
+               const QByteArray& station, const Bound& bound, const Committing& committing,
+               Doubt& doubt, QSqlError& error)
 {
     PGconn* session = nullptr;
     QString transaction;
     if (!hasSession(db, session, error))
         return false;
-    if (begin(session, bound, transaction, error) &&
-        copyBatch(session, batch, station, bound, error) &&
-        commit(session, bound, transaction, doubt, error))
+    const bool copied = begin(session, bound, transaction, error) &&
+                        copyBatch(session, batch, station, bound, error);
+    if (copied)
+        committing(transaction, PQbackendPID(session));
+    if (copied && commit(session, bound, transaction, doubt, error))
         return true;
     // A session that is gone ends the transaction on the server's side by itself.
     if (PQstatus(session) == CONNECTION_OK)
@@ -386,9 +393,9 @@ bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch,
 // same way as in its batch, so that a name the server cannot hold (a zero character) is refused
 // for its content, as in the batch, and set aside.
 bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, const QByteArray& station,
-             const Bound& bound, Doubt& doubt, QSqlError& error)
+             const Bound& bound, const Committing& committing, Doubt& doubt, QSqlError& error)
 {
-    return insertAll(db, {sample}, station, bound, doubt, error);
+    return insertAll(db, {sample}, station, bound, committing, doubt, error);
 }
 
 // Which of samples (at most a batch) the table holds already as rows of station, by its index:
@@ -494,7 +501,7 @@ void ZMCoreValueArchive::writerLoop()
                 m_NextAttempt = now + std::chrono::milliseconds(m_Options.reconnectDelayMs);
                 continue;
             }
-            if (!m_InDoubt.empty() && !settleDoubt(db)) {
+            if (!m_sInDoubtTransaction.isEmpty() && !settleDoubt(db)) {
                 m_NextAttempt =
                     Clock::now() + std::chrono::milliseconds(m_Options.reconnectDelayMs);
                 continue;
@@ -525,8 +532,9 @@ void ZMCoreValueArchive::waitFor(Clock::time_point until, bool anySample)
 {
     const auto now = Clock::now();
     const bool spillTakes = spillTakesSamples(now);
-    // A spill file that failed is tried again when its pause ends, whatever else is awaited.
-    if (!anySample && !spillTakes && m_pSpill && m_pSpill->Usable())
+    // A spill file that failed is tried again when its pause ends, whatever else is awaited. (A
+    // watch's file takes no samples without having failed: it has no pause to end.)
+    if (!anySample && !spillTakes && m_bSpillFailing && m_pSpill && m_pSpill->Usable())
         until = std::min(until, m_NextSpillTry);
     // While the database is away, the queue goes to the disk at every spill period.
     if (!anySample && spillTakes && awayFromDatabase())
@@ -789,6 +797,7 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
     beforeDurable(batch);
     const Outcome outcome = writeBatch(db, batch);
     m_iWritten += outcome.written;
+    release(batch, outcome.done);
     if (m_pSpill && fromSpill > 0)
         m_pSpill->Consume(std::min(outcome.done, fromSpill));
     // The link first, so that the operator hears why before the samples move to the disk.
@@ -927,7 +936,10 @@ ZMCoreValueArchive::writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSamp
         m_bTableChecked = true;
     }
     const Bound bound{*m_pWatch, exchangeBound()};
-    if (insertAll(db, batch, rowsStation(), bound, outcome.doubt, outcome.error)) {
+    const Committing committing = [this](const QString& transaction, int process) {
+        tellCommitting(transaction, process);
+    };
+    if (insertAll(db, batch, rowsStation(), bound, committing, outcome.doubt, outcome.error)) {
         outcome.done = outcome.written = batch.size();
         return outcome;
     }
@@ -952,10 +964,13 @@ ZMCoreValueArchive::writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveS
     std::vector<std::pair<std::size_t, QSqlError>> refusedRows;
     std::size_t end = 0;
     const Bound bound{*m_pWatch, exchangeBound()};
+    const Committing committing = [this](const QString& transaction, int process) {
+        tellCommitting(transaction, process);
+    };
     for (; end < batch.size(); ++end) {
         QSqlError error;
         Doubt doubt;
-        if (copyOne(db, batch[end], rowsStation(), bound, doubt, error)) {
+        if (copyOne(db, batch[end], rowsStation(), bound, committing, doubt, error)) {
             ++outcome.written;
             continue;
         }
@@ -1058,6 +1073,7 @@ void ZMCoreValueArchive::dropStored(const std::vector<ZMArchiveSample>& stored)
         std::size_t taken = 0;
         while (taken < head.size() && sameSample(head[taken], stored[matched + taken]))
             ++taken;
+        release(head, taken);
         std::vector<ZMArchiveSample> rest(head.begin() + std::ptrdiff_t(taken), head.end());
         m_Queue.PutBack(rest);
         matched += taken;
@@ -1105,7 +1121,7 @@ void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
     // reads the same files.
     if (m_Options.endKilledRunOnly)
         return;
-    const bool settled = m_InDoubt.empty() || (db.isOpen() && settleDoubt(db));
+    const bool settled = m_sInDoubtTransaction.isEmpty() || (db.isOpen() && settleDoubt(db));
     const bool olderOnDisk = m_pSpill && m_pSpill->Pending() > 0;
     while (db.isOpen() && m_Link == Link::Up && settled && !olderOnDisk && m_Queue.Size() > 0) {
         std::vector<ZMArchiveSample> batch;
@@ -1113,6 +1129,7 @@ void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
         beforeDurable(batch);
         const Outcome outcome = writeBatch(db, batch);
         m_iWritten += outcome.written;
+        release(batch, outcome.done);
         if (outcome.done < batch.size()) {
             keepLeft(batch, outcome.done);
             break;
@@ -1237,6 +1254,7 @@ void ZMCoreValueArchive::spill(std::vector<ZMArchiveSample>& samples, bool lastT
         beforeDurable(samples);
         appended = m_pSpill->Append(samples, dropped);
         if (appended) {
+            release(samples, samples.size());
             m_Spilled.insert(m_Spilled.end(), samples.begin(), samples.end());
             trimSpilledLocked();
         } else {

@@ -111,6 +111,37 @@ TEST_F(ValueArchiveSpill, SamplesComeBackInOrderAcrossBlocksAndReopeningsAndTheE
     EXPECT_EQ(ids(readAll(again)), range(9, 1));
 }
 
+// The newest waiting samples, oldest first, as many as asked and no more than wait: within the
+// last block, across blocks, from a first block partly stored, and all of them.
+TEST_F(ValueArchiveSpill, TheNewestSamplesComeBackInOrderAcrossBlocks)
+{
+    const long block = long(ZMValueArchiveSpill::kBlockSamples);
+    ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+    append(spill, samples(0, block + 10));
+    append(spill, samples(block + 10, 5));
+    ASSERT_TRUE(spill.Consume(7));
+    const long waiting = block + 15 - 7;
+    const struct
+    {
+        std::size_t asked;
+        long first; // of the samples given
+        long count;
+    } cases[] = {{0, 0, 0},
+                 {3, block + 12, 3},
+                 {5, block + 10, 5},
+                 {20, block - 5, 20},
+                 {std::size_t(waiting), 7, waiting},
+                 {std::size_t(waiting) + 100, 7, waiting}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        std::vector<ZMArchiveSample> newest{samples(-1, 1)};
+        EXPECT_EQ(spill.ReadNewest(c.asked, newest), std::size_t(c.count));
+        newest.erase(newest.begin());
+        EXPECT_EQ(ids(newest), range(c.first, c.count));
+    }
+    EXPECT_EQ(spill.Pending(), Zm::uint64_t(waiting));
+}
+
 // A file of an earlier build, kept byte for byte: its three samples appended, the first stored,
 // two more appended. The checksums in it (the header's 0xAE478552, the blocks' 0x612922FF and
 // 0x41E8B219, CRC-32 as zlib computes it) must still check, and the same steps must write the

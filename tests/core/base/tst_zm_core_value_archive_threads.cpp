@@ -3,7 +3,8 @@
 // sees the queue overflow and tells it); an uncaught failure there would end the process. And
 // the parts of the archive that run on threads they start or ask for, where the system gives no
 // new thread: each says so and where to raise the limit, against the database plug-in tests'
-// server (an account at its limit is no root, so the case runs itself as the other user).
+// server (an account at its limit is no root, so the case runs itself as the other user). And the
+// samples taken on several threads at once, as they are handed to the run's watch.
 
 #include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_core_value_archive_reader.h"
@@ -14,15 +15,22 @@
 #include "zm_common/process/zm_assert.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <future>
+#include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,6 +116,98 @@ TEST_F(ValueArchiveThreads, AFailedAssertionOnTheWriterCostsOnePassAndTheWriterG
         archive.SaveToArchive(id, QStringLiteral("T"), 0.0, double(id),
                               QDateTime::currentMSecsSinceEpoch());
     EXPECT_TRUE(WaitFor([&] { return told(State::Dropping); }));
+}
+
+// What a file written by a run's watch that keeps its input holds after the settings: the
+// numbers of the samples handed, each with its tag and value, and the releases, in order.
+struct HandedLines
+{
+    std::vector<std::pair<unsigned long long, std::pair<long, double>>> samples;
+    std::vector<unsigned long long> releases;
+    int commits = 0;
+};
+
+HandedLines readHanded(const QByteArray& input)
+{
+    HandedLines lines;
+    const int settingsEnd = input.indexOf("\nend\n");
+    if (settingsEnd < 0)
+        return lines;
+    for (QByteArray line : input.mid(settingsEnd + 5).split('\n')) {
+        while (line.startsWith('.'))
+            line.remove(0, 1);
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.front() == "s" && fields.size() >= 5) {
+            const unsigned long long bits = fields.at(4).toULongLong(nullptr, 16);
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            lines.samples.push_back({fields.at(1).toULongLong(), {fields.at(2).toLong(), value}});
+        } else if (fields.front() == "r" && fields.size() == 2) {
+            lines.releases.push_back(fields.at(1).toULongLong());
+        } else if (fields.front() == "t") {
+            ++lines.commits;
+        }
+    }
+    return lines;
+}
+
+// Samples taken on several threads at once, the writer moving them to the spill file meanwhile
+// (no server to reach): every one is handed to the run's watch once, numbered in the order the
+// queue holds them (each tag's values in the order they were taken), and once the archive
+// closes the watch has been told that all of them are spilled.
+TEST(ValueArchiveHandOver, SamplesTakenOnSeveralThreadsReachTheWatchEachOnceInTheQueuesOrder)
+{
+    application();
+    QTemporaryDir dir;
+    ZMARMSettings settings;
+    settings.setUseArchive(true);
+    settings.setMaximumArchiveDuration(1);
+    ZMCoreValueArchive::Options options;
+    options.spillFile = dir.filePath(QStringLiteral("station.zmspill"));
+    options.spillWithinMs = 20;
+    const QString kept = dir.filePath(QStringLiteral("watch-input"));
+    options.runWatch = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                                   QStringLiteral("cat > '%1'").arg(kept)};
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 3000;
+    {
+        ZMCoreValueArchive archive(settings, options);
+        std::vector<std::future<void>> takers;
+        for (int t = 0; t < kThreads; ++t)
+            takers.push_back(std::async(std::launch::async, [&archive, t] {
+                for (int i = 1; i <= kPerThread; ++i)
+                    archive.SaveToArchive(t, QStringLiteral("T%1").arg(t), double(i - 1), double(i),
+                                          1700000000000 + i);
+            }));
+        for (std::future<void>& taker : takers)
+            taker.get();
+    }
+    // Every sample and the end of each tag the close adds.
+    const std::size_t handed = kThreads * kPerThread + kThreads;
+    HandedLines lines;
+    ASSERT_TRUE(WaitFor([&] {
+        QFile file(kept);
+        lines = file.open(QIODevice::ReadOnly) ? readHanded(file.readAll()) : HandedLines();
+        return lines.samples.size() >= handed && !lines.releases.empty() &&
+               lines.releases.back() == handed;
+    })) << lines.samples.size()
+        << " samples handed";
+    EXPECT_EQ(lines.samples.size(), handed);
+    std::vector<unsigned long long> numbers;
+    std::map<long, double> lastOfTag;
+    for (const auto& [number, sample] : lines.samples) {
+        numbers.push_back(number);
+        const auto last = lastOfTag.find(sample.first);
+        if (last != lastOfTag.end() && !std::isnan(sample.second)) {
+            EXPECT_GT(sample.second, last->second) << "tag " << sample.first;
+        }
+        lastOfTag[sample.first] = sample.second;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers[i], i + 1);
+    EXPECT_TRUE(std::is_sorted(lines.releases.begin(), lines.releases.end()));
+    EXPECT_EQ(lines.commits, 0);
 }
 
 // A trend's read asked without a thread for it waited for ever: the pool it went to never ran it

@@ -79,27 +79,37 @@ protected:
     {
     }
 
-    bool writeProject(quint16 devicePort)
+    // The station: the level read from the device on devicePort, archived; with answerWait,
+    // the driver's answer time-out set to that choice (an index) and no retries; without
+    // connection, the archive on but its connection not set.
+    bool writeProject(quint16 devicePort, int answerWait = -1, bool connection = true)
     {
         QDir().mkpath(QFileInfo(m_sProject).path());
         zm_test::RuntimeProjectTree tree{4000};
-        zm_archive_test::ArchiveInto(
-            zm_test::AddStationWorkstation(tree, zm_test::freePort()).settings, m_Server.Port(),
-            m_sDatabase);
+        ZMARMSettings& arm = zm_test::AddStationWorkstation(tree, zm_test::freePort()).settings;
+        zm_archive_test::ArchiveInto(arm, m_Server.Port(), m_sDatabase);
+        if (!connection)
+            arm.setArchiveConnectionString(QString());
         ZMCoreBaseElement* sources = tree.Add(nullptr, ZMElementType::Sources_Destinations);
         ZMCoreDriverModbusRegisterElement* level = zm_test::AddModbusRegister(
             tree, sources, devicePort, QStringLiteral("Level"), kLevelId, kLevelRegister, 0);
         level->GetSettings().setToArchive(true);
+        if (answerWait >= 0) {
+            ZMDriverModbusTCPSettings& driver =
+                dynamic_cast<ZMCoreDriverModbusTCPElement*>(level->GetParent())->GetSettings();
+            driver.setTimeOut(answerWait);
+            driver.setNumberOfRetries(0);
+        }
         return tree.Write(m_sProject, zm_test::kStationIdCount);
     }
     QProcess* startStation() { return ArchivingStationsTest::startStation(m_sHome, m_sProject); }
     // The device on a free port holding level (m_pDevice), the project reading it, and the
     // station started and archiving that level.
-    void startArchiving(int level, QProcess*& station)
+    void startArchiving(int level, QProcess*& station, int answerWait = -1)
     {
         const quint16 devicePort = zm_test::freePort();
         ASSERT_NE(devicePort, 0);
-        ASSERT_TRUE(writeProject(devicePort));
+        ASSERT_TRUE(writeProject(devicePort, answerWait));
         m_pDevice = std::make_unique<ZMModbusTestSlave>(devicePort);
         m_pDevice->setHolding(kLevelRegister, quint16(level));
         station = startStation();
@@ -244,6 +254,102 @@ TEST_F(ArchiveRunWatch, AStationThatDoesNotRunHasItsValuesEndedAndGoesOnWithThem
         << "running again: " << describe(rows()) << "\n"
         << output();
     EXPECT_FALSE(watches().empty()) << "the watch went with the stop";
+}
+
+// A station stopped past its hang bound, until its watch has ended the level, and then run again:
+// the stop gets one row without a number (the watch's), and the level one first row after it,
+// also where the stop outlasted what the driver lets a value be current for (an answer time-out
+// of 600 ms, no retries; the driver's own, 20 s), so that the station finds the level not current
+// as it runs again.
+TEST_F(ArchiveRunWatch, AStopPastTheHangBoundGivesOneEndAndOneFirstLevelAfterIt)
+{
+    const struct
+    {
+        const char* what;
+        int answerWait; // -1: the driver's own
+        int level;
+        int stopMs; // at least; 0: until the watch has ended the level
+    } cases[] = {{"within the level's age bound", -1, 10, 0},
+                 {"past the level's age bound", 4, 20, 0},
+                 {"past the driver's own age bound (20 s)", -1, 30, 25000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess* station = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startArchiving(c.level, station, c.answerWait));
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return !watches().empty(); }, kBoundMs));
+        const std::size_t before = rows().size();
+
+        QElapsedTimer stop;
+        stop.start();
+        ASSERT_EQ(::kill(pid_t(station->processId()), SIGSTOP), 0);
+        ASSERT_TRUE(waitUntilStopped(station->processId()));
+        const bool endedWhileStopped = zm_archive_test::WaitFor([&] { return ended(); }, kBoundMs);
+        // A stop is a length of time: no clock of the station moves while it is stopped.
+        if (stop.elapsed() < c.stopMs)
+            QTest::qWait(int(c.stopMs - stop.elapsed()));
+        ASSERT_EQ(::kill(pid_t(station->processId()), SIGCONT), 0);
+        ASSERT_TRUE(endedWhileStopped) << describe(rows());
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return rows().size() > before + 1; }, kBoundMs))
+            << describe(rows()) << "\n"
+            << output();
+        // Twenty polls of the device more: a second end or a second first level would be in.
+        m_pDevice->clearRequests();
+        ASSERT_TRUE(
+            zm_archive_test::WaitFor([&] { return m_pDevice->requests().size() >= 20; }, kBoundMs));
+        const std::vector<Row> all = rows();
+        const std::vector<Row> after(all.begin() + std::ptrdiff_t(before), all.end());
+        ASSERT_EQ(after.size(), 2u) << describe(all) << "\n" << output();
+        EXPECT_TRUE(after.front().lost) << describe(all);
+        EXPECT_TRUE(!after.back().lost && after.back().value == c.level) << describe(all);
+        station->terminate();
+        ASSERT_TRUE(station->waitForFinished(kBoundMs));
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return watches().empty(); }, kBoundMs));
+    }
+}
+
+// A station whose archive is on but names no connection keeps its samples in the spill file.
+// Stopped (SIGTERM) or killed, it leaves a watch that has no server to reach either: the watch
+// ends at once, the samples left in the spill file, and the next start, its connection set, sends
+// them.
+TEST_F(ArchiveRunWatch, AWatchWithNoServerToReachEndsAndLeavesTheSamplesToTheNextStart)
+{
+    const struct
+    {
+        const char* how;
+        int signal;
+        int level;
+    } ends[] = {{"SIGTERM", SIGTERM, 30}, {"SIGKILL", SIGKILL, 40}};
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    m_pDevice = std::make_unique<ZMModbusTestSlave>(devicePort);
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.how);
+        ASSERT_TRUE(writeProject(devicePort, -1, false));
+        m_pDevice->setHolding(kLevelRegister, quint16(end.level));
+        QProcess* station = startStation();
+        ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return spillHolds(end.level); }, kBoundMs))
+            << output();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return !watches().empty(); }, kBoundMs));
+        ASSERT_EQ(::kill(pid_t(station->processId()), end.signal), 0);
+        ASSERT_TRUE(station->waitForFinished(kBoundMs));
+        EXPECT_TRUE(zm_archive_test::WaitFor([&] { return watches().empty(); }, kBoundMs))
+            << "the watch still runs after its station went\n"
+            << output();
+        EXPECT_TRUE(spillHolds(end.level));
+
+        ASSERT_TRUE(writeProject(devicePort));
+        m_pDevice->setHolding(kLevelRegister, quint16(end.level + 1));
+        QProcess* again = startStation();
+        ASSERT_EQ(again->state(), QProcess::Running) << again->errorString().toStdString();
+        EXPECT_TRUE(zm_archive_test::WaitFor(
+            [&] { return holds(end.level) && holds(end.level + 1); }, kBoundMs))
+            << describe(rows()) << "\n"
+            << output();
+        again->terminate();
+        ASSERT_TRUE(again->waitForFinished(kBoundMs));
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return watches().empty(); }, kBoundMs));
+    }
 }
 
 // A clean stop while the server is away leaves the level and its end in the spill file; the

@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,157 @@ TEST_F(ArchiveStandStill, TheStationTellsTheArchiveAwayInTimeAndAKillLosesNoSamp
         << output();
     EXPECT_EQ(rowsOf(200), 1) << output();
     EXPECT_EQ(rowsOf(100), 1) << output();
+}
+
+// The server's process of the one session of database that is not peer's own: the station's.
+qint64 stationSession(zm_archive_test::Peer& peer, const QString& database)
+{
+    const QString others =
+        QStringLiteral("FROM pg_stat_activity WHERE datname = '%1' AND backend_type = 'client "
+                       "backend' AND pid <> pg_backend_pid()")
+            .arg(database);
+    if (peer.Number(QStringLiteral("SELECT count(*) ") + others) != 1)
+        return -1;
+    return peer.Number(QStringLiteral("SELECT pid ") + others);
+}
+
+// How the archive's server stalls, and how it goes on again.
+enum class Stall
+{
+    Session, // the station's session's process stopped (SIGSTOP)
+    Server,  // every process of the server stopped
+    Table,   // the table locked by another session, as VACUUM FULL locks it
+    Commit,  // every commit waits for a standby that is not there, once it is stored
+};
+
+class ServerStall
+{
+public:
+    ServerStall(Stall stall, zm_archive_test::OwnServer& server, zm_archive_test::Peer& peer,
+                qint64 session)
+        : m_Stall(stall), m_Server(server), m_Peer(peer), m_iSession(session)
+    {
+    }
+    bool Begin()
+    {
+        switch (m_Stall) {
+        case Stall::Session:
+            return ::kill(pid_t(m_iSession), SIGSTOP) == 0;
+        case Stall::Server:
+            m_pStanding = std::make_unique<zm_archive_test::StandingServer>(m_Server);
+            return m_pStanding->Stopped() > 1;
+        case Stall::Table:
+            return m_Peer.Run(QStringLiteral("BEGIN")) &&
+                   m_Peer.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
+        case Stall::Commit:
+            return m_Peer.Run(QStringLiteral(
+                       "ALTER SYSTEM SET synchronous_standby_names = 'zm_no_standby'")) &&
+                   m_Peer.Run(QStringLiteral("SELECT pg_reload_conf()"));
+        }
+        return false;
+    }
+    // After the station's kill, at killedAt by the server's clock.
+    bool End(const QString& killedAt)
+    {
+        switch (m_Stall) {
+        case Stall::Session:
+            return ::kill(pid_t(m_iSession), SIGCONT) == 0;
+        case Stall::Server:
+            m_pStanding->Resume();
+            return true;
+        case Stall::Table:
+            return m_Peer.Run(QStringLiteral("COMMIT"));
+        case Stall::Commit:
+            break;
+        }
+        // Held until the watch's own commit waits too: one that wrote the station's stalled
+        // commit again (before the server told whether it took place) would have it twice.
+        const QString waits = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                             "wait_event = 'SyncRep' AND backend_start > "
+                                             "timestamptz '%1'")
+                                  .arg(killedAt);
+        const bool waited =
+            zm_archive_test::WaitFor([&] { return m_Peer.Number(waits) >= 1; }, 90000);
+        return m_Peer.Run(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names")) &&
+               m_Peer.Run(QStringLiteral("SELECT pg_reload_conf()")) && waited;
+    }
+
+private:
+    const Stall m_Stall;
+    zm_archive_test::OwnServer& m_Server;
+    zm_archive_test::Peer& m_Peer;
+    const qint64 m_iSession;
+    std::unique_ptr<zm_archive_test::StandingServer> m_pStanding;
+};
+
+// A kill of the station in the first seconds of a stall of its archive's server, before its
+// time-out (5 s) names the server away: every level the station read during the stall reaches
+// the table once the server goes on, each once (also the one whose commit went out and took
+// place after all), followed by the end of the killed run.
+TEST_F(ArchiveStandStill, AKillEarlyInAStallOfTheServerLosesNoSampleOfTheStall)
+{
+    const struct
+    {
+        const char* what;
+        Stall stall;
+        int level; // before the stall; level + 1 and level + 2 are read during it
+    } cases[] = {{"the station's session stopped", Stall::Session, 40},
+                 {"the whole server stopped", Stall::Server, 50},
+                 {"the table locked", Stall::Table, 60},
+                 {"the commit held", Stall::Commit, 70}};
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    QDir().mkpath(QFileInfo(m_sProject).path());
+    ASSERT_TRUE(writeProject(m_sProject, devicePort));
+    ZMModbusTestSlave device(devicePort);
+    auto output = [this] { return m_Stations.Output().toStdString(); };
+    // Until the station has read the device six times since now (polled every 0.1 s): its cycle
+    // has taken the value set from its driver and handed it to the archive.
+    const auto setAndRead = [&](int level) {
+        device.clearRequests();
+        device.setHolding(kLevelRegister, quint16(level));
+        return zm_archive_test::WaitFor([&] { return device.requests().size() >= 6; }, 60000);
+    };
+    const QString newestIsAnEnd =
+        QStringLiteral("SELECT count(*) FROM (SELECT current_value FROM archive WHERE elem_id = "
+                       "%1 ORDER BY time_tz DESC, record_time DESC LIMIT 1) n WHERE "
+                       "current_value = 'NaN'::float8")
+            .arg(kLevelId);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.setHolding(kLevelRegister, quint16(c.level));
+        QProcess* station = startStation();
+        ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return rowsOf(c.level) == 1; }, 60000))
+            << output();
+        zm_archive_test::Peer peer(m_Server.Port(), m_sDatabase, QStringLiteral("stall"));
+        const qint64 session = stationSession(peer, m_sDatabase);
+        ASSERT_GT(session, 0);
+        ServerStall stall(c.stall, m_Server, peer, session);
+        const bool stalled = stall.Begin();
+        const bool read = stalled && setAndRead(c.level + 1) && setAndRead(c.level + 2);
+        station->kill();
+        EXPECT_TRUE(station->waitForFinished(60000));
+        // The server's clock, which stands still with it: the kill came before this.
+        const QString killedAt = c.stall == Stall::Server
+                                     ? QString()
+                                     : peer.Rows(QStringLiteral("SELECT clock_timestamp()::text"))
+                                           .front()
+                                           .front()
+                                           .toString();
+        EXPECT_TRUE(stall.End(killedAt)) << output();
+        ASSERT_TRUE(stalled);
+        ASSERT_TRUE(read);
+        // The run's watch sends them, and ends the level after them.
+        EXPECT_TRUE(zm_archive_test::WaitFor(
+            [&] { return rowsOf(c.level + 1) >= 1 && rowsOf(c.level + 2) >= 1; }, 90000))
+            << output();
+        EXPECT_TRUE(
+            zm_archive_test::WaitFor([&] { return peer.Number(newestIsAnEnd) == 1; }, 90000))
+            << output();
+        for (int level : {c.level, c.level + 1, c.level + 2})
+            EXPECT_EQ(rowsOf(level), 1) << level << output();
+    }
 }
 
 // Makes each folder and gives it, and the files named, to the other user.
