@@ -365,8 +365,8 @@ TEST_F(MainThreadTest, TheStatisticsTellTheWorkBeforeThePauseComputedAndThePause
 }
 
 // A hand-edited runtime project file with a period of 0 would turn the cycle as fast as the
-// worker can, a pause of microseconds between cycles, the station's processor taken whole: it runs
-// at 1 ms, with a warning that names the field. A longer period than the editor offers (a slow
+// worker can, no pause between cycles, the station's processor taken whole: it runs at 1 ms, with
+// a warning that names the field. A longer period than the editor offers (a slow
 // process's 2 minutes, up to the field's 2^32 - 1 ms) is what the engineer stored and runs as such.
 TEST(MainThreadPeriodTest, AStoredPeriodOfZeroRunsAtOneMillisecondAndALongOneAsStored)
 {
@@ -394,19 +394,25 @@ TEST(MainThreadPeriodTest, AStoredPeriodOfZeroRunsAtOneMillisecondAndALongOneAsS
         EXPECT_TRUE(warning.contains(QLatin1String("1 to 4294967295"))) << warning.toStdString();
         if (c.usedMs != 1)
             continue;
-        // Each pause is the period less the work before: never more than one cycle a millisecond.
-        std::atomic<int> cycles{0};
-        QElapsedTimer clock;
-        clock.start();
-        const auto outcome = harness.Run([&] { return clock.elapsed() >= 300; },
-                                         [&](ZMMainThreadStage stage, ZMMainThread*) {
-                                             if (stage == ZMStageDriversRead)
-                                                 ++cycles;
-                                         });
-        const qint64 elapsedMs = clock.elapsed();
+        // Each pause is the period less the work before: cycles of no work start 1 ms apart, where
+        // a period of 0 would start them one right after the other.
+        SteppedCycleClock clock;
+        std::mutex startsMutex;
+        std::vector<Zm::int64_t> starts;
+        const auto outcome = harness.Run(
+            [&] {
+                std::lock_guard<std::mutex> lock(startsMutex);
+                return starts.size() >= 4;
+            },
+            [&](ZMMainThreadStage stage, ZMMainThread*) {
+                std::lock_guard<std::mutex> lock(startsMutex);
+                if (stage == ZMStageDriversRead)
+                    starts.push_back(clock.NowUs());
+            });
         ASSERT_TRUE(outcome.finished);
-        EXPECT_GT(cycles.load(), 0);
-        EXPECT_LE(cycles.load(), elapsedMs + 2) << "cycles in " << elapsedMs << " ms";
+        std::lock_guard<std::mutex> lock(startsMutex);
+        starts.resize(std::min<std::size_t>(starts.size(), 4));
+        EXPECT_EQ(starts, (std::vector<Zm::int64_t>{0, 1000, 2000, 3000}));
     }
 }
 
