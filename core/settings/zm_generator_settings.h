@@ -66,8 +66,8 @@ public:
     // run time, saying why. A frequency that is not above 0 (or not a number) leaves the period
     // as it is; a period beyond the int range is cut to it.
     void SetFrequency(float frequency);
-    // The frequencies the editors offer: the longest period the period field offers gives the
-    // lowest.
+    // The frequencies the generator page offers: the longest period its period field offers
+    // gives the lowest.
     static double LowestFrequency();
     static double HighestFrequency();
 
