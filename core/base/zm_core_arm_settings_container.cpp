@@ -171,14 +171,11 @@ ZMCycleTiming ZMCoreArmSettingsContainer::ComputeCycleTiming(Zm::int64_t periodM
     return timing;
 }
 
-Zm::int64_t ZMCoreArmSettingsContainer::Recalc(Zm::int64_t workNs, Zm::int64_t realPauseNs,
-                                               std::optional<Zm::int64_t> plannedPauseUs)
+Zm::int64_t ZMCoreArmSettingsContainer::Recalc(Zm::int64_t workNs, Zm::int64_t realPauseNs)
 {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
     ZMCycleTiming timing =
         ComputeCycleTiming(m_Settings.RecalculationPeriod(), workNs, realPauseNs);
-    if (plannedPauseUs)
-        timing.calculated = *plannedPauseUs;
     CalcStatistic(timing.cycle, timing.calculated, timing.real);
     return timing.sleep;
 }

@@ -33,7 +33,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <shared_mutex>
 
 class QWidget;
@@ -99,12 +98,9 @@ public:
     void Finish();
     // Stage 10 of every cycle. workNs is the thread's last work time, realPauseNs its last
     // measured pause (both nanoseconds, 0 in the first cycle); records the statistics and gives
-    // the pause the thread sleeps before the next cycle, in microseconds. plannedPauseUs, when
-    // given, is the pause the thread itself takes after this cycle (it keeps its cycles on a
-    // grid of the period): that is the computed pause recorded, not the period less the work
-    // time of the cycle before, which the thread does not pause after a late start.
-    Zm::int64_t Recalc(Zm::int64_t workNs, Zm::int64_t realPauseNs,
-                       std::optional<Zm::int64_t> plannedPauseUs = std::nullopt);
+    // the pause the thread sleeps before the next cycle, in microseconds: the period less the work
+    // of the cycle before, so the first cycle pauses the whole period.
+    Zm::int64_t Recalc(Zm::int64_t workNs, Zm::int64_t realPauseNs);
     // The workstation's recalculation period, which the worker thread's cycles keep; any thread.
     Zm::int64_t RecalculationPeriodMs();
     // The arithmetic of Recalc: the recalculation period periodMs less the work time, truncated

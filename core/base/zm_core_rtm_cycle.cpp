@@ -153,9 +153,7 @@ void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
             break;
         case ZMStageStatistics:
             if (container && thread) {
-                thread->setPeriod(container->RecalculationPeriodMs() * 1000);
-                thread->setSleep(container->Recalc(thread->getCycle(), thread->getRealDelta(),
-                                                   thread->PlannedPauseUs()));
+                thread->setSleep(container->Recalc(thread->getCycle(), thread->getRealDelta()));
             }
             walkList(m_lSysVariables, stage, thread);
             // Other stations are served the values as this cycle left them, one cycle at a time.

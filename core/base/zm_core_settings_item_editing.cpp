@@ -96,13 +96,13 @@ bool FindEditContext(ZMScreenBaseGraphicsItemElement& element, const char* opera
 
 void RecordPropertiesStep(const EditContext& context, const EditHints& hints,
                           const boost::property_tree::ptree& before,
-                          const boost::property_tree::ptree& after, bool mayRecord)
+                          const boost::property_tree::ptree& after)
 {
     if (hints.has(kClearUndoRedo)) {
         context.undoRedo->clear();
         return;
     }
-    if (hints.has(kNotUseUndoRedo) || !mayRecord)
+    if (hints.has(kNotUseUndoRedo))
         return;
     context.undoRedo->addItemPropertiesUndo(context.screen, context.itemIndex, before, after,
                                             kindOf(hints));
@@ -133,20 +133,13 @@ void RecordLinkConfigStep(ZMScreenBaseGraphicsItemElement& element, const QVaria
 }
 
 bool PropertiesSnapshot::Begin(const EditHints& hints, boost::property_tree::ptree current,
-                               boost::property_tree::ptree& before, bool& mayRecord)
+                               boost::property_tree::ptree& before)
 {
     if (hints.has(kSaveUndoRedo)) {
         m_Saved = std::move(current);
         return false;
     }
-    mayRecord = true;
-    before = std::move(current);
-    if (hints.has(kRestoreUndoRedo)) {
-        mayRecord = m_Saved.has_value();
-        if (mayRecord)
-            before = std::move(*m_Saved);
-        m_Saved.reset();
-    }
+    before = hints.has(kRestoreUndoRedo) ? m_Saved : std::move(current);
     return true;
 }
 
@@ -159,12 +152,10 @@ void CommitPropertiesEdit(ZMScreenBaseGraphicsItemElement& element, PropertiesSn
         return;
     const EditHints hints(hint);
     boost::property_tree::ptree before;
-    bool mayRecord = true;
-    if (!snapshot.Begin(hints, element.GetProperties(QFlags<GetPropertiesFlag>()), before,
-                        mayRecord))
+    if (!snapshot.Begin(hints, element.GetProperties(QFlags<GetPropertiesFlag>()), before))
         return;
     apply(hints);
-    RecordPropertiesStep(context, hints, before, tree, mayRecord);
+    RecordPropertiesStep(context, hints, before, tree);
 }
 
 } // namespace zm_item_editing

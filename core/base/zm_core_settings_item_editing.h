@@ -19,7 +19,6 @@
 #include <QVariant>
 
 #include <functional>
-#include <optional>
 
 class IZMScreenUndoRedo;
 class ZMCoreScreenElement;
@@ -60,20 +59,21 @@ private:
 };
 
 // The before-state of one property step. A "save_undo_redo" commit only keeps the current
-// description for the next "restore_undo_redo" commit, which records its step from it; a
-// snapshot serves that one step and is gone after it, and a restore without one records nothing
-// (its before-state would be empty or stale).
+// description, replacing the one kept before; every later "restore_undo_redo" commit records its
+// step from it, so several commits fold into one step. The snapshot is empty until the first
+// save: a restore before it records a step whose before-state is empty, and undoing that step
+// applies no row, so it changes nothing.
 class PropertiesSnapshot
 {
 public:
     // Starts the step of one commit from current, the description before it. False when the
     // commit only saved the snapshot and nothing else is to be done; otherwise before is the
-    // step's before-state and mayRecord whether the step may be recorded.
+    // step's before-state.
     bool Begin(const EditHints& hints, boost::property_tree::ptree current,
-               boost::property_tree::ptree& before, bool& mayRecord);
+               boost::property_tree::ptree& before);
 
 private:
-    std::optional<boost::property_tree::ptree> m_Saved;
+    boost::property_tree::ptree m_Saved;
 };
 
 // Where a property edit of an item is recorded: the screen element shown by the editor, the
@@ -93,11 +93,10 @@ bool FindEditContext(ZMScreenBaseGraphicsItemElement& element, const char* opera
 // Records the step of an applied property edit as the hints choose: "clear_undo_redo" empties
 // the undo and redo stacks; "not_use_undo_redo" records nothing; otherwise one command of the
 // first kind that applies (adding events, adding items, adding a clone, deleting events,
-// deleting items, a plain edit) with copies of both trees. With mayRecord false nothing is
-// recorded, though "clear_undo_redo" still empties the stacks.
+// deleting items, a plain edit) with copies of both trees.
 void RecordPropertiesStep(const EditContext& context, const EditHints& hints,
                           const boost::property_tree::ptree& before,
-                          const boost::property_tree::ptree& after, bool mayRecord);
+                          const boost::property_tree::ptree& after);
 
 // UpdateProperties(tree, hint) of the templates: finds where the edit is recorded (nothing
 // happens without it), starts the step from the element's current description through

@@ -110,7 +110,6 @@ void ZMMainThread::run()
     if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
         runGuarded("the start of the cycles", [container] { container->Init(); });
     m_CycleStart = now();
-    m_NextStart = m_CycleStart;
     ++m_iCyclesBegun;
     for (;;) {
         if (m_bAbort.load())
@@ -150,33 +149,10 @@ void ZMMainThread::nextStage()
     ++m_iCyclesBegun;
 }
 
-std::optional<Zm::int64_t> ZMMainThread::PlannedPauseUs() const
-{
-    if (m_iPeriod <= 0)
-        return std::nullopt;
-    const TimePoint nextStart = m_NextStart + std::chrono::microseconds(m_iPeriod);
-    return std::chrono::duration_cast<std::chrono::microseconds>(nextStart - now()).count();
-}
-
 void ZMMainThread::pause()
 {
-    if (m_iPeriod <= 0) {
-        if (m_iSleep > 0)
-            sleepUntil(now() + std::chrono::microseconds(m_iSleep));
-        return;
-    }
-    const std::chrono::microseconds period(m_iPeriod);
-    const TimePoint current = now();
-    m_NextStart += period;
-    // Starts passed by a whole period or more are given up, keeping the grid's phase.
-    if (current - m_NextStart >= period)
-        m_NextStart += ((current - m_NextStart) / period) * period;
-    if (m_NextStart > current) {
-        sleepUntil(m_NextStart);
-        return;
-    }
-    // Late: the shortest pause still lets the GUI thread take the project between two cycles.
-    sleepUntil(current + std::chrono::microseconds(ZMCoreArmSettingsContainer::kMinimumSleep));
+    if (m_iSleep > 0)
+        sleepUntil(now() + std::chrono::microseconds(m_iSleep));
 }
 
 void ZMMainThread::endWithError()

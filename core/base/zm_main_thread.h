@@ -5,15 +5,11 @@
 // connects send directly to ZMCore::ExecuteThread, so the stages run on this thread:
 //   stage 0 and 1 once (the thread's pending events are processed after each), then stages 2 to 10
 //   again and again, with a pause after stage 10, and stage 11 once when the stop flag ends the
-//   run. With a period (setPeriod, given in stage 10) the cycles start on a fixed grid of that
-//   period from the first one: the pause lasts until the next start of the grid, so a late
-//   wake-up or a cycle longer than the one before takes nothing from the period. A cycle that ran
-//   past the next start has the next one follow after the shortest pause
-//   (ZMCoreArmSettingsContainer::kMinimumSleep); the starts it ran past by a whole period or more
-//   are given up, so the grid keeps its phase and no burst of cycles follows. Without a
-//   period the pause is the length the workstation settings container computed (setSleep).
-//   The work time, the pauses and the grid are all reckoned on one clock, so what the cycle
-//   statistics tell (getCycle, getRealDelta, PlannedPauseUs) is what the grid did.
+//   run. The pause is the length stage 10 gave (setSleep): the workstation settings container
+//   reckons it as the period less the work of the cycle before (the whole period after the first
+//   cycle), so uneven work makes uneven starts while the starts keep the period on the whole.
+//   The work time and the pauses are reckoned on one clock, so what the cycle statistics tell
+//   (getCycle, getRealDelta) is what the cycles did.
 // The stop flag is looked at after every stage, so a stop takes effect after the stage in
 // progress and the rest of that cycle is skipped; a stop or an abort asked for during the pause
 // ends the pause at once, so a stop never waits out a long recalculation period. Both also ask
@@ -48,7 +44,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <optional>
 
 class ZMMainThread : public QThread
 {
@@ -74,18 +69,10 @@ public:
     void RequestAbort(const QString& reason = QString());
     bool AbortRequested() const { return m_bAbort.load(); }
 
-    // The pause after the next stage 10, in microseconds (0 at construction), when no period is
-    // set.
+    // The pause after the next stage 10, in microseconds (0 at construction: none).
     void setSleep(Zm::int64_t microseconds) { m_iSleep = microseconds; }
-    // The cycle's period, in microseconds (0 at construction: none, the pause is setSleep's).
-    void setPeriod(Zm::int64_t microseconds) { m_iPeriod = microseconds; }
     // The last cycle's work time (stages 2 to 10, from the end of the pause before), nanoseconds.
     Zm::int64_t getCycle() const { return m_iCycle; }
-    // During stage 10, with a period: the pause that follows the cycle now ending, as reckoned
-    // now, in microseconds truncated toward zero: the time left until the grid's next start,
-    // negative by as much as the cycle ran past it (the thread then pauses the shortest pause
-    // and gives up the starts passed). None without a period. Worker thread.
-    std::optional<Zm::int64_t> PlannedPauseUs() const;
     // The last pause as measured, nanoseconds.
     Zm::int64_t getRealDelta() const { return m_iRealDelta; }
     // How many cycles (stages 2 to 10) have begun in this run: a value stored from outside while
@@ -94,7 +81,7 @@ public:
     // The error text of a run that ended by abort; empty otherwise.
     QString LastError() const;
 
-    // The clock the pause reckons the grid of starts in and sleeps by. Tests step one of their
+    // The clock the work time and the pauses are reckoned in and slept by. Tests step one of their
     // own, so that the starts the thread chooses show whatever the machine's load; an empty
     // clock restores the steady clock. Set while no run is in progress.
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -132,8 +119,6 @@ private:
     std::condition_variable m_PauseEnd;
     TimePoint m_CycleStart; // the end of the pause before the cycle in progress
     Zm::int64_t m_iSleep = 0;
-    Zm::int64_t m_iPeriod = 0;
-    TimePoint m_NextStart; // of the grid, with a period
     Zm::int64_t m_iCycle = 0;
     Zm::int64_t m_iRealDelta = 0;
     mutable std::mutex m_ErrorMutex;

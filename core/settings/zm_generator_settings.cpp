@@ -3,7 +3,6 @@
 #include "core/settings/zm_settings_field_table.h"
 #include "core/settings/zm_tag_field_bounds.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,10 +11,12 @@ using boost::property_tree::ptree;
 namespace {
 
 constexpr int kExecuteAlways = 1;
+// The period field offers 1 to 10000000 ms. A stored period outside, 0 included, loads as stored:
+// the plug-in refuses one it cannot run when the run starts and says why, and the export warns.
 constexpr int kShortestPeriodMS = 1;
-// The editor offers periods up to this; the plug-in runs any period of 1 ms or more, so a longer
-// stored one is kept.
 constexpr int kLongestPeriodMS = 10000000;
+// The frequency field offers up to this; above 2000 Hz the nearest whole period is 0 ms.
+constexpr double kHighestFrequency = 16777215.0;
 // The largest float: the plug-in computes in floats.
 constexpr double kMostAmplitude = static_cast<double>(std::numeric_limits<float>::max());
 
@@ -39,7 +40,6 @@ const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
                      QT_TRANSLATE_NOOP("QObject", "Amplitude:")),
         Field::Int("period_ms", &S::m_iPeriodMS, 1000)
             .Range(kShortestPeriodMS, kLongestPeriodMS)
-            .Bearable(kShortestPeriodMS, std::numeric_limits<int>::max())
             .Control(zm_settings::ControlKind::Spin, "sbPeriodMs", "lbPeriod",
                      QT_TRANSLATE_NOOP("QObject", "Period (ms):")),
         Field::Int("phase", &S::m_iPhase, 0)
@@ -75,10 +75,11 @@ void ZMGeneratorSettings::SetFrequency(float frequency)
     if (!(frequency > 0.0f))
         return;
     const double period = std::floor(1000.0 / static_cast<double>(frequency) + 0.5);
+    // A frequency far below the field's lowest would give a period past the int range.
     if (period >= static_cast<double>(std::numeric_limits<int>::max()))
         m_iPeriodMS = std::numeric_limits<int>::max();
     else
-        m_iPeriodMS = std::max(kShortestPeriodMS, static_cast<int>(period));
+        m_iPeriodMS = static_cast<int>(period);
 }
 
 double ZMGeneratorSettings::LowestFrequency()
@@ -88,7 +89,7 @@ double ZMGeneratorSettings::LowestFrequency()
 
 double ZMGeneratorSettings::HighestFrequency()
 {
-    return 1000.0 / kShortestPeriodMS;
+    return kHighestFrequency;
 }
 
 bool ZMGeneratorSettings::Load(const ptree& node)

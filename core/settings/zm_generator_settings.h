@@ -62,12 +62,12 @@ public:
     void SetPhase(int phase) { m_iPhase = phase; }
     // 1000 / period in hertz; infinite for a period of 0.
     float Frequency() const;
-    // The period nearest to 1000 / frequency ms, but never below 1 ms: a shorter period cannot be
-    // expressed in whole milliseconds and the plug-in refuses 0. A frequency that is not above 0
-    // (or not a number) leaves the period as it is; a period beyond the int range is cut to it.
+    // The period nearest to 1000 / frequency ms: 0 above 2000 Hz, which the plug-in refuses at
+    // run time, saying why. A frequency that is not above 0 (or not a number) leaves the period
+    // as it is; a period beyond the int range is cut to it.
     void SetFrequency(float frequency);
-    // The frequencies of the periods the period row keeps (the longest period gives the lowest),
-    // for the editors that offer frequencies.
+    // The frequencies the generator page offers: the longest period its period field offers
+    // gives the lowest.
     static double LowestFrequency();
     static double HighestFrequency();
 

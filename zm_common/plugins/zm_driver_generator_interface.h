@@ -28,6 +28,9 @@ inline constexpr ZMPluginFamily kZMGeneratorDriverPlugin{"generator driver", 1};
 
 namespace zmgenerators {
 
+// The shortest period Init takes, in milliseconds; a shorter one is refused with its reason.
+inline constexpr int kShortestPeriodMs = 1;
+
 // The address record of every read and write.
 struct ZM_IO
 {

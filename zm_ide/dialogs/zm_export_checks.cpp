@@ -8,6 +8,7 @@
 #include "core/base/zm_core_unknown_kind_element.h"
 #include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -15,6 +16,7 @@
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "zm_common/plugins/zm_driver_generator_interface.h"
 #include "zm_common/values/zm_dotted_address.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 
@@ -713,6 +715,17 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
                           .arg(firstUpper(fault)),
                   element);
     }
+    // A period below 1 ms (a frequency above 2000 Hz gives 0) is kept as typed: the generator
+    // refuses it when the run starts, and its value is then unreliable.
+    if (auto* g = dynamic_cast<ZMCoreGeneratorElement*>(&element);
+        g && g->GetSettings().PeriodMS() < zmgenerators::kShortestPeriodMs)
+        warning(tr("WARNING: The generator \"%1\" has a period of %2 ms, which the runtime "
+                   "refuses: its value will be unreliable. Give it a period of %3 ms or more (a "
+                   "frequency of 2000 Hz or less) on its page (double-click this line).")
+                    .arg(QuotedPath(element))
+                    .arg(g->GetSettings().PeriodMS())
+                    .arg(zmgenerators::kShortestPeriodMs),
+                element);
 }
 
 void ZMExportChecks::r5Values(ZMCoreBaseElement& element)

@@ -3,7 +3,7 @@
 // What the R5 server hands other stations: the values of its elements as each cycle left them,
 // one cycle at a time.
 //
-// Another station reads once per its own cycle, on a grid of its own. When its reads come at the
+// Another station reads once per cycle of its own. When its reads come at the
 // moment this station's cycle changes its values (stations started together, or whose periods
 // line up so), the scheduling of the two processes decides from cycle to cycle whether a read
 // comes before the change or after it: that reader then gets one cycle twice and misses the next,

@@ -254,7 +254,6 @@ TEST_F(SettingsItemTest, HintWordsChooseWhatAnEditApplies_AndWhichStepItRecords)
         {"deleting events", hintOf({"deleting_events_undo_redo", "deleting_items_undo_redo"}), true,
          K::DeletingEvents, false},
         {"deleting items", hintOf({"deleting_items_undo_redo"}), true, K::DeletingItems, false},
-        {"restore without snapshot", hintOf({"restore_undo_redo"}), true, std::nullopt, false},
         {"unknown words only", hintOf({"show_nothing"}), true, K::Properties, false},
     };
     long id = 100;
@@ -286,7 +285,7 @@ TEST_F(SettingsItemTest, HintWordsChooseWhatAnEditApplies_AndWhichStepItRecords)
     }
 }
 
-TEST_F(SettingsItemTest, SnapshotFoldsSeveralCommitsIntoOneStep_AndServesOnlyOnce)
+TEST_F(SettingsItemTest, SnapshotFoldsSeveralCommitsIntoOneStep_AndServesEveryRestoreUntilTheNext)
 {
     edit("ignored", hintOf({"save_undo_redo"}));
     EXPECT_EQ(settings().m_sCaption, QStringLiteral("caption"));
@@ -297,16 +296,37 @@ TEST_F(SettingsItemTest, SnapshotFoldsSeveralCommitsIntoOneStep_AndServesOnlyOnc
     EXPECT_EQ(caption(m_Recorder.m_lSteps[0].before), "caption");
     EXPECT_EQ(caption(m_Recorder.m_lSteps[0].after), "c");
 
-    // The snapshot is used up: a second restore has no before-state and records nothing.
+    // The snapshot stays until the next save: a second restore records from it again.
     edit("d", hintOf({"restore_undo_redo"}));
     EXPECT_EQ(settings().m_sCaption, QStringLiteral("d"));
-    EXPECT_EQ(m_Recorder.m_lSteps.size(), 1u);
+    ASSERT_EQ(m_Recorder.m_lSteps.size(), 2u);
+    EXPECT_EQ(caption(m_Recorder.m_lSteps[1].before), "caption");
 
     // A fresh snapshot starts a new fold from the present state.
     edit("x", hintOf({"save_undo_redo"}));
     edit("e", hintOf({"restore_undo_redo"}));
-    ASSERT_EQ(m_Recorder.m_lSteps.size(), 2u);
-    EXPECT_EQ(caption(m_Recorder.m_lSteps[1].before), "d");
+    ASSERT_EQ(m_Recorder.m_lSteps.size(), 3u);
+    EXPECT_EQ(caption(m_Recorder.m_lSteps[2].before), "d");
+}
+
+// Before any save the snapshot is empty: a restore applies the edit and records a step whose
+// before-state is that empty tree, so undoing it applies no row and the edit stays.
+TEST_F(SettingsItemTest, ARestoreBeforeAnySaveRecordsAStepFromAnEmptyTreeWhoseUndoChangesNothing)
+{
+    edit("c", hintOf({"restore_undo_redo"}));
+    EXPECT_EQ(settings().m_sCaption, QStringLiteral("c"));
+    ASSERT_EQ(m_Recorder.m_lSteps.size(), 1u);
+    const ItemStepRecorder::Step step = m_Recorder.m_lSteps.front();
+    EXPECT_EQ(step.kind, ZMUndoScreenItemKind::Properties);
+    EXPECT_TRUE(step.before.empty());
+    EXPECT_EQ(caption(step.after), "c");
+
+    const ptree described = sheet();
+    ptree before = step.before;
+    m_pItem->UndoUpdateProperties(before, QVariant());
+    EXPECT_EQ(settings().m_sCaption, QStringLiteral("c"));
+    EXPECT_EQ(body(sheet()), body(described));
+    EXPECT_EQ(m_Recorder.m_lSteps.size(), 1u);
 }
 
 TEST_F(SettingsItemTest, HintWordsAfterApplying_ClearEventsLinksShowPropertiesAndTidyAClone)

@@ -217,16 +217,16 @@ TEST_F(WidgetItemTest, EditsPassTheHintToTheSettings_AndACloneKeepsItsEventLinks
     // The applied description rebuilt the event nodes: asked through the container.
     EXPECT_NE(chart().m_Events.IsLink(61, 999, subname), nullptr);
 
-    // Folding, and its snapshot served once.
+    // Folding: the snapshot serves every restore until the next save.
     m_pChart->UpdateProperties(edited, hintOf({"save_undo_redo"}));
     m_pChart->UpdateProperties(edited, hintOf({"restore_undo_redo"}));
     m_pChart->UpdateProperties(edited, hintOf({"restore_undo_redo"}));
-    EXPECT_EQ(m_Recorder.m_lKinds.size(), 2);
+    EXPECT_EQ(m_Recorder.m_lKinds.size(), 3);
 
     // Replaying passes the hint on too, and clears the events' links when asked.
     m_pChart->UndoUpdateProperties(edited, hintOf({"clear_events_links"}));
     EXPECT_FALSE(chart().m_Events.IsLinks());
-    EXPECT_EQ(m_Recorder.m_lKinds.size(), 2);
+    EXPECT_EQ(m_Recorder.m_lKinds.size(), 3);
 
     // Not on an open editor: dropped.
     m_pLog->UpdateProperties(edited, QVariant());

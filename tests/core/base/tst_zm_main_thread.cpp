@@ -188,9 +188,9 @@ TEST_F(MainThreadTest, BFollowsAWhichFollowsTheCycleCounterCycleAfterCycle)
         EXPECT_EQ(seen[i].a, double(i)) << i;
         EXPECT_EQ(seen[i].b, seen[i].a) << i;
     }
-    // The first cycle pauses what its own work left of the period, as every other does (the
-    // exact figures on a stepped clock: TheStatisticsTellThePausesTheCyclesTook...).
-    EXPECT_LE(seen[0].calculated, 20'000);
+    // The first cycle pauses the whole period, the next ones the period less the work before
+    // (the exact figures on a stepped clock: TheStatisticsTellTheWorkBefore...).
+    EXPECT_EQ(seen[0].calculated, 20'000);
     EXPECT_LE(seen[1].calculated, 20'000);
 }
 
@@ -273,44 +273,50 @@ constexpr Zm::int64_t ms(Zm::int64_t milliseconds, int pauses = 0)
     return milliseconds * 1000 + pauses * ZMCoreArmSettingsContainer::kMinimumSleep;
 }
 
-TEST_F(MainThreadTest, CyclesOfUnevenWorkStartOnePeriodApart)
+// How the cycles of a workstation follow each other: the pause after stage 10 is the period less
+// the work of the cycle before, the first pause the whole period. Each case gives the work of
+// stage 2 cycle by cycle (0 after the list) and the starts it makes, in microseconds.
+TEST(MainThreadCyclesTest, EachPauseIsThePeriodLessTheWorkOfTheCycleBefore)
 {
-    // Work of 0 and 50 ms in turn: a pause reckoned from the cycle before would make periods of
-    // 150 and 50 ms from the third cycle on, so that every other cycle starts half a period past
-    // the grid of the others.
-    const auto starts = cycleStartsUs(
-        m_Harness, 100, [](int cycle) { return cycle % 2 ? 50 : 0; }, 12);
-    std::vector<Zm::int64_t> grid;
-    for (int i = 0; i < 12; ++i)
-        grid.push_back(ms(100 * i));
-    EXPECT_EQ(starts, grid);
+    struct Case
+    {
+        const char* name;
+        Zm::uint32_t periodMs;
+        std::vector<int> workMs;
+        std::vector<Zm::int64_t> starts;
+    };
+    const std::vector<Case> cases{
+        // 50 ms of work in the first and third cycle of 200 ms: 250 and 150 ms apart, then 200
+        // again; starts on a grid of the period would be 200 ms apart throughout.
+        {"uneven work",
+         200,
+         {50, 0, 50},
+         {ms(0), ms(250), ms(400), ms(650), ms(800), ms(1000), ms(1200)}},
+        // A cycle of 250 ms in a 100 ms period: the pause after it is the period less the work
+        // before it, the next one the shortest, as the period less 250 ms is negative.
+        {"a cycle past the period",
+         100,
+         {0, 0, 0, 250},
+         {ms(0), ms(100), ms(200), ms(300), ms(650), ms(650, 1), ms(750, 1), ms(850, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZMRuntimeCycleHarness harness;
+        const auto starts = cycleStartsUs(
+            harness, c.periodMs,
+            [&](int cycle) { return cycle < int(c.workMs.size()) ? c.workMs[cycle] : 0; },
+            int(c.starts.size()));
+        EXPECT_EQ(starts, c.starts);
+    }
 }
 
-TEST_F(MainThreadTest, ACycleLongerThanTwoPeriodsGivesUpTheStartsItMissedAndKeepsThePhase)
-{
-    // Cycles 3 and 8 work 250 ms of a 100 ms period. Cycle 3 starts at 300 ms, the starts at 400
-    // and 500 ms pass meanwhile, cycle 4 follows after the shortest pause, cycle 5 starts at 600
-    // ms, on the grid again; so do cycles 9 and 10 after cycle 8. A pause of a whole period after
-    // a long cycle would start cycle 4 at 650 ms, a pause reckoned from the work alone would
-    // shift the starts after a long cycle by half a period, and starts made up instead of given
-    // up would start cycle 5 at once after cycle 4.
-    const auto starts = cycleStartsUs(
-        m_Harness, 100, [](int cycle) { return cycle == 3 || cycle == 8 ? 250 : 0; }, 14);
-    EXPECT_EQ(starts, (std::vector<Zm::int64_t>{ms(0), ms(100), ms(200), ms(300), ms(550, 1),
-                                                ms(600), ms(700), ms(800), ms(900), ms(1150, 1),
-                                                ms(1200), ms(1300), ms(1400), ms(1500)}));
-}
-
-// What the system variables show of each cycle, as stage 10 leaves it: the last cycle's work
-// time, the pause computed for the cycle now ending and the last pause as measured, all in
+// What the system variables show of each cycle, as stage 10 leaves it: the work time of the cycle
+// before, the pause computed for the cycle now ending (the period less that work time, before
+// the shortest pause replaces a negative one) and the last pause as measured, all in
 // microseconds of the thread's own clock. The cycles of a 100 ms period work 10 ms; the pause
 // after the second ends 30 ms late (a station given its processor late) and the fifth cycle works
-// 250 ms. The computed pause is the one the thread takes: after the late start, what is left of
-// the period (60 ms, not 90); after the long cycle, 150 ms behind its next start, told in that
-// cycle; after the first, the period less its work, not the whole period. A pause reckoned from
-// the work time of the cycle before tells 90 ms for the pause that lasted 60 and the overrun a
-// cycle late, when the thread already pauses 40 ms again.
-TEST_F(MainThreadTest, TheStatisticsTellThePausesTheCyclesTookAndTheOverrunInItsCycle)
+// 250 ms, which the sixth cycle's statistics tell.
+TEST_F(MainThreadTest, TheStatisticsTellTheWorkBeforeThePauseComputedAndThePauseMeasured)
 {
     m_Harness.AddWorkstation(100);
     ASSERT_TRUE(m_Harness.Open());
@@ -343,13 +349,13 @@ TEST_F(MainThreadTest, TheStatisticsTellThePausesTheCyclesTookAndTheOverrunInIts
     ASSERT_GE(seen.size(), 8u);
     seen.resize(8);
     const Zm::int64_t shortest = ZMCoreArmSettingsContainer::kMinimumSleep;
-    const std::vector<Seen> expected{{0, ms(90), 0},
+    const std::vector<Seen> expected{{0, ms(100), 0},
+                                     {ms(10), ms(90), ms(100)},
+                                     {ms(10), ms(90), ms(120)},
                                      {ms(10), ms(90), ms(90)},
-                                     {ms(10), ms(60), ms(120)},
-                                     {ms(10), ms(90), ms(60)},
-                                     {ms(10), -ms(150), ms(90)},
-                                     {ms(250), ms(40) - shortest, shortest},
-                                     {ms(10), ms(90), ms(40) - shortest},
+                                     {ms(10), ms(90), ms(90)},
+                                     {ms(250), -ms(150), ms(90)},
+                                     {ms(10), ms(90), shortest},
                                      {ms(10), ms(90), ms(90)}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(seen[i].cycle, expected[i].cycle) << "cycle " << i;
@@ -359,8 +365,8 @@ TEST_F(MainThreadTest, TheStatisticsTellThePausesTheCyclesTookAndTheOverrunInIts
 }
 
 // A hand-edited runtime project file with a period of 0 would turn the cycle as fast as the
-// worker can, a pause of microseconds between cycles, the station's processor taken whole: it runs
-// at 1 ms, with a warning that names the field. A longer period than the editor offers (a slow
+// worker can, no pause between cycles, the station's processor taken whole: it runs at 1 ms, with
+// a warning that names the field. A longer period than the editor offers (a slow
 // process's 2 minutes, up to the field's 2^32 - 1 ms) is what the engineer stored and runs as such.
 TEST(MainThreadPeriodTest, AStoredPeriodOfZeroRunsAtOneMillisecondAndALongOneAsStored)
 {
@@ -388,19 +394,25 @@ TEST(MainThreadPeriodTest, AStoredPeriodOfZeroRunsAtOneMillisecondAndALongOneAsS
         EXPECT_TRUE(warning.contains(QLatin1String("1 to 4294967295"))) << warning.toStdString();
         if (c.usedMs != 1)
             continue;
-        // The cycles start on the grid of the period: never more than one a millisecond.
-        std::atomic<int> cycles{0};
-        QElapsedTimer clock;
-        clock.start();
-        const auto outcome = harness.Run([&] { return clock.elapsed() >= 300; },
-                                         [&](ZMMainThreadStage stage, ZMMainThread*) {
-                                             if (stage == ZMStageDriversRead)
-                                                 ++cycles;
-                                         });
-        const qint64 elapsedMs = clock.elapsed();
+        // Each pause is the period less the work before: cycles of no work start 1 ms apart, where
+        // a period of 0 would start them one right after the other.
+        SteppedCycleClock clock;
+        std::mutex startsMutex;
+        std::vector<Zm::int64_t> starts;
+        const auto outcome = harness.Run(
+            [&] {
+                std::lock_guard<std::mutex> lock(startsMutex);
+                return starts.size() >= 4;
+            },
+            [&](ZMMainThreadStage stage, ZMMainThread*) {
+                std::lock_guard<std::mutex> lock(startsMutex);
+                if (stage == ZMStageDriversRead)
+                    starts.push_back(clock.NowUs());
+            });
         ASSERT_TRUE(outcome.finished);
-        EXPECT_GT(cycles.load(), 0);
-        EXPECT_LE(cycles.load(), elapsedMs + 2) << "cycles in " << elapsedMs << " ms";
+        std::lock_guard<std::mutex> lock(startsMutex);
+        starts.resize(std::min<std::size_t>(starts.size(), 4));
+        EXPECT_EQ(starts, (std::vector<Zm::int64_t>{0, 1000, 2000, 3000}));
     }
 }
 

@@ -1,6 +1,6 @@
 // The generator settings: the stored keys in order with their defaults, the reading rules (the
 // library name and the direction are never read), the amplitude's exact round trip and the
-// period computed from a frequency, which never falls below 1 ms.
+// period computed from a frequency, 0 ms above 2000 Hz.
 
 #include "core/settings/zm_generator_settings.h"
 
@@ -120,7 +120,9 @@ TEST_F(GeneratorSettingsTest, AmplitudeIsWrittenWithSeventeenDigitsAndReadsBackE
     }
 }
 
-TEST_F(GeneratorSettingsTest, FrequencySetsTheNearestPeriodButNeverBelowOneMillisecond)
+// A frequency above 2000 Hz has no whole period but 0 ms: that is stored (the plug-in refuses it
+// at run time, saying why), not 1 ms, a 1000 Hz generator the engineer never typed.
+TEST_F(GeneratorSettingsTest, FrequencySetsTheNearestWholePeriodZeroAbove2000Hz)
 {
     const struct
     {
@@ -132,15 +134,21 @@ TEST_F(GeneratorSettingsTest, FrequencySetsTheNearestPeriodButNeverBelowOneMilli
                  {0.0001f, 10000000},
                  {667.0f, 1},
                  {2000.0f, 1},
-                 {2500.0f, 1},
-                 {1e9f, 1},
-                 {std::numeric_limits<float>::infinity(), 1},
+                 {2500.0f, 0},
+                 {16777215.0f, 0},
+                 {std::numeric_limits<float>::infinity(), 0},
                  {1e-30f, std::numeric_limits<int>::max()}};
     for (const auto& c : cases) {
         ZMGeneratorSettings settings;
         settings.SetFrequency(c.frequency);
         EXPECT_EQ(settings.PeriodMS(), c.period) << c.frequency << " Hz";
-        EXPECT_TRUE(std::isfinite(settings.Frequency())) << c.frequency << " Hz";
+        EXPECT_EQ(std::isinf(settings.Frequency()), c.period == 0) << c.frequency << " Hz";
+        // Saved and loaded as it is.
+        ptree stored;
+        settings.Save(stored);
+        ZMGeneratorSettings loaded;
+        loaded.Load(stored);
+        EXPECT_EQ(loaded.PeriodMS(), c.period) << c.frequency << " Hz";
     }
     // Not a frequency: the period stays.
     for (float frequency : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {

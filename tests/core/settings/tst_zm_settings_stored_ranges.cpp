@@ -85,8 +85,6 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         {&savedAgain<ZMDriverRWTagSettings>, "execute", "2", "0"},
         // A filter's usage, which every tag copies at its save: an unknown one is everywhere.
         {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "0"},
-        // The generator: no period of 0, which the frequency divides by.
-        {&savedAgain<ZMGeneratorSettings>, "period_ms", "0", "1"},
         // Variables of the project, of screens and of programs: an unknown data type is a new
         // variable's (USINT), an unknown direction an input.
         {&savedAgain<ZMVariableSettings>, "dimension", "14", "3"},
@@ -184,9 +182,12 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMSQLDatabaseSettings>, "message_log_index", "-5"},
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_index", "-9"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "70000"},
-        // A generator's period longer than its editor offers, which the plug-in runs as it is.
+        // A generator's period longer than its editor offers, which the plug-in runs as it is,
+        // and one of 0 or less (2500 Hz typed is 0 ms), which it refuses at the start, saying why.
         {&savedAgain<ZMGeneratorSettings>, "period_ms", "10000001"},
         {&savedAgain<ZMGeneratorSettings>, "period_ms", "2147483647"},
+        {&savedAgain<ZMGeneratorSettings>, "period_ms", "0"},
+        {&savedAgain<ZMGeneratorSettings>, "period_ms", "-1"},
         {&savedAgain<ZMGeneratorSettings>, "amplitude", "1000000"},
         // A Modbus driver's time-out and poll cycle outside their lists, which reach the plug-in
         // as 200 ms and 0.1 s, and its byte orders, which the plug-in refuses, saying why, past

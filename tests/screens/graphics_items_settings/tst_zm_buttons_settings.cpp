@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPainter>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -375,6 +376,39 @@ TEST_F(ButtonsSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
     check(static_cast<ZMSVGsButtonSettings*>(nullptr), 302, shared, keys);
     check(static_cast<ZMPushButtonSettings_CustomizableButton*>(nullptr), 303, shared, keys);
     check(static_cast<ZMPushButtonSettings_CustomizableButton_SVG*>(nullptr), 304, shared, keys);
+}
+
+// A state without a picture of its own shows the default picture over the whole button: a square
+// one, so that a square button shows it undistorted, a blue rounded square with the white letters
+// O and K. Both SVG buttons read the same one.
+TEST_F(ButtonsSettingsTest, TheSvgButtonsDefaultPictureIsABlueSquareWithAWhiteOK)
+{
+    ZMSVGsButtonSettings button;
+    EXPECT_EQ(button.DefaultImage(), ZMPushButtonSettings_CustomizableButton_SVG().DefaultImage());
+    QSvgRenderer renderer(button.DefaultImage());
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBoxF(), QRectF(0, 0, 36, 36));
+    QImage drawn(36, 36, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+    }
+    const auto blue = [&](int x, int y) {
+        const QColor c = drawn.pixelColor(x, y);
+        return c.alpha() == 255 && c.blue() > 150 && c.red() < 100 && c.green() < 150;
+    };
+    const auto white = [&](int x, int y) {
+        const QColor c = drawn.pixelColor(x, y);
+        return c.red() > 230 && c.green() > 230 && c.blue() > 230;
+    };
+    EXPECT_EQ(drawn.pixelColor(0, 0).alpha(), 0) << "the corners are rounded";
+    for (const QPoint at : {QPoint(3, 3), QPoint(32, 32), QPoint(11, 18), QPoint(18, 4)})
+        EXPECT_TRUE(blue(at.x(), at.y())) << at.x() << "," << at.y();
+    // The O's left and right strokes, the K's stem and the ends of its arms.
+    for (const QPoint at :
+         {QPoint(6, 18), QPoint(16, 18), QPoint(21, 18), QPoint(29, 12), QPoint(29, 24)})
+        EXPECT_TRUE(white(at.x(), at.y())) << at.x() << "," << at.y();
 }
 
 TEST_F(ButtonsSettingsTest, PngPicturesAreStoredWithTheirKeysAndReadBackWithTheDecodedSize)

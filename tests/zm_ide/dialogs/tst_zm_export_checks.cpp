@@ -422,6 +422,37 @@ TEST_F(ExportChecksTest, GeneratorLimitsMustRiseStrictlyWhileLimitCheckingIsOn)
     }
 }
 
+// A period below 1 ms (0 is what a frequency above 2000 Hz gives) is stored as typed, and the
+// runtime's generator refuses it: the export warns of it, naming the generator, and writes the
+// project all the same.
+TEST_F(ExportChecksTest, AGeneratorPeriodTheRuntimeRefusesIsWarnedOf)
+{
+    ZMCoreBaseElement* source = add(nullptr, T::Sources_Destinations, "Src");
+    ZMCoreBaseElement* folder = add(source, T::Generator_Source, "Gen");
+    auto* generator = dynamic_cast<ZMCoreGeneratorElement*>(add(folder, T::Generator1, "Sine"));
+    ASSERT_NE(generator, nullptr);
+    for (const int period : {0, -5, 1, 10000000}) {
+        SCOPED_TRACE(period);
+        m_lLines.clear();
+        generator->GetSettings().SetPeriodMS(period);
+        ZMExportChecks check = checks();
+        check.Record(*generator);
+        if (period >= 1) {
+            EXPECT_TRUE(m_lLines.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(m_lLines.size(), 1);
+        EXPECT_EQ(m_lLines[0].category, Category::Warning);
+        EXPECT_EQ(m_lLines[0].placeId, generator->GetID());
+        EXPECT_EQ(m_lLines[0].text,
+                  QStringLiteral("WARNING: The generator \"Src\" -> \"Gen\" -> \"Sine\" has a "
+                                 "period of %1 ms, which the runtime refuses: its value will be "
+                                 "unreliable. Give it a period of 1 ms or more (a frequency of "
+                                 "2000 Hz or less) on its page (double-click this line).")
+                      .arg(period));
+    }
+}
+
 // Tags marked for archiving need the workstation's archive connection; the line comes once, at the
 // first marked tag. Without its database driver the runtime refuses the archive and says so, a
 // warning; without a database name the server would take the login's own database, another one

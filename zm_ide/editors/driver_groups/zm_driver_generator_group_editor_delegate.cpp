@@ -3,6 +3,8 @@
 #include "core/settings/zm_generator_settings.h"
 #include "core/settings/zm_settings_field_table.h"
 
+#include <limits>
+
 using Column = ZMDriverDelegateColumn;
 using Editor = ZMDriverDelegateColumn::Editor;
 using Paint = ZMDriverDelegateColumn::Paint;
@@ -26,11 +28,13 @@ std::vector<Column> columns()
     const auto ranged = [](Editor editor, const char* key) {
         return RowRanged(editor, ZMGeneratorSettings::Fields().Find(key));
     };
+    // Any frequency a float holds from the page's lowest on: one above 2000 Hz sets a period of
+    // 0 ms, which the runtime refuses and the export warns of.
     Column frequency{Editor::Real,
                      Paint::Text,
                      {},
                      ZMGeneratorSettings::LowestFrequency(),
-                     ZMGeneratorSettings::HighestFrequency()};
+                     double(std::numeric_limits<float>::max())};
     frequency.decimals = 4;
     Column borders{Editor::Flag, Paint::Check};
     borders.editable = bordersEditable;

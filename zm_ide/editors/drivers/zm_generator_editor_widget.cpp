@@ -13,8 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 
-#include <cmath>
-
 using namespace zm_driver_forms;
 
 namespace {
@@ -38,6 +36,18 @@ private:
 const zm_settings::FieldRow& periodRow()
 {
     return *ZMGeneratorSettings::Fields().Find("period_ms");
+}
+
+// A stored period outside the field's offer (an older project's longer one, the 0 ms of a
+// frequency above 2000 Hz) is shown as it is, not as the field's end, which leaving the field
+// would store.
+void showPeriod(QSpinBox* field, int period)
+{
+    if (period > field->maximum())
+        field->setMaximum(period);
+    if (period < field->minimum())
+        field->setMinimum(period);
+    field->setValue(period);
 }
 
 // 1000 / period in four decimals, as the frequency field shows it.
@@ -133,12 +143,7 @@ void ZMGeneratorEditorWidget::UpdateProperties()
     findChild<QComboBox*>(QStringLiteral("cbGeneratorType"))
         ->setCurrentIndex(GeneratorTypeToInt(settings.GeneratorType()));
     showFrequency(settings.Frequency());
-    // A stored period longer than the field offers (an older project's) is shown as it is, not
-    // as the field's end, which leaving the field would store.
-    const int period = settings.PeriodMS();
-    if (period > m_pPeriod->maximum())
-        m_pPeriod->setMaximum(period);
-    m_pPeriod->setValue(period);
+    showPeriod(m_pPeriod, settings.PeriodMS());
     FillTagControls();
     BlockSignals(false);
 }
@@ -171,14 +176,14 @@ void ZMGeneratorEditorWidget::on_dsbFrequency_editingFinished()
     QString text = m_pFrequency->cleanText();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     const double frequency = text.toDouble();
-    if (frequency > 0)
-        m_pPeriod->setValue(static_cast<int>(std::floor(1000.0 / frequency + 0.5)));
     auto& settings = m_pElement->GetSettings();
     const float narrowed = static_cast<float>(frequency);
-    // The stored period must stay one the period field can show (1 ms and more).
     if (frequency <= 0 || narrowed == settings.Frequency())
         return;
-    settings.SetPeriodMS(m_pPeriod->value());
+    // The nearest whole period, 0 ms above 2000 Hz: the runtime refuses that, and the export
+    // warns of it, but it is what was typed.
+    settings.SetFrequency(narrowed);
+    showPeriod(m_pPeriod, settings.PeriodMS());
     UpdateAll();
 }
 

@@ -37,12 +37,14 @@ const char kParagraph[] =
     "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
     "-qt-block-indent:0; text-indent:0px;\">";
 
-// The name the registers, dialogs and files give the dimension, so that a LINT or ULINT pin
-// reads as such and not as another word or as undefined.
+// The tool tip's own name for a 64-bit signed pin is "INT64"; every other dimension has the name
+// the registers, dialogs and files give it, so that a ULINT pin reads as such, not as undefined.
 QString dimensionName(int dimension)
 {
     if (dimension < dtBIT || dimension > dtLREAL)
         return tr("Undefined");
+    if (dimension == dtLINT)
+        return tr("INT64");
     return QString::fromStdString(GetDimensionStr(zmdtValue, CZMDataDimension(dimension)));
 }
 

@@ -194,7 +194,7 @@ bool ZMGeneratorsCore::parseParams(const std::string& parameters)
         return reject(__LINE__, "Failed to find Parameters in config xml");
 
     const int period = numberAt<int>(*params, "<xmlattr>.period");
-    if (period < 1)
+    if (period < zmgenerators::kShortestPeriodMs)
         return reject(__LINE__, "generator period must be grather 0");
     m_iPeriod = period;
 

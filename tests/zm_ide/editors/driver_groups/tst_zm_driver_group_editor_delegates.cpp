@@ -170,8 +170,8 @@ private slots:
     }
 
     // The generator table's spin boxes offer no value its settings would not keep: the phase the
-    // plug-in takes (0 to 360 degrees), the amplitude and the period a project file keeps, and the
-    // frequencies of those periods; the register address likewise.
+    // plug-in takes (0 to 360 degrees), the amplitude and the period a project file keeps, and any
+    // frequency; the register address likewise.
     void spinBoxesOfferWhatTheSettingsKeep_data()
     {
         QTest::addColumn<bool>("generator");
@@ -181,7 +181,9 @@ private slots:
         // Any amplitude from 0 a float holds, as the plug-in computes in floats.
         QTest::newRow("amplitude") << true << 1 << 0.0 << double(std::numeric_limits<float>::max());
         QTest::newRow("period") << true << 2 << 1.0 << 10000000.0;
-        QTest::newRow("frequency") << true << 3 << 0.0001 << 1000.0;
+        // Any frequency a float holds: above 2000 Hz the period is 0 ms, stored as typed.
+        QTest::newRow("frequency")
+            << true << 3 << 0.0001 << double(std::numeric_limits<float>::max());
         QTest::newRow("phase") << true << 4 << 0.0 << 360.0;
         QTest::newRow("register address") << false << 2 << 0.0 << 65535.0;
     }

@@ -555,10 +555,14 @@ private slots:
         QCOMPARE(saw->GetSettings().PeriodMS(), 333);
         page->UpdateProperties();
         QCOMPARE(frequency->cleanText(), QString("3.0030"));
-        // Beyond 2000 Hz the period would round to 0 ms: the box offers no more than 1000 Hz.
+        // Beyond 2000 Hz the nearest whole period is 0 ms: stored and shown as it is (the runtime
+        // refuses it and the export warns), not 1 ms, a 1000 Hz generator nobody typed.
         frequency->setValue(5000);
         emit frequency->editingFinished();
-        QCOMPARE(saw->GetSettings().PeriodMS(), 1);
+        QCOMPARE(saw->GetSettings().PeriodMS(), 0);
+        QCOMPARE(period->value(), 0);
+        emit period->editingFinished();
+        QCOMPARE(saw->GetSettings().PeriodMS(), 0);
         child<QDoubleSpinBox>(page.get(), "dsbAmplitude")->setValue(12.5);
         QCOMPARE(saw->GetSettings().Amplitude(), 12.5);
     }
@@ -604,7 +608,7 @@ private slots:
             QTest::mouseClick(frequency, Qt::LeftButton);
             emit frequency->editingFinished();
             type(frequency, c.shown);
-            type(frequency, "1001");
+            type(frequency, "16777216");
             QCOMPARE(saw->GetSettings().PeriodMS(), c.stored);
             QCOMPARE(period->value(), c.stored);
             QVERIFY(!modified());
@@ -615,7 +619,7 @@ private slots:
     }
 
     // The page offers no phase the plug-in refuses (0 to 360 degrees), no negative amplitude and
-    // no period (nor frequency of one) a project file would not keep.
+    // the periods of 1 to 10000000 ms.
     void generatorSpinBoxesOfferWhatTheSettingsKeep()
     {
         ZMCoreBaseElement* source =
@@ -635,10 +639,10 @@ private slots:
         auto* period = child<QSpinBox>(page.get(), "sbPeriodMs");
         QCOMPARE(period->minimum(), 1);
         QCOMPARE(period->maximum(), 10000000);
-        // The frequencies of those periods.
+        // The frequencies: from that of the longest period on, up to the page's 16777215 Hz.
         auto* frequency = child<QDoubleSpinBox>(page.get(), "dsbFrequency");
         QCOMPARE(frequency->minimum(), 0.0001);
-        QCOMPARE(frequency->maximum(), 1000.0);
+        QCOMPARE(frequency->maximum(), 16777215.0);
     }
 
     void generatorNamesAreUniqueInTheGroup()

@@ -376,8 +376,11 @@ private slots:
         };
         row("generator", "frequency, a fifth decimal", "dsbFrequency", "period_ms", "2.12345", 1000,
             frequency("2.12345 has more decimals than the 4 this field takes"));
-        row("generator", "frequency, past its range", "dsbFrequency", "period_ms", "1001", 1000,
-            frequency("1001 " + outside.arg(0.0001).arg(1000)));
+        row("generator", "frequency, past its range", "dsbFrequency", "period_ms", "16777216", 1000,
+            frequency("16777216 " + outside.arg(0.0001).arg(16777215)));
+        // Above 2000 Hz the nearest whole period is 0 ms, which is stored as typed: the runtime
+        // refuses it, and the export warns.
+        row("generator", "frequency above 2000 Hz", "dsbFrequency", "period_ms", "2500", 0, "");
         row("generator", "frequency that fits", "dsbFrequency", "period_ms", "4", 250, "");
         const auto told = [](const char* field, const QString& why, const char* kept) {
             return QStringLiteral("\"%1\": %2; the value stays %3.").arg(field, why, kept);

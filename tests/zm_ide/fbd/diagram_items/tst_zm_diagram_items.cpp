@@ -216,7 +216,8 @@ TEST_F(DiagramItems, PinToolTipsTellTheDataTypeAndDimension)
     EXPECT_TRUE(block(0)->PinToolTip(tdOUT, 5).isEmpty());
 }
 
-// Every pin reads as the dimension it has, under the name the registers and dialogs give it.
+// Every pin reads as the dimension it has: a 64-bit signed one as "INT64", the others under the
+// name the registers and dialogs give them (an unsigned 64-bit one as "ULINT", never "Undefined").
 TEST_F(DiagramItems, PinToolTipsNameEveryDimension)
 {
     buildFixture();
@@ -226,7 +227,8 @@ TEST_F(DiagramItems, PinToolTipsNameEveryDimension)
         CZMDataDimension dimension;
         const char* shown;
     } cases[] = {
-        {zmdtValue, dtLINT, "Dimension: </span>LINT<"},
+        {zmdtValue, dtLINT, "Dimension: </span>INT64<"},
+        {zmdtDimension, dtLINT, "Value: </span>INT64<"},
         {zmdtValue, dtULINT, "Dimension: </span>ULINT<"},
         {zmdtDimension, dtULINT, "Value: </span>ULINT<"},
         {zmdtValue, dtINT, "Dimension: </span>INT<"},
