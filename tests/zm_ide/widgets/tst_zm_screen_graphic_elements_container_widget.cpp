@@ -110,8 +110,8 @@ TEST_F(PaletteTreeTest, TakingAnElementClearsAnEarlierRefusalAndTheNextClickOpen
     // Moves with the button held, as a hand makes them.
     for (int i = 1; i <= 5; ++i) {
         const QPoint at = from + QPoint(6 * i, 0);
-        QMouseEvent move(QEvent::MouseMove, at, m_pTree->viewport()->mapToGlobal(at),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, m_pTree->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(m_pTree->viewport(), &move);
     }
     EXPECT_GT(taken, 0);

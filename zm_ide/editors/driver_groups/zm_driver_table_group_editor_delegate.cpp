@@ -215,8 +215,11 @@ void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionView
     }
     painter->save();
     painter->setPen(grey ? QColor(Qt::gray) : ZMResourcesCurrentTheme::GetTextColor());
-    painter->drawText(opt.rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      shownText(*c, index));
+    // A column narrower than its text (the engineer's width) shows where the text goes on.
+    const QRect text = opt.rect.adjusted(kTextIndent, 0, 0, 0);
+    painter->drawText(
+        text, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(opt.font).elidedText(shownText(*c, index), Qt::ElideRight, text.width()));
     painter->restore();
 }
 
