@@ -85,54 +85,62 @@ QString tr(const char* text)
     return QCoreApplication::translate("ZMDriverModbusGroupDelegate", text);
 }
 
+// Why text is no start value of a float register; empty when it is one, stored as typed.
+QString realRefusal(const QString& text, QString* stored)
+{
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return tr("%1 is no number; write one such as 2.5, -12 or 1e3, with a point before the "
+                  "fraction")
+            .arg(text);
+    if (std::fabs(number) > double(FLT_MAX))
+        return tr("%1 is outside the range %2 to %3 of a float register")
+            .arg(text, QString::number(-double(FLT_MAX), 'g', 9),
+                 QString::number(double(FLT_MAX), 'g', 9));
+    *stored = text;
+    return QString();
+}
+
+// Why text, read in base, is no 32-bit word; empty when it is one, stored in decimal digits.
+QString wordRefusal(int base, const QString& text, QString* stored)
+{
+    const qulonglong highest = 4294967295ULL;
+    const QString range =
+        tr("%1 is outside the range 0 to %2").arg(text, QString::number(highest, base).toUpper());
+    const QString notRead = tr("%1 is not a number this field reads: it takes %2")
+                                .arg(text, base == 16  ? tr("hexadecimal digits")
+                                           : base == 2 ? tr("binary digits")
+                                                       : tr("decimal digits"));
+    // Zero typed with a minus sign is the zero it is.
+    QString digits = text;
+    bool ok = false;
+    if (digits.startsWith(QLatin1Char('-')) && digits.mid(1).toULongLong(&ok, base) == 0 && ok)
+        digits.remove(0, 1);
+    if (digits.startsWith(QLatin1Char('+')))
+        return notRead;
+    const qulonglong number = digits.toULongLong(&ok, base);
+    if (ok)
+        return number > highest ? range : (*stored = QString::number(number), QString());
+    bool negative = false;
+    digits.toLongLong(&negative, base);
+    if (negative)
+        return range;
+    bool real = false;
+    digits.toDouble(&real);
+    if (real && base == 10 && !digits.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return tr("%1 is not a whole number").arg(text);
+    return notRead;
+}
+
 // Why typed is no start value of the kind, read in base; empty when it is one, with its stored
-// text (decimal digits for a word, the number as typed for a real) in stored.
+// text in stored. A bit and a 16-bit word have spin boxes of their own.
 QString valueRefusal(ValueKind kind, int base, const QString& typed, QString* stored)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return zm_spin_text::EmptiedRefusal();
-    bool ok = false;
-    if (kind == ValueKind::Real) {
-        const double number = text.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
-            return tr("%1 is no number; write one such as 2.5, -12 or 1e3, with a point before the "
-                      "fraction")
-                .arg(text);
-        if (std::fabs(number) > double(FLT_MAX))
-            return tr("%1 is outside the range %2 to %3 of a float register")
-                .arg(text, QString::number(-double(FLT_MAX), 'g', 9),
-                     QString::number(double(FLT_MAX), 'g', 9));
-        *stored = text;
-        return QString();
-    }
-    const qulonglong highest = 4294967295ULL;
-    const QString range =
-        tr("%1 is outside the range 0 to %2").arg(text, QString::number(highest, base).toUpper());
-    // Zero typed with a minus sign is the zero it is.
-    QString digits = text;
-    if (digits.startsWith(QLatin1Char('-')) && digits.mid(1).toULongLong(&ok, base) == 0 && ok)
-        digits.remove(0, 1);
-    const qulonglong number =
-        digits.startsWith(QLatin1Char('+')) ? 0 : digits.toULongLong(&ok, base);
-    if (digits.startsWith(QLatin1Char('+')) || !ok) {
-        bool whole = false;
-        digits.toLongLong(&whole, base);
-        bool real = false;
-        digits.toDouble(&real);
-        if (whole && !digits.startsWith(QLatin1Char('+')))
-            return range;
-        if (real && base == 10 && !digits.contains(QLatin1Char('e'), Qt::CaseInsensitive))
-            return tr("%1 is not a whole number").arg(text);
-        return tr("%1 is not a number this field reads: it takes %2")
-            .arg(text, base == 16  ? tr("hexadecimal digits")
-                       : base == 2 ? tr("binary digits")
-                                   : tr("decimal digits"));
-    }
-    if (number > highest)
-        return range;
-    *stored = QString::number(number);
-    return QString();
+    return kind == ValueKind::Real ? realRefusal(text, stored) : wordRefusal(base, text, stored);
 }
 
 std::vector<Column> columns()
