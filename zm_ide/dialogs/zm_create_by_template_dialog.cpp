@@ -39,6 +39,12 @@ ZMCreateByTemplateDialog::ZMCreateByTemplateDialog(QWidget* parent, QWidget* cap
     Load();
 }
 
+// The count box ends its edit as the window's widgets go: by then this dialog is one no more.
+ZMCreateByTemplateDialog::~ZMCreateByTemplateDialog()
+{
+    disconnect(m_pCount, nullptr, this, nullptr);
+}
+
 void ZMCreateByTemplateDialog::buildForm()
 {
     setObjectName(QStringLiteral("ZMCreateByTemplateDialog"));

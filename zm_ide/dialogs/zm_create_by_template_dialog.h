@@ -24,6 +24,7 @@ class ZMCreateByTemplateDialog : public QDialog, public ZMDialog
 
 public:
     ZMCreateByTemplateDialog(QWidget* parent, QWidget* caption);
+    ~ZMCreateByTemplateDialog() override;
 
     int GetNumber() const;
     void Load() override;

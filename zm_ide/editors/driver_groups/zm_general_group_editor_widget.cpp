@@ -107,7 +107,14 @@ ZMGeneralGroupEditorWidget::ZMGeneralGroupEditorWidget(ZMCoreBaseElement* elemen
     UpdateEncoding();
 }
 
-ZMGeneralGroupEditorWidget::~ZMGeneralGroupEditorWidget() = default;
+// The table's scroll bar and the model may still signal while the widgets go: this page is one
+// no more by then.
+ZMGeneralGroupEditorWidget::~ZMGeneralGroupEditorWidget()
+{
+    disconnect(m_pTable->verticalScrollBar(), nullptr, this, nullptr);
+    if (QAbstractItemModel* model = m_pTable->model())
+        disconnect(model, nullptr, this, nullptr);
+}
 
 void ZMGeneralGroupEditorWidget::buildForm()
 {
