@@ -770,6 +770,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         const int error = seen->lines.indexOf(notFound);
         QVERIFY(error >= 0);
+        // Its tool tip: the whole line, then how to go to its place.
+        QCOMPARE(seen->tips.at(error), notFound + "\nDouble-click to open it.");
         ZMCoreBaseElement* screens =
             firstOfType(window->Core()->GetCoreElements(), ZMElementType::Graphic_Objects);
         QVERIFY(screens);
