@@ -131,14 +131,11 @@ template <class Flavour> const FlavourRules& rules()
     }
 }
 
-// A port is taken only when a client could connect to it; anything else keeps the present one.
+// A port loads as stored: the plug-in refuses one it cannot connect to, naming it, and the
+// export checks the ports it judges.
 bool readPort(const std::string& text, int& port)
 {
-    int value = 0;
-    if (!zm_ptree::ReadInt32(text, value) || !IsValidPort(value))
-        return false;
-    port = value;
-    return true;
+    return zm_ptree::ReadInt32(text, port);
 }
 
 std::string portText(const int& port)
@@ -161,9 +158,10 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
         return f.handsNetwork ? nullptr : name;
     };
     static const ZMSettingsFieldTable<V> table{
-        // The client sends the unit identifier in one byte: a wider one would reach another unit.
+        // The page takes any whole number of decimal digits and the file keeps it: the client
+        // sends the unit identifier in one byte, so the plug-in refuses a wider one, naming it.
         Field::Int("device_id", &V::deviceId, 1)
-            .Bearable(0, 255)
+            .Range(0, std::numeric_limits<int>::max())
             .Control(K::NumberLine, "leDeviceID", "lbDeviceID",
                      QT_TRANSLATE_NOOP("QObject", "Device ID:"))
             .PluginParameter("device_id"),
@@ -233,9 +231,8 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
             .Control(K::Line, "leIPAddress1", "lbIPAddress1",
                      QT_TRANSLATE_NOOP("QObject", "IP-address 1:"))
             .PluginParameter(network("IPAddress1")),
-        // A port beyond 16 bits would be served as another one.
         Field::Custom("port1", &V::port1, kModbusPort, &readPort, &portText)
-            .Bearable(1, 65535)
+            .Range(0, std::numeric_limits<int>::max())
             .Control(K::NumberLine, "lePort1", "lbPort1", QT_TRANSLATE_NOOP("QObject", "Port 1:"))
             .PluginParameter(network("Port1")),
         Field::Text("ip_address2", &V::ipAddress2, QString::fromLatin1(kLocalHost))
@@ -243,7 +240,7 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
                      QT_TRANSLATE_NOOP("QObject", "IP-address 2:"))
             .PluginParameter(network("IPAddress2")),
         Field::Custom("port2", &V::port2, kModbusPort, &readPort, &portText)
-            .Bearable(1, 65535)
+            .Range(0, std::numeric_limits<int>::max())
             .Control(K::NumberLine, "lePort2", "lbPort2", QT_TRANSLATE_NOOP("QObject", "Port 2:"))
             .PluginParameter(network("Port2")),
         Field::Bool("four_bytes_register", &V::fourBytesRegister, false)

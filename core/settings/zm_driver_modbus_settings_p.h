@@ -80,12 +80,6 @@ template <class Flavour> struct DriverValues
 extern template struct DriverValues<TCPFlavour>;
 extern template struct DriverValues<RTUFlavour>;
 
-// A TCP port a client can connect to.
-inline bool IsValidPort(int port)
-{
-    return port >= 1 && port <= 65535;
-}
-
 // What the settings classes of both flavours offer over their values: one accessor pair per
 // value. A flavour that reads a value otherwise (the RTU driver's repairing serial-line getters)
 // hides the getter with its own. Accessors of new values are named GetX / SetX.
@@ -134,14 +128,13 @@ public:
     void setCountStopBit2(int value) { m_Values.countStopBit2 = value; }
     QString IPAddress1() const { return m_Values.ipAddress1; }
     void setIPAddress1(const QString& value) { m_Values.ipAddress1 = value; }
+    // A port as given, also one no client connects to: the plug-in refuses it, naming it.
     int Port1() const { return m_Values.port1; }
-    // A port outside 1 to 65535 is refused: the present one stays.
-    void setPort1(int value) { setPort(m_Values.port1, value); }
+    void setPort1(int value) { m_Values.port1 = value; }
     QString IPAddress2() const { return m_Values.ipAddress2; }
     void setIPAddress2(const QString& value) { m_Values.ipAddress2 = value; }
     int Port2() const { return m_Values.port2; }
-    // A port outside 1 to 65535 is refused: the present one stays.
-    void setPort2(int value) { setPort(m_Values.port2, value); }
+    void setPort2(int value) { m_Values.port2 = value; }
     bool RING_ON() const { return m_Values.ringOn; }
     void setRING_ON(bool value) { m_Values.ringOn = value; }
     bool FAST_ON() const { return m_Values.fastOn; }
@@ -159,13 +152,6 @@ public:
 
 protected:
     DriverValues<Flavour> m_Values;
-
-private:
-    static void setPort(int& port, int value)
-    {
-        if (IsValidPort(value))
-            port = value;
-    }
 };
 
 // The serial-line repairs of the RTU driver: a parity "No" (an older name, exact case) becomes

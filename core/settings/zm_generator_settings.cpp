@@ -17,8 +17,9 @@ constexpr int kShortestPeriodMS = 1;
 constexpr int kLongestPeriodMS = 10000000;
 // The frequency field offers up to this; above 2000 Hz the nearest whole period is 0 ms.
 constexpr double kHighestFrequency = 16777215.0;
-// The largest float: the plug-in computes in floats.
-constexpr double kMostAmplitude = static_cast<double>(std::numeric_limits<float>::max());
+// What the generator's page offers; the group table offers its own (its delegate's columns).
+constexpr double kMostAmplitude = 65535;
+constexpr int kMostPhase = 16777215;
 
 } // namespace
 
@@ -31,9 +32,8 @@ const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
         // For the runtime's readers; the library is fixed, a stored name is not taken.
         Field::Text("library", &S::m_sLibrary, QStringLiteral("zm_generators")).WriteOnly(),
         Field::Text("generator_type", &S::m_sGeneratorType, QStringLiteral("Sine")),
-        // The editor's spin boxes take these ranges: any amplitude of 0 or more a float holds, a
-        // phase of 0 to 360 degrees. A stored one loads as stored: the plug-in refuses one it does
-        // not take when the run starts, and the station tells why.
+        // The page's spin boxes take these ranges. A stored value loads as stored: the plug-in
+        // refuses one it does not take when the run starts, and the station tells why.
         Field::Double("amplitude", &S::m_dAmplitude, 10.0)
             .Range(0, kMostAmplitude)
             .Control(zm_settings::ControlKind::DoubleSpin, "dsbAmplitude", "lbAmplitude",
@@ -43,7 +43,7 @@ const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
             .Control(zm_settings::ControlKind::Spin, "sbPeriodMs", "lbPeriod",
                      QT_TRANSLATE_NOOP("QObject", "Period (ms):")),
         Field::Int("phase", &S::m_iPhase, 0)
-            .Range(0, 360)
+            .Range(0, kMostPhase)
             .Control(zm_settings::ControlKind::Spin, "sbPhase", "lbPhase",
                      QT_TRANSLATE_NOOP("QObject", "Phase:")),
         Field::Int("format", &S::m_iFormat, 0)

@@ -2,9 +2,11 @@
 
 #include "zm_common/files/zm_settings_store.h"
 
+#include "kit/zm_refusal_note.h"
 #include "kit/zm_spin_boxes.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +18,11 @@
 namespace {
 
 const QString kKey = QStringLiteral("ZMCBTD");
+
+// What a window frame sets beside its title: its icon and its buttons, with their margins. The
+// frame draws the title in a font of its own, somewhat larger than the window's.
+constexpr int kTitleBarExtras = 150;
+constexpr double kTitleFontScale = 1.25;
 
 } // namespace
 
@@ -30,6 +37,12 @@ ZMCreateByTemplateDialog::ZMCreateByTemplateDialog(QWidget* parent, QWidget* cap
     }
     QMetaObject::connectSlotsByName(this);
     Load();
+}
+
+// The count box ends its edit as the window's widgets go: by then this dialog is one no more.
+ZMCreateByTemplateDialog::~ZMCreateByTemplateDialog()
+{
+    disconnect(m_pCount, nullptr, this, nullptr);
 }
 
 void ZMCreateByTemplateDialog::buildForm()
@@ -50,7 +63,18 @@ void ZMCreateByTemplateDialog::buildForm()
     m_pCount = new ZMSpinBox(this);
     m_pCount->setObjectName(QStringLiteral("sbCount"));
     m_pCount->setRange(1, 65535);
+    // Every key stays: an edit that ends on a number the box cannot hold shows it as typed, with
+    // why beside it, rather than what its keys left on the way (7000 of 70000).
     m_pCount->KeepTypedNumbers();
+    connect(m_pCount, &QAbstractSpinBox::editingFinished, this, [this] {
+        const QString why = m_pCount->Refusal();
+        if (why.isEmpty()) {
+            m_iTaken = m_pCount->value();
+            return;
+        }
+        m_pCount->ShowRefusedAgain();
+        zm_kit::ShowRefusalNote(m_pCount, why);
+    });
     body->addWidget(m_pCount);
     body->addStretch();
     auto* line = new QFrame(this);
@@ -76,6 +100,9 @@ void ZMCreateByTemplateDialog::buildForm()
 void ZMCreateByTemplateDialog::retranslate()
 {
     setWindowTitle(tr("Create by Template"));
+    // Wide enough for the frame to show the title whole beside its buttons.
+    const int title = int(QFontMetrics(font()).horizontalAdvance(windowTitle()) * kTitleFontScale);
+    setMinimumWidth(title + kTitleBarExtras);
     m_pLabel->setText(tr("Number:"));
     m_pOK->setText(tr("OK"));
     m_pCancel->setText(tr("Cancel"));
@@ -91,13 +118,16 @@ void ZMCreateByTemplateDialog::Load()
     ZMDialog::Load();
     QSettings store(SettingsOrganization(), SettingsApplication());
     m_pCount->setValue(store.value(kKey + QLatin1Char('C'), 1).toInt());
+    m_iTaken = m_pCount->value();
 }
 
 void ZMCreateByTemplateDialog::Save()
 {
     ZMDialog::Save();
     QSettings store(SettingsOrganization(), SettingsApplication());
-    store.setValue(kKey + QLatin1Char('C'), m_pCount->value());
+    // A number refused is not remembered, nor what its keys left on the way.
+    store.setValue(kKey + QLatin1Char('C'),
+                   m_pCount->Refusal().isEmpty() ? m_pCount->value() : m_iTaken);
     zm_settings_store::Written(store);
 }
 

@@ -6,7 +6,8 @@
 //
 // Ownership: the caller owns the dialog (one exec()); the form's widgets are its children.
 // Thread: GUI thread only.
-// Errors: none; the spin box keeps the number within its range.
+// Errors: a number typed past the range stays shown as typed with why beside it, and OK says why
+// and keeps the dialog open.
 
 #include "kit/zm_dialog.h"
 
@@ -23,6 +24,7 @@ class ZMCreateByTemplateDialog : public QDialog, public ZMDialog
 
 public:
     ZMCreateByTemplateDialog(QWidget* parent, QWidget* caption);
+    ~ZMCreateByTemplateDialog() override;
 
     int GetNumber() const;
     void Load() override;
@@ -45,4 +47,5 @@ private:
     ZMSpinBox* m_pCount = nullptr;
     QPushButton* m_pOK = nullptr;
     QPushButton* m_pCancel = nullptr;
+    int m_iTaken = 1; // the last number the box took
 };

@@ -319,10 +319,15 @@ void ZMExportToRTMDialog::AddRecord(ZMExportMessageCategory category, const QStr
     if (filter->isChecked()) {
         auto* row = new QStandardItem(categoryIcon(category), text);
         row->setEditable(false);
+        // The whole line, wrapped (a tool tip in rich text wraps), for a line longer than the
+        // screen is wide: what to mend is often at its end.
+        QString tip = QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
         if (placeId >= 0) {
             row->setData(QVariant::fromValue(placeId), kPlaceRole);
-            row->setToolTip(tr("Double-click to open it."));
+            tip += QStringLiteral("<p>") + tr("Double-click to open it.").toHtmlEscaped() +
+                   QStringLiteral("</p>");
         }
+        row->setToolTip(tip);
         if (category != ZMExportMessageCategory::Message) {
             row->setForeground(QBrush(Qt::white));
             row->setBackground(QBrush(category == ZMExportMessageCategory::Warning ? Qt::darkYellow

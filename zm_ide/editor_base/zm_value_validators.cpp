@@ -135,8 +135,14 @@ QValidator::State ZMUIntValidator::validate(QString& text, int& position) const
     return kept(QRegExpValidator::validate(text, position));
 }
 
+// Zero typed with a minus sign ("-0", "-00") is the zero every reader takes it for: it is
+// shown as 0, never told as refused.
 void ZMUIntValidator::fixup(QString& text) const
 {
+    if (rule("-0+").exactMatch(text.trimmed())) {
+        text = QStringLiteral("0");
+        return;
+    }
     tell(this, text, zm_value_validators::Takes(this));
 }
 

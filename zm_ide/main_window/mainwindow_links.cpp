@@ -51,6 +51,8 @@ void MainWindow::placeValueOf(ZMCoreBaseElement* element)
     auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
     if (!links || !zm_ide::TreeDragFormat(element->GetType()))
         return;
+    // What a pane said of an earlier drag is not about this one.
+    zm_drops::ClearRefusal(this);
     // The screen editor of the current tab places it where the mouse button is let go, and
     // binds its "Value" field to the element; another tab ignores the request.
     ZMScreenGraphicsElementSettings request(

@@ -14,6 +14,7 @@
 #include <QValidator>
 #include <QVariant>
 
+#include <limits>
 #include <utility>
 
 namespace zm_drops {
@@ -112,6 +113,34 @@ public:
         if (digits && !zm_spin_text::UnfitWhole(QLocale::c(), kLowestPort, kHighestPort, typed))
             return QObject::tr("%1 is not a port: it takes no leading zero").arg(typed);
         return zm_spin_text::RefusalWhole(QLocale::c(), kLowestPort, kHighestPort, typed);
+    }
+};
+
+// A whole number of 32 bits in decimal digits, with its sign. Every key stays, as a port's do.
+class IntegerTexts : public QValidator
+{
+public:
+    explicit IntegerTexts(QLineEdit* line) : QValidator(line) {}
+
+    State validate(QString& text, int&) const override
+    {
+        return IsInteger(text) ? Acceptable : Intermediate;
+    }
+
+    static bool IsInteger(const QString& text)
+    {
+        for (const QChar c : text)
+            if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('+'))
+                return false;
+        bool ok = false;
+        text.toInt(&ok, 10);
+        return ok;
+    }
+
+    static QString Refusal(const QString& typed)
+    {
+        return zm_spin_text::RefusalWhole(QLocale::c(), std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max(), typed);
     }
 };
 
@@ -295,6 +324,15 @@ void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title, Em
         if ((typed.isEmpty() && empty == EmptyPort::Stored) || PortNumbers::IsPort(typed))
             return QString();
         return PortNumbers::Refusal(typed);
+    });
+}
+
+void RefuseNonIntegers(QLineEdit* line, std::function<QString()> title)
+{
+    line->setValidator(new IntegerTexts(line));
+    RefuseTypedText(line, std::move(title), [](const QString& typed) {
+        return typed.isEmpty() || IntegerTexts::IsInteger(typed) ? QString()
+                                                                 : IntegerTexts::Refusal(typed);
     });
 }
 

@@ -76,6 +76,13 @@ enum class EmptyPort
 void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title,
                              EmptyPort empty = EmptyPort::Stored);
 
+// From now on line takes any whole number in decimal digits as it is typed, of any size a 32-bit
+// number holds and with its sign (its validator is replaced): a field with no range of its own,
+// whose reader tells what it cannot use. Every key and paste stays; an edit that ends on a text
+// that is no such number ("1e3", "12.5") is refused as RefuseTypedText does. An emptied line
+// stands.
+void RefuseNonIntegers(QLineEdit* line, std::function<QString()> title);
+
 // From now on line takes a device's address as it is typed: four decimal numbers 0 to 255 joined
 // by dots (zm_dotted_address.h), with a colon and a port after it where the form asks for one
 // or allows it (its validator is replaced). Every key and paste stays; an edit that ends on a text

@@ -7,6 +7,7 @@
 #include "zm_common/process/zm_assert.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_resource_widget.h"
 
@@ -75,12 +76,31 @@ ZMScreenGraphicElementsContainerTreeWidget::ZMScreenGraphicElementsContainerTree
     setHeaderHidden(true);
     header()->setStretchLastSection(true);
     setWordWrap(true);
+    // A click on a group's name opens or closes it (mouseReleaseEvent); a double-click would
+    // turn it back.
+    setExpandsOnDoubleClick(false);
 }
 
 void ZMScreenGraphicElementsContainerTreeWidget::mousePressEvent(QMouseEvent* event)
 {
+    QTreeWidgetItem* pressed = itemAt(event->pos());
+    m_pPressedGroup = pressed && pressed->childCount() > 0 && event->button() == Qt::LeftButton
+                          ? pressed
+                          : nullptr;
+    m_bPressedOpen = m_pPressedGroup && m_pPressedGroup->isExpanded();
     QTreeWidget::mousePressEvent(event);
     m_Drag.Press(event, indexAt(event->pos()));
+}
+
+void ZMScreenGraphicElementsContainerTreeWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    QTreeWidgetItem* group = m_pPressedGroup;
+    m_pPressedGroup = nullptr;
+    // Released on the group pressed, whose arrow did not already turn it at the press.
+    if (group && event->button() == Qt::LeftButton && itemAt(event->pos()) == group &&
+        group->isExpanded() == m_bPressedOpen)
+        group->setExpanded(!m_bPressedOpen);
 }
 
 void ZMScreenGraphicElementsContainerTreeWidget::mouseMoveEvent(QMouseEvent* event)
@@ -90,6 +110,7 @@ void ZMScreenGraphicElementsContainerTreeWidget::mouseMoveEvent(QMouseEvent* eve
     auto* entry = dynamic_cast<ZMTreeWidgetItem*>(itemFromIndex(pressed));
     if (!entry || !entry->m_pSettings)
         return;
+    m_pPressedGroup = nullptr;
     emit onBeginItemMove(entry->m_pSettings);
     // The screen takes the mouse for the placing, and the release with it: without it the view
     // would stay in its selecting state and swallow the next press, so the first click after a
@@ -302,8 +323,11 @@ void ZMScreenGraphicElementsContainerWidget::OnChanged()
 void ZMScreenGraphicElementsContainerWidget::OnBeginItemMove(
     ZMScreenGraphicsElementSettings* settings)
 {
-    if (settings)
-        emit onBeginItemMove(settings);
+    if (!settings)
+        return;
+    // A refusal an earlier drag left on the status bar is not about this one.
+    zm_drops::ClearRefusal(this);
+    emit onBeginItemMove(settings);
 }
 
 void ZMScreenGraphicElementsContainerWidget::OnResourceBeginItemMove(ZMCoreBaseElement* item)

@@ -71,6 +71,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -78,6 +79,8 @@ protected:
 
 private:
     ZMPressedRowDrag m_Drag;
+    QTreeWidgetItem* m_pPressedGroup = nullptr; // the group row the left button went down on
+    bool m_bPressedOpen = false;                // whether it was open then
 };
 
 // The "Blocked" check box of a list row; it keeps its row.

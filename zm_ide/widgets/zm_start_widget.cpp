@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -247,6 +248,7 @@ void ZMStartWidget::changeEvent(QEvent* event)
 void ZMStartWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    fitExamplesPane();
     doShow();
     ZMCoreConfigContainer::instance()->InitConfig(nullptr);
     emit onWantShowScreenPanels(false, nullptr);
@@ -383,14 +385,23 @@ void ZMStartWidget::Load_DEMO()
         filler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_pDemoLayout->addWidget(filler, 10);
     }
-    // The examples' titles and paths are shown whole: the splitter may not squeeze their pane
-    // below what they need (the recent list gives way; a page too narrow for both scrolls).
-    if (auto* area = findChild<QScrollArea*>(QStringLiteral("scrollArea_2"));
-        area && area->widget()) {
-        area->widget()->ensurePolished();
-        area->setMinimumWidth(area->widget()->minimumSizeHint().width() + 2 * area->frameWidth() +
-                              area->verticalScrollBar()->sizeHint().width());
-    }
+    fitExamplesPane();
+}
+
+// The examples' titles and paths are shown whole: the splitter may not squeeze their pane below
+// what they need (the recent list gives way; a page too narrow for both scrolls). Measured again
+// once shown: before, the tiles are hidden and the layout counts none of them, which left the pane
+// a minimum of some 14 pixels, to which a wide open project's tile squeezed it.
+void ZMStartWidget::fitExamplesPane()
+{
+    auto* area = findChild<QScrollArea*>(QStringLiteral("scrollArea_2"));
+    if (!area || !area->widget())
+        return;
+    area->widget()->ensurePolished();
+    if (QLayout* layout = area->widget()->layout())
+        layout->activate();
+    area->setMinimumWidth(area->widget()->minimumSizeHint().width() + 2 * area->frameWidth() +
+                          area->verticalScrollBar()->sizeHint().width());
 }
 
 void ZMStartWidget::OnNewFileClicked()

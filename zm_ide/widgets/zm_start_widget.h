@@ -71,6 +71,7 @@ private:
     void buildForm();
     void buildRecentPane();
     void buildExamplesPane();
+    void fitExamplesPane();
     void retranslate();
     QLabel* heading(const QString& text);
     void reportCopyFailure(const QString& text);

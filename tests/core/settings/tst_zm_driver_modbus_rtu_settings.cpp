@@ -130,20 +130,20 @@ TEST(ModbusRTUSettings, ANodeOfATCPDriverLoadsAndMissingKeysKeepTheseDefaults)
 {
     ZMDriverModbusTCPSettings tcp;
     tcp.setComPort1(QStringLiteral("/dev/ttyUSB0"));
-    tcp.setPort1(70000); // refused: stays 502
+    tcp.setPort1(70000);
     ptree node;
     tcp.Save(node);
     ZMDriverModbusRTUSettings fromTCP;
     fromTCP.Load(node);
     EXPECT_EQ(fromTCP.ComPort1(), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(fromTCP.ModbusType(), 0);
-    EXPECT_EQ(fromTCP.Port1(), 502);
+    EXPECT_EQ(fromTCP.Port1(), 70000);
 
     ZMDriverModbusRTUSettings partial;
     partial.Load(propertiesNode({{"device_id", "12"}, {"port2", "0"}}));
     EXPECT_EQ(partial.DeviceID(), 12);
     EXPECT_EQ(partial.ModbusType(), 1);
-    EXPECT_EQ(partial.Port2(), 502);
+    EXPECT_EQ(partial.Port2(), 0);
     EXPECT_EQ(partial.CountBitFrame1(), 8);
 }
 

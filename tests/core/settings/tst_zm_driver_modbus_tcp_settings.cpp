@@ -120,12 +120,15 @@ TEST(ModbusTCPSettings, LoadTakesOnlyValuesThatConvertCompletely)
         {"ring_on", "TRUE", "ring_on=false"},
         {"ring_on", "true", "ring_on=true"},
         {"com_port1", "", "com_port1="},
-        {"device_id", "-5", "device_id=0"},
-        // Ports a client cannot connect to keep the present port.
-        {"port1", "70000", "port1=502"},
-        {"port1", "0", "port1=502"},
-        {"port2", "-1", "port2=502"},
-        {"port2", "65536", "port2=502"},
+        // A device address and ports no client connects with load as stored: the plug-in
+        // refuses them, naming them.
+        {"device_id", "-5", "device_id=-5"},
+        {"device_id", "300", "device_id=300"},
+        {"port1", "70000", "port1=70000"},
+        {"port1", "0", "port1=0"},
+        {"port2", "-1", "port2=-1"},
+        {"port2", "65536", "port2=65536"},
+        {"port2", "99999999999", "port2=502"},
         {"port1", "65535", "port1=65535"},
         {"port2", "1", "port2=1"},
     };
@@ -163,19 +166,17 @@ TEST(ModbusTCPSettings, ExternalDataSwitchesTheLibraryToTheR5Client)
     EXPECT_EQ(settings.Library(), QStringLiteral("zm_modbus_clnt"));
 }
 
-TEST(ModbusTCPSettings, PortSettersRefuseAPortOutsideTheRange)
+// The page stores a port as typed and the file keeps it; the plug-in refuses one it cannot
+// connect to, naming it.
+TEST(ModbusTCPSettings, PortSettersStoreThePortAsGiven)
 {
     ZMDriverModbusTCPSettings settings;
-    for (const int bad : {0, -1, 65536, 70000}) {
-        settings.setPort1(bad);
-        settings.setPort2(bad);
+    for (const int port : {0, -1, 65536, 70000, 1502}) {
+        settings.setPort1(port);
+        settings.setPort2(port + 1);
+        EXPECT_EQ(settings.Port1(), port);
+        EXPECT_EQ(settings.Port2(), port + 1);
     }
-    EXPECT_EQ(settings.Port1(), 502);
-    EXPECT_EQ(settings.Port2(), 502);
-    settings.setPort1(1502);
-    settings.setPort2(65535);
-    EXPECT_EQ(settings.Port1(), 1502);
-    EXPECT_EQ(settings.Port2(), 65535);
 }
 
 // The plug-ins take the time-out and the poll cycle as milliseconds and seconds, not as indexes.

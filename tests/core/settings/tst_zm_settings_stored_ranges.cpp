@@ -75,7 +75,6 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         const char* used; // as saved again
     } cases[] = {
         // The Modbus drivers, both kinds, with their external-data part.
-        {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "256", "255"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3", "0"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "5000", "1000"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000", "65535"},
@@ -164,6 +163,11 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
     } cases[] = {
         {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "11"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "0"},
+        // A device address and ports past what a frame holds: the plug-in refuses them, naming
+        // them, and the file keeps what the page stored.
+        {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "300"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "port1", "70000"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "port2", "0"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "65535"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame2", "0"},
         {&savedAgain<ZMDriverRWTagSettings>, "w0", "-2147483648"},

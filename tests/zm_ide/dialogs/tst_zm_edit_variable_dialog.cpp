@@ -9,10 +9,12 @@
 
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "kit/zm_refusal_note.h"
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -456,6 +458,79 @@ private slots:
                  qPrintable(seen->text));
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.ResultText().isEmpty());
+    }
+
+    // Zero typed with a minus sign into an unsigned value is the zero OK stores: when the edit
+    // ends (Tab) the field shows 0 and says nothing of it being refused.
+    void zeroWithAMinusSignIsShownAsTheZeroStored()
+    {
+        ZMEditVariableDialog dialog(false, "v", dtUINT, tdIN, "5", nullptr, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        ZMLineEdit* value = field(dialog, "leInitialValue");
+        value->setFocus();
+        QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(value, "-0");
+        QTest::keyClick(value, Qt::Key_Tab);
+        QVERIFY(!value->hasFocus());
+        QCOMPARE(value->text(), QString("0"));
+        QCOMPARE(zm_kit::ShownRefusalNote(), QString());
+        button(dialog, "pbOK")->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY2(dialog.ResultText().contains("init_v=\"0\""), qPrintable(dialog.ResultText()));
+    }
+
+    // An edit of the number that ends on one the box cannot hold (Tab moves on) keeps it shown as
+    // typed with why beside it, never what its keys left on the way (7000 of 70000, 12 of
+    // "12,5"); Cancel remembers the number the box last took, not either.
+    void aNumberPastTheBoxIsKeptAsTypedWithWhy_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("past the top") << "70000"
+                                      << "70000 is outside the range 1 to 65535";
+        QTest::newRow("a comma")
+            << "12,5"
+            << "12,5 is not a number this field reads: it takes decimal digits";
+    }
+    void aNumberPastTheBoxIsKeptAsTypedWithWhy()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, why);
+        m_Store.clear();
+        QSettings(ZMDialog::SettingsOrganization(), ZMDialog::SettingsApplication())
+            .setValue("ZMCBTDC", 12);
+        {
+            ZMCreateByTemplateDialog dialog(nullptr, nullptr);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            auto* box = dialog.findChild<ZMSpinBox*>("sbCount");
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, keys);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!box->hasFocus());
+            QCOMPARE(box->text(), keys);
+            QCOMPARE(zm_kit::ShownRefusalNote(), why);
+            QTest::mouseClick(dialog.findChild<QPushButton*>("pbCancel"), Qt::LeftButton);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+        ZMCreateByTemplateDialog again(nullptr, nullptr);
+        QCOMPARE(again.GetNumber(), 12);
+    }
+
+    // The dialog is wide enough for a window frame to show its title whole beside its buttons,
+    // where its 226 pixels left "Create ... emplate".
+    void theTitleHasRoomToBeShownWhole()
+    {
+        ZMCreateByTemplateDialog dialog(nullptr, nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int title = QFontMetrics(dialog.font()).horizontalAdvance(dialog.windowTitle());
+        // The frame's title font is larger than the window's, and its icon and three buttons
+        // take some 120 pixels of the bar.
+        QVERIFY2(dialog.width() >= title * 5 / 4 + 120,
+                 qPrintable(QString::number(dialog.width())));
     }
 
     // The number typed is the number created, or OK says why and the dialog stays open: the box

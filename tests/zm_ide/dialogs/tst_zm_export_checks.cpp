@@ -525,8 +525,8 @@ TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
     other.Record(*tcp);
     EXPECT_TRUE(m_lLines.isEmpty());
 
-    // The RTU driver's ports: its settings refuse a port outside 1 to 65535 already, so the
-    // stored ports pass.
+    // The RTU driver's ports, which its page stores as typed: each outside 1 to 65535 is a line
+    // of its own, port 1 first.
     auto* rtu = dynamic_cast<ZMCoreDriverModbusRTUElement*>(add(nullptr, T::Modbus_RTU, "Line"));
     ASSERT_NE(rtu, nullptr);
     rtu->GetSettings().setModbusType(1);
@@ -534,7 +534,11 @@ TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
     rtu->GetSettings().setPort2(70000);
     ZMExportChecks ports = checks();
     ports.Record(*rtu);
-    EXPECT_TRUE(m_lLines.isEmpty());
+    EXPECT_EQ(texts(),
+              QStringList({"ERROR: The \"IP-port 1\" parameter contains an incorrect value in "
+                           "\"Line\".",
+                           "ERROR: The \"IP-port 2\" parameter contains an incorrect value in "
+                           "\"Line\"."}));
 }
 
 // The socket reads a number with a leading zero as octal: 192.168.000.010 would poll

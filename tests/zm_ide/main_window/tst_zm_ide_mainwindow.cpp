@@ -1459,7 +1459,7 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
-    // A port past its range still being typed when a command would close its editor: the
+    // A port past what its field holds still being typed when a command would close its editor: the
     // command stops and a box says why, the project, the tab and the field stay, unmodified (a
     // second try then goes on without a question). Going on would drop what was typed behind a save
     // question and a status bar that the closed window takes with it.
@@ -1509,8 +1509,10 @@ private slots:
         port->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), port.data());
         QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(port, "99999");
-        QCOMPARE(port->text(), QString("99999"));
+        // Past what a port field holds (it stores any port as typed, the plug-in refusing one
+        // past 65535).
+        QTest::keyClicks(port, "99999999999");
+        QCOMPARE(port->text(), QString("99999999999"));
 
         const auto run = [&] {
             if (command == "close") {
@@ -1559,7 +1561,7 @@ private slots:
         auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
         run();
         QTRY_VERIFY(seen->shown);
-        QVERIFY2(seen->text.contains("99999") && seen->text.contains("5020"),
+        QVERIFY2(seen->text.contains("99999999999") && seen->text.contains("5020"),
                  qPrintable(seen->text));
         QCOMPARE(seen->icon, QMessageBox::Warning);
         QVERIFY(window->isVisible());

@@ -6,6 +6,7 @@
 // Value copied keeps its link when pasted into its own project, and pasted into another says
 // which links it left out.
 
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/main_window/mainwindow.h"
 
 #include "core/base/zm_core.h"
@@ -178,7 +179,12 @@ private slots:
             m_pTree->Model()->Get(zm_ide_test::rowAt(m_pTree->Model(), path));
         QVERIFY(valve);
         const int before = m_pScreen->ChildrenCount();
+        // What a pane said of an earlier drag is not about this one.
+        zm_drops::ShowRefusal(canvas,
+                              QStringLiteral("Drop it on the other pane of the project tree"));
+        QVERIFY(!m_pWindow->statusBar()->currentMessage().isEmpty());
         QVERIFY(dragFromTree(path, Qt::ControlModifier));
+        QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
         // The canvas holds the mouse while the value follows it.
         QCOMPARE(QWidget::mouseGrabber(), canvas->viewport());
         const QPoint drop = onScreen(canvas);

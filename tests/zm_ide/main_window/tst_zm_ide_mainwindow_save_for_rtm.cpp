@@ -55,6 +55,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include <cmath>
@@ -80,6 +81,9 @@ struct ExportSeen
     bool linesWhole = false;
     bool insideScreen = false;
     bool spansScreen = false;
+    // Each row's tool tip as the reader sees it, in plain text; whether each wraps.
+    QStringList tips;
+    bool tipsWrap = true;
 };
 
 // Waits for the export dialog, lets it finish, records its lines and closes it with OK, or with
@@ -101,6 +105,11 @@ std::shared_ptr<ExportSeen> answerExport(const QString& goTo = QString())
             seen->categories << line.category;
         }
         auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QString tip = list->model()->index(row, 0).data(Qt::ToolTipRole).toString();
+            seen->tips << QTextDocumentFragment::fromHtml(tip).toPlainText();
+            seen->tipsWrap = seen->tipsWrap && Qt::mightBeRichText(tip);
+        }
         seen->linesWhole = list->horizontalScrollBar()->maximum() == 0 &&
                            list->verticalScrollBar()->maximum() == 0;
         const QRect room = dialog->screen()->availableGeometry();
@@ -761,6 +770,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen->shown, zm_test::Scaled(20000));
         const int error = seen->lines.indexOf(notFound);
         QVERIFY(error >= 0);
+        // Its tool tip: the whole line, then how to go to its place.
+        QCOMPARE(seen->tips.at(error), notFound + "\nDouble-click to open it.");
         ZMCoreBaseElement* screens =
             firstOfType(window->Core()->GetCoreElements(), ZMElementType::Graphic_Objects);
         QVERIFY(screens);
@@ -1250,9 +1261,12 @@ private slots:
         QVERIFY2(warning >= 0, qPrintable(seen->lines.join('\n')));
         QCOMPARE(seen->categories.at(warning), ZMExportMessageCategory::Warning);
         QVERIFY(seen->lines.at(warning).contains("\"Disable the password system\""));
-        // The error line is wider than the screen: the dialog takes the screen's width, no more.
+        // The error line is wider than the screen: the dialog takes the screen's width, no more,
+        // and the line's tool tip carries it whole, wrapped.
         QVERIFY(seen->insideScreen);
         QVERIFY(seen->spansScreen);
+        QVERIFY(seen->tipsWrap);
+        QCOMPARE(seen->tips.at(warning), seen->lines.at(warning));
         QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
         QVERIFY(QFile::exists(m_sRuntimeFile));
         window->Core()->SetModified(false);

@@ -18,6 +18,8 @@
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_start_widget.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>
@@ -27,6 +29,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QStyleOptionGroupBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -351,6 +355,40 @@ private slots:
         QVERIFY(editor);
         QTableView* table = editor->Table();
         const QStringList cut = settled([table] { return cutCells(table); });
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // With a project open, the start page's examples stand whole beside the recent list (their
+    // column was squeezed to some 140 pixels, titles and paths cut).
+    void theStartPagesExamplesAreWholeWithAProjectOpen()
+    {
+        auto* start = m_pWindow->findChild<ZMStartWidget*>();
+        QVERIFY(start);
+        // The examples delivered with the program.
+        const QString started = zm_ide::Settings::instance()->GetProgramDirPath();
+        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        // Filled while not shown, as the page's construction fills it.
+        start->hide();
+        start->Load_DEMO();
+        start->show();
+        zm_ide::Settings::instance()->SetProgramDirPath(started);
+        auto* tabs = start->parentWidget()
+                         ? qobject_cast<QTabWidget*>(start->parentWidget()->parentWidget())
+                         : nullptr;
+        QVERIFY(tabs);
+        tabs->setCurrentWidget(start);
+        QTRY_VERIFY(start->isVisible());
+        auto* examples = start->findChild<QScrollArea*>(QStringLiteral("scrollArea_2"));
+        QVERIFY(examples);
+        QTRY_VERIFY(examples->isVisible());
+        const QStringList cut = settled([examples] {
+            QStringList found = cutTexts(examples->widget(), examples->viewport());
+            if (examples->horizontalScrollBar()->isVisible())
+                found << QStringLiteral("the examples are %1 wide in %2")
+                             .arg(examples->widget()->width())
+                             .arg(examples->viewport()->width());
+            return found;
+        });
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 

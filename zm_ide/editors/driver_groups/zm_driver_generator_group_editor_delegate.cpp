@@ -22,6 +22,11 @@ bool borderDictionaryEditable(const QModelIndex& index)
     return bordersEditable(index) && Cell(index, 7).toString() == QLatin1String("true");
 }
 
+// The table's own ranges, wider or narrower than the page's: any amplitude a float holds, a
+// phase of 0 to 100000.
+constexpr double kMostAmplitude = static_cast<double>(std::numeric_limits<float>::max());
+constexpr double kMostPhase = 100000;
+
 std::vector<Column> columns()
 {
     using namespace zm_driver_delegates;
@@ -43,10 +48,10 @@ std::vector<Column> columns()
     borderDictionary.editable = borderDictionaryEditable;
     return {
         {Editor::Name, Paint::Text},
-        ranged(Editor::Real, "amplitude"),
+        {Editor::Real, Paint::Text, {}, 0, kMostAmplitude},
         ranged(Editor::Whole, "period_ms"),
         frequency,
-        ranged(Editor::Whole, "phase"),
+        {Editor::Whole, Paint::Text, {}, 0, kMostPhase},
         {Editor::Choice, Paint::List, FormatNames()},
         {Editor::Flag, Paint::Check},
         borders,

@@ -4,7 +4,10 @@
 // ZMDriverModbusGroupModel). An input register or discrete input offers no direction editor, and
 // choosing one of those types makes the row an input; coils and discrete inputs offer no format;
 // an input offers no start flag, value or write mode; "Borders" needs the analog format with
-// processing on, its dictionary borders on as well.
+// processing on, its dictionary borders on as well. The "Value" cell's editor takes what the
+// register's format holds: a 16-bit word in the table's coding, a 32-bit word (0 to 4294967295)
+// in that coding, a real number a float holds for the analog format, 0 or 1 for a bit register;
+// a text it cannot take is refused with the reason and the stored value kept.
 //
 // Ownership, thread, errors: as ZMDriverTableGroupDelegate.
 
@@ -16,6 +19,12 @@ class ZMDriverModbusGroupDelegate : public ZMDriverTableGroupDelegate
 
 public:
     explicit ZMDriverModbusGroupDelegate(QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
 
 protected:
     void afterWrite(QAbstractItemModel* model, const QModelIndex& index) const override;

@@ -23,8 +23,13 @@ bool borderDictionaryEditable(const QModelIndex& index)
 std::vector<Column> columns()
 {
     using namespace zm_driver_delegates;
+    // The table's cells take -2147483647 as the smallest word, where the tag's page takes every
+    // 32-bit one.
     const auto word = [](const char* key) {
-        return RowRanged(Editor::Coded, ZMDriverRWTagSettings::Fields().Find(key));
+        Column column = RowRanged(Editor::Coded, ZMDriverRWTagSettings::Fields().Find(key));
+        column.minimum = -2147483647.0;
+        column.widensToStored = true;
+        return column;
     };
     Column direction{Editor::Choice, Paint::List, DirectionNames()};
     direction.namedTooltip = true;

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 using Column = ZMDriverDelegateColumn;
 
@@ -214,8 +215,11 @@ void ZMDriverTableGroupDelegate::paint(QPainter* painter, const QStyleOptionView
     }
     painter->save();
     painter->setPen(grey ? QColor(Qt::gray) : ZMResourcesCurrentTheme::GetTextColor());
-    painter->drawText(opt.rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      shownText(*c, index));
+    // A column narrower than its text (the engineer's width) shows where the text goes on.
+    const QRect text = opt.rect.adjusted(kTextIndent, 0, 0, 0);
+    painter->drawText(
+        text, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(opt.font).elidedText(shownText(*c, index), Qt::ElideRight, text.width()));
     painter->restore();
 }
 
@@ -384,6 +388,14 @@ void ZMDriverTableGroupDelegate::setEditorData(QWidget* editor, const QModelInde
             number = value.toString().toLongLong(&ok, codingBase(m_Coding));
             number = ok ? static_cast<qint32>(number) : 0;
         }
+        // A stored number past the cell's offer that a box can hold is shown as stored (the
+        // box widens to it, as a page's does), never as the end of the offer.
+        if (c->widensToStored && number >= std::numeric_limits<int>::min() &&
+            number < spin->minimum())
+            spin->setMinimum(static_cast<int>(number));
+        if (c->widensToStored && number <= std::numeric_limits<int>::max() &&
+            number > spin->maximum())
+            spin->setMaximum(static_cast<int>(number));
         spin->setValue(static_cast<int>(qBound<qint64>(spin->minimum(), number, spin->maximum())));
         spin->setProperty(kLoaded, spin->value());
     } else if (auto* real = qobject_cast<QDoubleSpinBox*>(editor)) {

@@ -72,6 +72,9 @@ struct ZMDriverDelegateColumn
     bool greyed = true;
     // The tooltip shows the names of codes or dictionaries instead of the number.
     bool namedTooltip = false;
+    // The spin box widens to show a stored number past the column's offer that the settings
+    // keep (one the element's page takes), rather than the end of the offer.
+    bool widensToStored = false;
 };
 
 class ZMDriverTableGroupDelegate : public QStyledItemDelegate, public IZMDataCoding

@@ -20,13 +20,16 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -104,7 +107,14 @@ ZMGeneralGroupEditorWidget::ZMGeneralGroupEditorWidget(ZMCoreBaseElement* elemen
     UpdateEncoding();
 }
 
-ZMGeneralGroupEditorWidget::~ZMGeneralGroupEditorWidget() = default;
+// The table's scroll bar and the model may still signal while the widgets go: this page is one
+// no more by then.
+ZMGeneralGroupEditorWidget::~ZMGeneralGroupEditorWidget()
+{
+    disconnect(m_pTable->verticalScrollBar(), nullptr, this, nullptr);
+    if (QAbstractItemModel* model = m_pTable->model())
+        disconnect(model, nullptr, this, nullptr);
+}
 
 void ZMGeneralGroupEditorWidget::buildForm()
 {
@@ -154,13 +164,53 @@ void ZMGeneralGroupEditorWidget::buildTable(QWidget* group, QBoxLayout* layout)
     m_pTable->verticalHeader()->setFixedWidth(25);
     m_pTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_pTable->setWordWrap(false);
-    m_pTable->setTextElideMode(Qt::ElideNone);
+    // A column the engineer narrowed below its text shows where the text goes on.
+    m_pTable->setTextElideMode(Qt::ElideRight);
     m_pTable->setFrameShape(QFrame::StyledPanel);
     m_pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_pTable->setMouseTracking(true);
     m_pTable->setModel(m_pElement->GetModel());
     m_pTable->setItemDelegate(m_pElement->GetDelegate());
+    // Rows that come or change after the table opened (a register added in the tree, a longer
+    // name) widen the columns they need, once the model has settled.
+    if (QAbstractItemModel* model = m_pTable->model()) {
+        const auto later = [this] { scheduleColumnsFit(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, later);
+        connect(model, &QAbstractItemModel::dataChanged, this, later);
+    }
+    connect(m_pTable->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { scheduleColumnsFit(); });
+}
+
+void ZMGeneralGroupEditorWidget::scheduleColumnsFit()
+{
+    if (m_bFitPending)
+        return;
+    m_bFitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bFitPending = false;
+        widenColumnsToTheirCells();
+    });
+}
+
+// Each column but the last, which stretches, is at least as wide as the cells in view and its
+// title need; a column wider already (the engineer's, or the widths kept) stays as it is.
+void ZMGeneralGroupEditorWidget::widenColumnsToTheirCells()
+{
+    QAbstractItemModel* model = m_pTable->model();
+    if (m_bReleased || !model || !isVisible())
+        return;
+    QHeaderView* header = m_pTable->horizontalHeader();
+    for (int column = 0; column + 1 < model->columnCount(); ++column) {
+        if (m_pTable->isColumnHidden(column))
+            continue;
+        const int needs = std::max(m_pTable->CellsWidth(column), header->sectionSizeHint(column));
+        if (needs > header->sectionSize(column))
+            header->resizeSection(column, needs);
+    }
 }
 
 void ZMGeneralGroupEditorWidget::buildSide(QWidget* group, QBoxLayout* layout)
@@ -578,6 +628,7 @@ void ZMGeneralGroupEditorWidget::showEvent(QShowEvent* event)
     }
     RecalcHiddenRows();
     m_pCount->setText(QString::number(GetVisibleRowsCount()));
+    scheduleColumnsFit();
 }
 
 void ZMGeneralGroupEditorWidget::hideEvent(QHideEvent* event)

@@ -40,6 +40,8 @@ class MyTableView1 : public QTableView
 
 public:
     explicit MyTableView1(QWidget* parent = nullptr) : QTableView(parent) {}
+    // The width the cells of column in view need.
+    int CellsWidth(int column) const { return sizeHintForColumn(column); }
 
 signals:
     void rightClick(QList<QModelIndex> cells);
@@ -118,11 +120,14 @@ private:
     void connectForm();
     IZMGeneralGroupModel* groupModel() const;
     void moveRows(bool up);
+    void scheduleColumnsFit();
+    void widenColumnsToTheirCells();
 
     QStringList m_lHidden;
     QStringList m_lAll;
     ZMCoreGeneralGroupElement* m_pElement;
     bool m_bReleased = false;
+    bool m_bFitPending = false; // the columns are widened on the next turn of the event loop
     int m_iRowCount = 0;
     QList<QAction*> m_lCodings;
     QAction* m_pUndo = nullptr;

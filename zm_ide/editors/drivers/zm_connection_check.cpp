@@ -331,6 +331,7 @@ void ZMConnectionCheck::read()
             break;
         case LoginRefused:
             in >> event.why;
+            splitHint(event);
             break;
         case LoginFailed:
             in >> event.why >> overran;
@@ -378,7 +379,7 @@ void ZMConnectionCheck::read()
             continue;
         }
         if (tag == LoginFailed)
-            event.why = loginFailure(event.why, overran);
+            loginFailure(event, overran);
         event.rowCount = rowCount;
         event.affected = affected;
         // An answer that came in time is read whole, however long its rows take.
@@ -388,16 +389,29 @@ void ZMConnectionCheck::read()
     }
 }
 
-QString ZMConnectionCheck::loginFailure(const QString& driverReason, bool overran) const
+// The name lookup's reason says where to mend it after what failed, in one text: that advice
+// goes on a line of its own.
+void ZMConnectionCheck::splitHint(ZMConnectionEvent& event)
 {
-    if (overran)
-        return tr("the login got no answer within %1 s (%2). Check that the server runs at the "
-                  "server and port given, and that the network to it lets the connection through")
-            .arg(m_stepSeconds)
-            .arg(driverReason);
-    return tr("%1. Mend the connection's driver, server, port, database, user or password, or "
-              "start the server")
-        .arg(driverReason);
+    const int at = event.why.indexOf(QLatin1String(". Check "));
+    if (at < 0)
+        return;
+    event.hint = event.why.mid(at + 2);
+    event.why.truncate(at);
+}
+
+// event.why holds the client library's reason.
+void ZMConnectionCheck::loginFailure(ZMConnectionEvent& event, bool overran) const
+{
+    if (overran) {
+        event.why =
+            tr("the login got no answer within %1 s (%2)").arg(m_stepSeconds).arg(event.why);
+        event.hint = tr("Check that the server runs at the server and port given, and that the "
+                        "network to it lets the connection through");
+        return;
+    }
+    event.hint = tr("Mend the connection's driver, server, port, database, user or password, or "
+                    "start the server");
 }
 
 void ZMConnectionCheck::overdue()
@@ -407,30 +421,33 @@ void ZMConnectionCheck::overdue()
     const int seconds = m_stepSeconds;
     switch (m_step) {
     case Step::Starting:
-        event.why = tr("the connection test's program \"%1\" did not begin within %2 s; check "
-                       "that the computer is not overloaded")
+        event.why = tr("the connection test's program \"%1\" did not begin within %2 s")
                         .arg(Program())
                         .arg(kStartMs / 1000);
+        event.hint = tr("Check that the computer is not overloaded");
         break;
     case Step::Lookup:
         event.why = tr("the server name was not resolved within %1 s: the name servers do not "
-                       "answer. Check the name servers in /etc/resolv.conf and the network to "
-                       "them, or give the server's address instead")
+                       "answer")
                         .arg(seconds);
+        event.hint = tr("Check the name servers in /etc/resolv.conf and the network to them, or "
+                        "give the server's address instead");
         break;
     case Step::Login:
         event.why =
             tr("the login got no answer within %1 s: the server does not answer, the network "
                "to it drops the connection, or the driver waits on the name servers for the "
-               "server's name (an ODBC data source's server). Check the server and port, the "
-               "network to the server and the name servers in /etc/resolv.conf")
+               "server's name (an ODBC data source's server)")
                 .arg(seconds);
+        event.hint = tr("Check the server and port, the network to the server and the name "
+                        "servers in /etc/resolv.conf");
         break;
     case Step::Listing:
         event.kind = ZMConnectionEvent::Kind::ListingRefused;
         event.why = tr("the server did not answer a query of the listing of its tables within "
-                       "%1 s; check that the server runs and is not overloaded")
+                       "%1 s")
                         .arg(seconds);
+        event.hint = tr("Check that the server runs and is not overloaded");
         break;
     }
     tell(event);
@@ -443,9 +460,9 @@ void ZMConnectionCheck::ended(const QString& how)
     ZMConnectionEvent event;
     if (m_step == Step::Listing)
         event.kind = ZMConnectionEvent::Kind::ListingRefused;
-    event.why = tr("the connection test's program \"%1\" gave no answer: %2. It belongs in the "
-                   "development environment's program folder; install it again there")
-                    .arg(Program(), how);
+    event.why = tr("the connection test's program \"%1\" gave no answer: %2").arg(Program(), how);
+    event.hint = tr("It belongs in the development environment's program folder; install it "
+                    "again there");
     tell(event);
 }
 

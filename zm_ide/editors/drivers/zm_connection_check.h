@@ -57,7 +57,10 @@ struct ZMConnectionEvent
     };
 
     Kind kind = Kind::Refused;
-    QString why;
+    QString why;  // what failed: the client library's reason, or what overran
+    QString hint; // where to mend it, a sentence of its own; empty when there is none
+    // why and hint as one text, for a reader that shows one line.
+    QString Told() const { return hint.isEmpty() ? why : why + QLatin1String(". ") + hint; }
     bool overdue = false; // Refused or ListingRefused: a step overran its bound
     QString host, options;
     QList<QPair<QString, QStringList>> tables;
@@ -100,7 +103,8 @@ private:
     };
 
     void read();
-    QString loginFailure(const QString& driverReason, bool overran) const;
+    void loginFailure(ZMConnectionEvent& event, bool overran) const;
+    static void splitHint(ZMConnectionEvent& event);
     void overdue();
     void ended(const QString& how);
     void tell(const ZMConnectionEvent& event);

@@ -83,12 +83,13 @@ ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidg
     }
     grid->addWidget(toolButton(settings, "tbEye", ":/Icons/eye_closed.svg", true), 4, 2);
     field("lePassword")->setEchoMode(QLineEdit::Password);
-    // A port as typed: a text that is no port ("1e3", "70000") shows as typed, and the end of
-    // the edit takes back the port the line had and says why, where the dropped keys of a plain
-    // number rule once left another port ("1e3" as 13).
+    // The port has no range: any whole number is stored as typed, and the connection test
+    // tells one that is no port. A text that is no whole number ("1e3") shows as typed, and the
+    // end of the edit takes back what the line had and says why, where the dropped keys of a
+    // plain number rule once left another port ("1e3" as 13).
     auto* portLabel = findChild<QLabel*>(QStringLiteral("lbPort"));
-    zm_drops::RefusePortsPastTheRange(
-        field("lePort"), [portLabel] { return portLabel ? portLabel->text() : QString(); });
+    zm_drops::RefuseNonIntegers(field("lePort"),
+                                [portLabel] { return portLabel ? portLabel->text() : QString(); });
     middle->addWidget(settings);
     QGroupBox* structure = Group(this, "gbStructure");
     auto* tree = new QTreeView(structure);
@@ -221,8 +222,9 @@ void ZMDatabaseEditorWidget::connectTest()
     if (!Zm::ConnectionPort(field("lePort")->text(), request.port) &&
         request.driver != QLatin1String("QSQLITE")) {
         refused(tr("the port \"%1\" is no port number (a whole number from 1 to 65535, or "
-                   "empty for the driver's default); mend the port of the database connection")
-                    .arg(field("lePort")->text().trimmed()));
+                   "empty for the driver's default)")
+                    .arg(field("lePort")->text().trimmed()),
+                tr("Mend the port of the database connection"));
         return;
     }
     m_pCheck = new ZMConnectionCheck(
@@ -233,7 +235,7 @@ void ZMDatabaseEditorWidget::told(ZMConnectionRequest request, const ZMConnectio
 {
     switch (event.kind) {
     case ZMConnectionEvent::Kind::Refused:
-        refused(event.why);
+        refused(event.why, event.hint);
         break;
     case ZMConnectionEvent::Kind::Connected:
         // Registered as the test logged in, unless another page's test or construction has
@@ -250,8 +252,7 @@ void ZMDatabaseEditorWidget::told(ZMConnectionRequest request, const ZMConnectio
         showStructure(event.tables);
         break;
     case ZMConnectionEvent::Kind::ListingRefused:
-        protocol(tr("CONNECTION ERROR ") + event.why + QLatin1Char(' ') +
-                 zm_driver_pages::ProtocolTime());
+        protocolError(event.why, event.hint);
         break;
     case ZMConnectionEvent::Kind::Answered:
     case ZMConnectionEvent::Kind::Ran:
@@ -261,9 +262,18 @@ void ZMDatabaseEditorWidget::told(ZMConnectionRequest request, const ZMConnectio
     m_pCheck = nullptr;
 }
 
-void ZMDatabaseEditorWidget::refused(const QString& why)
+// The line the engineer knows, "CONNECTION ERROR " with the reason and the time; where to mend it
+// follows on a line of its own.
+void ZMDatabaseEditorWidget::protocolError(const QString& why, const QString& hint)
 {
     protocol(tr("CONNECTION ERROR ") + why + QLatin1Char(' ') + zm_driver_pages::ProtocolTime());
+    if (!hint.isEmpty())
+        protocol(hint + QLatin1Char('.'));
+}
+
+void ZMDatabaseEditorWidget::refused(const QString& why, const QString& hint)
+{
+    protocolError(why, hint);
     auto* button = findChild<QToolButton*>(QStringLiteral("tbDatabaseConnect"));
     const bool blocked = button->blockSignals(true);
     button->setChecked(false);

@@ -62,7 +62,8 @@ private:
     void connectTest();
     void cancelCheck();
     void told(ZMConnectionRequest request, const ZMConnectionEvent& event);
-    void refused(const QString& why);
+    void refused(const QString& why, const QString& hint);
+    void protocolError(const QString& why, const QString& hint);
     void showStructure(const QList<QPair<QString, QStringList>>& tables);
     void protocol(const QString& line);
     QLineEdit* field(const char* name) const;

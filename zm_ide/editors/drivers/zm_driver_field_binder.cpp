@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTextEdit>
 
@@ -308,7 +309,8 @@ public:
     }
     State validate(QString& text, int& position) const override
     {
-        const State state = QIntValidator::validate(text, position);
+        QString probe = withoutSignOfZero(text);
+        const State state = QIntValidator::validate(probe, position);
         if (state == Acceptable && !Takes(text))
             return Intermediate;
         return state == Invalid ? Intermediate : state;
@@ -316,11 +318,21 @@ public:
     // Whether text is a number of the row, as the field stores it.
     bool Takes(QString text) const
     {
+        text = withoutSignOfZero(text);
         int position = 0;
         int value = 0;
         return QIntValidator::validate(text, position) == Acceptable &&
                !text.contains(QLatin1Char('+')) &&
                !(bottom() >= 0 && text.contains(QLatin1Char('-'))) && ReadNumber(text, &value);
+    }
+
+private:
+    // Zero typed with a minus sign ("-0", "-00") is the zero it is, also where the row takes no
+    // negative number.
+    static QString withoutSignOfZero(const QString& text)
+    {
+        static const QRegularExpression signedZero(QStringLiteral("^-0+$"));
+        return signedZero.match(text).hasMatch() ? text.mid(1) : text;
     }
 };
 

@@ -5,7 +5,6 @@
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_forms.h"
-#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -80,10 +79,8 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
     using Settings = ZMDriverModbusTCPSettings;
     BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
                std::move(bindings));
-    for (const auto& [line, label] :
-         {std::pair{"leIPAddress1", "lbIPAddress1"}, std::pair{"leIPAddress2", "lbIPAddress2"}})
-        RefuseUnreadableAddresses(findChild<QLineEdit*>(QLatin1String(line)), label,
-                                  zm_drops::AddressForm::Address);
+    // The addresses are stored as typed, a host name too: the export checks them and the
+    // plug-in refuses one it cannot connect to, naming it.
     using Page = ZMDriverModbusTCPEditorWidget;
     auto* network = findChild<QGroupBox*>(QStringLiteral("gbNetwork"));
     connect(network, &QGroupBox::toggled, this, &Page::on_gbNetwork_toggled);

@@ -72,7 +72,7 @@ void ZMSQLTestRun::told(const ZMConnectionEvent& event)
         // Overdue, or the run's program gave no answer (with why and where to mend it).
         if (!event.overdue) {
             outcome.ending = ZMSQLRunOutcome::Ending::Refused;
-            outcome.error = QSqlError(event.why, QString(), QSqlError::ConnectionError);
+            outcome.error = QSqlError(event.Told(), QString(), QSqlError::ConnectionError);
         }
     } else if (event.error.type() != QSqlError::NoError) {
         outcome.ending = ZMSQLRunOutcome::Ending::Refused;

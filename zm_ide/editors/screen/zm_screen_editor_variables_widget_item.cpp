@@ -140,9 +140,16 @@ void ZMScreenEditorVariablesWidgetItem::hoverLeaveEvent(QGraphicsSceneHoverEvent
 
 void ZMScreenEditorVariablesWidgetItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    // A right press on a selected row keeps a selection of several rows for the context menu.
-    if (event->button() == Qt::RightButton && isSelected())
+    // A right press on a selected row keeps a selection of several rows for the context menu;
+    // on another row it selects that row alone, so that the menu's entries act on it.
+    if (event->button() == Qt::RightButton) {
+        if (!isSelected() && (flags() & ItemIsSelectable)) {
+            if (QGraphicsScene* shown = scene())
+                shown->clearSelection();
+            setSelected(true);
+        }
         return;
+    }
     QGraphicsObject::mousePressEvent(event);
 }
 

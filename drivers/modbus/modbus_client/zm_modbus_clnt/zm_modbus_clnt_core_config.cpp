@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 using boost::property_tree::ptree;
 
@@ -144,16 +145,17 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
     m_logFile2 = logFileName(m_logDir, *address2);
     logBoth(zm_file_logger::INFO, "Start session");
 
-    // Absent or not a number: 0; negative, or beyond 16 bits (cut to 16 bits it would be another
-    // port or device), refused.
-    for (const auto& [key, out] :
-         {std::pair<const char*, quint16*>{"Port1", &m_params.port1},
-          std::pair<const char*, quint16*>{"Port2", &m_params.port2},
-          std::pair<const char*, quint16*>{"device_id", &m_params.deviceId}}) {
+    // Absent or not a number: 0; negative, or beyond what its field in a frame holds (cut, it
+    // would be another port or, in the one byte of the unit identifier, another device), refused.
+    for (const auto& [key, out, highest] :
+         {std::tuple<const char*, quint16*, long long>{"Port1", &m_params.port1, 0xFFFF},
+          std::tuple<const char*, quint16*, long long>{"Port2", &m_params.port2, 0xFFFF},
+          std::tuple<const char*, quint16*, long long>{"device_id", &m_params.deviceId, 0xFF}}) {
         const long long value = zm_modbus::IntegerAttribute(attributes, key).value_or(0);
-        if (value < 0 || value > 0xFFFF) {
+        if (value < 0 || value > highest) {
             // Not in the log files, which a negative one has always left alone; the host hears.
-            m_refusal = std::string(key) + " " + std::to_string(value) + " is beyond 0 to 65535";
+            m_refusal = std::string(key) + " " + std::to_string(value) + " is beyond 0 to " +
+                        std::to_string(highest);
             return false;
         }
         *out = static_cast<quint16>(value);

@@ -169,9 +169,10 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
     logBoth(zm_file_logger::INFO, "Start session");
 
     const auto device = zm_modbus::IntegerAttribute(attributes, "device_id");
-    if (!device || *device < 1)
+    // The unit's address travels in one byte: a wider one would reach another device.
+    if (!device || *device < 1 || *device > 0xFF)
         return refuse("Error device number: " + std::to_string(device.value_or(0)));
-    params.deviceId = static_cast<quint16>(*device & 0xFFFF);
+    params.deviceId = static_cast<quint16>(*device);
     const std::string adding =
         "Adding device: " + std::to_string(params.deviceId) + " on COM port: ";
     zm_file_logger::Log(zm_file_logger::INFO, m_logFile1) << adding << params.comPort1;

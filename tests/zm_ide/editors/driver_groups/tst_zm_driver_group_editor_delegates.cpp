@@ -14,6 +14,9 @@
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTableView>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QImage>
@@ -31,6 +34,51 @@ ZMDriverModbusRegisterSettings& reg(ZMCoreGeneralGroupElement* g, int row)
 {
     return static_cast<ZMCoreDriverModbusRegisterElement*>(g->Get(row))->GetSettings();
 }
+
+// A group's table in a window with a status bar, edited as the engineer does: the cell opened
+// with F2, its text typed over, Return to end the edit.
+class TableEdit
+{
+public:
+    explicit TableEdit(ZMCoreGeneralGroupElement* group, CZMDataCoding coding = zmdcDec)
+    {
+        ZMDriverTableGroupModel* model = Project::model(group);
+        auto* delegate = static_cast<ZMDriverTableGroupDelegate*>(group->GetDelegate());
+        model->setDataCoding(coding);
+        delegate->setDataCoding(coding);
+        m_pView = new QTableView(&m_Window);
+        m_pView->setModel(model);
+        m_pView->setItemDelegate(delegate);
+        m_pView->setEditTriggers(QAbstractItemView::EditKeyPressed);
+        m_Window.setCentralWidget(m_pView);
+        m_Window.resize(1600, 400);
+        m_Window.show();
+    }
+    // Whether the cell opened an editor that took the keys.
+    bool type(int row, int column, const QString& text)
+    {
+        if (!QTest::qWaitForWindowActive(&m_Window))
+            return false;
+        m_Window.statusBar()->clearMessage();
+        const QModelIndex cell = m_pView->model()->index(row, column);
+        m_pView->setCurrentIndex(cell);
+        m_pView->setFocus();
+        QTest::keyClick(m_pView, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor || editor == m_pView)
+            return false;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits the edit on the next turn of the event loop.
+        return QTest::qWaitFor([this] { return !m_pView->indexWidget(m_pView->currentIndex()); });
+    }
+    QString told() const { return m_Window.statusBar()->currentMessage(); }
+
+private:
+    QMainWindow m_Window;
+    QTableView* m_pView = nullptr;
+};
 
 } // namespace
 
@@ -169,9 +217,9 @@ private slots:
         QCOMPARE(editor != nullptr, offered);
     }
 
-    // The generator table's spin boxes offer no value its settings would not keep: the phase the
-    // plug-in takes (0 to 360 degrees), the amplitude and the period a project file keeps, and any
-    // frequency; the register address likewise.
+    // The generator table's spin boxes offer the table's ranges: any amplitude from 0 a float
+    // holds, a phase of 0 to 100000, the period a project file keeps and any frequency (above
+    // 2000 Hz the period is 0 ms, stored as typed); the register address likewise.
     void spinBoxesOfferWhatTheSettingsKeep_data()
     {
         QTest::addColumn<bool>("generator");
@@ -184,7 +232,7 @@ private slots:
         // Any frequency a float holds: above 2000 Hz the period is 0 ms, stored as typed.
         QTest::newRow("frequency")
             << true << 3 << 0.0001 << double(std::numeric_limits<float>::max());
-        QTest::newRow("phase") << true << 4 << 0.0 << 360.0;
+        QTest::newRow("phase") << true << 4 << 0.0 << 100000.0;
         QTest::newRow("register address") << false << 2 << 0.0 << 65535.0;
     }
     void spinBoxesOfferWhatTheSettingsKeep()
@@ -212,9 +260,9 @@ private slots:
         }
     }
 
-    // The read/write table's address words offer every word the tag's settings keep, the lowest
-    // 32-bit value too: an editor opened on a stored word holds that word, so that leaving it
-    // writes back what was stored.
+    // The read/write table's address words offer -2147483647 to 2147483647; an editor opened on a
+    // stored word past that (the lowest 32-bit value, which the tag's page takes) holds that word,
+    // so that leaving it writes back what was stored.
     void addressWordsOpenAsTheyAreStored_data()
     {
         QTest::addColumn<int>("column");
@@ -254,10 +302,96 @@ private slots:
             delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, column)));
         auto* spin = qobject_cast<QSpinBox*>(editor.get());
         QVERIFY(spin);
-        QCOMPARE(spin->minimum(), std::numeric_limits<int>::min());
+        QCOMPARE(spin->minimum(), -2147483647);
         QCOMPARE(spin->maximum(), std::numeric_limits<int>::max());
         delegate->setEditorData(spin, m->index(0, column));
         QCOMPARE(spin->value(), stored);
+        delegate->setModelData(spin, m, m->index(0, column));
+        QCOMPARE(m->data(m->index(0, column), Qt::DisplayRole).toInt(), stored);
+    }
+
+    // A word typed into the read/write table: -2147483647 is the smallest it takes, the lowest
+    // 32-bit value is refused with the reason and the stored word kept.
+    void theSmallestWordTypedIsMinus2147483647()
+    {
+        Project p;
+        p.fill(p.rw, T::Read_Write_Driver_Tag, QStringLiteral("T"), 1);
+        auto& settings = static_cast<ZMCoreDriverRWTagElement*>(p.rw->Get(0))->GetSettings();
+        settings.setW0(5);
+        TableEdit edit(p.rw);
+        QVERIFY(edit.type(0, 1, "-2147483648"));
+        QCOMPARE(settings.W0(), 5);
+        QCOMPARE(edit.told(), QStringLiteral("\"W0\": -2147483648 is outside the range "
+                                             "-2147483647 to 2147483647; the value stays 5."));
+        QVERIFY(edit.type(0, 1, "-2147483647"));
+        QCOMPARE(settings.W0(), -2147483647);
+    }
+
+    // The "Value" cell of a holding register takes what its format holds, typed into the table
+    // and ended with Return: a real for the analog format, a 32-bit word for "Discrete (32)", a
+    // 16-bit word for "Discrete (16)", 0 or 1 for a coil; what the format cannot hold is refused
+    // with the reason and the stored value kept.
+    void theValueCellTakesWhatTheRegistersFormatHolds_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("coding");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // the value kept: refused
+        QTest::addColumn<QString>("why");
+        const QString holding = QStringLiteral("HOLDING REGISTERS");
+        const auto add = [](const char* name, const QString& type, int format, CZMDataCoding coding,
+                            const char* typed, const char* stored, const QString& why) {
+            QTest::newRow(name) << type << format << int(coding) << typed << stored << why;
+        };
+        add("analog, a fraction", holding, 2, zmdcDec, "12.5", "12.5", "");
+        add("analog, past 16 bits", holding, 2, zmdcDec, "70000", "70000", "");
+        add("analog, negative with an exponent", holding, 2, zmdcDec, "-2.5e3", "-2.5e3", "");
+        add("analog, no number", holding, 2, zmdcDec, "12,5", "7",
+            "12,5 is no number; write one such as 2.5, -12 or 1e3, with a point before the "
+            "fraction");
+        add("analog, past a float", holding, 2, zmdcDec, "1e39", "7",
+            "1e39 is outside the range -3.40282347e+38 to 3.40282347e+38 of a float register");
+        add("32 bits, past 16", holding, 1, zmdcDec, "70000", "70000", "");
+        add("32 bits, highest", holding, 1, zmdcDec, "4294967295", "4294967295", "");
+        add("32 bits, hexadecimal", holding, 1, zmdcHex, "FFFFFFFF", "4294967295", "");
+        add("32 bits, zero with a sign", holding, 1, zmdcDec, "-0", "0", "");
+        add("32 bits, past 32", holding, 1, zmdcDec, "4294967296", "7",
+            "4294967296 is outside the range 0 to 4294967295");
+        add("32 bits, negative", holding, 1, zmdcDec, "-1", "7",
+            "-1 is outside the range 0 to 4294967295");
+        add("32 bits, a fraction", holding, 1, zmdcDec, "12.5", "7", "12.5 is not a whole number");
+        add("16 bits, past 16", holding, 0, zmdcDec, "70000", "7",
+            "70000 is outside the range 0 to 65535");
+        add("16 bits, highest", holding, 0, zmdcDec, "65535", "65535", "");
+        // A coil starts from 0 here: 7 is no bit.
+        add("coil, a bit", QStringLiteral("COILS"), 0, zmdcDec, "1", "1", "");
+        add("coil, past a bit", QStringLiteral("COILS"), 0, zmdcDec, "2", "0",
+            "2 is outside the range 0 to 1");
+    }
+    void theValueCellTakesWhatTheRegistersFormatHolds()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, format);
+        QFETCH(int, coding);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, why);
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        reg(p.modbus, 0).setRegisterType(type);
+        reg(p.modbus, 0).setFormat(format);
+        reg(p.modbus, 0).setDirection(1);
+        const QString kept = type == QLatin1String("COILS") ? "0" : "7";
+        reg(p.modbus, 0).setDefaultValue(kept);
+        TableEdit edit(p.modbus, static_cast<CZMDataCoding>(coding));
+        QVERIFY(edit.type(0, 11, typed));
+        QCOMPARE(reg(p.modbus, 0).DefaultValue(), stored);
+        if (why.isEmpty())
+            QCOMPARE(edit.told(), QString());
+        else
+            QCOMPARE(edit.told(),
+                     QStringLiteral("\"Value\": %1; the value stays %2.").arg(why, kept));
     }
 
     void choosingAnInputTypeMakesTheRowAnInput()

@@ -250,8 +250,8 @@ void DriverGroupModelsTest::numbersAFieldCannotHoldAreRefused()
     QVERIFY(!g->isUndo());
 }
 
-// The phase and the period cells offer what a project file keeps: the plug-in's 0 to 360 degrees
-// and the editor page's longest period.
+// The phase and the period cells take what the generator's page offers: a phase of 0 to
+// 16777215 and the page's longest period.
 void DriverGroupModelsTest::generatorCellsTakeOnlyWhatTheSettingsKeep()
 {
     Project p;
@@ -261,7 +261,7 @@ void DriverGroupModelsTest::generatorCellsTakeOnlyWhatTheSettingsKeep()
     {
         int column;
         int value;
-    } refused[] = {{4, 361}, {4, -1}, {2, 10000001}};
+    } refused[] = {{4, 16777216}, {4, -1}, {2, 10000001}};
     for (const auto& c : refused) {
         auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
         QVERIFY(!g->setData(g->index(0, c.column), c.value));
@@ -269,8 +269,8 @@ void DriverGroupModelsTest::generatorCellsTakeOnlyWhatTheSettingsKeep()
     }
     QCOMPARE(gen(p.generators, 0).Phase(), 0);
     QCOMPARE(gen(p.generators, 0).PeriodMS(), 1000);
-    QVERIFY(g->setData(g->index(0, 4), 360));
-    QCOMPARE(gen(p.generators, 0).Phase(), 360);
+    QVERIFY(g->setData(g->index(0, 4), 16777215));
+    QCOMPARE(gen(p.generators, 0).Phase(), 16777215);
     QVERIFY(g->setData(g->index(0, 2), 10000000));
     QCOMPARE(gen(p.generators, 0).PeriodMS(), 10000000);
 }

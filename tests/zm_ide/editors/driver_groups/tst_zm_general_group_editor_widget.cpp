@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -76,6 +77,52 @@ private slots:
         ZMGeneralGroupEditorWidget generators(p.generators);
         for (QAction* action : generators.CodingActions())
             QVERIFY(!action->isVisible());
+    }
+
+    // The table's columns are as wide as what their cells show, also for rows that come after
+    // the table opened (a register added in the tree), and where a column is narrower than its
+    // text anyway (the engineer narrowed it) the text ends in an ellipsis, never cut off.
+    void theColumnsHoldTheirCellsWhole()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        ZMGeneralGroupEditorWidget editor(p.modbus);
+        editor.resize(1600, 600);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        p.add(p.modbus, T::Modbus_Register, QStringLiteral("MODBUS Register 1"));
+        ZMDriverModbusRegisterSettings& added =
+            static_cast<ZMCoreDriverModbusRegisterElement*>(p.modbus->Get(1))->GetSettings();
+        added.setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        added.setFormat(1);
+        Project::model(p.modbus)->Refresh(p.modbus);
+        QTableView* table = editor.Table();
+        QHeaderView* header = table->horizontalHeader();
+        // What a cell needs: its delegate's width and the grid's line.
+        const auto needs = [table](int column) {
+            QStyleOptionViewItem option;
+            option.initFrom(table->viewport());
+            option.widget = table;
+            int most = 0;
+            for (int row = 0; row < table->model()->rowCount(); ++row)
+                if (!table->isRowHidden(row))
+                    most = qMax(most, table->itemDelegate()
+                                          ->sizeHint(option, table->model()->index(row, column))
+                                          .width());
+            return most + (table->showGrid() ? 1 : 0);
+        };
+        const auto cut = [table, header, needs] {
+            QStringList found;
+            for (int c = 0; c + 1 < table->model()->columnCount(); ++c)
+                if (header->sectionSize(c) < needs(c))
+                    found << QStringLiteral("%1: %2 of %3")
+                                 .arg(table->model()->headerData(c, Qt::Horizontal).toString())
+                                 .arg(header->sectionSize(c))
+                                 .arg(needs(c));
+            return found;
+        };
+        QTRY_VERIFY2(cut().isEmpty(), qPrintable(cut().join(QLatin1Char('\n'))));
+        QCOMPARE(table->textElideMode(), Qt::ElideRight);
     }
 
     void movingRowsIsOneUndoStepEach()

@@ -298,11 +298,14 @@ private slots:
         // Not before the peer was given its time; the bound it was given up at is the one the
         // answer states below (the wait's limit catches one never given up).
         QVERIFY2(took >= 4000, qPrintable(QString::number(took)));
+        // The line "CONNECTION ERROR " with what overran, and where to mend it on a line of its
+        // own after it.
+        QTRY_COMPARE(protocolView()->document()->blockCount(), 2);
         const QString told = protocol();
-        QVERIFY2(told.startsWith(QStringLiteral("CONNECTION ERROR ")), qPrintable(told));
-        QVERIFY2(told.contains(why), qPrintable(told));
-        QVERIFY2(told.contains(mend), qPrintable(told));
-        QVERIFY2(!told.contains('\n'), qPrintable(told));
+        const QString line = told.section('\n', 0, 0);
+        QVERIFY2(line.startsWith(QStringLiteral("CONNECTION ERROR ")), qPrintable(told));
+        QVERIFY2(line.contains(why), qPrintable(told));
+        QVERIFY2(told.section('\n', 1).contains(mend), qPrintable(told));
         QVERIFY(!connectButton()->isChecked());
         QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
         QVERIFY(!QSqlDatabase::contains(QStringLiteral("default_conn")));
@@ -348,9 +351,10 @@ private slots:
         ZMDatabaseEditorWidget* page = m_pWindow->findChild<ZMDatabaseEditorWidget*>();
         page->UpdateProperties();
         click();
-        QTRY_COMPARE_WITH_TIMEOUT(protocolView()->document()->blockCount(), 2,
+        // Each refusal is its line and the line of where to mend it.
+        QTRY_COMPARE_WITH_TIMEOUT(protocolView()->document()->blockCount(), 3,
                                   zm_test::Scaled(20000));
-        told = protocol().section('\n', 1);
+        told = protocol().section('\n', 1, 1);
         QVERIFY2(told.startsWith(QStringLiteral("CONNECTION ERROR ")), qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("refused")), qPrintable(told));
         // A third test waits out the silent server's bound: by its answer, the cancelled one's
@@ -361,12 +365,12 @@ private slots:
             s.setPort(QString::number(m_SilentServer.serverPort()));
         page->UpdateProperties();
         click();
-        QTRY_COMPARE_WITH_TIMEOUT(protocolView()->document()->blockCount(), 3,
+        QTRY_COMPARE_WITH_TIMEOUT(protocolView()->document()->blockCount(), 5,
                                   zm_test::Scaled(30000));
-        QVERIFY2(protocol().section('\n', 2).startsWith(QStringLiteral("CONNECTION ERROR ")),
+        QVERIFY2(protocol().section('\n', 3).startsWith(QStringLiteral("CONNECTION ERROR ")),
                  qPrintable(protocol()));
         QTRY_VERIFY(childProcesses().empty());
-        QCOMPARE(protocolView()->document()->blockCount(), 3);
+        QCOMPARE(protocolView()->document()->blockCount(), 5);
     }
 
     // Without the test's program the answer names it and where it belongs.

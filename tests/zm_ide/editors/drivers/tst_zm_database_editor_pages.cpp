@@ -23,6 +23,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -274,8 +275,7 @@ private slots:
         const QString notRead("%1 is not a number this field reads: it takes decimal digits");
         QTest::newRow("an exponent") << "1e3" << notRead.arg("1e3");
         QTest::newRow("hexadecimal") << "0x1F" << notRead.arg("0x1F");
-        QTest::newRow("past the range")
-            << "70000" << QString("70000 is outside the range 0 to 65535");
+        QTest::newRow("a fraction") << "54.5" << QString("54.5 is not a whole number");
     }
     void aPortTypedThatIsNoPortIsToldAndNotKept()
     {
@@ -296,6 +296,36 @@ private slots:
         QCOMPARE(m_pDatabase->GetSettings().Port(), m_sPort);
         QCOMPARE(window.statusBar()->currentMessage(),
                  QString("\"Port\": %1; the value stays %2.").arg(why, m_sPort));
+    }
+
+    // The port has no range: any whole number typed is stored as typed (the connection test
+    // then tells one that is no port), and the next page shows it.
+    void anyWholeNumberTypedAsThePortIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("past 16 bits") << "70000";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("a port") << "5433";
+    }
+    void anyWholeNumberTypedAsThePortIsStoredAsTyped()
+    {
+        QFETCH(QString, typed);
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* port = child<QLineEdit>(&window, "lePort");
+        port->setFocus();
+        port->selectAll();
+        QTest::keyClicks(port, typed);
+        QTest::keyClick(port, Qt::Key_Return);
+        QCOMPARE(port->text(), typed);
+        QCOMPARE(m_pDatabase->GetSettings().Port(), typed);
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        auto again = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        QCOMPARE(child<QLineEdit>(again.get(), "lePort")->text(), typed);
     }
 
     void theTestConnectsAndListsTablesWithTheirColumns()
@@ -408,11 +438,17 @@ private slots:
         const QString log = protocolOf(page.get());
         QVERIFY2(log.startsWith("CONNECTION ERROR "), qPrintable(log));
         QVERIFY2(log.contains("password authentication failed"), qPrintable(log));
-        // The server's reason with where to mend it, on one line.
-        QVERIFY2(log.contains(". Mend the connection's driver, server, port, database, user or "
-                              "password, or start the server"),
-                 qPrintable(log));
-        QVERIFY2(!log.contains('\n'), qPrintable(log));
+        // The line "CONNECTION ERROR " with the server's reason and the time, and where to mend
+        // it on a line of its own after it.
+        const QStringList lines = log.split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(QRegularExpression("^CONNECTION ERROR .*password authentication failed.* "
+                                    "\\w{3} \\w{3} +\\d+ \\d\\d:\\d\\d:\\d\\d \\d{4}$")
+                     .match(lines[0])
+                     .hasMatch(),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1], QString("Mend the connection's driver, server, port, database, user or "
+                                   "password, or start the server."));
         QVERIFY(!log.contains(wrong));
         QVERIFY(!child<QToolButton>(page.get(), "tbDatabaseConnect")->isChecked());
         QVERIFY(!QSqlDatabase::contains("default_conn"));

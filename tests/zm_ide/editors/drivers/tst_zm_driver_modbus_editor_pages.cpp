@@ -207,8 +207,11 @@ private slots:
         QCOMPARE(tcp->GetSettings().DeviceID(), 0);
         id->setText("");
         QCOMPARE(tcp->GetSettings().DeviceID(), 0);
+        // No range on the page: one beyond the byte a request carries is stored as typed, and
+        // the plug-in refuses it, naming it.
+        id->setText("300");
+        QCOMPARE(tcp->GetSettings().DeviceID(), 300);
         id->setText("255");
-        id->setText("256"); // beyond the one byte a request carries: refused
         QCOMPARE(tcp->GetSettings().DeviceID(), 255);
         id->clear();
         // Every key stays and nothing of such a text is stored (the end of the edit refuses it).
@@ -220,11 +223,11 @@ private slots:
         child<QLineEdit>(page.get(), "lePort1")->setText("8502");
         QCOMPARE(tcp->GetSettings().Port1(), 8502);
         QVERIFY(modified());
-        // The settings take no port beyond 65535; the page does not announce a change then.
+        // A port past 16 bits is stored as typed: the plug-in refuses it, naming it.
         clearModified();
         child<QLineEdit>(page.get(), "lePort2")->setText("70000");
-        QCOMPARE(tcp->GetSettings().Port2(), 502);
-        QVERIFY(!modified());
+        QCOMPARE(tcp->GetSettings().Port2(), 70000);
+        QVERIFY(modified());
     }
 
     void tcpConnectionChoiceIsExclusive()
@@ -357,7 +360,7 @@ private slots:
         QTest::newRow("emptied") << QStringList{""} << QString("an empty line is no number");
         QTest::newRow("emptied, then past the range")
             << QStringList{"", "99999999999"}
-            << QString("99999999999 is outside the range 0 to 255");
+            << QString("99999999999 is outside the range 0 to 2147483647");
         QTest::newRow("emptied, then a letter")
             << QStringList{"", "12a"}
             << QString("12a is not a number this field reads: it takes decimal digits");
@@ -618,8 +621,8 @@ private slots:
         }
     }
 
-    // The page offers no phase the plug-in refuses (0 to 360 degrees), no negative amplitude and
-    // the periods of 1 to 10000000 ms.
+    // The page offers a phase of 0 to 16777215, an amplitude of 0 to 65535, the periods of 1 to
+    // 10000000 ms and the frequencies up to 16777215 Hz.
     void generatorSpinBoxesOfferWhatTheSettingsKeep()
     {
         ZMCoreBaseElement* source =
@@ -630,12 +633,12 @@ private slots:
         auto page = openPage<ZMGeneratorEditorWidget>(*m_pProject, sine, m_Tabs);
         auto* phase = child<QSpinBox>(page.get(), "sbPhase");
         QCOMPARE(phase->minimum(), 0);
-        QCOMPARE(phase->maximum(), 360);
+        QCOMPARE(phase->maximum(), 16777215);
         phase->setValue(400);
-        QCOMPARE(sine->GetSettings().Phase(), 360);
+        QCOMPARE(sine->GetSettings().Phase(), 400);
         auto* amplitude = child<QDoubleSpinBox>(page.get(), "dsbAmplitude");
         QCOMPARE(amplitude->minimum(), 0.0);
-        QCOMPARE(amplitude->maximum(), double(std::numeric_limits<float>::max()));
+        QCOMPARE(amplitude->maximum(), 65535.0);
         auto* period = child<QSpinBox>(page.get(), "sbPeriodMs");
         QCOMPARE(period->minimum(), 1);
         QCOMPARE(period->maximum(), 10000000);

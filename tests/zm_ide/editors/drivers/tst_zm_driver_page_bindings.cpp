@@ -360,7 +360,9 @@ private slots:
         };
         row("generator", "amplitude, a third decimal", "dsbAmplitude", "amplitude", "0.125", 10,
             amplitude("0.125 has more decimals than the 2 this field takes"));
-        row("generator", "amplitude past 65535", "dsbAmplitude", "amplitude", "65536", 65536, "");
+        row("generator", "amplitude past 65535", "dsbAmplitude", "amplitude", "65536", 10,
+            amplitude("65536 " + QStringLiteral("is outside the range 0 to 65535")));
+        row("generator", "amplitude at 65535", "dsbAmplitude", "amplitude", "65535", 65535, "");
         row("generator", "amplitude that fits", "dsbAmplitude", "amplitude", "0.25", 0.25, "");
         row("generator", "period, a fraction", "sbPeriodMs", "period_ms", "12.5", 1000,
             period("12.5 " + whole));
@@ -368,8 +370,9 @@ private slots:
             period("10000001 " + outside.arg(1).arg(10000000)));
         row("generator", "period that fits", "sbPeriodMs", "period_ms", "250", 250, "");
         row("generator", "phase, a fraction", "sbPhase", "phase", "1.5", 0, phase("1.5 " + whole));
-        row("generator", "phase, past its range", "sbPhase", "phase", "361", 0,
-            phase("361 " + outside.arg(0).arg(360)));
+        row("generator", "phase, past its range", "sbPhase", "phase", "16777216", 0,
+            phase("16777216 " + outside.arg(0).arg(16777215)));
+        row("generator", "phase past a turn", "sbPhase", "phase", "16777215", 16777215, "");
         row("generator", "phase that fits", "sbPhase", "phase", "45", 45, "");
         const auto frequency = [](const QString& why) {
             return QStringLiteral("\"Frequency (Hz)\": %1; the value stays 1.0000.").arg(why);
@@ -387,10 +390,9 @@ private slots:
         };
         row("Modbus TCP", "port, a fraction", "lePort1", "port1", "1.5", 502,
             told("Port 1", "1.5 " + whole, "502"));
-        row("Modbus TCP", "port, past its range", "lePort1", "port1", "65536", 502,
-            told("Port 1", "65536 " + outside.arg(1).arg(65535), "502"));
-        row("Modbus TCP", "port, below its range", "lePort1", "port1", "0", 502,
-            told("Port 1", "0 " + outside.arg(1).arg(65535), "502"));
+        // No range on the page: the plug-in refuses a port it cannot connect to, naming it.
+        row("Modbus TCP", "port past 16 bits", "lePort1", "port1", "70000", 70000, "");
+        row("Modbus TCP", "port 0", "lePort1", "port1", "0", 0, "");
         // Keys a line once dropped, storing what was left ("1e3" as 13, "0x1F" as 1, "-5" as 5).
         const QString notRead = QStringLiteral("is not a number this field reads: it takes "
                                                "decimal digits");
@@ -401,7 +403,8 @@ private slots:
         row("Modbus TCP", "device, hexadecimal", "leDeviceID", "device_id", "0x1F", 1,
             told("Device ID", "0x1F " + notRead, "1"));
         row("Modbus TCP", "device, negative", "leDeviceID", "device_id", "-5", 1,
-            told("Device ID", "-5 " + outside.arg(0).arg(255), "1"));
+            told("Device ID", "-5 " + outside.arg(0).arg(2147483647), "1"));
+        row("Modbus TCP", "device, zero with a minus sign", "leDeviceID", "device_id", "-0", 0, "");
         row("Modbus register", "address, a comma", "leRegisterAddress", "address", "12,5", 0,
             told("Register Address", "12,5 " + notRead, "0"));
         // A plain box of decimals took the separator out: "1,5" was stored as 15.
@@ -412,8 +415,7 @@ private slots:
         row("Modbus register", "address, spaces around", "leRegisterAddress", "address", " 12 ", 12,
             "");
         row("Modbus TCP", "port that fits", "lePort1", "port1", "5020", 5020, "");
-        row("Modbus TCP", "device, past its range", "leDeviceID", "device_id", "256", 1,
-            told("Device ID", "256 " + outside.arg(0).arg(255), "1"));
+        row("Modbus TCP", "device past one byte", "leDeviceID", "device_id", "300", 300, "");
         row("Modbus TCP", "device that fits", "leDeviceID", "device_id", "247", 247, "");
         row("Modbus register", "address, a fraction", "leRegisterAddress", "address", "2.5", 0,
             told("Register Address", "2.5 " + whole, "0"));
@@ -491,12 +493,14 @@ private slots:
                 << page << control << key << start << typed << stored << told;
         };
         const char* local = "127.0.0.1";
+        // The Modbus TCP page stores any text as typed, a host name too: the export checks the
+        // addresses and the plug-in refuses one it cannot connect to, naming it.
         row("Modbus TCP", "address 1, past 255 and a letter", "leIPAddress1", "ip_address1", "",
-            "300.1.2.3x", local, told("IP-address 1", "300.1.2.3x", address, local));
+            "300.1.2.3x", "300.1.2.3x", "");
         row("Modbus TCP", "address 2, three numbers", "leIPAddress2", "ip_address2", "", "10.0.1",
-            local, told("IP-address 2", "10.0.1", address, local));
-        row("Modbus TCP", "address 2, a blank", "leIPAddress2", "ip_address2", "", "10.0.0.1 ",
-            local, told("IP-address 2", "10.0.0.1 ", address, local));
+            "10.0.1", "");
+        row("Modbus TCP", "address 2, a host name", "leIPAddress2", "ip_address2", "", "plc-hall",
+            "plc-hall", "");
         row("Modbus TCP", "address 1 that reads", "leIPAddress1", "ip_address1", "", "10.0.0.7",
             "10.0.0.7", "");
         row("RW driver", "client address, past 255", "leClientIPAddress", "cl_ip", "", "10.0.0.256",

@@ -187,6 +187,43 @@ TEST_F(VariablesPanelTest, AddsRefusesDuplicatesAndProposesNames)
     EXPECT_EQ(variable(2)->GetName(), QStringLiteral("FLOW"));
 }
 
+// A right press on a row selects it alone, so that its menu's entries act on it; on a row of a
+// selection of several it keeps them all.
+TEST_F(VariablesPanelTest, ARightPressSelectsTheRowForItsMenu)
+{
+    ZMCoreScreenElement_Variable* first = addVariable(QStringLiteral("Level"));
+    ZMCoreScreenElement_Variable* second = addVariable(QStringLiteral("Flow"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    QGraphicsView* view = panel()->view();
+    const auto rightPress = [view](ZMScreenEditorVariablesWidgetItem* row) {
+        const QPoint at = view->mapFromScene(row->sceneBoundingRect().center());
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &event);
+        }
+    };
+    const auto menuEnables = [this](const QString& entry) {
+        QMenu menu;
+        for (QAction* action : panel()->contextActions(&menu))
+            if (action->text() == entry)
+                return action->isEnabled();
+        return false;
+    };
+    panel()->SelectAll(false);
+    panel()->rowOf(first)->setSelected(true);
+    rightPress(panel()->rowOf(second));
+    EXPECT_EQ(panel()->selectedVariables(), QList<ZMCoreScreenElement_Variable*>({second}));
+    EXPECT_TRUE(menuEnables(QStringLiteral("Edit")));
+    EXPECT_TRUE(menuEnables(QStringLiteral("Delete")));
+    panel()->rowOf(first)->setSelected(true);
+    rightPress(panel()->rowOf(first));
+    EXPECT_EQ(panel()->selectedVariables().size(), 2);
+    EXPECT_TRUE(menuEnables(QStringLiteral("Delete")));
+}
+
 TEST_F(VariablesPanelTest, AnEditIsOneUndoStepAndAnUnchangedEditKeepsTheHistory)
 {
     ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));

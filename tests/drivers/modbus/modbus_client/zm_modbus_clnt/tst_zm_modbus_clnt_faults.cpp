@@ -993,6 +993,7 @@ TEST_F(ModbusClntFaultTest, AnAddressOrPortTheMasterCannotTakeIsToldAndReachesNo
         std::string address;
         std::string port;
         std::string told;
+        std::string device = "1";
     };
     const auto notDotted = [](const std::string& address) {
         return "IP address 1 \"" + address + "\" is no IPv4 address in dotted form";
@@ -1005,9 +1006,11 @@ TEST_F(ModbusClntFaultTest, AnAddressOrPortTheMasterCannotTakeIsToldAndReachesNo
         {"127.0.0.1:" + std::to_string(port), std::to_string(port),
          notDotted("127.0.0.1:" + std::to_string(port))},
         {"127.0.0.1", wrapped, "Port1 " + wrapped + " is beyond 0 to 65535"},
+        // The unit identifier is one byte of the frame: 257 would ask unit 1.
+        {"127.0.0.1", std::to_string(port), "device_id 257 is beyond 0 to 255", "257"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.address + " port " + c.port);
+        SCOPED_TRACE(c.address + " port " + c.port + " device " + c.device);
         callback = std::make_unique<RecordingCallback>();
         client = library.create(folder.path().toStdString());
         client->setCallback(callback.get());
@@ -1016,6 +1019,8 @@ TEST_F(ModbusClntFaultTest, AnAddressOrPortTheMasterCannotTakeIsToldAndReachesNo
                            std::string("IPAddress1=\"127.0.0.1\" Port1=\"").size() +
                                std::to_string(port).size(),
                            "IPAddress1=\"" + c.address + "\" Port1=\"" + c.port);
+        parameters.replace(0, std::string("device_id=\"1\"").size(),
+                           "device_id=\"" + c.device + "\"");
         EXPECT_FALSE(client->addConnection(Configuration(parameters, Unit("HoldingRegisters", 0))));
         client->start();
         EXPECT_EQ(callback->countStarting(

@@ -67,6 +67,11 @@ TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
          Configuration(port, "Not used", 0, unit),
          "Error device number: 0",
          {"Start session", "Error device number: 0"}},
+        // A unit address travels in one byte: 257 would ask device 1.
+        {"device 257",
+         Configuration(port, "Not used", 257, unit),
+         "Error device number: 257",
+         {"Start session", "Error device number: 257"}},
         {"no device",
          Configuration(port, "Not used", 1, unit, "device_id=\"x\""),
          "Error device number: 0",
