@@ -12,7 +12,9 @@
 // The first malformed frame (a first byte that is not the marker, an unknown operation, a
 // request not completed within the request time-out of its first byte) ends the connection; an
 // unknown operation still gets its "bad format" reply first, as other stations expect it. A
-// refused read or write is answered and the connection then dropped, as before; after such a
+// refused read or write is answered and the connection then dropped, as before, but for a write
+// of a client that asks with kIoWriteOutcome (zm_r5_wire.h), which is told kWriteRefused and
+// keeps its connection; after such a
 // last reply the server stops sending at once but closes only when the client has (or after a
 // second), so requests still on their way cannot turn the close into a reset that loses the
 // client's unread replies. The host hears of the client's going with that last reply, before the
@@ -110,6 +112,8 @@ private:
     // The reply to a request for the outcome of a write, when the host tells it.
     bool tellWriteOutcome(long id);
     bool handleWrite(const std::vector<unsigned char>& frame);
+    // The reply to a refused write of id (ioCode: the request's); false when the connection goes.
+    bool refuseWrite(long id, int ioCode);
     // The answer to a stored write whose client asked to hear what the host knows of it.
     std::string storedWriteText(long id);
     void noteFirstRequest(const std::string& user);
