@@ -41,8 +41,10 @@
 // answers (one that refuses a write too) keeps the write pending as before, marked refused
 // (ZMCoreDriverTagElement::writeRefused) as soon as the plug-in holds the device's exception answer
 // to it (deviceWriteRefused), else once that bound has passed, until the device takes it or another
-// value is asked for; an output refused so by its device shows its value unreliable until a write
-// of it is taken (no read tells what the device holds, and the value asked for is not it). A write
+// value is asked for; an output refused so by its device, or whose write waits while its device
+// does not answer, shows its value unreliable until a write of it is taken (no read tells what the
+// device holds, and the value asked for is not it). A write the plug-in settles without effect
+// (deviceWriteNotTaken: another station refused it) is not sent again and shows the same. A write
 // that went out and got no answer from its device (late, lost on the way, or its connection closed
 // first: the plug-in says so, deviceWriteUnconfirmed) may have been taken or not: it is told once
 // as not confirmed
