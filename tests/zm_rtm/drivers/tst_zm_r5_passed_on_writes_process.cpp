@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <csignal>
 #include <memory>
@@ -152,9 +153,23 @@ protected:
         return within(zm_test::kR5WaitMs, [&] { return at.readNumber(id, value); });
     }
 
-    int clientRecordsAtA(const char* sender)
+    // A's records of B's client coming (sender "Подключение клиента") or going: B's driver
+    // claims no user, the test's observers do.
+    int recordsOfBAtA(const QString& sender) const
     {
-        return zm_test::countInEventLog(project(ChainStation::A), QString::fromUtf8(sender));
+        int count = 0;
+        QXmlStreamReader reader(zm_test::eventLogText(project(ChainStation::A)));
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement ||
+                reader.name() != QLatin1String("record"))
+                continue;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.value(QLatin1String("sender")) == sender &&
+                attributes.value(QLatin1String("message")) ==
+                    QStringLiteral("Внешний IP-127.0.0.1 Оператор-"))
+                ++count;
+        }
+        return count;
     }
 
     std::unique_ptr<ZMModbusTestSlave> m_pDevice;
@@ -193,8 +208,11 @@ TEST_P(RefusedWrites, ARefusedNumberIsNeverServedAsGoodAndCostsNoReconnectionRec
             ASSERT_EQ(m_pAtB->waitForOutcome(target.id, &why), WriteOutcome::Taken) << why;
         }
     }
-    const int connectedBefore = clientRecordsAtA("Подключение клиента");
-    const int goneBefore = clientRecordsAtA("Отключение клиента");
+    const QString connected = QStringLiteral("Подключение клиента");
+    const QString gone = QStringLiteral("Отключение клиента");
+    // B's driver connected once and stayed.
+    ASSERT_TRUE(within(zm_test::kR5WaitMs, [&] { return recordsOfBAtA(connected) == 1; }))
+        << records(ChainStation::A);
     for (const Target& target : kTargets) {
         SCOPED_TRACE(target.id);
         storeAtB(target.id, target.refused);
@@ -214,10 +232,14 @@ TEST_P(RefusedWrites, ARefusedNumberIsNeverServedAsGoodAndCostsNoReconnectionRec
         }
         EXPECT_EQ(servedAsGood(target.id, target.refused), "") << records(ChainStation::B);
     }
-    // A client dropped after a refusal that did not come back is recorded after 5 s.
+    // A's last refusal is in its event log; the records of a client dropped after it would follow
+    // at once, or 5 s later for one that did not come back at once.
+    ASSERT_TRUE(zm_test::waitForEventLog(
+        project(ChainStation::A), QStringLiteral("(id %1), value 123, refused: ").arg(kSetpointId)))
+        << records(ChainStation::A);
     QTest::qWait(zm_test::Scaled(6000));
-    EXPECT_EQ(clientRecordsAtA("Подключение клиента"), connectedBefore) << records(ChainStation::A);
-    EXPECT_EQ(clientRecordsAtA("Отключение клиента"), goneBefore) << records(ChainStation::A);
+    EXPECT_EQ(recordsOfBAtA(connected), 1) << records(ChainStation::A);
+    EXPECT_EQ(recordsOfBAtA(gone), 0) << records(ChainStation::A);
     // A number A takes is current at B and C again.
     for (const Target& target : kTargets) {
         if (target.id == kSetpointId)
