@@ -648,8 +648,9 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
 void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string clientName, long id,
                                            double value, bool stored)
 {
-    // The server drops the connection after a refused write as after a refused read; the client
-    // comes back at once, and its refusal is the one thing to record.
+    // The server drops the connection of a client that does not ask after a write's outcome after
+    // its refused write, as after a refused read; the client comes back at once, and its refusal
+    // is the one thing to record.
     if (!stored)
         m_Refusals[remoteIp] = m_Clock();
     const QString user = zm_r5_server::CleanClaimedName(clientName);
