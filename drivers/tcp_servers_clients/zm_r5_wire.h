@@ -76,8 +76,10 @@ constexpr const char* kBadFormat = "Ошибка: неверный формат 
 // A write request of that I/O code asks the server to answer with what it knows of the write
 // instead of "written" once it is stored: kWriteTaken when the value has taken effect already
 // (an element without a device), kOutcomePending when it is stored and waits for the device (the
-// asker then asks as above). A refusal is answered and the connection dropped as for any write.
-// A server that does not tell answers kWriteDone, which then only says that it stored the value.
+// asker then asks as above), and kWriteRefused when it refuses the write, after which the
+// connection stays: a refusal costs the asker no connection. A server that does not tell answers
+// kWriteDone, which then only says that it stored the value, and a refusal with kWriteError,
+// after which it drops the connection as for any write.
 constexpr std::int32_t kIoWriteOutcome = 0x574f5554; // "TUOW"
 
 // A read request of this I/O code asks for the number as the element holds it, a REAL's or
@@ -87,6 +89,7 @@ constexpr std::int32_t kIoWriteOutcome = 0x574f5554; // "TUOW"
 constexpr std::int32_t kIoReadNumber = 0x4d554e54; // "TNUM"
 constexpr const char* kWriteTaken = "Запись выполнена";
 constexpr const char* kOutcomePending = "Запись ожидает";
+constexpr const char* kWriteRefused = "Запись отклонена";
 constexpr const char* kOutcomeNotTaken = "Запись не выполнена: ";
 // The bytes of the reason behind kOutcomeNotTaken a reply carries at most.
 constexpr std::size_t kMaxOutcomeReasonSize = 600;

@@ -420,6 +420,8 @@ void ZMNetDriverInterpetator::followWrite(ZMCoreBaseElement* tag)
     if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
         driverTag->noteWriteGivenUp(
             QStringLiteral("passed on to R5 station %1: %2").arg(m_sStation, reason));
+    // That station's device holds what it held, or what it holds is not known there.
+    WriteNotTakenThere(tag, tagDirection(), watched->second.value);
     setAwaiting(watched->first, false);
     m_WatchedWrites.erase(watched);
     logEvent(unconfirmed ? QStringLiteral("unreliable") : QStringLiteral("malfunction"), text);
@@ -576,11 +578,14 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString&
 {
     // The list's answer is from before this write: the read after it asks again.
     takeListAnswer(tag);
+    m_bWriteNotTaken = false;
     if (const auto refused = m_RefusedWrites.find(tag->GetID()); refused != m_RefusedWrites.end()) {
         // "Always" offers the refused value each stage; only a value given anew goes out.
         const IZMCoreDatableElement* data = tag->AsDatable();
-        if (sameValue(refused->second, value) && !(data && data->dataChanged()))
+        if (sameValue(refused->second, value) && !(data && data->dataChanged())) {
+            m_bWriteNotTaken = true;
             return true;
+        }
         m_RefusedWrites.erase(refused);
     }
     const short flag = tagDirection() != kDirectionInput ? 1 : 0;
@@ -598,6 +603,7 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString&
         m_FirstAttempts.erase(tag->GetID());
     if (answer == zm_r5_client::WriteAnswer::Refused) {
         noteRefusedWrite(tag, name, value, QString::fromStdString(attempt.user));
+        m_bWriteNotTaken = true;
         return true;
     }
     const bool written = answer == zm_r5_client::WriteAnswer::Written ||
@@ -668,6 +674,11 @@ qint64 ZMNetDriverInterpetator::freshnessBoundMs() const
 {
     // One attempt to reach the station again and one answer's wait.
     return 1000LL * (kTryConnectIntervalS + kTryConnectTimeoutS + kAnswerTimeoutS);
+}
+
+bool ZMNetDriverInterpetator::deviceWriteNotTaken(ZMCoreBaseElement*)
+{
+    return m_bWriteNotTaken;
 }
 
 bool ZMNetDriverInterpetator::deviceAnswering()

@@ -51,13 +51,17 @@
 // ("passed on to R5 station ..."): a write given on along a chain of stations is answered with
 // what became of it at the device at the chain's end, never as taken before it was.
 //
-// A write the serving station refused ("Ошибка записи": it cannot take effect there) is settled,
-// not pending: sent again it would be refused again, and the server drops the connection after
-// each refusal. It makes one "command" record, in the current operator's name, that names the
-// tag, the value and the station whose event log holds the reason, and the operator is told
-// the same (DriverServices::tellOperator). The same value is not offered again until the tag is
-// given a value anew (also under "Always"); a new value goes out. The client connects again at
-// once after the drop and counts the station as reachable meanwhile, so the reads after a
+// A write the serving station refused ("Запись отклонена", or an older one's "Ошибка записи": it
+// cannot take effect there) is settled, not pending: sent again it would be refused again (and an
+// older server drops the connection after each refusal). The station holds what it held: a tag that
+// reads serves that once it has read it again (the read after the write, at once), an output
+// nothing current until a write of it is taken (deviceWriteNotTaken), as one whose write was given
+// up (not taken in time while the station was away) or that the station stored but whose device
+// there did not take it. It makes one "command" record, in the current operator's name, that names
+// the tag, the value and the station whose event log holds the reason, and the operator is told the
+// same (DriverServices::tellOperator). The same value is not offered again until the tag is given a
+// value anew (also under "Always"); a new value goes out. After an older server's drop the client
+// connects again at once and counts the station as reachable meanwhile, so the reads after a
 // refusal neither fail nor make the station's values unreliable.
 //
 // Unreliable values: a tag that has not been read yet, or whose last read failed, keeps its value
@@ -124,6 +128,8 @@ protected:
     PathSteps pathSteps() const override;
     bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) override;
     bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
+    // Whether the write deviceWrite settled last was refused by the station.
+    bool deviceWriteNotTaken(ZMCoreBaseElement* tag) override;
     bool deviceStatus(const QString& name, int kind, double& value) override;
     qint64 freshnessBoundMs() const override;
     // Whether the client is connected to the serving station.
@@ -183,6 +189,8 @@ private:
     std::map<long, ZMTroubleHold> m_TagTroubles;
     // The value the station refused last, by tag id, until the tag's next write.
     std::map<long, double> m_RefusedWrites;
+    // Whether the last deviceWrite settled a write the station refused (deviceWriteNotTaken).
+    bool m_bWriteNotTaken = false;
     // The tags whose last value their type could not hold, told once (holdsWhole).
     std::set<long> m_UnfitTags;
     // By tag id, the write the station stored and has not yet told the outcome of.

@@ -564,7 +564,7 @@ bool ZMNetR5SrvInterpetator::answerRead(long id, double& value, const std::strin
     }
     const ZMR5ServedCycles::Value served = serve(id, remoteIp);
     if (!(number ? served.numberReliable : served.reliable)) {
-        m_RefusedReads[remoteIp] = m_Clock();
+        m_Refusals[remoteIp] = m_Clock();
         return false;
     }
     value = number ? served.number : served.value;
@@ -648,6 +648,11 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
 void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string clientName, long id,
                                            double value, bool stored)
 {
+    // The server drops the connection of a client that does not ask after a write's outcome after
+    // its refused write, as after a refused read; the client comes back at once, and its refusal
+    // is the one thing to record.
+    if (!stored)
+        m_Refusals[remoteIp] = m_Clock();
     const QString user = zm_r5_server::CleanClaimedName(clientName);
     QString from;
     {
@@ -1017,12 +1022,12 @@ void ZMNetR5SrvInterpetator::connectionEvent(const std::string& remoteIp,
 bool ZMNetR5SrvInterpetator::isDropAfterRefusal(const std::string& remoteIp,
                                                 const std::string& clientName)
 {
-    const auto refused = m_RefusedReads.find(remoteIp);
-    if (refused == m_RefusedReads.end())
+    const auto refused = m_Refusals.find(remoteIp);
+    if (refused == m_Refusals.end())
         return false;
     const Clock::time_point now = m_Clock();
     const bool justRefused = now - refused->second < kDropAfterRefusal;
-    m_RefusedReads.erase(refused);
+    m_Refusals.erase(refused);
     if (justRefused) {
         std::lock_guard<std::mutex> lock(m_ReturnsLock);
         m_ExpectedReturns[clientKey(remoteIp, clientName)] = {remoteIp, clientName,

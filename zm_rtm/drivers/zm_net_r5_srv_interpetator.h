@@ -62,8 +62,8 @@
 //            cycle, and the writer's own record of each refusal points at this one. R5 proves
 //            neither the sender nor the user: the address is the one fact. A claimed name and a
 //            command's text go into records cleaned (zm_r5_client_text.h). Connections,
-//            disconnections (the drop after a refused read and the client's return within 5 s
-//            leave none; a client that stays away leaves its disconnection once that time has
+//            disconnections (the drop after a refused read or write and the client's return within
+//            5 s leave none; a client that stays away leaves its disconnection once that time has
 //            passed, at the next cycle's begin, client's coming or going, or at Stop), clients
 //            the allow-list turns away and a connection given up to make
 //            room for another address (sender zm_rtm::ClientsSender; the server tells that once per
@@ -97,9 +97,10 @@
 // (IZMCoreDatableElement::valueUnreliable: a driver tag not read or whose last read failed, a
 // variable or program output derived from such a value) is answered as a failed read, the
 // answer every client already takes as "no value", so a value this station has lost or never had
-// is never handed on as good. The server closes the
-// connection after every refused read and the client connects again at once: that drop and the
-// connection right after it are no client leaving and coming, and are not logged.
+// is never handed on as good. The server closes the connection after every refused read or write
+// (the protocol's rule) and the client connects again at once: that drop and the connection right
+// after it are no client leaving and coming, and are not logged; the refused write's own record
+// is all its event log gets of it.
 
 #include "core/base/zm_base_driver_interpetator.h"
 #include "core/base/zm_core_id_container.h"
@@ -173,13 +174,13 @@ private:
     // A "system" record about the clients as a whole (ClientsSender) on remoteIp's account,
     // unless the minute has had enough of them.
     void clientsRecord(const std::string& remoteIp, const QString& text);
-    // Whether a disconnection or connection is the server's drop after a refused read or the
-    // client's return right after it (network thread only).
+    // Whether a disconnection or connection is the server's drop after a refused read or write or
+    // the client's return right after it (network thread only).
     bool isDropAfterRefusal(const std::string& remoteIp, const std::string& clientName);
     bool isReturnAfterRefusal(const std::string& remoteIp, const std::string& clientName);
-    // The disconnection records of the clients dropped after a refused read that have not come
-    // back in time (all of them, when ending): each client that goes leaves one, late as it is.
-    // Any thread; takes the records' lock, which the caller does not hold.
+    // The disconnection records of the clients dropped after a refused read or write that have not
+    // come back in time (all of them, when ending): each client that goes leaves one, late as it
+    // is. Any thread; takes the records' lock, which the caller does not hold.
     void recordOverdueDrops(bool ending);
     // A stored write's record, or its share of the minute's sums.
     void recordStoredWrite(const ZMR5WriteRecords::Write& write);
@@ -232,10 +233,10 @@ private:
 
     ZMARMSettings m_Settings;
     zm_r5_server::IZMServer* m_iZMServer = nullptr;
-    // By client address: when its last read was refused.
-    std::map<std::string, Clock::time_point> m_RefusedReads;
-    // By client address and name: until when its return after a refused read is expected; its
-    // disconnection is recorded once that time has passed without it.
+    // By client address: when its last read or write was refused.
+    std::map<std::string, Clock::time_point> m_Refusals;
+    // By client address and name: until when its return after a refused read or write is expected;
+    // its disconnection is recorded once that time has passed without it.
     struct ExpectedReturn
     {
         std::string remoteIp;

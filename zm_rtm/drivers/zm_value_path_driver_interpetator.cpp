@@ -699,6 +699,10 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     if (manualControl || deviceWrite(tag, tagName, number)) {
         m_PendingWrites.remove(tag);
         markRefused(tag, false);
+        if (!manualControl && deviceWriteNotTaken(tag)) {
+            settleNotTaken(tag, *data, direction, processing->Execute(), number);
+            return;
+        }
         const auto unconfirmed = m_UnconfirmedWrites.find(tag);
         if (unconfirmed != m_UnconfirmedWrites.end()) {
             if (direction == kDirectionOutput)
@@ -727,20 +731,47 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     // The device's exception answer refuses it at once: no need to wait for the bound to say so.
     const bool overdue = processing->Execute() == kExecuteOnChange && writeOverdue(tag, number);
     const bool refusedByDevice = deviceWriteRefused(tag, tagName, number);
-    const bool answering = refusedByDevice || !overdue || deviceAnswering();
+    const bool silent = !refusedByDevice && !deviceAnswering();
+    const bool answering = refusedByDevice || !overdue || !silent;
     markRefused(tag, refusedByDevice || (overdue && answering));
-    // An output's device that refused the write holds what it held before, which no read of an
-    // output tells: the value asked for is not shown as current until a write of it is taken, as
-    // after a write without an answer.
-    if (refusedByDevice && direction == kDirectionOutput) {
-        const auto before = m_UnconfirmedWrites.constFind(tag);
-        const bool wasUnreliable =
-            before != m_UnconfirmedWrites.cend() ? before->wasUnreliable : data->valueUnreliable();
-        m_UnconfirmedWrites.insert(tag, {wasUnreliable, number, true});
-        data->setValueUnreliable(true);
-    }
+    // An output's device that refused the write, or that does not answer while it waits, holds
+    // what it held before, which no read of an output tells: the value asked for is not shown as
+    // current until a write of it is taken, as after a write without an answer.
+    if ((refusedByDevice || silent) && direction == kDirectionOutput)
+        showOutputNotTaken(tag, *data, number);
     if (!answering)
         dropWrite(driver, tag, *data, direction != kDirectionInOut, tagName, number);
+}
+
+void ZMValuePathDriverInterpetator::showOutputNotTaken(ZMCoreBaseElement* tag,
+                                                       IZMCoreDatableElement& data, double value)
+{
+    const auto before = m_UnconfirmedWrites.constFind(tag);
+    const bool wasUnreliable =
+        before != m_UnconfirmedWrites.cend() ? before->wasUnreliable : data.valueUnreliable();
+    m_UnconfirmedWrites.insert(tag, {wasUnreliable, value, true});
+    data.setValueUnreliable(true);
+}
+
+void ZMValuePathDriverInterpetator::settleNotTaken(ZMCoreBaseElement* tag,
+                                                   IZMCoreDatableElement& data, int direction,
+                                                   int execute, double value)
+{
+    // Sent again it would not be taken again: the change is over, and what the device holds is
+    // what it held before, which the tag's next reading shows, or which an output, that reads
+    // nothing, does not know.
+    data.setDataChanged(false);
+    if (direction == kDirectionInOut && execute == kExecuteOnChange)
+        awaitReadBack(tag);
+    WriteNotTakenThere(tag, direction, value);
+}
+
+void ZMValuePathDriverInterpetator::WriteNotTakenThere(ZMCoreBaseElement* tag, int direction,
+                                                       double value)
+{
+    IZMCoreDatableElement* data = tag ? tag->AsDatable() : nullptr;
+    if (data && direction == kDirectionOutput)
+        showOutputNotTaken(tag, *data, value);
 }
 
 void ZMValuePathDriverInterpetator::markRefused(ZMCoreBaseElement* tag, bool refused)
@@ -772,6 +803,9 @@ void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreB
     m_PendingWrites.remove(tag);
     m_DroppedWrites.insert(tag);
     data.setDataChanged(false);
+    // The device holds what it held: an output, that reads nothing, does not know what that is.
+    if (valueSlot)
+        showOutputNotTaken(tag, data, value);
     // Told in the name of who gave the value, as their command's own record is, not of whoever
     // is on duty by now.
     const QString givenBy = data.givenBy(valueSlot);

@@ -36,14 +36,18 @@
 // event log says it is not written and why ("malfunction", sender the driver's name, user who gave
 // the value when someone was named, connection "write of "Pump"", so that the operator's notice
 // lasts until the "normal" record told once the device answers again). Nobody asks for it any more,
-// so it never reaches the device later; a device that answers (one that refuses a write too) keeps
-// the write pending as before, marked refused (ZMCoreDriverTagElement::writeRefused) as soon as the
-// plug-in holds the device's exception answer to it (deviceWriteRefused), else once that bound has
-// passed, until the device takes it or another value is asked for; an output refused so by its
-// device shows its value unreliable until a write of it is taken (no read tells what the device
-// holds, and the value asked for is not it). A write that went out and got
-// no answer from its device (late, lost on the way, or its connection closed first: the plug-in
-// says so, deviceWriteUnconfirmed) may have been taken or not: it is told once as not confirmed
+// so it never reaches the device later, and an output given up so shows its value unreliable until
+// a write of it is taken (its device holds what it held, which no read tells); a device that
+// answers (one that refuses a write too) keeps the write pending as before, marked refused
+// (ZMCoreDriverTagElement::writeRefused) as soon as the plug-in holds the device's exception answer
+// to it (deviceWriteRefused), else once that bound has passed, until the device takes it or another
+// value is asked for; an output refused so by its device, or whose write waits while its device
+// does not answer, shows its value unreliable until a write of it is taken (no read tells what the
+// device holds, and the value asked for is not it). A write the plug-in settles without effect
+// (deviceWriteNotTaken: another station refused it) is not sent again and shows the same. A write
+// that went out and got no answer from its device (late, lost on the way, or its connection closed
+// first: the plug-in says so, deviceWriteUnconfirmed) may have been taken or not: it is told once
+// as not confirmed
 // ("unreliable", on standard error and to the operator, with what happened and what to check),
 // never as written nor as not written, its change is cleared so that it is not sent again by
 // itself, and what the tag shows is the device's: a tag that also reads awaits its next reading
@@ -147,6 +151,11 @@ protected:
     // Whether the plug-in holds the device's refusal (an exception answer) of the write of value
     // that deviceWrite has just not seen taken; false when the plug-in does not tell.
     virtual bool deviceWriteRefused(ZMCoreBaseElement*, const QString&, double) { return false; }
+    // Whether the write that deviceWrite has just settled (true) did not take effect: the device
+    // (another station) refused it for good. It is not sent again, and the device holds what it
+    // held: a tag that reads shows it with its next reading, an output is unreliable until a write
+    // of it is taken.
+    virtual bool deviceWriteNotTaken(ZMCoreBaseElement*) { return false; }
     // Whether the write of value that deviceWrite has just not seen taken went out and got no
     // answer, so that the device may hold it or not; why says what happened. The plug-in tells
     // it once; false when it does not tell.
@@ -178,6 +187,10 @@ protected:
     // asked and the test slot stands in. Then previous value, store and change message.
     void QueryStatus(ZMCoreBaseElement* tag, bool manualControl, long messageLogIndex,
                      const QString& tagName, int kind);
+
+    // A write of value into tag that deviceWrite settled was later told not to have reached the
+    // device: an output (direction 1) is unreliable until a write of it is taken.
+    void WriteNotTakenThere(ZMCoreBaseElement* tag, int direction, double value);
 
     // Step 2: the test slot under manual control, the value slot otherwise, as a double.
     static double StartingValue(IZMCoreDatableElement& data, bool manualControl);
@@ -235,6 +248,13 @@ private:
     // Whether the pending write of value into tag has waited longer than freshnessBoundMs since
     // it was first asked (a new value starts anew); never with no bound.
     bool writeOverdue(ZMCoreBaseElement* tag, double value);
+    // An output whose device did not take value holds what it held, which no read tells: its
+    // value is unreliable until a write of it is taken.
+    void showOutputNotTaken(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value);
+    // The write of value that deviceWrite settled and deviceWriteNotTaken says did not take
+    // effect (execute: the tag's execution method).
+    void settleNotTaken(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, int direction,
+                        int execute, double value);
     // Marks whether the tag's pending write is refused (ZMCoreDriverTagElement::writeRefused).
     static void markRefused(ZMCoreBaseElement* tag, bool refused);
     // A tag that is read and written, its write just taken by the device: its reading is from

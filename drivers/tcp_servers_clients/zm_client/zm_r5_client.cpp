@@ -735,8 +735,10 @@ WriteAnswer Client::writeAnswer(std::string, ZM_IO io, double value, unsigned sh
             return WriteAnswer::Taken;
         if (text == zm_r5_wire::kOutcomePending)
             return WriteAnswer::Pending;
-        // Refused: the server drops the connection, so connect again at once.
-        _rejoinAfterRefusal();
+        // Refused on a connection that stays; a server that does not tell drops it after its
+        // refusal, so connect again at once.
+        if (text != zm_r5_wire::kWriteRefused)
+            _rejoinAfterRefusal();
         return WriteAnswer::Refused;
     } catch (const std::exception&) {
         return WriteAnswer::None;

@@ -20,7 +20,9 @@
 // (zm_r5_wire.h), so that a server that tells answers with what it knows of a stored value (in
 // effect, or waiting for its device) rather than "written"; one that does not answers "Запись
 // успешна", which says only that it stored the value. write is true for a stored value;
-// writeAnswer tells these apart, and a refusal ("Ошибка записи") from no answer.
+// writeAnswer tells these apart, and a refusal from no answer: "Ошибка записи", after which the
+// server drops the connection, or, from a server that tells, kWriteRefused on a connection that
+// stays, so that a refused write costs no connecting again.
 // writeOutcome asks what became of a stored write (a read request with the I/O code
 // kIoWriteOutcome, zm_r5_wire.h); a server that does not tell answers it as a read, and that is
 // taken as not told (after its refusal the client connects again, as after any).

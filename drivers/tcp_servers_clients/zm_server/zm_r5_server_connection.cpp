@@ -247,8 +247,7 @@ bool Connection::handleWrite(const std::vector<unsigned char>& frame)
             << "Server refused write: from " << m_remoteIP << ":(" << m_id << ") user \""
             << loggable(user) << "\" to ID=" << id << " - not writable.";
         m_callbackData->onServerWrite(m_remoteIP, user, id, value, false);
-        utils::packWriteErrorResponse(id, kWriteError, m_oneReply);
-        return false;
+        return refuseWrite(id, ioCode);
     }
     const bool stored = m_callbackData->FeedbackDataOnClient(id, value, 0);
     // Nothing in the frame proves who sent it: the host records every write with the address.
@@ -257,6 +256,18 @@ bool Connection::handleWrite(const std::vector<unsigned char>& frame)
         utils::packWriteErrorResponse(
             id, ioCode == kIoWriteOutcome ? storedWriteText(id) : kWriteDone, m_oneReply);
         m_callbackData->ShowMessage(text1, text2, flag, user);
+        return true;
+    }
+    return refuseWrite(id, ioCode);
+}
+
+bool Connection::refuseWrite(long id, int ioCode)
+{
+    // A client that asks what became of its writes takes a refusal on a connection that stays:
+    // a refusal is an answer, not a fault of the connection. Any other gets the protocol's
+    // refusal, after which the connection is dropped.
+    if (ioCode == kIoWriteOutcome) {
+        utils::packWriteErrorResponse(id, kWriteRefused, m_oneReply);
         return true;
     }
     utils::packWriteErrorResponse(id, kWriteError, m_oneReply);

@@ -12,16 +12,16 @@
 // The first malformed frame (a first byte that is not the marker, an unknown operation, a
 // request not completed within the request time-out of its first byte) ends the connection; an
 // unknown operation still gets its "bad format" reply first, as other stations expect it. A
-// refused read or write is answered and the connection then dropped, as before; after such a
-// last reply the server stops sending at once but closes only when the client has (or after a
-// second), so requests still on their way cannot turn the close into a reset that loses the
-// client's unread replies. The host hears of the client's going with that last reply, before the
-// client can connect again. Writes go only to
-// variables the host names writable, and the host hears of every write request, stored or
-// refused, with the client's address and the user the frame claims (nothing proves either
-// but the address). A stored write is answered "written" only when its client sends the plain
-// request of the protocol; a client that asks with kIoWriteOutcome (zm_r5_wire.h) is told
-// whether the value is in effect or waits for its device.
+// refused read or write is answered and the connection then dropped, as before, but for a write
+// of a client that asks with kIoWriteOutcome (zm_r5_wire.h), which is told kWriteRefused and
+// keeps its connection; after such a last reply the server stops sending at once but closes only
+// when the client has (or after a second), so requests still on their way cannot turn the close
+// into a reset that loses the client's unread replies. The host hears of the client's going with
+// that last reply, before the client can connect again. Writes go only to variables the host names
+// writable, and the host hears of every write request, stored or refused, with the client's address
+// and the user the frame claims (nothing proves either but the address). A stored write is answered
+// "written" only when its client sends the plain request of the protocol; a client that asks with
+// kIoWriteOutcome (zm_r5_wire.h) is told whether the value is in effect or waits for its device.
 //
 // So that silent clients cannot hold the server's places, a connection is also closed when its
 // first whole request has not come within the request time-out of connecting, or when no request
@@ -110,6 +110,8 @@ private:
     // The reply to a request for the outcome of a write, when the host tells it.
     bool tellWriteOutcome(long id);
     bool handleWrite(const std::vector<unsigned char>& frame);
+    // The reply to a refused write of id (ioCode: the request's); false when the connection goes.
+    bool refuseWrite(long id, int ioCode);
     // The answer to a stored write whose client asked to hear what the host knows of it.
     std::string storedWriteText(long id);
     void noteFirstRequest(const std::string& user);

@@ -200,7 +200,8 @@ TEST_F(R5ClientTest, AWriteSendsTheExactRequestAndCountsOnlyAConfirmedWrite)
 }
 
 // The host gives up a refused value and offers again one that got no answer, so writeAnswer
-// tells them apart; after a refusal the client is on a new connection at once. The write asks
+// tells them apart; after a refusal the client is on a new connection at once, unless the server
+// told it the connection stays. The write asks
 // with the write-outcome I/O code to hear whether a stored value is in effect: a server that
 // tells says so, or that it waits for its device, and keeps the connection; "written" from one
 // that does not tell says only that it stored the value.
@@ -217,6 +218,9 @@ TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
         {"written", r5test::textReply(4, "Запись успешна"), WriteAnswer::Written},
         {"in effect", r5test::textReply(4, "Запись выполнена"), WriteAnswer::Taken},
         {"waits for its device", r5test::textReply(4, "Запись ожидает"), WriteAnswer::Pending},
+        // A server that tells keeps the connection: the next write comes on the same one.
+        {"refused, the connection kept", r5test::textReply(4, "Запись отклонена"),
+         WriteAnswer::Refused},
         {"refused", r5test::textReply(4, "Ошибка записи"), WriteAnswer::Refused},
         {"a reply of another write", r5test::textReply(5, "Запись успешна"), WriteAnswer::None},
         {"no reply", {}, WriteAnswer::None},
@@ -235,9 +239,10 @@ TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
         server.join();
         EXPECT_EQ(request, r5test::writeRequest(4, 12.5, "Оператор", "", "", false, 3, 0x574f5554))
             << c.what;
+        const bool kept = c.reply == r5test::textReply(4, "Запись отклонена");
         if (c.reply.empty())
             peer = acceptAfterTimeOut();
-        else if (c.answer == WriteAnswer::Refused || c.answer == WriteAnswer::None)
+        else if ((c.answer == WriteAnswer::Refused && !kept) || c.answer == WriteAnswer::None)
             peer = m_server.accept();
         EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); })) << c.what;
     }

@@ -308,6 +308,28 @@ TEST_F(R5ServerTest, RefusalsAreAnsweredAndTheConnectionDropped)
     EXPECT_TRUE(logShows("refused write: from 127.0.0.1"));
 }
 
+// A client that asks what became of its writes is told a refusal on a connection that stays:
+// neither a value it cannot write nor one it may not costs it connecting again, and the host
+// hears of no going.
+TEST_F(R5ServerTest, ARefusedWriteOfAClientThatAsksKeepsTheConnection)
+{
+    constexpr std::int32_t kIoWriteOutcome = 0x574f5554;
+    serve();
+    RawSocket socket = client();
+    for (const long id : {99L, 10L}) {
+        ASSERT_TRUE(
+            socket.send(r5test::writeRequest(id, 5.0, "Петров", "", "", false, 0, kIoWriteOutcome)))
+            << id;
+        const Bytes reply = r5test::textReply(id, "Запись отклонена");
+        EXPECT_EQ(socket.receive(reply.size()), reply) << id;
+    }
+    ASSERT_TRUE(socket.send(r5test::readRequest(2, "Петров")));
+    EXPECT_EQ(socket.receive(26), r5test::valueReply(2, -7.0, "127.0.0.1"));
+    EXPECT_TRUE(m_host.snapshot(m_host.disconnected).empty());
+    for (const auto& write : m_host.snapshot(m_host.writes))
+        EXPECT_NE(write.id, 10);
+}
+
 TEST_F(R5ServerTest, AWriteIsStoredConfirmedAndItsMessageHandedOn)
 {
     serve();

@@ -265,6 +265,63 @@ TEST_F(NetDriverTest, AFailedReadStoresNothingAndAFailedWriteIsSentAgain)
     EXPECT_EQ(record->writes.size(), 2u);
 }
 
+// An output holds what the other station holds only once a write of it is taken there: a number
+// the station refused, one that waits while the station is away and one given up then are not
+// current until a write of the tag is taken, neither at once nor at the stages after.
+TEST_F(NetDriverTest, AnOutputTheStationDidNotTakeIsNotCurrentUntilAWriteOfItIsTaken)
+{
+    enum class Far
+    {
+        Refuses,
+        Away,
+        AwayPastTheBound
+    };
+    const struct
+    {
+        const char* what;
+        Far far;
+    } cases[] = {
+        {"refused", Far::Refuses},
+        {"waiting while the station is away", Far::Away},
+        {"given up", Far::AwayPastTheBound},
+    };
+    auto* output = addRegister(11, QStringLiteral("Out"), 1);
+    startRun();
+    auto station = [this](bool there) {
+        record->failure = there ? 1.0 : 0.0;
+        record->writesRefused.clear();
+        record->writeResults.clear();
+    };
+    auto give = [&](double value) {
+        output->setData(CZMData(dtLREAL, zmdtValue, value), true, false, true);
+        runStage(ZMStageDriversWrite);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        station(true);
+        give(7.0);
+        ASSERT_FALSE(output->valueUnreliable());
+        if (c.far == Far::Refuses) {
+            record->writesRefused["Out"] = true;
+        } else {
+            station(false);
+            record->writeResults["Out"] = false;
+        }
+        give(70000.0);
+        EXPECT_TRUE(output->valueUnreliable());
+        if (c.far == Far::AwayPastTheBound)
+            steadyMs += 60'000;
+        runStage(ZMStageDriversWrite);
+        EXPECT_TRUE(output->valueUnreliable());
+        if (c.far == Far::AwayPastTheBound) {
+            EXPECT_FALSE(output->dataChanged()) << "the write was not given up";
+        }
+        station(true);
+        give(9.0);
+        EXPECT_FALSE(output->valueUnreliable());
+    }
+}
+
 // Limits set on a tag read over R5 without a filter fire, whatever its format: a value that
 // enters the high and then the low alarm zone is told each time.
 TEST_F(NetDriverTest, LimitsOfTagsWithoutAFilterFireInEveryFormat)

@@ -448,16 +448,37 @@ TEST_F(NetServerTest, AnUnreliableValueOfAnyElementIsRefusedUntilItIsReliableAga
     }
 }
 
-TEST_F(NetServerTest, TheDropAfterARefusedReadAndTheReturnRightAfterLeaveNoRecord)
+// A refused read or write: the plug-in's calls of the refusal, before it drops the connection.
+enum class Refused
+{
+    Read,
+    Write
+};
+
+class RefusalDropTest : public NetServerTest, public ::testing::WithParamInterface<Refused>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusalDropTest, ::testing::Values(Refused::Read, Refused::Write),
+                         [](const ::testing::TestParamInfo<Refused>& kind) {
+                             return kind.param == Refused::Read ? "Read" : "Write";
+                         });
+
+TEST_P(RefusalDropTest, TheDropAfterARefusalAndTheReturnRightAfterLeaveNoRecord)
 {
     auto server = bound();
-    variable<ZMCoreVariableElement>(10, dtLINT, 41.0)->setValueUnreliable(true);
+    variable<ZMCoreVariableElement>(10, dtINT, 41.0)->setValueUnreliable(true);
     double value = 0.0;
     server->onServerConected("10.0.0.1", 9090, "Петров");
     server->onServerConected("10.0.0.2", 9090, "Сидоров");
     for (int i = 0; i < 3; ++i) {
         // The server closes the connection after each refusal; the client connects at once.
-        EXPECT_FALSE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+        if (GetParam() == Refused::Read) {
+            EXPECT_FALSE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+        } else {
+            EXPECT_FALSE(server->FeedbackDataOnClient(10, 70000.0 + i, 0));
+            server->onServerWrite("10.0.0.1", "Петров", 10, 70000.0 + i, false);
+        }
         server->onServerDisconected("10.0.0.1", 9090, "Петров");
         server->onServerConected("10.0.0.1", 9090, "Петров");
     }
@@ -465,8 +486,12 @@ TEST_F(NetServerTest, TheDropAfterARefusedReadAndTheReturnRightAfterLeaveNoRecor
     server->onServerDisconected("10.0.0.2", 9090, "Сидоров");
     server->onServerDisconected("10.0.0.1", 9090, "Петров");
     std::vector<QString> seen;
-    for (const Record& r : records)
-        seen.push_back(r.sender + " " + r.message);
+    for (const Record& r : records) {
+        // The refused writes' own records are those of the write records' tests.
+        if (r.sender == QStringLiteral("Подключение клиента") ||
+            r.sender == QStringLiteral("Отключение клиента"))
+            seen.push_back(r.sender + " " + r.message);
+    }
     EXPECT_EQ(seen, (std::vector<QString>{
                         "Подключение клиента Внешний IP-10.0.0.1 Оператор-Петров",
                         "Подключение клиента Внешний IP-10.0.0.2 Оператор-Сидоров",

@@ -6,6 +6,8 @@
 // operator and the writer, must be what became of the value at the end of the chain: taken only
 // once A's device holds it; refused by the device, not taken in time, or refused by A (a value the
 // register cannot hold, a register that is only read), with why; B passes on what it learns of A.
+// C's output then serves no value of its own as current: its device at the chain's end did not
+// take it.
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
@@ -277,6 +279,10 @@ TEST_P(ChainWriteOutcomes, WhatTheWriterIsToldIsWhatBecameOfTheValueAtTheEndOfTh
     QTest::qWait(1000);
     EXPECT_EQ(toldAtC(), 1) << records(ChainStation::C);
     EXPECT_EQ(m_pDevice->holding(kChainRegister), before);
+    // C's output holds what the device holds, not the value that never reached it: it is not
+    // current until a write of it is taken.
+    double served = 0.0;
+    EXPECT_FALSE(m_pAtC->readNumber(kOutId, &served)) << served;
     // A refusal's reason is in A's event log, where C's record points.
     if (QLatin1String(row.why) == QLatin1String(kRefusedAtA)) {
         EXPECT_TRUE(zm_test::waitForEventLog(

@@ -525,6 +525,12 @@ public:
                                       QString(), false);
     }
 
+    // What the station tells now of the observer's last write of id.
+    zm_r5_client::WriteOutcome outcome(long id, std::string* why)
+    {
+        return m_pClient->writeOutcome({id, 0}, "Observer", *why);
+    }
+
     // Asks until the station tells what became of the observer's last write of id (it took it,
     // or it will not reach the device there, with why); Pending or NotTold after waitMs.
     zm_r5_client::WriteOutcome waitForOutcome(long id, std::string* why, int waitMs = kR5WaitMs)
