@@ -316,7 +316,7 @@ TEST_F(RuntimeCoreTest, AStoredNumberPastItsRangeWarnsOnceNamingTheFile)
 		<element type="modbus">
 			<property name="id" value="40"/>
 			<property name="elementname" title="Line" value=""/>
-			<property name="device_id" value="256"/>
+			<property name="number_retries" value="5000"/>
 		</element>
 	</drivers>
 </ZM_SCADA>
@@ -330,7 +330,8 @@ TEST_F(RuntimeCoreTest, AStoredNumberPastItsRangeWarnsOnceNamingTheFile)
         QStringLiteral("A setting stored in the file \"%1\": \"recalc_period\" holds 0").arg(path)))
         << warnings[0].toStdString();
     EXPECT_TRUE(warnings[1].startsWith(
-        QStringLiteral("The element \"Line\" (id 40) in the file \"%1\": \"device_id\" holds 256")
+        QStringLiteral(
+            "The element \"Line\" (id 40) in the file \"%1\": \"number_retries\" holds 5000")
             .arg(path)))
         << warnings[1].toStdString();
 }
