@@ -122,19 +122,24 @@ const char kLagStatement[] =
     "extract(epoch FROM record_time - time_tz) * 1000 AS composed FROM archive "
     "WHERE elem_id >= 0 AND elem_id < %1 AND current_value <> 'NaN') l";
 
+// Empty when the server keeps each transaction's commit time, which the lag is timed to; else why.
+QString commitTimesWhy(const ZMARMSettings& settings)
+{
+    QVariantList kept;
+    QString why;
+    if (!runStatement(settings, QStringLiteral("kept"),
+                      QStringLiteral("SHOW track_commit_timestamp"), &kept, why))
+        return why;
+    if (kept.value(0).toString() != QLatin1String("on"))
+        return QStringLiteral("the server keeps no commit times, which the lag is timed to: start "
+                              "it with -c track_commit_timestamp=on");
+    return QString();
+}
+
 Figures readFigures(const Plant& plant)
 {
     Figures figures;
-    QVariantList kept;
     const QString name = QStringLiteral("lag");
-    if (!runStatement(plant.settings, name, QStringLiteral("SHOW track_commit_timestamp"), &kept,
-                      figures.why))
-        return figures;
-    if (kept.value(0).toString() != QLatin1String("on")) {
-        figures.why = QStringLiteral("the server keeps no commit times, which the lag is timed "
-                                     "to: start it with -c track_commit_timestamp=on");
-        return figures;
-    }
     QVariantList row;
     const long stationIds = tagId(plant, plant.stations, 0);
     if (!runStatement(plant.settings, name, QString::fromLatin1(kLagStatement).arg(stationIds),
@@ -290,6 +295,11 @@ int main(int argc, char** argv)
     plant.settings = zm_bench::ArchiveSettings(args[4], args[5], args.value(6));
     if (station >= 0)
         return runStation(plant, station, startMs);
+    const QString commitWhy = commitTimesWhy(plant.settings);
+    if (!commitWhy.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(commitWhy));
+        return 1;
+    }
     const QString tableWhy = makeTable(plant.settings);
     if (!tableWhy.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(tableWhy));
