@@ -3,12 +3,17 @@
 // one table of one PostgreSQL server. Every 200 ms (the stations' period) each archive is handed
 // TAGS changed samples at once, as a station's cycle hands them over, the stations' cycles spread
 // evenly over the period. After SECONDS the feeding stops and every sample must be written; the
-// lag of a sample is the time its batch was written (the row's record time) minus its own time,
-// read back from the table (the rows without a number that end each tag's values at the close
-// left out). Prints the samples a second offered, the lag's p50, p95 and maximum, and exits 1
-// when a sample was dropped, not written within a minute, or the table does not hold every sample
-// once. With ZM_BENCH_ARCHIVE_TABLE naming a file of SQL statements, they make the table in the
-// database (which must exist then) before the stations start.
+// lag of a sample is the moment its row was committed, so visible to a reader (its transaction's
+// commit time, which the server keeps with track_commit_timestamp on), minus its own time, read
+// back from the table (the rows without a number that end each tag's values at the close left
+// out). Beside it, as the yardstick, the server's own ingest of as many rows into the same table
+// and index: STATIONS sessions at once, each one INSERT ... SELECT ... FROM generate_series of its
+// share. Prints the samples a second offered, the lag's p50, p95 and maximum (and the p95 of the
+// part up to the batch's composition, the rest being the server's), the ingest's rows a second and
+// the offered rate over it; exits 1 when a sample was dropped, not written within a minute, the
+// table does not hold every sample once, or the server keeps no commit times. With
+// ZM_BENCH_ARCHIVE_TABLE naming a file of SQL statements, they make the table in the database
+// (which must exist then) before the stations start.
 //
 //   bench_scale_archive_lag STATIONS TAGS SECONDS PG_PORT DATABASE [PASSWORD]
 //   (each station's process: the same arguments after --station INDEX START_MS)
@@ -24,7 +29,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
+#include <QVariantList>
 
 #include <chrono>
 #include <cstdio>
@@ -79,33 +86,115 @@ struct Figures
 {
     long long rows = -1;
     double p50 = 0, p95 = 0, max = 0;
+    double composedP95 = 0; // the part up to the batch's composition (its record time)
     QString why;
 };
 
-Figures readFigures(const ZMARMSettings& settings)
+// Runs statement on a connection of its own named name, its first row's fields into row when it
+// gives one; false with why.
+bool runStatement(const ZMARMSettings& settings, const QString& name, const QString& statement,
+                  QVariantList* row, QString& why)
 {
-    Figures figures;
+    bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("lag"));
-        ZMValueArchiveReader::Configure(db, settings, 10, true);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        ZMValueArchiveReader::Configure(db, settings, 600, true);
         QSqlQuery query(db);
-        if (!db.open() ||
-            !query.exec(QStringLiteral(
-                "SELECT count(*), percentile_cont(0.5) WITHIN GROUP (ORDER BY lag), "
-                "percentile_cont(0.95) WITHIN GROUP (ORDER BY lag), max(lag) FROM (SELECT "
-                "extract(epoch FROM record_time - time_tz) * 1000 AS lag FROM archive WHERE "
-                "elem_id >= 0 AND current_value <> 'NaN') l")) ||
-            !query.next()) {
-            figures.why = db.isOpen() ? query.lastError().text() : db.lastError().text();
+        if (!db.open()) {
+            why = db.lastError().text();
+        } else if (!query.exec(statement) || (row && !query.next())) {
+            why = query.lastError().text();
         } else {
-            figures.rows = query.value(0).toLongLong();
-            figures.p50 = query.value(1).toDouble();
-            figures.p95 = query.value(2).toDouble();
-            figures.max = query.value(3).toDouble();
+            for (int c = 0; row && c < query.record().count(); ++c)
+                *row << query.value(c);
+            ok = true;
         }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("lag"));
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+const char kLagStatement[] =
+    "SELECT count(*), percentile_cont(0.5) WITHIN GROUP (ORDER BY lag), "
+    "percentile_cont(0.95) WITHIN GROUP (ORDER BY lag), max(lag), "
+    "percentile_cont(0.95) WITHIN GROUP (ORDER BY composed), count(*) FILTER (WHERE lag IS NULL) "
+    "FROM (SELECT extract(epoch FROM pg_xact_commit_timestamp(xmin) - time_tz) * 1000 AS lag, "
+    "extract(epoch FROM record_time - time_tz) * 1000 AS composed FROM archive "
+    "WHERE elem_id >= 0 AND elem_id < %1 AND current_value <> 'NaN') l";
+
+// Empty when the server keeps each transaction's commit time, which the lag is timed to; else why.
+QString commitTimesWhy(const ZMARMSettings& settings)
+{
+    QVariantList kept;
+    QString why;
+    if (!runStatement(settings, QStringLiteral("kept"),
+                      QStringLiteral("SHOW track_commit_timestamp"), &kept, why))
+        return why;
+    if (kept.value(0).toString() != QLatin1String("on"))
+        return QStringLiteral("the server keeps no commit times, which the lag is timed to: start "
+                              "it with -c track_commit_timestamp=on");
+    return QString();
+}
+
+Figures readFigures(const Plant& plant)
+{
+    Figures figures;
+    const QString name = QStringLiteral("lag");
+    QVariantList row;
+    const long stationIds = tagId(plant, plant.stations, 0);
+    if (!runStatement(plant.settings, name, QString::fromLatin1(kLagStatement).arg(stationIds),
+                      &row, figures.why))
+        return figures;
+    if (row.value(5).toLongLong() != 0) {
+        figures.why = QStringLiteral("%1 rows have no commit time: was track_commit_timestamp "
+                                     "turned on while they were written?")
+                          .arg(row.value(5).toLongLong());
+        return figures;
+    }
+    figures.rows = row.value(0).toLongLong();
+    figures.p50 = row.value(1).toDouble();
+    figures.p95 = row.value(2).toDouble();
+    figures.max = row.value(3).toDouble();
+    figures.composedP95 = row.value(4).toDouble();
     return figures;
+}
+
+// The yardstick: the server's own ingest of rows rows into the same table and index, in as many
+// sessions at once as there are stations, each one INSERT ... SELECT ... FROM generate_series of
+// its share, the rows shaped as the stations' (times, ids past theirs, names, values); rows a
+// second from the sessions' start to the last one's commit, or 0 with why.
+double ingestRate(const Plant& plant, long long rows, QString& why)
+{
+    const long long share = rows / plant.stations;
+    std::vector<QString> failures(std::size_t(plant.stations));
+    std::vector<std::thread> sessions;
+    QElapsedTimer clock;
+    clock.start();
+    for (int s = 0; s < plant.stations; ++s) {
+        const QString statement =
+            QStringLiteral("INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
+                           "current_value) SELECT now(), now() + g * interval '1 microsecond', "
+                           "%1 + g % %2, 's%3_from_%4_' || (g % %2), g "
+                           "FROM generate_series(0, %5) g")
+                .arg(tagId(plant, plant.stations + s, 0))
+                .arg(plant.tags)
+                .arg(s)
+                .arg((s + 1) % plant.stations)
+                .arg(share - 1);
+        sessions.emplace_back([&plant, &failures, statement, s] {
+            runStatement(plant.settings, QStringLiteral("ingest%1").arg(s), statement, nullptr,
+                         failures[std::size_t(s)]);
+        });
+    }
+    for (std::thread& session : sessions)
+        session.join();
+    const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+    for (const QString& failure : failures)
+        if (!failure.isEmpty()) {
+            why = QStringLiteral("the server's own ingest failed: %1").arg(failure);
+            return 0.0;
+        }
+    return double(share * plant.stations) / seconds;
 }
 
 // One station's process: its archive's first sample (the first station's makes the table) before
@@ -206,19 +295,26 @@ int main(int argc, char** argv)
     plant.settings = zm_bench::ArchiveSettings(args[4], args[5], args.value(6));
     if (station >= 0)
         return runStation(plant, station, startMs);
+    const QString commitWhy = commitTimesWhy(plant.settings);
+    if (!commitWhy.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(commitWhy));
+        return 1;
+    }
     const QString tableWhy = makeTable(plant.settings);
     if (!tableWhy.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(tableWhy));
         return 1;
     }
     const bool stationsOk = runStations(plant, application.arguments());
-    const Figures figures = readFigures(plant.settings);
+    const Figures figures = readFigures(plant);
     const long long expected =
         (long long)(plant.seconds * 1000 / kPeriod.count()) * plant.tags * plant.stations;
+    const double offered = plant.stations * plant.tags * 5.0;
     std::printf("%d value archives of %d tags every 200 ms (%.0f samples/s) for %d s: %lld rows, "
-                "lag p50 %.0f ms, p95 %.0f ms, max %.0f ms\n",
-                plant.stations, plant.tags, plant.stations * plant.tags * 5.0, plant.seconds,
-                figures.rows, figures.p50, figures.p95, figures.max);
+                "lag to the commit p50 %.0f ms, p95 %.0f ms, max %.0f ms (to the batch's "
+                "composition p95 %.0f ms)\n",
+                plant.stations, plant.tags, offered, plant.seconds, figures.rows, figures.p50,
+                figures.p95, figures.max, figures.composedP95);
     if (!stationsOk || !figures.why.isEmpty() || figures.rows != expected) {
         std::fprintf(stderr,
                      "not every sample was written once: %s (the table holds %lld rows, "
@@ -226,5 +322,14 @@ int main(int argc, char** argv)
                      qPrintable(figures.why), figures.rows, expected);
         return 1;
     }
+    QString ingestWhy;
+    const double ingest = ingestRate(plant, expected, ingestWhy);
+    if (ingest <= 0.0) {
+        std::fprintf(stderr, "%s\n", qPrintable(ingestWhy));
+        return 1;
+    }
+    std::printf("the server's own ingest of %lld rows in %d sessions into the same table: %.0f "
+                "rows/s; offered / ingest %.2f\n",
+                expected, plant.stations, ingest, offered / ingest);
     return 0;
 }
