@@ -344,6 +344,59 @@ TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreK
     }
 }
 
+TEST_F(StoredNumbers, SymbolSizesPipeRingsBackFacesAndLineThicknessesLoadAsStoredAtAnyValue)
+{
+    // These are drawn at any value within a bounded paint; a bound on load would rewrite the
+    // engineer's number at the next save.
+    const struct
+    {
+        int id;
+        std::vector<const char*> keys;
+    } kinds[] = {
+        {1600, {"switch_size"}},
+        {1601, {"rolley_size"}},
+        {1602, {"disconnector_size"}},
+        {1603, {"separator_size"}},
+        {1604, {"grounding_size"}},
+        {1605, {"grounding_knife_size"}},
+        {1606, {"breaker_size"}},
+        {1607, {"knife_two_size"}},
+        {1608, {"breaker_two_size"}},
+        {1609, {"transformator_size"}},
+        {1610, {"transformator_two_size"}},
+        {1611, {"transformator_three_size"}},
+        {1612, {"reactor_size"}},
+        {1613, {"double_reactor_size"}},
+        {1614, {"reactor_sh_size"}},
+        {1615, {"armature_size"}},
+        {1616, {"agregat_size"}},
+        {1617, {"condition_size"}},
+        {700,
+         {"top_ring_thickness", "top_ring_width", "top_ring_position", "center_filling_height",
+          "bottom_ring_thickness", "bottom_ring_width", "bottom_ring_position"}},
+        {701, {"top_ring_width", "center_filling_height", "bottom_ring_position"}},
+        {1709, {"m_bwidth", "m_bheight"}},
+        {1714, {"m_bwidth", "m_bheight"}},
+        {104, {"thickness"}},
+        {105, {"labels_thickness"}},
+    };
+    const auto& all = ZMScreenElementTypeIds::All();
+    for (const auto& k : kinds) {
+        const auto kind = std::find_if(all.begin(), all.end(), [&](const auto& row) {
+            return row.id == k.id && !row.library;
+        });
+        ASSERT_NE(kind, all.end()) << k.id;
+        ptree saved;
+        element(*kind)->Save(saved, std::string());
+        for (const char* key : k.keys) {
+            for (const char* stored : {"20000", "-20000", "2147483647", "-2147483648"}) {
+                SCOPED_TRACE(testing::Message() << k.id << " " << key << " = " << stored);
+                expectReadAs(*kind, saved, key, stored, stored, {});
+            }
+        }
+    }
+}
+
 TEST_F(StoredNumbers, AnItemsPlaceOrSidePastTheLargestScreensSideIsReportedOnceAndLoadsAtIt)
 {
     // Every kind's element reads its place and size alike; a text is one of them.
