@@ -10,6 +10,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QSize>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zm_test {
 
@@ -22,6 +26,9 @@ struct PaintCounts
     long texts = 0;
     long pictures = 0;
     double picturePixels = 0;
+    // The longest outline one path or polygon draws on the device, in device pixels: the
+    // rasteriser's work on one path grows with it.
+    double longestOutline = 0;
 };
 
 class CountingPaintEngine : public QPaintEngine
@@ -38,20 +45,32 @@ public:
     {
         if (state.state() & DirtyBrush)
             m_bFilling = state.brush().style() != Qt::NoBrush;
+        if (state.state() & DirtyTransform)
+            m_Transform = state.transform();
     }
 
     void drawPath(const QPainterPath& path) override
     {
         ++m_rCounts.calls;
         m_rCounts.pathElements += path.elementCount();
+        double outline = 0;
+        for (int i = 1; i < path.elementCount(); ++i) {
+            if (!path.elementAt(i).isMoveTo())
+                outline += onDevice(path.elementAt(i - 1), path.elementAt(i));
+        }
+        m_rCounts.longestOutline = std::max(m_rCounts.longestOutline, outline);
         if (!m_bFilling)
             return;
         for (int i = 0; i < path.elementCount(); ++i)
             m_rCounts.filledSubpaths += path.elementAt(i).isMoveTo() ? 1 : 0;
     }
-    void drawPolygon(const QPointF*, int count, PolygonDrawMode mode) override
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
     {
         countPolygon(count, mode);
+        double outline = 0;
+        for (int i = 1; i < count; ++i)
+            outline += onDevice(points[i - 1], points[i]);
+        m_rCounts.longestOutline = std::max(m_rCounts.longestOutline, outline);
     }
     void drawPolygon(const QPoint*, int count, PolygonDrawMode mode) override
     {
@@ -106,7 +125,34 @@ public:
         ++m_rCounts.texts;
     }
 
+    // The device of the size the painting is counted on.
+    void setArea(const QRectF& area) { m_Area = area; }
+
 private:
+    // The length of the segment from a to b that lies on the device.
+    double onDevice(const QPointF& a, const QPointF& b) const
+    {
+        QPointF p = m_Transform.map(a);
+        const QPointF d = m_Transform.map(b) - p;
+        double t0 = 0;
+        double t1 = 1;
+        const double steps[4] = {-d.x(), d.x(), -d.y(), d.y()};
+        const double room[4] = {p.x() - m_Area.left(), m_Area.right() - p.x(), p.y() - m_Area.top(),
+                                m_Area.bottom() - p.y()};
+        for (int side = 0; side < 4; ++side) {
+            if (steps[side] == 0) {
+                if (room[side] < 0)
+                    return 0;
+                continue;
+            }
+            const double t = room[side] / steps[side];
+            if (steps[side] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        return t0 < t1 && std::isfinite(t1 - t0) ? (t1 - t0) * std::hypot(d.x(), d.y()) : 0;
+    }
     void countPolygon(int count, PolygonDrawMode mode)
     {
         ++m_rCounts.calls;
@@ -122,6 +168,8 @@ private:
 
     PaintCounts& m_rCounts;
     bool m_bFilling = false;
+    QTransform m_Transform;
+    QRectF m_Area;
 };
 
 class CountingPaintDevice : public QPaintDevice
@@ -129,6 +177,7 @@ class CountingPaintDevice : public QPaintDevice
 public:
     explicit CountingPaintDevice(QSize size = QSize(1600, 1000)) : m_Size(size), m_Engine(counts)
     {
+        m_Engine.setArea(QRectF(QPointF(), size));
     }
     QPaintEngine* paintEngine() const override { return &m_Engine; }
 
