@@ -46,8 +46,8 @@ void PaintItem(benchmark::State& state, QGraphicsItem* item)
 void PaintShutter(benchmark::State& state, int kind)
 {
     zm_bench::Application("bench_zm_bounded_paints");
-    zm_bench::ScreenItems screen(1, 5000, [kind](int) { return kind; },
-                                 [](int) { return QRectF(0, 0, 1000, 1000); });
+    zm_bench::ScreenItems screen(
+        1, 5000, [kind](int) { return kind; }, [](int) { return QRectF(0, 0, 1000, 1000); });
     auto& shutter = kind == 1708 ? static_cast<zm_ventilation_parts::Shutter&>(
                                        screen.settings<ZMVentilationSettings_Zshutter>(0))
                                  : screen.settings<ZMVentilationSettings_Xshutter>(0);
@@ -67,11 +67,11 @@ void PaintZShutter(benchmark::State& state)
 
 // A broken line (103) or one with labels (105) through 1000 points strewn over an item of
 // 8192 x 8192; the marks one pixel apart.
-template <class S> void PaintZigzag(benchmark::State& state, int kind)
+template <class S> void PaintStrewnLine(benchmark::State& state, int kind)
 {
     zm_bench::Application("bench_zm_bounded_paints");
-    zm_bench::ScreenItems screen(1, 5000, [kind](int) { return kind; },
-                                 [](int) { return QRectF(0, 0, 8192, 8192); });
+    zm_bench::ScreenItems screen(
+        1, 5000, [kind](int) { return kind; }, [](int) { return QRectF(0, 0, 8192, 8192); });
     S& line = screen.settings<S>(0);
     // Points strewn over the item by a fixed sequence, as a hand-edited file may hold them.
     QPolygonF points;
@@ -92,12 +92,12 @@ template <class S> void PaintZigzag(benchmark::State& state, int kind)
 
 void PaintBrokenLine(benchmark::State& state)
 {
-    PaintZigzag<ZMLinesSettings_BrokenLine>(state, 103);
+    PaintStrewnLine<ZMLinesSettings_BrokenLine>(state, 103);
 }
 
 void PaintBrokenLineWithLabels(benchmark::State& state)
 {
-    PaintZigzag<ZMLinesSettings_BrokenLineWL>(state, 105);
+    PaintStrewnLine<ZMLinesSettings_BrokenLineWL>(state, 105);
 }
 
 class ListLog : public ZMProtocolLogSource

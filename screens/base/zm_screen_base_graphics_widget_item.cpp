@@ -29,7 +29,7 @@ void ZMScreenBaseGraphicsWidgetItem::paint(QPainter* painter,
                                            const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     painter->fillRect(boundingRect(), Qt::transparent);
-    if (painter->deviceTransform().type() < QTransform::TxRotate) {
+    if (painter->combinedTransform().type() < QTransform::TxRotate) {
         QGraphicsProxyWidget::paint(painter, option, widget);
         return;
     }
@@ -45,7 +45,9 @@ void ZMScreenBaseGraphicsWidgetItem::paintTurned(QPainter* painter, const QRectF
     const QPaintDevice* device = painter->device();
     if (embedded == nullptr || !embedded->isVisible() || device == nullptr)
         return;
-    const QTransform toDevice = painter->deviceTransform();
+    // The combined transform, not the device one: a view painted into its window's backing store
+    // has its place in the window in the device transform, not in its own width and height.
+    const QTransform toDevice = painter->combinedTransform();
     bool invertible = false;
     const QTransform back = toDevice.inverted(&invertible);
     if (!invertible)

@@ -86,7 +86,9 @@ constexpr double kWidestLabelPen = 5;
 LabelArea PaintedArea(QPainter* painter, double reach)
 {
     bool invertible = false;
-    const QTransform back = painter->deviceTransform().inverted(&invertible);
+    // The combined transform, not the device one: a widget painted into its window's backing
+    // store has its place in the window in the device transform, not in its own width and height.
+    const QTransform back = painter->combinedTransform().inverted(&invertible);
     const QPaintDevice* device = painter->device();
     if (!invertible || device == nullptr)
         return LabelArea{0, -1, 0, -1};

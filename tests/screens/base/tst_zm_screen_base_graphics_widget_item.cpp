@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -344,6 +346,37 @@ TEST_P(WidgetItemTurnedPaintTest, TheWidgetIsDrawnAsOnePictureBoundedByTheScreen
         for (int x = 0; x < image.width(); ++x)
             inked += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
     EXPECT_GT(inked, 10000); // the texts of some hundred cells
+}
+
+// In a view that stands right of a panel in its window, a turned item is drawn where it stands:
+// the view paints into the window's picture, whose pixels do not start at the view's corner.
+TEST_F(WidgetItemTest, ATurnedItemInAViewBesideAPanelIsDrawnWhereItStands)
+{
+    auto* item = new TableItem(1000, 1000);
+    attach(item, addHolder(QRectF(0, 0, 1000, 1000), 30));
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* panel = new QWidget;
+    panel->setFixedWidth(600);
+    layout->addWidget(panel);
+    auto* view = new QGraphicsView(m_pScene.get());
+    layout->addWidget(view);
+    window.resize(1400, 700);
+    window.show();
+    view->centerOn(item->mapToScene(QPointF(300, 300)));
+    runQueued();
+    const auto inked = [](const QImage& shot) {
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+        return count;
+    };
+    const int inWindow =
+        inked(window.grab().toImage().copy(QRect(view->mapTo(&window, QPoint()), view->size())));
+    const int alone = inked(view->grab().toImage());
+    EXPECT_GT(alone, 10000); // the texts of some hundred cells
+    EXPECT_NEAR(inWindow, alone, alone / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(SidesAndTurns, WidgetItemTurnedPaintTest,
