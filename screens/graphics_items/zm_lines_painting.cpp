@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <type_traits>
+#include <vector>
 
 namespace zm_lines_paint {
 
@@ -132,7 +132,8 @@ void StrokeShown(QPainter* painter, const QPolygonF& points, QPen pen)
             endRun();
         } else {
             if (run.isEmpty()) {
-                pen.setDashOffset(dashStart + along / width);
+                // Past a point at no finite distance the dashes start afresh.
+                pen.setDashOffset(dashStart + (std::isfinite(along) ? along / width : 0));
                 run.moveTo(points[i]);
             }
             run.lineTo(points[i + 1]);
