@@ -52,9 +52,10 @@ constexpr EditorKindRange kEditorRanges[] = {
 // What a stored number of a screen element's key is to the station, for the rows whose tables
 // state no kind of their own (the keys mean the same in every element that stores them). A key
 // not listed loads, binds and saves as stored (an angle, a value, a limit, an address, a step, a
-// size, a thickness, a digit count, a layer, a period the item bears at any value): its range
-// bounds only what is typed. (A pen's width or a radius in pixels is drawn at any value: the
-// painter strokes only what the item's picture shows.)
+// size, a thickness, a digit count, a layer, a period the item bears at any value, the sizes of
+// the electrical symbols, a pipe's rings, a duct transition's back face and a line's thicknesses,
+// all drawn at any value): its range bounds only what is typed. (A pen's width or a radius in
+// pixels is drawn at any value: the painter strokes only what the item's picture shows.)
 struct KeyRangeKind
 {
     const char* key;
@@ -66,30 +67,11 @@ struct KeyRangeKind
 // hundred times the element either way: a side of a million percent strokes a dashed outline a
 // million elements long on every repaint, which holds the screen for minutes. A negative one is
 // drawn mirrored, or not at all, as the painter draws a negative rectangle.
-constexpr double kMostPercentOfElement = 10000;
+constexpr double kMostPercentOfElement = kHundredElements.highest;
 // The most digits a number is written with.
 constexpr double kMostDigits = 65535;
 constexpr KeyRangeKind kKeyRangeKinds[] = {
     // Sizes and thicknesses in percent of the element.
-    {"agregat_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"armature_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"breaker_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"breaker_two_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"condition_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"disconnector_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"double_reactor_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"grounding_knife_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"grounding_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"knife_two_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"reactor_sh_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"reactor_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"rolley_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"separator_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"switch_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"transformator_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"transformator_two_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"transformator_three_size", RangeKind::Bearable, -kMostPercentOfElement,
-     kMostPercentOfElement},
     {"check_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"slider_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"zone1_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
@@ -103,30 +85,18 @@ constexpr KeyRangeKind kKeyRangeKinds[] = {
     {"dash_size3", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"m_width", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"m_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"m_bwidth", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"m_bheight", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"bottom_part_footing", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"bottom_part_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"bottom_part_top", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"top_part_footing", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"top_part_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"top_part_top", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"bottom_ring_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"bottom_ring_width", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"top_ring_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"top_ring_width", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"center_filling_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"edge_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"image_margin", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"text_margin", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"separation_boundary", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"drowning_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"labels_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     {"scale_border_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    // A ring's place along the vessel's axis, either way from its middle.
-    {"top_ring_position", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"bottom_ring_position", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
     // The digits of a number: each paint writes the number with that many digits, and 2^31 of
     // them ask for a text of gigabytes; below 0 a number is written with its usual six.
     {"digits_after_decimal", RangeKind::Bearable, -kMostDigits, kMostDigits},

@@ -5,8 +5,11 @@
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
 #include "screens/base/zm_screen_item_editing.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
+#include <algorithm>
 #include <cmath>
 
 ZMScreenBaseGraphicsWidgetItem::ZMScreenBaseGraphicsWidgetItem(ZMCoreBaseElement* parent,
@@ -26,7 +29,54 @@ void ZMScreenBaseGraphicsWidgetItem::paint(QPainter* painter,
                                            const QStyleOptionGraphicsItem* option, QWidget* widget)
 {
     painter->fillRect(boundingRect(), Qt::transparent);
-    QGraphicsProxyWidget::paint(painter, option, widget);
+    if (painter->combinedTransform().type() < QTransform::TxRotate) {
+        QGraphicsProxyWidget::paint(painter, option, widget);
+        return;
+    }
+    paintTurned(painter, option ? option->exposedRect : boundingRect());
+}
+
+// A turned painter draws every text and line of the embedded widget turned, which took seconds a
+// paint for a log of 1000 x 1000; the part on the device is drawn straight into a picture as
+// fine as the device's pixels, and the picture turned.
+void ZMScreenBaseGraphicsWidgetItem::paintTurned(QPainter* painter, const QRectF& exposed)
+{
+    QWidget* embedded = this->widget();
+    const QPaintDevice* device = painter->device();
+    if (embedded == nullptr || !embedded->isVisible() || device == nullptr)
+        return;
+    // The combined transform, not the device one: a view painted into its window's backing store
+    // has its place in the window in the device transform, not in its own width and height.
+    const QTransform toDevice = painter->combinedTransform();
+    bool invertible = false;
+    const QTransform back = toDevice.inverted(&invertible);
+    if (!invertible)
+        return;
+    QRectF onDevice(0, 0, device->width(), device->height());
+    if (painter->hasClipping())
+        onDevice &= toDevice.mapRect(painter->clipBoundingRect());
+    const QRect part =
+        (back.mapRect(onDevice) & exposed & rect()).toAlignedRect() & rect().toAlignedRect();
+    if (part.isEmpty())
+        return;
+    // As many pixels as the part covers on the device, at most a few times the device's own.
+    const double mostPixels = 4.0 * std::max(1.0, onDevice.width() * onDevice.height());
+    double scale = std::sqrt(std::abs(toDevice.determinant()));
+    scale = std::min(scale, std::sqrt(mostPixels / (double(part.width()) * part.height())));
+    const QSize pixels(std::max(1, int(std::ceil(part.width() * scale))),
+                       std::max(1, int(std::ceil(part.height() * scale))));
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter straight(&picture);
+        straight.scale(double(pixels.width()) / part.width(),
+                       double(pixels.height()) / part.height());
+        embedded->render(&straight, QPoint(), QRegion(part));
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter->drawImage(QRectF(part), picture);
+    painter->restore();
 }
 
 void ZMScreenBaseGraphicsWidgetItem::updateGeometry()

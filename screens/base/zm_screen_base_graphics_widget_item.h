@@ -67,4 +67,6 @@ protected:
 private:
     // The embedded widget takes the item's size, rounded to whole pixels.
     void resizeEmbeddedWidget();
+    // Paints the exposed part of the embedded widget that falls on a turned painter's device.
+    void paintTurned(QPainter* painter, const QRectF& exposed);
 };

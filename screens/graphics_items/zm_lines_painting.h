@@ -17,6 +17,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <limits>
+
 class QPainter;
 
 namespace zm_lines_paint {
@@ -35,8 +37,20 @@ void DrawCurvedLine(QPainter* painter, const ZMLinesSettings_CurvedLine& s, cons
 
 // One mark of shape code style around centre with half-width size; empty for 0 and unknown codes.
 QPainterPath LabelsPath(const QPointF& centre, int style, double size);
-// The centres of the marks along the points, spacing apart, starting on the first point.
-QPolygonF LabelCentres(const QPolygonF& points, double spacing);
+// Where marks are placed: the sides of an area, which may be infinite.
+struct LabelArea
+{
+    double left, right, top, bottom;
+};
+inline constexpr double kNoEnd = std::numeric_limits<double>::infinity();
+inline constexpr LabelArea kEverywhere{-kNoEnd, kNoEnd, -kNoEnd, kNoEnd};
+// The most marks one paint draws: more a pixel apart across the screen run into one band, and
+// each thousand more held the paint for another 60 ms.
+inline constexpr int kMostLabelMarks = 2048;
+// The centres of the marks along the points, spacing apart, starting on the first point: those
+// within area, at most about most of them, every n-th one of a spacing that would place more.
+QPolygonF LabelCentres(const QPolygonF& points, double spacing, const LabelArea& area = kEverywhere,
+                       int most = kMostLabelMarks);
 // The smooth path through three or more points (fewer: the polyline).
 QPainterPath CurvedLinePath(const QPolygonF& points);
 

@@ -46,8 +46,9 @@ struct StraightPipe
 template <class S> void SetWidths(StraightPipe& g, const S& s, double across, double length)
 {
     const double u = across / 300;
-    const int tw = s.GetTopRingWidth();
-    const int bw = s.GetBottomRingWidth();
+    // As reals: a ring stored at the ends of an int has no negation or double in an int.
+    const double tw = s.GetTopRingWidth();
+    const double bw = s.GetBottomRingWidth();
     double body = across, top = 0, bottom = 0;
     if (g.topOn && (!g.bottomOn || std::abs(tw) > std::abs(bw))) {
         top = across;

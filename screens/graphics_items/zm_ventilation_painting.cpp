@@ -88,8 +88,7 @@ void XboxPaths(const Quantities& q, const DuctLook& look, DuctPaths& out)
         const double n = look.shutterCount;
         ForEachSlat(n, [&](Wide i) {
             const double s = (D(q.b) / n) * D(q.sy * i);
-            out.insert.moveTo(cx - g, B - s);
-            out.insert.lineTo(cx + g, (B - s) - ay);
+            out.slats.emplace_back(cx - g, B - s, cx + g, (B - s) - ay);
         });
     }
 }
@@ -146,8 +145,7 @@ void YboxPaths(const Quantities& q, const DuctLook& look, DuctPaths& out)
         const double n = look.shutterCount;
         ForEachSlat(n, [&](Wide i) {
             const double s = D(q.sx * i) * (D(q.a) / n);
-            out.insert.moveTo(q.x + s, cy + hy);
-            out.insert.lineTo((q.x + s) + bx, cy - hy);
+            out.slats.emplace_back(q.x + s, cy + hy, (q.x + s) + bx, cy - hy);
         });
     }
 }
@@ -183,8 +181,7 @@ void ZboxPaths(const Quantities& q, const DuctLook& look, DuctPaths& out)
         const double n = look.shutterCount;
         ForEachSlat(n, [&](Wide i) {
             const double Di = D(q.sx * i) * (D(q.a) / n);
-            out.insert.moveTo(q.x + Di, bottom - Bh);
-            out.insert.lineTo((far - A) + Di, q.y + Bh);
+            out.slats.emplace_back(q.x + Di, bottom - Bh, (far - A) + Di, q.y + Bh);
         });
     }
 }
@@ -354,6 +351,8 @@ void Mirror(DuctPaths& paths, const ZMItemPaintFrame& f)
         for (QPolygonF& face : paths.faces)
             face = mirror.map(face);
         paths.insert = mirror.map(paths.insert);
+        for (QLineF& slat : paths.slats)
+            slat = mirror.map(slat);
     }
 }
 
@@ -373,6 +372,9 @@ double PaintDuct(QPainter* painter, Shape shape, const DuctLook& look, const ZMI
         if (face == Front && look.insert != Insert::None && look.insertShown) {
             painter->setBrush(insertBrush);
             painter->drawPath(paths.insert);
+            // Lines stroked one by one: in the filled path a thousand slats across a large
+            // element held the paint for seconds.
+            painter->drawLines(paths.slats.data(), int(paths.slats.size()));
         }
         faceBrush.setColor(look.colours[face]);
         painter->setBrush(faceBrush);

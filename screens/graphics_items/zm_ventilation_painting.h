@@ -3,9 +3,9 @@
 // The painting of the ventilation duct elements, shared by the editor's items and the runtime's.
 // A duct piece is six quadrilateral faces of a box in oblique projection (back, left, bottom,
 // front, right, top, filled in that order, each with its own colour and visibility flag and all
-// outlined with one border pen); grids and shutters add a seventh path, the grille or the plate
-// with its slats, filled between the bottom and the front face. The YZ element is one slanted
-// face with its own border style.
+// outlined with one border pen); grids and shutters add a seventh path, the grille or the plate,
+// filled between the bottom and the front face, a shutter's slats stroked over its plate. The YZ
+// element is one slanted face with its own border style.
 //
 // Every size comes from the settings as they are, without clamping: negative rectangle sides turn
 // the offsets round, sizes larger than the rectangle are cut by the clip to it. Whole-number
@@ -21,11 +21,13 @@
 #include "screens/graphics_items_settings/zm_ventilation_settings.h"
 
 #include <QColor>
+#include <QLineF>
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include <array>
 #include <type_traits>
+#include <vector>
 
 class QPainter;
 
@@ -85,11 +87,12 @@ enum Face
 };
 
 // The paths of one paint, before the mirrors: each face as its five points (the last repeats
-// the first), the insert as a path (plate or grille, then one open subpath per slat).
+// the first), the insert as a path (plate or grille) and a shutter's slats as lines over it.
 struct DuctPaths
 {
     std::array<QPolygonF, 6> faces;
     QPainterPath insert;
+    std::vector<QLineF> slats;
 };
 
 // The most slats one paint draws: a count far above what the property sheet offers (1 to 32)

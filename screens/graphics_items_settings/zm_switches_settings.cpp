@@ -158,7 +158,8 @@ const ZMSettingsFieldTable<ZMSwitchesSettings_Switch1>& ZMSwitchesSettings_Switc
                                          QT_TRANSLATE_NOOP("QObject", "Switch prohibited")}));
         rows.push_back(
             F::Int("thickness", Of<S>(&parts::Knob::m_iBorderThickness), 2)
-                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Border Thickness"), "table_border_rad"));
+                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Border Thickness"), "table_border_rad")
+                .Bearable(zm_settings::kHundredElements));
         return closed(std::move(rows),
                       {{{"thickness"}, "up_group"},
                        {{"up_group", "switch_on_at_start", "down", "disable"}, "transparency"}});

@@ -6,12 +6,17 @@
 
 #include "screens/base/zm_replaced_selection_models.h"
 #include "screens/base/zm_screen_item_services.h"
+#include "tests/screens/base/zm_counting_paint_device.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -19,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -261,6 +267,122 @@ TEST_P(WidgetItemRotatedTest, ResizeFollowsThePointer)
     EXPECT_NEAR(item->pos().y(), 100, 1e-9);
     EXPECT_EQ(m_Widget.m_Stack.undoCount(), 1);
 }
+
+// A widget item holding a table of 2000 rows of texts, as an event log does.
+class TableItem : public ZMScreenBaseGraphicsWidgetItem
+{
+public:
+    TableItem(int width, int height)
+        : ZMScreenBaseGraphicsWidgetItem(nullptr, 2600, width, height), m_Model(2000, 4)
+    {
+        for (int row = 0; row < m_Model.rowCount(); ++row)
+            for (int column = 0; column < m_Model.columnCount(); ++column)
+                m_Model.setItem(
+                    row, column,
+                    new QStandardItem(QStringLiteral("Tank %1: level %2").arg(row).arg(column)));
+        auto* table = new QTableView;
+        table->setModel(&m_Model);
+        table->setMinimumSize(40, 30);
+        LoadWidget(table, 10, 10);
+    }
+    void UpdateWidget() override {}
+
+private:
+    QStandardItemModel m_Model;
+};
+
+struct TurnedCase
+{
+    double side;
+    double angle;
+};
+
+void PrintTo(const TurnedCase& c, std::ostream* out)
+{
+    *out << c.side << " x " << c.side << " turned " << c.angle;
+}
+
+class WidgetItemTurnedPaintTest : public WidgetItemTest,
+                                  public ::testing::WithParamInterface<TurnedCase>
+{
+};
+
+// Turned, the widget reaches the screen as one picture no larger than a few screens' pixels,
+// whatever the item's size: every text and line drawn turned held a paint of a log of 1000 x
+// 1000 for seconds. Unturned, the widget draws itself as it always did.
+TEST_P(WidgetItemTurnedPaintTest, TheWidgetIsDrawnAsOnePictureBoundedByTheScreen)
+{
+    const TurnedCase c = GetParam();
+    auto* item = new TableItem(int(c.side), int(c.side));
+    attach(item, addHolder(QRectF(800, -100, c.side, c.side), c.angle));
+    const QRectF screen(0, 0, 1600, 1000);
+    zm_test::CountingPaintDevice device;
+    {
+        QPainter painter(&device);
+        m_pScene->render(&painter, screen, screen);
+    }
+    const zm_test::PaintCounts& drawn = device.counts;
+    if (c.angle == 0) {
+        EXPECT_GT(drawn.texts, 0);
+        return;
+    }
+    EXPECT_EQ(drawn.texts, 0);
+    EXPECT_EQ(drawn.pictures, 1);
+    EXPECT_LE(drawn.picturePixels, 4 * screen.width() * screen.height());
+    // The picture shows the table's texts on the screen.
+    QImage image(screen.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        QPainter painter(&image);
+        m_pScene->render(&painter, screen, screen);
+    }
+    ::testing::Test::RecordProperty("paint_ms",
+                                    int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count()));
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(inked, 10000); // the texts of some hundred cells
+}
+
+// In a view that stands right of a panel in its window, a turned item is drawn where it stands:
+// the view paints into the window's picture, whose pixels do not start at the view's corner.
+TEST_F(WidgetItemTest, ATurnedItemInAViewBesideAPanelIsDrawnWhereItStands)
+{
+    auto* item = new TableItem(1000, 1000);
+    attach(item, addHolder(QRectF(0, 0, 1000, 1000), 30));
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* panel = new QWidget;
+    panel->setFixedWidth(600);
+    layout->addWidget(panel);
+    auto* view = new QGraphicsView(m_pScene.get());
+    layout->addWidget(view);
+    window.resize(1400, 700);
+    window.show();
+    view->centerOn(item->mapToScene(QPointF(300, 300)));
+    runQueued();
+    const auto inked = [](const QImage& shot) {
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+        return count;
+    };
+    const int inWindow =
+        inked(window.grab().toImage().copy(QRect(view->mapTo(&window, QPoint()), view->size())));
+    const int alone = inked(view->grab().toImage());
+    EXPECT_GT(alone, 10000); // the texts of some hundred cells
+    EXPECT_NEAR(inWindow, alone, alone / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(SidesAndTurns, WidgetItemTurnedPaintTest,
+                         ::testing::Values(TurnedCase{1000, 0}, TurnedCase{1000, 30},
+                                           TurnedCase{1000, 45}, TurnedCase{2000, 45},
+                                           TurnedCase{8192, 30}, TurnedCase{8192, 45}));
 
 // A table and a tree view given one model and another all day, each time followed by the
 // clean-up: they keep as many selection models as after the first change, and a row can still be

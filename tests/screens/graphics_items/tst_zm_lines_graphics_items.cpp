@@ -5,10 +5,13 @@
 
 #include "screens/graphics_items/zm_flat_figures_graphics_items.h"
 #include "screens/graphics_items/zm_lines_graphics_items.h"
+#include "screens/graphics_items/zm_lines_painting.h"
+#include "tests/screens/base/zm_counting_paint_device.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
 #include <QKeyEvent>
 
+#include <chrono>
 #include <cmath>
 #include <typeindex>
 
@@ -109,6 +112,109 @@ TEST_F(LinesTest, BrokenLinesDefaultShapeContourAndMarks)
     // A spacing below 1 from a hand-edited file places no marks instead of looping on.
     const QPolygonF longLine(QVector<QPointF>{QPointF(0, 0), QPointF(1e6, 0)});
     EXPECT_TRUE(ZMBrokenLineWLGraphicsItem::LabelCentres(longLine, 1e-9).isEmpty());
+}
+
+// Points strewn over the element by a fixed sequence, in percent of it.
+QPolygonF strewnPoints(int count)
+{
+    QPolygonF points;
+    unsigned seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) % 10001) / 100;
+    };
+    for (int i = 0; i < count; ++i)
+        points << QPointF(next(), next());
+    return points;
+}
+
+// What item draws on a screen of 1600 x 1000 with its own placing.
+zm_test::PaintCounts countedPaint(IZMScreenBaseGraphicsItemInterface* item)
+{
+    zm_test::CountingPaintDevice device;
+    QPainter painter(&device);
+    painter.setTransform(item->GetGraphicsItem()->sceneTransform());
+    item->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
+    painter.end();
+    return device.counts;
+}
+
+// A line far longer than the screen with a mark at every pixel of it (a thousand points over an
+// item of the largest screen's size, or one point stored at ten million percent of a small
+// item) draws a bounded number of marks, those on the screen: each paint built gigabytes of them.
+TEST_F(LinesTest, AMarkedLineFarLongerThanTheScreenDrawsABoundedNumberOfMarks)
+{
+    const struct
+    {
+        QRectF rect;
+        QPolygonF points;
+    } cases[] = {
+        {{0, 0, 8192, 8192}, strewnPoints(1000)},
+        {{0, 0, 100, 100}, QPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(1e7, 50)})},
+        {{-4000, -4000, 8192, 8192}, strewnPoints(1000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rect.width());
+        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(105, c.rect);
+        auto& line = m_pScreen->SettingsOf<ZMLinesSettings_BrokenLineWL>(item);
+        line.SetPolygon(c.points);
+        line.SetLabelsStyle(1);
+        line.SetLabelsDistance(1);
+        const auto start = std::chrono::steady_clock::now();
+        const zm_test::PaintCounts drawn = countedPaint(item);
+        ::testing::Test::RecordProperty("count_ms",
+                                        int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count()));
+        EXPECT_GT(drawn.filledSubpaths, zm_lines_paint::kMostLabelMarks / 2);
+        EXPECT_LE(drawn.filledSubpaths, zm_lines_paint::kMostLabelMarks + 1);
+        // The line's own runs on the screen and the marks' ellipses of 13 elements each.
+        EXPECT_LE(drawn.pathElements, 2 * 1000 + 13 * (zm_lines_paint::kMostLabelMarks + 1));
+    }
+}
+
+// What the screen shows of a line is what the whole line draws there: its dashes, its corners
+// and its marks where they would stand, whatever of it lies beyond the screen's edges (the
+// line strokes only its runs that reach the screen).
+TEST_F(LinesTest, ALineCutByTheScreensEdgeShowsWhatTheWholeLineDrawsThere)
+{
+    for (const int kind : {103, 104, 105}) {
+        SCOPED_TRACE(kind);
+        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(kind, {0, 0, 600, 600});
+        const auto shape = [](auto& line) {
+            line.SetPolygon(strewnPoints(40));
+            line.SetBorderStyle(2); // dashed
+            line.SetBorderThickness(3);
+        };
+        if (kind == 103) {
+            shape(m_pScreen->SettingsOf<ZMLinesSettings_BrokenLine>(item));
+        } else if (kind == 104) {
+            shape(m_pScreen->SettingsOf<ZMLinesSettings_BrokenLineWC>(item));
+        } else {
+            auto& marked = m_pScreen->SettingsOf<ZMLinesSettings_BrokenLineWL>(item);
+            shape(marked);
+            marked.SetLabelsStyle(1);
+            marked.SetLabelsDistance(25);
+        }
+        const auto painted = [item](QSize size, QPointF shift) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(shift);
+            item->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
+            return image;
+        };
+        const QImage whole = painted({640, 640}, {20, 20});
+        const QImage cut = painted({200, 150}, {-180, -230});
+        const QImage part = whole.copy(200, 250, 200, 150);
+        // A dash, a corner or a mark out of place differs by most of the way from black to
+        // white; where two runs of the line cross, the edges' shading adds up a little darker.
+        int misplaced = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                misplaced += std::abs(qGray(cut.pixel(x, y)) - qGray(part.pixel(x, y))) > 96;
+        EXPECT_EQ(misplaced, 0);
+    }
 }
 
 TEST(CurveRuleTest, AnglesAndControlPoints)

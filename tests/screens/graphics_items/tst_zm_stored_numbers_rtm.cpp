@@ -35,6 +35,7 @@
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "tests/screens/base/zm_counting_paint_device.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 #include "tests/zm_peak_memory.h"
 
@@ -230,6 +231,43 @@ protected:
         return read;
     }
 
+    // The element read from node, its item of side by side turned by angle about its corner
+    // near the middle of a screen of 1600 x 1000, painted once onto a device that counts what
+    // is drawn, within the bound of memory.
+    static zm_test::PaintCounts paintOnScreen(const ZMScreenElementTypeInfo& kind,
+                                              const ptree& node, double side, double angle)
+    {
+        resetPeakResident();
+        const long before = peakResidentKiB();
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<ZMCoreBaseElement> read = element(kind);
+        auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(read.get());
+        holder->Load(node, std::string());
+        IZMScreenBaseGraphicsItemInterface* item =
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(kind.id, kind.LibraryName(), {},
+                                                               nullptr);
+        item->setHolder(holder);
+        const QPointF corner(800 - side / 4, 500 - side / 4);
+        item->setRect(QRectF(corner, QSizeF(side, side)));
+        item->setAngle(corner, angle);
+        holder->SetGraphicsElement(item);
+        zm_test::CountingPaintDevice screen;
+        {
+            QPainter painter(&screen);
+            painter.setTransform(item->GetGraphicsItem()->sceneTransform());
+            item->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
+        }
+        holder->SetGraphicsElement(nullptr);
+        delete item->GetGraphicsItem();
+        ::testing::Test::RecordProperty(
+            "screen_case_ms_" + std::to_string(kind.id),
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count()));
+        EXPECT_LT(peakResidentKiB() - before, kMostGrowthKiB);
+        return screen.counts;
+    }
+
     QStringList m_lMessages;
 };
 
@@ -304,6 +342,51 @@ TEST_F(StoredNumbers, EveryStoredNumberAtAnEndTogetherIsPaintedInBoundedTimeAndM
     });
 }
 
+// What one paint of an element may hand the screen, whatever its stored numbers, size and turn:
+// the outline of a broken line's two thousand marks, a picture no larger than the style's panel
+// of a button larger than the screen (4096 a side, stretched to the button).
+constexpr double kLongestOutline = 200000;
+constexpr long kMostPathElements = 100000;
+constexpr double kMostPicturePixels = 4096.0 * 4096;
+
+void expectBoundedPicture(const zm_test::PaintCounts& drawn)
+{
+    EXPECT_LE(drawn.longestOutline, kLongestOutline);
+    EXPECT_LE(drawn.pathElements, kMostPathElements);
+    EXPECT_LE(drawn.filledSubpaths, kMostPathElements);
+    EXPECT_LE(drawn.lines, kMostPathElements);
+    EXPECT_LE(drawn.picturePixels, kMostPicturePixels);
+}
+
+TEST_F(StoredNumbers, EveryKindAtTheSizesAndTurnsOfAScreenDrawsABoundedPicture)
+{
+    // The sizes and turns a screen holds, up to the largest screen's side.
+    const struct
+    {
+        double side, angle;
+    } places[] = {{1000, 0}, {1000, 30}, {8192, 45}, {8192, 0}};
+    const std::set<std::string> placing = {"left", "top", "width", "height", "angle"};
+    forEachKind([&](const ZMScreenElementTypeInfo& kind, const ptree& saved) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(testing::Message() << place.side << " turned " << place.angle);
+            expectBoundedPicture(
+                paintOnScreen(kind, withValues(saved, {}, ""), place.side, place.angle));
+        }
+        for (const std::string& key : numberKeys(saved)) {
+            if (placing.count(key) != 0)
+                continue;
+            for (const char* extreme : {"2147483647", "-2147483648", "1000000"}) {
+                for (const auto& place : {places[1], places[2]}) {
+                    SCOPED_TRACE(testing::Message() << key << " = " << extreme << " at "
+                                                    << place.side << " turned " << place.angle);
+                    expectBoundedPicture(paintOnScreen(kind, withValues(saved, {key}, extreme),
+                                                       place.side, place.angle));
+                }
+            }
+        }
+    });
+}
+
 TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreKept)
 {
     const struct
@@ -341,6 +424,59 @@ TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreK
         expectReadAs(*kind, saved, c.key, c.stored, c.used,
                      {QStringLiteral("\"Probe\" (id 700)"), QString(c.key), QString(c.stored),
                       QString(c.used)});
+    }
+}
+
+TEST_F(StoredNumbers, SymbolSizesPipeRingsBackFacesAndLineThicknessesLoadAsStoredAtAnyValue)
+{
+    // These are drawn at any value within a bounded paint; a bound on load would rewrite the
+    // engineer's number at the next save.
+    const struct
+    {
+        int id;
+        std::vector<const char*> keys;
+    } kinds[] = {
+        {1600, {"switch_size"}},
+        {1601, {"rolley_size"}},
+        {1602, {"disconnector_size"}},
+        {1603, {"separator_size"}},
+        {1604, {"grounding_size"}},
+        {1605, {"grounding_knife_size"}},
+        {1606, {"breaker_size"}},
+        {1607, {"knife_two_size"}},
+        {1608, {"breaker_two_size"}},
+        {1609, {"transformator_size"}},
+        {1610, {"transformator_two_size"}},
+        {1611, {"transformator_three_size"}},
+        {1612, {"reactor_size"}},
+        {1613, {"double_reactor_size"}},
+        {1614, {"reactor_sh_size"}},
+        {1615, {"armature_size"}},
+        {1616, {"agregat_size"}},
+        {1617, {"condition_size"}},
+        {700,
+         {"top_ring_thickness", "top_ring_width", "top_ring_position", "center_filling_height",
+          "bottom_ring_thickness", "bottom_ring_width", "bottom_ring_position"}},
+        {701, {"top_ring_width", "center_filling_height", "bottom_ring_position"}},
+        {1709, {"m_bwidth", "m_bheight"}},
+        {1714, {"m_bwidth", "m_bheight"}},
+        {104, {"thickness"}},
+        {105, {"labels_thickness"}},
+    };
+    const auto& all = ZMScreenElementTypeIds::All();
+    for (const auto& k : kinds) {
+        const auto kind = std::find_if(all.begin(), all.end(), [&](const auto& row) {
+            return row.id == k.id && !row.library;
+        });
+        ASSERT_NE(kind, all.end()) << k.id;
+        ptree saved;
+        element(*kind)->Save(saved, std::string());
+        for (const char* key : k.keys) {
+            for (const char* stored : {"20000", "-20000", "2147483647", "-2147483648"}) {
+                SCOPED_TRACE(testing::Message() << k.id << " " << key << " = " << stored);
+                expectReadAs(*kind, saved, key, stored, stored, {});
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "screens/graphics_items/zm_ventilation_graphics_items.h"
 #include "core/base/zm_mime_data.h"
+#include "tests/screens/base/zm_counting_paint_device.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 #include "tests/screens/graphics_items/zm_ventilation_items_test_rows.h"
 
@@ -14,6 +15,7 @@
 #include <QGraphicsSceneDragDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 
 #include <climits>
 #include <cmath>
@@ -42,6 +44,15 @@ std::vector<Points> Subpaths(const QPainterPath& path)
             parts.emplace_back();
         parts.back().push_back(QPointF(e.x, e.y));
     }
+    return parts;
+}
+
+// The insert's plate or grille, then each slat, each as its points.
+std::vector<Points> InsertParts(const DuctPaths& paths)
+{
+    std::vector<Points> parts = Subpaths(paths.insert);
+    for (const QLineF& slat : paths.slats)
+        parts.push_back({slat.p1(), slat.p2()});
     return parts;
 }
 
@@ -249,7 +260,7 @@ TEST_F(VentilationTest, GrillesAndShuttersOfEachProjection)
           {{56, 85}, {86, 15}}}},
     };
     for (const Row& row : rows) {
-        const std::vector<Points> parts = Subpaths(BuildPaths(row.shape, unit, row.look).insert);
+        const std::vector<Points> parts = InsertParts(BuildPaths(row.shape, unit, row.look));
         ASSERT_EQ(parts.size(), row.insert.size()) << row.what;
         for (size_t i = 0; i < parts.size(); ++i)
             ExpectPoints(parts[i], row.insert[i],
@@ -289,7 +300,7 @@ TEST_F(VentilationTest, SignsMirrorsAndOddSizesMoveThePoints)
     DuctPaths shutter =
         BuildPaths(Shape::Ybox, QRectF(0, 0, 100, 100), defaults<ZMVentilationSettings_Yshutter>());
     Mirror(shutter, {QRectF(0, 0, 100, 100), true, true});
-    const std::vector<Points> parts = Subpaths(shutter.insert);
+    const std::vector<Points> parts = InsertParts(shutter);
     ExpectPoints(parts[0], Closed({{98, 35}, {70, 65}, {2, 65}, {30, 35}}), "turned plate");
     ExpectPoints(parts[1], {{86, 35}, {56, 65}}, "turned slat");
 }
@@ -315,12 +326,12 @@ TEST_F(VentilationTest, SlatCountsAndDamagedSizesStayBounded)
     };
     for (const Row& row : rows) {
         look.shutterCount = row.count;
-        EXPECT_EQ(Subpaths(BuildPaths(Shape::Xbox, unit, look).insert).size(), 1 + row.slats)
+        EXPECT_EQ(InsertParts(BuildPaths(Shape::Xbox, unit, look)).size(), 1 + row.slats)
             << row.count;
     }
     // A count of 2.5 spaces its two slats by the height over 2.5.
     look.shutterCount = 2.5;
-    const std::vector<Points> parts = Subpaths(BuildPaths(Shape::Xbox, unit, look).insert);
+    const std::vector<Points> parts = InsertParts(BuildPaths(Shape::Xbox, unit, look));
     ExpectPoints(parts[1], {{35, 72}, {65, 42}}, "first slat");
     ExpectPoints(parts[2], {{35, 44}, {65, 14}}, "second slat");
 
@@ -338,6 +349,35 @@ TEST_F(VentilationTest, SlatCountsAndDamagedSizesStayBounded)
     }
     EXPECT_DOUBLE_EQ(BuildPaths(Shape::Xbox, unit, look).faces[Top][0].y(),
                      100.0 - 2.0 * double(INT_MAX) + 2.0);
+}
+
+// A shutter fills its faces and its plate and strokes its slats as lines, whatever its count and
+// size: the slats inside the filled plate held a Z-shutter of 1000 x 1000 for 14 s a paint.
+TEST_F(VentilationTest, AShuttersSlatsAreStrokedAsLinesOutsideTheFilledPaths)
+{
+    for (const int kind : {1702, 1705, 1708}) {
+        for (const double count : {32.0, 1024.0, 1e9}) {
+            SCOPED_TRACE(testing::Message() << kind << " with " << count << " slats");
+            IZMScreenBaseGraphicsItemInterface* item =
+                m_pScreen->Place(kind, QRectF(0, 0, 1000, 1000));
+            using Shutter = zm_ventilation_parts::Shutter;
+            Shutter& shutter =
+                kind == 1702 ? static_cast<Shutter&>(
+                                   m_pScreen->SettingsOf<ZMVentilationSettings_Xshutter>(item))
+                : kind == 1705 ? static_cast<Shutter&>(
+                                     m_pScreen->SettingsOf<ZMVentilationSettings_Yshutter>(item))
+                               : static_cast<Shutter&>(
+                                     m_pScreen->SettingsOf<ZMVentilationSettings_Zshutter>(item));
+            shutter.SetShutterCount(count);
+            zm_test::CountingPaintDevice device;
+            {
+                QPainter painter(&device);
+                item->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
+            }
+            EXPECT_LE(device.counts.filledSubpaths, 7); // six faces and the plate
+            EXPECT_EQ(device.counts.lines, std::min(std::ceil(count) - 1, double(kMaxSlats)));
+        }
+    }
 }
 
 TEST_F(VentilationTest, GrilleStyleFollowsTheFillingStyleTable)

@@ -362,11 +362,16 @@ TEST_F(ElectricalSettingsTest, EachKindReadsItsOwnKeysAndPassesOverAnothersRows)
         int size;
     };
     // A size past the editor's 100 percent draws the apparatus larger and is kept, as one below
-    // its 0 is; one past a hundred times the element either way is read as the nearer of those.
-    const Case sizes[] = {{"switch_size", "200", 200}, {"switch_size", "20000", 10000},
-                          {"switch_size", "-5", -5},   {"switch_size", " 75 ", 75},
-                          {"switch_size", "50.5", 50}, {"switch_size", "75x", 50},
-                          {"switch_size", "", 50},     {"rolley_size", "80", 50}};
+    // its 0 is, whatever its size.
+    const Case sizes[] = {{"switch_size", "200", 200},
+                          {"switch_size", "20000", 20000},
+                          {"switch_size", "2147483647", 2147483647},
+                          {"switch_size", "-5", -5},
+                          {"switch_size", " 75 ", 75},
+                          {"switch_size", "50.5", 50},
+                          {"switch_size", "75x", 50},
+                          {"switch_size", "", 50},
+                          {"rolley_size", "80", 50}};
     for (const Case& c : sizes) {
         ZMElectroSettings_Switch s;
         s.Load(propertiesNode({{c.key, c.value}}), std::string());

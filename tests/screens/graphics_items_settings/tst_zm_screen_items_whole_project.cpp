@@ -210,6 +210,15 @@ TEST(ScreenItemsWholeProject, NumbersPastTheirEditorsRangesAreOpenedAndSavedAsSt
         {2905, "max_value", "100000"},       // a progress bar up to 100,000
         {1600, "switch_size", "200"},        // a switching apparatus twice its element
         {1609, "transformator_size", "200"}, // a transformer too
+        // Drawn at any value: a symbol, a pipe's ring, a back face or a line's thickness far
+        // past a hundred times the element.
+        {1611, "transformator_three_size", "2147483647"},
+        {1617, "condition_size", "-2147483648"},
+        {700, "top_ring_width", "20000"},
+        {701, "center_filling_height", "-20000"},
+        {1712, "m_bwidth", "1000000"},
+        {104, "thickness", "20000"},
+        {105, "labels_thickness", "-20000"},
     };
     std::vector<std::pair<long, std::pair<std::string, std::string>>> placed;
     {
