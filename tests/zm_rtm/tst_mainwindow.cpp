@@ -1,7 +1,8 @@
 // The runtime's main window: opening, starting, stopping and closing a project with the title
 // states, the command-line options with their reports, the enabled commands of the refresh and
 // the rights their tooltips name, full screen with the strip that stands in for the status bar,
-// the refused close told where the operator looks, the recent-projects list as the settings store
+// the refused close told where the operator looks, whole and before the standing notices, a
+// greyed command's key that says why, the recent-projects list as the settings store
 // keeps it, and the help command's refusal shown as every other box of the runtime.
 
 #include "zm_rtm/mainwindow.h"

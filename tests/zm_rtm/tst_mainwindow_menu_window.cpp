@@ -2,7 +2,8 @@
 // window manager (jwm), read back from the X server: it opens framed in the top right corner of
 // the screen, away from the screens' middle; where the operator drags it by its title bar it
 // stays, hidden and shown again (Ctrl+T), in the next full screen and in the next run. Ctrl+F,
-// typed with the real keyboard, fills the screen and gives the window's frame back.
+// typed with the real keyboard, fills the screen and gives the window's frame back. The strip of
+// notices stands clear of the desktop's panel.
 
 #include "zm_rtm/mainwindow.h"
 

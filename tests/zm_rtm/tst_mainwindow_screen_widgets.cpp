@@ -10,7 +10,9 @@
 // Visibility or Transparency shows at once. The log's Filter, Save, Print, Autoscroll and "Go to
 // Up" buttons answer a click (the saved file holds the rows the table shows; the window "Saving..."
 // shows the save, ends with "Ok" and stops it with "Cancel"), and the trend's
-// time-window buttons scroll it back into its history and forth again.
+// time-window buttons scroll it back into its history and forth again. At 1600 x 1000 the
+// log's columns show their categories and confirmations whole, and at the palette's size its
+// Autoscroll note reads whole.
 
 #include "tests/zm_rtm/zm_screen_widgets_test_support.h"
 #include "tests/zm_rtm/zm_file_chooser_answer.h"

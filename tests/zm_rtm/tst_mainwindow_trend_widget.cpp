@@ -13,7 +13,8 @@
 // Scrolled back with clicks on its buttons, it reads the rows of the older windows off the table,
 // holds no more of them than its buffer takes, and draws nothing for a span without rows or a read
 // that failed. Its title reads on its band whatever the window's theme: in its colour, on the
-// trend's own background.
+// trend's own background. A start draws nothing of the run before while this run has no value
+// yet, and a switch to full screen and back keeps every point drawn.
 
 #include "zm_rtm/mainwindow.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"

@@ -3,7 +3,8 @@
 // is read as the selected tag holds it, values beyond a dimension are refused, so is a test value
 // for a tag that only writes (it reads nothing the value could stand in for), the manual-control
 // button shows whether it is on, the stored settings are read back with their defaults, and a
-// stored dimension outside the list leaves the box empty while Send still works.
+// stored dimension outside the list leaves the box empty while Send still works, and the names'
+// column shows the names whole until a width is stored.
 
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 
