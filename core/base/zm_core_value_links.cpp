@@ -2,12 +2,15 @@
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_core_program_element.h"
+#include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_core_value_fit.h"
 #include "core/link_fields/zm_link_fields.h"
+#include "core/settings/zm_driver_tag_settings.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -472,6 +475,7 @@ QString programTroubleText(const ZMCoreBaseElement& element)
 }
 
 constexpr int kDirectionInOut = 2;
+constexpr int kFilterEverywhere = 0;
 
 // Numbers a REAL rounds alike are one number: a value and its device's copy differ in type.
 bool sameNumber(double a, double b)
@@ -484,6 +488,20 @@ bool sameNumber(double a, double b)
 } // namespace
 
 namespace {
+
+// Whether the tag's value is the device's number as written: a filter applied to every reading
+// ("Everywhere") makes another number of it, which says nothing of what was sent.
+bool readsAsWritten(ZMCoreBaseElement& tag)
+{
+    const auto* hook = dynamic_cast<const IZMDriverTagElement*>(&tag);
+    const auto* settings =
+        hook ? dynamic_cast<const ZMDriverTagSettings*>(&hook->ProcessingSettings()) : nullptr;
+    if (!settings)
+        return true;
+    const QString& filter = settings->FilterParams();
+    return filter.isEmpty() || !ZMConvertersHelper::IsParamsValid(filter) ||
+           settings->FilterUsage() != kFilterEverywhere;
+}
 
 // The read-and-written driver tags element feeds over its outgoing links; none for a tag, which
 // is itself what its device holds.
@@ -499,7 +517,7 @@ void lookUpFedTags(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement&
             continue;
         ZMCoreBaseElement* far = reading.Find(record.external_id);
         if (far && far != &element && dynamic_cast<ZMCoreDriverTagElement*>(far) &&
-            far->GetDirection() == kDirectionInOut)
+            far->GetDirection() == kDirectionInOut && readsAsWritten(*far))
             ids.append(record.external_id);
     }
 }

@@ -82,7 +82,9 @@ QString UnreliableSourceText(long id);
 // driver tag element feeds over an outgoing link that is read and written (Input/Output) and
 // reads back another number than value, with that number in held; null when each such tag holds
 // it or cannot tell (its value not current, a write or its reading back still on its way, or the
-// value element gave newer than what the tag was given). A tag itself is what its device holds.
+// value element gave newer than what the tag was given). A tag itself is what its device holds;
+// a tag whose readings pass a filter everywhere reads another number than the one it sends, and
+// is not judged.
 // An element holding only its initial value gave the device nothing. Runs while reading lives;
 // the tags element feeds are looked up once per generation of the registry (ZMFedTags), then
 // only each one's flags and slots are looked at.
