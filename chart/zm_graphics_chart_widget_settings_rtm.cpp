@@ -277,6 +277,11 @@ void ZMChartSettings::DoThreadInit(ZMMainThread*)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     ResetCurves(now);
+    // The chart shows the curves as the start leaves them, empty: until this run's first point,
+    // which comes only with the source's first value, it would go on drawing the run before's
+    // line as if this run had it, and drop it then, at a moment that has nothing to do with it.
+    for (int i = 0; i < m_Curves.GetCurvesSettings().size(); ++i)
+        handOver(i, QList<QPointF>());
     // The reads of an earlier run that have not come yet belong to that run; an ask that they
     // were to answer stays in the slot and is read again.
     m_pHistory.reset();

@@ -39,6 +39,8 @@ using ProtocolElement = ZMWidgetSettingsGraphicsItemElement<ZMProtocolSettings>;
 
 // The column of the records' messages, the longest texts.
 constexpr int kMessageColumn = 2;
+// The bar's height without the Autoscroll note.
+constexpr int kBarHeight = 35;
 
 // Every tool button looks the same, whatever the settings; a checked one looks pressed.
 constexpr char kButtonStyle[] =
@@ -126,10 +128,12 @@ void ZMGraphicsProtocolWidget::fitColumns()
     // texts need. While the texts and the titles all fit, each column gets what it needs and the
     // message column what is left over besides. Otherwise the titles give way first: each column
     // gets what its texts need and the width left goes to the cut titles, in proportion to what
-    // each lacks; only when the texts themselves do not fit, every column that needs no more than
-    // an even share of the width left gets what it needs, and the wider ones share the rest. So
-    // an empty column (no acknowledgement yet) takes little more than a cut title, and the
-    // messages, the longest texts, are cut only where the table is too narrow for them.
+    // each lacks. When the texts themselves do not fit, the messages give way: every other column
+    // gets what its texts need and the messages what is left; only where even the other columns'
+    // texts leave the messages no room, every column that needs no more than an even share of
+    // the width left gets what it needs, and the wider ones share the rest. So an empty column
+    // (no acknowledgement yet) takes little more than a cut title, and the messages, the longest
+    // texts, are cut only where the table is too narrow for them.
     if (m_bOperatorSized || m_pModel->rowCount() == 0)
         return;
     const int columns = m_pModel->columnCount();
@@ -155,6 +159,10 @@ void ZMGraphicsProtocolWidget::fitColumns()
         const qint64 lacking = wholeNeed - textsNeed;
         for (int column = 0; column < columns; ++column)
             widths[column] = texts[column] + int((whole[column] - texts[column]) * spare / lacking);
+    } else if (textsNeed - texts[kMessageColumn] + least <= width) {
+        // The messages give way first: every other column shows its texts whole.
+        widths = texts;
+        widths[kMessageColumn] = width - (textsNeed - texts[kMessageColumn]);
     } else {
         widths = texts;
         QVector<int> open;
@@ -221,19 +229,26 @@ void ZMGraphicsProtocolWidget::buildForm()
     m_pFrame = new QFrame(this);
     m_pFrame->setObjectName(QStringLiteral("frame"));
     m_pFrame->setMinimumHeight(30);
-    m_pFrame->setMaximumHeight(35);
-    auto* bar = new QHBoxLayout(m_pFrame);
+    m_pFrame->setMaximumHeight(kBarHeight);
+    auto* rows = new QVBoxLayout(m_pFrame);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    // The note has a line of its own over the bar's buttons, wrapped where the log is narrow:
+    // beside the count and the buttons a log of the palette's size has room for a few of its
+    // words only. The buttons stay where they are whatever it says.
+    m_pHeldNote = new QLabel(m_pFrame);
+    m_pHeldNote->setObjectName(QStringLiteral("lbAutoscrollHeld"));
+    m_pHeldNote->setWordWrap(true);
+    m_pHeldNote->setContentsMargins(10, 2, 10, 0);
+    m_pHeldNote->hide();
+    rows->addWidget(m_pHeldNote);
+    auto* bar = new QHBoxLayout;
+    rows->addLayout(bar);
     bar->setContentsMargins(10, 1, 26, 1);
     bar->setSpacing(5);
     m_pCounter = new QLabel(m_pFrame);
     m_pCounter->setObjectName(QStringLiteral("lbTotalCount"));
     bar->addWidget(m_pCounter);
-    m_pHeldNote = new QLabel(m_pFrame);
-    m_pHeldNote->setObjectName(QStringLiteral("lbAutoscrollHeld"));
-    m_pHeldNote->hide();
-    // The note takes the room beside the buttons, which stay where they are whatever it says.
-    m_pHeldNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    bar->addWidget(m_pHeldNote, 1);
     bar->addStretch();
     // The buttons show their icons; their texts are the tool tips shown while running.
     const auto addButton = [&](const char* name, const QString& text, const char* icon) {
@@ -341,9 +356,11 @@ void ZMGraphicsProtocolWidget::showHeld()
                    : tr("Autoscroll held: a row is selected; \"Go to Down\" follows the newest");
     if (m_pHeldNote->text() != text) {
         m_pHeldNote->setText(text);
-        m_pHeldNote->setToolTip(text); // whole where the bar is too narrow for it
+        m_pHeldNote->setToolTip(text);
     }
     m_pHeldNote->setVisible(!text.isEmpty());
+    // The bar grows by the note's lines while it shows.
+    m_pFrame->setMaximumHeight(text.isEmpty() ? kBarHeight : QWIDGETSIZE_MAX);
 }
 
 QString ZMGraphicsProtocolWidget::heldNote() const

@@ -22,6 +22,19 @@ QString elidedCellText(const QFontMetrics& metrics, const QString& text, int wid
     return lines.join(QLatin1Char('\n'));
 }
 
+// Where a cell's text starts within the cell, and the room kept after it.
+constexpr int kTextLeft = 4;
+constexpr int kTextRight = 6;
+
+// The text a cell shows: the category column its category's display text.
+QString shownText(const QModelIndex& index)
+{
+    const QString text = index.data().toString();
+    return index.column() == ZMGraphicsProtocolWidgetModel::kCategoryColumn
+               ? ZMCoreCategoriesContainer::instance()->GetTranslate(text)
+               : text;
+}
+
 } // namespace
 
 // --- Row colours.
@@ -47,9 +60,7 @@ void ZMProtocolColorDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const int row = index.row();
     const QString category =
         model->index(row, ZMGraphicsProtocolWidgetModel::kCategoryColumn).data().toString();
-    QString text = index.data().toString();
-    if (index.column() == ZMGraphicsProtocolWidgetModel::kCategoryColumn)
-        text = ZMCoreCategoriesContainer::instance()->GetTranslate(category);
+    const QString text = shownText(index);
     const QPair<QString, QString> colours =
         ZMCoreCategoriesContainer::instance()->GetColorsPair(category);
 
@@ -62,10 +73,26 @@ void ZMProtocolColorDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->fillRect(option.rect.adjusted(-1, -1, 0, 0),
                       RowFill(rowTexts, QColor(colours.first), selected));
     painter->setPen(QColor(colours.second));
-    const QRect textRect = option.rect.adjusted(4, 0, 0, 0);
+    const QRect textRect = option.rect.adjusted(kTextLeft, 0, 0, 0);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                       elidedCellText(painter->fontMetrics(), text, textRect.width()));
     painter->restore();
+}
+
+QSize ZMProtocolColorDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    // What paint draws: a category's display text is longer than its name, and the columns
+    // take their widths from here.
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (!index.isValid())
+        return size;
+    const QFontMetrics metrics(option.font);
+    int widest = 0;
+    for (const QString& line : shownText(index).split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    size.setWidth(qMax(size.width(), kTextLeft + widest + kTextRight));
+    return size;
 }
 
 // --- The header.

@@ -31,6 +31,9 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // Room for the text paint draws (the category's display text), so that a column sized to
+    // its contents shows each whole.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The fill of a row's cells: the category's background, darkened by 120 for each filled text
     // after the last empty one; transparent when selected.

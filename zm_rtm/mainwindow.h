@@ -46,6 +46,7 @@ class ZMMainThread;
 class ZMMainWidget;
 class ZMMainWindowCommands;
 class ZMOperatorStrip;
+class ZMStatusNotices;
 
 namespace Ui {
 class MainWindow;
@@ -88,6 +89,8 @@ public:
     void SetMainMenuShortcuts();
     void SetMainMenuIcons();
     void SetStatusBar();
+    // The key of command, while the command is greyed, tells why on the status bar.
+    void addRefusalKey(QAction* command);
     // The Actions menu's "Sound Off" and its button on the status bar.
     void SetSoundOff(QStatusBar* bar);
     void SetUpdateTimer();
@@ -227,6 +230,7 @@ private:
     QLabel* m_pCapsLabel = nullptr;
     QLabel* m_pArchiveLabel = nullptr;
     QLabel* m_pMessageLabel = nullptr;
+    ZMStatusNotices* m_pNotices = nullptr; // holds the message and health labels
     QAction* m_pSoundOff = nullptr;
     QWidget* m_pSoundOffButton = nullptr;
     QTimer* m_pMessageTimer = nullptr;

@@ -15,6 +15,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 #include "zm_rtm/widgets/zm_elided_label.h"
+#include "zm_rtm/widgets/zm_status_notices.h"
 #include "zm_rtm/widgets/zm_operator_strip.h"
 #include "kit/zm_caps_lock.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -77,8 +78,13 @@ QIcon maskedIcon(const QString& resource)
 }
 
 // A command greyed out says in its tooltip why (the menus show tooltips); an enabled one has none.
+// The property of a greyed command that holds why (what its tooltip says).
+constexpr char kWhyNot[] = "zmWhyNot";
+
 void enableOrSayWhy(QAction* action, bool enabled, const QString& whyNot)
 {
+    // Before the changes, which its key's twin follows.
+    action->setProperty(kWhyNot, enabled ? QString() : whyNot);
     action->setEnabled(enabled);
     action->setToolTip(enabled ? QString() : whyNot);
 }
@@ -129,8 +135,10 @@ void MainWindow::SetMainMenuShortcuts()
         if (!entry->menu())
             continue;
         for (QAction* command : entry->menu()->actions()) {
-            if (!command->shortcut().isEmpty())
-                addAction(command);
+            if (command->shortcut().isEmpty())
+                continue;
+            addAction(command);
+            addRefusalKey(command);
         }
     }
     // Full screen and the floating menu window answer their keys with the menu bar hidden, so
@@ -145,6 +153,24 @@ void MainWindow::SetMainMenuShortcuts()
     smallWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(smallWindow, &QAction::triggered, this, &MainWindow::OnShowSmallWindow);
     addAction(smallWindow);
+}
+
+void MainWindow::addRefusalKey(QAction* command)
+{
+    // Qt lets the key of a greyed command pass as if no command had it: its twin holds the key
+    // while the command is greyed for a reason, and tells that reason, as the tooltip does.
+    auto* twin = new QAction(this);
+    twin->setObjectName(command->objectName() + QStringLiteral("Refusal"));
+    twin->setShortcut(command->shortcut());
+    twin->setEnabled(false);
+    addAction(twin);
+    connect(twin, &QAction::triggered, this, [this, command] {
+        TellOperator(tr("%1: %2").arg(command->text().remove(QLatin1Char('&')),
+                                      command->property(kWhyNot).toString()));
+    });
+    connect(command, &QAction::changed, twin, [command, twin] {
+        twin->setEnabled(!command->isEnabled() && !command->property(kWhyNot).toString().isEmpty());
+    });
 }
 
 void MainWindow::SetMainMenuIcons()
@@ -165,24 +191,21 @@ void MainWindow::SetStatusBar()
     m_pStartedLabel->setFrameStyle(QFrame::NoFrame);
     m_pStartedLabel->hide();
     bar->addWidget(m_pStartedLabel);
-    bar->addWidget(new QWidget(bar), 10);
-    // The runtime's own faults (event-log file, archive, ...) stay in view until mended; a long
-    // one is cut short (the tooltip holds it whole), so it never moves the screens or pushes the
-    // labels after it out of the bar.
-    m_pHealthLabel = new ZMElidedLabel(bar);
+    // The last refusal told to the operator (a change, the close button), for a while, whole;
+    // then the runtime's own faults (event-log file, archive, ...), in view until mended, a long
+    // one cut short (the tooltip holds it whole), so neither moves the screens or pushes the
+    // labels after them out of the bar.
+    m_pNotices = new ZMStatusNotices(bar);
+    bar->addWidget(m_pNotices, 10);
+    m_pMessageLabel = m_pNotices->Refusal();
+    m_pMessageLabel->setObjectName(QStringLiteral("operatorMessageLabel"));
+    m_pMessageLabel->setStyleSheet(QStringLiteral("color: #c00000; padding-right: 10px;"));
+    m_pHealthLabel = m_pNotices->Notices();
     m_pHealthLabel->setObjectName(QStringLiteral("healthLabel"));
     m_pHealthLabel->setStyleSheet(QStringLiteral("color: #c00000; padding-right: 10px;"));
-    m_pHealthLabel->hide();
-    bar->addWidget(m_pHealthLabel);
     connect(&ZMRuntimeHealth::instance(), &ZMRuntimeHealth::changed, this,
             &MainWindow::OnHealthChanged);
     OnHealthChanged();
-    // The last refusal told to the operator (a change, the close button), for a while.
-    m_pMessageLabel = new ZMElidedLabel(bar);
-    m_pMessageLabel->setObjectName(QStringLiteral("operatorMessageLabel"));
-    m_pMessageLabel->setStyleSheet(QStringLiteral("color: #c00000; padding-right: 10px;"));
-    m_pMessageLabel->hide();
-    bar->addWidget(m_pMessageLabel);
     m_pMessageTimer = new QTimer(this);
     m_pMessageTimer->setSingleShot(true);
     m_pMessageTimer->setInterval(kOperatorMessageMs);
@@ -235,6 +258,7 @@ void MainWindow::OnHealthChanged()
     m_pHealthLabel->setText(summary);
     m_pHealthLabel->setToolTip(summary);
     m_pHealthLabel->setVisible(!summary.isEmpty());
+    m_pNotices->Arrange();
 }
 
 void MainWindow::TellOperator(const QString& text)
@@ -244,6 +268,7 @@ void MainWindow::TellOperator(const QString& text)
     m_pMessageLabel->setText(text);
     m_pMessageLabel->setToolTip(text);
     m_pMessageLabel->setVisible(!text.isEmpty());
+    m_pNotices->Arrange();
     m_pStrip->SetMessage(text);
     if (text.isEmpty())
         m_pMessageTimer->stop();

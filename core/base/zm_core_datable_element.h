@@ -30,9 +30,25 @@
 #include "core/base/zm_core_value_number.h"
 #include "zm_common/values/qzm_data.h"
 
+#include <QVarLengthArray>
+
 #include <atomic>
+#include <cstdint>
+#include <limits>
+#include <mutex>
 #include <shared_mutex>
 #include <utility>
+
+// The read-and-written driver tags an element feeds over its outgoing links, as the element
+// registry stood at generation: looked up again only when it changed, so an item's look at
+// whether its value is what the device holds walks no link list in a cycle
+// (zm_values::TagHoldingOther keeps it, under lock).
+struct ZMFedTags
+{
+    std::mutex lock;
+    std::uint64_t generation = std::numeric_limits<std::uint64_t>::max();
+    QVarLengthArray<long, 2> ids;
+};
 
 class IZMCoreDatableElement
 {
@@ -107,6 +123,10 @@ public:
     // pulled meanwhile takes the value with its giver, not without.
     virtual bool setDataGivenBy(const CZMData& data, bool markChanged, bool force, bool valueSlot,
                                 const QString& user) = 0;
+
+    // The read-and-written tags the element feeds (ZMFedTags); null for an element that keeps
+    // none.
+    virtual ZMFedTags* fedTags() { return nullptr; }
 
 protected:
     ~IZMCoreDatableElement() = default;
@@ -227,9 +247,13 @@ public:
     {
         return m_Slots.setGiven(data, markChanged, force, valueSlot, user);
     }
+    ZMFedTags* fedTags() override { return &m_FedTags; }
 
 protected:
     ZMValueSlots m_Slots;
+
+private:
+    ZMFedTags m_FedTags;
 };
 
 class ZMCoreDatableElement : public ZMValueSlotsElement<ZMCoreBaseElement>

@@ -8,7 +8,8 @@
 // writes the whole field back through the registry. It reports whether any field was written, so
 // the element asks its item for one repaint however many fields changed. On the way it gathers
 // what the item may vouch for of the values it draws (ZMValueTrust): one look at each far
-// element's flags, nothing allocated.
+// element's flags, nothing allocated, and, for a far value that feeds a read-and-written tag,
+// whether that tag reads back another number (zm_values::TagHoldingOther).
 //
 // Kept between cycles: each link's decoded converter (LinkConverters), decoded again only when
 // the link's parameter text or the far value's dimension changes, and, once per settings class,
@@ -176,6 +177,27 @@ template <class S> const std::vector<EntryKind>& EntryKinds()
     return kinds;
 }
 
+// Reads the far value id into value and takes its trust in, and whether it is what its device
+// holds (zm_values::TagHoldingOther); false when id holds no value.
+inline bool takeFarValue(long id, CZMData& value, ZMValueTrust& trust)
+{
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    ZMCoreBaseElement* element = reading.Find(id);
+    IZMCoreDatableElement* far = element ? element->AsDatable() : nullptr;
+    if (!far)
+        return false;
+    bool unreliable = false;
+    far->getDataAndTrust(value, unreliable);
+    trust.Take(*far, id, unreliable);
+    if (!unreliable) {
+        double held = 0;
+        if (const ZMCoreBaseElement* tag =
+                zm_values::TagHoldingOther(reading, *element, value, held))
+            trust.TakeOtherAtDevice(tag->GetID(), held);
+    }
+    return true;
+}
+
 // The incoming records of link, converted and written into the field when they differ; true
 // when it was written. Runs without the settings lock but for each write.
 template <class S, class L>
@@ -198,11 +220,7 @@ bool BindLinks(ZMScreenBaseGraphicsItemElement& element, S& settings,
             continue;
         CZMData value(dtUSINT, zmdtValue, 0);
         const long id = record.external_id;
-        if (!zm_values::WithValueElement(id, [&value, &trust, id](IZMCoreDatableElement& far) {
-                bool unreliable = false;
-                far.getDataAndTrust(value, unreliable);
-                trust.Take(far, id, unreliable);
-            })) {
+        if (!takeFarValue(id, value, trust)) {
             // The field keeps what the file stored, which no device gave.
             trust.TakeAbsent(id);
             continue;

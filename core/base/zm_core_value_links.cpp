@@ -1,13 +1,18 @@
 #include "core/base/zm_core_value_links.h"
 
 #include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_core_program_element.h"
+#include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_core_value_fit.h"
 #include "core/link_fields/zm_link_fields.h"
+#include "core/settings/zm_driver_tag_settings.h"
+#include "zm_common/values/zm_converters_helper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -447,7 +452,120 @@ const ZMCoreDriverBaseElement* driverOf(const ZMCoreBaseElement& element)
     return nullptr;
 }
 
+// What a program whose own value (an output) element is tells of its last run; empty when it
+// tells nothing (element is no program's, or its last run ended well).
+QString programTroubleText(const ZMCoreBaseElement& element)
+{
+    const ZMCoreBaseElement* program = element.GetParent();
+    auto* run = dynamic_cast<const IZMCoreProgramElement*>(program);
+    if (!run)
+        return QString();
+    switch (run->RunTrouble()) {
+    case ZMProgramTrouble::BudgetSpent:
+        return QStringLiteral("program \"%1\", whose runs do not end within their budget")
+            .arg(program->GetName());
+    case ZMProgramTrouble::RunFailed:
+        return QStringLiteral("program \"%1\", whose runs fail").arg(program->GetName());
+    case ZMProgramTrouble::NotRunning:
+        return QStringLiteral("program \"%1\", which does not run").arg(program->GetName());
+    case ZMProgramTrouble::None:
+        break;
+    }
+    return QString();
+}
+
+constexpr int kDirectionInOut = 2;
+constexpr int kFilterEverywhere = 0;
+
+// Numbers a REAL rounds alike are one number: a value and its device's copy differ in type.
+bool sameNumber(double a, double b)
+{
+    if (a == b || (std::isnan(a) && std::isnan(b)))
+        return true;
+    return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b));
+}
+
 } // namespace
+
+namespace {
+
+// Whether the tag's value is the device's number as written: a filter applied to every reading
+// ("Everywhere") makes another number of it, which says nothing of what was sent.
+bool readsAsWritten(ZMCoreBaseElement& tag)
+{
+    const auto* hook = dynamic_cast<const IZMDriverTagElement*>(&tag);
+    const auto* settings =
+        hook ? dynamic_cast<const ZMDriverTagSettings*>(&hook->ProcessingSettings()) : nullptr;
+    if (!settings)
+        return true;
+    const QString& filter = settings->FilterParams();
+    return filter.isEmpty() || !ZMConvertersHelper::IsParamsValid(filter) ||
+           settings->FilterUsage() != kFilterEverywhere;
+}
+
+// The read-and-written driver tags element feeds over its outgoing links; none for a tag, which
+// is itself what its device holds.
+void lookUpFedTags(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element,
+                   QVarLengthArray<long, 2>& ids)
+{
+    ids.clear();
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
+    if (!links || dynamic_cast<ZMCoreDriverTagElement*>(&element))
+        return;
+    for (const LinkRecord& record : links->GetLinks().GetLinkRecords()) {
+        if (record.direction != tdOUT || record.is_event)
+            continue;
+        ZMCoreBaseElement* far = reading.Find(record.external_id);
+        if (far && far != &element && dynamic_cast<ZMCoreDriverTagElement*>(far) &&
+            far->GetDirection() == kDirectionInOut && readsAsWritten(*far))
+            ids.append(record.external_id);
+    }
+}
+
+} // namespace
+
+const ZMCoreBaseElement* TagHoldingOther(const ZMCoreIDContainer::Reading& reading,
+                                         ZMCoreBaseElement& element, const CZMData& value,
+                                         double& held)
+{
+    IZMCoreDatableElement* own = element.AsDatable();
+    ZMFedTags* fed = own ? own->fedTags() : nullptr;
+    if (!fed)
+        return nullptr;
+    QVarLengthArray<long, 2> ids;
+    {
+        std::lock_guard<std::mutex> lock(fed->lock);
+        const std::uint64_t generation = ZMCoreIDContainer::Generation();
+        if (fed->generation != generation) {
+            lookUpFedTags(reading, element, fed->ids);
+            fed->generation = generation;
+        }
+        if (fed->ids.isEmpty())
+            return nullptr;
+        ids = fed->ids;
+    }
+    const double number = ToNumber(value);
+    const bool givenNothing = own->valueInitialOnly();
+    for (const long id : ids) {
+        auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(reading.Find(id));
+        if (!tag)
+            continue;
+        // What the device holds is known only of a current reading taken after the last write.
+        if (tag->valueUnreliable() || tag->readBackPending() ||
+            (tag->dataChanged() && !tag->writeRefused()))
+            continue;
+        CZMData given;
+        tag->getData(given, false);
+        if (!givenNothing && !sameNumber(ToNumber(given), number))
+            continue;
+        CZMData readBack;
+        tag->getData(readBack, true);
+        held = ToNumber(readBack);
+        if (!sameNumber(held, number))
+            return tag;
+    }
+    return nullptr;
+}
 
 QString UnreliableSourceText(long id)
 {
@@ -457,11 +575,16 @@ QString UnreliableSourceText(long id)
         return QString();
     for (int step = 0; step < 16 && !dynamic_cast<ZMCoreDriverTagElement*>(element); ++step) {
         auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
-        ZMCoreBaseElement* far = links && HasIncomingValueLinks(links->GetLinks())
-                                     ? unreliableFar(reading, *element)
-                                     : unreliableSibling(reading, *element);
-        if (!far)
+        const bool derived = links && HasIncomingValueLinks(links->GetLinks());
+        ZMCoreBaseElement* far =
+            derived ? unreliableFar(reading, *element) : unreliableSibling(reading, *element);
+        if (!far) {
+            // No input of the program is at fault: its own run is.
+            if (const QString trouble = derived ? QString() : programTroubleText(*element);
+                !trouble.isEmpty())
+                return trouble;
             break;
+        }
         element = far;
     }
     if (const ZMCoreDriverBaseElement* driver = driverOf(*element))

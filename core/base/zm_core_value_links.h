@@ -72,9 +72,25 @@ IZMCoreDatableElement* FindValueElement(const ZMCoreIDContainer::Reading& readin
 // Where the unreliable value of the element id comes from, for the operator: followed through
 // the incoming links of variables (and, for a program's own values, its linked variables) to the
 // first unreliable source that has none, at most 16 steps; a driver's tag is named with its
-// driver ("driver \"PLC\", tag \"Level\""), anything else by its path. Empty when there is no
-// element id. Takes the registry for reading; any thread.
+// driver ("driver \"PLC\", tag \"Level\""), anything else by its path; a program's output whose
+// inputs are all current names the program and the trouble of its run ("program \"Mix\", whose
+// runs fail"). Empty when there is no element id. Takes the registry for reading; any thread.
+// What it names is that of the moment it is asked: an input current by then is not named.
 QString UnreliableSourceText(long id);
+
+// Whether the value of element (value, as it was read) is not what its device holds: the first
+// driver tag element feeds over an outgoing link that is read and written (Input/Output) and
+// reads back another number than value, with that number in held; null when each such tag holds
+// it or cannot tell (its value not current, a write or its reading back still on its way, or the
+// value element gave newer than what the tag was given). A tag itself is what its device holds;
+// a tag whose readings pass a filter everywhere reads another number than the one it sends, and
+// is not judged.
+// An element holding only its initial value gave the device nothing. Runs while reading lives;
+// the tags element feeds are looked up once per generation of the registry (ZMFedTags), then
+// only each one's flags and slots are looked at.
+const ZMCoreBaseElement* TagHoldingOther(const ZMCoreIDContainer::Reading& reading,
+                                         ZMCoreBaseElement& element, const CZMData& value,
+                                         double& held);
 
 // Calls use(far) with the value-holding element under id while the registry is held for
 // reading; false, without calling, when there is none. use must not wait for the GUI thread.

@@ -5,6 +5,10 @@
 // when one of those holds no value delivered in this run, since the earliest turn to unreliable
 // among them, and the first unreliable one (the source the item's tooltip names). A far end whose
 // value never comes (not held, or holding none) counts as one never delivered.
+// A current far value that feeds a device register which reads back another value (changed at
+// the device, or the write refused) is not what the device holds: the item is marked alike, its
+// source that register and the number it holds (heldAtDevice), unless a far value that is not
+// current says more.
 //
 // Plain value; the gathering allocates nothing and costs one look at each far element's atomic
 // flags, so a cycle over many items stays cheap.
@@ -13,6 +17,7 @@
 
 #include <QtGlobal>
 
+#include <cmath>
 #include <limits>
 
 struct ZMValueTrust
@@ -21,6 +26,8 @@ struct ZMValueTrust
     bool neverDelivered = false;
     qint64 since = 0;
     long sourceId = 0;
+    bool otherAtDevice = false; // sourceId then names the register's tag
+    double heldAtDevice = 0;
 
     // Takes in the far element id, which the item draws: farUnreliable is its mark, read with the
     // value drawn (IZMCoreDatableElement::getDataAndTrust).
@@ -33,11 +40,28 @@ struct ZMValueTrust
         if (farSince == 0)
             farSince = kUndated;
         neverDelivered = neverDelivered || far.valueNeverDelivered();
-        if (!unreliable || farSince < since)
+        // A value not current says more than one the device holds otherwise.
+        const bool first = !unreliable || otherAtDevice;
+        if (first || farSince < since)
             since = farSince;
-        if (!unreliable)
+        if (first)
             sourceId = id;
+        otherAtDevice = false;
+        heldAtDevice = 0;
         unreliable = true;
+    }
+
+    // Takes in a current far value whose device register, the tag tagId, holds held instead
+    // (zm_values::TagHoldingOther); tagId 0 tells nothing.
+    void TakeOtherAtDevice(long tagId, double held)
+    {
+        if (unreliable || tagId == 0)
+            return;
+        unreliable = true;
+        otherAtDevice = true;
+        heldAtDevice = held;
+        since = kUndated;
+        sourceId = tagId;
     }
 
     // The since of a value that was never current, before the element keeping the trust dates
@@ -58,7 +82,15 @@ struct ZMValueTrust
     bool operator==(const ZMValueTrust& other) const
     {
         return unreliable == other.unreliable && neverDelivered == other.neverDelivered &&
-               since == other.since && sourceId == other.sourceId;
+               since == other.since && sourceId == other.sourceId &&
+               otherAtDevice == other.otherAtDevice && sameHeld(other.heldAtDevice);
     }
     bool operator!=(const ZMValueTrust& other) const { return !(*this == other); }
+
+private:
+    // A NaN held stays the same NaN: the trust, and the item's look, change only with it.
+    bool sameHeld(double other) const
+    {
+        return heldAtDevice == other || (std::isnan(heldAtDevice) && std::isnan(other));
+    }
 };

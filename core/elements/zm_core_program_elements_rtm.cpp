@@ -180,6 +180,23 @@ template <class State> QString recovery(State& state)
     return text;
 }
 
+// What the operator's tooltips say of the program after a result of stage.
+template <class State>
+void noteTrouble(State& state, ZMStFailureReport::Stage stage, Zm::uint32_t code)
+{
+    if (code == zm_st_interpretator::kResultOk) {
+        if (stage == ZMStFailureReport::Run)
+            state.trouble = ZMProgramTrouble::None;
+        return;
+    }
+    if (stage != ZMStFailureReport::Run)
+        state.trouble = ZMProgramTrouble::NotRunning;
+    else if (code == zm_st_interpretator::kResultRunBudgetSpent)
+        state.trouble = ZMProgramTrouble::BudgetSpent;
+    else
+        state.trouble = ZMProgramTrouble::RunFailed;
+}
+
 // Logs a failure of the interpreter once per kind; the run state's program mutex is held. A run
 // stopped by its budget is told in words, and once a run ends well again, that too: a program
 // that spins or fails is a fault the operator waits to see cleared.
@@ -187,6 +204,7 @@ template <class Program, class State>
 void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage, Zm::uint32_t code)
 {
     using zm_st_interpretator::kResultRunBudgetSpent;
+    noteTrouble(state, stage, code);
     if (!logsResults(program))
         return;
     const bool fresh = state.failures.ShouldReport(stage, code);
@@ -283,6 +301,8 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
         state.lastRunUnreliable = false;
         state.written.clear();
         state.heldUnreliable.clear();
+        // Until an interpreter joins the run, the program does not run.
+        state.trouble = ZMProgramTrouble::NotRunning;
     }
     CZMData zero(dtDINT, zmdtValue, 0.0);
     program.setOldData(zero, true);
@@ -318,6 +338,8 @@ void installRun(Program& program, ZMCoreProgramRunState<Wrapper>& state,
                 std::shared_ptr<Wrapper> wrapper, Zm::uint32_t loadResult)
 {
     std::lock_guard<std::mutex> lock(state.programMutex);
+    if (wrapper)
+        state.trouble = ZMProgramTrouble::None;
     reportResult(program, state, ZMStFailureReport::Load, loadResult);
     state.interpreter = std::move(wrapper);
 }
@@ -511,6 +533,11 @@ bool ZMCoreProgramSTElement::GetFlagExecuted()
     return m_Run.executed.exchange(false);
 }
 
+ZMProgramTrouble ZMCoreProgramSTElement::RunTrouble() const
+{
+    return m_Run.trouble.load();
+}
+
 namespace {
 
 ZMCoreProgramSTElement_Variable* stVariable(ZMCoreProgramSTElement& program, CZMDirection direction,
@@ -634,6 +661,11 @@ void ZMCoreProgramFBDElement::DoExecuteProgram(ZMMainThread* thread)
 bool ZMCoreProgramFBDElement::GetFlagExecuted()
 {
     return m_Run.executed.exchange(false);
+}
+
+ZMProgramTrouble ZMCoreProgramFBDElement::RunTrouble() const
+{
+    return m_Run.trouble.load();
 }
 
 long ZMCoreProgramFBDElement::GetRegistersCount()

@@ -153,6 +153,7 @@ public:
         return !m_UnreliableReads.isEmpty();
     }
     bool GetFlagExecuted() override;
+    ZMProgramTrouble RunTrouble() const override;
     Zm::uint32_t GetExecutionMethod() override
     {
         return GetSettings().ExecutionMethod();

@@ -59,6 +59,9 @@ template <class Wrapper> struct ZMCoreProgramRunState
     zm_st_interpretator::ZMStFailureReport failures;
     bool budgetSpent = false; // the last run stopped by its budget was logged
     bool runFailed = false;   // the last run failed otherwise: the outputs are old
+    // What the operator's tooltips name of the last run; set under the program mutex, read
+    // without it.
+    std::atomic<ZMProgramTrouble> trouble{ZMProgramTrouble::None};
     // Whether a run may start from values the run before left (the program's kind tells, at
     // stage 0), and whether the last run's inputs (for a diagram also its fault) made it
     // unreliable: what a run computes from the values of an unreliable one is unreliable too.

@@ -104,6 +104,7 @@ public:
                           CZMDataDimension dimension, Zm::bool_t written) override;
 
     bool GetFlagExecuted() override;
+    ZMProgramTrouble RunTrouble() const override;
     Zm::uint32_t GetExecutionMethod() override
     {
         return GetSettings().ExecutionMethod();

@@ -158,8 +158,9 @@ public:
     // The current drag's resize direction (ZMResizeDirection).
     int resizeDirection() const { return m_iResizeDirection; }
 
-    // GUI thread: the tooltip text the item adds while its values are not current, and how its
-    // value texts show their value now; in the editor, which runs nothing, none and as they are.
+    // GUI thread: the tooltip text the item adds while its values are not current (naming the
+    // source that is not current now), and how its value texts show their value now; in the
+    // editor, which runs nothing, none and as they are.
     const QString& ValueTrustToolTip() const;
     zm_unreliable_look::Shown ValueShown() const;
 
@@ -326,6 +327,8 @@ private:
     std::mutex m_TrustMutex;
     ZMValueTrust m_ReportedTrust;
     ZMValueTrust m_ShownTrust;
-    QString m_sTrustToolTip;
+    // Made again whenever it is asked for: the source it names is the one of that moment.
+    mutable QString m_sTrustToolTip;
+    QString trustToolTipNow() const;
 #endif
 };

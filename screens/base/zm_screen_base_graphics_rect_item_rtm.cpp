@@ -166,7 +166,21 @@ void ZMScreenBaseGraphicsRectItem::ForgetSafeUpdate()
 
 const QString& ZMScreenBaseGraphicsRectItem::ValueTrustToolTip() const
 {
+    // The source that was not current when the trust last changed may be current by now, while
+    // another keeps the value from being so.
+    m_sTrustToolTip = trustToolTipNow();
     return m_sTrustToolTip;
+}
+
+QString ZMScreenBaseGraphicsRectItem::trustToolTipNow() const
+{
+    const ZMValueTrust& trust = m_ShownTrust;
+    if (!trust.unreliable)
+        return QString();
+    const QString source = zm_values::UnreliableSourceText(trust.sourceId);
+    return trust.otherAtDevice
+               ? zm_unreliable_look::OtherAtDeviceToolTip(trust.since, source, trust.heldAtDevice)
+               : zm_unreliable_look::ToolTip(trust.since, source);
 }
 
 zm_unreliable_look::Shown ZMScreenBaseGraphicsRectItem::ValueShown() const
@@ -218,10 +232,7 @@ void ZMScreenBaseGraphicsRectItem::OnTrustChanged()
                               ? new ZMUnreliableLookEffect([this] { return PaintedInvisible(); })
                               : nullptr);
     const QString previous = m_sTrustToolTip;
-    m_sTrustToolTip = trust.unreliable
-                          ? zm_unreliable_look::ToolTip(
-                                trust.since, zm_values::UnreliableSourceText(trust.sourceId))
-                          : QString();
+    m_sTrustToolTip = trustToolTipNow();
     if (toolTip().isEmpty() || toolTip() == previous)
         setToolTip(m_sTrustToolTip);
     update();

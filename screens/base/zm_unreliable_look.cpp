@@ -1,5 +1,7 @@
 #include "screens/base/zm_unreliable_look.h"
 
+#include "zm_common/values/zm_floating_text.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QDateTime>
@@ -148,6 +150,14 @@ QString ToolTip(qint64 sinceMs, const QString& source)
     if (!source.isEmpty())
         text += QStringLiteral(", source: %1").arg(source);
     return text + QLatin1Char('.');
+}
+
+QString OtherAtDeviceToolTip(qint64 sinceMs, const QString& source, double held)
+{
+    const QString since =
+        QDateTime::fromMSecsSinceEpoch(sinceMs).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    return QStringLiteral("Not what the device holds since %1: %2 reads %3.")
+        .arg(since, source, FloatingText(held));
 }
 
 } // namespace zm_unreliable_look

@@ -65,6 +65,9 @@ void DrawValueText(QPainter* painter, const QRectF& area, int flags, const QStri
 // "Not current since 30.12.2026 02:40:05 (local time), source: driver "PLC", tag "Level"."
 // sinceMs is milliseconds since the epoch; an empty source is left out.
 QString ToolTip(qint64 sinceMs, const QString& source);
+// "Not what the device holds since 30.12.2026 02:40:05: driver "PLC", tag "Setpoint" reads 33."
+// for a value whose device register reads back another number, held.
+QString OtherAtDeviceToolTip(qint64 sinceMs, const QString& source, double held);
 
 } // namespace zm_unreliable_look
 

@@ -1,7 +1,8 @@
 // The runtime's main window: opening, starting, stopping and closing a project with the title
 // states, the command-line options with their reports, the enabled commands of the refresh and
 // the rights their tooltips name, full screen with the strip that stands in for the status bar,
-// the refused close told where the operator looks, the recent-projects list as the settings store
+// the refused close told where the operator looks, whole and before the standing notices, a
+// greyed command's key that says why, the recent-projects list as the settings store
 // keeps it, and the help command's refusal shown as every other box of the runtime.
 
 #include "zm_rtm/mainwindow.h"
@@ -15,6 +16,7 @@
 #include "tests/zm_rtm/zm_file_chooser_answer.h"
 #include "tests/zm_time_factor.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/widgets/zm_elided_label.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -37,6 +39,7 @@
 #include <QTest>
 #include <QTranslator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <chrono>
@@ -86,6 +89,9 @@ private slots:
     void aRefusedCloseSaysWhyWhereTheOperatorLooks_data();
     void aRefusedCloseSaysWhyWhereTheOperatorLooks();
     void aDriversRefusalFromTheWorkerIsToldOnTheStatusBar();
+    void theOperatorsRefusalIsShownWholeBeforeTheStandingNotices();
+    void aGreyedCommandsKeySaysWhyAsItsTooltipDoes_data();
+    void aGreyedCommandsKeySaysWhyAsItsTooltipDoes();
     void theRecentListIsStoredNewestFirst();
     void theOpenCommandOpensTheChosenFile();
     void theThemeOptionChoosesTheStyleSheetAndTheFirstColour_data();
@@ -827,6 +833,84 @@ void MainWindowTest::inFullScreenTheStripSaysWhatTheStatusBarWould()
     auto* label = m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("healthLabel"));
     QVERIFY(label && label->isVisible());
     QCOMPARE(label->text(), QStringLiteral("PLC, connection 1: lost"));
+}
+
+// At 1600 x 1000 two long standing notices fill the status bar; the refusal of the window's
+// close, told meanwhile, is shown whole and before them, and they are cut short in the room
+// left, still in view.
+void MainWindowTest::theOperatorsRefusalIsShownWholeBeforeTheStandingNotices()
+{
+    ZMRuntimeHealth& health = ZMRuntimeHealth::instance();
+    const QString held = QStringLiteral("PLC, write of \"Pressure setpoint\"");
+    const QString sound = QStringLiteral("Sound");
+    health.SetNotice(held, QStringLiteral("The write of \"Pressure setpoint\" (id 1021) is held: "
+                                          "its value is unreliable, and it goes out once its "
+                                          "sources are current again."));
+    health.SetNotice(sound, QStringLiteral("no sound output: the alarm sounds of the project "
+                                           "play into nothing; connect a sound device and "
+                                           "restart the runtime."));
+    const auto clear = qScopeGuard([&] {
+        health.SetNotice(held, QString());
+        health.SetNotice(sound, QString());
+    });
+    m_pWindow->resize(1600, 1000);
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm")));
+    startAndWaitForCycles();
+    QVERIFY(!m_pWindow->close());
+    QStatusBar* bar = m_pWindow->statusBar();
+    auto* refusal = bar->findChild<ZMElidedLabel*>(QStringLiteral("operatorMessageLabel"));
+    auto* notices = bar->findChild<ZMElidedLabel*>(QStringLiteral("healthLabel"));
+    QVERIFY(refusal && notices);
+    QCOMPARE(refusal->text(), QStringLiteral("The program cannot be closed while the project "
+                                             "runs: stop it first (File > Stop)."));
+    QTRY_COMPARE(refusal->ShownText(), refusal->text());
+    QVERIFY(notices->isVisible());
+    QVERIFY2(notices->ShownText().size() >= 20, qPrintable(notices->ShownText()));
+    QVERIFY(notices->ShownText() != notices->text());
+    QVERIFY(refusal->mapTo(bar, QPoint()).x() < notices->mapTo(bar, QPoint()).x());
+    // The notices are whole again once the refusal has gone.
+    m_pWindow->TellOperator(QString());
+    QVERIFY(refusal->isHidden());
+    QTRY_VERIFY(notices->ShownText().size() > 100);
+    m_pWindow->DoStartStop();
+}
+
+void MainWindowTest::aGreyedCommandsKeySaysWhyAsItsTooltipDoes_data()
+{
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("windowed") << false;
+    QTest::newRow("full screen") << true;
+}
+
+// The project runs for a user without the right "Stop RTM": Ctrl+R stops nothing and says why,
+// in the words of File > Stop's tooltip, where the operator looks.
+void MainWindowTest::aGreyedCommandsKeySaysWhyAsItsTooltipDoes()
+{
+    QFETCH(bool, fullScreen);
+    zm_test::TestProject shape;
+    shape.defaultUser.stop = false;
+    m_pWindow->resize(1600, 1000);
+    m_pWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), shape));
+    startAndWaitForCycles();
+    if (fullScreen) {
+        m_pWindow->OnFullScreen();
+        QTRY_VERIFY(m_pWindow->isFullScreen());
+    }
+    m_pWindow->OnUpdateTimer();
+    QAction* stop = action("actionStart_Stop");
+    QVERIFY(!stop->isEnabled());
+    const QString told = QStringLiteral("Stop: ") + stop->toolTip();
+    QCOMPARE(told, QStringLiteral("Stop: Needs the right \"Stop RTM\"."));
+    QTest::keyClick(m_pWindow.get(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    if (fullScreen)
+        QCOMPARE(stripLines(), QStringList{told});
+    else
+        QCOMPARE(statusBarMessage(), told);
 }
 
 void MainWindowTest::aRefusedCloseSaysWhyWhereTheOperatorLooks_data()

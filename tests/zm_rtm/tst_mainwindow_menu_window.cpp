@@ -2,7 +2,8 @@
 // window manager (jwm), read back from the X server: it opens framed in the top right corner of
 // the screen, away from the screens' middle; where the operator drags it by its title bar it
 // stays, hidden and shown again (Ctrl+T), in the next full screen and in the next run. Ctrl+F,
-// typed with the real keyboard, fills the screen and gives the window's frame back.
+// typed with the real keyboard, fills the screen and gives the window's frame back. The strip of
+// notices stands clear of the desktop's panel.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -13,12 +14,15 @@
 #include "tests/zm_rtm/zm_x_display_test_support.h"
 #include "tests/zm_time_factor.h"
 #include "zm_rtm/dialogs/zm_main_window_menu_dialog.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/widgets/zm_operator_strip.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QtTest>
 
@@ -197,6 +201,32 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!shown, kBoundMs);
         QTRY_COMPARE_WITH_TIMEOUT(frameOf(m_pWindow.get()), before, kBoundMs);
         QVERIFY(m_pWindow->menuBar()->isVisible());
+    }
+
+    // In full screen the strip of notices, two lines of it, stands clear of the desktop's
+    // panel (jwm's tray along the bottom of the display), whole above it.
+    void inFullScreenTheStripStaysClearOfTheDesktopsPanel()
+    {
+        ZMRuntimeHealth& health = ZMRuntimeHealth::instance();
+        const QStringList parts{QStringLiteral("PLC, connection 1"),
+                                QStringLiteral("PLC, connection 2")};
+        for (const QString& part : parts)
+            health.SetNotice(part, QStringLiteral("Modbus TCP connection has no data"));
+        const auto clear = qScopeGuard([&] {
+            for (const QString& part : parts)
+                health.SetNotice(part, QString());
+        });
+        QVERIFY(fullScreen());
+        const QRect free = m_pWindow->screen()->availableGeometry();
+        QVERIFY2(free.bottom() < screen().bottom(), "no panel along the display's bottom");
+        const ZMOperatorStrip* strip = m_pWindow->OperatorStrip();
+        QVERIFY(strip && strip->isVisible());
+        QCOMPARE(strip->Lines().size(), 2);
+        const auto placed = [strip] {
+            return QRect(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(free.contains(placed()), kBoundMs);
+        QVERIFY(strip->height() >= strip->heightForWidth(strip->width()));
     }
 
     void itOpensFramedInTheTopRightCornerOfTheScreen()

@@ -10,12 +10,16 @@
 // Visibility or Transparency shows at once. The log's Filter, Save, Print, Autoscroll and "Go to
 // Up" buttons answer a click (the saved file holds the rows the table shows; the window "Saving..."
 // shows the save, ends with "Ok" and stops it with "Cancel"), and the trend's
-// time-window buttons scroll it back into its history and forth again.
+// time-window buttons scroll it back into its history and forth again. At 1600 x 1000 the
+// log's columns show their categories and confirmations whole, and at the palette's size its
+// Autoscroll note reads whole.
 
 #include "tests/zm_rtm/zm_screen_widgets_test_support.h"
 #include "tests/zm_rtm/zm_file_chooser_answer.h"
 
+#include "core/base/zm_core_categories_container.h"
 #include "protocol/zm_protocol_filter.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_select_dot.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
@@ -25,6 +29,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -291,6 +296,54 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), kBoundMs);
     }
 
+    // The log at the size the palette places it: with Autoscroll off the note says so whole,
+    // every line of it in view and none of it under the bar's buttons, beside the count.
+    void theAutoscrollNoteReadsWholeAtThePalettesSize()
+    {
+        tearDown();
+        setUpDeviceWindow(
+            [](ZMModbusTestSlave& device) {
+                for (const LookRegisters& look : kLooks)
+                    device.setHolding(look.visibility, 1);
+            },
+            [](const QTemporaryDir& dir, int port) {
+                WidgetsProject project;
+                project.logRect = QRectF(
+                    QPointF(10, 10),
+                    ZMScreenElementTypeIds::DefaultSize(ZMScreenElementTypeIds::MessageLog, {}));
+                return project.Write(dir, port);
+            },
+            1600, 1000);
+        startAs(kChief);
+        for (int i = 0; i < 60; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("normal"), 1,
+                                                            QStringLiteral("Reading %1").arg(i),
+                                                            QStringLiteral("Tag"));
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 60, kBoundMs);
+        QCOMPARE(log->width(), 455);
+        clickOn(kEventLog, logButton("tbAutoScroll"));
+        hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
+        QVERIFY(log->heldNote().startsWith(QLatin1String("Autoscroll is off")));
+        auto* note = log->findChild<QLabel*>(QStringLiteral("lbAutoscrollHeld"));
+        QTRY_VERIFY_WITH_TIMEOUT(note && note->isVisible(), kBoundMs);
+        QCoreApplication::processEvents();
+        const QRect placed(note->mapTo(log, QPoint()), note->size());
+        QVERIFY(log->rect().contains(placed));
+        // Every line in view: a line as wide as its text, lines wrapped as high as they need.
+        const bool whole = note->wordWrap() ? note->height() >= note->heightForWidth(note->width())
+                                            : note->fontMetrics().horizontalAdvance(note->text()) <=
+                                                  note->contentsRect().width();
+        QVERIFY2(whole,
+                 qPrintable(QStringLiteral("%1 x %2").arg(note->width()).arg(note->height())));
+        for (QToolButton* button : log->findChildren<QToolButton*>())
+            QVERIFY2(!QRect(button->mapTo(log, QPoint()), button->size()).intersects(placed),
+                     qPrintable(button->objectName()));
+        const auto* count = log->findChild<QLabel*>(QStringLiteral("lbTotalCount"));
+        QVERIFY(!QRect(count->mapTo(log, QPoint()), count->size()).intersects(placed));
+        QVERIFY(count->text().startsWith(QLatin1String("Number of records: ")));
+    }
+
     // Connection messages, longer than any other text, fill the log, and nobody has acknowledged
     // anything: the message column shows them whole, and the empty "Confirmation time" column is
     // no wider than what its title needs beside what is left.
@@ -316,6 +369,56 @@ private slots:
             shown += table->columnWidth(c);
         QVERIFY2(shown <= table->viewport()->width() + 1,
                  qPrintable(QStringLiteral("%1 in %2").arg(shown).arg(table->viewport()->width())));
+    }
+
+    // The window at 1600 x 1000; a message longer than the table, operator actions and an
+    // acknowledged record in the log: the "Category" column shows each category's display name
+    // whole ("Operator action", longer than its name "operator"), and "Confirmation time" each
+    // confirmation whole, while the messages take what is left.
+    void theCategoryAndConfirmationColumnsShowTheirTextsWhole()
+    {
+        tearDown();
+        setUpDeviceWindow(
+            [](ZMModbusTestSlave& device) {
+                for (const LookRegisters& look : kLooks)
+                    device.setHolding(look.visibility, 1);
+            },
+            [](const QTemporaryDir& dir, int port) { return WidgetsProject().Write(dir, port); },
+            1600, 1000);
+        startAs(kChief);
+        // A message longer than the table: every column gets what its texts need, no more.
+        ZMProtocolSystem::instance()->ShowCustomMessage(
+            QStringLiteral("alarm"), 1,
+            QStringLiteral("Driver \"PLC\": no answer from 127.0.0.1:5020 since 18:55. ")
+                .repeated(6),
+            QStringLiteral("PLC"));
+        for (int i = 0; i < 5; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessageWhithOperator(
+                QStringLiteral("operator"), 1, QStringLiteral("Pump 1 started"), recordName(kChief),
+                QStringLiteral("Pump 1"));
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QTableView* table = log->tableView();
+        QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 7, kBoundMs);
+        const int last = log->currentModel()->rowCount() - 1;
+        QVERIFY(hands().rightPressRow(QLatin1String(kEventLog), last));
+        QTRY_VERIFY_WITH_TIMEOUT(!log->currentModel()->index(last, 5).data().toString().isEmpty(),
+                                 kBoundMs);
+        QCoreApplication::processEvents();
+        const QFontMetrics metrics(table->font());
+        const QString operatorAction =
+            ZMCoreCategoriesContainer::instance()->GetTranslate(QStringLiteral("operator"));
+        QCOMPARE(operatorAction, QStringLiteral("Operator action"));
+        const QString confirmation = log->currentModel()->index(last, 5).data().toString();
+        // Drawn from 4 pixels into the cell.
+        QVERIFY2(table->columnWidth(4) >= metrics.horizontalAdvance(operatorAction) + 4,
+                 qPrintable(QString::number(table->columnWidth(4))));
+        QVERIFY2(
+            table->columnWidth(5) >= metrics.horizontalAdvance(confirmation) + 4,
+            qPrintable(QStringLiteral("%1 for %2").arg(table->columnWidth(5)).arg(confirmation)));
+        int shown = 0;
+        for (int c = 0; c < 6; ++c)
+            shown += table->columnWidth(c);
+        QVERIFY(shown <= table->viewport()->width() + 1);
     }
 
     // Autoscroll switches off and on; "Go to Down" and "Go to Up" show the last and the first

@@ -16,20 +16,26 @@
 // a write the device refuses ends with the slider showing what the device holds. "Shown" is marked
 // as one that cannot be set: its track washed grey, the reason in its tooltip and at a press, which
 // moves nothing and writes nothing. A guest's drag is refused and told on the status bar and in one
-// command record, in the words a switch's refusal is told with, and nothing is written.
+// command record, in the words a switch's refusal is told with, and nothing is written. A
+// setpoint slider on a variable that feeds the register is marked as not what the device holds
+// once another master changes the register at the device.
 
 #include "zm_rtm/mainwindow.h"
 
+#include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/graphics_items/zm_progressbar_painting.h"
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_time_factor.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
+
+#include <modbus/modbus.h>
 
 #include <QGraphicsView>
 #include <QImage>
@@ -75,7 +81,25 @@ const Account kGuest{"guest", "guest-1", false};
 class SliderProject
 {
 public:
-    explicit SliderProject(int setpointDirection = 1) : m_iSetpointDirection(setpointDirection) {}
+    // How the setpoint slider is fed: the register itself; the variable "Setpoint value", which
+    // feeds the setpoint register, as a drag of the variable onto the register links them; or
+    // that variable fed by the ST program "Ramp" of programCode() from the shown register.
+    enum class Feed
+    {
+        Register,
+        Variable,
+        Program
+    };
+    explicit SliderProject(int setpointDirection = 1, Feed feed = Feed::Register)
+        : m_iSetpointDirection(setpointDirection), m_Feed(feed)
+    {
+    }
+    // The code of "Ramp", with its input "a" and output "b" (INT).
+    static QByteArray& programCode()
+    {
+        static QByteArray code;
+        return code;
+    }
     QString Write(const QTemporaryDir& dir, int port)
     {
         zm_test::RuntimeProjectBuilder keepsHashingCheap;
@@ -92,9 +116,27 @@ public:
         auto* main = dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Main"));
         main->GetSettings().setSetAsStart(true);
         main->GetSettings().setSize(QSize(700, 320));
-        auto* operated = slider(main, kSetpoint, {20, 20, 440, 60}, setpoint);
-        if (!zm_test::AddAction(*operated->GetSettings().GetEventsContainer(), operated,
-                                ZMEventID::ChangePosition, ZMEventAction::ChangePosition, setpoint))
+        ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>* operated = nullptr;
+        bool acts = false;
+        if (m_Feed != Feed::Register) {
+            auto* value = dynamic_cast<ZMCoreVariableElement*>(
+                m_Tree.Add(m_Tree.Add(arm, T::Channels), T::Channel, "Setpoint value"));
+            value->GetSettings().setDimension(dtINT);
+            value->GetSettings().setInitialValue(QStringLiteral("0"));
+            zm_test::LinkBothHalves(setpoint, value);
+            if (m_Feed == Feed::Program)
+                ramp(arm, shown, value);
+            operated = slider(main, kSetpoint, {20, 20, 440, 60}, value);
+            acts =
+                zm_test::AddAction(*operated->GetSettings().GetEventsContainer(), operated,
+                                   ZMEventID::ChangePosition, ZMEventAction::ChangePosition, value);
+        } else {
+            operated = slider(main, kSetpoint, {20, 20, 440, 60}, setpoint);
+            acts = zm_test::AddAction(*operated->GetSettings().GetEventsContainer(), operated,
+                                      ZMEventID::ChangePosition, ZMEventAction::ChangePosition,
+                                      setpoint);
+        }
+        if (!acts)
             return QString();
         slider(main, kShown, {20, 120, 440, 60}, shown);
         auto* sw = zm_test::AddScreenItemOf<ZMSwitchesSettings_Switch1>(main, 2901, kPump,
@@ -110,9 +152,9 @@ public:
 
 private:
     // A slider over 0..100 showing the register's value ("Slider | Current Value").
+    template <class Source>
     static ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*
-    slider(ZMCoreBaseElement* screen, const char* name, QRectF r,
-           ZMCoreDriverModbusRegisterElement* source)
+    slider(ZMCoreBaseElement* screen, const char* name, QRectF r, Source* source)
     {
         auto* element =
             zm_test::AddScreenItemOf<ZMProgressBarSettings_Slider>(screen, 2906, name, r);
@@ -140,9 +182,43 @@ private:
         }
     }
 
+    // The ST program "Ramp": its input "a" from from, its output "b" into to.
+    void ramp(ZMCoreBaseElement* arm, ZMCoreDriverModbusRegisterElement* from,
+              ZMCoreVariableElement* to)
+    {
+        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
+            m_Tree.Add(m_Tree.Add(arm, T::Programs), T::Program_ST, QStringLiteral("Ramp")));
+        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(programCode()));
+        const auto variable = [&](const char* name, CZMDirection direction) {
+            auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
+                m_Tree.Add(program, T::Program_ST_Variable, QLatin1String(name)));
+            made->GetSettings().setVariableName(QLatin1String(name));
+            made->GetSettings().setVariableText(QLatin1String(name) + QStringLiteral(" : INT;"));
+            made->GetSettings().setDirection(direction);
+            return made;
+        };
+        zm_test::LinkBothHalves(variable("a", tdIN), from);
+        zm_test::LinkBothHalves(to, variable("b", tdOUT));
+    }
+
     zm_test::RuntimeProjectTree m_Tree;
     int m_iSetpointDirection;
+    Feed m_Feed;
 };
+
+// Someone else at the device: another Modbus master writes value into the holding register at
+// address, as a panel or a second station would.
+bool writeFromOutside(int port, int address, std::uint16_t value)
+{
+    modbus_t* master = modbus_new_tcp("127.0.0.1", port);
+    if (!master)
+        return false;
+    const bool written =
+        modbus_connect(master) == 0 && modbus_write_register(master, address, value) == 1;
+    modbus_close(master);
+    modbus_free(master);
+    return written;
+}
 
 using Request = ZMModbusTestSlave::Request;
 constexpr int kWriteRegisterFunction = 6;
@@ -240,13 +316,14 @@ class MainWindowSliderTest : public zm_test::DeviceWindowTest
 
     // The project again with the setpoint register of this direction (1 written only, 2 read
     // and written), the device's writes taking writeMs each.
-    void restartWith(int direction, int writeMs)
+    void restartWith(int direction, int writeMs,
+                     SliderProject::Feed feed = SliderProject::Feed::Register)
     {
         tearDownDeviceWindow();
         setUpDeviceWindow(
             [](ZMModbusTestSlave& device) { device.setHolding(kShownAddress, kShownValue); },
-            [direction](const QTemporaryDir& dir, int port) {
-                return SliderProject(direction).Write(dir, port);
+            [direction, feed](const QTemporaryDir& dir, int port) {
+                return SliderProject(direction, feed).Write(dir, port);
             },
             900, 600);
         m_pDevice->setWriteAnswerTime(std::chrono::milliseconds(writeMs));
@@ -285,6 +362,18 @@ class MainWindowSliderTest : public zm_test::DeviceWindowTest
     }
 
 private slots:
+    void initTestCase()
+    {
+        // Each run loops until its budget stops it, so every run fails, whatever "a" holds.
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
+            folder.path(),
+            "PROGRAM Ramp VAR_INPUT a : INT; END_VAR VAR_OUTPUT b : INT; END_VAR\n"
+            "b := a; WHILE a >= 0 DO b := a; END_WHILE; END_PROGRAM\n",
+            {});
+        QVERIFY2(compiled.exitCode == 0, compiled.console.constData());
+        SliderProject::programCode() = compiled.code;
+    }
     void init()
     {
         setUpDeviceWindow(
@@ -428,6 +517,65 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kSetpointAddress)), released, kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(current(), kBoundMs);
         QCOMPARE(shownNow(), released);
+    }
+
+    // The setpoint slider sets a variable that feeds the read-and-written register. Once the
+    // device took the operator's value, someone at the device writes it 50, then 33: the slider,
+    // which still shows the variable's value, is marked as not what the device holds, its tooltip
+    // naming the register and what it holds now. The operator's next value, taken by the device,
+    // is current again.
+    void aSliderOnAVariableFeedingARegisterChangedAtTheDeviceIsMarked()
+    {
+        restartWith(2, 0, SliderProject::Feed::Variable);
+        startAs(kChief);
+        const auto current = [this] {
+            paintView();
+            return slider(kSetpoint)->ValueShown() == zm_unreliable_look::Shown::Current;
+        };
+        const auto tip = [this] { return slider(kSetpoint)->ValueTrustToolTip(); };
+        drag(onTrack(kSetpoint, 0.3), onTrack(kSetpoint, 0.8));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kSetpointAddress)), valueAt(0.8),
+                                  kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(current(), kBoundMs);
+
+        const QString source = QStringLiteral("driver \"PLC\", tag \"Setpoint register\"");
+        for (const std::uint16_t outside : {std::uint16_t(50), std::uint16_t(33)}) {
+            QVERIFY(writeFromOutside(m_pDevice->port(), kSetpointAddress, outside));
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                tip().contains(QStringLiteral("%1 reads %2.").arg(source).arg(outside)),
+                qPrintable(tip()), kBoundMs);
+            QVERIFY2(!current(), qPrintable(tip()));
+            QVERIFY2(tip().startsWith(QStringLiteral("Not what the device holds since ")),
+                     qPrintable(tip()));
+            QCOMPARE(sliderValue(kSetpoint), valueAt(0.8));
+        }
+
+        drag(onTrack(kSetpoint, 0.3), onTrack(kSetpoint, 0.6));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kSetpointAddress)), valueAt(0.6),
+                                  kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(current(), kBoundMs);
+        QCOMPARE(shownNow(), valueAt(0.6));
+    }
+
+    // The setpoint's variable is fed by "Ramp", whose every run its budget stops, from the
+    // shown register. At the start the register has not answered yet; once it is current, the
+    // slider is still not current, and its tooltip, with the pointer resting on it, names the
+    // program and its runs, not the register that is current by now.
+    void aValueAFailingProgramFeedsNamesTheProgramInItsTooltip()
+    {
+        restartWith(2, 0, SliderProject::Feed::Program);
+        startAs(kChief);
+        hands().move(onTrack(kSetpoint, 0.5), Qt::NoButton);
+        const QString program =
+            QStringLiteral("source: program \"Ramp\", whose runs do not end within their budget.");
+        QTRY_VERIFY2_WITH_TIMEOUT(slider(kSetpoint)->toolTip().contains(program),
+                                  qPrintable(slider(kSetpoint)->toolTip()), kBoundMs);
+        QVERIFY(!slider(kSetpoint)->toolTip().contains(QStringLiteral("Shown register")));
+        QVERIFY(slider(kSetpoint)->ValueShown() != zm_unreliable_look::Shown::Current);
+        // The pointer leaves and comes back: the same words.
+        hands().move(onTrack(kShown, 0.5), Qt::NoButton);
+        hands().move(onTrack(kSetpoint, 0.4), Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(slider(kSetpoint)->toolTip().contains(program), kBoundMs);
     }
 
     // The slider that passes its position to nothing is marked: its track washed grey where the

@@ -13,7 +13,8 @@
 // Scrolled back with clicks on its buttons, it reads the rows of the older windows off the table,
 // holds no more of them than its buffer takes, and draws nothing for a span without rows or a read
 // that failed. Its title reads on its band whatever the window's theme: in its colour, on the
-// trend's own background.
+// trend's own background. A start draws nothing of the run before while this run has no value
+// yet, and a switch to full screen and back keeps every point drawn.
 
 #include "zm_rtm/mainwindow.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
@@ -81,6 +82,7 @@ struct TrendProject
     QString archivePort;
     QString database;
     bool heading = false;
+    bool scaled = false;  // the screen scaled to the window
     QColor headingColour; // invalid: as the trend is made
     long registerId = 0;  // set by Write
 
@@ -107,6 +109,7 @@ struct TrendProject
             tree.Add(tree.Add(arm, T::Graphic_Objects), T::Screen, "Main"));
         main->GetSettings().setSetAsStart(true);
         main->GetSettings().setSize(QSize(760, 400));
+        main->GetSettings().setScaleContent(scaled);
         ZMChartSettings& chart = zm_test::AddTrend(main, kTrend, {10, 10, 740, 380}, level);
         chart.setRange(rangeMinutes);
         chart.setUnits(1); // minutes
@@ -432,6 +435,76 @@ private slots:
         QVERIFY2(
             stretches[0].last().x() <= off && stretches[1].first().x() >= on,
             qPrintable(describe(stretches) + QStringLiteral(" off %1 on %2").arg(off).arg(on)));
+    }
+
+    // A line in two stretches (the device gone and back) on a screen scaled to the window, then
+    // full screen with Ctrl+F and back: every point drawn before is drawn after each switch, as
+    // the curve holds it.
+    void theWholeLineStaysThroughFullScreenAndBack()
+    {
+        TrendProject shape;
+        shape.scaled = true;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(shape.Write(*m_pDir));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && drawn().first().size() >= 2, kBoundMs);
+        m_pDevice.reset();
+        QTest::qWait(1000);
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 55);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 2, kBoundMs);
+        const QList<QVector<QPointF>> before = drawn();
+        const auto keptAll = [&before](const QList<QVector<QPointF>>& after) {
+            QVector<QPointF> points;
+            for (const QVector<QPointF>& stretch : after)
+                points += stretch;
+            for (const QVector<QPointF>& stretch : before)
+                for (const QPointF& p : stretch)
+                    if (!points.contains(p))
+                        return false;
+            return true;
+        };
+        for (const bool full : {true, false}) {
+            QTest::keyClick(m_pWindow.get(), Qt::Key_F, Qt::ControlModifier);
+            QTRY_COMPARE_WITH_TIMEOUT(m_pWindow->isFullScreen(), full, kBoundMs);
+            // The next points came in the while.
+            const int seen = trend()->RedrawCount();
+            QTRY_VERIFY_WITH_TIMEOUT(trend()->RedrawCount() > seen + 2, kBoundMs);
+            QVERIFY2(keptAll(drawn()),
+                     qPrintable(describe(before) + QStringLiteral(" | ") + describe(drawn())));
+        }
+    }
+
+    // A stop, the device switched off meanwhile, and a start: the start leaves the curve empty,
+    // and the trend draws nothing of the run before while this run has no value; the device back,
+    // the line of this run alone is drawn.
+    void aStartDrawsNothingOfTheRunBefore()
+    {
+        TrendProject shape;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(shape.Write(*m_pDir));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && drawn().first().size() >= 2, kBoundMs);
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        m_pDevice.reset();
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        const auto& curve =
+            *trend()->getSettings().GetCurvesContainer()->GetCurvesSettings().first();
+        QTRY_VERIFY2_WITH_TIMEOUT(drawn().isEmpty(), qPrintable(describe(drawn())), kBoundMs);
+        QVERIFY(curve.Points().isEmpty());
+        // Cycles run while the device is off: still nothing of the run before.
+        QTest::qWait(1000);
+        QVERIFY2(drawn().isEmpty(), qPrintable(describe(drawn())));
+
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 55);
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty(), kBoundMs);
+        QVERIFY2(drawn().size() == 1 && onlyHolds(drawn().first(), 55),
+                 qPrintable(describe(drawn())));
     }
 
     void theTitleReadsOnItsBand_data()

@@ -79,6 +79,9 @@ inline QString recordName(const Account& account)
 class WidgetsProject
 {
 public:
+    // Where the event log stands on the screen.
+    QRectF logRect{10, 10, 740, 280};
+
     QString Write(const QTemporaryDir& dir, int port)
     {
         zm_test::RuntimeProjectBuilder keepsHashingCheap;
@@ -94,8 +97,8 @@ public:
         auto* main = dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Main"));
         main->GetSettings().setSetAsStart(true);
         main->GetSettings().setSize(QSize(760, 560));
-        ZMScreenBaseGraphicsItemElement* log = zm_test::AddScreenItem(
-            main, ZMScreenElementTypeIds::MessageLog, kEventLog, {10, 10, 740, 280});
+        ZMScreenBaseGraphicsItemElement* log =
+            zm_test::AddScreenItem(main, ZMScreenElementTypeIds::MessageLog, kEventLog, logRect);
         ZMChartSettings& chart = zm_test::AddTrend(main, kTrend, {10, 300, 740, 250}, level);
         chart.setRange(2);
         chart.setUnits(0); // seconds

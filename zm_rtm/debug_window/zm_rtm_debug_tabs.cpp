@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -121,6 +122,22 @@ ZMRTMDebugTab::ZMRTMDebugTab(QWidget* parent, const char* name, QTreeView* tree,
     layout->addLayout(treeRow, 1);
     m_pTree->setParent(this);
     m_pTree->setModel(m_pModel);
+    // A width changed with a button held is the operator's drag of a border; the model's resets
+    // change widths too.
+    connect(m_pTree->header(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_bFitting && QGuiApplication::mouseButtons() != Qt::NoButton)
+            m_bSized = true;
+    });
+    connect(m_pTree, &QTreeView::expanded, this, &ZMRTMDebugTab::fitNames);
+}
+
+void ZMRTMDebugTab::fitNames()
+{
+    if (m_bSized)
+        return;
+    m_bFitting = true;
+    m_pTree->resizeColumnToContents(0);
+    m_bFitting = false;
 }
 
 void ZMRTMDebugTab::SetCore(ZMCore* core)
@@ -129,6 +146,7 @@ void ZMRTMDebugTab::SetCore(ZMCore* core)
     m_pZMCore = core;
     m_pModel->SetCore(core);
     SetHeaderSizes(m_lHeaderSizes);
+    fitNames();
 }
 
 void ZMRTMDebugTab::SetDataCoding(CZMDataCoding coding)
@@ -157,6 +175,8 @@ void ZMRTMDebugTab::SetHeaderSizes(const QList<int>& sizes)
     if (sizes.isEmpty() || sizes.size() != m_pModel->columnCount())
         return;
     m_lHeaderSizes = sizes;
+    // Stored widths are the operator's: they come back as stored.
+    m_bSized = true;
     for (int i = 0; i < sizes.size(); ++i)
         m_pTree->header()->resizeSection(i, sizes.at(i));
 }

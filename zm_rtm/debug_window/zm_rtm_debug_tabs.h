@@ -51,6 +51,13 @@ protected:
     QList<int> m_lHeaderSizes;
     QTreeView* m_pTree;
     ZMRTMDebugTreeModel* m_pModel;
+
+private:
+    // Until widths are stored or the operator sizes a column, the names' column is as wide as
+    // the names shown need, their indentation included.
+    void fitNames();
+    bool m_bFitting = false;
+    bool m_bSized = false;
 };
 
 class ZMRTMDebugScreensWidget : public ZMRTMDebugTab

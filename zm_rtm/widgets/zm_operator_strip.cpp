@@ -3,6 +3,7 @@
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <QEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -66,7 +67,16 @@ void ZMOperatorStrip::place()
     if (!m_pArea)
         return;
     // Along the bottom edge, no wider than the text: the screen's controls stay in view above it.
-    const QRect area(m_pArea->mapTo(parentWidget(), QPoint(0, 0)), m_pArea->size());
+    QRect area(m_pArea->mapTo(parentWidget(), QPoint(0, 0)), m_pArea->size());
+    // A desktop's panel may stand over the edge of a full-screen window: the strip keeps to what
+    // the panels leave of the display, or its last lines would be hidden behind one.
+    if (const QScreen* shown = screen()) {
+        const QRect free = shown->availableGeometry();
+        const QRect within =
+            area.intersected(QRect(parentWidget()->mapFromGlobal(free.topLeft()), free.size()));
+        if (!within.isEmpty())
+            area = within;
+    }
     const int width = std::min(sizeHint().width(), area.width());
     const int height = std::min(heightForWidth(width), area.height());
     setGeometry(area.left(), area.bottom() + 1 - height, width, height);

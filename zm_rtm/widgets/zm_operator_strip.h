@@ -3,8 +3,9 @@
 // What a full-screen operator reads in place of the hidden status bar: the runtime's health
 // notices (ZMRuntimeHealth), one line per part that is not well, and the last message told to
 // the operator (a refused change or command), in red on a strip along the bottom edge of the
-// screen area. It is as wide as its text needs, within the area, and lets every press through
-// to the controls below it. Windowed, the status bar says the same and the strip stays hidden.
+// screen area, above a desktop's panel that stands over that edge. It is as wide as its text needs,
+// within the area, and lets every press through to the controls below it. Windowed, the status bar
+// says the same and the strip stays hidden.
 //
 // Ownership: a child of the main window, laid over the screen area it is given (not owned).
 // Thread: GUI thread only.

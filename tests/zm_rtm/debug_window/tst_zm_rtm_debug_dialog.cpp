@@ -3,7 +3,8 @@
 // is read as the selected tag holds it, values beyond a dimension are refused, so is a test value
 // for a tag that only writes (it reads nothing the value could stand in for), the manual-control
 // button shows whether it is on, the stored settings are read back with their defaults, and a
-// stored dimension outside the list leaves the box empty while Send still works.
+// stored dimension outside the list leaves the box empty while Send still works, and the names'
+// column shows the names whole until a width is stored.
 
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +153,42 @@ private slots:
         dialog.tabWidget()->setCurrentIndex(0);
         QTRY_VERIFY(button(dialog, "tbManualControl")->isEnabled()); // by the 50 ms timer
         QVERIFY(button(dialog, "tbSend")->isEnabled());
+    }
+
+    // The tags' names are longer than a column's first width: without widths stored, the names'
+    // column of the window as it opens shows each whole; a width the operator stored comes back
+    // as stored.
+    void theNamesColumnShowsTheNamesWholeUntilAWidthIsStored()
+    {
+        Project project;
+        project.tag->SetName(QStringLiteral("Pump control valve position"));
+        project.other->SetName(QStringLiteral("MODBUS TCP pressure at the outlet"));
+        {
+            ZMRTMDebugDialog dialog(nullptr);
+            dialog.SetCore(&project.core);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTreeView* tree = dialog.driversTab()->treeView();
+            QStyleOptionViewItem option;
+            option.initFrom(tree);
+            for (int row = 0; row < tree->model()->rowCount(); ++row) {
+                const QModelIndex name = tree->model()->index(row, 0);
+                const int needs = tree->itemDelegate()->sizeHint(option, name).width();
+                QVERIFY(needs > 100);
+                QVERIFY2(tree->visualRect(name).width() >= needs,
+                         qPrintable(QStringLiteral("%1: %2 < %3")
+                                        .arg(name.data().toString())
+                                        .arg(tree->visualRect(name).width())
+                                        .arg(needs)));
+            }
+            tree->header()->resizeSection(0, 90);
+            dialog.close();
+        }
+        ZMRTMDebugDialog again(nullptr);
+        again.SetCore(&project.core);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.driversTab()->treeView()->columnWidth(0), 90);
     }
 
     void manualControlAndSendReachTheTagAndCloseReleasesThem()
