@@ -172,7 +172,8 @@ protected:
         StartStation();
     }
 
-    // Starts the station and waits until it serves the device's level.
+    // Starts the station and waits until it serves the device's level and setpoint: a write of
+    // the setpoint before its first reading is refused (its device has not answered for it yet).
     void StartStation()
     {
         m_pStation = m_Stations.Start(m_Dir.filePath(QStringLiteral("home")), m_Project);
@@ -182,6 +183,8 @@ protected:
         ASSERT_TRUE(m_pObserver->waitFor(kAliveId, kAlive, &last, zm_test::kR5StartWaitMs))
             << Output();
         ASSERT_TRUE(m_pObserver->waitFor(kLevelId, kLevel, &last)) << Output();
+        ASSERT_TRUE(m_pObserver->waitFor(kSetId, m_pDevice->holding(kSetRegister), &last))
+            << last << Output();
     }
 
     std::string Output() const { return m_Stations.Output().right(3000).toStdString(); }
@@ -363,7 +366,10 @@ TEST_F(OperatorShift, AWritePendingAtAKillIsNotSentByTheNextRun)
 TEST_F(OperatorShift, CommandsTheDeviceTookAreInTheEventLogAfterAKill)
 {
     for (const double value : {3.0, 4.0, 5.0}) {
-        ASSERT_TRUE(m_pObserver->writeAnswered(kSetId, value));
+        // A refusal's reason is in the station's event log.
+        ASSERT_TRUE(m_pObserver->writeAnswered(kSetId, value))
+            << value << "\n"
+            << zm_test::eventLogRecords(m_Project).right(1500).toStdString();
         const auto expected = static_cast<std::uint16_t>(value);
         QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->holding(kSetRegister), expected,
                                   zm_test::Scaled(30000));
