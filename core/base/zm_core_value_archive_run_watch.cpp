@@ -483,19 +483,24 @@ void ZMCoreValueArchive::notePause()
     if (!m_bBeating.load())
         return;
     const Zm::int64_t now = steadyNowMs();
-    Zm::int64_t last = m_iLastBeatMs.load();
-    if (now - last <= m_Options.hangBoundMs || !m_iLastBeatMs.compare_exchange_strong(last, now))
+    if (now - m_iLastBeatMs.load() <= m_Options.hangBoundMs)
         return;
     std::lock_guard<std::mutex> live(m_LiveMutex);
+    // Every thread wakes at once after a stop; the first one here marks the tags.
+    if (now - m_iLastBeatMs.load() <= m_Options.hangBoundMs)
+        return;
     for (const auto& tag : m_Live)
         m_ResumeIds.insert(tag.first);
     m_bResumeDue = !m_ResumeIds.empty();
+    // The beat moves on only once the marks are set: a sample on another thread that finds it
+    // moved on finds its tag's mark too, and its end of the stop is dropped as the watch's.
+    m_iLastBeatMs = now;
 }
 
 bool ZMCoreValueArchive::resumes(long id)
 {
     notePause();
-    if (!m_bResumeDue.load(std::memory_order_relaxed))
+    if (!m_bResumeDue.load())
         return false;
     std::lock_guard<std::mutex> lock(m_LiveMutex);
     const bool due = m_ResumeIds.erase(id) > 0;
