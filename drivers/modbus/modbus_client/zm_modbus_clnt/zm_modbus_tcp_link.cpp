@@ -140,6 +140,11 @@ void ZMModbusTcpLink::onAnswerTimeout()
 {
     if (!m_pending)
         return;
+    // An answer that came while this thread could not run (the station stopped, its machine
+    // busy) waits in the socket behind the timer: it is taken before the request counts as late.
+    m_socket->waitForReadyRead(0);
+    if (!m_pending)
+        return;
     emit answerLate();
     if (!m_pending) // the late answer closed the connection
         return;
