@@ -17,6 +17,31 @@
 
 namespace zm_test {
 
+// What a recording device of size tells of itself: a screen of 96 dots an inch, so that fonts
+// and pens measure as on the station's screen.
+inline int ScreenMetric(QPaintDevice::PaintDeviceMetric metric, QSize size)
+{
+    switch (metric) {
+    case QPaintDevice::PdmWidth:
+        return size.width();
+    case QPaintDevice::PdmHeight:
+        return size.height();
+    case QPaintDevice::PdmWidthMM:
+        return size.width() * 254 / 960;
+    case QPaintDevice::PdmHeightMM:
+        return size.height() * 254 / 960;
+    case QPaintDevice::PdmDpiX:
+    case QPaintDevice::PdmDpiY:
+    case QPaintDevice::PdmPhysicalDpiX:
+    case QPaintDevice::PdmPhysicalDpiY:
+        return 96;
+    case QPaintDevice::PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+    default:
+        return 1;
+    }
+}
+
 struct PaintCounts
 {
     long calls = 0;
@@ -184,28 +209,7 @@ public:
     PaintCounts counts;
 
 protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_Size.width();
-        case PdmHeight:
-            return m_Size.height();
-        case PdmWidthMM:
-            return m_Size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_Size.height() * 254 / 960;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 1;
-        }
-    }
+    int metric(PaintDeviceMetric metric) const override { return ScreenMetric(metric, m_Size); }
 
 private:
     QSize m_Size;

@@ -20,6 +20,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "tests/screens/base/zm_counting_paint_device.h"
 #include "tests/screens/base/zm_screen_element_kinds_completeness.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
 
@@ -167,25 +168,7 @@ public:
 protected:
     int metric(PaintDeviceMetric metric) const override
     {
-        switch (metric) {
-        case PdmWidth:
-            return m_Size.width();
-        case PdmHeight:
-            return m_Size.height();
-        case PdmWidthMM:
-            return m_Size.width() * 254 / 960;
-        case PdmHeightMM:
-            return m_Size.height() * 254 / 960;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 1;
-        }
+        return zm_test::ScreenMetric(metric, m_Size);
     }
 
 private:
