@@ -266,10 +266,14 @@ TEST_F(ArchiveRunWatch, AStopPastTheHangBoundGivesOneEndAndOneFirstLevelAfterIt)
     const struct
     {
         const char* what;
-        int answerWait; // -1: the driver's own
+        int answerWait; // the index of the driver's answer time-out; -1: the driver's own
         int level;
         int stopMs; // at least; 0: until the watch has ended the level
-    } cases[] = {{"within the level's age bound", -1, 10, 0},
+    } cases[] = {// An answer time-out of 10 s, no retries: an age bound of 20 s, well past a stop
+                 // that lasts until the watch has ended the level (the driver's own, 5.1 s, is
+                 // about as long as that stop, so that the level may turn not current a cycle
+                 // after the station runs again, before its first answer).
+                 {"within the level's age bound", 9, 10, 0},
                  {"past the level's age bound", 4, 20, 0},
                  {"past the driver's own age bound (20 s)", -1, 30, 25000}};
     for (const auto& c : cases) {
