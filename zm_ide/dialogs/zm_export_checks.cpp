@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QMap>
 
 #include <boost/property_tree/ptree.hpp>
@@ -72,6 +73,17 @@ const ZMProcessingDataSettings* processingOf(ZMCoreBaseElement& element)
 bool isPort(int port)
 {
     return port >= 1 && port <= 65535;
+}
+
+// The device addresses are refused only when no reading of them gives an IPv4 address. One read
+// so only by an odd form (a leading zero, "127.1", hexadecimal, a blank around it) is told as a
+// warning: the master reads the four numbers as decimal, as the page shows them, and refuses and
+// names a form it cannot read when the run starts.
+ZMExportMessageCategory deviceAddressCategory(const QString& text)
+{
+    QHostAddress read;
+    const bool ipv4 = read.setAddress(text) && read.protocol() == QAbstractSocket::IPv4Protocol;
+    return ipv4 ? ZMExportMessageCategory::Warning : ZMExportMessageCategory::Error;
 }
 
 const ZMDictionaryMessageList* messageRows(ZMCoreBaseElement& element)
@@ -574,10 +586,10 @@ void ZMExportChecks::archiveSetting(ZMCoreBaseElement& element)
     // The runtime refuses an archive without its database driver and says so in its event log.
     else if (m_Arm.ArchiveConnectionString().trimmed().isEmpty())
         warning(tr("WARNING: %1").arg(unset(tr("The connection string to the database"))));
-    // Without a name the server would take the login's own database: the archive would be
-    // written to, and read from, a database other than the station's.
+    // Without a name the server takes the login's own database: the archive is written to, and
+    // read from, that one, which is seldom the one meant.
     else if (m_Arm.ArchiveDatabaseName().trimmed().isEmpty())
-        error(tr("ERROR: %1").arg(unset(tr("Database name"))));
+        warning(tr("WARNING: %1").arg(unset(tr("Database name"))));
 }
 
 // The runtime runs the compiled code only: a program without it is either empty, not built or
@@ -693,9 +705,9 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
     if (auto* m = dynamic_cast<ZMCoreDriverModbusTCPElement*>(&element);
         m && element.GetType() == T::Modbus && m->GetSettings().ModbusType() == 0) {
         address(element, tr("IP-address 1"), m->GetSettings().IPAddress1(),
-                ZMExportMessageCategory::Error);
+                deviceAddressCategory(m->GetSettings().IPAddress1()));
         address(element, tr("IP-address 2"), m->GetSettings().IPAddress2(),
-                ZMExportMessageCategory::Error);
+                deviceAddressCategory(m->GetSettings().IPAddress2()));
         return;
     }
     if (auto* m = dynamic_cast<ZMCoreDriverModbusRTUElement*>(&element);
@@ -797,11 +809,12 @@ void ZMExportChecks::links(ZMCoreBaseElement& element)
                         .arg(source, receiver, element.GetName(), far ? far->GetName() : source),
                     element);
     }
-    // An error: each cycle the value would be the last source's, the others' values lost in it.
+    // Each cycle the value is the last source's, the others' values overwritten by it: told, as
+    // the runtime runs it so.
     if (sources.size() > 1 && zm_link_roles::HoldsValue(&element))
-        error(tr("ERROR: \"%1\" takes its value from %2 sources (\"%3\"), and a value has one "
-                 "source. Keep one and delete the others with \"Delete connections\" on \"%4\".")
-                  .arg(receiver, QString::number(sources.size()),
-                       sources.join(QStringLiteral("\", \"")), element.GetName()),
-              element);
+        warning(tr("WARNING: \"%1\" takes its value from %2 sources (\"%3\"), and a value has one "
+                   "source. Keep one and delete the others with \"Delete connections\" on \"%4\".")
+                    .arg(receiver, QString::number(sources.size()),
+                         sources.join(QStringLiteral("\", \"")), element.GetName()),
+                element);
 }

@@ -197,8 +197,8 @@ TEST_F(ExportCheckReasonsTest, TheEmptyArchiveFieldIsNamed)
     const char* connection = "The connection string to the database";
     const char* database = "Database name";
     // The two fields as typed, the one named, and the line's category: the runtime refuses an
-    // archive without its connection and says so, but without a database name it would write to
-    // the login's own database.
+    // archive without its connection and says so, and without a database name it writes to the
+    // login's own database; both are warnings, the project written all the same.
     const struct
     {
         const char* connection;
@@ -208,7 +208,7 @@ TEST_F(ExportCheckReasonsTest, TheEmptyArchiveFieldIsNamed)
     } cases[] = {
         {"", "history", connection, "WARNING: "},
         {"  ", "", connection, "WARNING: "},
-        {"QPSQL", " ", database, "ERROR: "},
+        {"QPSQL", " ", database, "WARNING: "},
     };
     ZMCoreBaseElement* driver = add(nullptr, T::Modbus, "PLC");
     auto* tag =

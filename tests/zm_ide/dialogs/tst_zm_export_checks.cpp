@@ -455,8 +455,8 @@ TEST_F(ExportChecksTest, AGeneratorPeriodTheRuntimeRefusesIsWarnedOf)
 
 // Tags marked for archiving need the workstation's archive connection; the line comes once, at the
 // first marked tag. Without its database driver the runtime refuses the archive and says so, a
-// warning; without a database name the server would take the login's own database, another one
-// than the station's, an error.
+// warning; without a database name the server takes the login's own database, which the
+// runtime writes to and reads from: a warning too, and the project is written.
 TEST_F(ExportChecksTest, TagsMarkedForArchivingNeedTheArchiveConnection)
 {
     struct Case
@@ -471,7 +471,7 @@ TEST_F(ExportChecksTest, TagsMarkedForArchivingNeedTheArchiveConnection)
     const Case cases[] = {
         {"a new workstation's empty connection", true, "", "history", true, Category::Warning},
         {"a connection of blanks", true, "  ", "history", true, Category::Warning},
-        {"no database name", true, "QPSQL", "", true, Category::Error},
+        {"no database name", true, "QPSQL", "", true, Category::Warning},
         {"the archive set", true, "QPSQL", "history", true, std::nullopt},
         {"the archive switched off", false, "", "", true, Category::Warning},
         {"no tag marked", true, "", "", false, std::nullopt},
@@ -541,54 +541,63 @@ TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
                            "\"Line\"."}));
 }
 
-// The socket reads a number with a leading zero as octal: 192.168.000.010 would poll
-// 192.168.0.8, another device. Such an address is told with the one meant; a short or odd form
-// the socket would also take otherwise is no address here.
-TEST_F(ExportChecksTest, AModbusAddressIsFourDecimalNumbersAndALeadingZeroIsToldWithTheMeantOne)
+// A device address is refused only where no reading of it gives an IPv4 address; an odd form
+// that still reads as one (a leading zero, which other programs read as octal, a short or a
+// hexadecimal form, a blank around it) is a warning with the form to write: the master reads
+// the four numbers as decimal, as the page shows them, and refuses what it cannot read when the
+// run starts, naming it. The project is written all the same.
+TEST_F(ExportChecksTest, AModbusAddressIsRefusedOnlyWhereNoReadingGivesAnIPv4Address)
 {
     auto* tcp = dynamic_cast<ZMCoreDriverModbusTCPElement*>(add(nullptr, T::Modbus, "PLC"));
     ASSERT_NE(tcp, nullptr);
     tcp->GetSettings().setModbusType(0);
     tcp->GetSettings().setIPAddress2(QStringLiteral("10.0.0.2"));
     const QString incorrect = QStringLiteral(
-        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\". \"%1\" is "
+        "%1: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\". \"%2\" is "
         "no IPv4 address (four numbers 0 to 255 joined by dots). Mend it on its page "
         "(double-click this line).");
     const QString octal = QStringLiteral(
-        "ERROR: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\". \"%1\" "
+        "%1: The \"IP-address 1\" parameter contains an incorrect value in \"PLC\". \"%2\" "
         "holds a number with a leading zero, which is octal to other programs, which would reach "
-        "another device by it. Write it without the leading zeros: %2.");
+        "another device by it. Write it without the leading zeros: %3.");
     // meant: null for an address that passes, empty for one that is no address, else the
     // address a leading zero hides.
     const struct
     {
         const char* address;
         const char* meant;
+        Category category;
     } cases[] = {
-        {"192.168.0.10", nullptr},
-        {"0.0.0.0", nullptr},
-        {"255.255.255.255", nullptr},
-        {"192.168.000.010", "192.168.0.10"},
-        {"010.001.000.001", "10.1.0.1"},
-        {"08.1.1.1", "8.1.1.1"},
-        {"127.1", ""},
-        {"0x7f.0.0.1", ""},
-        {"192.168.0.256", ""},
-        {"192.168.0.0256", ""},
-        {" 192.168.0.1", ""},
-        {"192.168.0.", ""},
-        {"plc.local", ""},
+        {"192.168.0.10", nullptr, Category::Warning},
+        {"0.0.0.0", nullptr, Category::Warning},
+        {"255.255.255.255", nullptr, Category::Warning},
+        {"192.168.000.010", "192.168.0.10", Category::Warning},
+        {"010.001.000.001", "10.1.0.1", Category::Warning},
+        {"08.1.1.1", "8.1.1.1", Category::Error},
+        {"127.1", "", Category::Warning},
+        {"0x7f.0.0.1", "", Category::Warning},
+        {"192.168.0.0256", "", Category::Warning},
+        {" 192.168.0.1", "", Category::Warning},
+        {"192.168.0.256", "", Category::Error},
+        {"192.168.0.", "", Category::Error},
+        {"plc.local", "", Category::Error},
+        {"::1", "", Category::Error},
+        {"", "", Category::Error},
     };
     for (const auto& c : cases) {
         const QString address = QString::fromLatin1(c.address);
         tcp->GetSettings().setIPAddress1(address);
         ZMExportChecks check = checks();
         check.Record(*tcp);
+        const QString prefix =
+            c.category == Category::Error ? QStringLiteral("ERROR") : QStringLiteral("WARNING");
         QStringList told;
         if (c.meant)
-            told << (*c.meant ? octal.arg(address, QLatin1String(c.meant))
-                              : incorrect.arg(address));
+            told << (*c.meant ? octal.arg(prefix, address, QLatin1String(c.meant))
+                              : incorrect.arg(prefix, address));
         EXPECT_EQ(texts(), told) << c.address;
+        for (const auto& line : std::as_const(m_lLines))
+            EXPECT_EQ(line.category, c.category) << c.address;
     }
 }
 
@@ -2204,8 +2213,9 @@ TEST_F(ExportChecksTest, TheSystemDictionaryFileMustBeThereAndHoldSomething)
 // receiver only gives (a generator, an input register, as earlier versions saved a variable
 // dragged onto a generator) never carries a value, a warning, since the runtime's load tells it
 // too; and a variable with two sources has its value fought over, each cycle the last source's,
-// an error. Both lines name the ends and where to mend them.
-TEST_F(ExportChecksTest, LinksThatCanNeverCarryAValueAreWarnedOfAndSecondSourcesAreErrors)
+// which the runtime runs as linked: a warning too, and the project is written. Both lines name
+// the ends and where to mend them.
+TEST_F(ExportChecksTest, LinksThatCanNeverCarryAValueAndSecondSourcesAreWarnedOf)
 {
     ZMCoreBaseElement* vars = add(nullptr, T::Channels, "Vars");
     ZMCoreBaseElement* level = add(vars, T::Channel, "Level");
@@ -2254,7 +2264,7 @@ TEST_F(ExportChecksTest, LinksThatCanNeverCarryAValueAreWarnedOfAndSecondSources
                   "carry a value: \"In\" only gives values. Delete it with \"Delete connections\" "
                   "on \"In\" and drag the two onto each other again: the value then flows to "
                   "\"Spare\".",
-                  "ERROR: \"Prog\" -> \"Run\" takes its value from 3 sources (\"Vars\" -> "
+                  "WARNING: \"Prog\" -> \"Run\" takes its value from 3 sources (\"Vars\" -> "
                   "\"Level\", \"Vars\" -> \"Spare\", \"Vars\" -> \"Other\"), and a value has "
                   "one source. Keep one and delete the others with \"Delete connections\" on "
                   "\"Run\".",
@@ -2262,7 +2272,8 @@ TEST_F(ExportChecksTest, LinksThatCanNeverCarryAValueAreWarnedOfAndSecondSources
     QList<Category> categories;
     for (const ZMExportFilterItem& line : std::as_const(m_lLines))
         categories << line.category;
-    EXPECT_EQ(categories, QList<Category>({Category::Warning, Category::Warning, Category::Error}));
+    EXPECT_EQ(categories,
+              QList<Category>({Category::Warning, Category::Warning, Category::Warning}));
 }
 
 // R5 checks no password and no user, so a serving workstation is told when its server answers
