@@ -268,13 +268,14 @@ void ZMGraphicsProtocolWidget::buildForm()
     connect(print, &QToolButton::clicked, this, &ZMGraphicsProtocolWidget::print);
     bar->addSpacing(10);
     m_pAutoScroll = addButton("tbAutoScroll", tr("Autoscroll"), ":/Icons/autoscroll.png");
+    // Pressed, the button holds the rows where they are; released, as a new log starts, each
+    // update shows the newest record.
     m_pAutoScroll->setCheckable(true);
-    m_pAutoScroll->setChecked(true); // a new log follows its newest record
     m_pAutoScroll->setAutoRaise(true);
     m_pAutoScroll->setWhatsThis(tr("Autoscroll"));
-    // Turned off, the bar says so for as long as it is; turned on, the newest is followed at once.
-    connect(m_pAutoScroll, &QToolButton::toggled, this, [this](bool on) {
-        if (on && !m_bFollowHeld)
+    // Pressed, the bar says so for as long as it is; released, the newest is shown at once.
+    connect(m_pAutoScroll, &QToolButton::toggled, this, [this] {
+        if (follows() && !m_bFollowHeld)
             m_pTable->scrollToBottom();
         showHeld();
     });
@@ -339,7 +340,7 @@ void ZMGraphicsProtocolWidget::select(qint64 serial)
 void ZMGraphicsProtocolWidget::letGo()
 {
     m_bFollowHeld = false;
-    if (m_pAutoScroll->isChecked())
+    if (follows())
         m_pTable->scrollToBottom();
     showHeld();
 }
@@ -347,7 +348,7 @@ void ZMGraphicsProtocolWidget::letGo()
 void ZMGraphicsProtocolWidget::showHeld()
 {
     QString text;
-    if (!m_pAutoScroll->isChecked())
+    if (!follows())
         text = tr("Autoscroll is off: new records do not move the rows; press \"Autoscroll\" to "
                   "follow the newest");
     else if (m_bFollowHeld)
@@ -502,10 +503,9 @@ bool ZMGraphicsProtocolWidget::eventFilter(QObject* object, QEvent* event)
     return false;
 }
 
-bool ZMGraphicsProtocolWidget::showsNewest() const
+bool ZMGraphicsProtocolWidget::follows() const
 {
-    const QScrollBar* bar = m_pTable->verticalScrollBar();
-    return bar->value() >= bar->maximum();
+    return !m_pAutoScroll->isChecked();
 }
 
 qint64 ZMGraphicsProtocolWidget::topSerial() const
@@ -536,19 +536,13 @@ void ZMGraphicsProtocolWidget::showAtTop(qint64 serial)
 
 void ZMGraphicsProtocolWidget::OnUpdateModel()
 {
-    // The newest record is followed only with Autoscroll on and the newest row in view: an
-    // operator reading older rows keeps them, even while the oldest records are dropped. While
-    // the pointer is over the rows they stay too: a record coming just before a right press
-    // would put another record under the pointer, and the press would acknowledge that one.
-    // A row the operator selected holds them as well, and stays selected. A run begun since the
-    // last update follows the newest, as the first run does, whatever was read meanwhile.
-    const ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
-    const bool running = source != nullptr && source->IsRunning();
-    const bool begun = running && !m_bRunning;
-    m_bRunning = running;
+    // Each update shows the newest record unless the Autoscroll button is pressed, which keeps
+    // the record in the top row there, even while the oldest records are dropped. While the
+    // pointer is over the rows they stay too: a record coming just before a right press would
+    // put another record under the pointer, and the press would acknowledge that one. A row the
+    // operator selected holds them as well, and stays selected.
     const qint64 selected = selectedSerial();
-    const bool wantsFollow =
-        m_pAutoScroll->isChecked() && (showsNewest() || m_bFollowHeld || begun);
+    const bool wantsFollow = follows();
     m_bFollowHeld = wantsFollow && (m_pTable->PointerInside() || selected >= 0);
     const bool follow = wantsFollow && !m_bFollowHeld;
     const qint64 top = follow ? -1 : topSerial();

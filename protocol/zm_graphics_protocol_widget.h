@@ -153,9 +153,10 @@ private:
     // The table shows model (the records, or the filter over them).
     void showModel(QAbstractItemModel* model);
     void fitColumns();
-    // Whether the last row is in view; the serial of the record in the top row (-1: none); the
-    // record of serial (gone: the first) put in the top row.
-    bool showsNewest() const;
+    // Whether updates show the newest record: the Autoscroll button is not pressed. The serial
+    // of the record in the top row (-1: none); the record of serial (gone: the first) put in the
+    // top row.
+    bool follows() const;
     qint64 topSerial() const;
     void showAtTop(qint64 serial);
     // The serial of the record of the selected row (-1: none); the row of serial selected, when
@@ -186,7 +187,5 @@ private:
     // The newest record is not followed while the pointer is over the rows or a row is
     // selected; it is followed again once neither holds.
     bool m_bFollowHeld = false;
-    // The project ran at the last update: a run begun since follows the newest as the first does.
-    bool m_bRunning = false;
     bool m_bFitting = false; // the widget itself sizes the columns now
 };

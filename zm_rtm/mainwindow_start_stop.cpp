@@ -741,15 +741,18 @@ void MainWindow::DoProjectRun(const QStringList& options)
     if (options.isEmpty())
         return;
     const char* const* kKnown = zm_rtm::kStartOptions; // "/project", "/full_screen", "/run", ...
-    const auto report = [this](const QString& text) {
-        zm_rtm::ReportStartOption(text, m_iStartBoxMs, this);
+    // The runtime's own words stand as they are, whatever the interface's language; the help after
+    // them says what it means in that language.
+    const auto report = [this](const QString& words, const QString& help) {
+        zm_rtm::ReportStartOption(words + QStringLiteral(" (") + help + QLatin1Char(')'),
+                                  m_iStartBoxMs, this);
     };
     QSet<QString> seen;
     // A repeated option is reported and passed over; true when it was new.
     const auto firstTime = [&](const QString& option) {
         if (seen.contains(option)) {
-            report(
-                tr("The option %1 is given more than once; it is carried out once.").arg(option));
+            report(QStringLiteral("Повторный ввод параметра :") + option,
+                   tr("the option %1 is given more than once; it is carried out once").arg(option));
             return false;
         }
         seen.insert(option);
@@ -761,8 +764,8 @@ void MainWindow::DoProjectRun(const QStringList& options)
             if (!firstTime(option))
                 continue;
             if (i + 1 >= options.size()) {
-                report(tr("Nothing follows the option /project: give the project file after "
-                          "it."));
+                report(QStringLiteral("После параметра :/project ничего не следует"),
+                       tr("give the project file after /project"));
                 break;
             }
             DoProjectOpen(options.at(++i));
@@ -782,10 +785,10 @@ void MainWindow::DoProjectRun(const QStringList& options)
                     OnShowSmallWindow();
             }
         } else {
-            // Told as given: a path's case is the path's.
-            report(tr("The option %1 is not known, and what follows it is not carried out: the "
-                      "runtime takes a project file, /project followed by one, /full_screen, "
-                      "/run and /hide_menu.")
+            // The help names it as given: a path's case is the path's.
+            report(QStringLiteral("Параметр :") + option + QStringLiteral(" не найден"),
+                   tr("%1 is no option, and what follows it is not carried out: the runtime takes "
+                      "/project followed by a project file, /full_screen, /run and /hide_menu")
                        .arg(options.at(i)));
             break;
         }
@@ -793,9 +796,15 @@ void MainWindow::DoProjectRun(const QStringList& options)
     // Without the switch to full screen among the options no menu window of theirs comes.
     if (!seen.contains(QLatin1String(kKnown[1])))
         m_bMenuWindowHidden = false;
-    // An option left out is no fault where nothing needs it; only a run needs a project.
-    if (seen.contains(QLatin1String(kKnown[2])) && !seen.contains(QLatin1String(kKnown[0])) &&
-        !m_pZMCore)
-        report(tr("The option /run has no project to start: give the project file, or /project "
-                  "followed by it."));
+    // The first option left out, and only that one, is reported.
+    const QString leftOut[] = {tr("no project file is given after /project"),
+                               tr("the window is not switched to full screen"),
+                               tr("the project is not started"),
+                               tr("the menu window is not hidden")};
+    for (int k = 0; k < 4; ++k) {
+        if (!seen.contains(QLatin1String(kKnown[k]))) {
+            report(QStringLiteral("Нет параметра :") + QLatin1String(kKnown[k]), leftOut[k]);
+            break;
+        }
+    }
 }

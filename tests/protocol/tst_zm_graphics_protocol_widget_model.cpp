@@ -505,23 +505,31 @@ TEST_F(ProtocolTableTest, OpacityAndTooltipFollowTheSettings)
     EXPECT_EQ(widget.GetToolTip(), QStringLiteral("a,b-c;d"));
 }
 
-TEST_F(ProtocolTableTest, AutoscrollCheckedKeepsTheViewWhereItIs)
+// The Autoscroll button starts released, and each update then shows the newest record, also
+// after the operator went to the oldest; pressed, a new record leaves the view where it is.
+TEST_F(ProtocolTableTest, AutoscrollPressedKeepsTheViewAndReleasedShowsTheNewest)
 {
-    ZMGraphicsProtocolWidget widget(nullptr);
-    widget.resize(400, 200);
-    widget.show();
-    for (int i = 0; i < 50; ++i)
-        log.m_Records.records << record(i, "normal", QStringLiteral("row %1").arg(i));
-    widget.OnUpdateModel();
-    QScrollBar* bar = widget.tableView()->verticalScrollBar();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(bar->value(), bar->maximum());
-    widget.on_tbUp_clicked();
-    widget.button("tbAutoScroll")->setChecked(true);
-    log.m_Records.records << record(51, "normal", QStringLiteral("new"));
-    widget.OnUpdateModel();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(bar->value(), 0);
+    for (const bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed ? "pressed" : "released");
+        log.m_Records.records.clear();
+        ZMGraphicsProtocolWidget widget(nullptr);
+        widget.resize(400, 200);
+        widget.show();
+        for (int i = 0; i < 50; ++i)
+            log.m_Records.records << record(i, "normal", QStringLiteral("row %1").arg(i));
+        widget.OnUpdateModel();
+        QScrollBar* bar = widget.tableView()->verticalScrollBar();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(widget.button("tbAutoScroll")->isChecked());
+        EXPECT_GT(bar->maximum(), 0);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        widget.on_tbUp_clicked();
+        widget.button("tbAutoScroll")->setChecked(pressed);
+        log.m_Records.records << record(51, "normal", QStringLiteral("new"));
+        widget.OnUpdateModel();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), pressed ? 0 : bar->maximum());
+    }
 }
 
 } // namespace

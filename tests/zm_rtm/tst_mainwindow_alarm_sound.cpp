@@ -4,9 +4,9 @@
 // The sound system plays through a recording player (the seam of the sound system's own tests),
 // so the test hears exactly when the horn starts and stops.
 //
-// The horn of a limit ends by itself once the value is back in its normal band; acknowledging the
-// alarm's record in the event log (a right press on its row of the screen's view) ends it while
-// the value is still high, and acknowledging another record does not; the status bar's "Sound
+// The horn of a limit sounds on once the value is back in its normal band; acknowledging the
+// alarm's record in the event log (a right press on its row of the screen's view) ends it, also
+// while the value is still high, and acknowledging another record does not; the status bar's "Sound
 // Off" (also under Actions, and in full screen in the menu window) ends every sound and is offered
 // only while one sounds. A value still in alarm at a new run's start is told and sounded again.
 // A horn whose file has gone from the sounds folder is told once, with the file and the mend,
@@ -198,14 +198,20 @@ private slots:
         zm_test::PrintedLines::Uninstall();
     }
 
-    // The value back in its normal band ends the horn its alarm started, with no hand on it; the
-    // alarm's record stays to be acknowledged.
-    void aLimitsHornEndsWithTheValueBackInItsNormalBand()
+    // The value back in its normal band leaves the horn its alarm started sounding until the
+    // operator acknowledges the alarm's record.
+    void aLimitsHornSoundsOnWithTheValueBackUntilItsRecordIsAcknowledged()
     {
         alarmSounds();
         levelTold(kNormal, "normal");
+        QCoreApplication::processEvents();
+        QVERIFY(hornSounds());
+        QVERIFY(offered());
+        const int alarm = newestRow(QStringLiteral("Level 90 alarm"));
+        QVERIFY(confirmation(alarm).isEmpty());
+        rightPressRow(alarm);
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation(alarm).isEmpty(), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(!hornSounds() && !offered(), kBoundMs);
-        QVERIFY(confirmation(newestRow(QStringLiteral("Level 90 alarm"))).isEmpty());
     }
 
     // Acknowledging the alarm's record silences its horn while the value stays high; another

@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -66,6 +67,18 @@ class AlarmUnheardTest : public zm_e2e::RuntimeWindowTest
         const int before = messagesWith(text).size();
         m_pDevice->setHolding(zm_test::kLevelAddress, quint16(value));
         QTRY_VERIFY2_WITH_TIMEOUT(messagesWith(text).size() > before, qPrintable(text), kBoundMs);
+    }
+
+    // The operator silences the horn with "Sound Off" on the status bar: a limit's horn sounds on
+    // with the value back in its normal band.
+    void silence()
+    {
+        auto* off =
+            m_pWindow->statusBar()->findChild<QToolButton*>(QStringLiteral("soundOffButton"));
+        QVERIFY(off);
+        QTRY_VERIFY_WITH_TIMEOUT(off->isVisible(), kBoundMs);
+        QTest::mouseClick(off, Qt::LeftButton);
+        QVERIFY(!ZMSoundSystem::instance()->IsHeld());
     }
 
 private slots:
@@ -130,6 +143,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(messagesWith(lost).size(), 1, kBoundMs);
         // The horn replays into nothing, and a second alarm comes: nothing more is told.
         QTRY_VERIFY_WITH_TIMEOUT(ends() >= 3, kBoundMs);
+        silence();
         levelTold(kNormal, "normal");
         levelTold(kAlarm, "alarm");
         QTRY_COMPARE_WITH_TIMEOUT(sound->UnheardSounds(), 2, kBoundMs);
@@ -146,6 +160,7 @@ private slots:
         // A sound server starts where the station looks for one: the next alarm is heard.
         zm_test::PulseAudioServer server(socket());
         QVERIFY2(server.Problem().isEmpty(), qPrintable(server.Problem()));
+        silence();
         levelTold(kNormal, "normal");
         levelTold(kAlarm, "alarm");
         QTRY_VERIFY_WITH_TIMEOUT(zm_test::streaming(), kBoundMs);

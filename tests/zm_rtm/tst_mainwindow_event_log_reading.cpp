@@ -182,46 +182,46 @@ private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
-    // Autoscroll on with the newest row in view follows the new records; the wheel turned to older
-    // rows, or Autoscroll off, keeps the record in the top row there while records arrive; so do
-    // records that push the oldest out of the full log (1000 records), shifting every row.
-    void newRecordsMoveTheViewOnlyWhileItFollowsTheNewest()
+    // With the Autoscroll button released, as a new log opens, each new record shows the newest,
+    // also once the operator turned the wheel to older rows and took the pointer off them. Pressed,
+    // the record in the top row stays there while records arrive; so it does while the full log
+    // (1000 records) drops its oldest, shifting every row. Released again, the newest shows.
+    void newRecordsMoveTheViewUnlessAutoscrollIsPressed()
     {
         startAs(kChief);
         addRecords(QStringLiteral("early"), 60);
         QToolButton* autoscroll = logButton("tbAutoScroll");
-        QVERIFY(autoscroll->isChecked());
+        QVERIFY(!autoscroll->isChecked());
         QVERIFY(showsNewest());
 
         addRecords(QStringLiteral("followed"), 5);
         QVERIFY2(showsNewest(), qPrintable(topRecord()));
-
         wheelUp(5);
+        hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
         QVERIFY(!showsNewest());
-        QString top = topRecord();
-        int value = table()->verticalScrollBar()->value();
-        addRecords(QStringLiteral("while reading"), 5);
-        QCOMPARE(topRecord(), top);
-        QCOMPARE(table()->verticalScrollBar()->value(), value);
+        addRecords(QStringLiteral("after reading"), 1);
+        QVERIFY2(showsNewest(), qPrintable(topRecord()));
 
-        clickOn(kEventLog, logButton("tbDown"));
-        QVERIFY(showsNewest());
-        clickOn(kEventLog, autoscroll);
-        QVERIFY(!autoscroll->isChecked());
-        top = topRecord();
-        value = table()->verticalScrollBar()->value();
-        addRecords(QStringLiteral("autoscroll off"), 5);
-        QCOMPARE(topRecord(), top);
-        QCOMPARE(table()->verticalScrollBar()->value(), value);
         clickOn(kEventLog, autoscroll);
         QVERIFY(autoscroll->isChecked());
+        wheelUp(5);
+        hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
+        QString top = topRecord();
+        const int value = table()->verticalScrollBar()->value();
+        addRecords(QStringLiteral("autoscroll pressed"), 5);
+        QCOMPARE(topRecord(), top);
+        QCOMPARE(table()->verticalScrollBar()->value(), value);
+        clickOn(kEventLog, autoscroll);
+        QVERIFY(!autoscroll->isChecked());
+        QVERIFY(showsNewest());
 
         // The log full: each new record drops the oldest, so every row moves up by one.
-        clickOn(kEventLog, logButton("tbDown"));
         addRecords(QStringLiteral("filling"), 1000 - rows().rowCount());
         QCOMPARE(rows().rowCount(), 1000);
         QVERIFY(showsNewest());
+        clickOn(kEventLog, autoscroll);
         wheelUp(5);
+        hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
         top = topRecord();
         const qint64 first = rows().SerialOf(0);
         addRecords(QStringLiteral("dropping"), 60);
@@ -267,33 +267,33 @@ private slots:
 
     void eachStartFollowsTheNewestAgainUnlessTheRowsAreHeld_data()
     {
-        QTest::addColumn<bool>("readWhileRunning");
+        QTest::addColumn<bool>("pressAutoscroll");
         QTest::addColumn<bool>("selectRow");
-        QTest::newRow("older rows read during the run") << true << false;
         QTest::newRow("older rows read while stopped") << false << false;
         QTest::newRow("a row selected while stopped") << false << true;
+        QTest::newRow("Autoscroll pressed while stopped") << true << false;
     }
-    // The operator turns the wheel to older rows, during the run or once it is stopped, and
-    // starts the project again: the log follows the newest records again, as at the first start.
-    // A row selected holds the rows at the start as during a run: the record in the top row stays.
+    // The operator turns the wheel to older rows once the project is stopped and starts it again:
+    // the log follows the newest records again, as at the first start. A row selected, or the
+    // Autoscroll button pressed, holds the rows at the start as during a run: the record in the
+    // top row stays.
     void eachStartFollowsTheNewestAgainUnlessTheRowsAreHeld()
     {
-        QFETCH(bool, readWhileRunning);
+        QFETCH(bool, pressAutoscroll);
         QFETCH(bool, selectRow);
         startAs(kChief);
         addRecords(QStringLiteral("first run"), 60);
         QVERIFY(showsNewest());
-        if (readWhileRunning)
-            wheelUp(5);
         m_pWindow->DoStartStop();
         QTRY_COMPARE_WITH_TIMEOUT(state(), zm_rtm::ProjectLoaded, kBoundMs);
-        if (!readWhileRunning)
-            wheelUp(5);
+        if (pressAutoscroll)
+            clickOn(kEventLog, logButton("tbAutoScroll"));
+        wheelUp(5);
         if (selectRow) {
             const QPoint aim = table()->viewport()->rect().center();
             hands().click(hands().onView(kEventLog, table()->viewport(), aim));
-            hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
         }
+        hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
         QVERIFY(!showsNewest());
         const QString top = topRecord();
 
@@ -301,7 +301,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(state(), zm_rtm::ProjectRunning, kBoundMs);
         addRecords(QStringLiteral("second run"), 5);
         QCoreApplication::processEvents();
-        if (selectRow) {
+        if (selectRow || pressAutoscroll) {
             QCOMPARE(topRecord(), top);
             QVERIFY(!showsNewest());
         } else {

@@ -249,10 +249,10 @@ private slots:
         QVERIFY(pixel(middle) != pixel(background));
     }
 
-    // The operator presses Autoscroll: it is off, its button looks released where it looked
-    // pressed, and the bar says that new records do not move the rows and how to follow them
+    // The operator presses Autoscroll: it is off, its button looks pressed where it looked
+    // released, and the bar says that new records do not move the rows and how to follow them
     // again, while records arrive and the rows stay. Pressed again it is on, the button looks
-    // pressed, the note goes and the log shows the newest.
+    // released, the note goes and the log shows the newest.
     void autoscrollOffIsShownAndSaysHowToTurnItOn()
     {
         startAs(kChief);
@@ -273,7 +273,7 @@ private slots:
         QCOMPARE(bar->value(), 0);
         clickOn(kEventLog, autoscroll);
         hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
-        QVERIFY(!autoscroll->isChecked());
+        QVERIFY(autoscroll->isChecked());
         QVERIFY2(autoscroll->grab().toImage() != on, "the button looks as it did while on");
         const QString off = log->heldNote();
         QVERIFY2(off.contains(QLatin1String("Autoscroll is off")), qPrintable(off));
@@ -290,7 +290,7 @@ private slots:
 
         clickOn(kEventLog, autoscroll);
         hands().move(hands().onView(kTrend, trend()), Qt::NoButton);
-        QVERIFY(autoscroll->isChecked());
+        QVERIFY(!autoscroll->isChecked());
         QCOMPARE(autoscroll->grab().toImage(), on);
         QCOMPARE(log->heldNote(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), kBoundMs);
@@ -435,11 +435,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 60, kBoundMs);
 
         QToolButton* autoscroll = logButton("tbAutoScroll");
-        QVERIFY(autoscroll->isChecked()); // a new log follows its newest record
-        clickOn(kEventLog, autoscroll);
-        QVERIFY(!autoscroll->isChecked());
+        QVERIFY(!autoscroll->isChecked()); // a new log follows its newest record
         clickOn(kEventLog, autoscroll);
         QVERIFY(autoscroll->isChecked());
+        clickOn(kEventLog, autoscroll);
+        QVERIFY(!autoscroll->isChecked());
 
         QTableView* table = log->tableView();
         clickOn(kEventLog, logButton("tbDown"));

@@ -354,15 +354,6 @@ void ZMRTMDebugDriversWidget::on_tbSend_clicked()
     auto* datable = dynamic_cast<IZMCoreDatableElement*>(element);
     if (!datable || !manualControlOf(element))
         return;
-    // The test value stands in for the device's reading, and a tag that only writes reads none:
-    // it would be stored and never used.
-    if (element->GetDirection() == tdOUT) {
-        m_pRefusal->setText(
-            tr("Not sent: \"%1\" only writes to its device, and a test value stands in for a "
-               "reading.")
-                .arg(element->GetName()));
-        return;
-    }
     CZMData test;
     datable->getTestData(test);
     if (!isNumericDimension(test.dimension) || test.type != zmdtValue) {
@@ -387,7 +378,14 @@ void ZMRTMDebugDriversWidget::on_tbSend_clicked()
     }
     test.init_from_double(value);
     datable->setTestData(test);
-    m_pRefusal->clear();
+    // The test value stands in for the device's reading, and a tag that only writes reads none:
+    // it is stored, and the engineer is told it is not used.
+    if (element->GetDirection() == tdOUT)
+        m_pRefusal->setText(tr("Stored, not used: \"%1\" only writes to its device, and a test "
+                               "value stands in for a reading.")
+                                .arg(element->GetName()));
+    else
+        m_pRefusal->clear();
     logCommand(tr("Test value of \"%1\": %2").arg(element->GetName(), FloatingText(value)));
 }
 

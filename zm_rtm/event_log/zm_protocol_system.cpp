@@ -139,13 +139,6 @@ QString filledText(const QString& text, const QString& unit, double value)
     return result;
 }
 
-// The zone of a value in its normal band, and the source a tag's limit messages sound for.
-constexpr Zm::int32_t kNormalZone = 0;
-QString limitsSource(long dictionaryId, const QString& tag)
-{
-    return QStringLiteral("limits %1 of %2").arg(dictionaryId).arg(tag);
-}
-
 // The R5 interpreters' share of the event log: the newest record and the records of other
 // stations' connections and commands.
 void installRemoteStationHooks()
@@ -578,17 +571,14 @@ void ZMProtocolSystem::ShowBordersMessage(const long& id, const double& border,
         return;
     const DictionaryMessageItem_t message =
         dictionaries->GetDictionaryItem(name, truncated<Zm::int32_t>(border));
-    // The horn of a limit ends with the value back in its normal band, whatever that band's row
-    // says; a sound of that row itself starts after it.
-    const ZMSoundOwner source{-1, limitsSource(id, sender)};
-    if (truncated<Zm::int32_t>(border) == kNormalZone && ZMSoundSystem::isInstance())
-        ZMSoundSystem::instance()->EndFor(source);
+    // A limit's horn sounds on until its record is acknowledged or the sound is switched off,
+    // also once the value is back in its normal band.
     if (!message.found || message.tempDisable)
         return;
     const Zm::int64_t serial =
         addRecord(message, message.value, filledText(message.message, unit, value),
                   QDateTime::currentDateTime(), user, sender);
-    requestSound(message, 0, {serial, source.source});
+    requestSound(message, 0, {serial, QString()});
     DoUpdateModel();
 }
 

@@ -10,8 +10,8 @@
 //
 // A request may name whom it sounds for (ZMSoundOwner: the event-log record that asked for it and
 // the source it tells of, a tag's limits). EndFor ends what sounds for an owner, the sound that
-// plays or the request that waits, and nothing else: the operator's acknowledgement of the record,
-// or the tag's value back in its normal band, silences the horn it started.
+// plays or the request that waits, and nothing else: the operator's acknowledgement of the record
+// silences the horn it started.
 //
 // Ownership: a process-wide singleton; instance() creates it (GUI thread, when a project is
 // opened), releaseInstance() deletes it. It owns its player and the cache of sound files, each

@@ -528,8 +528,8 @@ private slots:
     }
 
     // Under manual control the test value stands in for the device's reading: a tag that only
-    // writes never reads, so the value would be kept and never used.
-    void aTestValueForATagThatOnlyWritesIsRefused()
+    // writes never reads, so Send stores the value as for any tag and says it is not used.
+    void aTestValueForATagThatOnlyWritesIsStoredAndToldUnused()
     {
         Project project;
         ZMRTMDebugDialog dialog(nullptr);
@@ -541,7 +541,7 @@ private slots:
         {
             int direction;
             double stored; // the test value after Send
-        } cases[] = {{1, 3.0}, {0, 9.0}, {2, 9.0}};
+        } cases[] = {{1, 9.0}, {0, 9.0}, {2, 9.0}};
         select(dialog, 0);
         for (const auto& c : cases) {
             project.tag->GetSettings().setDirection(c.direction);
@@ -550,9 +550,9 @@ private slots:
             drivers->on_tbSend_clicked();
             QCOMPARE(testValueOf(*project.tag), c.stored);
             QCOMPARE(drivers->RefusalText(),
-                     c.direction == 1 ? QStringLiteral("Not sent: \"Level\" only writes to its "
-                                                       "device, and a test value stands in for a "
-                                                       "reading.")
+                     c.direction == 1 ? QStringLiteral("Stored, not used: \"Level\" only writes "
+                                                       "to its device, and a test value stands in "
+                                                       "for a reading.")
                                       : QString());
         }
     }

@@ -430,11 +430,10 @@ TEST_F(EventLogTest, SoundsAreAskedForOnlyWhileTheRuntimeRuns)
     EXPECT_GT(sound->CurrentPriority(), 0);
 }
 
-// A limit's horn sounds for its record and for its tag's limits: the tag back in its normal band
-// ends it (though the dictionary has no row for that band), and so does the record's
-// acknowledgement; another tag's return, another dictionary's or another record's acknowledgement
-// leave it sounding.
-TEST_F(EventLogTest, ALimitsHornEndsWithItsTagBackToNormalOrItsRecordAcknowledged)
+// A limit's horn sounds until its record is acknowledged: the tag back in its normal band (with
+// no row for that band in the dictionary), another tag's return, another dictionary's or another
+// record's acknowledgement leave it sounding.
+TEST_F(EventLogTest, ALimitsHornEndsWithItsRecordAcknowledgedOnly)
 {
     harness.AddBorder(14, "Tank limits", {DictionaryRow(3, "alarm", "High", "horn.wav", 1)});
     ZMSoundSystem::SetPlayerFactory([](QObject* parent) {
@@ -456,25 +455,25 @@ TEST_F(EventLogTest, ALimitsHornEndsWithItsTagBackToNormalOrItsRecordAcknowledge
         log->ShowBordersMessage(id, zone, QLatin1String(tag), QStringLiteral("m"), 9);
     };
 
-    border(14, 3, "Tank");
-    ASSERT_TRUE(SpinUntil(held));
-    border(14, 0, "Other tank");
-    border(13, 0, "Tank");
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(held());
-    const int recorded = records().size();
-    border(14, 0, "Tank");
-    EXPECT_FALSE(held());
-    EXPECT_EQ(records().size(), recorded);
-
     // From the worker thread, as the drivers make them.
     std::thread([&border] { border(14, 3, "Tank"); }).join();
     ASSERT_TRUE(SpinUntil(held));
-    Zm::int64_t serial = -1;
-    log->ReturnLastMessageItem(serial);
-    EXPECT_TRUE(log->AcknowledgeRecord(serial - 1, QStringLiteral("another")));
+    Zm::int64_t alarm = -1;
+    log->ReturnLastMessageItem(alarm);
+    border(14, 0, "Other tank");
+    border(13, 0, "Tank");
+    Zm::int64_t other = -1;
+    log->ReturnLastMessageItem(other);
+    ASSERT_NE(other, alarm);
+    const int recorded = records().size();
+    border(14, 0, "Tank");
+    QCoreApplication::processEvents();
     EXPECT_TRUE(held());
-    EXPECT_TRUE(log->AcknowledgeRecord(serial, QStringLiteral("seen")));
+    EXPECT_EQ(records().size(), recorded);
+    EXPECT_TRUE(log->AcknowledgeRecord(other, QStringLiteral("another")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(held());
+    EXPECT_TRUE(log->AcknowledgeRecord(alarm, QStringLiteral("seen")));
     EXPECT_FALSE(held());
 }
 
