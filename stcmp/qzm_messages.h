@@ -181,6 +181,7 @@ inline constexpr char MSG_CONSTANT_PAST_LREAL[] =
 // A warning: the name builds, and the runtime refuses the code it is in when it loads it.
 inline constexpr char MSG_NAME_TOO_LONG_TO_RUN[] =
     "The name \"%1...\" takes %2 bytes of UTF-8 (a Cyrillic letter takes two), and the runtime "
-    "reads names of at most %3, so it refuses to run the code: shorten the name";
+    "reads names of at most %3, so it refuses the code when it loads it and every run that would "
+    "reach it fails: shorten the name";
 
 } // namespace qzm

@@ -66,7 +66,8 @@ std::string LongName(int line, int column, const char* head, int bytes)
     return WarnAt(line, column,
                   std::string("The name \"") + head + "...\" takes " + std::to_string(bytes) +
                       " bytes of UTF-8 (a Cyrillic letter takes two), and the runtime reads "
-                      "names of at most 254, so it refuses to run the code: shorten the name");
+                      "names of at most 254, so it refuses the code when it loads it and every "
+                      "run that would reach it fails: shorten the name");
 }
 
 // The text times times over.

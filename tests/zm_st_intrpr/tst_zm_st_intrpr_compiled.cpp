@@ -287,7 +287,7 @@ TEST(CompiledProgramNames, ANameLongerThanTheInterpreterReadsBuildsWithAWarningA
             zm_st_test::CompileIn(folder.path(), source, {"-e"});
         ASSERT_EQ(built.exitCode, 0) << built.console.constData();
         EXPECT_TRUE(built.console.contains("Warning: Line ")) << built.console.constData();
-        EXPECT_TRUE(built.console.contains("so it refuses to run the code: shorten the name"))
+        EXPECT_TRUE(built.console.contains("so it refuses the code when it loads it"))
             << built.console.constData();
         Interpreter plugin;
         EXPECT_EQ(plugin.Load(built.code), zm_st_interpretator::kResultTokenTooLong);
