@@ -423,8 +423,7 @@ TypeCode StCompiler::Factor(VarList& vars, TypeCode soFar)
         // Anything else must be a number: "Number expected but ";" found".
         Match(kTokNumber);
         if (IsRealBeyondLReal(tokenName_))
-            Abort(tokenPosBeg_, QString::fromLatin1(MSG_CONSTANT_OUT_OF_RANGE) + " \"" +
-                                    TypToStr(kTypLReal) + '"');
+            Warning(tokenPosBeg_, QString::fromLatin1(MSG_CONSTANT_PAST_LREAL).arg(tokenName_));
         WriteLn(Line(sMOV, tokenName_, kA0));
         Hold(HeldOfLiteral(tokenName_));
         Scan();

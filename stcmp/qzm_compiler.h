@@ -74,9 +74,9 @@ private:
     void StoreTokenBeg(int line, int column);
     void StoreTokenEnd(int line, int column);
     void CountLiteralChar(int& count);
-    // Refuses a name (or type name) whose UTF-8 would grow past kMaxNameBytes with c; bytes
-    // counts the name's bytes so far and takes c's.
-    void LimitIdentifier(int& bytes, ushort c);
+    // Warns, once per name and at its first place, of a name the runtime's interpreter cannot
+    // read: its UTF-8 is longer than kMaxNameBytes.
+    void WarnOfLongName(const QString& name);
     [[noreturn]] void CharacterError(const char* message, ushort c);
     int64_t StrToInt64Checked(const QString& text);
 
@@ -262,10 +262,6 @@ private:
     // brackets inside expressions included), bounded so that deep nesting ends the build with
     // a message long before it could exhaust the stack, also in a sanitizer build.
     static constexpr int kMaxNesting = 128;
-    // The longest block comment (from its "(" to its ")") a source may hold; a name's bound is
-    // kMaxNameBytes, a line's SourceLines::kMaxLineLength, a number literal's the counted
-    // characters.
-    static constexpr int kMaxCommentLength = 1024 * 1024;
     class Nesting
     {
     public:
@@ -366,10 +362,8 @@ private:
     int currentLine_ = 0;
     int currentColumn_ = -1;
     int shownLine_ = -1;
-    // Characters fetched so far, and the count at the end of the last part of a block comment read
-    // (the look-ahead after it not read into it): what a comment's length is measured with.
-    qint64 charsRead_ = 0;
-    qint64 commentReadTo_ = 0;
+    // The names past kMaxNameBytes warned of, case-folded.
+    QStringList longNamesWarned_;
 
     ushort look_ = 0;
     TokenCode tokenChar_ = 0;

@@ -133,12 +133,9 @@ void StCompiler::OpenFiles()
         TellWhy(WhyNotReadable(inputPath_));
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE));
     }
-    // A source with a line past its bound is not read into memory: Init refuses it.
-    if (sourceLines_.longLine < 0) {
-        input_ = std::make_unique<FileHandle>(inputPath_, FileHandle::Open::Read);
-        if (!input_->isOpened())
-            Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE), true);
-    }
+    input_ = std::make_unique<FileHandle>(inputPath_, FileHandle::Open::Read);
+    if (!input_->isOpened())
+        Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE), true);
     if (!out_.OpenCode(outputPath_))
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_OUTPUT_FILE), true);
     if (flags_.saveListFile && !out_.OpenList(outputPath_ + ".lst"))
@@ -156,10 +153,6 @@ void StCompiler::Trademark()
 
 void StCompiler::Init()
 {
-    // Told like any other error, with the first character past the bound as its place.
-    if (sourceLines_.longLine >= 0)
-        Abort(TokenPos{sourceLines_.longLine, SourceLines::kMaxLineLength},
-              QString::fromLatin1(MSG_LINE_TOO_LONG).arg(SourceLines::kMaxLineLength));
     GetChar();
     SkipWhite();
     Scan();

@@ -213,7 +213,6 @@ void OutputFiles::DeleteCode()
 bool SourceLines::Load(const QString& path)
 {
     texts.clear();
-    longLine = -1;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -234,9 +233,6 @@ bool SourceLines::Load(const QString& path)
                 continue;
             if (c.unicode() == 10) {
                 closeLine();
-            } else if (buffer.size() == kMaxLineLength) {
-                longLine = int(texts.size());
-                return true;
             } else {
                 buffer.append(c);
             }

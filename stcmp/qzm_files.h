@@ -87,18 +87,12 @@ private:
 // The per-line listing texts of the source, made by a pass over the file before it is read.
 struct SourceLines
 {
-    // The most characters of one line (its line feed and carriage returns not counted).
-    static constexpr int kMaxLineLength = 65536;
-
-    // Returns false when the file cannot be read. The file is read in blocks and the pass stops
-    // at the first line longer than kMaxLineLength, whose index goes to longLine (else -1), so
-    // such a file is refused before it is held in memory.
+    // Returns false when the file cannot be read. The file is read in blocks.
     bool Load(const QString& path);
     // ";Line N: "text"" for a line with text, empty for a blank line.
     static QString Outline(const QString& text, int index);
 
     std::vector<QString> texts;
-    int longLine = -1;
 };
 
 } // namespace qzm

@@ -174,15 +174,14 @@ inline constexpr char MSG_BITS_CUT[] =
     "W := Hi; W := W SHL 8 OR Lo)";
 // Where the statement whose end is missing began: "the IF of line 3, column 1 has no END_IF".
 inline constexpr char MSG_LIST_NOT_CLOSED[] = ": the %1 of line %2, column %3 has no %4";
-inline constexpr char MSG_CONSTANT_OUT_OF_RANGE[] = "The constant is out of the range of";
-// No ST text holds a NUL byte: it comes from a damaged or foreign file, and nothing after it may
-// be passed over as if the text ended there.
-inline constexpr char MSG_NUL_CHARACTER[] = "A NUL character in the input file";
-// Bounds a person's program stays far inside, so that a damaged or hostile file cannot make the
-// compiler take memory or time without end.
-inline constexpr char MSG_IDENTIFIER_TOO_LONG[] =
-    "The identifier is longer than %1 bytes of UTF-8 (a Cyrillic letter takes two)";
-inline constexpr char MSG_LINE_TOO_LONG[] = "The line is longer than %1 characters";
-inline constexpr char MSG_COMMENT_TOO_LONG[] = "The comment is longer than %1 characters";
+// A warning: the constant is an LREAL, and a run computes with an infinity in its place.
+inline constexpr char MSG_CONSTANT_PAST_LREAL[] =
+    "The constant %1 is past the largest \"LREAL\" (1.7976931348623157E308), so it computes as "
+    "an infinity";
+// A warning: the name builds, and the runtime refuses the code it is in when it loads it.
+inline constexpr char MSG_NAME_TOO_LONG_TO_RUN[] =
+    "The name \"%1...\" takes %2 bytes of UTF-8 (a Cyrillic letter takes two), and the runtime "
+    "reads names of at most %3, so it refuses the code when it loads it and every run that would "
+    "reach it fails: shorten the name";
 
 } // namespace qzm

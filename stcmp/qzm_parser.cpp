@@ -44,12 +44,9 @@ void StCompiler::GetChar()
 {
     look_ = ReadCharFromInputCodeFile();
     ++currentColumn_;
-    ++charsRead_;
     if (look_ == '\n') {
         currentColumn_ = -1;
         ++currentLine_;
-    } else if (look_ == 0) {
-        Abort(TokenPos{currentLine_, currentColumn_}, QString::fromLatin1(MSG_NUL_CHARACTER));
     }
 }
 
@@ -216,13 +213,12 @@ TokenCode StCompiler::GetNameR(QString& buffer, bool skipWhite)
             Abort(QString::fromLatin1(MSG_IDENTIFIER_EXPECTED_BUT_NUMBER_FOUND));
         CharacterError(MSG_IDENTIFIER_EXPECTED_BUT, look_);
     }
-    int bytes = 0;
     while (IsAlphaOrDigitR(look_)) {
-        LimitIdentifier(bytes, look_);
         buffer.append(QChar(look_));
         GetChar();
     }
     StoreTokenEnd(currentLine_, currentColumn_);
+    WarnOfLongName(buffer);
     const int index = Lookup(buffer);
     const TokenCode code = index < 0 ? kTokIdent : TokensTable[size_t(index)].code;
     if (skipWhite)
@@ -239,9 +235,7 @@ QString StCompiler::GetType(bool skipWhite)
             Abort(QString::fromLatin1(MSG_IDENTIFIER_EXPECTED_BUT_NUMBER_FOUND));
         CharacterError(MSG_IDENTIFIER_EXPECTED_BUT, look_);
     }
-    int bytes = 0;
     while (IsAlphaOrDigit(look_)) {
-        LimitIdentifier(bytes, look_);
         buffer.append(QChar(Upper(look_)));
         GetChar();
     }
@@ -251,11 +245,18 @@ QString StCompiler::GetType(bool skipWhite)
     return buffer;
 }
 
-void StCompiler::LimitIdentifier(int& bytes, ushort c)
+void StCompiler::WarnOfLongName(const QString& name)
 {
-    bytes += Utf8Bytes(c);
-    if (bytes > kMaxNameBytes)
-        Abort(QString::fromUtf8(MSG_IDENTIFIER_TOO_LONG).arg(kMaxNameBytes));
+    if (name.toUtf8().size() <= kMaxNameBytes)
+        return;
+    const QString folded = name.toCaseFolded();
+    if (longNamesWarned_.contains(folded))
+        return;
+    longNamesWarned_.append(folded);
+    Warning(tokenPosBeg_, QString::fromUtf8(MSG_NAME_TOO_LONG_TO_RUN)
+                              .arg(name.left(16))
+                              .arg(name.toUtf8().size())
+                              .arg(kMaxNameBytes));
 }
 
 void StCompiler::CountLiteralChar(int& count)
@@ -426,7 +427,6 @@ void StCompiler::GetEndComment(QString& buffer)
     buffer.clear();
     if (!IsOperation(look_)) {
         GetChar();
-        commentReadTo_ = charsRead_;
         return;
     }
     int counter = 0;
@@ -440,7 +440,6 @@ void StCompiler::GetEndComment(QString& buffer)
         }
         GetChar();
     }
-    commentReadTo_ = charsRead_;
     StoreTokenEnd(currentLine_, currentColumn_ - 1);
     SkipWhite();
 }
@@ -456,16 +455,12 @@ void StCompiler::SkipLineComment()
 void StCompiler::SkipMultiLinesComment()
 {
     // The look-ahead is its "*"; the "(" came just before.
-    const qint64 first = charsRead_;
     GetChar();
     SkipWhite();
     isCommentNow_ = true;
     do {
         Scan();
         SkipWhite();
-        // Told at its "(*", as an unclosed one is.
-        if (commentReadTo_ - first + 1 > kMaxCommentLength)
-            Abort(QString::fromLatin1(MSG_COMMENT_TOO_LONG).arg(kMaxCommentLength));
     } while (tokenChar_ != kTokEndComment);
     SkipWhite();
     isCommentNow_ = false;

@@ -153,8 +153,8 @@ void StCompiler::CheckDuplicate(const QString& name, const VarList& target, cons
 
 // A whole number outside the range of its whole-number variable is loaded as the type's low
 // bits, as a store of that constant would be: built with a warning that says what the variable
-// starts with. A real value no REAL or LREAL holds has no value to start with and is refused.
-// The literal's own type only says how it was written.
+// starts with. A real value past the largest LREAL starts an LREAL as an infinity, with a warning;
+// one no REAL holds is refused. The literal's own type only says how it was written.
 void StCompiler::CheckInitialValueRange(TypeCode type, const QString& text, bool minus)
 {
     double value = 0;
@@ -174,6 +174,10 @@ void StCompiler::CheckInitialValueRange(TypeCode type, const QString& text, bool
             return;
         }
     } else {
+        if (type == kTypLReal && IsRealBeyondLReal(text)) {
+            Warning(QString::fromLatin1(MSG_CONSTANT_PAST_LREAL).arg((minus ? "-" : "") + text));
+            return;
+        }
         bool ok = false;
         value = QLocale::c().toDouble(text, &ok);
         if (!ok && !text.isEmpty())

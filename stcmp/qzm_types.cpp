@@ -161,8 +161,6 @@ NameReading ReadName(const QString& name)
         if (!IsAlphaOrDigitR(name.at(at).unicode()))
             return {NameReading::NotANameCharacter, at};
     }
-    if (name.toUtf8().size() > kMaxNameBytes)
-        return {NameReading::TooLong, 0};
     if (IsItReservedWord(name))
         return {NameReading::ReservedWord, 0};
     return {};

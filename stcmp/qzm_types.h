@@ -137,16 +137,11 @@ int LookupCode(TokenCode code);
 // Whether the word is a keyword, an operator text or a type name.
 bool IsItReservedWord(const QString& word);
 
-// The longest name the compiler reads, in bytes of UTF-8: the code names every variable as
-// written, and the runtime's interpreter reads words of at most this many bytes.
+// The longest name the runtime's interpreter reads, in bytes of UTF-8: the code names every
+// variable as written. The compiler reads longer names and warns of them.
 inline constexpr int kMaxNameBytes = 254;
-// The bytes of the character in UTF-8 (a name's characters are all of the first plane).
-inline int Utf8Bytes(ushort c)
-{
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-}
 // How the compiler reads a text declared as a variable's name: as that one name (Fits), or it
-// stops at the character at `at`, reads a name longer than kMaxNameBytes, or a reserved word.
+// stops at the character at `at`, or reads a reserved word.
 struct NameReading
 {
     enum Fit
@@ -154,7 +149,6 @@ struct NameReading
         Fits,
         NotALetterFirst, // at 0: a name begins with a Latin or Cyrillic letter or "_"
         NotANameCharacter,
-        TooLong,
         ReservedWord,
     };
     Fit fit = Fits;

@@ -3,6 +3,7 @@
 #include "zm_st_intrpr/zm_st_intrpr_vars.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -332,7 +333,12 @@ Zm::uint32_t CZM_STInterpretator_Base::ReadReal(Token& token, double sign)
     }
     double value = 0.0;
     const char* first = token.text.data();
-    std::from_chars(first, first + token.text.size(), value);
+    const auto read = std::from_chars(first, first + token.text.size(), value);
+    // A number past the largest double is an infinity, as the decimal conversion rounds it; one
+    // too small for a double (only a negative exponent makes one) is 0. The conversion leaves both
+    // unset, and 1.0E999 computed as 0.
+    if (read.ec == std::errc::result_out_of_range)
+        value = token.text.find("E-") == std::string::npos ? HUGE_VAL : 0.0;
     value *= sign;
     token.code = kTokNumber;
     token.literal = value;

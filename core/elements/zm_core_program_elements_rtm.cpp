@@ -120,6 +120,18 @@ QString failureText(Zm::uint32_t code)
     }
 }
 
+// Why the interpreter refused a program's code, and where the engineer mends it, for the codes
+// a build of the development environment can lead to; empty for the others.
+QString loadFailureText(Zm::uint32_t code)
+{
+    if (code != zm_st_interpretator::kResultTokenTooLong)
+        return QString();
+    return QStringLiteral(": a word of its code is longer than 254 bytes, the longest it reads. "
+                          "Shorten the name the build warned of to at most 254 bytes of UTF-8 (a "
+                          "Cyrillic letter takes two) in the development environment, then build "
+                          "the program and export the project again");
+}
+
 // Where the engineer mends what a run's code says, for the codes the interpreter names to its
 // hosts: a station nobody watches is told what to do, not only what went wrong. Empty for the
 // others.
@@ -239,7 +251,8 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
         return;
     const QString what =
         stage == ZMStFailureReport::Load
-            ? QStringLiteral("the interpreter refused the program (code %1).").arg(code)
+            ? QStringLiteral("the interpreter refused the program (code %1)%2.")
+                  .arg(QString::number(code), loadFailureText(code))
             : QStringLiteral("a run of the program failed%1 (code %2)%3; its outputs keep "
                              "their last values and are unreliable until a run ends without a "
                              "fault.")
@@ -508,7 +521,9 @@ void ZMCoreProgramSTElement::OnThreadInit(ZMMainThread* thread, int count, int i
     if (!GetSettings().CodePlaces().isEmpty())
         wrapper->SetCodePlaces(GetSettings().CodePlaces());
     wrapper->SetRunBudget(GetSettings().RunBudget());
-    installRun(*this, m_Run, wrapper, loaded);
+    // Code the interpreter refused is not run: each cycle would fail it again with "no MAIN"
+    // after the refusal has told why.
+    installRun(*this, m_Run, loaded == zm_st_interpretator::kResultOk ? wrapper : nullptr, loaded);
 }
 
 void ZMCoreProgramSTElement::OnThreadRead(ZMMainThread* thread)

@@ -53,6 +53,32 @@ std::string DivisionByZeroConstant(int line, int column, const char* op, const c
                       "\", declared 0, so every run that reaches it fails");
 }
 
+std::string PastLReal(int line, int column, const char* constant)
+{
+    return WarnAt(line, column,
+                  std::string("The constant ") + constant +
+                      " is past the largest \"LREAL\" (1.7976931348623157E308), so it computes "
+                      "as an infinity");
+}
+
+std::string LongName(int line, int column, const char* head, int bytes)
+{
+    return WarnAt(line, column,
+                  std::string("The name \"") + head + "...\" takes " + std::to_string(bytes) +
+                      " bytes of UTF-8 (a Cyrillic letter takes two), and the runtime reads "
+                      "names of at most 254, so it refuses the code when it loads it and every "
+                      "run that would reach it fails: shorten the name");
+}
+
+// The text times times over.
+QByteArray Repeated(const char* text, int times)
+{
+    QByteArray out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 std::string ExpressionExpected(int line, int column, const char* found)
 {
     return At(line, column, std::string("The expression was expected but '") + found + "' found");
@@ -131,8 +157,6 @@ const ErrorCase kErrors[] = {
     // Declarations.
     {"InitialValueAboveReal", P("x : REAL := 1.0E39;"),
      "Error: Line 3, Column 13: The initial value is out of the range of \"REAL\""},
-    {"InitialValueBeyondLReal", P("x : LREAL := 1.0E999;"),
-     "Error: Line 3, Column 14: The initial value is out of the range of \"LREAL\""},
     {"RealLiteralForInt", P("x : INT := 2.5;"),
      "Error: Line 3, Column 12: Incompatible types: \"INT\" and \"REAL\""},
     {"NumberForBool", P("b : BOOL := 1;"),
@@ -308,10 +332,6 @@ const ErrorCase kErrors[] = {
      "4294967295 (16#FFFFFFFF); write a larger number as a real constant (4294967296.0)"},
     {"BinaryLiteralTooLong", P("x : UDINT;", "x := 2#111111111111111111111111111111111;"),
      "Error: Line 5, Column 6: Too much the constants: a binary constant has at most 32 digits"},
-    {"RealLiteralBeyondLReal", P("x : LREAL;", "x := 1.0 + 2.0E308;"),
-     "Error: Line 5, Column 12: The constant is out of the range of \"LREAL\""},
-    {"NegativeRealLiteralBeyondLReal", P("x : LREAL;", "x := -1.0E999;"),
-     "Error: Line 5, Column 7: The constant is out of the range of \"LREAL\""},
     // An operand left out: after an operator, after ":=", after TO.
     {"OperandMissingAfterPlus", P("x : INT;", "x := 1 + ;"), NumberExpected(5, 10, ";")},
     {"ValueMissingAfterAssign", P("x : INT;", "x := ;"), NumberExpected(5, 6, ";")},
@@ -776,6 +796,22 @@ const WarningCase kWarnings[] = {
      P("CONSTANT z : INT := 0; CONSTANT k : INT := 2; v : INT := 0; x : INT := 1;",
        "x := x / k + z / x + x / (z + 1) + x MOD (k - z) + x / v; v := 1;"),
      {}},
+    // A real constant past the largest LREAL is an LREAL (its size alone decides), which a run
+    // computes as an infinity: told at the constant, as an operand and as an initial value.
+    {"RealConstantsPastTheLargestLReal",
+     P("x : LREAL; y : LREAL := 1.0E999; z : LREAL := -1.0E400;", "x := 1.0 + 2.0E308;\n"
+                                                                  "x := -1.0E999 + y + z;"),
+     {PastLReal(3, 25, "1.0E999"), PastLReal(3, 48, "-1.0E400"), PastLReal(5, 12, "2.0E308"),
+      PastLReal(6, 7, "1.0E999")}},
+    // A name longer than the 254 bytes of UTF-8 the runtime's interpreter reads builds (names
+    // have no bound of their own), told once at its first place: the runtime refuses the code.
+    // The longest name it reads is no such case.
+    {"NamesLongerThanTheRuntimeReads",
+     Program(QByteArray(255, 'a') + " : INT; " + Repeated("ж", 128) + " : INT; " +
+                 QByteArray(254, 'b') + " : INT;",
+             QByteArray(255, 'A') + " := 1; " + Repeated("Ж", 128) + " := 2;\n" +
+                 QByteArray(254, 'b') + " := " + QByteArray(255, 'a') + ";"),
+     {LongName(3, 1, "aaaaaaaaaaaaaaaa", 255), LongName(3, 264, "жжжжжжжжжжжжжжжж", 256)}},
 };
 
 class WarningTest : public ::testing::TestWithParam<WarningCase>

@@ -1,8 +1,7 @@
-// Sources no person writes, from a damaged or hostile file: a NUL byte, a name, a comment, a line
-// or a number literal past what a program holds. Each is refused with its own message at its
-// line and column, at once and in little memory, and the same source one short of the bound
-// builds; in the compiler library as the tests run it and in the real qzmstcmp process as the
-// development environment runs it.
+// Sources no person writes, from a damaged or hostile file: a NUL byte, a name, a comment or a line
+// of any length, a number literal past what a program holds. One that stops the build stops it
+// with its own message at its line and column, and the others build; in the compiler library as
+// the tests run it and in the real qzmstcmp process as the development environment runs it.
 
 #include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_time_factor.h"
@@ -19,6 +18,7 @@ namespace {
 
 using namespace zm_st_test;
 
+// The longest name the runtime reads; a line and a comment of the lengths a bound once stopped.
 constexpr int kIdentifierBytes = 254;
 constexpr int kLine = 65536;
 constexpr int kComment = 1024 * 1024;
@@ -73,28 +73,26 @@ std::vector<OddSource> oddSources()
     const QByteArray good = body("x := 1;");
     const QByteArray nul("\0", 1);
     return {
-        {"NulAtTheStart", nul + good, "Error: Line 1, Column 1: A NUL character in the input file"},
+        // A NUL byte is a character like any other: where a token stands the build stops at it
+        // with the message any such character gets, naming it; in a comment, or after the end of
+        // the program, it is passed over as any character is.
+        {"NulAtTheStart", nul + good,
+         "Error: Line 1, Column 1: \"PROGRAM\" expected but \"" + nul +
+             "\" found: only FUNCTION and FUNCTION_BLOCK declarations stand before the PROGRAM"},
         {"NulInTheMiddle", body("x := 1;" + nul),
-         "Error: Line 5, Column 8: A NUL character in the input file"},
-        {"NulAtTheEnd", good + nul, "Error: Line 7, Column 1: A NUL character in the input file"},
-        {"NulInAComment", body("(* a" + nul + " *) x := 1;"),
-         "Error: Line 5, Column 5: A NUL character in the input file"},
-        {"IdentifierAtTheBound", named(kIdentifierBytes), {}},
-        {"IdentifierPastTheBound", named(kIdentifierBytes + 1),
-         "Error: Line 3, Column 1: The identifier is longer than 254 bytes of UTF-8 (a Cyrillic "
-         "letter takes two)"},
-        {"CyrillicIdentifierAtTheBound", named(kIdentifierBytes / 2, "ж"), {}},
-        {"CyrillicIdentifierPastTheBound", named(kIdentifierBytes / 2 + 1, "ж"),
-         "Error: Line 3, Column 1: The identifier is longer than 254 bytes of UTF-8 (a Cyrillic "
-         "letter takes two)"},
-        {"LineAtTheBound", lineOf(kLine), {}},
-        {"LinePastTheBound", lineOf(kLine + 1),
-         "Error: Line 5, Column 65537: The line is longer than 65536 characters"},
-        {"HundredMegabyteLine", lineOf(100 * 1024 * 1024),
-         "Error: Line 5, Column 65537: The line is longer than 65536 characters"},
-        {"CommentAtTheBound", commentOf(kComment), {}},
-        {"CommentPastTheBound", commentOf(kComment + 1),
-         "Error: Line 5, Column 1: The comment is longer than 1048576 characters"},
+         "Error: Line 5, Column 8: Identifier expected but \"" + nul + "\" found"},
+        {"NulAtTheEnd", good + nul, {}},
+        {"NulInAComment", body("(* a" + nul + " *) x := 1;"), {}},
+        // A name has no bound: one of fifty thousand letters builds (with a warning, as the
+        // runtime reads names of at most 254 bytes).
+        {"IdentifierPastWhatTheRuntimeReads", named(kIdentifierBytes + 1), {}},
+        {"CyrillicIdentifierPastWhatTheRuntimeReads", named(kIdentifierBytes / 2 + 1, "ж"), {}},
+        {"IdentifierOfFiftyThousandLetters", named(50000), {}},
+        // Nor has a line or a block comment: such a source builds in a time and memory that grow
+        // with its length (a 100 MB one in about 3 s and 0.7 GB).
+        {"LineOfSixtyFiveThousandCharacters", lineOf(kLine + 1), {}},
+        {"SixteenMegabyteLine", lineOf(16 * 1024 * 1024), {}},
+        {"CommentOfAMegabyte", commentOf(kComment + 1), {}},
         {"LiteralOfTenThousandDigits", body("x := " + QByteArray(10000, '7') + ";"),
          "Error: Line 5, Column 6: Too much the constants: a constant is written in at most 254 "
          "characters"},

@@ -42,11 +42,14 @@ inline bool WriteAll(const QString& path, const QByteArray& content)
            file.write(content) == content.size();
 }
 
-// The timing line differs from run to run.
+// The timing line differs from run to run. The size is passed, so that a message naming a NUL
+// byte keeps what follows it.
 inline QByteArray WithoutTiming(QByteArray text)
 {
     static const QRegularExpression timing(QStringLiteral("Elapsed time: [0-9]+ ms\\."));
-    return QString::fromUtf8(text).replace(timing, QStringLiteral("Elapsed time: N ms.")).toUtf8();
+    return QString::fromUtf8(text.constData(), text.size())
+        .replace(timing, QStringLiteral("Elapsed time: N ms."))
+        .toUtf8();
 }
 
 inline CompileResult CompileIn(const QString& folder, const QByteArray& source,

@@ -236,24 +236,16 @@ const ProgramCase kNameCases[] = {
      "",
      {{"давление", 7}, {"Выход", 15}}},
     // A name is written into the code as it stands, and the interpreter reads words of at most
-    // kMaxNameBytes bytes: the longest name the build takes runs, one byte more is refused by
-    // the build, where it was built and then refused by the runtime at load ("token too long").
+    // kMaxNameBytes bytes: the longest name it reads runs (NamesPastWhatTheRuntimeReads below
+    // for one byte more).
     {"LongestLatinName",
      Program(QByteArray(kLongestLatin.c_str()) + " : INT;", QByteArray(254, 'A') + " := 3;"),
      "",
      {{kLongestLatin.c_str(), 3}}},
-    {"LatinNamePastTheLongest",
-     Program(QByteArray(255, 'a') + " : INT;", QByteArray(255, 'a') + " := 3;"),
-     "Error: Line 3, Column 1: The identifier is longer than 254 bytes",
-     {}},
     {"LongestCyrillicName",
      Program(QByteArray(kLongestCyrillic.c_str()) + " : INT;", Repeated("Ж", 127) + " := 3;"),
      "",
      {{kLongestCyrillic.c_str(), 3}}},
-    {"CyrillicNamePastTheLongest",
-     Program(Repeated("ж", 128) + " : INT;", Repeated("ж", 128) + " := 3;"),
-     "Error: Line 3, Column 1: The identifier is longer than 254 bytes",
-     {}},
     // Ё and ё are letters of the names like the other Cyrillic ones, found without regard to
     // case by the build and at run time: the build stopped at the first of them with ":"
     // expected but "ё" found.
@@ -270,6 +262,49 @@ const ProgramCase kNameCases[] = {
      {{"r", 5}}},
 };
 INSTANTIATE_TEST_SUITE_P(Names, CompiledProgram, ::testing::ValuesIn(kNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A name one byte past what the interpreter reads, as a variable, a function and its argument:
+// the build takes it (a name has no bound of its own) and warns at its place, and the plug-in
+// refuses the code at load, with the code its host tells the operator as a name too long, rather
+// than run a program whose words it would cut.
+TEST(CompiledProgramNames, ANameLongerThanTheInterpreterReadsBuildsWithAWarningAndIsRefusedAtLoad)
+{
+    const QByteArray latin(255, 'a');
+    const QByteArray cyrillic = Repeated("ж", 128);
+    const QByteArray sources[] = {
+        Program(latin + " : INT;", latin + " := 3;"),
+        Program(cyrillic + " : INT;", cyrillic + " := 3;"),
+        "FUNCTION " + latin + " : INT VAR_ARG d : INT; END_VAR RESULT := d; END_FUNCTION\n" +
+            Program("r : INT;", "r := " + latin + "(2);"),
+        "FUNCTION F : INT VAR_ARG " + cyrillic + " : INT; END_VAR RESULT := " + cyrillic +
+            "; END_FUNCTION\n" + Program("r : INT;", "r := F(2);"),
+    };
+    for (const QByteArray& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult built =
+            zm_st_test::CompileIn(folder.path(), source, {"-e"});
+        ASSERT_EQ(built.exitCode, 0) << built.console.constData();
+        EXPECT_TRUE(built.console.contains("Warning: Line ")) << built.console.constData();
+        EXPECT_TRUE(built.console.contains("so it refuses the code when it loads it"))
+            << built.console.constData();
+        Interpreter plugin;
+        EXPECT_EQ(plugin.Load(built.code), zm_st_interpretator::kResultTokenTooLong);
+    }
+}
+
+// A real constant past the largest LREAL builds (with a warning) and computes as the infinity the
+// decimal conversion rounds it to, as an operand and as an initial value; one too small for an
+// LREAL is 0. The interpreter read such a constant as 0.
+const ProgramCase kRealCases[] = {
+    {"RealConstantsPastTheLargestLReal",
+     Program("h : LREAL; n : LREAL; k : LREAL := 1.0E999; m : LREAL := -1.0E400; t : LREAL;",
+             "h := 2.0E308 * 0.5; n := -1.0E999; t := 1.0E-400 * 1.0E300;"),
+     "",
+     {{"h", HUGE_VAL}, {"n", -HUGE_VAL}, {"k", HUGE_VAL}, {"m", -HUGE_VAL}, {"t", 0.0}}},
+};
+INSTANTIATE_TEST_SUITE_P(Reals, CompiledProgram, ::testing::ValuesIn(kRealCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // "**" gives an LREAL whatever its operands, as the interpreter computes it; integer-only

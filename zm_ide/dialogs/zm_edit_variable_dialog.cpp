@@ -637,12 +637,6 @@ QString stNameRefusal(const QString& name, const QString& head)
     case qzm::NameReading::NotANameCharacter:
         return head + tr("the ST compiler ends the name before \"%1\" (character %2); %3.")
                           .arg(character, QString::number(reading.at + 1), rule);
-    case qzm::NameReading::TooLong:
-        return head +
-               tr("it takes %1 bytes of UTF-8 (a Cyrillic letter takes two), and the runtime "
-                  "reads names of at most %2.")
-                   .arg(name.toUtf8().size())
-                   .arg(qzm::kMaxNameBytes);
     case qzm::NameReading::ReservedWord:
         return head + tr("it is a reserved word of the ST language.");
     }

@@ -303,11 +303,10 @@ void ZMExportChecks::UnknownKinds(const ZMCoreBaseElement* workstation,
             roots << top;
     }
     const std::function<void(const ZMCoreBaseElement&)> walk = [&](const ZMCoreBaseElement& e) {
-        // The runtime would open such an element as an empty folder: whatever it stands for (a
-        // variable, a driver, a screen item of a later version) would not run, with no word.
-        // An error: the runtime file leaves it out, writes it as a plain folder, or puts it where
-        // the runtime refuses the whole file as damaged; the runtime never names it, and what it
-        // stands for is lost from the run unnoticed.
+        // The runtime file cannot hold such an element: whatever it stands for (a variable, a
+        // driver, a screen item of a later version) would not run, with no word. An error: the
+        // file written anyway leaves it out, and the runtime opens that file without naming it,
+        // so what it stands for is lost from the run unnoticed.
         if (const std::string* kind = ZMUnknownStoredKind(e))
             error(tr("ERROR: \"%1\" is of the kind \"%2\", which this program does not know (a "
                      "later version wrote it, or a byte of the kind's name changed), so the "

@@ -4,14 +4,28 @@
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+
+namespace {
+
+// The state bits an annunciator on controller output number shows: 3 (number - 1) on, each taken
+// modulo 32, as the block reads them.
+QString shownBits(int number)
+{
+    QStringList bits;
+    for (int k = 0; k < 3; ++k)
+        bits << QString::number((Zm::uint32_t(3 * (number - 1)) + Zm::uint32_t(k)) & 31u);
+    return bits.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 // An annunciator block shows the three state bits of its controller output and sends that
-// output's codes; a controller has outputs 1 to 4. On another number the block would show bits
-// of no output of its own and could never send a command, so the export refuses it rather than
-// hand the runtime an annunciator that does nothing: the number comes from the block's dialog,
-// and only a block whose dialog was never confirmed, or a damaged file, holds another.
-// An error, not a warning: the bits are taken modulo 32, so a number such as 11 or 12 shows
-// another output's states as this annunciator's, and the runtime cannot tell.
+// output's codes; a controller has outputs 1 to 4. On another number the runtime runs the block as
+// it runs any: it shows the bits of that number taken modulo 32 (those of no output, or on a
+// number such as 11 another output's) and has no command code to send. The number comes from the
+// block's dialog, so only a block whose dialog was never confirmed, or a damaged file, holds
+// another: a warning that says what the block will show.
 void ZMExportChecks::fireAlarmBlock(ZMCoreBaseElement& element)
 {
     const auto* block = dynamic_cast<const ZMCoreProgramFBD_Element_FBD*>(&element);
@@ -25,12 +39,14 @@ void ZMExportChecks::fireAlarmBlock(ZMCoreBaseElement& element)
         return;
     const QString name =
         record.title.empty() ? element.GetName() : QString::fromStdString(record.title);
-    error(QCoreApplication::translate(
-              "ZMExportToRTMDialog",
-              "ERROR: The annunciator block \"%1\" in the program \"%2\" is on controller output "
-              "%3, and a controller has the outputs 1 to 4: the block would show no state of its "
-              "own and never send its command. Open the program (double-click this line), "
-              "double-click the block and choose its annunciator again.")
-              .arg(name, QuotedPath(*program), QString::number(record.notifier_number)),
-          *program);
+    warning(QCoreApplication::translate(
+                "ZMExportToRTMDialog",
+                "WARNING: The annunciator block \"%1\" in the program \"%2\" is on controller "
+                "output %3, and a controller has the outputs 1 to 4: the block shows bits %4 of "
+                "the controller's state word as its states (bits 0 to 11 are those of outputs 1 "
+                "to 4) and never sends its command. Open the program (double-click this line), "
+                "double-click the block and choose its annunciator again.")
+                .arg(name, QuotedPath(*program), QString::number(record.notifier_number),
+                     shownBits(record.notifier_number)),
+            *program);
 }

@@ -9,6 +9,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
+#include "core/base/zm_core_unknown_kind_element.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/elements/zm_core_arm_element.h"
@@ -388,6 +389,44 @@ TEST_F(RuntimeProjectWriterTest, AnElementReachedTwiceIsWrittenOnceSoTheFileOpen
 }
 
 #if defined(ZM_RTM)
+// Why the export refuses a project that holds an element of a kind this program does not know
+// (kept as read from a later version's project): the runtime file cannot hold it, so a file
+// written anyway leaves the element out, in the variables and in the data sources alike, and the
+// runtime opens it without a word of it; what the element stands for would be gone from the run.
+TEST_F(RuntimeProjectWriterTest, AnElementOfAKindThisProgramDoesNotKnowWouldBeLostUnseenAtRunTime)
+{
+    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects), T::ARM, "Station");
+    ZMCoreBaseElement* channels = add(arm, T::Channels);
+    add(channels, T::Channel, "Level");
+    ptree stored;
+    stored.put("<xmlattr>.type", "flow_meter_v9");
+    ptree range;
+    range.put("<xmlattr>.name", "range");
+    range.put("<xmlattr>.value", "0;250");
+    stored.add_child("property", range);
+    channels->Add(new ZMCoreUnknownKindElement(channels, 900, QStringLiteral("Meter"), -1,
+                                               QString(), "flow_meter_v9", stored));
+    ZMCoreBaseElement* sources = add(nullptr, T::Sources_Destinations);
+    sources->Add(new ZMCoreUnknownKindElement(sources, 901, QStringLiteral("Bus"), -1, QString(),
+                                              "fieldbus_v9", stored));
+    const QString path = exportProject();
+    const std::string text = decoded(path);
+    EXPECT_EQ(text.find("Meter"), std::string::npos);
+    EXPECT_EQ(text.find("Bus"), std::string::npos);
+    m_lProject.clear();
+    release();
+    QStringList told;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&told](ZMCoreMessageKind, const QString& text) { told << text; });
+    ZMCore core;
+    const bool opened = core.ZMOpen(path, false, nullptr);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    ASSERT_TRUE(opened) << core.GetLastSError().toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    EXPECT_FALSE(ZMCoreIDContainer::instance()->Contains(900));
+    EXPECT_FALSE(ZMCoreIDContainer::instance()->Contains(901));
+}
+
 // A link that would bring a value to an element that only gives values (a variable dragged onto
 // a generator in an earlier version) carries nothing, of which the export only warns: the
 // runtime tells it once as it opens the file, naming the element; a link that carries is not

@@ -426,6 +426,27 @@ TEST_F(ProgramsTest, EachKindOfStFailureIsLoggedOnceUntilTheProgramRecovers)
     EXPECT_EQ(warnings().size(), 2);
 }
 
+// A name longer than the interpreter reads builds with a warning; the station that loads the code
+// refuses to run it, and its log says why and where to mend it, with the word's bound.
+TEST_F(ProgramsTest, CodeWithANameTooLongForTheInterpreterIsRefusedWithWhyAndWhereToMendIt)
+{
+    const QByteArray name(255, 'a');
+    ZMCoreProgramSTElement* program = stProgram("PROGRAM P VAR_OUTPUT " + name +
+                                                " : INT; END_VAR " + name + " := 1; END_PROGRAM\n");
+    start(program);
+    cycle(program);
+    ASSERT_EQ(warnings().size(), 1) << warnings().join('\n').toStdString();
+    const QString& told = warnings()[0];
+    EXPECT_TRUE(told.contains(QStringLiteral("ST program \"P\": the interpreter refused the "
+                                             "program (code 64): a word of its code is longer "
+                                             "than 254 bytes")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Shorten the name the build warned of to at most 254 "
+                                             "bytes of UTF-8")))
+        << told.toStdString();
+    EXPECT_EQ(program->RunTrouble(), ZMProgramTrouble::NotRunning);
+}
+
 // A run that fails deep in the interpreter's fast paths: a division by zero five calls down,
 // inside functions whose values are stored and returned in one step, and one in the body a
 // CASE's jump table leads to. The failure is reported once; the output keeps its

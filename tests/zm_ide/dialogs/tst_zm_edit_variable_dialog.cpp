@@ -308,7 +308,7 @@ private slots:
 
     // Names in the plant's languages and with the punctuation of a tag list, typed key by key:
     // the dialog takes a name exactly when the real compiler builds a program that declares and
-    // uses it, and otherwise says which character (or length, or reserved word) it stops at. A
+    // uses it, and otherwise says which character (or reserved word) it stops at. A
     // name holding ":" or ";" would otherwise change the declaration line it goes into.
     void anStVariableNameIsTakenExactlyWhenTheCompilerReadsIt_data()
     {
@@ -352,8 +352,9 @@ private slots:
                                       << "\"#\" (character 2)";
         QTest::newRow("hyphen") << "T-101"
                                 << "\"-\" (character 2)";
-        QTest::newRow("too long Latin") << QString(255, QLatin1Char('a')) << "takes 255 bytes";
-        QTest::newRow("too long Cyrillic") << QString(128, QChar(0x0436)) << "takes 256 bytes";
+        // Longer than the runtime reads: the build warns of it, and the name is taken as typed.
+        QTest::newRow("past the runtime's Latin") << QString(255, QLatin1Char('a')) << "";
+        QTest::newRow("past the runtime's Cyrillic") << QString(128, QChar(0x0436)) << "";
         QTest::newRow("keyword") << "If"
                                  << "reserved word";
         QTest::newRow("type name") << "int"

@@ -991,17 +991,20 @@ TEST_F(ExportChecksTest, AProgramNotBuiltYetSaysHowToBuildIt)
     EXPECT_TRUE(m_lLines.isEmpty());
 }
 
-// An annunciator block needs a controller output a controller has; the line names the block and
-// its program and leads to the program. Other fire-alarm blocks carry no output number.
-TEST_F(ExportChecksTest, AnAnnunciatorBlockOnAnOutputNoControllerHasIsAnError)
+// An annunciator block needs a controller output a controller has. On another number the runtime
+// runs the block, showing that number's state bits taken modulo 32 and sending no command: a
+// warning (the export goes on) that names the bits, the block and its program and leads to the
+// program. Other fire-alarm blocks carry no output number.
+TEST_F(ExportChecksTest, AnAnnunciatorBlockOnAnOutputNoControllerHasIsWarnedOfWithTheBitsItShows)
 {
     ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
     ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
     const QString line = QStringLiteral(
-        "ERROR: The annunciator block \"%1\" in the program \"Programs\" -> \"Lights\" is on "
-        "controller output %2, and a controller has the outputs 1 to 4: the block would show no "
-        "state of its own and never send its command. Open the program (double-click this "
-        "line), double-click the block and choose its annunciator again.");
+        "WARNING: The annunciator block \"%1\" in the program \"Programs\" -> \"Lights\" is on "
+        "controller output %2, and a controller has the outputs 1 to 4: the block shows bits %3 "
+        "of the controller's state word as its states (bits 0 to 11 are those of outputs 1 to 4) "
+        "and never sends its command. Open the program (double-click this line), double-click "
+        "the block and choose its annunciator again.");
     const struct
     {
         const char* tag;
@@ -1009,9 +1012,10 @@ TEST_F(ExportChecksTest, AnAnnunciatorBlockOnAnOutputNoControllerHasIsAnError)
         int output;
         QString fault; // empty: passes
     } cases[] = {
-        {"LightDetector", "Hall light", 0, line.arg("Hall light").arg(0)},
-        {"VoiceDetector", "Siren", 5, line.arg("Siren").arg(5)},
-        {"CombinedDetector", "Exit", -1, line.arg("Exit").arg(-1)},
+        {"LightDetector", "Hall light", 0, line.arg("Hall light").arg(0).arg("29, 30, 31")},
+        {"VoiceDetector", "Siren", 5, line.arg("Siren").arg(5).arg("12, 13, 14")},
+        {"CombinedDetector", "Exit", -1, line.arg("Exit").arg(-1).arg("26, 27, 28")},
+        {"LightDetector", "Porch", 11, line.arg("Porch").arg(11).arg("30, 31, 0")},
         {"LightDetector", "Hall light", 1, {}},
         {"VoiceDetector", "Siren", 2, {}},
         {"CombinedDetector", "Exit", 3, {}},
@@ -1034,7 +1038,7 @@ TEST_F(ExportChecksTest, AnAnnunciatorBlockOnAnOutputNoControllerHasIsAnError)
         check.Record(*block);
         EXPECT_EQ(texts(), c.fault.isEmpty() ? QStringList() : QStringList{c.fault});
         if (!c.fault.isEmpty()) {
-            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].category, Category::Warning);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         }
     }

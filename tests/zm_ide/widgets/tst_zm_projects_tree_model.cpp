@@ -179,6 +179,7 @@ private slots:
                                      << "begins with \"1\"";
         QTest::newRow("reserved word") << "While"
                                        << "reserved word";
+        QTest::newRow("past the runtime's longest name") << QString(300, QChar(0x0436)) << "";
     }
     void anStProgramRenameTheCompilerCannotReadIsRefused()
     {

@@ -89,7 +89,11 @@ QString readText(const QString& path, QString& message)
         message = quoted("Error opening file \"%1\"!", path);
         return QString();
     }
-    return QString::fromUtf8(file.readAll());
+    // The size is passed: the plain conversion of a QByteArray stops at a NUL byte, and a message
+    // that names one (a NUL in the source is a character like any other) would lose its end and
+    // every line after it.
+    const QByteArray bytes = file.readAll();
+    return QString::fromUtf8(bytes.constData(), bytes.size());
 }
 
 void readErrorFile(const QString& path, CompileResult& result)

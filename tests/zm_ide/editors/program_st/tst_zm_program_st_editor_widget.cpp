@@ -476,6 +476,34 @@ private slots:
         QVERIFY(settings.BuildWarnings().isEmpty());
     }
 
+    // A name longer than the runtime reads builds with a warning, which the export tells among
+    // its warnings: the runtime refuses the code.
+    void aNameTheRuntimeCannotReadIsWarnedOfByTheExport()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        const QString name(255, QLatin1Char('a'));
+        editor->SourceEditor()->InsertString(2, "VAR " + name + " : INT := 0; END_VAR", false);
+        editor->SourceEditor()->InsertString(3, name + " := 1;", false);
+        QCoreApplication::processEvents();
+        editor->OnCompile();
+        ZMProgramSTSettings& settings = m_pProgram->GetSettings();
+        QVERIFY2(!settings.m_sCode.isEmpty(),
+                 qPrintable(editor->BottomPanel()->BuildLog()->toPlainText()));
+        QCOMPARE(settings.BuildWarnings().size(), 1);
+        QVERIFY2(settings.BuildWarnings()[0].contains("so it refuses the code when it loads it"),
+                 qPrintable(settings.BuildWarnings()[0]));
+        QStringList warnings;
+        const ZMARMSettings arm;
+        ZMExportChecks checks(arm, QString(),
+                              [&](ZMExportMessageCategory category, const QString& text) {
+                                  if (category == ZMExportMessageCategory::Warning)
+                                      warnings << text;
+                              });
+        checks.Record(*m_pProgram);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(settings.BuildWarnings()[0]), qPrintable(warnings[0]));
+    }
+
     void variableRequestsChangeTextAndTree()
     {
         ZMProgramSTEditorWidget* editor = open("P");
