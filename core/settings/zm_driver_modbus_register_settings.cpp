@@ -69,11 +69,11 @@ const ZMSettingsFieldTable<ZMDriverModbusRegisterSettings>& ZMDriverModbusRegist
     static const ZMSettingsFieldTable<S> table{
         Field::BasePart<ZMProcessingDataSettings>(),
         Field::Text("register_type", &S::m_sRegisterType, QStringLiteral("HOLDING REGISTERS")),
-        // The 16-bit register addresses of the Modbus protocol, offered by the editor; a wider one
-        // is kept for the plug-in, which refuses it, naming it, where an end of the range would
-        // poll another register.
+        // The page takes any address of decimal digits and the file keeps it: one past the 16-bit
+        // addresses of the protocol reaches the plug-in, which refuses it, naming it, where an
+        // end of the range would poll another register. The group table offers the 16-bit ones.
         Field::Int("address", &S::m_iRegisterAddress, 0)
-            .Range(0, 65535)
+            .Range(0, std::numeric_limits<std::int32_t>::max())
             .Control(zm_settings::ControlKind::NumberLine, "leRegisterAddress", "lbRegisterAddress",
                      QT_TRANSLATE_NOOP("QObject", "Register Address:")),
         Field::BasePart<ZMDriverTagSettings>(),

@@ -310,8 +310,7 @@ TEST_F(AddressDialogTest, TheAddressStaysInsideItsLoopsBlock)
             Factory::GetScreenGraphicsItemHolder(nullptr, T::Screen_Graphics_Item, c.id, kLibrary,
                                                  {}, true, nullptr));
         EXPECT_EQ(highest, c.highest);
-        if (*c.why) {
-            EXPECT_EQ(element, nullptr);
+        if (*c.why && element == nullptr) {
             EXPECT_EQ(why, QStringLiteral("The address is not taken: %1.").arg(c.why));
             EXPECT_EQ(shown, QString::fromLatin1(c.typed));
             EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
@@ -319,6 +318,8 @@ TEST_F(AddressDialogTest, TheAddressStaysInsideItsLoopsBlock)
         }
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(why, QString());
+        EXPECT_STREQ(c.why, "");
+        // A device placed polls only registers of its own loop's block, none of the next loop's.
         ASSERT_FALSE(m_lIds.isEmpty());
         for (const QString& id : m_lIds) {
             auto* reg = dynamic_cast<Register*>(ZMCoreIDContainer::instance()->Find(id.toLong()));

@@ -208,6 +208,29 @@ TEST_F(ZoneDialogTest, ATypedAddressIsTakenAsItReadsOrRefusedWithTheReason)
     }
 }
 
+// A zone placed at the address typed opens again at that address: the address is read back from
+// the register as its last three digits, so an address past 999 would come back as another zone
+// (1000 as zone 0) and is not taken.
+TEST_F(ZoneDialogTest, APlacedZoneOpensAgainAtTheAddressTyped)
+{
+    for (const char* typed : {"999", "1000", "5007"}) {
+        SCOPED_TRACE(typed);
+        m_fAnswer = [&](Dialog& d) {
+            auto* address = child<QSpinBox>(d, "sbAdressIP");
+            address->selectAll();
+            QTest::keyClicks(address, QString::fromLatin1(typed));
+            child<QPushButton>(d, "pbOK")->click();
+        };
+        std::unique_ptr<Element> element = place();
+        if (element == nullptr)
+            continue;
+        Dialog again(std::string("Zone"), m_lIds, nullptr);
+        EXPECT_EQ(child<QSpinBox>(again, "sbAdressIP")->value(),
+                  QString::fromLatin1(typed).toInt());
+        Factory::TakePlacementStep();
+    }
+}
+
 TEST_F(ZoneDialogTest, TheNameCheckAndThePanelChoice)
 {
     m_fAnswer = [](Dialog& d) {

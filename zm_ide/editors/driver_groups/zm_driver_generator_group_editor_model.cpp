@@ -1,7 +1,6 @@
 #include "zm_ide/editors/driver_groups/zm_driver_generator_group_editor_model.h"
 
 #include "core/elements/zm_core_generator_elements.h"
-#include "core/settings/zm_settings_field_table.h"
 #include "zm_ide/editors/driver_groups/zm_driver_table_group_columns_p.h"
 
 using namespace zm_driver_columns;
@@ -77,17 +76,6 @@ Write writeFrequency(Model& m, ZMCoreBaseElement* e, const QVariant& v)
 constexpr qint64 kIntMin = std::numeric_limits<int>::min();
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 
-// The ends of the whole-number field under key, as the settings keep it.
-qint64 lowestOf(const char* key)
-{
-    return static_cast<qint64>(ZMGeneratorSettings::Fields().Find(key)->Lowest());
-}
-
-qint64 highestOf(const char* key)
-{
-    return static_cast<qint64>(ZMGeneratorSettings::Fields().Find(key)->Highest());
-}
-
 std::vector<Column> columns()
 {
     return {
@@ -106,8 +94,10 @@ std::vector<Column> columns()
          "Edit values",
          {},
          [](ZMCoreBaseElement* e) { return S(e).Amplitude(); }},
+        // Any period and phase are stored as given (a period of 0 too): the cell's editor bounds
+        // what is typed, and the plug-in refuses what it cannot run, saying why.
         {"Period",
-         ZM_WHOLE_IN(PeriodMS, SetPeriodMS, lowestOf("period_ms"), highestOf("period_ms")),
+         ZM_WHOLE_IN(PeriodMS, SetPeriodMS, kIntMin, kIntMax),
          Action::Integer,
          "Edit values",
          {},
@@ -120,7 +110,7 @@ std::vector<Column> columns()
          {},
          [](ZMCoreBaseElement* e) { return double(S(e).Frequency()); }},
         {"Phase",
-         ZM_WHOLE_IN(Phase, SetPhase, lowestOf("phase"), highestOf("phase")),
+         ZM_WHOLE_IN(Phase, SetPhase, kIntMin, kIntMax),
          Action::Integer,
          "Edit values",
          {},

@@ -166,6 +166,12 @@ std::vector<Column> columns()
     Column borderDictionary{Editor::Dictionary, Paint::Dictionary};
     borderDictionary.dictionaryTypes = {28};
     borderDictionary.editable = borderDictionaryEditable;
+    // The table offers the protocol's 16-bit addresses; one past them, which the register's page
+    // takes, opens as stored.
+    Column address =
+        RowRanged(Editor::Coded, ZMDriverModbusRegisterSettings::Fields().Find("address"));
+    address.maximum = 65535;
+    address.widensToStored = true;
     Column value{Editor::Coded, Paint::Value, {}, 0, 65535};
     value.editable = notInput;
     Column execute{Editor::Choice, Paint::List, ExecuteNames()};
@@ -174,7 +180,7 @@ std::vector<Column> columns()
     return {
         {Editor::Name, Paint::Text},
         {Editor::Words, Paint::Text, types},
-        RowRanged(Editor::Coded, ZMDriverModbusRegisterSettings::Fields().Find("address")),
+        address,
         direction,
         format,
         dictionary,

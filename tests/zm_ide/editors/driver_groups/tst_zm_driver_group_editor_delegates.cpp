@@ -260,6 +260,34 @@ private slots:
         }
     }
 
+    // The register table offers the 16-bit addresses; an editor opened on a stored address past
+    // them (one the register's page takes) holds it, so that it neither shows 65535 nor writes it.
+    void aRegisterAddressPast16BitsOpensAsStored_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("past 16 bits") << 65536;
+        QTest::newRow("highest") << std::numeric_limits<int>::max();
+    }
+    void aRegisterAddressPast16BitsOpensAsStored()
+    {
+        QFETCH(int, stored);
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        reg(p.modbus, 0).setRegisterAddress(stored);
+        ZMDriverTableGroupModel* m = Project::model(p.modbus);
+        auto* delegate = static_cast<QStyledItemDelegate*>(p.modbus->GetDelegate());
+        QWidget parent;
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, 2)));
+        auto* spin = qobject_cast<QSpinBox*>(editor.get());
+        QVERIFY(spin);
+        delegate->setEditorData(spin, m->index(0, 2));
+        QCOMPARE(spin->value(), stored);
+        spin->stepBy(-1);
+        delegate->setModelData(spin, m, m->index(0, 2));
+        QCOMPARE(reg(p.modbus, 0).RegisterAddress(), stored - 1);
+    }
+
     // The read/write table's address words offer -2147483647 to 2147483647; an editor opened on a
     // stored word past that (the lowest 32-bit value, which the tag's page takes) holds that word,
     // so that leaving it writes back what was stored.

@@ -66,7 +66,7 @@ private slots:
     void aCellEditRecordsOneStepThatUndoesAndRedoes();
     void anEqualValueRecordsNothing();
     void numbersAFieldCannotHoldAreRefused();
-    void generatorCellsTakeOnlyWhatTheSettingsKeep();
+    void generatorCellsStoreAnyWholeNumberAsGiven();
     void renamingByTemplate_data();
     void renamingByTemplate();
     void aBulkRenameReportsClashesInOneSummary();
@@ -240,19 +240,18 @@ void DriverGroupModelsTest::numbersAFieldCannotHoldAreRefused()
         QTRY_VERIFY(box->shown);
         QCOMPARE(tag(p.rw, 0).W0(), 7);
     }
-    for (const QVariant& value : {QVariant(0), QVariant(QStringLiteral("0"))}) {
-        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
-        QVERIFY(!g->setData(g->index(0, value.type() == QVariant::Int ? 2 : 3), value));
-        QTRY_VERIFY(box->shown);
-    }
+    // A frequency of 0 gives no period.
+    auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+    QVERIFY(!g->setData(g->index(0, 3), QStringLiteral("0")));
+    QTRY_VERIFY(box->shown);
     QCOMPARE(gen(p.generators, 0).PeriodMS(), 1000);
     QVERIFY(!rw->isUndo());
     QVERIFY(!g->isUndo());
 }
 
-// The phase and the period cells take what the generator's page offers: a phase of 0 to
-// 16777215 and the page's longest period.
-void DriverGroupModelsTest::generatorCellsTakeOnlyWhatTheSettingsKeep()
+// The phase and the period cells store any whole number as given, past what the generator's
+// page offers too: the plug-in refuses what it cannot run, saying why.
+void DriverGroupModelsTest::generatorCellsStoreAnyWholeNumberAsGiven()
 {
     Project p;
     p.fill(p.generators, T::Generator1, QStringLiteral("G"), 1);
@@ -261,18 +260,12 @@ void DriverGroupModelsTest::generatorCellsTakeOnlyWhatTheSettingsKeep()
     {
         int column;
         int value;
-    } refused[] = {{4, 16777216}, {4, -1}, {2, 10000001}};
-    for (const auto& c : refused) {
-        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
-        QVERIFY(!g->setData(g->index(0, c.column), c.value));
-        QTRY_VERIFY(box->shown);
+    } cases[] = {{4, 16777216}, {4, -1}, {4, 16777215}, {2, 10000001}, {2, 0}, {2, 10000000}};
+    for (const auto& c : cases) {
+        QVERIFY(g->setData(g->index(0, c.column), c.value));
+        QCOMPARE(c.column == 4 ? gen(p.generators, 0).Phase() : gen(p.generators, 0).PeriodMS(),
+                 c.value);
     }
-    QCOMPARE(gen(p.generators, 0).Phase(), 0);
-    QCOMPARE(gen(p.generators, 0).PeriodMS(), 1000);
-    QVERIFY(g->setData(g->index(0, 4), 16777215));
-    QCOMPARE(gen(p.generators, 0).Phase(), 16777215);
-    QVERIFY(g->setData(g->index(0, 2), 10000000));
-    QCOMPARE(gen(p.generators, 0).PeriodMS(), 10000000);
 }
 
 void DriverGroupModelsTest::renamingByTemplate_data()

@@ -10,10 +10,12 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "kit/zm_refusal_note.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -23,6 +25,7 @@
 #include <QSettings>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -391,6 +394,84 @@ private slots:
         QCOMPARE(address(1), 5);
         QCOMPARE(address(0), 0);
         QCOMPARE(address(2), 0);
+    }
+
+    // A generator's period and phase set by value or by offset are stored as given, past what
+    // the cell's editor offers too (a period of 0, one past 10000000 ms, a phase past 16777215):
+    // the plug-in refuses what it cannot run, saying why. The table refused them with a message.
+    void aGeneratorsPeriodOrPhaseSetByValueIsStoredAsGiven_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("byOffset");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("period of 0") << "Period" << 1000 << false << "0" << 0;
+        QTest::newRow("period past 10000000 ms") << "Period" << 10000000 << true << "5" << 10000005;
+        QTest::newRow("phase past 16777215") << "Phase" << 16777215 << true << "1" << 16777216;
+    }
+    void aGeneratorsPeriodOrPhaseSetByValueIsStoredAsGiven()
+    {
+        QFETCH(QString, header);
+        QFETCH(int, before);
+        QFETCH(bool, byOffset);
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        Project p;
+        p.fill(p.generators, T::Generator1, QStringLiteral("G"), 1);
+        auto& settings = static_cast<ZMCoreGeneratorElement*>(p.generators->Get(0))->GetSettings();
+        const bool period = header == QLatin1String("Period");
+        if (period)
+            settings.SetPeriodMS(before);
+        else
+            settings.SetPhase(before);
+        ZMGeneralGroupEditorWidget editor(p.generators);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTableView* table = editor.Table();
+        int column = -1;
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (table->model()->headerData(c, Qt::Horizontal).toString() == header)
+                column = c;
+        QVERIFY(column >= 0);
+        const QPoint at = table->visualRect(table->model()->index(0, column)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        std::shared_ptr<zm_ide_test::BoxSeen> refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        bool answered = false;
+        int waited = 0;
+        auto* timer = new QTimer(&editor);
+        timer->setInterval(5);
+        connect(timer, &QTimer::timeout, timer, [&, timer]() {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || answered)
+                return;
+            auto* option = dialog->findChild<QCheckBox*>(
+                QString::fromLatin1(byOffset ? "cbUseOffset" : "cbUseValueAndIncrement"));
+            auto* line = dialog->findChild<QLineEdit*>(
+                QString::fromLatin1(byOffset ? "leOffset" : "leFirstValue"));
+            // The dialog enables the chosen option's field on its next update.
+            if (!option->isChecked())
+                option->click();
+            if (!line->isEnabled()) {
+                // A dialog that never enables it is given up, and the test fails below.
+                if (++waited > 10000)
+                    dialog->reject();
+                return;
+            }
+            answered = true;
+            timer->stop();
+            QTest::mouseClick(line, Qt::LeftButton);
+            line->selectAll();
+            QTest::keyClicks(line, typed);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbOK")),
+                              Qt::LeftButton);
+        });
+        timer->start();
+        QTest::mousePress(table->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(table->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QVERIFY(answered);
+        QVERIFY2(!refused->shown, qPrintable(refused->text));
+        QCOMPARE(period ? settings.PeriodMS() : settings.Phase(), stored);
     }
 
     // The table in a window of its own, with no status bar: a number the Register Address cell

@@ -419,8 +419,15 @@ private slots:
         row("Modbus TCP", "device that fits", "leDeviceID", "device_id", "247", 247, "");
         row("Modbus register", "address, a fraction", "leRegisterAddress", "address", "2.5", 0,
             told("Register Address", "2.5 " + whole, "0"));
-        row("Modbus register", "address, past its range", "leRegisterAddress", "address", "65536",
-            0, told("Register Address", "65536 " + outside.arg(0).arg(65535), "0"));
+        // No 16-bit bound on the page: the plug-in refuses an address past the protocol's,
+        // naming it.
+        row("Modbus register", "address past 16 bits", "leRegisterAddress", "address", "65536",
+            65536, "");
+        row("Modbus register", "address, past 32 bits", "leRegisterAddress", "address",
+            "2147483648", 0,
+            told("Register Address", "2147483648 " + outside.arg(0).arg(2147483647), "0"));
+        row("Modbus register", "address, negative", "leRegisterAddress", "address", "-1", 0,
+            told("Register Address", "-1 " + outside.arg(0).arg(2147483647), "0"));
         row("Modbus register", "address that fits", "leRegisterAddress", "address", "40001", 40001,
             "");
         row("RW tag", "word, a fraction", "leW0", "w0", "1.5", 0, told("W0", "1.5 " + whole, "0"));
