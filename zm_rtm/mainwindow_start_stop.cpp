@@ -741,18 +741,15 @@ void MainWindow::DoProjectRun(const QStringList& options)
     if (options.isEmpty())
         return;
     const char* const* kKnown = zm_rtm::kStartOptions; // "/project", "/full_screen", "/run", ...
-    // The runtime's own words stand as they are, whatever the interface's language; the help after
-    // them says what it means in that language.
-    const auto report = [this](const QString& words, const QString& help) {
-        zm_rtm::ReportStartOption(words + QStringLiteral(" (") + help + QLatin1Char(')'),
-                                  m_iStartBoxMs, this);
+    const auto report = [this](const QString& text) {
+        zm_rtm::ReportStartOption(text, m_iStartBoxMs, this);
     };
     QSet<QString> seen;
     // A repeated option is reported and passed over; true when it was new.
     const auto firstTime = [&](const QString& option) {
         if (seen.contains(option)) {
-            report(QStringLiteral("Повторный ввод параметра :") + option,
-                   tr("the option %1 is given more than once; it is carried out once").arg(option));
+            report(
+                tr("The option %1 is given more than once; it is carried out once.").arg(option));
             return false;
         }
         seen.insert(option);
@@ -764,8 +761,8 @@ void MainWindow::DoProjectRun(const QStringList& options)
             if (!firstTime(option))
                 continue;
             if (i + 1 >= options.size()) {
-                report(QStringLiteral("После параметра :/project ничего не следует"),
-                       tr("give the project file after /project"));
+                report(tr("Nothing follows the option /project: give the project file after "
+                          "it."));
                 break;
             }
             DoProjectOpen(options.at(++i));
@@ -785,10 +782,10 @@ void MainWindow::DoProjectRun(const QStringList& options)
                     OnShowSmallWindow();
             }
         } else {
-            // The help names it as given: a path's case is the path's.
-            report(QStringLiteral("Параметр :") + option + QStringLiteral(" не найден"),
-                   tr("%1 is no option, and what follows it is not carried out: the runtime takes "
-                      "/project followed by a project file, /full_screen, /run and /hide_menu")
+            // Told as given: a path's case is the path's.
+            report(tr("The option %1 is not known, and what follows it is not carried out: the "
+                      "runtime takes a project file, /project followed by one, /full_screen, "
+                      "/run and /hide_menu.")
                        .arg(options.at(i)));
             break;
         }
@@ -796,15 +793,9 @@ void MainWindow::DoProjectRun(const QStringList& options)
     // Without the switch to full screen among the options no menu window of theirs comes.
     if (!seen.contains(QLatin1String(kKnown[1])))
         m_bMenuWindowHidden = false;
-    // The first option left out, and only that one, is reported.
-    const QString leftOut[] = {tr("no project file is given after /project"),
-                               tr("the window is not switched to full screen"),
-                               tr("the project is not started"),
-                               tr("the menu window is not hidden")};
-    for (int k = 0; k < 4; ++k) {
-        if (!seen.contains(QLatin1String(kKnown[k]))) {
-            report(QStringLiteral("Нет параметра :") + QLatin1String(kKnown[k]), leftOut[k]);
-            break;
-        }
-    }
+    // An option left out is no fault where nothing needs it; only a run needs a project.
+    if (seen.contains(QLatin1String(kKnown[2])) && !seen.contains(QLatin1String(kKnown[0])) &&
+        !m_pZMCore)
+        report(tr("The option /run has no project to start: give the project file, or /project "
+                  "followed by it."));
 }

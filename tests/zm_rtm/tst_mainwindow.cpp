@@ -75,7 +75,7 @@ private slots:
     void aRunThatEndsByItselfIsNoLongerShownAsRunning();
     void optionsAreCarriedOutInOrderWithTheirReports_data();
     void optionsAreCarriedOutInOrderWithTheirReports();
-    void optionReportsKeepTheirWordsWithHelpInTheInterfacesLanguage();
+    void optionReportsAreInTheInterfacesLanguage();
     void allFourOptionsOpenStartAndSwitchToFullScreen();
     void hideMenuBeforeFullScreenOrAloneHidesOnlyTheOptionsMenuWindow();
     void theRefreshEnablesTheCommandsOfTheState();
@@ -332,9 +332,7 @@ void MainWindowTest::theProjectOptionAfterRunStopsTheRunningProjectFirst()
     const QString second = project(QStringLiteral("b.rtm"));
     m_pWindow->DoProjectOpen(first);
     m_pWindow->DoProjectRun({"/run", "/project", second});
-    // Of the options left out only the first is told.
-    QCOMPARE(m_pBoxes->Texts().size(), 1);
-    QVERIFY(m_pBoxes->Texts().first().startsWith(QStringLiteral("Нет параметра :/full_screen (")));
+    QCOMPARE(m_pBoxes->Texts(), QStringList());
     QVERIFY(!m_pWindow->MainThread());
     QCOMPARE(state(), zm_rtm::ProjectLoaded);
     QCOMPARE(m_pWindow->windowTitle(), QStringLiteral("ZM SCADA - ") + second);
@@ -429,39 +427,25 @@ void MainWindowTest::aRunThatEndsByItselfIsNoLongerShownAsRunning()
 
 namespace {
 
-// The runtime's words, then the help in parentheses.
-QString told(const QString& words, const QString& help)
-{
-    return words + QStringLiteral(" (") + help + QLatin1Char(')');
-}
-
 QString repeatedOption(const char* option)
 {
-    return told(QStringLiteral("Повторный ввод параметра :") + QLatin1String(option),
-                QStringLiteral("the option %1 is given more than once; it is carried out once")
-                    .arg(QLatin1String(option)));
+    return QStringLiteral("The option %1 is given more than once; it is carried out once.")
+        .arg(QLatin1String(option));
 }
 
 QString unknownOption(const QString& option)
 {
-    return told(QStringLiteral("Параметр :") + option.toLower() + QStringLiteral(" не найден"),
-                QStringLiteral("%1 is no option, and what follows it is not carried out: the "
-                               "runtime takes /project followed by a project file, /full_screen, "
-                               "/run and /hide_menu")
-                    .arg(option));
+    return QStringLiteral("The option %1 is not known, and what follows it is not carried out: "
+                          "the runtime takes a project file, /project followed by one, "
+                          "/full_screen, /run and /hide_menu.")
+        .arg(option);
 }
 
 const QString kNothingAfterProject =
-    told(QStringLiteral("После параметра :/project ничего не следует"),
-         QStringLiteral("give the project file after /project"));
-const QString kNoProject = told(QStringLiteral("Нет параметра :/project"),
-                                QStringLiteral("no project file is given after /project"));
-const QString kNoFullScreen = told(QStringLiteral("Нет параметра :/full_screen"),
-                                   QStringLiteral("the window is not switched to full screen"));
-const QString kNoRun =
-    told(QStringLiteral("Нет параметра :/run"), QStringLiteral("the project is not started"));
-const QString kNoHideMenu = told(QStringLiteral("Нет параметра :/hide_menu"),
-                                 QStringLiteral("the menu window is not hidden"));
+    QStringLiteral("Nothing follows the option /project: give the project file after it.");
+const QString kRunWithoutProject =
+    QStringLiteral("The option /run has no project to start: give the project file, or /project "
+                   "followed by it.");
 
 } // namespace
 
@@ -470,39 +454,31 @@ void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("reports");
     QTest::addColumn<int>("state");
-    // The path as given; "<project>" in a report is the path in lower case.
-    const QString p = QStringLiteral("<Project>");
+    const QString p = QStringLiteral("<project>");
     const auto none = zm_rtm::NoProject;
     const auto loaded = zm_rtm::ProjectLoaded;
     const auto running = zm_rtm::ProjectRunning;
 
-    // After the visit, the first of the four options left out is reported, and only that one.
+    // An option left out is reported only where something needs it: a run needs a project.
     QTest::newRow("nothing") << QStringList() << QStringList() << int(none);
     QTest::newRow("unknown option")
-        << QStringList{"/x"} << QStringList{unknownOption(QStringLiteral("/x")), kNoProject}
-        << int(none);
+        << QStringList{"/x"} << QStringList{unknownOption(QStringLiteral("/x"))} << int(none);
     QTest::newRow("run twice without a project")
-        << QStringList{"/run", "/run"} << QStringList{repeatedOption("/run"), kNoProject}
+        << QStringList{"/run", "/run"} << QStringList{repeatedOption("/run"), kRunWithoutProject}
         << int(none);
     QTest::newRow("project without a path")
-        << QStringList{"/project"} << QStringList{kNothingAfterProject, kNoFullScreen} << int(none);
+        << QStringList{"/project"} << QStringList{kNothingAfterProject} << int(none);
     QTest::newRow("project twice")
         << QStringList{"/project", p, "/project", p}
-        << QStringList{repeatedOption("/project"), unknownOption(p), kNoFullScreen} << int(loaded);
+        << QStringList{repeatedOption("/project"), unknownOption(p)} << int(loaded);
     QTest::newRow("any letter case, run before the project")
         << QStringList{"/RUN", "/Full_Screen", "/HIDE_MENU", "/Project", p} << QStringList()
         << int(loaded);
-    QTest::newRow("an unknown option ends the visit, its help names it as given")
+    QTest::newRow("an unknown option ends the visit, told as given")
         << QStringList{"/project", p, "/HIDE_menu", "/X", "/run"}
-        << QStringList{unknownOption(QStringLiteral("/X")), kNoFullScreen} << int(loaded);
+        << QStringList{unknownOption(QStringLiteral("/X"))} << int(loaded);
     QTest::newRow("run after the project")
-        << QStringList{"/project", p, "/run"} << QStringList{kNoFullScreen} << int(running);
-    QTest::newRow("only the menu window left out")
-        << QStringList{"/project", p, "/full_screen", "/run"} << QStringList{kNoHideMenu}
-        << int(running);
-    QTest::newRow("only the run left out")
-        << QStringList{"/project", p, "/hide_menu", "/full_screen"} << QStringList{kNoRun}
-        << int(loaded);
+        << QStringList{"/project", p, "/run"} << QStringList() << int(running);
 }
 
 void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports()
@@ -510,13 +486,12 @@ void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports()
     QFETCH(QStringList, options);
     QFETCH(QStringList, reports);
     QFETCH(int, state);
-    // A path of capitals, as a user names one.
+    // A path of capitals, as a user names one: told as it is.
     const QString path = project(QStringLiteral("Pump Station.rtm"));
     for (QString& option : options)
-        option.replace(QStringLiteral("<Project>"), path);
+        option.replace(QStringLiteral("<project>"), path);
     for (QString& report : reports)
-        report.replace(QStringLiteral("<Project>"), path)
-            .replace(QStringLiteral("<project>"), path.toLower());
+        report.replace(QStringLiteral("<project>"), path);
     m_pWindow->DoProjectRun(options);
     QCOMPARE(m_pBoxes->Texts(), reports);
     for (const zm_test::ShownBox& box : m_pBoxes->Boxes()) {
@@ -527,16 +502,20 @@ void MainWindowTest::optionsAreCarriedOutInOrderWithTheirReports()
     QCOMPARE(bool(m_pWindow->MainThread()), state == zm_rtm::ProjectRunning);
 }
 
-// The runtime's words stand as they are in either language; the help after them is in the
-// interface's: English without a translation, Russian with the runtime's Russian translation.
-void MainWindowTest::optionReportsKeepTheirWordsWithHelpInTheInterfacesLanguage()
+// The reports are in the interface's language: English, with no Cyrillic letter, without a
+// translation; with the runtime's Russian translation installed, the runtime's own Russian texts.
+void MainWindowTest::optionReportsAreInTheInterfacesLanguage()
 {
     const auto reportsOf = [this](const QStringList& options) {
         m_pBoxes->Clear();
         m_pWindow->DoProjectRun(options);
         return m_pBoxes->Texts();
     };
-    QCOMPARE(reportsOf({"/X"}), (QStringList{unknownOption(QStringLiteral("/X")), kNoProject}));
+    const QList<QStringList> runs{{"/x"}, {"/run", "/run"}, {"/project"}};
+    const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    for (const QStringList& options : runs)
+        for (const QString& report : reportsOf(options))
+            QVERIFY2(!report.contains(cyrillic), qPrintable(report));
 
     QTranslator russian;
     QVERIFY(russian.load(QStringLiteral(ZM_PROGRAM_DIR "/translations/ru/zm_rtm_ru.qm")));
@@ -545,23 +524,11 @@ void MainWindowTest::optionReportsKeepTheirWordsWithHelpInTheInterfacesLanguage(
     const QStringList repeated = reportsOf({"/run", "/run"});
     const QStringList nothingAfter = reportsOf({"/project"});
     QCoreApplication::removeTranslator(&russian);
-    QCOMPARE(unknown,
-             (QStringList{QStringLiteral("Параметр :/x не найден (/X — не параметр, и то, что "
-                                         "следует за ним, не выполняется: среда исполнения "
-                                         "принимает /project с файлом проекта после него, "
-                                         "/full_screen, /run и /hide_menu)"),
-                          QStringLiteral("Нет параметра :/project (файл проекта после /project "
-                                         "не указан)")}));
-    QCOMPARE(repeated, (QStringList{QStringLiteral("Повторный ввод параметра :/run (параметр /run "
-                                                   "задан больше одного раза; он выполняется "
-                                                   "один раз)"),
-                                    QStringLiteral("Нет параметра :/project (файл проекта после "
-                                                   "/project не указан)")}));
+    QCOMPARE(unknown, QStringList{QStringLiteral("Параметр :/X не найден")});
+    QCOMPARE(repeated, (QStringList{QStringLiteral("Повторный ввод параметра :/run"),
+                                    QStringLiteral("Нет параметра :/project")}));
     QCOMPARE(nothingAfter,
-             (QStringList{QStringLiteral("После параметра :/project ничего не следует (укажите "
-                                         "файл проекта после /project)"),
-                          QStringLiteral("Нет параметра :/full_screen (окно не переводится в "
-                                         "полноэкранный режим)")}));
+             QStringList{QStringLiteral("После параметра :/project ничего не следует")});
 }
 
 void MainWindowTest::allFourOptionsOpenStartAndSwitchToFullScreen()

@@ -211,36 +211,19 @@ void RuntimeProcessTest::theHandOverFileIsConsumedAndTheOptionsStartTheProject()
 
 // As a shell user or a desktop launcher starts it: the project file's absolute path alone, its
 // folder and name with capitals and a blank, opens that project and tells nothing of the
-// options, for none was given. "/project" with it opens it too, the path keeping its case, and
-// tells the first option left out.
+// options, which nothing needed; so does "/project" with it, and the path keeps its case.
 void RuntimeProcessTest::aProjectFileNamedAloneOpensWithNoReport()
 {
     const QString path = m_Builder.Write(m_Dir, QStringLiteral("Pump Station.rtm"), {});
     QVERIFY(!path.isEmpty());
-    const struct
-    {
-        QStringList arguments;
-        QByteArray report; // on standard error; empty: none, and no box
-    } cases[] = {
-        {{path}, {}},
-        {{"/project", path},
-         "zm_rtm: the command line: Нет параметра :/full_screen (the window is not switched to "
-         "full screen)"},
-    };
-    for (const auto& c : cases) {
+    for (const QStringList& arguments : {QStringList{path}, QStringList{"/project", path}}) {
         QFile::remove(QLatin1String(zm_hand_over::kFilePath));
-        QProcess* runtime = start(c.arguments);
+        QProcess* runtime = start(arguments);
         QVERIFY(waitForWindow(QStringLiteral("ZM SCADA - ") + path));
-        if (c.report.isEmpty())
-            QVERIFY(!zm_test::WindowTitles(m_Server.Display()).contains(QStringLiteral("Error")));
-        else
-            QVERIFY(waitForWindow(QStringLiteral("Error")));
+        QVERIFY(!zm_test::WindowTitles(m_Server.Display()).contains(QStringLiteral("Error")));
         end(*runtime);
         const QByteArray error = runtime->readAllStandardError();
-        if (c.report.isEmpty())
-            QVERIFY2(!error.contains("the command line"), error.constData());
-        else
-            QVERIFY2(error.contains(c.report), error.constData());
+        QVERIFY2(!error.contains("the command line"), error.constData());
     }
 }
 

@@ -4,32 +4,20 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>the option %1 is given more than once; it is carried out once</source>
-        <translation>параметр %1 задан больше одного раза; он выполняется один раз</translation>
+        <source>The option %1 is given more than once; it is carried out once.</source>
+        <translation>Повторный ввод параметра :%1</translation>
     </message>
     <message>
-        <source>give the project file after /project</source>
-        <translation>укажите файл проекта после /project</translation>
+        <source>Nothing follows the option /project: give the project file after it.</source>
+        <translation>После параметра :/project ничего не следует</translation>
     </message>
     <message>
-        <source>%1 is no option, and what follows it is not carried out: the runtime takes /project followed by a project file, /full_screen, /run and /hide_menu</source>
-        <translation>%1 — не параметр, и то, что следует за ним, не выполняется: среда исполнения принимает /project с файлом проекта после него, /full_screen, /run и /hide_menu</translation>
+        <source>The option %1 is not known, and what follows it is not carried out: the runtime takes a project file, /project followed by one, /full_screen, /run and /hide_menu.</source>
+        <translation>Параметр :%1 не найден</translation>
     </message>
     <message>
-        <source>no project file is given after /project</source>
-        <translation>файл проекта после /project не указан</translation>
-    </message>
-    <message>
-        <source>the window is not switched to full screen</source>
-        <translation>окно не переводится в полноэкранный режим</translation>
-    </message>
-    <message>
-        <source>the project is not started</source>
-        <translation>проект не запускается</translation>
-    </message>
-    <message>
-        <source>the menu window is not hidden</source>
-        <translation>окно меню не скрывается</translation>
+        <source>The option /run has no project to start: give the project file, or /project followed by it.</source>
+        <translation>Нет параметра :/project</translation>
     </message>
 </context>
 </TS>
