@@ -5,11 +5,11 @@
 // operator reading older rows keeps them in view, also while the oldest records are dropped at
 // the log's limit; each start of the project follows the newest again, unless a selected row
 // holds the rows. A message too long for its column ends in "…", and a drag on the column's
-// header border widens it until the whole text shows. A value dictionary's record shows the
-// device's value in place of its "##". The category filter shows the records of that category
-// alone: "Alarm" not those of "Alarm limit", "Warning" not those of "Warning limit"; without the
-// category rule every record shows. A row clicked stays the current one while records come, so
-// an arrow key goes on from it.
+// header border widens it until the whole text shows. A value dictionary's record shows its
+// row's text as it stands, "##" too (a limit message's mark). The category filter shows the records
+// of that category alone: "Alarm" not those of "Alarm limit", "Warning" not those of "Warning
+// limit"; without the category rule every record shows. A row clicked stays the current one while
+// records come, so an arrow key goes on from it.
 
 #include "tests/zm_rtm/zm_screen_widgets_test_support.h"
 
@@ -334,8 +334,8 @@ private slots:
     }
 
     // The device's stage register set to the dictionary's value: its record's message, in the log
-    // and in the table, holds the value where the dictionary's row holds "##".
-    void aValueDictionaryRecordShowsTheValueInPlaceOfItsMark()
+    // and in the table, is the row's text as it stands, "##" included.
+    void aValueDictionaryRecordShowsItsRowsTextAsItStands()
     {
         startAs(kChief);
         m_pDevice->setHolding(kStageAddress, kStage);
@@ -347,8 +347,7 @@ private slots:
             return -1;
         };
         QTRY_VERIFY_WITH_TIMEOUT(stageRow() >= 0, kBoundMs);
-        const QString expected = QString::fromLatin1(kStageMessage)
-                                     .replace(QLatin1String("##"), QString::number(kStage));
+        const QString expected = QString::fromLatin1(kStageMessage);
         QCOMPARE(rows().Record(stageRow()).getMessage(), expected);
         QCOMPARE(rows().index(stageRow(), 2).data().toString(), expected);
     }

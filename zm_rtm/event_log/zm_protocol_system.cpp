@@ -498,10 +498,9 @@ void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double&
             return;
         if (unreliable)
             message.category = QLatin1String(kUnreliableCategory);
-        // A value message has no unit: "###" and "##" both become the value itself.
+        // The row's text as it stands: the row names the value's meaning.
         const Zm::int64_t serial =
-            addRecord(message, message.value, filledText(message.message, QString(), current), time,
-                      user, sender);
+            addRecord(message, message.value, message.message, time, user, sender);
         requestSound(message, 0, {serial, QString()});
         DoUpdateModel();
         return;

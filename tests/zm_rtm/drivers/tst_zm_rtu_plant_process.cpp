@@ -261,10 +261,10 @@ void RtuPlantTest::aLineSettingThePortCannotTakeIsRefusedWithWhy_data()
     // polled as if all were well.
     QTest::newRow("parity of no name")
         << LineSettings{QStringLiteral("9600"), QStringLiteral("Bogus")}
-        << QStringLiteral("is none of None, Even, Odd, Space, Mark). Break.): its values are "
+        << QStringLiteral("is none of None, Even, Odd, Space, Mark.): its values are "
                           "unreliable");
     QTest::newRow("baud rate 0") << LineSettings{QStringLiteral("0"), QStringLiteral("None")}
-                                 << QStringLiteral("(Invalid baud rate value). Break.): its "
+                                 << QStringLiteral(". Break. Invalid baud rate value.): its "
                                                    "values are unreliable");
 }
 
@@ -280,7 +280,7 @@ void RtuPlantTest::aLineSettingThePortCannotTakeIsRefusedWithWhy()
     if (QTest::currentTestFailed())
         return;
     const QString refused = QStringLiteral("The configuration is refused (Error checking COM "
-                                           "port: %1 (")
+                                           "port: %1. Break. ")
                                 .arg(QString::fromStdString(m_pLine->master()));
     QTRY_VERIFY2_WITH_TIMEOUT(zm_test::countInEventLog(m_Project, why) == 1, qPrintable(output()),
                               zm_test::kR5WaitMs);

@@ -186,9 +186,9 @@ TEST_F(EventLogTest, PlainDictionaryMessagesByTheTruncatedCurrentValue)
     EXPECT_EQ(list[0].getCategory(), QStringLiteral("warning"));
     EXPECT_EQ(list[0].getTime(), time);
     EXPECT_EQ(list[0].getSender(), QStringLiteral("Tag 1"));
-    // The value stands for "##" and "###" (a value has no unit); other text stays as it is.
+    // The row's text as it stands: "##" and "###" are a limit message's, not a plain row's.
     log->ShowMessage(time, 10, 0, 4.25, QStringLiteral("Tag 1"));
-    EXPECT_EQ(records().last().getMessage(), QStringLiteral("Stage 4.25 (4.25 %1)"));
+    EXPECT_EQ(records().last().getMessage(), QStringLiteral("Stage ## (### %1)"));
 }
 
 TEST_F(EventLogTest, BitDictionariesMakeOneMessagePerChangedBit)

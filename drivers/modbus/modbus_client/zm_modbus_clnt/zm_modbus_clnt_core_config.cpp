@@ -175,10 +175,9 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
     if (!timeout || *timeout < 0) {
         return refuse("Failed to read config xml with parsing timeOUT_ms");
     }
-    std::string clamped;
-    m_params.timeout = static_cast<quint16>(zm_modbus::BoundedTimeoutMs(*timeout, 0xFFFF, clamped));
-    if (!clamped.empty())
-        logBoth(zm_file_logger::WARNING, clamped);
+    // Its low 16 bits, as the poll cycle's: the host hands only the waits of its list, the
+    // longest 60000 ms.
+    m_params.timeout = static_cast<quint16>(*timeout & 0xFFFF);
     const auto pollCycle = numberAttribute(attributes, "poll_cycle");
     if (!pollCycle || *pollCycle < 0) {
         return refuse("Failed to read config xml with parsing pollTimer_ms");

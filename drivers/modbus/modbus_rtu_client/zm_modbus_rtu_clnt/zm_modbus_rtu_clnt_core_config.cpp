@@ -285,17 +285,17 @@ bool ZMModbusRTUClntCore::parseAndCheckComPorts(const ZMConnectionParameters& pa
     for (const auto& entry : ports) {
         const int number = entry.second.portNumber;
         const std::string& logFile = number == 1 ? m_logFile1 : m_logFile2;
-        if (!IsParityName(entry.second.parity))
-            return refuse("Error checking COM port: " + entry.first + " (the parity \"" +
-                              entry.second.parity +
-                              "\" is none of None, Even, Odd, Space, Mark). Break.",
-                          number);
         zm_file_logger::Log(zm_file_logger::INFO, logFile)
             << "Checking COM port: " << entry.first << "...";
+        // The port's own line, then why, for where to mend it.
+        const std::string failed = "Error checking COM port: " + entry.first + ". Break. ";
+        if (!IsParityName(entry.second.parity))
+            return refuse(failed + "The parity \"" + entry.second.parity +
+                              "\" is none of None, Even, Odd, Space, Mark.",
+                          number);
         const PortCheck check = checkPort(entry.second);
         if (!check.mayOpen)
-            return refuse(
-                "Error checking COM port: " + entry.first + " (" + check.why + "). Break.", number);
+            return refuse(failed + check.why + ".", number);
         zm_file_logger::Log(zm_file_logger::INFO, logFile)
             << "Checking COM port: " << entry.first
             << (check.opened ? " - 0K."

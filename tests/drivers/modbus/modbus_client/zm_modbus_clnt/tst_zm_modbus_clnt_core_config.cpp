@@ -107,6 +107,32 @@ TEST(ModbusClntCoreConfig, EveryAttributeTheSettingsHandOnIsTakenByThePlugInButT
     object->destroy();
 }
 
+// A time-out is taken as its low 16 bits, as the poll cycle is: 70000 ms waits 4464 ms.
+TEST(ModbusClntCoreConfig, ATimeoutIsTakenAsItsLowSixteenBits)
+{
+    ModbusClntLibrary library;
+    ASSERT_TRUE(library.isLoaded()) << ZMPluginLibrary::lastError();
+    const struct
+    {
+        const char* timeout;
+        int takenMs;
+    } cases[] = {{"0", 0}, {"60000", 60000}, {"65535", 65535}, {"65536", 0}, {"70000", 4464}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeout);
+        QTemporaryDir programDir;
+        ASSERT_TRUE(programDir.isValid());
+        auto* object = library.create(programDir.path().toStdString());
+        ASSERT_TRUE(object->addConnection(Configuration(
+            "IPAddress1=\"127.0.0.1\" IPAddress2=\"127.0.0.1\" Port1=\"502\" Port2=\"503\" "
+            "poll_cycle=\"1\" timeout=\"" +
+                std::string(c.timeout) + "\"",
+            "")));
+        const ZMConnectionParameters& p = ParsedBy(object, &ZMModbusClntCore::ConnectionParameters);
+        EXPECT_EQ(p.timeout, c.takenMs);
+        object->destroy();
+    }
+}
+
 } // namespace
 
 // The plug-in's objects are QObjects of a program with an application object.

@@ -50,7 +50,7 @@ TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
     const std::string noTerminal = programDir + "/plain-file";
     std::ofstream(noTerminal) << "not a terminal";
     const std::string noTerminalRefusal =
-        "Error checking COM port: " + noTerminal + " (Inappropriate ioctl for device). Break.";
+        "Error checking COM port: " + noTerminal + ". Break. Inappropriate ioctl for device.";
     const struct
     {
         const char* name;
