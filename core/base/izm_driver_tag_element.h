@@ -24,6 +24,9 @@ public:
     // own link GUID, since far ends tell link fields apart by it. False, and nothing changed,
     // when templ is of another class.
     virtual bool TakeSettingsOf(const ZMCoreBaseElement& templ) = 0;
+    // The limit checks' runtime state back to none known (ZMProcessingDataSettings::
+    // RestartLimitState), at the start of each run.
+    virtual void RestartLimitState() = 0;
 
 protected:
     ~IZMDriverTagElement() = default;

@@ -1,6 +1,7 @@
 #include "core/base/zm_core_driver_base_element.h"
 
 #include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_base_driver_interpetator.h"
 #include "core/base/zm_core_element_placement.h"
 #include "core/base/zm_core_value_links.h"
@@ -61,13 +62,21 @@ QSet<const ZMCoreBaseElement*>& reportedTags()
     return tags;
 }
 
+// The limit checks of the element, when it is a tag, start with no zone known: a value in a
+// border zone at a run's start is recorded once, also after a Stop and Start in one runtime.
+void restartLimitState(ZMCoreBaseElement& element)
+{
+    if (auto* tag = dynamic_cast<IZMDriverTagElement*>(&element))
+        tag->RestartLimitState();
+}
+
 // Every tag below the element, groups of tags included, as nothing has been delivered to it: a
 // tag that reads holds no device value, an output no value of its incoming links; an output
-// without links holds what this station itself sets. Their limit checks go on from the band told
-// last while the project is open, so a new run tells a band only where it is another.
+// without links holds what this station itself sets. Their limit checks start anew.
 void markTagsUndelivered(const ZMCoreBaseElement& element)
 {
     for (const auto& child : element.GetChildren()) {
+        restartLimitState(*child);
         if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(child.data())) {
             auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(tag);
             tag->restartValueTrust(tag->GetDirection() != tdOUT ||
@@ -129,7 +138,9 @@ void ZMCoreDriverBaseElement::OnThreadInit(ZMMainThread*, int count, int index)
     // A project whose library cannot be loaded is never opened, so a run without a handle is the
     // program's own fault.
     ZM_ASSERT(m_hModuleDll);
-    // Before Start, which may wait for a connection while this station's R5 server answers.
+    // Before Start, which may wait for a connection while this station's R5 server answers. A
+    // generator is its own tag.
+    restartLimitState(*this);
     markTagsUndelivered(*this);
     m_eDeviceAnswers = DeviceAnswers::Unknown;
     m_driverInterpetator = ZMDriverInterpreterFactory::Create(InterpreterKind(), m_hModuleDll);

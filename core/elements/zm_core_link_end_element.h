@@ -165,6 +165,10 @@ public:
     {
         return static_cast<const Element&>(*this).GetSettings();
     }
+    void RestartLimitState() override
+    {
+        static_cast<Element&>(*this).GetSettings().RestartLimitState();
+    }
     bool TakeSettingsOf(const ZMCoreBaseElement& templ) override
     {
         const auto* source = dynamic_cast<const Element*>(&templ);

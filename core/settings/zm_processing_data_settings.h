@@ -121,8 +121,7 @@ public:
     bool getFirstValue() const { return m_bFirstValue; }
     void setFirstValue(bool first) { m_bFirstValue = first; }
     // The limit checks' runtime state as before any reading (no zone known, the next value is the
-    // first): a project opened starts so, and its first value is recorded whatever zone it is in.
-    // Runs of the open project go on from the zone told last.
+    // first): each run starts so, and its first value is recorded whatever zone it is in.
     void RestartLimitState();
     // The stored unit of a value that has none.
     static constexpr char kNoUnit[] = "...";

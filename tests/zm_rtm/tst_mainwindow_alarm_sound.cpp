@@ -8,8 +8,7 @@
 // alarm's record in the event log (a right press on its row of the screen's view) ends it, also
 // while the value is still high, and acknowledging another record does not; the status bar's "Sound
 // Off" (also under Actions, and in full screen in the menu window) ends every sound and is offered
-// only while one sounds. A value still in alarm at a new run's start keeps its record from before
-// and is told once its band changes.
+// only while one sounds. A value still in alarm at a new run's start is told and sounded again.
 // A horn whose file has gone from the sounds folder is told once, with the file and the mend,
 // while its alarms are still shown and logged.
 // A Stop and Start while the device is silent tells no state of it that it never gave: the
@@ -17,7 +16,6 @@
 
 #include "zm_rtm/mainwindow.h"
 
-#include "core/base/zm_core_id_container.h"
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
@@ -79,7 +77,6 @@ class AlarmSoundTest : public zm_e2e::RuntimeWindowTest
     QTemporaryDir m_Dir;
     std::unique_ptr<ZMModbusTestSlave> m_pDevice;
     const int m_iPort = zm_test::FreeLoopbackPort();
-    long m_lLevelId = 0;
     RecordingPlayer* m_pPlayer = nullptr;
 
     // --- Looking.
@@ -135,14 +132,6 @@ class AlarmSoundTest : public zm_e2e::RuntimeWindowTest
     // --- The operator's and the device's hands.
 
     void setLevel(int value) { m_pDevice->setHolding(kLevelAddress, quint16(value)); }
-    // Whether the runtime holds the level register at value, read in this run.
-    bool levelHeld(int value) const
-    {
-        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-        ZMCoreBaseElement* tag = reading.Find(m_lLevelId);
-        return tag && tag->AsDatable() && !tag->AsDatable()->valueUnreliable() &&
-               tag->AsDatable()->valueNumber() == value;
-    }
     // The device's level value, until its new record is in the event log.
     void levelTold(int value, const char* band)
     {
@@ -180,7 +169,7 @@ private slots:
         horn.close();
         m_pDevice = std::make_unique<ZMModbusTestSlave>(m_iPort);
         setLevel(kNormal);
-        const QString project = zm_test::WriteAlarmSoundProject(m_Dir, m_iPort, &m_lLevelId);
+        const QString project = zm_test::WriteAlarmSoundProject(m_Dir, m_iPort);
         QVERIFY(!project.isEmpty());
         m_pWindow->DoProjectOpen(project);
         QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
@@ -268,27 +257,22 @@ private slots:
         m_pWindow->OnFullScreen();
     }
 
-    // The limit check lives with the open project: a value still in alarm when the operator stops
-    // and starts it again keeps the alarm's record from before, and the new run tells the level's
-    // band once it is another.
-    void aValueStillInAlarmAfterStopAndStartIsToldOnceItsBandChanges()
+    // Each run starts with no band known: a value still in alarm when the operator stops and
+    // starts the project again is recorded and sounded again in the new run.
+    void aValueStillInAlarmIsToldAgainAfterStopAndStart()
     {
         alarmSounds();
         soundOff()->trigger();
         QVERIFY(!hornSounds());
-        const QString still = QStringLiteral("Level 95 alarm");
+        const QString alarm = QStringLiteral("Level %1 alarm").arg(kAlarm);
+        const int before = rowsWith(alarm).size();
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
-        setLevel(95);
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && eventLog(), kBoundMs);
-        QTRY_VERIFY_WITH_TIMEOUT(levelHeld(95), kBoundMs);
-        QVERIFY(!hornSounds());
-        // Records come in order: once the normal band's is in, an alarm's of the new run would be.
-        levelTold(kNormal, "normal");
-        QVERIFY2(rowsWith(still).isEmpty(),
-                 qPrintable(messagesWith(QStringLiteral("Level")).join(QLatin1Char('|'))));
+        QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(alarm).size() > before, qPrintable(alarm), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hornSounds() && offered(), kBoundMs);
     }
 
     // The level's message variable told the alarm's state; the project is stopped and started
@@ -316,10 +300,9 @@ private slots:
 
         m_pDevice = std::make_unique<ZMModbusTestSlave>(m_iPort);
         setLevel(kAlarm);
-        // The device's return in the band told last tells nothing; the way back to normal does.
-        QTRY_VERIFY_WITH_TIMEOUT(levelHeld(kAlarm), kBoundMs);
+        // The new run's first reading tells the level's band, as every run does.
+        QTRY_VERIFY_WITH_TIMEOUT(rowsWith(alarm).size() > alarmBefore, kBoundMs);
         levelTold(kNormal, "normal");
-        QCOMPARE(rowsWith(alarm).size(), alarmBefore);
         QTRY_VERIFY_WITH_TIMEOUT(!rowsWith(QLatin1String(zm_test::kStateOk)).isEmpty(), kBoundMs);
         QCOMPARE(rowsWith(high).size(), highBefore);
         QVERIFY(rowsWith(zero).isEmpty());

@@ -6,8 +6,7 @@
 // sounds kHorn continuously and tells "Level <value> alarm"; the message variable "Level state",
 // linked from the register, names its values 0, 10 and 90 with the plain dictionary "Level
 // states" (kStateZero, kStateOk, kStateHigh); the start screen holds the event log kEventLog.
-// Written into dir; returns the project's path, empty when it could not be written. registerId,
-// when given, gets the level register's id.
+// Written into dir; returns the project's path, empty when it could not be written.
 
 #include "chart/zm_screen_widgets.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
@@ -27,8 +26,7 @@ constexpr char kStateZero[] = "Level state zero";
 constexpr char kStateOk[] = "Level state ok";
 constexpr char kStateHigh[] = "Level state high";
 
-inline QString WriteAlarmSoundProject(const QTemporaryDir& dir, int port,
-                                      long* registerId = nullptr)
+inline QString WriteAlarmSoundProject(const QTemporaryDir& dir, int port)
 {
     using T = ZMElementType;
     RuntimeProjectBuilder keepsHashingCheap;
@@ -63,8 +61,6 @@ inline QString WriteAlarmSoundProject(const QTemporaryDir& dir, int port,
     ZMCoreDriverModbusTCPElement* driver = AddModbusTcp(tree, port, port);
     ZMCoreDriverModbusRegisterElement* reg =
         AddHoldingRegister(tree, driver, "Level register", kLevelAddress, 0);
-    if (registerId)
-        *registerId = reg->GetID();
     ZMDriverModbusRegisterSettings& r = reg->GetSettings();
     r.setBordersUsed(true);
     r.setBordersMessageLog(limits->GetID());

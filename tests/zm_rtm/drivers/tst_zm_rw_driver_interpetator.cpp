@@ -261,18 +261,16 @@ TEST_F(ReadWriteTest, LimitCheckComparesWithThePreviousReadingNotAZoneNumber)
     EXPECT_DOUBLE_EQ(borders[2].value, 1.5);
 }
 
-// The limit check lives with the open project: a run after Stop and Start goes on from the band
-// the run before told last, so its first reading tells a band only where it is another; the
-// first reading of the project tells its band whatever it is.
-TEST_F(ReadWriteTest, ARunGoesOnFromTheBandTheRunBeforeToldLast)
+// Each run begins with no band known: the first reading of a run is taken and its band told,
+// also when it equals the last reading of the run before in one runtime (which the hysteresis
+// would otherwise leave out), in the normal band and in a border band alike.
+TEST_F(ReadWriteTest, EachRunTellsTheBandOfItsFirstReadingAgain)
 {
     const struct
     {
-        double before; // the last reading of the run before
-        double read;   // the first reading of the next run
-        int toldZone;  // what the next run tells; -1 nothing
-    } cases[] = {{50.0, 60.0, -1}, {95.0, 96.0, -1}, {95.0, 50.0, 0},
-                 {50.0, 80.0, 1},  {-1.0, -2.0, -1}, {-1.0, 95.0, 3}};
+        double read;
+        double zone;
+    } cases[] = {{50.0, 0.0}, {80.0, 1.0}, {95.0, 3.0}, {-1.0, 2.0}};
     auto* tag = addTag(10, QStringLiteral("Temp"), 0);
     ZMDriverRWTagSettings& s = tag->GetSettings();
     s.setBordersUsed(true);
@@ -285,25 +283,15 @@ TEST_F(ReadWriteTest, ARunGoesOnFromTheBandTheRunBeforeToldLast)
     s.setHA(90);
     s.setHL(100);
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.read));
-        s.RestartLimitState(); // as the project opened
-        const double zones[] = {c.before, c.read};
         for (int run = 0; run < 2; ++run) {
             borders.clear();
             startRun();
-            record->values["Temp"] = zones[run];
+            record->values["Temp"] = c.read;
             cycle();
             runStage(ZMStageStop);
-            if (run == 0) {
-                ASSERT_EQ(borders.size(), 1u) << "the project's first reading tells its band";
-            }
-        }
-        if (c.toldZone < 0) {
-            EXPECT_TRUE(borders.empty());
-        } else {
-            ASSERT_EQ(borders.size(), 1u);
-            EXPECT_DOUBLE_EQ(borders[0].zone, c.toldZone);
-            EXPECT_DOUBLE_EQ(borders[0].value, c.read);
+            ASSERT_EQ(borders.size(), 1u) << c.read << " in run " << run + 1;
+            EXPECT_DOUBLE_EQ(borders[0].zone, c.zone) << c.read << " in run " << run + 1;
+            EXPECT_DOUBLE_EQ(borders[0].value, c.read) << c.read << " in run " << run + 1;
         }
     }
 }
