@@ -75,9 +75,6 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         const char* used; // as saved again
     } cases[] = {
         // The Modbus drivers, both kinds, with their external-data part.
-        {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3", "0"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "5000", "1000"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000", "65535"},
         // The tags, with their processing part: an unknown direction is an input, an unknown
         // execution on change.
         {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "0"},
@@ -169,6 +166,12 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMDriverModbusTCPSettings>, "port1", "70000"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "port2", "0"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "65535"},
+        // A retry count and a station's port past what the plug-ins take: they refuse them at
+        // the start, naming them.
+        {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "number_retries", "5000"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "cl_p", "4294967295"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame2", "0"},
         {&savedAgain<ZMDriverRWTagSettings>, "w0", "-2147483648"},
         {&savedAgain<ZMDriverRWTagSettings>, "w3", "2147483647"},
