@@ -214,6 +214,34 @@ TEST_F(ReadWriteTest, ATagOfAStoredDirectionNoListHasIsReadAndNeverWrittenToTheD
     }
 }
 
+// An execution code stored past the list is kept, and the station writes such a tag at every
+// cycle, as it does for "Always" (1) and any code but "On change" (0).
+TEST_F(ReadWriteTest, AStoredExecutionNoListHasWritesAtEveryCycleAsAlwaysDoes)
+{
+    std::vector<std::size_t> writes;
+    long id = 40;
+    for (const char* stored : {"0", "1", "2", "-1"}) {
+        SCOPED_TRACE(stored);
+        ++id;
+        auto* out = addTag(id, QStringLiteral("Out%1").arg(id), 1, 2);
+        boost::property_tree::ptree node;
+        zm_ptree::AppendProperty(node, "execute", stored);
+        out->GetSettings().Load(node);
+        EXPECT_EQ(out->GetSettings().Execute(), std::stoi(stored));
+        startRun();
+        record->writes.clear();
+        for (int i = 0; i < 3; ++i)
+            cycle();
+        writes.push_back(record->writes.size());
+        runStage(ZMStageStop);
+        out->GetSettings().setExecute(0);
+    }
+    EXPECT_EQ(writes[0], 0u);
+    EXPECT_GE(writes[1], 3u);
+    EXPECT_EQ(writes[2], writes[1]);
+    EXPECT_EQ(writes[3], writes[1]);
+}
+
 TEST_F(ReadWriteTest, OnlyAnOutputWritesItsDefaultValueAtTheStart)
 {
     auto* output = addTag(10, QStringLiteral("Out"), 1, 0);
