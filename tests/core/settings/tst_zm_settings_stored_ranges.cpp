@@ -77,6 +77,8 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         // The Modbus drivers, both kinds, with their external-data part.
         // The tags, with their processing part: an unknown direction is an input.
         {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "0"},
+        // A filter's usage, which every tag copies at its save: an unknown one is everywhere.
+        {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "0"},
         // Variables of the project, of screens and of programs: an unknown data type is a new
         // variable's (USINT), an unknown direction an input.
         {&savedAgain<ZMVariableSettings>, "dimension", "14", "3"},
@@ -200,12 +202,10 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMDriverModbusTCPSettings>, "poll_cycle", "99"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "poll_cycle", "-1"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "permutation", "4"},
-        // A tag's execution and a filter's usage outside their lists:
-        // the station writes at every cycle and filters for the message log only, as for any code
+        // A tag's execution outside its list: the station writes at every cycle, as for any code
         // but 0.
         {&savedAgain<ZMDriverRWTagSettings>, "execute", "2"},
         {&savedAgain<ZMDriverModbusRegisterSettings>, "execute", "-1"},
-        {&savedAgain<ZMFilterSettings>, "filter_usage", "5"},
         // A register's address past 16 bits, which the plug-in refuses, naming it, where an end
         // of the range would poll another register.
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "65536"},
