@@ -33,10 +33,10 @@ const ZMSettingsFieldTable<ZMARMSettings>& ZMARMSettings::Fields()
         Field::UInt("recalc_period", &S::m_uRecalculationPeriod, 200u)
             .Bearable(1, std::numeric_limits<Zm::uint32_t>::max()),
         // The event log holds its records in memory: at most a million; the editor offers a
-        // thousand to a million.
+        // thousand to a million. A log of 0 keeps no record, as stored.
         Field::UInt("maximum_message_log_records", &S::m_uMaximumNumberOfRecords, 10000u)
             .Range(1000, 1000000)
-            .Bearable(1, 1000000),
+            .Bearable(0, 1000000),
         Field::Bool("load_protocol_on_start", &S::m_bLoadProtocolOnStart, true),
         Field::Text("protocol_filename", &S::m_sProtocolFileName),
         Field::Bool("dps", &S::m_bDisablePasswordSystem, false),

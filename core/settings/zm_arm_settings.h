@@ -11,8 +11,8 @@
 // sheet: GetProperties adds no rows and UpdateProperties does nothing. Values outside the editor's
 // lists (a period that is not offered, an archive index beyond its list, a shortest password
 // the editor does not offer) are kept unchanged. Only what the station could not bear is bounded,
-// as the field table states: a period of 0, an event log of no records or of more than a million,
-// a port beyond 16 bits, a spill budget beyond kMostArchiveSpillBudgetKB; Load brings such a
+// as the field table states: a period of 0, an event log of more than a million records, a port
+// beyond 16 bits, a spill budget beyond kMostArchiveSpillBudgetKB; Load brings such a
 // number to the nearer end with one warning naming the key and the bounds
 // (zm_settings_field_table.h). The setters check nothing.
 //

@@ -209,9 +209,10 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
             .Control(K::Combo, "cbCountStopBit2", "laCountStopBit2",
                      QT_TRANSLATE_NOOP("QObject", "Count stop-bit"))
             .PluginParameter(f.stopBit[1], f.stopBitsText),
-        // The client repeats an unanswered request this many times, at most as often as it takes.
+        // The client repeats an unanswered request this many times; a count below 0 or past its
+        // 1000 is kept as stored, and the plug-in refuses it at the start, naming it.
         Field::Int("number_retries", &V::numberOfRetries, 3)
-            .Bearable(0, 1000)
+            .Range(0, 1000)
             .PluginParameter(network("number_retries")),
         // 0 Modbus TCP, 1 Modbus RTU: which addresses the export checks; another is kept.
         Field::Int("modbus_type", &V::modbusType, f.modbusType).IndexKept(0, 1),

@@ -8,8 +8,8 @@
 //
 // Ownership: plain values held by the settings class that embeds them.
 // Thread: the owner's thread; no lock.
-// Errors: none. Load keeps a value that is missing or does not convert, and a port outside 1 to
-// 65535.
+// Errors: none. Load keeps the value a row had where the stored one is missing or does not
+// convert; every number that converts loads as stored.
 
 #include "core/settings/zm_settings_field_table_fwd.h"
 
@@ -35,13 +35,12 @@ template <class Flavour> struct DriverValues
     // Every value its flavour's default.
     DriverValues();
 
-    // The stored keys in their order, the defaults and the plug-in parameters: a port is read
-    // only when it is 1 to 65535. Both flavours hand on everything but the Modbus type, the
-    // time-out and the poll cycle as milliseconds and seconds; only the TCP client takes the
-    // network endpoints, the switches, the adapter and the retries, and it numbers a serial
-    // line's settings at the end ("com_port_speed1"), the RTU client after the port
-    // ("com_port1_speed"), which gets the serial lines repaired (RepairedParity,
-    // RepairedDataBits, RepairedStopBits).
+    // The stored keys in their order, the defaults and the plug-in parameters. Both flavours hand
+    // on everything but the Modbus type, the time-out and the poll cycle as milliseconds and
+    // seconds; only the TCP client takes the network endpoints, the switches, the adapter and the
+    // retries, and it numbers a serial line's settings at the end ("com_port_speed1"), the RTU
+    // client after the port ("com_port1_speed"), which gets the serial lines repaired
+    // (RepairedParity, RepairedDataBits, RepairedStopBits).
     static const ZMSettingsFieldTable<DriverValues>& Fields();
 
     int deviceId;
@@ -161,13 +160,12 @@ int RepairedDataBits(int bits);
 int RepairedStopBits(int bits);
 
 // The time-out index as milliseconds: 0 "50", 1 "100", 3 "400", 4 "600", 5 "800", 6 "1000",
-// 7 "2000", 8 "5000", 9 "10000", 10 "30000", 11 "60000", anything else "200". The stored index
-// is kept within the list (a file's value beyond it loads as a new driver's, 6, with a warning).
+// 7 "2000", 8 "5000", 9 "10000", 10 "30000", 11 "60000", anything else "200". A stored index
+// outside the list is kept as stored.
 inline constexpr int kTimeoutChoices = 12;
 std::string TimeoutText(int index);
 // The poll cycle index as seconds: 1 "0.25", 2 "0.5", 3 "1", 4 "2", 5 "5", anything else "0.1";
-// the stored index is kept within the list as the time-out's is, one beyond it loading as the
-// slowest, 5.
+// a stored index outside the list is kept as the time-out's is.
 inline constexpr int kPollCycleChoices = 6;
 std::string PollCycleText(int index);
 // How old an answer of the device may be and its value still current, in ms, for the stored

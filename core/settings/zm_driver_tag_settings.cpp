@@ -25,7 +25,7 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
             .Control(zm_settings::ControlKind::IndexCombo, "cbFormat", "lbFormat",
                      QT_TRANSLATE_NOOP("QObject", "Format:")),
         Field::Int("execute", &S::m_iExecute, 0)
-            .Index(zm_tag_bounds::kExecute, zm_tag_bounds::kSafeExecute)
+            .IndexKept(zm_tag_bounds::kExecute.lowest, zm_tag_bounds::kExecute.highest)
             .Control(zm_settings::ControlKind::IndexCombo, "cbExecute", "lbExecute",
                      QT_TRANSLATE_NOOP("QObject", "Execute:")),
         Field::Bool("work_at_start", &S::m_bWorkAtStart, false)

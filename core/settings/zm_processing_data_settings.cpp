@@ -21,9 +21,10 @@ const ZMSettingsFieldTable<ZMExternalDataSettings>& ZMExternalDataSettings::Fiel
         Field::Text("cl_ip", &S::m_sClientIP, QStringLiteral("127.0.0.1"))
             .Control(zm_settings::ControlKind::Line, "leClientIPAddress", "lbClientIPAddress",
                      QT_TRANSLATE_NOOP("QObject", "IP-Address:")),
-        // The workstation's R5 data server listens here unless told otherwise.
+        // The workstation's R5 data server listens here unless told otherwise. A port past 16
+        // bits is kept as stored: the R5 client refuses it at the start, naming it.
         Field::UInt("cl_p", &S::m_uClientPort, 9090u)
-            .Bearable(0, 65535)
+            .Range(0, 65535)
             .Control(zm_settings::ControlKind::NumberLine, "leClientPort", "lbClientPort",
                      QT_TRANSLATE_NOOP("QObject", "Port:")),
     };

@@ -22,11 +22,13 @@ inline constexpr double kSafeDirection = 0;
 // Discrete (16), Discrete (32), Analog; a stored code outside the list loads and saves as stored,
 // and the tag's value is analog (LREAL) for it, as for any format but the two discrete ones.
 inline constexpr zm_settings::Bounds kFormat{0, 2};
-// On change, Always; an unknown one runs on change, not at every cycle.
+// On change, Always; a stored code outside the list loads and saves as stored, and the tag is
+// written at every cycle for it, as for any code but 0.
 inline constexpr zm_settings::Bounds kExecute{0, 1};
-inline constexpr double kSafeExecute = 0;
 // Everywhere, or for the message log only. A filter's own and a tag's copy of it load an unknown
-// one as everywhere; a system message variable's, which nothing reads, is kept as stored.
+// one as everywhere (the tag's copy is refreshed from its filter at every save, so a copy kept as
+// stored would be written over without a word); a system message variable's, which nothing
+// reads, is kept as stored.
 inline constexpr zm_settings::Bounds kFilterUsage{0, 1};
 inline constexpr double kSafeFilterUsage = 0;
 // The id of another element of the project (a filter, a message dictionary), as the id counter

@@ -301,9 +301,9 @@ TEST_F(RuntimeCoreTest, RecordsAreTakenAsTheyComeAndNestedOldGroupNamesAreRename
     EXPECT_EQ(m_lSignals[m_lSignals.size() - 2], std::make_pair(Zm::int32_t(0), Zm::uint32_t(8)));
 }
 
-// A number of the runtime file past its range loads at the nearer end with one warning that
-// names the file besides the element and the key: the workstation's section, which no element
-// holds, as much as a driver's element.
+// A number of the runtime file past its range loads at the nearer end, or an entry past its list as
+// the list's safe one, with one warning that names the file besides the element and the key: the
+// workstation's section, which no element holds, as much as a driver's tag.
 TEST_F(RuntimeCoreTest, AStoredNumberPastItsRangeWarnsOnceNamingTheFile)
 {
     QStringList warnings;
@@ -316,7 +316,11 @@ TEST_F(RuntimeCoreTest, AStoredNumberPastItsRangeWarnsOnceNamingTheFile)
 		<element type="modbus">
 			<property name="id" value="40"/>
 			<property name="elementname" title="Line" value=""/>
-			<property name="number_retries" value="5000"/>
+			<element type="modbus_register">
+				<property name="id" value="41"/>
+				<property name="elementname" title="Level" value=""/>
+				<property name="direction" value="3"/>
+			</element>
 		</element>
 	</drivers>
 </ZM_SCADA>
@@ -330,8 +334,7 @@ TEST_F(RuntimeCoreTest, AStoredNumberPastItsRangeWarnsOnceNamingTheFile)
         QStringLiteral("A setting stored in the file \"%1\": \"recalc_period\" holds 0").arg(path)))
         << warnings[0].toStdString();
     EXPECT_TRUE(warnings[1].startsWith(
-        QStringLiteral(
-            "The element \"Line\" (id 40) in the file \"%1\": \"number_retries\" holds 5000")
+        QStringLiteral("The element \"Level\" (id 41) in the file \"%1\": \"direction\" holds 3,")
             .arg(path)))
         << warnings[1].toStdString();
 }

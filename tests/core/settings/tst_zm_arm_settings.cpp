@@ -258,8 +258,7 @@ TEST_F(ARMSettingsTest, ANumberTheStationCannotBearLoadsAtTheNearerBoundWithAWar
     };
     const std::vector<Case> outside = {
         {"recalc_period", "0", "1", "1 to 4294967295"},
-        {"maximum_message_log_records", "0", "1", "1 to 1000000"},
-        {"maximum_message_log_records", "4000000000", "1000000", "1 to 1000000"},
+        {"maximum_message_log_records", "4000000000", "1000000", "0 to 1000000"},
         {"s_p", "65536", "65535", "0 to 65535"},
         {"a_spill_kb", "4294967295", "67108864", "0 to 67108864"},
     };
@@ -282,7 +281,10 @@ TEST_F(ARMSettingsTest, ANumberTheStationCannotBearLoadsAtTheNearerBoundWithAWar
          {"a_spill_kb", "67108864"}},
         {{"recalc_period", "4294967295"}, {"maximum_message_log_records", "1"}, {"s_p", "65535"}},
         {{"mpl", "-3"}, {"mtcp", "2147483647"}, {"mitwr", "-2147483648"}},
-        {{"mpl", "0"}, {"a_duration", "18"}, {"a_size", "18"}},
+        {{"mpl", "0"},
+         {"a_duration", "18"},
+         {"a_size", "18"},
+         {"maximum_message_log_records", "0"}},
         {{"mpl", "2147483647"}, {"a_duration", "4294967295"}},
     };
     for (const auto& values : kept) {

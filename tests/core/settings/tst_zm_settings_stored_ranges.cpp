@@ -75,13 +75,8 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         const char* used; // as saved again
     } cases[] = {
         // The Modbus drivers, both kinds, with their external-data part.
-        {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3", "0"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "5000", "1000"},
-        {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000", "65535"},
-        // The tags, with their processing part: an unknown direction is an input, an unknown
-        // execution on change.
+        // The tags, with their processing part: an unknown direction is an input.
         {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "0"},
-        {&savedAgain<ZMDriverRWTagSettings>, "execute", "2", "0"},
         // A filter's usage, which every tag copies at its save: an unknown one is everywhere.
         {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "0"},
         // Variables of the project, of screens and of programs: an unknown data type is a new
@@ -169,6 +164,12 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMDriverModbusTCPSettings>, "port1", "70000"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "port2", "0"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "65535"},
+        // A retry count and a station's port past what the plug-ins take: they refuse them at
+        // the start, naming them.
+        {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "number_retries", "5000"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "cl_p", "4294967295"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame2", "0"},
         {&savedAgain<ZMDriverRWTagSettings>, "w0", "-2147483648"},
         {&savedAgain<ZMDriverRWTagSettings>, "w3", "2147483647"},
@@ -201,6 +202,10 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMDriverModbusTCPSettings>, "poll_cycle", "99"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "poll_cycle", "-1"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "permutation", "4"},
+        // A tag's execution outside its list: the station writes at every cycle, as for any code
+        // but 0.
+        {&savedAgain<ZMDriverRWTagSettings>, "execute", "2"},
+        {&savedAgain<ZMDriverModbusRegisterSettings>, "execute", "-1"},
         // A register's address past 16 bits, which the plug-in refuses, naming it, where an end
         // of the range would poll another register.
         {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "65536"},

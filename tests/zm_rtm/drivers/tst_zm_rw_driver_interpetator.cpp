@@ -7,6 +7,7 @@
 #include "zm_rtm/drivers/zm_rw_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/base/zm_core_property_tree.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 
@@ -182,6 +183,63 @@ TEST_F(ReadWriteTest, AWholeNumberAnOutputTagCannotHoldExactlyIsNotWritten)
         EXPECT_TRUE(told[0].startsWith(QStringLiteral("The value %1 ").arg(digits)))
             << told[0].toStdString();
     }
+}
+
+// A direction stored past the list (a damaged or foreign file) makes the tag an input: it is read,
+// and what its links bring never goes to the device, which nobody made it write.
+TEST_F(ReadWriteTest, ATagOfAStoredDirectionNoListHasIsReadAndNeverWrittenToTheDevice)
+{
+    auto* far = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 30, QStringLiteral("Set")));
+    far->GetSettings().setDimension(dtLREAL);
+    auto* tag = addTag(31, QStringLiteral("Odd"), 0, 2);
+    tag->GetSettings().GetLinks().AddLink(31, 30, ZMLinkType::property, tdIN, dtLREAL, false,
+                                          QString(), QString(), QString(), true);
+    double given = 7.5;
+    for (const char* stored : {"3", "-1", "2147483647"}) {
+        SCOPED_TRACE(stored);
+        boost::property_tree::ptree node;
+        zm_ptree::AppendProperty(node, "direction", stored);
+        tag->GetSettings().Load(node);
+        record->writes.clear();
+        record->reads.clear();
+        startRun();
+        given += 1;
+        far->setData(CZMData(dtLREAL, zmdtValue, given), true, true, true);
+        cycle();
+        cycle();
+        EXPECT_TRUE(record->writes.empty()) << record->writes.front();
+        EXPECT_FALSE(record->reads.empty());
+        runStage(ZMStageStop);
+    }
+}
+
+// An execution code stored past the list is kept, and the station writes such a tag at every
+// cycle, as it does for "Always" (1) and any code but "On change" (0).
+TEST_F(ReadWriteTest, AStoredExecutionNoListHasWritesAtEveryCycleAsAlwaysDoes)
+{
+    std::vector<std::size_t> writes;
+    long id = 40;
+    for (const char* stored : {"0", "1", "2", "-1"}) {
+        SCOPED_TRACE(stored);
+        ++id;
+        auto* out = addTag(id, QStringLiteral("Out%1").arg(id), 1, 2);
+        boost::property_tree::ptree node;
+        zm_ptree::AppendProperty(node, "execute", stored);
+        out->GetSettings().Load(node);
+        EXPECT_EQ(out->GetSettings().Execute(), std::stoi(stored));
+        startRun();
+        record->writes.clear();
+        for (int i = 0; i < 3; ++i)
+            cycle();
+        writes.push_back(record->writes.size());
+        runStage(ZMStageStop);
+        out->GetSettings().setExecute(0);
+    }
+    EXPECT_EQ(writes[0], 0u);
+    EXPECT_GE(writes[1], 3u);
+    EXPECT_EQ(writes[2], writes[1]);
+    EXPECT_EQ(writes[3], writes[1]);
 }
 
 TEST_F(ReadWriteTest, OnlyAnOutputWritesItsDefaultValueAtTheStart)

@@ -285,17 +285,29 @@ TEST_F(EventLogTest, LimitMessagesShowWholeNumbersWhole)
     EXPECT_EQ(messages(), expected);
 }
 
+// A limit of 0 keeps no record, in the list or in the file, and the log goes on taking messages.
 TEST_F(EventLogTest, TheRecordLimitDropsTheOldestRecords)
 {
-    ZMProtocolSystem* log = open(3);
-    for (int i = 1; i <= 4; ++i)
-        log->ShowCustomMessage(QStringLiteral("normal"), i, QString::number(i), QString());
-    EXPECT_EQ(messages(), (QStringList{"2", "3", "4"}));
-    EXPECT_EQ(log->GetListSnapshot().firstSerial, 1);
-    log->OnStart();
-    log->OnStop();
-    ASSERT_EQ(fileRecords().size(), 3);
-    EXPECT_EQ(fileRecords().first().getMessage(), QStringLiteral("2"));
+    const struct
+    {
+        unsigned maximum;
+        QStringList kept;
+    } cases[] = {{3, {"2", "3", "4"}}, {0, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        ZMProtocolSystem* log = open(c.maximum);
+        for (int i = 1; i <= 4; ++i)
+            log->ShowCustomMessage(QStringLiteral("normal"), i, QString::number(i), QString());
+        EXPECT_EQ(messages(), c.kept);
+        log->OnStart();
+        log->OnStop();
+        QStringList inFile;
+        for (const auto& record : fileRecords())
+            inFile << record.getMessage();
+        EXPECT_EQ(inFile, c.kept);
+        ZMEventLogHarness::Release();
+        QFile::remove(harness.LogFile());
+    }
 }
 
 // What outside clients' doings leave (connections, goings, refusals, writes, the counts of what

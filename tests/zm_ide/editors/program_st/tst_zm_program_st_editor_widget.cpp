@@ -33,11 +33,14 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <limits>
 
 using Variable = ZMCoreProgramSTElement_Variable;
 
@@ -96,6 +99,37 @@ private slots:
         QCOMPARE(editor->SourceEditor()->GetReadOnlyIndexes(), QList<int>({0, 2}));
         QCOMPARE(editor->ToolBarActions().size(), 17);
         QVERIFY(!editor->ToolBarActions()[7]->isEnabled());
+    }
+
+    // A new variable's dimension stored past the twelve types (a damaged or foreign options
+    // record) still gives the panel's new variable a type: OK in the dialog it opens declares one
+    // the compiler reads, where a declaration without its type would go into the program.
+    void aStoredDimensionOfNoTypeStillDeclaresANewVariablesType()
+    {
+        const std::int32_t stored[] = {-1, 12, 99, std::numeric_limits<std::int32_t>::max()};
+        int program = 0;
+        for (const std::int32_t dimension : stored) {
+            zm_ide::ProgramSettings options;
+            options.SetDefault();
+            QByteArray image = options.Image();
+            constexpr int kLastVariableDimension = 78;
+            image.replace(kLastVariableDimension, int(sizeof dimension),
+                          QByteArray(reinterpret_cast<const char*>(&dimension), sizeof dimension));
+            QSettings("Virelo", "zm_ide").setValue("ProgramSettings129", image);
+            zm_ide::Settings::instance()->LoadProgramSettings();
+            ZMProgramSTEditorWidget* editor = open(QStringLiteral("P%1").arg(++program));
+            QTimer::singleShot(20, [] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog);
+                dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+            });
+            editor->InputPanel()->OnAdd();
+            const QStringList declared = lines(editor).filter(QStringLiteral("var_input"));
+            QCOMPARE(declared.size(), 1);
+            QVERIFY2(declared.first().contains(QStringLiteral(":REAL:=0;")),
+                     qPrintable(declared.first()));
+        }
+        zm_ide::Settings::instance()->m_ProgramSettings.SetLastVariableDimension(10);
     }
 
     void typingDropsTheCompiledCode()
