@@ -270,6 +270,21 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
         return {&op + kTierSwapLength};
     case Kind::kPopArithmetic:
         return {always ? op.targetOp : op.nextOp};
+    case Kind::kRealWhole:
+        return {on};
+    case Kind::kRealPair:
+    case Kind::kRealTyped:
+        if (d.end == End::kTemp)
+            return {on};
+        if (d.end == End::kBranch)
+            return {on, op.targetOp};
+        return {always ? op.targetOp : on};
+    case Kind::kCopyFloat:
+        if (d.quiet)
+            return {on};
+        return {always ? op.targetOp : on};
+    case Kind::kRealChain:
+        return {always ? op.targetOp : on};
     case Kind::kCopySlot:
     case Kind::kStoreLiteral:
         return {always ? op.targetOp : on};

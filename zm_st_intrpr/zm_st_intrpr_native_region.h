@@ -8,7 +8,7 @@
 // step), zm_st_intrpr_native_bools.cpp (BOOL logic and whole comparisons) and
 // zm_st_intrpr_native_calls.cpp (calls laid in or made in the region, and references),
 // zm_st_intrpr_native_recursion.cpp (a recursive function's own region, its calls of itself and
-// its returns); each
+// its returns), zm_st_intrpr_native_reals.cpp (real steps, copies and chains); each
 // operation's reads and writes of A0, its type and the flag are stated in
 // zm_st_intrpr_native_ops.cpp.
 
@@ -254,6 +254,20 @@ private:
     void CompareDoubles(int compare, int x = 0, int y = 1);
 
     void EmitForStep(const TierOp& op, const Decoded& d);
+
+    // Real steps (zm_st_intrpr_native_reals.cpp).
+    void EmitReal(const TierOp& op, const Decoded& d);
+    void EmitRealTyped(const TierOp& op, const Decoded& d);
+    void EmitRealPair(const TierOp& op, const Decoded& d);
+    void EmitCopyFloat(const TierOp& op, const Decoded& d);
+    void EmitRealChain(const TierOp& op, const Decoded& d);
+    // The exit where a real step's rare case goes: its own handler, before it wrote anything.
+    Emitter::Label RareExit(const TierOp& op);
+    void ReadReal(int x, Zm::uint8_t kind, Zm::int32_t slot, Emitter::Label rare);
+    void RoundToFloat(int to, int from, double most, Emitter::Label rare);
+    void FailOnZero(int x, Emitter::Label fail);
+    void StoreReal(const TierOp& op, int value, bool toFloat, Emitter::Label rare);
+    void WholeStep(Zm::uint8_t code, Zm::int32_t x, Zm::int32_t y, Emitter::Label fail);
 };
 
 } // namespace native
