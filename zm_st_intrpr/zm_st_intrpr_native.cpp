@@ -189,7 +189,11 @@ void RegionCompiler::Emit()
         if (at.op->back)
             heads.insert(Place{Resolved(at.op->targetOp), at.copy});
     }
+    Place before;
     for (const Place& at : laid) {
+        if (!Forwards(at, before))
+            forwarded_.clear();
+        before = at;
         if (heads.count(at))
             e_.Align(32);
         emitting_ = at;
@@ -371,6 +375,10 @@ Emitter::Label RegionCompiler::LabelOf(const TierOp* op, const TierOp* copy)
 
 void RegionCompiler::Learn(const RegionCompiler& trial)
 {
+    for (const auto& [from, ways] : trial.ways_)
+        for (const Place& to : ways)
+            if (std::find(into_[to].begin(), into_[to].end(), from) == into_[to].end())
+                into_[to].push_back(from);
     leaving_ = trial.leaving_;
     live_ = LiveParts(trial.order_, trial.ways_, trial.leaving_);
     learnt_ = true;

@@ -309,6 +309,12 @@ public:
         Byte(0x66);
         RegReg(false, {0x0F, 0x28}, static_cast<Reg>(x), static_cast<Reg>(y));
     }
+    // xmm x zeroed, which also ends its wait for the last write of it.
+    void Xorpd(int x)
+    {
+        Byte(0x66);
+        RegReg(false, {0x0F, 0x57}, static_cast<Reg>(x), static_cast<Reg>(x));
+    }
     void MovqFromXmm(Reg r, int x)
     {
         Byte(0x66);

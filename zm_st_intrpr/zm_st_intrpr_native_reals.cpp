@@ -11,6 +11,7 @@
 #include "zm_st_intrpr/zm_st_intrpr_tier_mixed.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_reals_chain.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zm_st_interpretator {
@@ -115,14 +116,69 @@ Emitter::Label RegionCompiler::RareExit(const TierOp& op)
     return Exit(&op, false);
 }
 
+namespace {
+
+bool IsRealKind(Kind kind)
+{
+    return kind == Kind::kRealTyped || kind == Kind::kRealPair || kind == Kind::kCopyFloat ||
+           kind == Kind::kRealChain || kind == Kind::kRealWhole;
+}
+
+} // namespace
+
+bool RegionCompiler::Forwards(const Place& at, const Place& before) const
+{
+    if (!learnt_ || function_ || at.copy || before.copy || !before.op || at.op == head_ ||
+        !IsRealKind(Decode(*at.op).kind) || !IsRealKind(Decode(*before.op).kind))
+        return false;
+    const auto found = into_.find(at);
+    return found != into_.end() && found->second.size() == 1 && found->second[0] == before;
+}
+
+void RegionCompiler::Unforward(Zm::int32_t slot)
+{
+    forwarded_.erase(std::remove_if(forwarded_.begin(), forwarded_.end(),
+                                    [slot](const Forwarded& f) { return f.slot == slot; }),
+                     forwarded_.end());
+}
+
+// The double in xmm reg, just stored into the slot, copied into the next of xmm10 to xmm15.
+void RegionCompiler::Forward(Zm::int32_t slot, int reg, bool rounded)
+{
+    Unforward(slot);
+    if (!learnt_)
+        return;
+    const int into = 10 + nextForward_++ % 6;
+    forwarded_.erase(std::remove_if(forwarded_.begin(), forwarded_.end(),
+                                    [into](const Forwarded& f) { return f.reg == into; }),
+                     forwarded_.end());
+    e_.Movapd(into, reg);
+    forwarded_.push_back({slot, into, rounded});
+}
+
+const RegionCompiler::Forwarded* RegionCompiler::ForwardedOf(Zm::int32_t slot) const
+{
+    for (const Forwarded& f : forwarded_)
+        if (f.slot == slot)
+            return &f;
+    return nullptr;
+}
+
 // xmm x the operand of the kind in the slot, as the typed steps read it: an LREAL's double, a
 // REAL's rounded to a float (beyond the type's range to rare), a whole number's double.
 void RegionCompiler::ReadReal(int x, Zm::uint8_t kind, Zm::int32_t slot, Emitter::Label rare)
 {
+    const Forwarded* f = ForwardedOf(slot);
+    if (f && (kind == kTierRealKindDouble || (kind == kTierRealKindFloat && f->rounded))) {
+        e_.Movapd(x, f->reg);
+        return;
+    }
     if (kind == kTierRealKindDouble) {
         e_.LoadDouble(x, kBase, Slot(slot));
     } else if (kind == kTierRealKindWhole) {
+        // The conversion writes the low half alone: zeroed first, x waits for nothing before.
         e_.Load64(kRax, kBase, Slot(slot));
+        e_.Xorpd(x);
         e_.Cvtsi2sd(x, kRax);
     } else {
         e_.LoadDouble(x, kBase, Slot(slot));
@@ -139,6 +195,8 @@ void RegionCompiler::RoundToFloat(int to, int from, double most, Emitter::Label 
     e_.MovImm64(kRcx, MagnitudeBits(most));
     e_.Cmp(true, kRax, kRcx);
     e_.Jcc(kAbove, rare);
+    if (to != from)
+        e_.Xorpd(to);
     e_.Cvtsd2ss(to, from);
     e_.Cvtss2sd(to, to);
 }
@@ -166,6 +224,7 @@ void RegionCompiler::StoreReal(const TierOp& op, int value, bool toFloat, Emitte
         e_.MovImm64(kA0Type, op.resultType);
     e_.StoreDouble(kBase, Slot(op.to), stored);
     e_.StoreByteImm(kDirty, op.to, 1);
+    Forward(op.to, stored, toFloat);
 }
 
 // eax the whole step of the code on the slots' low 32 bits, as a real expression's whole steps
@@ -221,6 +280,7 @@ void RegionCompiler::EmitRealTyped(const TierOp& op, const Decoded& d)
     e_.SseArithmetic(kSseOf[d.realCode], 0, 1);
     if (d.end == End::kTemp) {
         e_.StoreDouble(kBase, Slot(op.dst), 0);
+        Forward(op.dst, 0, false);
         Goto(&op + 1);
         return;
     }
@@ -253,11 +313,14 @@ void RegionCompiler::EmitRealPair(const TierOp& op, const Decoded& d)
     if (d.end == End::kTemp) {
         e_.StoreDouble(kBase, Slot(op.dst), 0);
         e_.StoreDouble(kBase, Slot(s.dst), 3);
+        Forward(op.dst, 0, false);
+        Forward(s.dst, 3, false);
         Goto(&op + 1);
         return;
     }
     StoreReal(op, 3, d.toFloat, rare);
     e_.StoreDouble(kBase, Slot(op.dst), 0);
+    Forward(op.dst, 0, false);
     BranchAlwaysOr(op);
 }
 
@@ -269,6 +332,7 @@ void RegionCompiler::EmitCopyFloat(const TierOp& op, const Decoded& d)
     RoundToFloat(0, 0, kRealOnceMax, RareExit(op));
     e_.StoreDouble(kBase, Slot(op.to), 0);
     e_.StoreByteImm(kDirty, op.to, 1);
+    Forward(op.to, 0, true);
     if (d.quiet) {
         Goto(&op + 1);
         return;
@@ -286,6 +350,7 @@ void RegionCompiler::EmitRealChain(const TierOp& op, const Decoded& d)
     if (d.whole) {
         WholeStep(d.first, op.x.slot, op.y.slot, rare);
         e_.Movsxd(kRax);
+        e_.Xorpd(0);
         e_.Cvtsi2sd(0, kRax);
     } else {
         ReadReal(0, d.xKind, op.x.slot, rare);
@@ -344,6 +409,7 @@ void RegionCompiler::EmitReal(const TierOp& op, const Decoded& d)
         WholeStep(d.first, op.x.slot, op.y.slot, RareExit(op));
         e_.Movsxd(kRax);
         e_.Store64(kBase, Slot(op.dst), kRax);
+        Unforward(op.dst);
         Goto(&op + 1);
         break;
     default:

@@ -268,6 +268,25 @@ private:
     void FailOnZero(int x, Emitter::Label fail);
     void StoreReal(const TierOp& op, int value, bool toFloat, Emitter::Label rare);
     void WholeStep(Zm::uint8_t code, Zm::int32_t x, Zm::int32_t y, Emitter::Label fail);
+    // Of real operations laid one behind the other, the one behind entered from the one before
+    // alone: the doubles the ones before stored, still in xmm10 to xmm15, read from there rather
+    // than from the slots, whose store the read would wait for. rounded: stored as a REAL, which
+    // a REAL's read leaves as it is.
+    struct Forwarded
+    {
+        Zm::int32_t slot;
+        int reg;
+        bool rounded;
+    };
+    std::vector<Forwarded> forwarded_;
+    int nextForward_ = 0;
+    // Of each place, the places whose ways lead into it (Learn).
+    std::unordered_map<Place, std::vector<Place>, PlaceHash> into_;
+    // Whether what was stored before at keeps being forwarded into at, laid behind before.
+    bool Forwards(const Place& at, const Place& before) const;
+    void Forward(Zm::int32_t slot, int reg, bool rounded);
+    void Unforward(Zm::int32_t slot);
+    const Forwarded* ForwardedOf(Zm::int32_t slot) const;
 };
 
 } // namespace native

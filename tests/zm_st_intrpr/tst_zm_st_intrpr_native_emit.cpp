@@ -310,6 +310,8 @@ private:
                 Add("cvtsd2ss " + X(x) + "," + X(r), [=](Emitter& e) { e.Cvtsd2ss(x, r); });
                 Add("cvtss2sd " + X(x) + "," + X(r), [=](Emitter& e) { e.Cvtss2sd(x, r); });
                 Add("movapd " + X(x) + "," + X(r), [=](Emitter& e) { e.Movapd(x, r); });
+                if (r == 0)
+                    Add("xorpd " + X(x) + "," + X(x), [=](Emitter& e) { e.Xorpd(x); });
                 Add("movq " + Q(r) + "," + X(x), [=](Emitter& e) { e.MovqFromXmm(rr, x); });
                 for (const auto& [name, op] : kSseArithmetic)
                     Add(std::string(name) + " " + X(x) + "," + X(r),
