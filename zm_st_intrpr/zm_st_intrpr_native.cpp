@@ -189,7 +189,11 @@ void RegionCompiler::Emit()
         if (at.op->back)
             heads.insert(Place{Resolved(at.op->targetOp), at.copy});
     }
+    Place before;
     for (const Place& at : laid) {
+        if (!Forwards(at, before))
+            forwarded_.clear();
+        before = at;
         if (heads.count(at))
             e_.Align(32);
         emitting_ = at;
@@ -270,6 +274,21 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
         return {&op + kTierSwapLength};
     case Kind::kPopArithmetic:
         return {always ? op.targetOp : op.nextOp};
+    case Kind::kRealWhole:
+        return {on};
+    case Kind::kRealPair:
+    case Kind::kRealTyped:
+        if (d.end == End::kTemp)
+            return {on};
+        if (d.end == End::kBranch)
+            return {on, op.targetOp};
+        return {always ? op.targetOp : on};
+    case Kind::kCopyFloat:
+        if (d.quiet)
+            return {on};
+        return {always ? op.targetOp : on};
+    case Kind::kRealChain:
+        return {always ? op.targetOp : on};
     case Kind::kCopySlot:
     case Kind::kStoreLiteral:
         return {always ? op.targetOp : on};
@@ -356,6 +375,10 @@ Emitter::Label RegionCompiler::LabelOf(const TierOp* op, const TierOp* copy)
 
 void RegionCompiler::Learn(const RegionCompiler& trial)
 {
+    for (const auto& [from, ways] : trial.ways_)
+        for (const Place& to : ways)
+            if (std::find(into_[to].begin(), into_[to].end(), from) == into_[to].end())
+                into_[to].push_back(from);
     leaving_ = trial.leaving_;
     live_ = LiveParts(trial.order_, trial.ways_, trial.leaving_);
     learnt_ = true;

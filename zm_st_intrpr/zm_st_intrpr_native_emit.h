@@ -287,6 +287,40 @@ public:
         RegReg(false, {0x0F, 0x2E}, static_cast<Reg>(x), static_cast<Reg>(y));
     }
 
+    // Scalar double arithmetic x = x op y (0x58 add, 0x59 mul, 0x5C sub, 0x5E div), the
+    // roundings between double and float, a copy between xmm registers, the bits of one in r.
+    void SseArithmetic(std::uint8_t op, int x, int y)
+    {
+        Byte(0xF2);
+        RegReg(false, {0x0F, op}, static_cast<Reg>(x), static_cast<Reg>(y));
+    }
+    void Cvtsd2ss(int x, int y)
+    {
+        Byte(0xF2);
+        RegReg(false, {0x0F, 0x5A}, static_cast<Reg>(x), static_cast<Reg>(y));
+    }
+    void Cvtss2sd(int x, int y)
+    {
+        Byte(0xF3);
+        RegReg(false, {0x0F, 0x5A}, static_cast<Reg>(x), static_cast<Reg>(y));
+    }
+    void Movapd(int x, int y)
+    {
+        Byte(0x66);
+        RegReg(false, {0x0F, 0x28}, static_cast<Reg>(x), static_cast<Reg>(y));
+    }
+    // xmm x zeroed, which also ends its wait for the last write of it.
+    void Xorpd(int x)
+    {
+        Byte(0x66);
+        RegReg(false, {0x0F, 0x57}, static_cast<Reg>(x), static_cast<Reg>(x));
+    }
+    void MovqFromXmm(Reg r, int x)
+    {
+        Byte(0x66);
+        RegReg(true, {0x0F, 0x7E}, static_cast<Reg>(x), r);
+    }
+
     static constexpr int kShl = 4;
     static constexpr int kShr = 5;
     static constexpr int kSar = 7;

@@ -187,6 +187,13 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     case Kind::kPopArithmetic:
         EmitPopArithmetic(op);
         break;
+    case Kind::kRealTyped:
+    case Kind::kRealPair:
+    case Kind::kCopyFloat:
+    case Kind::kRealChain:
+    case Kind::kRealWhole:
+        EmitReal(op, d);
+        break;
     case Kind::kStoreReturned:
         e_.Load64(kRax, kBase, Slot(op.y.slot));
         e_.Store64(kBase, Slot(op.to), kRax);

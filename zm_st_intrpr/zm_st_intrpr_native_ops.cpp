@@ -190,6 +190,8 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kStoreReturned;
         return d;
     }
+    if (const Decoded real = DecodeReal(op); real.kind != Kind::kNone)
+        return real;
     if (e == kTierLabel) {
         d.kind = Kind::kLabel;
     } else if (e == kTierEdge) {
@@ -430,6 +432,16 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
         return {0, kBool};
     case Kind::kRefSwap:
         return {0, kValue};
+    case Kind::kRealPair:
+        return {0, d.end == End::kTemp ? std::uint8_t{0} : kValue};
+    case Kind::kRealTyped:
+        return {0, d.end == End::kTemp ? std::uint8_t{0} : d.end == End::kBranch ? kBool : kValue};
+    case Kind::kCopyFloat:
+        return {0, d.quiet ? std::uint8_t{0} : kValue};
+    case Kind::kRealChain:
+        return {0, kValue};
+    case Kind::kRealWhole:
+        return {0, 0};
     // A call made in the region hands over in its code (as deep as calls may go, no pass
     // left): every part, as the default has it.
     case Kind::kCall:

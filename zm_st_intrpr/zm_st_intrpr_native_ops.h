@@ -70,7 +70,16 @@ enum class Kind
     kCompareSlot,
     // The stack's top and A0 added, subtracted or multiplied into A0, stored or not, then on
     // or a jump (both DINTs at run time; otherwise left to the tier).
-    kPopArithmetic
+    kPopArithmetic,
+    // Real steps typed at load (ADD to DIV into the temporary or stored into an LREAL or a
+    // REAL, NE to LE with the conditional jump), two real steps as one, a REAL copied into a REAL,
+    // a real chain with its store, and a whole step of a real expression into its temporary
+    // (zm_st_intrpr_native_reals.cpp).
+    kRealTyped,
+    kRealPair,
+    kCopyFloat,
+    kRealChain,
+    kRealWhole
 };
 
 // How a step's operand is read.
@@ -114,7 +123,18 @@ struct Decoded
     Zm::uint8_t logic = 0; // of logic steps: kOpOr to kOpAnd
     int compare = 0; // of a var logic step or a comparison's test: NE to LE - kOpNe, or 6 for a
                      // BOOL variable
+    // Of a real step: its code (TierRealCode), its operands' kinds (TierRealKind), whether its
+    // store rounds to a REAL; of a pair, its chain (TierRealChain) in second; of a chain, the first
+    // operand's kind or (whole) its whole step's operator in first.
+    Zm::uint8_t realCode = 0;
+    Zm::uint8_t xKind = 0;
+    Zm::uint8_t yKind = 0;
+    bool toFloat = false;
+    bool whole = false;
 };
+
+// The real kinds of an operation, or kNone (zm_st_intrpr_native_reals.cpp).
+Decoded DecodeReal(const TierOp& op);
 
 // The entries of a CASE's table at most that a region looks its selector up in.
 inline constexpr int kCasesMost = 32;

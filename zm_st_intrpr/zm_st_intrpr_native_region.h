@@ -8,7 +8,7 @@
 // step), zm_st_intrpr_native_bools.cpp (BOOL logic and whole comparisons) and
 // zm_st_intrpr_native_calls.cpp (calls laid in or made in the region, and references),
 // zm_st_intrpr_native_recursion.cpp (a recursive function's own region, its calls of itself and
-// its returns); each
+// its returns), zm_st_intrpr_native_reals.cpp (real steps, copies and chains); each
 // operation's reads and writes of A0, its type and the flag are stated in
 // zm_st_intrpr_native_ops.cpp.
 
@@ -254,6 +254,39 @@ private:
     void CompareDoubles(int compare, int x = 0, int y = 1);
 
     void EmitForStep(const TierOp& op, const Decoded& d);
+
+    // Real steps (zm_st_intrpr_native_reals.cpp).
+    void EmitReal(const TierOp& op, const Decoded& d);
+    void EmitRealTyped(const TierOp& op, const Decoded& d);
+    void EmitRealPair(const TierOp& op, const Decoded& d);
+    void EmitCopyFloat(const TierOp& op, const Decoded& d);
+    void EmitRealChain(const TierOp& op, const Decoded& d);
+    // The exit where a real step's rare case goes: its own handler, before it wrote anything.
+    Emitter::Label RareExit(const TierOp& op);
+    void ReadReal(int x, Zm::uint8_t kind, Zm::int32_t slot, Emitter::Label rare);
+    void RoundToFloat(int to, int from, double most, Emitter::Label rare);
+    void FailOnZero(int x, Emitter::Label fail);
+    void StoreReal(const TierOp& op, int value, bool toFloat, Emitter::Label rare);
+    void WholeStep(Zm::uint8_t code, Zm::int32_t x, Zm::int32_t y, Emitter::Label fail);
+    // Of real operations laid one behind the other, the one behind entered from the one before
+    // alone: the doubles the ones before stored, still in xmm10 to xmm15, read from there rather
+    // than from the slots, whose store the read would wait for. rounded: stored as a REAL, which
+    // a REAL's read leaves as it is.
+    struct Forwarded
+    {
+        Zm::int32_t slot;
+        int reg;
+        bool rounded;
+    };
+    std::vector<Forwarded> forwarded_;
+    int nextForward_ = 0;
+    // Of each place, the places whose ways lead into it (Learn).
+    std::unordered_map<Place, std::vector<Place>, PlaceHash> into_;
+    // Whether what was stored before at keeps being forwarded into at, laid behind before.
+    bool Forwards(const Place& at, const Place& before) const;
+    void Forward(Zm::int32_t slot, int reg, bool rounded);
+    void Unforward(Zm::int32_t slot);
+    const Forwarded* ForwardedOf(Zm::int32_t slot) const;
 };
 
 } // namespace native

@@ -3452,6 +3452,71 @@ TEST(StInterpreterDecoded, NativeRecursionHandsOverAlike)
         ExpectNativeLoopAlike(source, {0.0, 5.0, 7.0, 3.0, -3.0});
 }
 
+// Loops of real steps the tier makes into machine code: typed steps of each operand kind (an
+// LREAL, a REAL rounded as it is read, a whole number) into a temporary or stored into an LREAL
+// or a REAL, comparisons with their jumps, REAL copies, chains with a whole step first and the
+// value on either side of a subtraction or division, and whole steps of real expressions. Fed
+// values that reach the rare cases, which go on in the tier: NaN and infinities compared,
+// divisors of 0 (of a real step, a link and a whole step), REAL stores beyond the type's range,
+// MOD by -1 and the smallest DINT divided by -1; each stopped at every budget up to past its end.
+TEST(StInterpreterDecoded, NativeLoopsOfRealsRunAlike)
+{
+    const char* const sources[] = {
+        // Typed steps and comparisons, NaN and infinities among the values compared.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; f : REAL; k : DINT; END_VAR\n"
+        "VAR i : DINT; l : LREAL; g : REAL; h : REAL; d : DINT; z : LREAL; w : LREAL; q : LREAL;\n"
+        "END_VAR\n"
+        "w := 1.0E300; w := w * 1.0E10; q := w - w;\n"
+        "FOR i := 1 TO 24 DO d := i - 8 - n; l := d * 0.37;\n"
+        "IF i = 20 THEN l := l + w; END_IF; IF i = 21 THEN l := l + q; END_IF;\n"
+        "IF i = 22 THEN l := l - w; END_IF; z := l / d; IF l = z THEN k := k + 64; END_IF;\n"
+        "IF l <> z THEN k := k + 128; END_IF; IF z < l THEN k := k + 256; END_IF;\n"
+        "IF l >= d THEN k := k + 512; END_IF; g := l * 1.1; h := g / d; r := r + z;\n"
+        "IF g > l THEN k := k + 1; END_IF; IF l = h THEN k := k + 2; END_IF;\n"
+        "IF h <= d THEN k := k + 4; END_IF; IF l <> z THEN k := k + 8; END_IF;\n"
+        "IF h < g THEN k := k + 16; END_IF; IF g >= d THEN k := k + 32; END_IF;\n"
+        "f := f + h; f := g - z; r := r + f * l; END_FOR; END_PROGRAM\n",
+        // REAL copies down a window and a chain over it, at and beyond the REAL's range.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; a : REAL; END_VAR\n"
+        "VAR i : DINT; x0 : REAL; x1 : REAL; x2 : REAL; x3 : REAL; avg : REAL; big : LREAL;\n"
+        "END_VAR FOR i := 1 TO 30 DO x3 := x2; x2 := x1; x1 := x0; x0 := (i MOD (7 + n)) * 0.1;\n"
+        "IF i = 11 THEN x0 := 3.4028234E38; END_IF; IF i = 12 THEN big := 1.0E39; x0 := big;\n"
+        "END_IF; IF i = 13 THEN x0 := 0.1 + n; END_IF; avg := (x0 + x1 + x2 + x3) * 0.25;\n"
+        "IF avg > 3.0 THEN r := r + avg; ELSE r := r - 0.5; END_IF; a := avg - x3 / 3.0;\n"
+        "END_FOR; END_PROGRAM\n",
+        // Chains with a whole step first, the value as y of a subtraction and a division.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; f : REAL; e : REAL; END_VAR\n"
+        "VAR i : DINT; l : LREAL; g : REAL; u : UDINT; m : INT; b : DINT; c : DINT; END_VAR\n"
+        "u := 4294967290; m := 32760; b := -2147483647 - 1;\n"
+        "FOR i := 1 TO 30 DO l := i * 0.5 - n; g := l * 0.3; IF 3.0 / (l * g) > 1.0 THEN\n"
+        "r := r + 1.0; END_IF; r := r + 3.0 / (l * g);\n"
+        "f := 2.5 - (g + l + i);\n"
+        "r := r + (i / (n - 3)) * 0.5 + g; e := 10.0 / (l + g + i - 0.5);\n"
+        "r := r + (b / (n - 4)) * 0.5 - u + m; r := r + (i MOD (n - 5)) * g - l;\n"
+        "e := e + (i * 3 - n) * 0.25 / g; u := u + 1; m := m + 1; c := n - 4;\n"
+        "f := (i / c) * 0.5 + g; e := (i MOD c) * 0.25 - l; e := e + (b / c) * 0.5;\n"
+        "f := f + (b MOD c) * 0.25; f := f + (i - c) * 0.5; f := f + (i + c) * 0.5 + l;\n"
+        "f := f + (i * c) * 0.5 - g; r := r + i * 0.5 + g - l; r := r - (l * g) / (i - n - 40);\n"
+        "END_FOR; END_PROGRAM\n",
+        // Whole steps inside real expressions, their values read as DINTs.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; f : REAL; END_VAR\n"
+        "VAR i : DINT; g : REAL; END_VAR\n"
+        "FOR i := 1 TO 30 DO g := i * 0.75; r := r + g * (i MOD (n + 9)) - (i * n) * 0.5;\n"
+        "f := g / (i - n) + (i + n) * g - (i / (n - 6)) * 1.5; END_FOR; END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectNativeLoopAlike(source, {20.0, 1.0, 0.0, -7.0, -8.0, 3.0, 4.0, 5.0, 6.0, -9.0});
+    // A REAL input the host wrote as a double that no float holds, read in the loop's steps,
+    // pairs and chains as a REAL reads it.
+    const QByteArray code = CompiledOrFail(
+        "PROGRAM P VAR_INPUT n : DINT; g : REAL; END_VAR VAR_OUTPUT r : LREAL; f : REAL; END_VAR\n"
+        "VAR i : DINT; l : LREAL; END_VAR FOR i := 1 TO 20 DO l := i * 0.5; r := r + g * l;\n"
+        "r := r + (g + l) * (l - g); f := g * 3.0 + l - g; IF g > 0.1 THEN r := r + 1.0;\n"
+        "END_IF; END_FOR; END_PROGRAM\n");
+    for (double g : {0.1, 1e-46, 3.4028234e38, 1e39})
+        ExpectAlike(code, {{"N", 1}, {"G", g}});
+}
+
 // Whole variables compared with literals in the machine code of BOOL logic, the literals whole
 // numbers within 32 bits (compared as whole numbers) and beyond them, against variables at
 // DINT's and UDINT's ends and on either side of each literal: the comparisons stored, taken by

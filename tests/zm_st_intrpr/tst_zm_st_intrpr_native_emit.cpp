@@ -295,6 +295,9 @@ private:
         }
     }
 
+    static constexpr std::pair<const char*, std::uint8_t> kSseArithmetic[] = {
+        {"addsd", 0x58}, {"mulsd", 0x59}, {"subsd", 0x5C}, {"divsd", 0x5E}};
+
     void AddSseForms()
     {
         for (int x = 0; x < 16; ++x)
@@ -304,6 +307,15 @@ private:
                 Add("cvttsd2si " + Q(r) + "," + X(x), [=](Emitter& e) { e.Cvttsd2si(rr, x); });
                 Add("movq " + X(x) + "," + Q(r), [=](Emitter& e) { e.MovqToXmm(x, rr); });
                 Add("ucomisd " + X(x) + "," + X(r), [=](Emitter& e) { e.Ucomisd(x, r); });
+                Add("cvtsd2ss " + X(x) + "," + X(r), [=](Emitter& e) { e.Cvtsd2ss(x, r); });
+                Add("cvtss2sd " + X(x) + "," + X(r), [=](Emitter& e) { e.Cvtss2sd(x, r); });
+                Add("movapd " + X(x) + "," + X(r), [=](Emitter& e) { e.Movapd(x, r); });
+                if (r == 0)
+                    Add("xorpd " + X(x) + "," + X(x), [=](Emitter& e) { e.Xorpd(x); });
+                Add("movq " + Q(r) + "," + X(x), [=](Emitter& e) { e.MovqFromXmm(rr, x); });
+                for (const auto& [name, op] : kSseArithmetic)
+                    Add(std::string(name) + " " + X(x) + "," + X(r),
+                        [=, op = op](Emitter& e) { e.SseArithmetic(op, x, r); });
             }
     }
 };
