@@ -256,16 +256,22 @@ TEST(RuntimeLibrariesTest, ALibraryNameFromTheFileMustBeAPlainFileName)
 {
     const ZMTreeNodeElementRegistration<NamedLibraryDriver> registration{T::Read_Write_Driver};
     ZMRuntimeCycleHarness harness;
-    // A loadable library one folder up and one by absolute path: neither may be reached. The
-    // folder up is shared by every run of the machine, so the library's name is this run's own.
+    // A read/write driver's plug-in one folder up and one by absolute path: neither may be
+    // reached. The folder up is shared by every run of the machine, so the library's name is this
+    // run's own. With a "lib" folder beside the plug-ins, as an installation may have, a name
+    // going up through it reaches the one outside, which would be bound and run.
     const QString own = QStringLiteral("zm_outside_%1").arg(QCoreApplication::applicationPid());
-    const QString outside =
-        QDir(harness.Plugins().DirPath()).filePath(QStringLiteral("../lib%1.so").arg(own));
+    const QDir programDir(harness.Plugins().DirPath());
+    const QString outside = programDir.filePath(QStringLiteral("../lib%1.so").arg(own));
     QFile::remove(outside);
-    ASSERT_TRUE(QFile::copy(ZMTestPluginDir::Built("libzm_test_plugin.so"), outside));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZM_TEST_PLUGIN_DIR "/libzm_test_plugin_%1.so")
+                                .arg(ZMDriverRWSettings().Library()),
+                            outside));
+    ASSERT_TRUE(programDir.mkpath(QStringLiteral("lib")));
     const QString absolute = QStringLiteral(ZM_TEST_PLUGIN_DIR "/zm_test_plugin");
-    const QString names[] = {QStringLiteral("../") + own, absolute,
-                             QStringLiteral("zm_test\\plugin"), QStringLiteral("zm_\ntest")};
+    const QString names[] = {QStringLiteral("../") + own, QStringLiteral("/../../lib") + own,
+                             absolute, QStringLiteral("zm_test\\plugin"),
+                             QStringLiteral("zm_\ntest")};
     for (const QString& name : names) {
         const QString path = harness.FilePath();
         QFile file(path);
