@@ -60,10 +60,35 @@ QString translated(const char* text)
     return QCoreApplication::translate("ZMDiagramMainWidget", text);
 }
 
-void failIf(Zm::uint32_t code, const QString& text)
+// A stage's failure: the system's text, and what the station says of it, told after that text's
+// line on a line of its own.
+class StageFailure : public std::logic_error
+{
+public:
+    StageFailure(const QString& text, const QString& help)
+        : std::logic_error(text.toStdString()), m_Help(help)
+    {
+    }
+    const QString& Help() const { return m_Help; }
+
+private:
+    QString m_Help;
+};
+
+void failIf(Zm::uint32_t code, const QString& text, const QString& help = QString())
 {
     if (code != 0)
-        throw std::logic_error(text.toStdString());
+        throw StageFailure(text, help);
+}
+
+// "Error: <text>.", and the help of a stage's failure on the next line.
+QString failureMessage(const std::exception& e)
+{
+    QString text = translated("Error: %1.").arg(QString::fromUtf8(e.what()));
+    if (auto* failure = dynamic_cast<const StageFailure*>(&e))
+        if (!failure->Help().isEmpty())
+            text += QLatin1Char('\n') + failure->Help() + QLatin1Char('.');
+    return text;
 }
 
 // The list's text is read once its call has returned, never before it as an argument beside
@@ -237,7 +262,7 @@ void ZMDiagramMainWidget::doExecuteDebugThread(CZMTaskThreadStage stage,
             throw std::logic_error(translated("No program to simulate").toStdString());
         runDebugStage(stage, thread);
     } catch (const std::exception& e) {
-        const QString text = translated("Error: %1.").arg(QString::fromUtf8(e.what()));
+        const QString text = failureMessage(e);
         thread->sendMessage(text, zmttmError);
         thread->Abort(text);
     }
@@ -257,10 +282,11 @@ void ZMDiagramMainWidget::runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebug
         // The station's start: no block computes before the first step has read the inputs,
         // and the registers hold their initial values.
         code = m_pRegisters->WithInitialValues([this] { return m_pFBDs->StartRun(); });
-        failIf(code, translated("(%1): Operation \"Start\", FBD %2.")
-                             .arg(code)
-                             .arg(m_pFBDs->GetErrorFBDIndex() + 1) +
-                         QLatin1Char('\n') + m_pFBDs->GetLastDebugThreadMessageText());
+        failIf(code,
+               translated("(%1): Operation \"Start\", FBD %2.")
+                   .arg(code)
+                   .arg(m_pFBDs->GetErrorFBDIndex() + 1),
+               m_pFBDs->GetLastDebugThreadMessageText());
         break;
     }
     case zmttsStep:

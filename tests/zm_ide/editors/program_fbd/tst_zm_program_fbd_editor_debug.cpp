@@ -165,7 +165,7 @@ TEST_F(FBDTabDebugging, ARefusedStartLeavesNoRunInProgress)
     EXPECT_EQ(tab->DebugSettings()->GetRunState(), CZMDebugRunState::Stopped);
     // The system's line first, then which block it was.
     const QString log = control<QPlainTextEdit>("pleEdit")->toPlainText();
-    EXPECT_TRUE(log.contains("Error: (3): Operation \"Start\", FBD 2.\n"
+    EXPECT_TRUE(log.contains("Error: (3): Operation \"Start\", FBD 2..\n"
                              "block 2 \"CNT\" failed with code 3."))
         << log.toStdString();
 

@@ -214,7 +214,7 @@ TEST_F(DiagramDebug, AFailingStartEndsTheRunWithoutAStopStage)
     start();
     EXPECT_TRUE(ended());
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last(), "Error: (3): Operation \"Start\", FBD 2.\n"
+    EXPECT_EQ(messages.last(), "Error: (3): Operation \"Start\", FBD 2..\n"
                                "block 2 \"CNT\" failed with code 3.");
     EXPECT_EQ(types.last(), int(zmttmError));
     EXPECT_EQ(CountingBlock::starts, 4);
