@@ -272,7 +272,6 @@ void ZMDiagramMainWidget::runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebug
 {
     switch (stage) {
     case zmttsStart: {
-        m_DebugToldFaults.clear();
         Zm::uint32_t code = m_pRegisters->Start();
         failIf(code, translated("(%1): Operation \"Start\", Register %2.")
                          .arg(code)
@@ -311,8 +310,11 @@ void ZMDiagramMainWidget::runDebugStep(ZMDiagramDebugThread* thread)
     if (sim::TakeAbandon())
         return;
     Zm::uint32_t blockFlags = 0;
-    m_pFBDs->Execute(m_pDebugSettings, blockFlags, view, thread);
-    reportStepFaults(thread);
+    // A block that failed ends the simulation, told by the list; one that left the step (89)
+    // only ends the step's blocks.
+    const Zm::uint32_t code = m_pFBDs->Execute(m_pDebugSettings, blockFlags, view, thread);
+    if (code != kFBDLeaveStep)
+        failIf(code, m_pFBDs);
     if (sim::TakeAbandon())
         return;
     failIf(m_pRegisters->Execute(m_pDebugSettings, tdOUT, flags, view, thread), m_pRegisters);
@@ -320,28 +322,4 @@ void ZMDiagramMainWidget::runDebugStep(ZMDiagramDebugThread* thread)
         return;
     if (m_bDebugOnCall)
         m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
-}
-
-// A failing block does not end the run, as it does not stop the station's program: the fault of
-// each block is told, once in a run for each code it fails with. A bound keeps a block that
-// fails with ever new codes from filling the log.
-void ZMDiagramMainWidget::reportStepFaults(ZMDiagramDebugThread* thread)
-{
-    constexpr std::size_t kMaxToldFaults = 100;
-    for (const CZMFBDsList::StepFailure& failure : m_pFBDs->GetStepFailures()) {
-        if (m_DebugToldFaults.size() >= kMaxToldFaults ||
-            !m_DebugToldFaults.insert({failure.block, failure.code}).second)
-            continue;
-        // The system's line, then which block it was and what its code means.
-        thread->sendMessage(translated("(%1): Operation \"Execute FBD\", FBD: %2.")
-                                    .arg(failure.code)
-                                    .arg(failure.block + 1) +
-                                QLatin1Char('\n') + translated("Error: %1.").arg(failure.text),
-                            zmttmError);
-        if (m_DebugToldFaults.size() == kMaxToldFaults)
-            thread->sendMessage(translated("Error: %1 faults of blocks were told; further ones "
-                                           "are not told in this run.")
-                                    .arg(kMaxToldFaults),
-                                zmttmError);
-    }
 }
