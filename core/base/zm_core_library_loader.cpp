@@ -22,9 +22,9 @@ QString trCore(const char* text)
     return QCoreApplication::translate("ZMCore", text);
 }
 
-[[noreturn]] void fail(const QString& text, int number)
+[[noreturn]] void fail(const QString& text, int number, const QString& why = QString())
 {
-    throw std::logic_error((text + QStringLiteral(" Error %1.").arg(number)).toStdString());
+    throw ZMCoreLibraryLoader::Failure(text + QStringLiteral(" Error %1.").arg(number), why);
 }
 
 bool isPlainFileName(const QString& name)
@@ -40,6 +40,11 @@ bool isPlainFileName(const QString& name)
 }
 
 } // namespace
+
+ZMCoreLibraryLoader::Failure::Failure(const QString& text, const QString& why)
+    : std::logic_error(text.toStdString()), m_Why(why)
+{
+}
 
 void ZMCoreLibraryLoader::SetProgramDirPath(const QString& path)
 {
@@ -75,11 +80,10 @@ void* ZMCoreLibraryLoader::Load(const QString& name, const ZMPluginFamily& famil
     if (handle)
         return handle;
     // A file that is there but cannot be loaded (a library it needs missing, another machine's
-    // build) or is refused is told as the runtime tells a missing one, its number apart, and
-    // then why.
-    const QString why = refusal.isEmpty() ? failure : refusal;
-    const QString notFound = trCore("The file \"%1\" not found.").arg(path);
-    fail(why.isEmpty() ? notFound : notFound + QLatin1Char(' ') + why, errors.unloadable);
+    // build) or is refused is told as the runtime tells a missing one, its number apart; why
+    // follows that line, on its own.
+    fail(trCore("The file \"%1\" not found.").arg(path), errors.unloadable,
+         refusal.isEmpty() ? failure : refusal);
 }
 
 void ZMCoreLibraryLoader::Unload(void*& handle)

@@ -17,15 +17,18 @@
 //
 // Ownership: the caller owns the handle Load returns and gives it back to Unload once.
 // Thread: GUI thread, while no cycle runs (the program directory is set once at start).
-// Errors: Load throws std::logic_error whose UTF-8 text ends in " Error <n>.": the refused name
-// and the missing file take the pair's first number; a file that cannot be loaded (wrong
-// architecture, missing dependency: its text names the file and the loader's reason) and a
-// library the plug-in loader refuses (its text names the file and the family and version found
-// and the ones expected, or its owner and mode) the second.
+// Errors: Load throws ZMCoreLibraryLoader::Failure, a std::logic_error whose UTF-8 text ends in
+// " Error <n>.": the refused name and the missing file take the pair's first number; a file that
+// cannot be loaded (wrong architecture, missing dependency) and a library the plug-in loader
+// refuses take the second, with the missing file's text as it stands, and Why() tells the
+// operator why (the file and the loader's reason, or the family and version found and the ones
+// expected, or its owner and mode), to be shown after that text.
 
 #include "zm_common/plugins/zm_plugin_export.h"
 
 #include <QString>
+
+#include <stdexcept>
 
 class ZMCoreLibraryLoader
 {
@@ -40,6 +43,17 @@ public:
     static constexpr Errors kProgramST{103, 104};
     static constexpr Errors kProgramFBD{105, 106};
     static constexpr Errors kR5Server{201, 202};
+
+    class Failure : public std::logic_error
+    {
+    public:
+        Failure(const QString& text, const QString& why);
+        // Empty when the text says all.
+        const QString& Why() const { return m_Why; }
+
+    private:
+        QString m_Why;
+    };
 
     // The folder libraries are loaded from, ending in "/": the one set, else the running
     // program's folder. The runtime sets zm_rtm::Settings::GetProgramDirPath() at start; an

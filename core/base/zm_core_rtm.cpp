@@ -12,6 +12,7 @@
 #include "core/base/zm_core_group_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_library_loader.h"
 #include "core/base/zm_core_loading_file.h"
 #include "core/base/zm_core_missing_links.h"
 #include "core/base/zm_core_project_file_reader.h"
@@ -226,6 +227,10 @@ void ZMCore::failWith(const std::exception& error)
 {
     m_sLastError =
         QStringLiteral("Error: ") + QString::fromStdString(error.what()) + QStringLiteral(".");
+    // Why a library was not bound follows the line, on a line of its own.
+    if (auto* library = dynamic_cast<const ZMCoreLibraryLoader::Failure*>(&error))
+        if (!library->Why().isEmpty())
+            m_sLastError += QLatin1Char('\n') + library->Why();
 }
 
 bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)

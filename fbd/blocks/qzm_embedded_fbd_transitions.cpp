@@ -26,9 +26,9 @@ Gate gateOf(Zm::uint32_t id)
     return Gate(id - 901);
 }
 
-// Whether the value passes: exact double relations. A NaN on either side makes every ordering
-// relation false, so it never opens ">", "<", ">=" or "<=": a value that is no number must not
-// reach the branch hanging on the gate. "<>" passes it, as the inequality of IEEE doubles holds.
+// Whether the value passes: exact double relations. "==" passes only on equality; the others
+// block only on the relation that shuts them and pass in any other case, so a NaN on either
+// side, which holds no relation, passes "<>", ">", "<", ">=" and "<=".
 bool passes(Gate gate, double x, double v, bool cond)
 {
     switch (gate) {
@@ -41,13 +41,13 @@ bool passes(Gate gate, double x, double v, bool cond)
     case Gate::NotEqual:
         return !(x == v);
     case Gate::More:
-        return x > v;
+        return !(x <= v);
     case Gate::Less:
-        return x < v;
+        return !(x >= v);
     case Gate::GreaterOrEqual:
-        return x >= v;
+        return !(x < v);
     case Gate::LessOrEqual:
-        return x <= v;
+        return !(x > v);
     }
     return true;
 }

@@ -98,22 +98,14 @@ public:
     // had before the run. The run's resets type the pins by the values its links carried, and
     // those must neither reach what the diagram stores and exports nor start the next run.
     void EndRun();
-    // One step of every block with breakpoint checks, by the rules of qzm_fs_program_cycle.h:
-    // 0, 89 (a block left the step) or the first failing block's code, with its text; the
-    // blocks after a failing one still run.
+    // One simulation step of the blocks in diagram order with breakpoint checks: 0, 89 (a block
+    // left the step) or the code of the first block that failed, where the step ends; that
+    // block is told through thread ("(<code>): Operation "Execute FBD", FBD: <position>.", the
+    // station's text of it on the next line), and the line is the list's last text.
     Zm::uint32_t Execute(IZMFBDDebugSettings* settings, Zm::uint32_t& flags,
                          IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread);
     QString GetLastDebugThreadMessageText() const { return m_LastDebugThreadMessageText; }
     int GetErrorFBDIndex() const { return m_ErrorFBDIndex; }
-    // Every block that failed in the last step, in diagram order (the step's code names only
-    // the first); read on the thread that ran the step.
-    struct StepFailure
-    {
-        long block;
-        Zm::uint32_t code;
-        QString text;
-    };
-    const std::vector<StepFailure>& GetStepFailures() const { return m_StepFailures; }
     // The block's position, without the list mutex (for the blocks' own calls in a step).
     long IndexOf(const CZMFBD* block) const { return _IndexOf(block); }
 
@@ -124,6 +116,8 @@ private:
     void startAsLoaded();
     // Keeps the fault as the list's last result, position and text; its code.
     Zm::uint32_t takeFault(const zm_fs_cycle::ZMFBDCycleFault& fault);
+    // Ends a step at its failing block, telling it; its code.
+    Zm::uint32_t failStep(const zm_fs_cycle::ZMFBDCycleFault& fault, IZMFBDDebugMessenger* thread);
     // True when the step must end (stopped while held).
     bool checkBreakpoints(CZMFBD* block, IZMFBDDebugSettings* settings,
                           IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread);
@@ -131,7 +125,6 @@ private:
     Zm::int32_t m_ErrorFBDIndex = -1;
     Zm::uint32_t m_LastResult = 0;
     QString m_LastDebugThreadMessageText;
-    std::vector<StepFailure> m_StepFailures;
     // The stored values of each block's pins, inputs then outputs, as the last run found them.
     struct StoredPins
     {

@@ -295,6 +295,22 @@ void CZMFBDsList::EndRun()
     m_RunStartPins.clear();
 }
 
+// The simulation's step ends at its first failing block: the system's line, which the host then
+// reports as the simulation's end, is told with the station's text of the block on the next.
+Zm::uint32_t CZMFBDsList::failStep(const zm_fs_cycle::ZMFBDCycleFault& fault,
+                                   IZMFBDDebugMessenger* thread)
+{
+    takeFault(fault);
+    m_LastDebugThreadMessageText = translated("(%1): Operation \"Execute FBD\", FBD: %2.")
+                                       .arg(fault.code)
+                                       .arg(fault.block + 1);
+    if (thread)
+        thread->sendMessage(m_LastDebugThreadMessageText + QLatin1Char('\n') +
+                                translated("Error: %1.").arg(QString::fromStdString(fault.text)),
+                            kDebugMessageError);
+    return fault.code;
+}
+
 Zm::uint32_t CZMFBDsList::takeFault(const zm_fs_cycle::ZMFBDCycleFault& fault)
 {
     m_LastResult = fault.code;
@@ -308,7 +324,6 @@ Zm::uint32_t CZMFBDsList::Execute(IZMFBDDebugSettings* settings, Zm::uint32_t& f
 {
     std::lock_guard guard(m_ListMutex);
     zm_fs_cycle::ZMFBDCycleFault fault;
-    m_StepFailures.clear();
     for (int i = 0; i < m_List.size(); ++i) {
         CZMFBD* block = m_List.at(i);
         ZM_ASSERT(block != nullptr);
@@ -316,14 +331,12 @@ Zm::uint32_t CZMFBDsList::Execute(IZMFBDDebugSettings* settings, Zm::uint32_t& f
             continue;
         block->GetIndex();
         const Zm::uint32_t code = block->Execute(*block, zmwtmSimulation, flags, nullptr);
-        if (code != kFBDDone && code != kFBDLeaveStep)
-            m_StepFailures.push_back({i, code,
-                                      QString::fromStdString(zm_fs_cycle::BlockFailureText(
-                                          block->GetFBDCaption(), i, code))});
         if (!zm_fs_cycle::TakeAnswer(code, block->GetFBDCaption(), i, fault)) {
             takeFault(fault);
-            return fault.code != kFBDDone ? fault.code : kFBDLeaveStep;
+            return kFBDLeaveStep;
         }
+        if (fault.code != kFBDDone)
+            return failStep(fault, thread);
         if (flags & 1u) {
             std::this_thread::sleep_for(std::chrono::microseconds(5000));
             flags &= ~1u;

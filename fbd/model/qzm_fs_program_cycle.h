@@ -15,10 +15,11 @@
 // holds its initial value again. A simulation's run ends by giving the pins back the stored values
 // they had before it (CZMFBDsList::EndRun), so the next run and the project see none of its types.
 // Step: the blocks run in diagram order; a block that answers 89 ends the step's blocks without
-// a fault; a block that fails is the step's fault (the first one is kept) and the blocks after
-// it still run, so one failing block does not freeze the others. A block is cut off in a step
-// only by a gate shut in that step, through a link from a block before it in the order: a link
-// from itself or from a later block carries the last step's state and cuts nothing off, so a
+// a fault; a block that fails is the step's fault (the first one is kept) and at the station the
+// blocks after it still run, so one failing block does not freeze the others; the simulation's
+// step ends at it instead, and the simulation with it (CZMFBDsList::Execute). A block is cut off in
+// a step only by a gate shut in that step, through a link from a block before it in the order: a
+// link from itself or from a later block carries the last step's state and cuts nothing off, so a
 // loop behind a gate resumes when the gate opens again. Of registers of one variable, the last
 // one written in the step gives the variable its value and the others take it; when none is
 // written the variable keeps its value.

@@ -78,8 +78,9 @@ TEST(RuntimeLibrariesTest, EachMissingLibraryIsNamedWithItsNumber)
     }
 }
 
-// A library that is there but needs one that is not: the line begins as for a missing one, its
-// number apart, and then the operator reads that it cannot be loaded and which library it lacks.
+// A library that is there but needs one that is not: the line is the one of a missing library,
+// its number apart, and on the next the operator reads that it cannot be loaded and which library
+// it lacks.
 TEST(RuntimeLibrariesTest, ALibraryThatIsThereButCannotBeLoadedSaysWhyWithItsNumber)
 {
     const std::pair<const char*, int> cases[] = {
@@ -91,14 +92,11 @@ TEST(RuntimeLibrariesTest, ALibraryThatIsThereButCannotBeLoadedSaysWhyWithItsNum
         harness.Plugins().PutBroken(name);
         ASSERT_FALSE(harness.Open(false)) << number;
         const QString error = harness.Core().GetLastSError();
-        const QString head =
-            QStringLiteral(
-                "Error: The file \"%1\" not found. The plug-in \"%1\" cannot be loaded: ")
-                .arg(harness.Plugins().Path(name));
+        const QString path = harness.Plugins().Path(name);
+        const QString head = notFound(path, number) +
+                             QStringLiteral("\nThe plug-in \"%1\" cannot be loaded: ").arg(path);
         EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String("libzm_test_plugin_dependency.so")))
-            << error.toStdString();
-        EXPECT_TRUE(error.endsWith(QStringLiteral(". Error %1..").arg(number)))
             << error.toStdString();
         for (const QString& other : ZMTestPluginDir::DefaultNames())
             EXPECT_FALSE(isLoaded(harness.Plugins().Path(other))) << number;
@@ -143,12 +141,12 @@ TEST(RuntimeLibrariesTest, AStaleStrangeOrUndeclaredLibraryIsRefusedWithWhatItIs
         harness.Plugins().Put(c.file, name);
         ASSERT_FALSE(harness.Open(false)) << c.library;
         const QString error = harness.Core().GetLastSError();
+        const QString path = harness.Plugins().Path(name);
         const QString head =
-            QStringLiteral("Error: The file \"%1\" not found. The plug-in \"%1\" is refused: %2")
-                .arg(harness.Plugins().Path(name), c.found);
+            notFound(path, c.number) +
+            QStringLiteral("\nThe plug-in \"%1\" is refused: %2").arg(path, c.found);
         EXPECT_TRUE(error.startsWith(head)) << error.toStdString();
-        EXPECT_TRUE(error.endsWith(QStringLiteral(" is expected. Error %1..").arg(c.number)))
-            << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral(" is expected."))) << error.toStdString();
         for (const QString& other : ZMTestPluginDir::DefaultNames())
             EXPECT_FALSE(isLoaded(harness.Plugins().Path(other))) << c.library;
         EXPECT_TRUE(harness.Core().GetDrivers()->isEmpty());
@@ -256,16 +254,22 @@ TEST(RuntimeLibrariesTest, ALibraryNameFromTheFileMustBeAPlainFileName)
 {
     const ZMTreeNodeElementRegistration<NamedLibraryDriver> registration{T::Read_Write_Driver};
     ZMRuntimeCycleHarness harness;
-    // A loadable library one folder up and one by absolute path: neither may be reached. The
-    // folder up is shared by every run of the machine, so the library's name is this run's own.
+    // A read/write driver's plug-in one folder up and one by absolute path: neither may be
+    // reached. The folder up is shared by every run of the machine, so the library's name is this
+    // run's own. With a "lib" folder beside the plug-ins, as an installation may have, a name
+    // going up through it reaches the one outside, which would be bound and run.
     const QString own = QStringLiteral("zm_outside_%1").arg(QCoreApplication::applicationPid());
-    const QString outside =
-        QDir(harness.Plugins().DirPath()).filePath(QStringLiteral("../lib%1.so").arg(own));
+    const QDir programDir(harness.Plugins().DirPath());
+    const QString outside = programDir.filePath(QStringLiteral("../lib%1.so").arg(own));
     QFile::remove(outside);
-    ASSERT_TRUE(QFile::copy(ZMTestPluginDir::Built("libzm_test_plugin.so"), outside));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZM_TEST_PLUGIN_DIR "/libzm_test_plugin_%1.so")
+                                .arg(ZMDriverRWSettings().Library()),
+                            outside));
+    ASSERT_TRUE(programDir.mkpath(QStringLiteral("lib")));
     const QString absolute = QStringLiteral(ZM_TEST_PLUGIN_DIR "/zm_test_plugin");
-    const QString names[] = {QStringLiteral("../") + own, absolute,
-                             QStringLiteral("zm_test\\plugin"), QStringLiteral("zm_\ntest")};
+    const QString names[] = {QStringLiteral("../") + own, QStringLiteral("/../../lib") + own,
+                             absolute, QStringLiteral("zm_test\\plugin"),
+                             QStringLiteral("zm_\ntest")};
     for (const QString& name : names) {
         const QString path = harness.FilePath();
         QFile file(path);

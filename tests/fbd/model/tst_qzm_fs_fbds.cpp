@@ -301,9 +301,10 @@ TEST_F(FBDBlocks, AStepRunsTheBlocksInOrderThroughTheirLinks)
     EXPECT_EQ(output(adder), 10);
 }
 
-// An exit ends the step's blocks; a failing block is the step's fault, named as the station's
-// log names it, and the blocks after it still run.
-TEST_F(FBDBlocks, AnExitEndsTheStepAndAFailureDoesNot)
+// An exit ends the step's blocks without a fault; a failing block ends the step too, as its fault:
+// the blocks after it do not run, and the block is told once, the system's line first and the
+// station's text of it on the next.
+TEST_F(FBDBlocks, AnExitEndsTheStepAndAFailureEndsItTold)
 {
     CZMFBD* exit = add(2);
     CZMFBD* after = add(1);
@@ -312,13 +313,16 @@ TEST_F(FBDBlocks, AnExitEndsTheStepAndAFailureDoesNot)
     EXPECT_EQ(step(), kFBDLeaveStep);
     EXPECT_EQ(output(after), 0); // not run
     EXPECT_TRUE(list->GetLastDebugThreadMessageText().isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty());
 
     exit->GetEntry(tdIN, 0)->SetConstant(CZMData(dtUDINT, zmdtValue, 5), true);
     EXPECT_EQ(step(), 5u);
     EXPECT_EQ(list->GetErrorFBDIndex(), 0);
-    EXPECT_EQ(list->GetLastDebugThreadMessageText(), "block 1 \"CODE\" failed with code 5");
-    EXPECT_EQ(output(after), 1);
-    EXPECT_TRUE(host.messages.isEmpty()); // the simulation reports it, once
+    EXPECT_EQ(list->GetLastDebugThreadMessageText(), "(5): Operation \"Execute FBD\", FBD: 1.");
+    EXPECT_EQ(output(after), 0); // not run
+    EXPECT_EQ(host.messages, QStringList{"(5): Operation \"Execute FBD\", FBD: 1.\n"
+                                         "Error: block 1 \"CODE\" failed with code 5."});
+    EXPECT_EQ(host.kinds, std::vector<int>{kDebugMessageError});
 }
 
 TEST_F(FBDBlocks, ABreakpointHoldsTheStepUntilReleased)

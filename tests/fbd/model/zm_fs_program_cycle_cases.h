@@ -260,13 +260,14 @@ inline const std::vector<CycleCase>& Cases()
          0,
          {0, 0, 4, 4, 6, 6, 6, 6, 4},
          nullptr},
-        // A NaN never opens a comparing gate: the sum keeps what the last number gave it.
-        {"a sum behind an IF > 0 on an input that is NaN in the second cycle",
+        // A NaN passes an ordering gate, which blocks only on its relation: the block behind it
+        // runs and finds the NaN unequal to itself.
+        {"an equality behind an IF > 0 on an input that is NaN in the second cycle",
          {{"IF >", 905, {Const(0), Input(0), Const(0)}, 1},
-          {"A+B", 201, {Const(0), From(0, 0), Const(10)}, 1}},
+          {"==", 501, {Const(0), From(0, 0), From(0, 0)}, 1}},
          1,
          0,
-         {11, 11, 12, 12},
+         {1, 0, 1, 0},
          nullptr,
          {},
          {{1, std::numeric_limits<double>::quiet_NaN(), 2,

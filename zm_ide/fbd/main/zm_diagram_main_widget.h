@@ -20,7 +20,6 @@
 #include "core/settings/qzm_fs_settings.h"
 
 #include <functional>
-#include <set>
 #include <utility>
 
 class CZMEntry;
@@ -205,7 +204,6 @@ public slots:
 private:
     void runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebugThread* thread);
     void runDebugStep(ZMDiagramDebugThread* thread);
-    void reportStepFaults(ZMDiagramDebugThread* thread);
     // Names in the messages each switched-on block of a class that computes nothing.
     void reportIdleBlocks();
     // Releases a held step and shows its breakpoint as no longer triggered.
@@ -220,8 +218,6 @@ private:
     ZMDiagramDebugBreakpointView* m_pDebugBreakpointView = nullptr;
     QTimer* m_pDebugEndTimer = nullptr;
     bool m_bDebugOnCall = false;
-    // The blocks' faults told in this run, each block with each code once (the thread's own).
-    std::set<std::pair<long, Zm::uint32_t>> m_DebugToldFaults;
 
     // --- The editor's clipboard and undo commands, passed to the diagram widget
     // (zm_diagram_main_widget_edit.cpp).

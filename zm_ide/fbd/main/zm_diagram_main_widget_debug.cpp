@@ -60,10 +60,35 @@ QString translated(const char* text)
     return QCoreApplication::translate("ZMDiagramMainWidget", text);
 }
 
-void failIf(Zm::uint32_t code, const QString& text)
+// A stage's failure: the system's text, and what the station says of it, told after that text's
+// line on a line of its own.
+class StageFailure : public std::logic_error
+{
+public:
+    StageFailure(const QString& text, const QString& help)
+        : std::logic_error(text.toStdString()), m_Help(help)
+    {
+    }
+    const QString& Help() const { return m_Help; }
+
+private:
+    QString m_Help;
+};
+
+void failIf(Zm::uint32_t code, const QString& text, const QString& help = QString())
 {
     if (code != 0)
-        throw std::logic_error(text.toStdString());
+        throw StageFailure(text, help);
+}
+
+// "Error: <text>.", and the help of a stage's failure on the next line.
+QString failureMessage(const std::exception& e)
+{
+    QString text = translated("Error: %1.").arg(QString::fromUtf8(e.what()));
+    if (auto* failure = dynamic_cast<const StageFailure*>(&e))
+        if (!failure->Help().isEmpty())
+            text += QLatin1Char('\n') + failure->Help() + QLatin1Char('.');
+    return text;
 }
 
 // The list's text is read once its call has returned, never before it as an argument beside
@@ -237,7 +262,7 @@ void ZMDiagramMainWidget::doExecuteDebugThread(CZMTaskThreadStage stage,
             throw std::logic_error(translated("No program to simulate").toStdString());
         runDebugStage(stage, thread);
     } catch (const std::exception& e) {
-        const QString text = translated("Error: %1.").arg(QString::fromUtf8(e.what()));
+        const QString text = failureMessage(e);
         thread->sendMessage(text, zmttmError);
         thread->Abort(text);
     }
@@ -247,7 +272,6 @@ void ZMDiagramMainWidget::runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebug
 {
     switch (stage) {
     case zmttsStart: {
-        m_DebugToldFaults.clear();
         Zm::uint32_t code = m_pRegisters->Start();
         failIf(code, translated("(%1): Operation \"Start\", Register %2.")
                          .arg(code)
@@ -257,10 +281,11 @@ void ZMDiagramMainWidget::runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebug
         // The station's start: no block computes before the first step has read the inputs,
         // and the registers hold their initial values.
         code = m_pRegisters->WithInitialValues([this] { return m_pFBDs->StartRun(); });
-        failIf(code, translated("(%1): Operation \"Start\", FBD %2.")
-                             .arg(code)
-                             .arg(m_pFBDs->GetErrorFBDIndex() + 1) +
-                         QLatin1Char('\n') + m_pFBDs->GetLastDebugThreadMessageText());
+        failIf(code,
+               translated("(%1): Operation \"Start\", FBD %2.")
+                   .arg(code)
+                   .arg(m_pFBDs->GetErrorFBDIndex() + 1),
+               m_pFBDs->GetLastDebugThreadMessageText());
         break;
     }
     case zmttsStep:
@@ -285,8 +310,11 @@ void ZMDiagramMainWidget::runDebugStep(ZMDiagramDebugThread* thread)
     if (sim::TakeAbandon())
         return;
     Zm::uint32_t blockFlags = 0;
-    m_pFBDs->Execute(m_pDebugSettings, blockFlags, view, thread);
-    reportStepFaults(thread);
+    // A block that failed ends the simulation, told by the list; one that left the step (89)
+    // only ends the step's blocks.
+    const Zm::uint32_t code = m_pFBDs->Execute(m_pDebugSettings, blockFlags, view, thread);
+    if (code != kFBDLeaveStep)
+        failIf(code, m_pFBDs);
     if (sim::TakeAbandon())
         return;
     failIf(m_pRegisters->Execute(m_pDebugSettings, tdOUT, flags, view, thread), m_pRegisters);
@@ -294,28 +322,4 @@ void ZMDiagramMainWidget::runDebugStep(ZMDiagramDebugThread* thread)
         return;
     if (m_bDebugOnCall)
         m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
-}
-
-// A failing block does not end the run, as it does not stop the station's program: the fault of
-// each block is told, once in a run for each code it fails with. A bound keeps a block that
-// fails with ever new codes from filling the log.
-void ZMDiagramMainWidget::reportStepFaults(ZMDiagramDebugThread* thread)
-{
-    constexpr std::size_t kMaxToldFaults = 100;
-    for (const CZMFBDsList::StepFailure& failure : m_pFBDs->GetStepFailures()) {
-        if (m_DebugToldFaults.size() >= kMaxToldFaults ||
-            !m_DebugToldFaults.insert({failure.block, failure.code}).second)
-            continue;
-        // The system's line, then which block it was and what its code means.
-        thread->sendMessage(translated("(%1): Operation \"Execute FBD\", FBD: %2.")
-                                    .arg(failure.code)
-                                    .arg(failure.block + 1) +
-                                QLatin1Char('\n') + translated("Error: %1.").arg(failure.text),
-                            zmttmError);
-        if (m_DebugToldFaults.size() == kMaxToldFaults)
-            thread->sendMessage(translated("Error: %1 faults of blocks were told; further ones "
-                                           "are not told in this run.")
-                                    .arg(kMaxToldFaults),
-                                zmttmError);
-    }
 }

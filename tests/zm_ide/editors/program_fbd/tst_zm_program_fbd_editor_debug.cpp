@@ -165,7 +165,7 @@ TEST_F(FBDTabDebugging, ARefusedStartLeavesNoRunInProgress)
     EXPECT_EQ(tab->DebugSettings()->GetRunState(), CZMDebugRunState::Stopped);
     // The system's line first, then which block it was.
     const QString log = control<QPlainTextEdit>("pleEdit")->toPlainText();
-    EXPECT_TRUE(log.contains("Error: (3): Operation \"Start\", FBD 2.\n"
+    EXPECT_TRUE(log.contains("Error: (3): Operation \"Start\", FBD 2..\n"
                              "block 2 \"CNT\" failed with code 3."))
         << log.toStdString();
 
@@ -502,10 +502,11 @@ TEST_F(FBDTabDebugging, AnEntryChosenInABoolRowsListIsItsValue)
     debugAction()->trigger();
 }
 
-// Two divisions by an unlinked divisor fail in every step with the same code: the log names each
-// of them, once in the run. A block of a class that computes nothing is named when the run starts,
-// once; a switched-off one runs nowhere and is not named.
-TEST_F(FBDTabDebugging, TheLogNamesEveryFailingBlockAndEveryBlockThatComputesNothing)
+// Two divisions by an unlinked divisor fail in every step: the first of them ends the run in its
+// first step, named in the log with the system's line before it and the run's end after it, and
+// the panel is stopped; the second never runs and is not named. A block of a class that computes
+// nothing is named when the run starts, once; a switched-off one runs nowhere and is not named.
+TEST_F(FBDTabDebugging, TheLogNamesTheFailingBlockThatEndsTheRunAndEveryBlockThatComputesNothing)
 {
     buildAnd();
     constexpr Zm::uint32_t kDivision = 205, kComparison = 512, kStatistics = 405;
@@ -524,38 +525,30 @@ TEST_F(FBDTabDebugging, TheLogNamesEveryFailingBlockAndEveryBlockThatComputesNot
     debugAction()->trigger();
     control<QSlider>("slSpeed")->setValue(100);
     button("tbStartDebug")->click();
-    ASSERT_TRUE(waitUntil([] { return CountingBlock::executes >= 5; }));
-    const auto log = [this] {
-        tick();
-        return control<QPlainTextEdit>("pleEdit")->toPlainText().split('\n');
-    };
-    ASSERT_TRUE(waitUntil([&] {
-        return log().contains("Error: block 4 \"DIV2\" failed with code 15.");
-    })) << log().join('\n').toStdString();
-    debugAction()->trigger();
-    EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
-    const QStringList lines = log();
+    // The run ends by itself.
+    ASSERT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
+    tick();
+    EXPECT_EQ(title(), "Debugging - Stopped");
+    EXPECT_EQ(tab->DebugSettings()->GetRunState(), CZMDebugRunState::Stopped);
+    EXPECT_EQ(CountingBlock::executes, 1) << "the blocks before the failing one ran, once";
+    EXPECT_EQ(CountingBlock::stops, 0) << "no stop stage after a failure";
+    const QStringList lines = control<QPlainTextEdit>("pleEdit")->toPlainText().split('\n');
     const QString idle = QStringLiteral(
         "Warning: The block \"CMPE\" (class 512) computes nothing: its outputs never change, and "
         "at run time the 0 they hold is written to what they are linked to.");
-    for (const QString& expected :
-         {QStringLiteral("Error: block 3 \"DIV1\" failed with code 15."),
-          QStringLiteral("Error: block 4 \"DIV2\" failed with code 15."), idle})
+    const QStringList told{QStringLiteral("(15): Operation \"Execute FBD\", FBD: 3."),
+                           QStringLiteral("Error: block 3 \"DIV1\" failed with code 15."),
+                           QStringLiteral("Error: (15): Operation \"Execute FBD\", FBD: 3..")};
+    for (const QString& expected : told + QStringList{idle})
         EXPECT_EQ(lines.count(expected), 1) << expected.toStdString() << " in\n"
                                             << lines.join('\n').toStdString();
-    // Each failing block's line is led by the system's own, with the code and the block's number.
-    for (const auto& [system, detail] :
-         {std::pair{"(15): Operation \"Execute FBD\", FBD: 3.",
-                    "Error: block 3 \"DIV1\" failed with code 15."},
-          std::pair{"(15): Operation \"Execute FBD\", FBD: 4.",
-                    "Error: block 4 \"DIV2\" failed with code 15."}}) {
-        const int at = lines.indexOf(QString::fromUtf8(detail));
-        EXPECT_EQ(lines.count(QString::fromUtf8(system)), 1) << lines.join('\n').toStdString();
-        EXPECT_TRUE(at > 0 && lines[at - 1] == QString::fromUtf8(system))
-            << lines.join('\n').toStdString();
-    }
+    const int at = lines.indexOf(told.front());
+    EXPECT_EQ(lines.mid(at, told.size()), told) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.indexOf(idle), 0) << "named before the run's first step";
-    EXPECT_FALSE(lines.join('\n').contains("STAT")) << lines.join('\n').toStdString();
+    for (const char* unnamed : {"DIV2", "FBD: 4", "STAT"})
+        EXPECT_FALSE(lines.join('\n').contains(QLatin1String(unnamed)))
+            << unnamed << " in\n"
+            << lines.join('\n').toStdString();
 }
 
 } // namespace

@@ -214,7 +214,7 @@ TEST_F(DiagramDebug, AFailingStartEndsTheRunWithoutAStopStage)
     start();
     EXPECT_TRUE(ended());
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last(), "Error: (3): Operation \"Start\", FBD 2.\n"
+    EXPECT_EQ(messages.last(), "Error: (3): Operation \"Start\", FBD 2..\n"
                                "block 2 \"CNT\" failed with code 3.");
     EXPECT_EQ(types.last(), int(zmttmError));
     EXPECT_EQ(CountingBlock::starts, 4);
@@ -222,50 +222,60 @@ TEST_F(DiagramDebug, AFailingStartEndsTheRunWithoutAStopStage)
     EXPECT_FALSE(widget()->IsRun());
 }
 
-using SimulatedCycles = CycleSimulation;
-
-// The panel's line for a block's fault as the station tells it ("block n ... failed with code
-// c"): the system's line with the code and the block's number, then the station's text.
-QString toldInThePanel(const QString& fault)
+// What the panel tells of a block's fault as the station tells it ("block n ... failed with
+// code c"): the block list's line, the system's line with the code and the block's number and
+// the station's text on the next, then the run's end, the system's line whole.
+QStringList toldInThePanel(const QString& fault)
 {
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("^block (\\d+) .* failed with code (\\d+)")).match(fault);
     EXPECT_TRUE(m.hasMatch()) << fault.toStdString();
-    return QStringLiteral("(%1): Operation \"Execute FBD\", FBD: %2.\nError: %3.")
-        .arg(m.captured(2), m.captured(1), fault);
+    const QString system = QStringLiteral("(%1): Operation \"Execute FBD\", FBD: %2.")
+                               .arg(m.captured(2), m.captured(1));
+    return {system + QStringLiteral("\nError: %1.").arg(fault),
+            QStringLiteral("Error: %1.").arg(system)};
 }
 
+class SimulatedCycles : public CycleSimulation
+{
+protected:
+    // A run of a case of the shared table as the table writes it out: a program that does not fail
+    // gives the table's value after every pass and tells nothing; one whose block fails (the
+    // table's faults come in every cycle) ends in its first pass, told once, before any pass has
+    // completed.
+    void expectTheTablesRun(const zm_fs_cycle_test::CycleCase& c, const Run& run)
+    {
+        const std::size_t passes = c.fault ? 0 : c.cycles.size();
+        ASSERT_EQ(run.outputs.size(), passes);
+        for (std::size_t k = 0; k < passes; ++k)
+            EXPECT_EQ(run.outputs[k].front(), c.cycles[k]) << "cycle " << k;
+        EXPECT_EQ(run.failedIn, c.fault ? 0 : -1);
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(run.messages,
+                  c.fault ? toldInThePanel(QString::fromUtf8(c.fault)) : QStringList{});
+    }
+};
+
 // The programs of the shared table, one pass per Start of an "On call" program: "q" after every
-// pass is the value the station gives in that cycle, and a block's fault is told once while the
-// run goes on.
+// pass is the value the station gives in that cycle, and a failing block ends the run, told.
 TEST_F(SimulatedCycles, EveryPassGivesTheStationsValue)
 {
     using namespace zm_fs_cycle_test;
     for (const CycleCase& c : Cases()) {
         SCOPED_TRACE(c.what);
-        const Run run = runCase(c);
-        ASSERT_EQ(run.outputs.size(), c.cycles.size());
-        for (std::size_t k = 0; k < c.cycles.size(); ++k)
-            EXPECT_EQ(run.outputs[k].front(), c.cycles[k]) << "cycle " << k;
-        EXPECT_TRUE(run.ended);
-        const QStringList told =
-            c.fault ? QStringList{toldInThePanel(QString::fromUtf8(c.fault))} : QStringList{};
-        EXPECT_EQ(run.messages, told);
+        expectTheTablesRun(c, runCase(c));
     }
 }
 
 // A run started again after a reset starts as the station does: the outputs its blocks have
 // not written yet hold their initial values, and no gate shut at the end of the last run cuts
-// anything off.
+// anything off; a program that failed the last run fails again in its first pass.
 TEST_F(SimulatedCycles, ARestartedRunGivesTheStationsValuesAgain)
 {
     using namespace zm_fs_cycle_test;
     for (const CycleCase& c : Cases()) {
         SCOPED_TRACE(c.what);
-        const Run run = runCase(c, 2);
-        ASSERT_EQ(run.outputs.size(), c.cycles.size());
-        for (std::size_t k = 0; k < c.cycles.size(); ++k)
-            EXPECT_EQ(run.outputs[k].front(), c.cycles[k]) << "cycle " << k;
+        expectTheTablesRun(c, runCase(c, 2));
     }
 }
 

@@ -236,6 +236,16 @@ protected:
         return c;
     }
 
+    // What the panel tells of a failing block that ends the run: the block list's line, the
+    // system's line with the station's text of the block on the next, then the run's end.
+    static QStringList endOfTheRun(int block, const std::string& told)
+    {
+        const QString system =
+            QStringLiteral("(15): Operation \"Execute FBD\", FBD: %1.").arg(block);
+        return {system + QStringLiteral("\nError: %1.").arg(QString::fromStdString(told)),
+                QStringLiteral("Error: %1.").arg(system)};
+    }
+
     double outputOf(long b) const
     {
         CZMData value;
@@ -246,8 +256,8 @@ protected:
 
 // A - B of two typed 5s, its output linked into the divisor of A / B (dragged from the output)
 // and branched into A + B (dragged from A + B's input back to the output). The station fails the
-// division in every run; F5 refuses the program for it, naming the values the divisor holds, and
-// the simulation shows the same fault in each run while the branch's sum goes on.
+// division in every run while the branch's sum goes on; F5 refuses the program for it, naming the
+// values the divisor holds, and the simulation's first pass ends at the same fault, told.
 TEST_F(DrawnByHand, ADifferenceOfTypedConstantsDrawnIntoADivisorIsRefusedAndFailsEachRun)
 {
     zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
@@ -306,31 +316,19 @@ TEST_F(DrawnByHand, ADifferenceOfTypedConstantsDrawnIntoADivisorIsRefusedAndFail
     EXPECT_TRUE(f5[0].contains(QStringLiteral("fails with code 15 in every run")))
         << f5[0].toStdString();
 
-    // Three passes of the simulation: the division fails, told once a run, and the branch's sum
-    // is 0 + 1.
+    // The simulation's first pass: the division fails and ends the run, told once.
     const std::string told = "block 2 \"A/B\" failed with code 15";
-    QStringList panel;
     start();
-    for (int k = 0; k < 3; ++k) {
-        messages.clear();
-        runPass();
-        ASSERT_TRUE(
-            waitUntil([this] { return settings.GetRunState() == CZMDebugRunState::Stopped; }));
-        QCoreApplication::processEvents();
-        std::cout << "pass " << k << ": A-B " << outputOf(0) << ", A+B " << outputOf(2)
-                  << "; the panel: " << messages.join(QStringLiteral(" | ")).toStdString()
-                  << std::endl;
-        EXPECT_EQ(outputOf(0), 0);
-        EXPECT_EQ(outputOf(2), 1);
-        panel << messages;
-    }
-    EXPECT_EQ(panel, QStringList{QString::fromStdString(
-                         "(15): Operation \"Execute FBD\", FBD: 2.\nError: " + told + ".")});
-    host->DoResetDebug();
+    messages.clear();
+    runPass();
     ASSERT_TRUE(waitUntil([this] { return !host->IsDebug(); }));
+    QCoreApplication::processEvents();
+    std::cout << "the panel: " << messages.join(QStringLiteral(" | ")).toStdString() << std::endl;
+    EXPECT_EQ(messages, endOfTheRun(2, told));
 
-    // The station runs what the project stores: the same values in each cycle, and the division
-    // fails in each one, told as the simulation told it.
+    // The station runs what the project stores and goes on after the failing block: the branch's
+    // sum is 0 + 1 in each cycle, and the division fails in each one, told as the simulation told
+    // it.
     const RuntimeRun station = runAtTheStation(storedProgram({2, 0, 1}, 3));
     ASSERT_EQ(station.load, 0);
     ASSERT_EQ(station.outputs.size(), 3u);
@@ -351,8 +349,8 @@ TEST_F(DrawnByHand, ADifferenceOfTypedConstantsDrawnIntoADivisorIsRefusedAndFail
 // One output branched into two gates drawn after it, each gate's condition typed: the open gate
 // passes the difference of 0 on to a divisor, which fails in every run, and the shut one cuts
 // off the inverse behind it, which never runs and so never fails. The gates open and shut alike
-// in every run, so F5 refuses the divisor and lets the inverse be; the simulation and the
-// station compute the same values and fail the same block in each cycle.
+// in every run, so F5 refuses the divisor and lets the inverse be; the simulation ends at the
+// block the station fails in each cycle.
 TEST_F(DrawnByHand, AGatedBranchIsJudgedByF5AndCutOffAsDrawnInTheSimulationAndAtTheStation)
 {
     zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
@@ -405,31 +403,22 @@ TEST_F(DrawnByHand, AGatedBranchIsJudgedByF5AndCutOffAsDrawnInTheSimulationAndAt
         << f5[0].toStdString();
     EXPECT_TRUE(f5[0].contains(QStringLiteral("(1 = 7, 2 = 0)"))) << f5[0].toStdString();
 
+    // The simulation's first pass: the open gate passes the difference of 0 to the divisor,
+    // which fails and ends the run, told once.
     const std::string told = "block 3 \"A/B\" failed with code 15";
-    QStringList panel;
-    std::vector<std::vector<double>> simulated;
     start();
-    for (int k = 0; k < 3; ++k) {
-        messages.clear();
-        runPass();
-        ASSERT_TRUE(
-            waitUntil([this] { return settings.GetRunState() == CZMDebugRunState::Stopped; }));
-        QCoreApplication::processEvents();
-        simulated.push_back({outputOf(1), outputOf(2), outputOf(3), outputOf(4)});
-        std::cout << "pass " << k << ": gate " << outputOf(1) << ", A/B " << outputOf(2)
-                  << ", shut gate " << outputOf(3) << ", 1/A " << outputOf(4)
-                  << "; the panel: " << messages.join(QStringLiteral(" | ")).toStdString()
-                  << std::endl;
-        panel << messages;
-    }
-    host->DoResetDebug();
+    messages.clear();
+    runPass();
     ASSERT_TRUE(waitUntil([this] { return !host->IsDebug(); }));
-    EXPECT_EQ(panel, QStringList{QString::fromStdString(
-                         "(15): Operation \"Execute FBD\", FBD: 3.\nError: " + told + ".")});
+    QCoreApplication::processEvents();
+    std::cout << "the panel: " << messages.join(QStringLiteral(" | ")).toStdString() << std::endl;
+    EXPECT_EQ(messages, endOfTheRun(3, told));
 
+    // The station goes on after the failing block: the shut gate cuts off the inverse behind it,
+    // which never runs and so never fails, in any cycle.
     const RuntimeRun station = runAtTheStation(storedProgram({1, 2, 3, 4}, 3));
     ASSERT_EQ(station.load, 0);
-    ASSERT_EQ(station.outputs.size(), simulated.size());
+    ASSERT_EQ(station.outputs.size(), 3u);
     for (std::size_t k = 0; k < station.outputs.size(); ++k) {
         std::cout << "station cycle " << k << ":";
         for (double v : station.outputs[k])
@@ -437,7 +426,9 @@ TEST_F(DrawnByHand, AGatedBranchIsJudgedByF5AndCutOffAsDrawnInTheSimulationAndAt
         for (const std::string& fault : station.faults[k])
             std::cout << "; " << fault;
         std::cout << std::endl;
-        EXPECT_EQ(station.outputs[k], simulated[k]) << "cycle " << k;
+        ASSERT_EQ(station.outputs[k].size(), 4u);
+        EXPECT_EQ(station.outputs[k][0], 0) << "the open gate's difference, cycle " << k;
+        EXPECT_EQ(station.outputs[k][3], 0) << "the inverse cut off, cycle " << k;
         EXPECT_EQ(station.faults[k], std::vector<std::string>{told}) << "cycle " << k;
     }
 }

@@ -4,11 +4,12 @@
 // numeric type, output variables of both directions that blocks read back through links of both
 // directions, infinities and NaN among the inputs' values, drawn from a few seeds, run in the
 // simulation of the diagram host and in the runtime's FBD interpreter for the same inputs, and
-// every watched output (all outputs of all blocks) must be equal in every cycle; the programs of
-// the shared table must moreover give the values the table writes out on both paths. The runtime's
-// side runs in zm_fbd_intrpr_cycles_helper, a process of its own, since the two programs' builds
-// of the FBD model never meet in one process; what the diagram stores of a program (after a change
-// of the order of recalculation too) reaches it as text. ZM_FBD_DIFFERENTIAL_SEED and
+// every watched output (all outputs of all blocks) must be equal in every cycle the simulation
+// runs (a failing block ends it, the station goes on); the programs of the shared table must
+// moreover give the values the table writes out on both paths. The runtime's side runs in
+// zm_fbd_intrpr_cycles_helper, a process of its own, since the two programs' builds of the FBD
+// model never meet in one process; what the diagram stores of a program (after a change of the
+// order of recalculation too) reaches it as text. ZM_FBD_DIFFERENTIAL_SEED and
 // ZM_FBD_DIFFERENTIAL_PROGRAMS choose another seed (one) or number of programs per seed. The
 // fire-alarm block library's blocks, found in the program folder by both, run on a table of
 // state words and commands, values a lost device leaves among them.
@@ -85,49 +86,62 @@ std::vector<RuntimeRun> runtimeRuns(const QStringList& arguments, const std::str
     return runs;
 }
 
-// The first disagreement of the two runs, empty when there is none.
-std::string disagreement(const CycleCase& c, const std::vector<std::vector<double>>& simulated,
-                         const RuntimeRun& runtime)
+using Run = CycleSimulation::Run;
+
+// The first disagreement of the two runs, empty when there is none: over every cycle, or, where a
+// failing block ended the simulation, over the cycles before it, the station failing in that one.
+std::string disagreement(const CycleCase& c, const Run& simulated, const RuntimeRun& runtime)
 {
     if (runtime.load != 0)
         return "the runtime refuses the program with code " + std::to_string(runtime.load);
-    if (simulated.size() != runtime.outputs.size())
-        return std::to_string(simulated.size()) + " cycles simulated, " +
+    const std::size_t passes =
+        simulated.failedIn < 0 ? runtime.outputs.size() : std::size_t(simulated.failedIn);
+    if (simulated.outputs.size() != passes || runtime.outputs.size() < passes)
+        return std::to_string(simulated.outputs.size()) + " cycles simulated, " +
                std::to_string(runtime.outputs.size()) + " run";
+    if (simulated.failedIn >= 0 &&
+        (runtime.faults.size() <= passes || runtime.faults[passes].empty()))
+        return "the simulation ended at a failing block in cycle " + std::to_string(passes) +
+               ", where the runtime fails none";
     const std::vector<CycleOutput> watched = Watched(c);
-    for (std::size_t k = 0; k < simulated.size(); ++k) {
-        if (simulated[k].size() != watched.size() || runtime.outputs[k].size() != watched.size())
+    for (std::size_t k = 0; k < passes; ++k) {
+        const std::vector<double>& s = simulated.outputs[k];
+        if (s.size() != watched.size() || runtime.outputs[k].size() != watched.size())
             return "cycle " + std::to_string(k) + ": not every output was read";
         for (std::size_t w = 0; w < watched.size(); ++w)
-            if (!same(simulated[k][w], runtime.outputs[k][w]))
+            if (!same(s[w], runtime.outputs[k][w]))
                 return "cycle " + std::to_string(k) + ", output " +
                        std::to_string(watched[w].output) + " of block " +
-                       std::to_string(watched[w].block) + ": simulation " +
-                       std::to_string(simulated[k][w]) + ", runtime " +
-                       std::to_string(runtime.outputs[k][w]);
+                       std::to_string(watched[w].block) + ": simulation " + std::to_string(s[w]) +
+                       ", runtime " + std::to_string(runtime.outputs[k][w]);
     }
     return {};
 }
 
 // The first block failure one path tells and the other does not, empty when both tell the same:
-// each failing block with its code, however many cycles it failed in (the simulation tells it
-// once a run, the runtime in each cycle).
-std::string faultDisagreement(const QStringList& told, const RuntimeRun& runtime)
+// the runtime fails no block in the cycles the simulation ran through, and the block that ended
+// the simulation is the first one the runtime fails in that cycle (the runtime goes on and fails
+// it, and the blocks after it, in every cycle it fails in).
+std::string faultDisagreement(const Run& simulated, const RuntimeRun& runtime)
 {
-    std::set<std::string> failed;
-    for (const std::vector<std::string>& cycle : runtime.faults)
-        failed.insert(cycle.begin(), cycle.end());
-    for (const std::string& text : failed)
-        if (std::none_of(told.begin(), told.end(), [&](const QString& message) {
-                return message.contains(QString::fromStdString(text));
-            }))
-            return "the runtime fails, the simulation does not: " + text;
-    for (const QString& message : told)
+    const std::size_t passes =
+        simulated.failedIn < 0 ? runtime.faults.size() : std::size_t(simulated.failedIn);
+    for (std::size_t k = 0; k < passes && k < runtime.faults.size(); ++k)
+        if (!runtime.faults[k].empty())
+            return "the runtime fails in cycle " + std::to_string(k) +
+                   ", the simulation does not: " + runtime.faults[k].front();
+    const std::string failed =
+        simulated.failedIn >= 0 && passes < runtime.faults.size() && !runtime.faults[passes].empty()
+            ? runtime.faults[passes].front()
+            : std::string();
+    for (const QString& message : simulated.messages)
         if (message.contains(QStringLiteral("failed with code")) &&
-            std::none_of(failed.begin(), failed.end(), [&](const std::string& text) {
-                return message.contains(QString::fromStdString(text));
-            }))
+            (failed.empty() || !message.contains(QString::fromStdString(failed))))
             return "the simulation fails, the runtime does not: " + message.toStdString();
+    if (!failed.empty() &&
+        std::none_of(simulated.messages.begin(), simulated.messages.end(),
+                     [&](const QString& m) { return m.contains(QString::fromStdString(failed)); }))
+        return "the runtime fails, the simulation does not tell it: " + failed;
     return {};
 }
 
@@ -208,8 +222,16 @@ class SimulationAgainstRuntime : public CycleSimulation
 {
 };
 
+// The passes a run of a case of the shared table gives: a failing block (the table's faults come
+// in every cycle) ends it in the first.
+std::size_t SimulatedPasses(const CycleCase& c)
+{
+    return c.fault ? 0 : c.cycles.size();
+}
+
 // The programs of the shared table, among them loops behind a gate and two branches into one
-// variable: the two paths agree on every output in every cycle, and both give the table's values.
+// variable: the two paths agree on every output in every cycle the simulation runs (a failing
+// block ends it, where the runtime goes on), and both give the table's values.
 TEST_F(SimulationAgainstRuntime, TheTablesProgramsGiveTheirWrittenValuesOnBothPaths)
 {
     const std::vector<CycleCase>& cases = Cases();
@@ -220,20 +242,23 @@ TEST_F(SimulationAgainstRuntime, TheTablesProgramsGiveTheirWrittenValuesOnBothPa
         SCOPED_TRACE(c.what);
         const Run simulated = runCase(c);
         ASSERT_TRUE(simulated.ended);
-        EXPECT_EQ(disagreement(c, simulated.outputs, runtime[n]), "");
-        EXPECT_EQ(faultDisagreement(simulated.messages, runtime[n]), "");
+        EXPECT_EQ(disagreement(c, simulated, runtime[n]), "");
+        EXPECT_EQ(faultDisagreement(simulated, runtime[n]), "");
         ASSERT_EQ(runtime[n].outputs.size(), c.cycles.size());
-        ASSERT_EQ(simulated.outputs.size(), c.cycles.size());
+        ASSERT_EQ(simulated.outputs.size(), SimulatedPasses(c));
+        EXPECT_EQ(simulated.failedIn, c.fault ? 0 : -1);
         for (std::size_t k = 0; k < c.cycles.size(); ++k) {
-            EXPECT_EQ(simulated.outputs[k].front(), c.cycles[k]) << "simulation, cycle " << k;
+            if (k < simulated.outputs.size()) {
+                EXPECT_EQ(simulated.outputs[k].front(), c.cycles[k]) << "simulation, cycle " << k;
+            }
             EXPECT_EQ(runtime[n].outputs[k].front(), c.cycles[k]) << "runtime, cycle " << k;
         }
     }
 }
 
 // What the diagram stores of each program of the table, once opened and run in the simulation, is
-// what the station gets: run by the runtime's interpreter it gives the simulation's outputs and
-// the table's values.
+// what the station gets: run by the runtime's interpreter it gives the simulation's outputs (in
+// the cycles before a failing block ended the simulation) and the table's values.
 TEST_F(SimulationAgainstRuntime, TheStoredProgramsOfTheTableRunAsSimulated)
 {
     for (const CycleCase& c : Cases()) {
@@ -246,7 +271,7 @@ TEST_F(SimulationAgainstRuntime, TheStoredProgramsOfTheTableRunAsSimulated)
         const std::vector<RuntimeRun> runtime =
             runtimeRuns({QStringLiteral("case")}, CaseText(stored));
         ASSERT_EQ(runtime.size(), 1u);
-        EXPECT_EQ(disagreement(stored, simulated.outputs, runtime[0]), "") << Describe(stored);
+        EXPECT_EQ(disagreement(stored, simulated, runtime[0]), "") << Describe(stored);
         ASSERT_EQ(runtime[0].outputs.size(), c.cycles.size());
         for (std::size_t k = 0; k < c.cycles.size(); ++k)
             EXPECT_EQ(runtime[0].outputs[k].front(), c.cycles[k]) << "cycle " << k;
@@ -262,8 +287,8 @@ TEST_F(SimulationAgainstRuntime, TheTablesProgramsStartedAgainGiveTheirWrittenVa
         SCOPED_TRACE(c.what);
         const Run simulated = runCase(c, 2);
         ASSERT_TRUE(simulated.ended);
-        ASSERT_EQ(simulated.outputs.size(), c.cycles.size());
-        for (std::size_t k = 0; k < c.cycles.size(); ++k)
+        ASSERT_EQ(simulated.outputs.size(), SimulatedPasses(c));
+        for (std::size_t k = 0; k < simulated.outputs.size(); ++k)
             EXPECT_EQ(simulated.outputs[k].front(), c.cycles[k]) << "cycle " << k;
     }
 }
@@ -325,7 +350,7 @@ TEST_F(SimulationAgainstRuntime, TheOrderOfRecalculationSetIsTheOrderBothPathsRu
     EXPECT_EQ(firstOf(drawn.outputs), c.cycles);
     std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(c));
     ASSERT_EQ(runtime.size(), 1u);
-    EXPECT_EQ(disagreement(c, drawn.outputs, runtime[0]), "");
+    EXPECT_EQ(disagreement(c, drawn, runtime[0]), "");
 
     host->SetDiagramMode(zmfdmRecalcIndexes);
     host->SetRecalcPositionAsker([](long, long, long& chosen) {
@@ -346,7 +371,7 @@ TEST_F(SimulationAgainstRuntime, TheOrderOfRecalculationSetIsTheOrderBothPathsRu
     EXPECT_EQ(firstOf(reordered.outputs), (std::vector<double>{11, 21, 31}));
     runtime = runtimeRuns({QStringLiteral("case")}, CaseText(stored));
     ASSERT_EQ(runtime.size(), 1u);
-    EXPECT_EQ(disagreement(stored, reordered.outputs, runtime[0]), "") << Describe(stored);
+    EXPECT_EQ(disagreement(stored, reordered, runtime[0]), "") << Describe(stored);
 }
 
 TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
@@ -386,9 +411,9 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
             // The simulation's second run, started again after a reset, starts as the station's.
             const Run simulated = runCase(c, 2);
             ASSERT_TRUE(simulated.ended) << c.what;
-            std::string differs = disagreement(c, simulated.outputs, runtime[n]);
+            std::string differs = disagreement(c, simulated, runtime[n]);
             if (differs.empty())
-                differs = faultDisagreement(simulated.messages, runtime[n]);
+                differs = faultDisagreement(simulated, runtime[n]);
             if (!differs.empty()) {
                 ++disagreements;
                 ADD_FAILURE() << c.what << ": " << differs << "\n" << Describe(c);
@@ -414,7 +439,8 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
 // Blocks of every family whose input is a variable at the ends of its pin's type and beyond:
 // each row one block, its tested input linked to a variable of its own that holds the row's
 // good value, then its edge value, then the good value again. Both paths give every output
-// alike in every cycle and fail the same blocks in the same cycles. A real that the integer a
+// alike in every cycle the simulation runs and fail the same blocks in the same cycles (the
+// simulation ends at its failing block, the station goes on). A real that the integer a
 // block reads cannot hold (not a number, an infinity, beyond the range) fails the block's step
 // with code 97, in the edge cycle only, and the block works on the last value its pin held,
 // where the pin's conversion kept the real's low bits, another number (a delay of NaN ms ended
@@ -518,72 +544,94 @@ TEST_F(PinEndsAgainstRuntime, BlocksAtTheEndsOfTheirPinsTypesGiveTheSameOnBothPa
          false,
          dtREAL},
     };
-    CycleCase c{"blocks at the ends of their pins' types", {}, -1, -1, {}, nullptr};
-    std::vector<std::size_t> at; // each row's output in watch order
-    for (const Row& row : rows) {
-        const long r = long(c.blocks.size());
-        CycleBlock block = row.block;
-        for (CyclePin& p : block.inputs)
-            if (p.link == CZMLinkType::RegisterIn)
-                p.block = r;
-        c.blocks.push_back(block);
-        c.inputs.push_back({row.good, row.edge, row.good});
-        c.inputTypes.push_back(row.type);
-        for (long k = 0; k < long(block.outputs); ++k) {
-            c.watchedTypes.push_back(row.into);
-            if (k == row.output)
-                at.push_back(Watched(c).size() - (c.block < 0 ? 1 : 0));
-            if (c.block < 0) {
-                c.block = r;
-                c.output = k;
-            } else {
-                c.alsoWatched.push_back({r, k});
+    // The rows as one program; at: each row's output in watch order.
+    const auto programOf = [](const std::vector<Row>& of, std::vector<std::size_t>& at) {
+        CycleCase c{"blocks at the ends of their pins' types", {}, -1, -1, {}, nullptr};
+        for (const Row& row : of) {
+            const long r = long(c.blocks.size());
+            CycleBlock block = row.block;
+            for (CyclePin& p : block.inputs)
+                if (p.link == CZMLinkType::RegisterIn)
+                    p.block = r;
+            c.blocks.push_back(block);
+            c.inputs.push_back({row.good, row.edge, row.good});
+            c.inputTypes.push_back(row.type);
+            for (long k = 0; k < long(block.outputs); ++k) {
+                c.watchedTypes.push_back(row.into);
+                if (k == row.output)
+                    at.push_back(Watched(c).size() - (c.block < 0 ? 1 : 0));
+                if (c.block < 0) {
+                    c.block = r;
+                    c.output = k;
+                } else {
+                    c.alsoWatched.push_back({r, k});
+                }
             }
         }
-    }
-    c.cycles.assign(3, 0);
+        c.cycles.assign(3, 0);
+        return c;
+    };
 
-    openCase(c);
-    const Run simulated = runOnce(c, true);
-    ASSERT_TRUE(simulated.ended);
+    // The station goes on after a failing block: all rows in one program.
+    std::vector<std::size_t> at;
+    const CycleCase c = programOf(std::vector<Row>(std::begin(rows), std::end(rows)), at);
     const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(c));
     ASSERT_EQ(runtime.size(), 1u);
-    EXPECT_EQ(disagreement(c, simulated.outputs, runtime[0]), "") << Describe(c);
-    EXPECT_EQ(faultDisagreement(simulated.messages, runtime[0]), "");
-    ASSERT_EQ(simulated.outputs.size(), 3u);
+    ASSERT_EQ(runtime[0].load, 0u);
+    ASSERT_EQ(runtime[0].outputs.size(), 3u);
     ASSERT_EQ(runtime[0].faults.size(), 3u);
     EXPECT_TRUE(runtime[0].faults[0].empty()) << runtime[0].faults[0].front();
     EXPECT_TRUE(runtime[0].faults[2].empty()) << runtime[0].faults[2].front();
-    const auto told = [](const QStringList& messages, const std::string& text) {
-        long n = 0;
-        for (const QString& m : messages)
-            n += m.contains(QString::fromStdString(text));
-        return n;
-    };
+    std::size_t refused = 0;
     for (std::size_t n = 0; n < std::size(rows); ++n) {
         const Row& row = rows[n];
         SCOPED_TRACE(row.block.title);
-        EXPECT_TRUE(same(simulated.outputs[1][at[n]], row.atEdge))
-            << "after the edge value: " << simulated.outputs[1][at[n]] << ", not " << row.atEdge;
+        refused += row.refused;
+        const double edge = runtime[0].outputs[1][at[n]];
+        EXPECT_TRUE(same(edge, row.atEdge))
+            << "after the edge value: " << edge << ", not " << row.atEdge;
         const std::string failed = zm_fs_cycle::BlockFailureText(row.block.title, long(n), 97);
-        EXPECT_EQ(told(simulated.messages, failed), row.refused ? 1 : 0)
-            << simulated.messages.join('\n').toStdString();
-        const std::vector<std::string>& edge = runtime[0].faults[1];
-        EXPECT_EQ(std::count(edge.begin(), edge.end(), failed), row.refused ? 1 : 0);
+        const std::vector<std::string>& faults = runtime[0].faults[1];
+        EXPECT_EQ(std::count(faults.begin(), faults.end(), failed), row.refused ? 1 : 0);
     }
     // No other block failed.
-    std::size_t refused = 0;
-    for (const Row& row : rows)
-        refused += row.refused;
     EXPECT_EQ(runtime[0].faults[1].size(), refused);
-    EXPECT_EQ(simulated.messages.size(), refused) << simulated.messages.join('\n').toStdString();
+
+    // The simulation ends at a failing block: each row a program of its own, which gives the
+    // station's values up to its edge cycle and there ends, told, where its edge value is refused,
+    // and goes on with the station's values where it is not.
+    for (std::size_t n = 0; n < std::size(rows); ++n) {
+        const Row& row = rows[n];
+        SCOPED_TRACE(row.block.title);
+        std::vector<std::size_t> own;
+        const CycleCase alone = programOf({row}, own);
+        openCase(alone);
+        const Run simulated = runOnce(alone, true);
+        ASSERT_TRUE(simulated.ended);
+        EXPECT_EQ(simulated.failedIn, row.refused ? 1 : -1);
+        ASSERT_EQ(simulated.outputs.size(), row.refused ? 1u : 3u);
+        const std::size_t first = at[n] - own.front(); // the row's first output at the station
+        for (std::size_t k = 0; k < simulated.outputs.size(); ++k)
+            for (std::size_t w = 0; w < simulated.outputs[k].size(); ++w)
+                EXPECT_TRUE(same(simulated.outputs[k][w], runtime[0].outputs[k][first + w]))
+                    << "cycle " << k << ", output " << w << ": simulation "
+                    << simulated.outputs[k][w] << ", runtime " << runtime[0].outputs[k][first + w];
+        const std::string failed = zm_fs_cycle::BlockFailureText(row.block.title, 0, 97);
+        const QString system = QStringLiteral("(97): Operation \"Execute FBD\", FBD: 1.");
+        QStringList expected;
+        if (row.refused)
+            expected << system + QStringLiteral("\nError: %1.").arg(QString::fromStdString(failed))
+                     << QStringLiteral("Error: %1.").arg(system);
+        EXPECT_EQ(simulated.messages, expected) << simulated.messages.join('\n').toStdString();
+    }
 }
 
 // The fire-alarm blocks as an engineer tries them before the devices are there: a detector and a
 // loop block bound to no device, their "Значение" fed with state words and values that are none
 // (beyond the word, negative, infinite, not a number, a fraction), which are no reading, and the
 // detector's commands with none, one or two at once. Both paths give every output alike in every
-// cycle, and the detector's "Норма" and command code are the table's.
+// cycle the simulation runs (it ends at the first value that is no state word, the station goes
+// on), and the detector's "Норма" and command code are the table's.
 class FireBlocksAgainstRuntime : public CycleSimulation
 {
 protected:
@@ -651,38 +699,42 @@ TEST_F(FireBlocksAgainstRuntime, TheFamilysBlocksGiveTheSameOutputsOnBothPaths)
     openCase(c);
     const Run simulated = runOnce(c, true);
     ASSERT_TRUE(simulated.ended);
-    // Each block is told once, while its value is no state word.
+    // The detector is told in the first cycle whose value is no state word, and the run ends
+    // there, before the loop block runs.
     const QString told = QStringLiteral(
         "failed with code 96: its input \"Значение\" holds no state word (a whole number from 0 "
         "to 65535), so the block shows no state from it and its outputs keep the last one; see "
         "what feeds that input");
+    EXPECT_EQ(simulated.failedIn, int(kLastGood + 1));
     ASSERT_EQ(simulated.messages.size(), 2) << simulated.messages.join('\n').toStdString();
     EXPECT_TRUE(simulated.messages[0].contains(QStringLiteral("block 1 \"IP\" ") + told))
         << simulated.messages[0].toStdString();
-    EXPECT_TRUE(simulated.messages[1].contains(QStringLiteral("block 2 \"Loop\" ") + told))
-        << simulated.messages[1].toStdString();
+    EXPECT_EQ(simulated.messages[1], "Error: (96): Operation \"Execute FBD\", FBD: 1..");
     // What the diagram stores is what the station runs.
     const CycleCase stored = storedCase(c, *program);
     ASSERT_EQ(stored.blocks.size(), 2u);
     EXPECT_EQ(stored.blocks[0].library, library);
     const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(stored));
     ASSERT_EQ(runtime.size(), 1u);
-    EXPECT_EQ(disagreement(stored, simulated.outputs, runtime[0]), "") << Describe(stored);
-    ASSERT_EQ(simulated.outputs.size(), std::size(steps));
+    EXPECT_EQ(disagreement(stored, simulated, runtime[0]), "") << Describe(stored);
     ASSERT_EQ(runtime[0].outputs.size(), std::size(steps));
-    // Both paths agree (above): the simulation's values stand for both.
+    // Both paths agree while the simulation runs (above); the station, which goes on after the
+    // failing blocks, gives the table's values in every cycle and keeps the last state shown
+    // while the value is no state word, each block told in each such cycle.
+    const std::vector<std::vector<double>>& outputs = runtime[0].outputs;
     for (std::size_t k = 0; k < std::size(steps); ++k) {
-        EXPECT_EQ(simulated.outputs[k][0], steps[k].normal) << "cycle " << k;
-        EXPECT_EQ(simulated.outputs[k][1], steps[k].command) << "cycle " << k;
+        EXPECT_EQ(outputs[k][0], steps[k].normal) << "cycle " << k;
+        EXPECT_EQ(outputs[k][1], steps[k].command) << "cycle " << k;
         const double v = steps[k].value;
         if (v >= 0 && v <= 0xFFFF && std::trunc(v) == v)
             continue;
+        EXPECT_EQ(runtime[0].faults[k].size(), 2u) << "cycle " << k;
         // The states, without the two blocks' command codes (second and last).
-        std::vector<double> shown = simulated.outputs[k];
-        std::vector<double> before = simulated.outputs[kLastGood];
-        for (std::vector<double>* outputs : {&shown, &before}) {
-            outputs->pop_back();
-            outputs->erase(outputs->begin() + 1);
+        std::vector<double> shown = outputs[k];
+        std::vector<double> before = outputs[kLastGood];
+        for (std::vector<double>* state : {&shown, &before}) {
+            state->pop_back();
+            state->erase(state->begin() + 1);
         }
         EXPECT_EQ(shown, before) << "cycle " << k << ": the last state stays shown";
     }
@@ -692,8 +744,9 @@ TEST_F(FireBlocksAgainstRuntime, TheFamilysBlocksGiveTheSameOutputsOnBothPaths)
 // sign changes past the end of every integer type, division and remainder by zero, infinities
 // and NaN, a square root and logarithms of negative numbers, shifts by the width and beyond it,
 // delays and edges over several cycles, one output feeding many inputs and a block feeding
-// itself. Every output agrees in every cycle, the same blocks fail in the same cycles, and the
-// first output is what the blocks' rules give (kAny: only that both agree). With
+// itself. Every output agrees in every cycle the simulation runs (it ends at a failing block, the
+// station goes on), the same blocks fail in the same cycles, and the first output is what the
+// blocks' rules give (kAny: only that both agree). With
 // ZM_FBD_EXTREMES_TABLE set the test prints each program's cycles: simulation, runtime, should.
 class ExtremesAgainstRuntime : public CycleSimulation
 {
@@ -880,9 +933,14 @@ TEST_F(ExtremesAgainstRuntime, BlocksAtTheirExtremesGiveTheSameOnBothPathsEveryC
                         k < r.outputs.size() ? text(r.outputs[k][0]).c_str() : "-",
                         text(c.cycles[k]).c_str(), failed.c_str());
         }
-        EXPECT_EQ(disagreement(c, simulated.outputs, r), "") << Describe(c);
-        EXPECT_EQ(faultDisagreement(simulated.messages, r), "");
-        ASSERT_EQ(simulated.outputs.size(), c.cycles.size());
+        EXPECT_EQ(disagreement(c, simulated, r), "") << Describe(c);
+        EXPECT_EQ(faultDisagreement(simulated, r), "");
+        // The simulation ends in the first cycle with a failing block.
+        std::size_t passes = 0;
+        while (passes < c.cycles.size() && (passes >= row.codes.size() || !row.codes[passes]))
+            ++passes;
+        ASSERT_EQ(simulated.outputs.size(), passes);
+        EXPECT_EQ(simulated.failedIn, passes < c.cycles.size() ? int(passes) : -1);
         ASSERT_EQ(r.faults.size(), c.cycles.size());
         for (std::size_t k = 0; k < c.cycles.size(); ++k) {
             if (c.cycles[k] != kAny) {
@@ -899,12 +957,14 @@ TEST_F(ExtremesAgainstRuntime, BlocksAtTheirExtremesGiveTheSameOnBothPathsEveryC
     }
 }
 
-// Every built-in class in one program, each of its inputs but the disable one read from a
+// Every built-in class, each of its inputs but the disable one read from a
 // variable of its own, all of them taking the ends of the types and beyond (0, 1, a byte's and a
 // word's ends, counts past every width, -1, a fraction, NaN, the infinities) in turn, the
 // variables of several types by turns, the outputs into variables of those types, the program
-// started again halfway: both paths give every output alike in every cycle and fail the same
-// blocks. A random value and the wall clock's time and date are left out.
+// started again halfway: both paths give every output alike in every cycle the simulation runs
+// and fail the same blocks (the station goes on after a failing block, the simulation ends at it,
+// so each class is a program of its own). A random value and the wall clock's time and
+// date are left out.
 TEST_F(ExtremesAgainstRuntime, EveryBuiltInClassAtItsExtremesGivesTheSameOnBothPaths)
 {
     const double nan = std::nan("");
@@ -948,17 +1008,41 @@ TEST_F(ExtremesAgainstRuntime, EveryBuiltInClassAtItsExtremesGivesTheSameOnBothP
     for (std::size_t w = 0; w < Watched(c).size(); ++w)
         c.watchedTypes.push_back(types[(w + 2) % std::size(types)]);
     c.restartAfter = cycles / 2;
-    openCase(c);
-    const Run simulated = runOnce(c, true);
-    ASSERT_TRUE(simulated.ended);
-    const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("case")}, CaseText(c));
-    ASSERT_EQ(runtime.size(), 1u);
-    EXPECT_EQ(disagreement(c, simulated.outputs, runtime[0]), "") << Describe(c);
-    EXPECT_EQ(faultDisagreement(simulated.messages, runtime[0]), "");
-    // With ZM_FBD_EXTREMES_TABLE set: the failures both paths told.
-    for (const QString& told : simulated.messages)
-        if (std::getenv("ZM_FBD_EXTREMES_TABLE"))
-            std::printf("%s\n", told.left(120).toStdString().c_str());
+    // The simulation ends at a failing block, the station goes on: each class is a program of its
+    // own, on the same variables, so that every class is simulated up to its own first failure.
+    long input = 0;
+    std::size_t first = 0; // the block's first output among all of them
+    for (const CycleBlock& block : c.blocks) {
+        SCOPED_TRACE(block.title);
+        CycleCase alone{c.what + " " + block.title, {block}, 0, 0, {}, nullptr};
+        alone.cycleCount = cycles;
+        alone.restartAfter = c.restartAfter;
+        for (CyclePin& p : alone.blocks[0].inputs)
+            if (p.link == CZMLinkType::RegisterIn) {
+                alone.inputs.push_back(c.inputs[std::size_t(input)]);
+                alone.inputTypes.push_back(c.inputTypes[std::size_t(input++)]);
+                p.block = long(alone.inputs.size()) - 1;
+            }
+        for (long k = 1; k < long(block.outputs); ++k)
+            alone.alsoWatched.push_back({0, k});
+        alone.watchedTypes.assign(c.watchedTypes.begin() + long(first),
+                                  c.watchedTypes.begin() + long(first + block.outputs));
+        first += block.outputs;
+        if (block.outputs == 0)
+            continue; // nothing to compare
+        openCase(alone);
+        const Run simulated = runOnce(alone, true);
+        ASSERT_TRUE(simulated.ended);
+        const std::vector<RuntimeRun> runtime =
+            runtimeRuns({QStringLiteral("case")}, CaseText(alone));
+        ASSERT_EQ(runtime.size(), 1u);
+        EXPECT_EQ(disagreement(alone, simulated, runtime[0]), "") << Describe(alone);
+        EXPECT_EQ(faultDisagreement(simulated, runtime[0]), "");
+        // With ZM_FBD_EXTREMES_TABLE set: the failures both paths told.
+        for (const QString& told : simulated.messages)
+            if (std::getenv("ZM_FBD_EXTREMES_TABLE"))
+                std::printf("%s\n", told.left(120).toStdString().c_str());
+    }
 }
 
 } // namespace

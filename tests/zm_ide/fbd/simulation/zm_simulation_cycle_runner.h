@@ -3,7 +3,8 @@
 // A program of the shared cycle cases (tests/fbd/model/zm_fs_program_cycle_cases.h) run by the
 // local simulation: the case's blocks and registers made children of a new "On call" program,
 // opened in the diagram host, and one pass per Start, the input registers set from the debug
-// panel to the case's values of each cycle before it, the watched outputs read after it.
+// panel to the case's values of each cycle before it, the watched outputs read after it. A
+// failing block ends the run in its pass.
 
 #include "tests/fbd/model/zm_fs_program_cycle_cases.h"
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
@@ -19,14 +20,18 @@ inline Zm::int64_t g_SimulationNowUsec = 0;
 
 class CycleSimulation : public Simulation
 {
-protected:
+public:
     struct Run
     {
         std::vector<std::vector<double>> outputs; // of each cycle, in watch order
         QStringList messages;                     // told during the run
         bool ended = false;                       // the run ended when asked to
+        // The pass whose failing block ended the run, or -1; the outputs are those of the
+        // passes before it.
+        int failedIn = -1;
     };
 
+protected:
     void SetUp() override
     {
         Simulation::SetUp();
@@ -130,8 +135,15 @@ protected:
             }
             g_SimulationNowUsec += kCycleUsec;
             runPass();
-            if (!waitUntil([this] { return settings.GetRunState() == CZMDebugRunState::Stopped; }))
+            // A pass ends by itself, or a failing block ends the whole run.
+            if (!waitUntil([this] {
+                    return settings.GetRunState() == CZMDebugRunState::Stopped || !host->IsDebug();
+                }))
                 break;
+            if (!host->IsDebug()) {
+                run.failedIn = k;
+                break;
+            }
             std::vector<double> values;
             for (std::size_t w = 0; w < watched.size(); ++w) {
                 CZMData q;
