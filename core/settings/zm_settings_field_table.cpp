@@ -53,9 +53,10 @@ constexpr EditorKindRange kEditorRanges[] = {
 // state no kind of their own (the keys mean the same in every element that stores them). A key
 // not listed loads, binds and saves as stored (an angle, a value, a limit, an address, a step, a
 // size, a thickness, a margin, a part or a ring in percent of the element, a digit count, a
-// layer, a period the item bears at any value): its range bounds only what is typed, and the
-// painter bounds what it draws of it (a label writes at most 15 digits, a check square far off
-// its item is clipped).
+// layer, a transparency, a period the item bears at any value): its range bounds only what is
+// typed, and the painter bounds what it draws of it (a label writes at most 15 digits, a check
+// square far off its item is clipped, a transparency past 100 % draws and takes input as 100 %
+// does).
 struct KeyRangeKind
 {
     const char* key;
@@ -67,9 +68,6 @@ constexpr KeyRangeKind kKeyRangeKinds[] = {
     // A chart's window and its points, each point held in memory.
     {"range", RangeKind::Bearable, 0, 65535},
     {"buffer", RangeKind::Bearable, 0, 65535},
-    // A transparency: the look has none below 0 or past 100 %, and an item bound past 100 % takes
-    // no input, as one at 100 % does.
-    {"transparency", RangeKind::Bearable, 0, 100},
 };
 
 const KeyRangeKind* keyRangeKind(const char* key)

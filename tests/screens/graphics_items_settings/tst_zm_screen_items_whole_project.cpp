@@ -291,7 +291,6 @@ const std::map<std::string, const char*> kProtected = {
               "gigabytes"},
     {"height", "an item's side: past the largest screen's side a hosted widget's picture is "
                "gigabytes"},
-    {"transparency", "no look past 0 or 100 %; an item bound past 100 % takes no input"},
 };
 constexpr double kLargestSide = 8192; // ZMScreenSettings::kLargestSide
 
