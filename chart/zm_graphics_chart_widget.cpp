@@ -267,15 +267,16 @@ void ZMGraphicsChartWidget::init()
     }
     m_pTimeAxis->setLinePenColor(s.getTimeAxisColor());
     m_pValueAxis->setLinePenColor(s.getValuesAxisColor());
-    m_pTimeAxis->setTickCount(qMax(2, s.getTimeSplitting() + 1));
-    m_pValueAxis->setTickCount(qMax(2, s.getValuesSplitting() + 1));
+    m_pTimeAxis->setTickCount(qMax(2, ShownDivisions(s.getTimeSplitting()) + 1));
+    m_pValueAxis->setTickCount(qMax(2, ShownDivisions(s.getValuesSplitting()) + 1));
     m_pTimeAxis->setFormat(timeFormat(s.getTimeFormat()));
     m_pTimeAxis->setLabelsFont(fontOf(s.getTimeSignatureFont()));
     m_pTimeAxis->setLabelsColor(s.getTimeSignatureColor());
     m_pValueAxis->setLabelsFont(fontOf(s.getValuesSignatureFont()));
     m_pValueAxis->setLabelsColor(s.getValuesSignatureColor());
     m_pValueAxis->setRange(s.getValuesMin(), s.getValuesMax());
-    m_Window = ZMChartTimeWindow(s.getRange(), s.getUnits(), s.getTimeSplitting(), m_iInitMs);
+    m_Window = ZMChartTimeWindow(s.getRange(), s.getUnits(), ShownDivisions(s.getTimeSplitting()),
+                                 m_iInitMs);
     showWindow();
     m_pButtons->setVisible(s.getUsePanelWithButtons());
     m_bInitialised = true;

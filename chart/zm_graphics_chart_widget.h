@@ -65,6 +65,13 @@ class ZMGraphicsChartWidget : public QWidget,
     Q_OBJECT
 
 public:
+    // An axis lays out a label and a grid line per division, each measured in its font: a hundred
+    // divisions is a label every few pixels on a screen-wide chart, while a stored count of tens
+    // of thousands would hold the screen's painting for minutes and one at the end of an int
+    // overflows. The axes and the window's division show at most this many, none below 0.
+    static constexpr int kMostShownDivisions = 100;
+    static int ShownDivisions(int stored) { return qBound(0, stored, kMostShownDivisions); }
+
     explicit ZMGraphicsChartWidget(QWidget* parentWidget, QWidget* parent = nullptr);
     ~ZMGraphicsChartWidget() override;
 

@@ -25,9 +25,8 @@ constexpr char kCurve[] = "curve";
 constexpr char kItems[] = "items";
 constexpr char kItem[] = "item";
 constexpr char kValueRow[] = "value";
-// An axis lays out a label and a grid line per division, each measured in its font: a hundred
-// divisions is a label every few pixels on a screen-wide chart, and tens of thousands hold the
-// screen's painting for minutes.
+// The divisions the sheet offers an axis; a stored count past them loads as stored, and the chart
+// shows at most ZMGraphicsChartWidget::kMostShownDivisions.
 constexpr int kMostDivisions = 100;
 
 QString defaultFontText(int points)
@@ -531,7 +530,7 @@ const ZMSettingsFieldTable<ZMChartSettings>& ZMChartSettings::Fields()
             .SheetPosition(12),
         F::Int("time_splitting", Of<S>(&L::m_iTimeSplitting), 6)
             .Sheet(time, splitting, "uint")
-            .Bearable(0, kMostDivisions)
+            .Range(0, kMostDivisions)
             .SheetPosition(13),
         F::Int("units", Of<S>(&L::m_iUnits), 1)
             .Sheet(time, QT_TRANSLATE_NOOP("QObject", "Units Of Measurement"), "time_units")
@@ -550,7 +549,7 @@ const ZMSettingsFieldTable<ZMChartSettings>& ZMChartSettings::Fields()
             .SheetPosition(17),
         F::Int("values_splitting", Of<S>(&L::m_iValuesSplitting), 5)
             .Sheet(values, splitting, "uint")
-            .Bearable(0, kMostDivisions)
+            .Range(0, kMostDivisions)
             .SheetPosition(18),
         F::Colour("values_axis_color", Of<S>(&L::m_ValuesAxisColor), black)
             .Sheet(values, axisColour)

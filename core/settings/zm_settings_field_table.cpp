@@ -52,10 +52,11 @@ constexpr EditorKindRange kEditorRanges[] = {
 // What a stored number of a screen element's key is to the station, for the rows whose tables
 // state no kind of their own (the keys mean the same in every element that stores them). A key
 // not listed loads, binds and saves as stored (an angle, a value, a limit, an address, a step, a
-// size, a thickness, a digit count, a layer, a period the item bears at any value, the sizes of
-// the electrical symbols, a pipe's rings, a duct transition's back face and a line's thicknesses,
-// all drawn at any value): its range bounds only what is typed. (A pen's width or a radius in
-// pixels is drawn at any value: the painter strokes only what the item's picture shows.)
+// size, a thickness, a margin, a part or a ring in percent of the element, a digit count, a
+// layer, a transparency, a period the item bears at any value): its range bounds only what is
+// typed, and the painter bounds what it draws of it (a label writes at most 15 digits, a check
+// square far off its item is clipped, a transparency past 100 % draws and takes input as 100 %
+// does).
 struct KeyRangeKind
 {
     const char* key;
@@ -63,52 +64,10 @@ struct KeyRangeKind
     double lowest, highest; // Bearable: what the station bears; Index: the safe entry in lowest
 };
 
-// A size, a thickness, a margin or a place in percent of the element loads as stored within a
-// hundred times the element either way: a side of a million percent strokes a dashed outline a
-// million elements long on every repaint, which holds the screen for minutes. A negative one is
-// drawn mirrored, or not at all, as the painter draws a negative rectangle.
-constexpr double kMostPercentOfElement = kHundredElements.highest;
-// The most digits a number is written with.
-constexpr double kMostDigits = 65535;
 constexpr KeyRangeKind kKeyRangeKinds[] = {
-    // Sizes and thicknesses in percent of the element.
-    {"check_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"slider_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"zone1_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"zone2_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"zone3_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"zone4_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"zone5_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"zone6_size", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"dash_size1", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"dash_size2", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"dash_size3", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"m_width", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"m_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"bottom_part_footing", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"bottom_part_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"bottom_part_top", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"top_part_footing", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"top_part_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"top_part_top", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"edge_height", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"image_margin", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"text_margin", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"separation_boundary", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"drowning_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    {"scale_border_thickness", RangeKind::Bearable, -kMostPercentOfElement, kMostPercentOfElement},
-    // The digits of a number: each paint writes the number with that many digits, and 2^31 of
-    // them ask for a text of gigabytes; below 0 a number is written with its usual six.
-    {"digits_after_decimal", RangeKind::Bearable, -kMostDigits, kMostDigits},
-    {"digits_after_decimal1", RangeKind::Bearable, -kMostDigits, kMostDigits},
-    {"digits_after_decimal2", RangeKind::Bearable, -kMostDigits, kMostDigits},
-    {"digits_after_decimal3", RangeKind::Bearable, -kMostDigits, kMostDigits},
     // A chart's window and its points, each point held in memory.
     {"range", RangeKind::Bearable, 0, 65535},
     {"buffer", RangeKind::Bearable, 0, 65535},
-    // A transparency: the look has none below 0 or past 100 %, and an item bound past 100 % takes
-    // no input, as one at 100 % does.
-    {"transparency", RangeKind::Bearable, 0, 100},
 };
 
 const KeyRangeKind* keyRangeKind(const char* key)

@@ -188,12 +188,6 @@ struct Bounds
     double highest;
 };
 
-// A size, a thickness or a place in percent of the element that the station bears: a hundred
-// times the element either way (a dashed outline a million elements long holds the screen for
-// minutes). The rows that bound a stored value so and share no key with a row that does not
-// carry it themselves; the others take it from their key (zm_settings_field_table.cpp).
-inline constexpr Bounds kHundredElements{-10000, 10000};
-
 // What kind of value a row holds; the row's behaviour comes with it from its factory.
 enum class Codec
 {

@@ -102,6 +102,11 @@ double ScaleFraction(double min, double max, double value)
     return (v - min) / (max - min);
 }
 
+int WrittenDigits(int stored)
+{
+    return std::clamp(stored, 0, kMostWrittenDigits);
+}
+
 QString LabelText(double value, int digits)
 {
     if (!std::isfinite(value))
@@ -110,9 +115,9 @@ QString LabelText(double value, int digits)
     const double magnitude = std::abs(value);
     const double whole = std::floor(magnitude);
     QString text = QString::number(whole, 'f', 0);
+    digits = WrittenDigits(digits);
     if (digits > 0) {
         // Cut, not rounded: the digits of the fraction scaled up, truncated.
-        digits = std::min(digits, 15);
         const double scaled = std::floor((magnitude - whole) * std::pow(10.0, digits) + 1e-9);
         text +=
             QLatin1Char('.') + QString::number(std::min(scaled, std::pow(10.0, digits) - 1), 'f', 0)
@@ -224,12 +229,12 @@ std::array<Level, 3> LevelsOf(const ZMInstrumentationSettings_AnalogGauge& s)
             continue;
         l[k].show = t.text;
         l[k].dash = t.dash;
-        l[k].digits = t.digits;
+        l[k].digits = WrittenDigits(t.digits);
         l[k].dashColour = t.dashColour;
         l[k].textColour = t.textColour;
         if (l[k].show) {
             l[k].font = zm_text_paint::ParseFont(t.font);
-            l[k].band = 2 * ((t.digits + 2) * FontPixels(t.font) / 3);
+            l[k].band = 2 * ((l[k].digits + 2) * FontPixels(t.font) / 3);
         }
     }
     return l;

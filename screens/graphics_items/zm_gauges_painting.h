@@ -32,6 +32,11 @@ namespace zm_gauges_paint {
 double ScaleFraction(double min, double max, double value);
 // value with digits digits after the point, cut rather than rounded (integer part alone for 0).
 QString LabelText(double value, int digits);
+// The digits after the point a label is written with for a stored count: none below 1, and no
+// more than a double holds (past 15 they would be noise), so that a label's text and the room
+// kept for it stay small whatever the count.
+constexpr int kMostWrittenDigits = 15;
+int WrittenDigits(int stored);
 
 double PaintRingScale(QPainter* painter, const ZMInstrumentationSettings_RingScale& s,
                       const ZMItemPaintFrame& f);

@@ -23,7 +23,7 @@ struct BarLevel
     bool show = false;
     int splitting = 0;
     double dash = 0;
-    int width = 0; // the part of the label column it needs
+    double width = 0; // the part of the label column it needs
     int digits = 0;
     QFont font;
     QColor dashColour;
@@ -43,14 +43,14 @@ std::array<BarLevel, 3> BarLevelsOf(const zm_gauge_parts::Ticks& s)
             continue;
         level.show = t.text;
         level.dash = t.dash;
-        level.digits = t.digits;
+        level.digits = WrittenDigits(t.digits);
         level.dashColour = t.dashColour;
         level.textColour = t.textColour;
         level.width = t.dash;
         if (level.show) {
             level.font = zm_text_paint::ParseFont(t.font);
             const int size = t.font.split(QLatin1Char(','), Qt::KeepEmptyParts).value(1).toInt();
-            level.width = (size * (t.digits + 5)) / 2 + t.dash;
+            level.width = double((static_cast<long long>(size) * (level.digits + 5)) / 2) + t.dash;
         }
     }
     return l;
@@ -262,9 +262,9 @@ double PaintLinearAnalogGauge(QPainter* painter,
                           Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, s.GetHeading());
     }
     const std::array<BarLevel, 3> levels = BarLevelsOf(s);
-    int labels = 0;
+    double labels = 0;
     for (const BarLevel& l : levels)
-        labels = std::max(labels, l.on ? l.width : 0);
+        labels = std::max(labels, l.on ? l.width : 0.0);
     Bar bar;
     if (BarOf(s, frame, hH, labels, &bar)) {
         bar.min = s.GetMinValue();

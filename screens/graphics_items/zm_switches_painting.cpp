@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace zm_switches_paint {
 
 namespace {
@@ -36,7 +38,9 @@ CaptionLayout captionLayout(int size, const ZMItemPaintFrame& f)
     l.height = l.upright ? r.width() : r.height();
     const int w = int(l.width);
     const int h = int(l.height);
-    const int s = int(size / 3.0);
+    // A third of the size, truncated; whole numbers kept in reals, so that a stored size at the
+    // ends of an int places its square far off the caption without overflowing.
+    const double s = std::trunc(size / 3.0);
     const int c = (h - 1) / 2;
     const double top = c - s / 2.0;
     if (l.mirrored) {

@@ -198,16 +198,13 @@ template <class S> Rows<S> RingRows(const char* group, const RingMembers& m, con
             .Sheet(group, kType, "container_ring_type"),
         F::Int(m.thickness, Of<S>(m.thicknessMember), end.ringThickness)
             .Sheet(group, QT_TRANSLATE_NOOP("QObject", "Thickness"), "percent")
-            .Options(m.ifRing)
-            .Bearable(zm_settings::kHundredElements),
+            .Options(m.ifRing),
         F::Int(m.width, Of<S>(m.widthMember), end.ringWidth)
             .Sheet(group, QT_TRANSLATE_NOOP("QObject", "Width"), "percent")
-            .Options(m.ifRing)
-            .Bearable(zm_settings::kHundredElements),
+            .Options(m.ifRing),
         F::Int(m.position, Of<S>(m.positionMember), end.ringPosition)
             .Sheet(group, QT_TRANSLATE_NOOP("QObject", "Position"), "int_-100_100")
-            .Options(m.ifRing)
-            .Bearable(zm_settings::kHundredElements),
+            .Options(m.ifRing),
     };
     append(rows,
            ShadingRows<S>(group, m.colour, m.colourMember, m.gradient, m.gradientMember, m.ifRing));
@@ -241,8 +238,7 @@ template <class S> Rows<S> CenterRows(const Shape& shape)
                 .Options(ifFilling),
             F::Int("center_filling_height", Of<S>(&P::m_iCenterFillingHeight), shape.fillingHeight)
                 .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling height"), "percent")
-                .Options(ifFilling)
-                .Bearable(zm_settings::kHundredElements),
+                .Options(ifFilling),
         });
     return rows;
 }

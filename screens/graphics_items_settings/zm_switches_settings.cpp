@@ -64,8 +64,9 @@ template <class S> Rows<S> LinkedStateRows(const StateTexts& t)
 
 template <class S> ZMSettingsField<S> LayoutRow()
 {
-    // An unknown layout draws as the first.
-    return ZMSettingsField<S>::Int("layout", Of<S>(&parts::Layout::m_iLayout), 0).Index(0, 1, 0);
+    // An unknown layout is kept as stored and draws as the first (a switch paints anything but 1
+    // lying, a check box takes its own proportions).
+    return ZMSettingsField<S>::Int("layout", Of<S>(&parts::Layout::m_iLayout), 0).IndexKept(0, 1);
 }
 
 template <class S> ZMSettingsField<S> BorderRow(const char* group)
@@ -158,8 +159,7 @@ const ZMSettingsFieldTable<ZMSwitchesSettings_Switch1>& ZMSwitchesSettings_Switc
                                          QT_TRANSLATE_NOOP("QObject", "Switch prohibited")}));
         rows.push_back(
             F::Int("thickness", Of<S>(&parts::Knob::m_iBorderThickness), 2)
-                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Border Thickness"), "table_border_rad")
-                .Bearable(zm_settings::kHundredElements));
+                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Border Thickness"), "table_border_rad"));
         return closed(std::move(rows),
                       {{{"thickness"}, "up_group"},
                        {{"up_group", "switch_on_at_start", "down", "disable"}, "transparency"}});

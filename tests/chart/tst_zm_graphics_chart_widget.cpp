@@ -211,11 +211,13 @@ TEST_F(ChartWidgetTest, EachFontSettingIsDrawnAtTheWholePixelsOfItsPoints)
     }
 }
 
-// A division count the sheet offered, or a file holds, up to the top of an int: each axis lays
-// out a label per division, so the count read is the most the chart's painting takes.
+// A division count a file holds, up to the top of an int, loads and saves as stored without a
+// word; each axis lays out a label per division, so the chart shows at most a hundred.
 TEST_F(ChartWidgetTest, AnAxisReadWithAHugeSplittingLaysOutAtMostAHundredDivisions)
 {
-    ZMCoreIDEServices::instance()->SetMessageHandler([](ZMCoreMessageKind, const QString&) {});
+    QStringList messages;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&messages](ZMCoreMessageKind, const QString& text) { messages << text; });
     const struct
     {
         const char* key;
@@ -232,6 +234,14 @@ TEST_F(ChartWidgetTest, AnAxisReadWithAHugeSplittingLaysOutAtMostAHundredDivisio
             Element read(nullptr, ZMElementType::Screen_Graphics_Item, 8, QStringLiteral("chart"),
                          2700, QString());
             read.Load(saved, std::string());
+            zm_ptree::ptree again;
+            read.Save(again, std::string());
+            for (const auto& child : again) {
+                if (child.second.get("<xmlattr>.name", "") == row.key) {
+                    EXPECT_EQ(child.second.get("<xmlattr>.value", ""), stored);
+                }
+            }
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
             ZMGraphicsChartWidget chart(nullptr);
             chart.setHolder(&read);
             chart.init();

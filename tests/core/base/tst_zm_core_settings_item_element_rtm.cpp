@@ -229,11 +229,11 @@ TEST_F(RuntimeBindingTest, LinkedFieldsFollowTheirVariableInEveryCycle)
     }
 }
 
-// A number the binding writes is brought within what the station bears, whatever the variable
-// holds, and is otherwise taken as it is: a transparency of 150 draws as 100 (nothing), one of -20
-// as 0; an ellipse's sweep is an angle, so -90 draws a clockwise quarter and 450 is kept, not
-// cut to the editor's 0 to 360 (where -90 would draw a line).
-TEST_F(RuntimeBindingTest, ABoundNumberIsBroughtWithinWhatTheStationBearsAndOtherwiseTakenAsIs)
+// A number the binding writes is taken as the variable holds it: a transparency of 150 is kept
+// and draws as 100 (nothing), one of -20 as 0; an ellipse's sweep is an angle, so -90 draws a
+// clockwise quarter and 450 is kept, not cut to the editor's 0 to 360 (where -90 would draw a
+// line).
+TEST_F(RuntimeBindingTest, ABoundNumberIsTakenAsTheVariableHoldsIt)
 {
     build();
     auto* rect = addItem<ZMFlatFiguresSettings>(200);
@@ -252,8 +252,8 @@ TEST_F(RuntimeBindingTest, ABoundNumberIsBroughtWithinWhatTheStationBearsAndOthe
         double level;
         int transparency;
         int sweep;
-    } rows[] = {{150, 100, 150}, {40, 40, 40},  {-20, 0, -20},  {100, 100, 100},
-                {0, 0, 0},       {-90, 0, -90}, {450, 100, 450}};
+    } rows[] = {{150, 150, 150}, {40, 40, 40},    {-20, -20, -20}, {100, 100, 100},
+                {0, 0, 0},       {-90, -90, -90}, {450, 450, 450}};
     std::vector<std::pair<int, int>> seen;
     // The GUI thread polls how many were seen while the worker appends.
     std::atomic<std::size_t> seenCount{0};

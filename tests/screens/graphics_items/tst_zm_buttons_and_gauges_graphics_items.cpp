@@ -667,6 +667,46 @@ TEST_F(LinearGaugeTest, LabelsAndDegenerateFrames)
     EXPECT_TRUE(allWhite(paintedItem(item)));
 }
 
+// A label writes at most the 15 digits a double holds after the point, and the dial and the bar
+// keep room for those: a stored count of digits far past them, loaded as stored, draws the
+// gauge as 15 do, where the room kept for 65535 digits took the whole item and one at the end of
+// an int overflowed.
+TEST_F(AnalogGaugeTest, DigitsPastADoublesDrawTheScaleAsFifteenDo)
+{
+    ZMInstrumentationSettings_AnalogGauge* dial = nullptr;
+    auto* item = gauge(&dial);
+    dial->m_iSplitting1 = 4;
+    dial->m_iDashSize1 = 6;
+    dial->m_bText1 = true;
+    dial->SetCurrentValue(33.3);
+    const auto withDigits = [&](int digits) {
+        dial->m_iDigitsAfterDecimal1 = digits;
+        dial->m_iDigitsAfterDecimal = digits;
+        return paintedItem(item);
+    };
+    const QImage fifteen = withDigits(15);
+    for (const int digits : {16, 65535, 2147483647})
+        EXPECT_TRUE(withDigits(digits) == fifteen) << digits;
+    EXPECT_FALSE(withDigits(2) == fifteen); // the labels show their digits
+    EXPECT_TRUE(withDigits(-2147483647 - 1) == withDigits(0));
+}
+
+TEST_F(LinearGaugeTest, DigitsPastADoublesDrawTheBarAsFifteenDo)
+{
+    ZMInstrumentationSettings_LinearAnalogGauge* bar = nullptr;
+    auto* item = gauge(&bar);
+    const auto withDigits = [&](int digits) {
+        bar->m_iDigitsAfterDecimal1 = digits;
+        bar->m_iDigitsAfterDecimal = digits;
+        return paintedItem(item);
+    };
+    const QImage fifteen = withDigits(15);
+    for (const int digits : {16, 65535, 2147483647})
+        EXPECT_TRUE(withDigits(digits) == fifteen) << digits;
+    EXPECT_FALSE(withDigits(2) == fifteen);
+    EXPECT_TRUE(withDigits(-2147483647 - 1) == withDigits(0));
+}
+
 TEST_F(ButtonsAndGaugesTest, LabelTextCutsRatherThanRounds)
 {
     using zm_gauges_paint::LabelText;

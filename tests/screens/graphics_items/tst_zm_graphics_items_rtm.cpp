@@ -415,7 +415,11 @@ TEST_F(GraphicsItemsRtmTest, AnInvisibleItemLetsInputPassToTheItemBeneath)
         bool visible;
         bool takesInput;
     };
-    for (const Row row : {Row{99, true, true}, Row{100, true, false}, Row{0, false, false}}) {
+    // A transparency bound or stored past 100 % draws nothing and passes input by as 100 % does;
+    // one below 0 draws fully, as 0 does.
+    for (const Row row :
+         {Row{99, true, true}, Row{100, true, false}, Row{0, false, false}, Row{150, true, false},
+          Row{2147483647, true, false}, Row{-20, true, true}, Row{-2147483647 - 1, true, true}}) {
         auto& s = top.settings<ZMFlatFiguresSettings>();
         s.setTransparency(row.transparency);
         s.setVisibility(row.visible);

@@ -2,10 +2,10 @@
 // element kind of the runtime and every number its element stores (its own fields and the item's
 // geometry), one at a time, the number is set to an extreme of a 32-bit integer, the element is
 // read by its own reader and its item painted once, within a bounded time and a bounded growth of
-// the resident memory. A number past what the painting bears is reported once, naming the
-// element and the field, and saved back as the value used; one past only its editor's range is
-// kept as stored, the painting bounding what it draws of it. Every numeric row of every kind's
-// field table, its own or its parts', states the values it accepts.
+// the resident memory. An item's place or side past the largest screen's side is reported once,
+// naming the element and the field, and saved back as the value used; every other number is kept
+// as stored, the painting bounding what it draws of it. Every numeric row of every kind's field
+// table, its own or its parts', states the values it accepts.
 
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 
@@ -387,7 +387,7 @@ TEST_F(StoredNumbers, EveryKindAtTheSizesAndTurnsOfAScreenDrawsABoundedPicture)
     });
 }
 
-TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreKept)
+TEST_F(StoredNumbers, ANumberPastItsEditorsRangeLoadsAsStoredWithoutAWord)
 {
     const struct
     {
@@ -396,13 +396,13 @@ TEST_F(StoredNumbers, ANumberPastWhatThePaintingBearsIsReportedOnceAndOthersAreK
         const char* stored;
         const char* used; // as saved again
     } cases[] = {
-        {1002, "digits_after_decimal1", "2147483647", "65535"}, // a text of gigabytes a paint
-        {500, "bottom_part_height", "100000000", "10000"},      // a vessel's part, in percent
-        {500, "top_ring_position", "-5000000", "-10000"},       // a ring's place on the axis
-        {500, "top_ring_thickness", "37", "37"},                // in range: kept, nothing told
-        {500, "bottom_part_height", "250", "250"},              // past the editor's 100: kept
-        {500, "top_ring_position", "-50", "-50"},               // below its editor's 0: kept
-        {206, "start_angle", "450", "450"},                     // an angle means what it says
+        {1002, "digits_after_decimal1", "2147483647", "2147483647"}, // written with 15 at most
+        {500, "bottom_part_height", "100000000", "100000000"},       // a vessel's part, in percent
+        {500, "top_ring_position", "-5000000", "-5000000"},          // a ring's place on the axis
+        {500, "top_ring_thickness", "37", "37"},                     // in range: kept, nothing told
+        {500, "bottom_part_height", "250", "250"},                   // past the editor's 100: kept
+        {500, "top_ring_position", "-50", "-50"},                    // below its editor's 0: kept
+        {206, "start_angle", "450", "450"},                          // an angle means what it says
         {206, "start_angle", "-45", "-45"},
         {1600, "switch_size", "200", "200"}, // an apparatus twice its element
         {1600, "switch_size", "-5", "-5"},   // or mirrored
@@ -478,6 +478,65 @@ TEST_F(StoredNumbers, SymbolSizesPipeRingsBackFacesAndLineThicknessesLoadAsStore
             }
         }
     }
+}
+
+TEST_F(StoredNumbers, PartsSizesMarginsDigitsAndLayoutsLoadAsStoredAtAnyValue)
+{
+    // Each is drawn at any value within a bounded paint (a label writes at most 15 digits, a
+    // check square far off the item is clipped), where the load cut them to a hundred times the
+    // element or 65535 digits and the next save rewrote the engineer's number. Every kind storing
+    // one of these keys is read with it at each value, painted, and saved again as stored.
+    const std::set<std::string> keys = {"check_size",
+                                        "slider_size",
+                                        "zone1_size",
+                                        "zone2_size",
+                                        "zone3_size",
+                                        "zone4_size",
+                                        "zone5_size",
+                                        "zone6_size",
+                                        "dash_size1",
+                                        "dash_size2",
+                                        "dash_size3",
+                                        "m_width",
+                                        "m_height",
+                                        "bottom_part_footing",
+                                        "bottom_part_height",
+                                        "bottom_part_top",
+                                        "top_part_footing",
+                                        "top_part_height",
+                                        "top_part_top",
+                                        "edge_height",
+                                        "image_margin",
+                                        "text_margin",
+                                        "separation_boundary",
+                                        "drowning_thickness",
+                                        "scale_border_thickness",
+                                        "digits_after_decimal",
+                                        "digits_after_decimal1",
+                                        "digits_after_decimal2",
+                                        "digits_after_decimal3",
+                                        "top_ring_thickness",
+                                        "top_ring_width",
+                                        "top_ring_position",
+                                        "bottom_ring_thickness",
+                                        "bottom_ring_width",
+                                        "bottom_ring_position",
+                                        "center_filling_height",
+                                        "thickness",
+                                        "layout"};
+    std::set<std::string> met;
+    forEachKind([&](const ZMScreenElementTypeInfo& kind, const ptree& saved) {
+        for (const std::string& key : numberKeys(saved)) {
+            if (keys.count(key) == 0)
+                continue;
+            met.insert(key);
+            for (const char* stored : {"20000", "-20000", "2147483647", "-2147483648", "5"}) {
+                SCOPED_TRACE(testing::Message() << key << " = " << stored);
+                expectReadAs(kind, saved, key.c_str(), stored, stored, {});
+            }
+        }
+    });
+    EXPECT_EQ(met, keys);
 }
 
 TEST_F(StoredNumbers, AnItemsPlaceOrSidePastTheLargestScreensSideIsReportedOnceAndLoadsAtIt)

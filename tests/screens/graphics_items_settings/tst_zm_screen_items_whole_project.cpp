@@ -219,6 +219,19 @@ TEST(ScreenItemsWholeProject, NumbersPastTheirEditorsRangesAreOpenedAndSavedAsSt
         {1712, "m_bwidth", "1000000"},
         {104, "thickness", "20000"},
         {105, "labels_thickness", "-20000"},
+        // And a vessel's parts and rings, a gauge's zones, ticks and digits, a duct's size, a
+        // button's margins, a panel's bevel and a check box's square, each past it too.
+        {500, "bottom_part_height", "100000000"},
+        {501, "top_ring_position", "-5000000"},
+        {502, "center_filling_height", "2147483647"},
+        {1001, "zone1_size", "-2147483648"},
+        {1002, "digits_after_decimal1", "2147483647"},
+        {1002, "slider_size", "20000"},
+        {1700, "m_width", "1000000"},
+        {303, "image_margin", "-20000"},
+        {204, "drowning_thickness", "1000000.5"},
+        {2903, "check_size", "-2147483648"},
+        {2901, "layout", "7"},
     };
     std::vector<std::pair<long, std::pair<std::string, std::string>>> placed;
     {
@@ -278,11 +291,6 @@ const std::map<std::string, const char*> kProtected = {
               "gigabytes"},
     {"height", "an item's side: past the largest screen's side a hosted widget's picture is "
                "gigabytes"},
-    {"digits_after_decimal", "2^31 digits ask each paint for a text of gigabytes"},
-    {"digits_after_decimal1", "2^31 digits ask each paint for a text of gigabytes"},
-    {"digits_after_decimal2", "2^31 digits ask each paint for a text of gigabytes"},
-    {"digits_after_decimal3", "2^31 digits ask each paint for a text of gigabytes"},
-    {"transparency", "no look past 0 or 100 %; an item bound past 100 % takes no input"},
 };
 constexpr double kLargestSide = 8192; // ZMScreenSettings::kLargestSide
 
