@@ -25,9 +25,6 @@ constexpr char kCurve[] = "curve";
 constexpr char kItems[] = "items";
 constexpr char kItem[] = "item";
 constexpr char kValueRow[] = "value";
-// The divisions the sheet offers an axis; a stored count past them loads as stored, and the chart
-// shows at most ZMGraphicsChartWidget::kMostShownDivisions.
-constexpr int kMostDivisions = 100;
 
 QString defaultFontText(int points)
 {
@@ -530,7 +527,6 @@ const ZMSettingsFieldTable<ZMChartSettings>& ZMChartSettings::Fields()
             .SheetPosition(12),
         F::Int("time_splitting", Of<S>(&L::m_iTimeSplitting), 6)
             .Sheet(time, splitting, "uint")
-            .Range(0, kMostDivisions)
             .SheetPosition(13),
         F::Int("units", Of<S>(&L::m_iUnits), 1)
             .Sheet(time, QT_TRANSLATE_NOOP("QObject", "Units Of Measurement"), "time_units")
@@ -549,7 +545,6 @@ const ZMSettingsFieldTable<ZMChartSettings>& ZMChartSettings::Fields()
             .SheetPosition(17),
         F::Int("values_splitting", Of<S>(&L::m_iValuesSplitting), 5)
             .Sheet(values, splitting, "uint")
-            .Range(0, kMostDivisions)
             .SheetPosition(18),
         F::Colour("values_axis_color", Of<S>(&L::m_ValuesAxisColor), black)
             .Sheet(values, axisColour)

@@ -19,6 +19,7 @@
 #include "core/base/zm_mime_data.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "core/elements/zm_core_screen_element_variable.h"
+#include "chart/zm_graphics_chart_widget.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -846,6 +847,47 @@ TEST_F(SheetScreenEditsTest, ANumberTypedOutsideItsRowsRangeIsToldAndNotStored)
     EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(),
               told("Minimum", "70000", "-65535 to 65535", 1));
     EXPECT_EQ(s.model()->GetRow(minimum)->GetValue(), "1");
+}
+
+// An axis's divisions are any whole number the engineer types: the chart bounds what it draws, so
+// the sheet keeps 500 as typed where it stopped at a hundred.
+TEST_F(SheetScreenEditsTest, ATrendsSplittingTypedPastAHundredIsStoredAsTyped)
+{
+    // The chart's library registers its kind once it is linked in, as the program links it.
+    ASSERT_NE(ZMGraphicsChartWidget::staticMetaObject.className(), nullptr);
+    ItemProject project;
+    PlacedItem trend(project, 2700);
+    SheetWindow s(project.Core(), *trend.item);
+    ZMElementPropertiesModel* model = s.sheet.PropertiesModel();
+    // The axes' rows lie a group deeper than the sheet's own rows.
+    const std::function<QModelIndex(const QModelIndex&, const std::string&)> find =
+        [&](const QModelIndex& parent, const std::string& key) {
+            if (model->canFetchMore(parent))
+                model->fetchMore(parent);
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if (model->Row(index)->GetName() == key)
+                    return model->index(row, 1, parent);
+                if (const QModelIndex deeper = find(index, key); deeper.isValid())
+                    return deeper;
+            }
+            return QModelIndex();
+        };
+    ZMElementPropertiesTreeView* view = s.sheet.PropertiesView();
+    for (const char* key : {"time_splitting", "values_splitting"}) {
+        SCOPED_TRACE(key);
+        const QModelIndex value = find(QModelIndex(), key);
+        ASSERT_TRUE(value.isValid());
+        for (QModelIndex up = value.parent(); up.isValid(); up = up.parent())
+            view->expand(up);
+        view->scrollTo(value);
+        wait(20);
+        ASSERT_TRUE(doubleClick(s.properties(), view->visualRect(value).center(), Hand::Human));
+        s.window.statusBar()->clearMessage();
+        type(&s.window, QStringLiteral("500"), {Qt::Key_Return});
+        EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(), std::string());
+        EXPECT_EQ(model->Row(value.siblingAtColumn(0))->GetValue(), "500");
+    }
 }
 
 // A floating number typed with all its digits is stored with all of them, and the saved file
