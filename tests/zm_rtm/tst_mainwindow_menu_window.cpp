@@ -61,6 +61,8 @@ private:
     std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
     std::unique_ptr<zm_test::MessageBoxRecorder> m_pBoxes;
     std::unique_ptr<MainWindow> m_pWindow;
+    // The step the last fullScreen() waited for in vain, for the failure's text.
+    QByteArray m_Missing;
 
     static QRect frameOf(QWidget* window)
     {
@@ -95,7 +97,8 @@ private:
                                   kBoundMs))
             missing = "the window manager did not frame the menu window";
         if (missing) {
-            qWarning("%s (the main window's state %d)", missing, int(m_pWindow->windowState()));
+            m_Missing = QByteArray(missing) + " (the main window's state " +
+                        QByteArray::number(int(m_pWindow->windowState())) + ")";
             return nullptr;
         }
         return menu;
@@ -216,7 +219,7 @@ private slots:
             for (const QString& part : parts)
                 health.SetNotice(part, QString());
         });
-        QVERIFY(fullScreen());
+        QVERIFY2(fullScreen(), m_Missing.constData());
         const QRect free = m_pWindow->screen()->availableGeometry();
         QVERIFY2(free.bottom() < screen().bottom(), "no panel along the display's bottom");
         const ZMOperatorStrip* strip = m_pWindow->OperatorStrip();
@@ -232,7 +235,7 @@ private slots:
     void itOpensFramedInTheTopRightCornerOfTheScreen()
     {
         QWidget* menu = fullScreen();
-        QVERIFY(menu);
+        QVERIFY2(menu, m_Missing.constData());
         const QRect area = screen();
         QTRY_COMPARE_WITH_TIMEOUT(frameOf(menu).topRight(), area.topRight(), kBoundMs);
         QVERIFY(!frameOf(menu).contains(area.center()));
@@ -241,7 +244,7 @@ private slots:
     void theOperatorsPlaceIsKeptHiddenShownAndInTheNextRun()
     {
         QWidget* menu = fullScreen();
-        QVERIFY(menu);
+        QVERIFY2(menu, m_Missing.constData());
         const QRect area = screen();
         QTRY_COMPARE_WITH_TIMEOUT(frameOf(menu).topRight(), area.topRight(), kBoundMs);
         const QPoint moved = frameOf(menu).topLeft() + QPoint(-700, 320);
@@ -264,14 +267,16 @@ private slots:
         m_pWindow->OnFullScreen();
         QTRY_VERIFY_WITH_TIMEOUT(!first, kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(!m_pWindow->isFullScreen(), kBoundMs);
+        // The window manager has laid the window back out before it is asked for full screen again.
+        QTRY_VERIFY_WITH_TIMEOUT(frameOf(m_pWindow.get()) != screen(), kBoundMs);
         menu = fullScreen();
-        QVERIFY(menu);
+        QVERIFY2(menu, m_Missing.constData());
         QVERIFY(standsAt(menu, moved));
 
         // The next run, from the settings store.
         newWindow();
         menu = fullScreen();
-        QVERIFY(menu);
+        QVERIFY2(menu, m_Missing.constData());
         QVERIFY(standsAt(menu, moved));
     }
 };
