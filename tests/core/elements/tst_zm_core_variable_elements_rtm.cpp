@@ -7,6 +7,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_operator_log.h"
+#include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -525,6 +526,40 @@ TEST_F(RuntimeVariablesTest, ProgramAndScreenVariablesWorkInTheHooksTheirParents
     EXPECT_EQ(number(*screen), 1); // 7.5 is true: the same 1, no change
     EXPECT_TRUE(st->dataChanged() && fbd->dataChanged());
     EXPECT_FALSE(screen->dataChanged());
+}
+
+// A variable whose file holds a type no list has still holds its initial value and what its
+// links bring, for the tags and screens it feeds: as that type it held 0 whatever it was given.
+TEST_F(RuntimeVariablesTest, AStoredTypeNoListHasStillHoldsItsInitialAndLinkedValues)
+{
+    ZMCoreVariableElement* source = variable(dtLREAL, "7");
+    for (const char* stored : {"14", "99", "-1", "2147483647"}) {
+        SCOPED_TRACE(stored);
+        boost::property_tree::ptree node;
+        zm_ptree::AppendProperty(node, "dimension", stored);
+        zm_ptree::AppendProperty(node, "init_v", "5");
+        auto* project = make<ZMCoreVariableElement>(T::Channel);
+        auto* screen = make<ZMCoreScreenElement_Variable>(T::Screen_Variable);
+        auto* fbd = make<ZMCoreProgramFBDElement_Variable>(T::Program_FBD_Variable);
+        project->GetSettings().Load(node);
+        screen->GetSettings().Load(node);
+        fbd->GetSettings().Load(node);
+        project->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        screen->DoThreadInit(nullptr);
+        fbd->DoThreadInit(nullptr);
+        EXPECT_EQ(number(*project), 5);
+        EXPECT_EQ(number(*screen), 5);
+        EXPECT_EQ(number(*fbd), 5);
+        linkIn(project, source);
+        linkIn(screen, source);
+        linkIn(fbd, source);
+        project->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        screen->DoThreadRead(nullptr);
+        fbd->DoThreadRead(nullptr);
+        EXPECT_EQ(number(*project), 7);
+        EXPECT_EQ(number(*screen), 7);
+        EXPECT_EQ(number(*fbd), 7);
+    }
 }
 
 } // namespace

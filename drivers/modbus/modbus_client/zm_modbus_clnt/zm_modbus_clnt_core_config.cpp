@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -184,10 +185,11 @@ bool ZMModbusClntCore::parseConnectionParams(const ptree& tree)
     }
     m_params.pollCycle =
         static_cast<quint16>(static_cast<long long>(std::fmod(*pollCycle * 1000.0, 65536.0)));
-    // The driver's stored number of retries; without it the Modbus client keeps its default.
+    // The driver's stored number of retries, however many; without it the Modbus client keeps
+    // its default. A silent device is dropped by the supervision whatever the count.
     const auto retries = zm_modbus::IntegerAttribute(attributes, "number_retries");
     if (retries) {
-        if (*retries < 0 || *retries > 1000) {
+        if (*retries < 0 || *retries > std::numeric_limits<int>::max()) {
             return refuse("Failed to read config xml with parsing number_retries");
         }
         m_params.numberOfRetries = static_cast<int>(*retries);

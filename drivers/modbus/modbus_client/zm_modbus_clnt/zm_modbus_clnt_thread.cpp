@@ -414,8 +414,10 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
         // An answer taken in later than the link waits for one came while this station did not
         // run (suspended, stopped, starved): what it holds is as old as its request, so the block
         // is asked again at once rather than its values handed on as new.
-        if (std::chrono::steady_clock::now() - m_readAskedAt >
-            std::chrono::milliseconds(m_pLink->longestWaitMs())) {
+        // Compared in milliseconds: a longest wait of many retries passes what nanoseconds hold.
+        const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - m_readAskedAt);
+        if (taken.count() > m_pLink->longestWaitMs()) {
             m_requestIndex = index;
             m_readDue = true;
             return;

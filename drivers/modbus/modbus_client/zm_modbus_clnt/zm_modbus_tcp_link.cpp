@@ -30,9 +30,9 @@ ZMModbusTcpLink::ZMModbusTcpLink(const QString& host, quint16 port, quint8 unitI
             [this](QAbstractSocket::SocketState state) { onSocketState(state); });
 }
 
-int ZMModbusTcpLink::longestWaitMs() const
+qint64 ZMModbusTcpLink::longestWaitMs() const
 {
-    return m_answerTimer->interval() * (m_retries + 1);
+    return static_cast<qint64>(m_answerTimer->interval()) * (static_cast<qint64>(m_retries) + 1);
 }
 
 ZMModbusTcpLink::~ZMModbusTcpLink()

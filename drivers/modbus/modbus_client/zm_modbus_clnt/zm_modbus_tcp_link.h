@@ -62,8 +62,8 @@ public:
     // the connect time-out; empty when it did not fail.
     const QString& lastError() const { return m_lastError; }
     // How long a request waits for its answer at most: a time-out for its first try and each
-    // retry.
-    int longestWaitMs() const;
+    // retry (in 64 bits: a minute's time-out and a hundred thousand retries pass 32).
+    qint64 longestWaitMs() const;
     // Sends a read of the block, or a write of its values; false when not connected or busy.
     bool send(const QModbusDataUnit& unit, bool write);
 

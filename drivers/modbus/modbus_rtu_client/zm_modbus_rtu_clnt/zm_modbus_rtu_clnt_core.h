@@ -124,8 +124,8 @@ private:
     bool configure(const std::string& parameters);
     void logBoth(int level, const std::string& text) const;
     // Logs text as the refusal of the configuration (port 1 or 2: in that port's log only, else
-    // in both) and keeps it for the host's message; false.
-    bool refuse(const std::string& text, int port = 0);
+    // in both, at level, an ERROR unless given) and keeps it for the host's message; false.
+    bool refuse(const std::string& text, int port = 0, int level = 1);
 
     void onDeviceAnswering(const std::string& comPort, quint16 device, Tell tell,
                            const std::string& why, unsigned badAnswers) override;

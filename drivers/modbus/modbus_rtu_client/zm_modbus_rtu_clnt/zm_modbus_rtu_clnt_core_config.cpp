@@ -88,12 +88,13 @@ void ZMModbusRTUClntCore::logBoth(int level, const std::string& text) const
     zm_file_logger::Log(logLevel, m_logFile2) << text;
 }
 
-bool ZMModbusRTUClntCore::refuse(const std::string& text, int port)
+bool ZMModbusRTUClntCore::refuse(const std::string& text, int port, int level)
 {
+    const auto logLevel = static_cast<zm_file_logger::ENLogLevel>(level);
     if (port != 2)
-        zm_file_logger::Log(zm_file_logger::ERROR, m_logFile1) << text;
+        zm_file_logger::Log(logLevel, m_logFile1) << text;
     if (port != 1)
-        zm_file_logger::Log(zm_file_logger::ERROR, m_logFile2) << text;
+        zm_file_logger::Log(logLevel, m_logFile2) << text;
     m_refusal = text;
     return false;
 }
@@ -287,15 +288,16 @@ bool ZMModbusRTUClntCore::parseAndCheckComPorts(const ZMConnectionParameters& pa
         const std::string& logFile = number == 1 ? m_logFile1 : m_logFile2;
         zm_file_logger::Log(zm_file_logger::INFO, logFile)
             << "Checking COM port: " << entry.first << "...";
-        // The port's own line, then why, for where to mend it.
+        // The port's own line, then why, for where to mend it. Like the rest of the check it is
+        // information in the port's log; the host hears the refusal as a fault all the same.
         const std::string failed = "Error checking COM port: " + entry.first + ". Break. ";
         if (!IsParityName(entry.second.parity))
             return refuse(failed + "The parity \"" + entry.second.parity +
                               "\" is none of None, Even, Odd, Space, Mark.",
-                          number);
+                          number, zm_file_logger::INFO);
         const PortCheck check = checkPort(entry.second);
         if (!check.mayOpen)
-            return refuse(failed + check.why + ".", number);
+            return refuse(failed + check.why + ".", number, zm_file_logger::INFO);
         zm_file_logger::Log(zm_file_logger::INFO, logFile)
             << "Checking COM port: " << entry.first
             << (check.opened ? " - 0K."

@@ -210,6 +210,11 @@ TEST_F(ModbusClntTest, ConfigurationFailuresAndTheirLogLines)
          Configuration(good + "number_retries=\"-1\"", unit),
          false,
          {"Start session", "Failed to read config xml with parsing number_retries"}},
+        // A count the driver's field cannot hold is not taken wrapped (4294967296 as 0).
+        {"retries past 32 bits",
+         Configuration(good + "number_retries=\"4294967296\"", unit),
+         false,
+         {"Start session", "Failed to read config xml with parsing number_retries"}},
         {"register type in lower case",
          Configuration(good, Unit("holdingregisters", 1)),
          false,
@@ -944,6 +949,33 @@ TEST_F(ModbusClntTest, ConfiguredNumberOfRetriesRepeatsAnUnansweredRequest)
         const std::vector<Request> seen = silent.requests();
         EXPECT_EQ(seen, std::vector<Request>(static_cast<std::size_t>(retries) + 1,
                                              Request{3, 0, 1, {}}));
+    }
+}
+
+TEST_F(ModbusClntTest, AManyRetriesLongTimeOutDriverReadsItsValues)
+{
+    // However many retries the driver is set to, its device's answers are its values: the longest
+    // wait of a request, its time-out for every try, passes what 32 bits hold well before the
+    // count does. (A silent device is still dropped by the supervision, not waited for.)
+    const struct
+    {
+        const char* retries;
+        const char* timeout;
+    } cases[] = {{"1001", "1000"}, {"100000", "60000"}, {"2147483647", "60000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retries);
+        slave1.setHolding(4, 1234);
+        slave2.setHolding(4, 1234);
+        make(Configuration(Connection(slave1.port(), slave2.port(), "0.1",
+                                      std::string("number_retries=\"") + c.retries + "\"",
+                                      c.timeout),
+                           Unit("HoldingRegisters", 4)));
+        ASSERT_TRUE(configured);
+        ASSERT_TRUE(client->start());
+        EXPECT_TRUE(waitForValue(3, 4, 0, 1234.0));
+        client->stop();
+        client->destroy();
+        client = nullptr;
     }
 }
 

@@ -173,6 +173,51 @@ TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
     EXPECT_TRUE(logHas(noTerminal, noTerminalRefusal));
 }
 
+TEST_F(ModbusRtuTest, APortThatDoesNotOpenIsToldAtInfoAWrongAttributeAtError)
+{
+    // The port check's lines are information in the port's log; what the host hears of the
+    // refusal (the event log, standard error) is the same whatever the line's level.
+    PtyPair line(programDir);
+    const std::string port = line.master();
+    const std::string unit = Unit("HoldingRegisters", 1);
+    const std::string noTerminal = programDir + "/plain-file";
+    std::ofstream(noTerminal) << "not a terminal";
+    const struct
+    {
+        const char* name;
+        std::string logOf;
+        std::string configuration;
+        std::string line;
+        std::string level;
+    } cases[] = {
+        {"port that is no terminal", noTerminal, Configuration(noTerminal, "Not used", 1, unit),
+         "Error checking COM port: " + noTerminal + ". Break. Inappropriate ioctl for device.",
+         "INFO"},
+        {"parity of no name", port,
+         Configuration(port, "Not used", 1, unit, "com_port1_parity=\"Bogus\""),
+         "Error checking COM port: " + port +
+             ". Break. The parity \"Bogus\" is none of None, Even, Odd, Space, Mark.",
+         "INFO"},
+        {"negative speed", port, Configuration(port, "Not used", 1, unit, "com_port1_speed=\"-1\""),
+         "Failed to read config xml with parsing com_port1_speed", "ERROR"},
+    };
+    for (const auto& c : cases) {
+        zm_file_logger::LogFilePool::Clear();
+        bool accepted = true;
+        make(c.configuration, &accepted);
+        EXPECT_FALSE(accepted) << c.name;
+        std::ifstream in(logPath(c.logOf));
+        std::string level = "no such line";
+        for (std::string text; std::getline(in, text);) {
+            if (text.size() > kLogPrefixWidth && text.substr(kLogPrefixWidth) == c.line)
+                level = text.substr(0, kLogPrefixWidth);
+        }
+        EXPECT_THAT(level, ::testing::HasSubstr(" " + c.level + ":")) << c.name;
+        clients.back()->destroy();
+        clients.pop_back();
+    }
+}
+
 TEST_F(ModbusRtuTest, FramesAndValuesOnTheLine)
 {
     PtyPair line(programDir);
