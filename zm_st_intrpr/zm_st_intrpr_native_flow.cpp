@@ -192,6 +192,8 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     case Kind::kCopyFloat:
     case Kind::kRealChain:
     case Kind::kRealWhole:
+    case Kind::kRealA0:
+    case Kind::kMoveReal:
         EmitReal(op, d);
         break;
     case Kind::kStoreReturned:
