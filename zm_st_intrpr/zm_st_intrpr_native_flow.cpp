@@ -163,7 +163,7 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         EmitCompareA0(op, d);
         break;
     case Kind::kHand:
-        if (op.entry == kTierLoadSlotCall) {
+        if (op.entry == kTierLoadSlotCall || op.entry == kTierLoadRealCall) {
             e_.Load64(kRax, kBase, Slot(op.x.slot));
             e_.Store64(kBase, Slot(op.argumentTo), kRax);
         } else {

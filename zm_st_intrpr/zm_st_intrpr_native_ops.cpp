@@ -85,7 +85,9 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kInlineCall;
         return d;
     }
-    if (e == kTierLoadSlotCall || e == kTierLoadLiteralCall) {
+    // An LREAL's slot is handed as it is, a whole variable's too.
+    if (e == kTierLoadSlotCall || e == kTierLoadLiteralCall ||
+        (e == kTierLoadRealCall && op.x.type == kTypLReal)) {
         d.kind = Kind::kHand;
         return d;
     }

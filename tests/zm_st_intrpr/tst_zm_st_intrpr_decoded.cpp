@@ -3520,8 +3520,8 @@ TEST(StInterpreterDecoded, NativeLoopsOfRealsRunAlike)
 // Functions of LREAL references laid into loops, as clamps and folds are written: reads through
 // the reference compared with a literal and with a variable (NaN and infinities among the values,
 // so that only NE holds of NaN), stepped and divided by a variable that reaches 0, A0's double
-// taken on, an LREAL variable moved into A0 and stored through the reference. Each runs in every
-// form, also stopped at every budget up to past its end.
+// taken on, an LREAL variable moved into A0 and stored through the reference, LREAL variables
+// handed as arguments. Each runs in every form, also stopped at every budget up to past its end.
 TEST(StInterpreterDecoded, NativeLoopsThroughRealReferencesRunAlike)
 {
     const char* const sources[] = {
@@ -3557,6 +3557,13 @@ TEST(StInterpreterDecoded, NativeLoopsThroughRealReferencesRunAlike)
         "ELSIF i MOD 3 = 0 THEN Mix(-0.5, x, k); ELSE Mix(1.5, x, k); END_IF; r := r + x;\n"
         "END_FOR;\n"
         "END_PROGRAM\n",
+        // LREAL variables handed to the clamp's bounds, a bound turned below the other.
+        "FUNCTION Clamp : BOOL VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF v : LREAL; END_VAR\n"
+        "IF v < lo THEN v := lo; END_IF; IF v > hi THEN v := hi; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "VAR i : DINT; x : LREAL; lo : LREAL; hi : LREAL; END_VAR lo := -3.0 + n; hi := 7.5;\n"
+        "FOR i := 1 TO 30 DO x := x + (i MOD 7) * 0.5 - 1.4; IF i = 12 THEN hi := lo - hi; END_IF;\n"
+        "Clamp(lo, hi, x); r := r + x; END_FOR; END_PROGRAM\n",
     };
     for (const char* source : sources)
         ExpectNativeLoopAlike(source, {1.0, 2.0, 0.0, -1.0, 3.0});
