@@ -3563,7 +3563,8 @@ TEST(StInterpreterDecoded, NativeLoopsThroughRealReferencesRunAlike)
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
         "VAR i : DINT; x : LREAL; lo : LREAL; hi : LREAL; END_VAR lo := -3.0 + n; hi := 7.5;\n"
         "FOR i := 1 TO 30 DO x := x + (i MOD 7) * 0.5 - 1.4;\n"
-        "IF i = 12 THEN hi := lo - hi; END_IF; Clamp(lo, hi, x); r := r + x; END_FOR; END_PROGRAM\n",
+        "IF i = 12 THEN hi := lo - hi; END_IF; Clamp(lo, hi, x); r := r + x; END_FOR;\n"
+        "END_PROGRAM\n",
     };
     for (const char* source : sources)
         ExpectNativeLoopAlike(source, {1.0, 2.0, 0.0, -1.0, 3.0});
