@@ -275,6 +275,11 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
     case Kind::kPopArithmetic:
         return {always ? op.targetOp : op.nextOp};
     case Kind::kRealWhole:
+    case Kind::kMoveReal:
+        return {on};
+    case Kind::kRealA0:
+        if (d.end == End::kBranch)
+            return {on, op.targetOp};
         return {on};
     case Kind::kRealPair:
     case Kind::kRealTyped:

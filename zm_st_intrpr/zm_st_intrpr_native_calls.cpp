@@ -171,11 +171,13 @@ void RegionCompiler::EmitRefLoad(const TierOp& op)
 }
 
 // A0 converted into the reference's type, as a store converts it (a BOOL 1 for all but 0, NaN
-// too; a DINT the low half of its truncation), into the variable it names, marked written
-// through.
+// too; a DINT the low half of its truncation; an LREAL A0's double as it is), into the variable
+// it names, marked written through.
 void RegionCompiler::EmitRefStore(const TierOp& op)
 {
-    if (op.x.type == kTypBool) {
+    if (op.x.type == kTypLReal) {
+        e_.MovqFromXmm(kRax, kA0);
+    } else if (op.x.type == kTypBool) {
         e_.Xor(false, kRax, kRax);
         e_.Cvtsi2sd(1, kRax);
         e_.Ucomisd(kA0, 1);

@@ -163,7 +163,7 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         EmitCompareA0(op, d);
         break;
     case Kind::kHand:
-        if (op.entry == kTierLoadSlotCall) {
+        if (op.entry == kTierLoadSlotCall || op.entry == kTierLoadRealCall) {
             e_.Load64(kRax, kBase, Slot(op.x.slot));
             e_.Store64(kBase, Slot(op.argumentTo), kRax);
         } else {
@@ -192,6 +192,8 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     case Kind::kCopyFloat:
     case Kind::kRealChain:
     case Kind::kRealWhole:
+    case Kind::kRealA0:
+    case Kind::kMoveReal:
         EmitReal(op, d);
         break;
     case Kind::kStoreReturned:

@@ -85,7 +85,9 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kInlineCall;
         return d;
     }
-    if (e == kTierLoadSlotCall || e == kTierLoadLiteralCall) {
+    // An LREAL's slot is handed as it is, a whole variable's too.
+    if (e == kTierLoadSlotCall || e == kTierLoadLiteralCall ||
+        (e == kTierLoadRealCall && op.x.type == kTypLReal)) {
         d.kind = Kind::kHand;
         return d;
     }
@@ -156,7 +158,8 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kRefLoad;
         return d;
     }
-    if (e == kTierRefStore && op.reg == 0 && (op.x.type == kTypBool || op.x.type == kTypDInt)) {
+    if (e == kTierRefStore && op.reg == 0 &&
+        (op.x.type == kTypBool || op.x.type == kTypDInt || op.x.type == kTypLReal)) {
         d.kind = Kind::kRefStore;
         return d;
     }
@@ -442,6 +445,11 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
         return {0, kValue};
     case Kind::kRealWhole:
         return {0, 0};
+    case Kind::kRealA0:
+        return {d.xKind == kRealA0Register ? std::uint8_t{kPartA0} : std::uint8_t{0},
+                d.end == End::kBranch ? kBool : kValue};
+    case Kind::kMoveReal:
+        return {0, kValue};
     // A call made in the region hands over in its code (as deep as calls may go, no pass
     // left): every part, as the default has it.
     case Kind::kCall:

@@ -79,8 +79,19 @@ enum class Kind
     kRealPair,
     kCopyFloat,
     kRealChain,
-    kRealWhole
+    kRealWhole,
+    // An operator of ADD to LE of A0, an LREAL variable or an LREAL read through a reference
+    // (xKind: kRealA0Register, kRealA0Slot, kRealA0Reference) and an LREAL variable or a real
+    // literal (ySlot), on the doubles: into A0 as an LREAL (and stored into an LREAL), or
+    // compared with the conditional jump behind; an LREAL variable into A0.
+    kRealA0,
+    kMoveReal
 };
+
+// Where a kRealA0 step reads its first operand.
+inline constexpr Zm::uint8_t kRealA0Register = 0;
+inline constexpr Zm::uint8_t kRealA0Slot = 1;
+inline constexpr Zm::uint8_t kRealA0Reference = 2;
 
 // How a step's operand is read.
 enum class Operand

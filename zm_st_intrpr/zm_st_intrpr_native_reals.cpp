@@ -98,6 +98,23 @@ Decoded DecodeReal(const TierOp& op)
         d.toFloat = op.toType == kTypReal;
         if (d.end == End::kTemp || Real(op.toType))
             d.kind = Kind::kRealPair;
+    } else if ((e >= kTierRealA0First && e <= kTierRealA0Last && op.x.reg == 0) ||
+               (e >= kTierRefRealFirst && e <= kTierRefRealLast) ||
+               (e >= kTierSlotRealFirst && e <= kTierSlotRealLast)) {
+        const int first = e <= kTierRealA0Last    ? kTierRealA0First
+                          : e <= kTierRefRealLast ? kTierRefRealFirst
+                                                  : kTierSlotRealFirst;
+        const int i = e - first;
+        d.realCode = static_cast<Zm::uint8_t>(i / 2);
+        d.ySlot = i % 2 == 0;
+        d.xKind = first == kTierRealA0First    ? kRealA0Register
+                  : first == kTierRefRealFirst ? kRealA0Reference
+                                               : kRealA0Slot;
+        d.end = d.realCode >= kTierRealNe ? End::kBranch : End::kStore;
+        if (d.end == End::kStore || jumps)
+            d.kind = Kind::kRealA0;
+    } else if (e == kTierMoveReal && op.reg == 0) {
+        d.kind = Kind::kMoveReal;
     } else if (e >= kTierRealWholeFirst && e <= kTierRealWholeLast) {
         d.first = static_cast<Zm::uint8_t>(kOpAdd + e - kTierRealWholeFirst);
         d.kind = Kind::kRealWhole;
@@ -390,9 +407,65 @@ void RegionCompiler::EmitRealChain(const TierOp& op, const Decoded& d)
     BranchAlwaysOr(op);
 }
 
+// As the tier's handler: the first operand from A0, the variable or the one its reference names
+// (naming nothing leaves before anything is written), the other an LREAL's double or the literal;
+// a divisor of 0 leaves too.
+void RegionCompiler::EmitRealA0(const TierOp& op, const Decoded& d)
+{
+    // The handler hands over at the operation itself, also inside a call's copy.
+    const Emitter::Label rare = Exit(&op, true);
+    if (d.xKind == kRealA0Register) {
+        e_.Movapd(0, kA0);
+    } else if (d.xKind == kRealA0Slot) {
+        e_.LoadDouble(0, kBase, Slot(op.x.slot));
+    } else {
+        ReferencedPlace(op);
+        e_.ShiftImm64(Emitter::kShl, kRcx, 3);
+        e_.Add(true, kRcx, kRdi);
+        e_.LoadDouble(0, kRcx, 0);
+    }
+    if (d.ySlot) {
+        e_.LoadDouble(1, kBase, Slot(op.y.slot));
+    } else {
+        e_.MovImm64(kRax, SlotOfDouble(op.y.number.value));
+        e_.MovqToXmm(1, kRax);
+    }
+    if (d.end == End::kBranch) {
+        CompareDoubles(d.realCode - kTierRealNe);
+        e_.Mov(false, kRax, kRcx);
+        A0Whole(kTypBool);
+        Flag(kRax);
+        e_.Test(false, kRax, kRax);
+        Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
+        return;
+    }
+    if (d.realCode == kTierRealDiv)
+        FailOnZero(1, rare);
+    e_.SseArithmetic(kSseOf[d.realCode], 0, 1);
+    if (Keep(kPartA0))
+        e_.Movapd(kA0, 0);
+    if (Keep(kPartType))
+        e_.MovImm64(kA0Type, kTypLReal);
+    if (op.to >= 0) {
+        e_.StoreDouble(kBase, Slot(op.to), 0);
+        e_.StoreByteImm(kDirty, op.to, 1);
+    }
+    Goto(&op + 1);
+}
+
 void RegionCompiler::EmitReal(const TierOp& op, const Decoded& d)
 {
     switch (d.kind) {
+    case Kind::kRealA0:
+        EmitRealA0(op, d);
+        break;
+    case Kind::kMoveReal:
+        if (Keep(kPartA0))
+            e_.LoadDouble(kA0, kBase, Slot(op.x.slot));
+        if (Keep(kPartType))
+            e_.MovImm64(kA0Type, kTypLReal);
+        Goto(&op + 1);
+        break;
     case Kind::kRealTyped:
         EmitRealTyped(op, d);
         break;

@@ -258,6 +258,7 @@ private:
     // Real steps (zm_st_intrpr_native_reals.cpp).
     void EmitReal(const TierOp& op, const Decoded& d);
     void EmitRealTyped(const TierOp& op, const Decoded& d);
+    void EmitRealA0(const TierOp& op, const Decoded& d);
     void EmitRealPair(const TierOp& op, const Decoded& d);
     void EmitCopyFloat(const TierOp& op, const Decoded& d);
     void EmitRealChain(const TierOp& op, const Decoded& d);

@@ -3517,6 +3517,59 @@ TEST(StInterpreterDecoded, NativeLoopsOfRealsRunAlike)
         ExpectAlike(code, {{"N", 1}, {"G", g}});
 }
 
+// Functions of LREAL references laid into loops, as clamps and folds are written: reads through
+// the reference compared with a literal and with a variable (NaN and infinities among the values,
+// so that only NE holds of NaN), stepped and divided by a variable that reaches 0, A0's double
+// taken on, an LREAL variable moved into A0 and stored through the reference, LREAL variables
+// handed as arguments. Each runs in every form, also stopped at every budget up to past its end.
+TEST(StInterpreterDecoded, NativeLoopsThroughRealReferencesRunAlike)
+{
+    const char* const sources[] = {
+        // A fold through the reference by a literal, compared with a literal.
+        "FUNCTION Fold : BOOL VAR_REF x : LREAL; END_VAR IF x > 1.0 THEN x := x - 1.0; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "VAR i : DINT; x : LREAL; END_VAR\n"
+        "FOR i := 1 TO 30 DO x := x + 0.375 * n; Fold(x); r := r + x; END_FOR; END_PROGRAM\n",
+        // Clamps between variable bounds, NaN and infinities among the values clamped.
+        "FUNCTION Clamp : BOOL VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF x : LREAL; END_VAR\n"
+        "IF x < lo THEN x := lo; ELSIF x > hi THEN x := hi; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; k : DINT; END_VAR\n"
+        "VAR i : DINT; x : LREAL; w : LREAL; q : LREAL; END_VAR\n"
+        "w := 1.0E300; w := w * 1.0E10; q := w - w;\n"
+        "FOR i := 1 TO 30 DO x := (i MOD 11) * 0.75 - 4.0 + n; IF i = 7 THEN x := w; END_IF;\n"
+        "IF i = 8 THEN x := q; END_IF; IF i = 9 THEN x := 0.0 - w; END_IF;\n"
+        "Clamp(-2.5, 2.5, x); IF x <> x THEN k := k + 1; END_IF; r := r + x; END_FOR;\n"
+        "END_PROGRAM\n",
+        // Every operator through the reference, with a variable and with a literal, into A0, the
+        // divisor reaching 0; comparisons of every kind with their jumps.
+        "FUNCTION Mix : BOOL VAR_ARG d : LREAL; END_VAR VAR_REF x : LREAL; k : DINT; END_VAR\n"
+        "VAR y : LREAL; END_VAR\n"
+        "IF x >= d THEN k := k + 1; END_IF; IF x <= 2.0 THEN k := k + 2; END_IF;\n"
+        "IF x = d THEN k := k + 4; END_IF; IF x <> 0.5 THEN k := k + 8; END_IF;\n"
+        "IF x < d THEN k := k + 16; END_IF;\n"
+        "x := x * 0.5; x := x + d; x := x - 0.25; x := x / d; x := x * d;\n"
+        "y := k * 0.5; x := x + y; y := k / d; x := x - y; IF k > 0.5 THEN k := k - 3; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; k : DINT; END_VAR\n"
+        "VAR i : DINT; x : LREAL; END_VAR\n"
+        "FOR i := 1 TO 30 DO x := i * 0.5 - n; IF i = 24 + n THEN Mix(0.0, x, k);\n"
+        "ELSIF i MOD 3 = 0 THEN Mix(-0.5, x, k); ELSE Mix(1.5, x, k); END_IF; r := r + x;\n"
+        "END_FOR;\n"
+        "END_PROGRAM\n",
+        // LREAL variables handed to the clamp's bounds, a bound turned below the other.
+        "FUNCTION Clamp : BOOL VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF v : LREAL; END_VAR\n"
+        "IF v < lo THEN v := lo; END_IF; IF v > hi THEN v := hi; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "VAR i : DINT; x : LREAL; lo : LREAL; hi : LREAL; END_VAR lo := -3.0 + n; hi := 7.5;\n"
+        "FOR i := 1 TO 30 DO x := x + (i MOD 7) * 0.5 - 1.4;\n"
+        "IF i = 12 THEN hi := lo - hi; END_IF; Clamp(lo, hi, x); r := r + x; END_FOR;\n"
+        "END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectNativeLoopAlike(source, {1.0, 2.0, 0.0, -1.0, 3.0});
+}
+
 // Whole variables compared with literals in the machine code of BOOL logic, the literals whole
 // numbers within 32 bits (compared as whole numbers) and beyond them, against variables at
 // DINT's and UDINT's ends and on either side of each literal: the comparisons stored, taken by
