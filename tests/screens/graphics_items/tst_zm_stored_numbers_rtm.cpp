@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -193,10 +194,14 @@ protected:
                 << message.toStdString() << " lacks " << name.toStdString();
     }
 
-    // The element read from node, its item placed as the runtime's screen places it and painted
-    // once into a small image, within the bounds of time and memory.
-    static std::unique_ptr<ZMCoreBaseElement> readAndPaint(const ZMScreenElementTypeInfo& kind,
-                                                           const ptree& node)
+    // The element read from node, its item laid out by place and painted once onto device (in
+    // scene coordinates where sceneTransform), within the bound of memory; the time is recorded
+    // under timeKey as a figure for the benchmarks.
+    static std::unique_ptr<ZMCoreBaseElement>
+    paintOnce(const ZMScreenElementTypeInfo& kind, const ptree& node, QPaintDevice& device,
+              const std::function<void(IZMScreenBaseGraphicsItemInterface&,
+                                       const ZMScreenBaseGraphicsItemElement&)>& place,
+              bool sceneTransform, const std::string& timeKey)
     {
         resetPeakResident();
         const long before = peakResidentKiB();
@@ -208,22 +213,18 @@ protected:
             ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(kind.id, kind.LibraryName(), {},
                                                                nullptr);
         item->setHolder(holder);
-        const double left = holder->GetLeft();
-        const double top = holder->GetTop();
-        item->setRect(QRectF(left, top, holder->GetWidth(), holder->GetHeight()));
-        item->setAngle(QPointF(left, top), holder->GetAngle());
+        place(*item, *holder);
         holder->SetGraphicsElement(item);
         {
-            QImage image(220, 220, QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
+            QPainter painter(&device);
+            if (sceneTransform)
+                painter.setTransform(item->GetGraphicsItem()->sceneTransform());
             item->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
         }
         holder->SetGraphicsElement(nullptr);
         delete item->GetGraphicsItem();
-        // The memory is what holds; the time a figure for the benchmarks.
         ::testing::Test::RecordProperty(
-            "case_ms_" + std::to_string(kind.id),
+            timeKey + std::to_string(kind.id),
             static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - start)
                                  .count()));
@@ -231,40 +232,41 @@ protected:
         return read;
     }
 
+    // The element read from node, its item placed as the runtime's screen places it and painted
+    // once into a small image.
+    static std::unique_ptr<ZMCoreBaseElement> readAndPaint(const ZMScreenElementTypeInfo& kind,
+                                                           const ptree& node)
+    {
+        QImage image(220, 220, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        return paintOnce(
+            kind, node, image,
+            [](IZMScreenBaseGraphicsItemInterface& item,
+               const ZMScreenBaseGraphicsItemElement& holder) {
+                const double left = holder.GetLeft();
+                const double top = holder.GetTop();
+                item.setRect(QRectF(left, top, holder.GetWidth(), holder.GetHeight()));
+                item.setAngle(QPointF(left, top), holder.GetAngle());
+            },
+            false, "case_ms_");
+    }
+
     // The element read from node, its item of side by side turned by angle about its corner
     // near the middle of a screen of 1600 x 1000, painted once onto a device that counts what
-    // is drawn, within the bound of memory.
+    // is drawn.
     static zm_test::PaintCounts paintOnScreen(const ZMScreenElementTypeInfo& kind,
                                               const ptree& node, double side, double angle)
     {
-        resetPeakResident();
-        const long before = peakResidentKiB();
-        const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<ZMCoreBaseElement> read = element(kind);
-        auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(read.get());
-        holder->Load(node, std::string());
-        IZMScreenBaseGraphicsItemInterface* item =
-            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(kind.id, kind.LibraryName(), {},
-                                                               nullptr);
-        item->setHolder(holder);
-        const QPointF corner(800 - side / 4, 500 - side / 4);
-        item->setRect(QRectF(corner, QSizeF(side, side)));
-        item->setAngle(corner, angle);
-        holder->SetGraphicsElement(item);
         zm_test::CountingPaintDevice screen;
-        {
-            QPainter painter(&screen);
-            painter.setTransform(item->GetGraphicsItem()->sceneTransform());
-            item->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
-        }
-        holder->SetGraphicsElement(nullptr);
-        delete item->GetGraphicsItem();
-        ::testing::Test::RecordProperty(
-            "screen_case_ms_" + std::to_string(kind.id),
-            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count()));
-        EXPECT_LT(peakResidentKiB() - before, kMostGrowthKiB);
+        paintOnce(
+            kind, node, screen,
+            [side, angle](IZMScreenBaseGraphicsItemInterface& item,
+                          const ZMScreenBaseGraphicsItemElement&) {
+                const QPointF corner(800 - side / 4, 500 - side / 4);
+                item.setRect(QRectF(corner, QSizeF(side, side)));
+                item.setAngle(corner, angle);
+            },
+            true, "screen_case_ms_");
         return screen.counts;
     }
 
