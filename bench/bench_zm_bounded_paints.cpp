@@ -13,6 +13,7 @@
 #include "screens/graphics_items_settings/zm_lines_settings.h"
 #include "screens/graphics_items_settings/zm_ventilation_settings.h"
 
+#include "bench/zm_bench_event_log.h"
 #include "bench/zm_bench_screen_items.h"
 
 #include "bench/zm_bench_main.h"
@@ -100,22 +101,12 @@ void PaintBrokenLineWithLabels(benchmark::State& state)
     PaintStrewnLine<ZMLinesSettings_BrokenLineWL>(state, 105);
 }
 
-class ListLog : public ZMProtocolLogSource
-{
-public:
-    ZMProtocolRecords Snapshot() const override { return records; }
-    bool Acknowledge(qint64, const QString&) override { return false; }
-    bool IsRunning() const override { return true; }
-    QString OperatorName() const override { return QString(); }
-    ZMProtocolRecords records;
-};
-
 // An event log of 1000 x 1000 holding 10,000 records, turned by range(0) degrees in a scene
 // drawn onto the screen-sized image.
 void PaintEventLog(benchmark::State& state)
 {
     zm_bench::Application("bench_zm_bounded_paints");
-    ListLog log;
+    zm_bench::ListLog log;
     for (int i = 0; i < 10000; ++i)
         log.records.records << ZMProtocolMessageItem(
             i, QStringLiteral("warning"), QStringLiteral("Tank %1: level above the limit").arg(i),

@@ -14,6 +14,7 @@
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "zm_common/values/zm_converters_helper.h"
 
+#include "bench/zm_bench_event_log.h"
 #include "bench/zm_bench_main.h"
 
 #include <QApplication>
@@ -32,20 +33,10 @@ QApplication& application()
     return *app;
 }
 
-class ListLog : public ZMProtocolLogSource
-{
-public:
-    ZMProtocolRecords Snapshot() const override { return records; }
-    bool Acknowledge(qint64, const QString&) override { return false; }
-    bool IsRunning() const override { return true; }
-    QString OperatorName() const override { return QString(); }
-    ZMProtocolRecords records;
-};
-
 void BM_EventLogUpdate(benchmark::State& state)
 {
     application();
-    ListLog log;
+    zm_bench::ListLog log;
     for (int i = 0; i < state.range(0); ++i)
         log.records.records << ZMProtocolMessageItem(
             i, QStringLiteral("warning"), QStringLiteral("Tank %1: level above the limit").arg(i),
