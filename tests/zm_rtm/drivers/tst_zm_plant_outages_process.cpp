@@ -562,7 +562,8 @@ TEST_F(PlantOutages, AProgramComputingFromALostValueWritesNothingAnywhere)
             auto* sink = dynamic_cast<ZMCoreSQLDatabaseElement*>(
                 tree.Add(connection, T::SQL_Database, name + "Sink", id++));
             sink->GetSettings().setSQLText(
-                QStringLiteral("UPDATE sink SET v = #%1Sink# WHERE id = %2")
+                QStringLiteral("INSERT INTO sink VALUES (%2, #%1Sink#) ON CONFLICT (id) DO UPDATE "
+                               "SET v = EXCLUDED.v")
                     .arg(name)
                     .arg(input.row));
             sink->GetSettings().setDirection(1);

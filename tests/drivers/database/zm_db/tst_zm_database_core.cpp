@@ -270,7 +270,7 @@ TEST_F(ZMDatabaseSqlite, TwoDatabaseElementsRunAtOnce)
     EXPECT_EQ(peerSecond.column("SELECT v FROM log"), std::vector<QVariant>{20.0});
 }
 
-TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
+TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitAndRunOnlyInserts)
 {
     const Connection connection = sqlite("write.db");
     Peer peer(connection, "peer");
@@ -285,7 +285,7 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
                                 {"t2", "insert into texts values ('#t2#')", "1"},
                                 {"t3", "UPDATE setpoint SET v = #t3#", "1"},
                                 {"t4", "SELECT 1", "0"},
-                                {"t5", "UPDATE setpoint SET v = #t5# WHERE v < 0", "1"}})));
+                                {"t5", "INSERT INTO setpoint SELECT #t5# WHERE 0", "1"}})));
     EXPECT_FALSE(database->write("t1", {}, 1.0, 2)) << "nothing takes a value before start";
     ASSERT_TRUE(database->start());
     const double values[] = {12.0, 1234567.0, 0.1 + 0.2, -1e-300, 123456789.123456789};
@@ -293,11 +293,15 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
         EXPECT_TRUE(database.writeUntilTaken("t1", value));
         EXPECT_TRUE(database.writeUntilTaken("t2", value));
     }
-    EXPECT_TRUE(database.writeUntilTaken("t3", 5.0));
-    // An UPDATE that matched no row took no effect: not written, told once.
+    // Only a text holding INSERT is run for writing: the UPDATE is never run nor written.
+    EXPECT_FALSE(database.writeUntilTaken("t3", 5.0, 5 * kPeriod));
+    EXPECT_EQ(database.events.count("malfunction: Write query \"t3\" has no INSERT and is not run"),
+              1)
+        << database.events.all();
+    // An INSERT that added no row took no effect: not written, told once.
     EXPECT_FALSE(database.writeUntilTaken("t5", 7.0, 5 * kPeriod));
     EXPECT_EQ(database.events.count("malfunction: Write query \"t5\" changed no row, its value "
-                                    "stays pending: the server answered \"UPDATE 0\""),
+                                    "stays pending: the server answered \"INSERT 0\""),
               1)
         << database.events.all();
     // No write query: nothing to run, nothing to ask again for.
@@ -316,7 +320,7 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
     }
     EXPECT_EQ(texts[0].toString(), "12");
     EXPECT_EQ(texts[1].toString(), "1234567");
-    EXPECT_EQ(peer.column("SELECT v FROM setpoint"), std::vector<QVariant>{5.0});
+    EXPECT_EQ(peer.column("SELECT v FROM setpoint"), std::vector<QVariant>{0.0});
 }
 
 TEST_F(ZMDatabaseSqlite, WriteStaysPendingWhileTheDatabaseCannotBeOpened)
