@@ -206,6 +206,47 @@ TEST_F(ZMDatabasePostgres, ACellHoldingNoNumberIsNoValueToldOnce)
     EXPECT_EQ(database.events.count("normal: Read query \"outage\" gives its value again"), 1);
 }
 
+// A query that gave a value and then fails or gives none (its cell turned NULL, its column renamed,
+// its row gone or another beside it) has no value from the poll that found it on, where its last
+// number stood on as current; the mend gives the value again.
+TEST_F(ZMDatabasePostgres, AQueryThatStopsGivingANumberHasNoValueFromThatPoll)
+{
+    const struct
+    {
+        const char* name;
+        const char* fault; // run by the test after the first value
+        const char* told;  // told once then, after the query's name
+        const char* mend;
+    } cases[] = {
+        {"cell turned NULL", "UPDATE value SET v = NULL WHERE id = 1", "gave NULL",
+         "UPDATE value SET v = 1.5 WHERE id = 1"},
+        {"column renamed", "ALTER TABLE value RENAME COLUMN v TO v_gone",
+         "failed: ", "ALTER TABLE value RENAME COLUMN v_gone TO v"},
+        {"row gone", "UPDATE value SET id = 9 WHERE id = 1", "gave no row",
+         "UPDATE value SET id = 1 WHERE id = 9"},
+        {"another row beside it", "INSERT INTO value VALUES (1, 3.5)", "gave 2 rows",
+         "DELETE FROM value WHERE v = 3.5"},
+    };
+    m_peer->run("ALTER TABLE value DROP CONSTRAINT value_pkey");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database database({std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+                           std::chrono::milliseconds(5000)});
+        ASSERT_TRUE(database->init(
+            parameters(m_connection, {{"level", "SELECT v FROM value WHERE id = 1", "0"}})));
+        ASSERT_TRUE(database->start());
+        ASSERT_TRUE(database.waitForValue("level", 1.5));
+        m_peer->run(c.fault);
+        const std::string told = "Read query \"level\" " + std::string(c.told);
+        ASSERT_TRUE(waitUntil([&] { return database.events.count(told) > 0; }))
+            << database.events.all();
+        // The poll that told it hands its values over next.
+        EXPECT_TRUE(database.waitForNoValue("level")) << "the last number stood on as current";
+        m_peer->run(c.mend);
+        EXPECT_TRUE(database.waitForValue("level", 1.5)) << database.events.all();
+    }
+}
+
 // A cell converts by its type: a boolean is 0 or 1 and a text holding a number is that number;
 // a moment, a span, a word or a number beyond a double is no number, told once.
 TEST_F(ZMDatabasePostgres, ACellReadsByItsType)
