@@ -31,9 +31,9 @@ inline constexpr ZMPluginFamily kZMDatabaseDriverPlugin{"database driver", 1};
 
 namespace zmdatabase {
 
-// How often an object polls its read queries and how long a login or a statement may go without
-// an answer (the answer time-out), in ms: a query's answer is at most both together old while
-// the next one is on its way.
+// How often an object polls its read queries (twenty times as seldom while its connection cannot
+// be opened) and how long a login or a statement may go without an answer (the answer time-out),
+// in ms: a query's answer is at most both together old while the next one is on its way.
 inline constexpr int kReadPollMs = 1000;
 inline constexpr int kAnswerTimeoutMs = 5000;
 

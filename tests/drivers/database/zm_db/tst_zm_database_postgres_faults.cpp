@@ -417,17 +417,20 @@ TEST_P(ZMDatabasePostgresFaults, ReadsAsNoValueKeepsWritesPendingAndIsToldOnce)
                 m_peer = std::make_unique<Peer>(m_admin, "admin");
             }
             // After a connection that could not read (the server away, the logins refused) the
-            // values wait for the settle bound once the polls reach the server again; a query's
-            // own fault mended gives its value at the next poll.
+            // polls come at the unreachable interval until one reaches the server again, and the
+            // values wait for the settle bound from then on; a query's own fault mended gives its
+            // value at the next poll.
             const bool interrupted = mode.fix == Fix::Server || mode.fix == Fix::NoLogin;
-            const Clock::duration settle =
-                interrupted ? zmdatabase::Intervals{}.settle : Clock::duration::zero();
+            const zmdatabase::Intervals defaults;
+            const Clock::duration settle = interrupted ? defaults.settle : Clock::duration::zero();
+            const Clock::duration unreachable =
+                interrupted ? defaults.unreachablePoll : Clock::duration::zero();
             ASSERT_TRUE(waitUntil(
                 [&] {
                     cycle(*database, output, false);
                     return database->hasValue("r");
                 },
-                std::chrono::duration_cast<std::chrono::milliseconds>(settle) + 5s));
+                std::chrono::duration_cast<std::chrono::milliseconds>(unreachable + settle) + 5s));
             if (interrupted) {
                 EXPECT_GE(Clock::now() - mended, settle) << "given before the settle bound";
             }
