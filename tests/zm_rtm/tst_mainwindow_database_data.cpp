@@ -159,7 +159,8 @@ class DatabaseDataTest : public zm_e2e::RuntimeWindowTest
         auto* write = dynamic_cast<ZMCoreSQLDatabaseElement*>(
             tree.Add(database, T::SQL_Database, QLatin1String(kSetpointQuery)));
         write->GetSettings().setSQLText(
-            QStringLiteral("UPDATE setpoint SET v = #%1# WHERE id = 1").arg(kSetpointQuery));
+            QStringLiteral("INSERT INTO setpoint SELECT id, #%1# FROM slot WHERE id = 1")
+                .arg(kSetpointQuery));
         write->GetSettings().setDirection(1);
         write->GetSettings().setFormat(2);
         write->GetSettings().setWorkAtStart(true);
@@ -244,12 +245,13 @@ private slots:
 
     void theLevelIsCurrentOnlyWhileTheServerAnswersItsQuery()
     {
-        RUN_SQL(*m_pPeer, "DROP TABLE IF EXISTS level, setpoint, counter");
+        RUN_SQL(*m_pPeer, "DROP TABLE IF EXISTS level, setpoint, slot, counter");
         RUN_SQL(*m_pPeer, "CREATE TABLE counter (n integer)");
         RUN_SQL(*m_pPeer, "INSERT INTO counter VALUES (12)");
         RUN_SQL(*m_pPeer, "CREATE TABLE level (v double precision)");
         RUN_SQL(*m_pPeer, "INSERT INTO level VALUES (41)");
         RUN_SQL(*m_pPeer, "CREATE TABLE setpoint (id integer PRIMARY KEY, v double precision)");
+        RUN_SQL(*m_pPeer, "CREATE TABLE slot (id integer)");
         const QString project = writeProject();
         QFile written(project);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -275,10 +277,11 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(showsCurrent(kCountText, 13), qPrintable(seen(kCountText)),
                                   kBoundMs);
 
-        // The start value's UPDATE matches no row: it stays pending, and arrives with the row.
+        // The start value's INSERT finds no slot and adds no row: it stays pending, and arrives
+        // with the slot.
         QTest::qWait(2500); // the plug-in has tried it, and tried it again
         QVERIFY(setpoint().empty());
-        RUN_SQL(*m_pPeer, "INSERT INTO setpoint VALUES (1, 0)");
+        RUN_SQL(*m_pPeer, "INSERT INTO slot VALUES (1)");
         QTRY_VERIFY_WITH_TIMEOUT(setpoint() == std::vector<QVariant>{7.5}, kBoundMs);
 
         // A column renamed under the running station: the level is no longer current.

@@ -31,11 +31,28 @@ inline constexpr ZMPluginFamily kZMDatabaseDriverPlugin{"database driver", 1};
 
 namespace zmdatabase {
 
-// How often an object polls its read queries and how long a login or a statement may go without
-// an answer (the answer time-out), in ms: a query's answer is at most both together old while
-// the next one is on its way.
+// How often an object polls its read queries (twenty times as seldom while its connection cannot
+// be opened) and how long a login or a statement may go without an answer (the answer time-out),
+// in ms: a query's answer is at most both together old while the next one is on its way.
 inline constexpr int kReadPollMs = 1000;
 inline constexpr int kAnswerTimeoutMs = 5000;
+
+// Whether the plug-in runs a write query's text: only one holding INSERT in any letter case, its
+// value markers ("#name#") aside, is run for writing; any other is never run, and its values are
+// never written. The value's text (digits, a sign, "e", "inf", "nan") never makes or breaks the
+// word, so a digit stands for each marker.
+inline bool writeQueryRuns(std::string text, const std::string& name)
+{
+    const std::string marker = "#" + name + "#";
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + 1))
+        text.replace(at, marker.size(), "0");
+    // ASCII only, whatever the process's locale (a Turkish one has no capital of "i").
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text.find("INSERT") != std::string::npos;
+}
 
 // The address record of every read and write: empty, a query is found by its name.
 struct ZM_IO
@@ -74,12 +91,13 @@ public:
     // (6 s): rows that other writers of a table kept through the outage are in by then. A name that
     // is no read query: true, value untouched.
     virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format) = 0;
-    // Hands the value to the writing thread, which runs the query's SQL text as written, whatever
-    // its verb, with the value bound in place of each "#name#". False until the server took this
-    // value (and before start); an INSERT, UPDATE, DELETE or MERGE that changed no row did not
-    // take it. A newer value replaces
-    // one not yet sent; a value the server refused or could not be sent is sent again when the
-    // host asks again. A name that is no write query: true.
+    // Hands the value to the writing thread, which runs the query's SQL text as written, with the
+    // value bound in place of each "#name#", when the text holds INSERT in any letter case. False
+    // until the server took this value (and before start); a text without INSERT is never run
+    // and never takes a value (told once at init); an INSERT, UPDATE, DELETE or MERGE that
+    // changed no row did not take it. A newer value replaces one not yet sent; a value the server
+    // refused or could not be sent is sent again when the host asks again. A name that is no
+    // write query: true.
     virtual bool write(std::string name, ZM_IO io, double value, unsigned short format) = 0;
     virtual bool get_error(std::string name, double& value) = 0;
     virtual bool get_failure(std::string name, double& value) = 0;

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_missing_links.h"
 #include "core/base/zm_core_unknown_kind_element.h"
 #include "core/base/zm_driver_family.h"
+#include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
@@ -16,6 +17,7 @@
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "zm_common/plugins/zm_driver_database_interface.h"
 #include "zm_common/plugins/zm_driver_generator_interface.h"
 #include "zm_common/values/zm_dotted_address.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
@@ -736,6 +738,18 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
                     .arg(QuotedPath(element))
                     .arg(g->GetSettings().PeriodMS())
                     .arg(zmgenerators::kShortestPeriodMs),
+                element);
+    // A write query whose text holds no INSERT is kept as typed: the database plug-in never runs
+    // it, so its values are never written.
+    if (auto* q = dynamic_cast<ZMCoreSQLDatabaseElement*>(&element);
+        q && element.GetType() == T::SQL_Database &&
+        (q->GetSettings().Direction() == 1 || q->GetSettings().Direction() == 2) &&
+        !zmdatabase::writeQueryRuns(q->GetSettings().SQLText().toStdString(),
+                                    element.GetName().toStdString()))
+        warning(tr("WARNING: The write query \"%1\" has no INSERT: the runtime runs only a text "
+                   "holding INSERT for writing, so its values will never be written. Change its "
+                   "text to an INSERT statement on its page (double-click this line).")
+                    .arg(QuotedPath(element)),
                 element);
 }
 

@@ -86,7 +86,7 @@ bool ZMDatabaseCore::init(std::string parameters)
         settings.clearPassword();
         return false;
     }
-    reportQueriesNotRun(readQueries);
+    reportQueriesNotRun(readQueries, writeQueries);
 
     m_settings.clearPassword();
     m_settings = std::move(settings);
@@ -96,8 +96,17 @@ bool ZMDatabaseCore::init(std::string parameters)
     return true;
 }
 
-void ZMDatabaseCore::reportQueriesNotRun(const QueryMap& readQueries)
+void ZMDatabaseCore::reportQueriesNotRun(const QueryMap& readQueries, const QueryMap& writeQueries)
 {
+    for (auto it = writeQueries.cbegin(); it != writeQueries.cend(); ++it) {
+        if (!zmdatabase::writeQueryRuns(it.value().sqlText, it.key())) {
+            m_events.once("insert " + it.key(), zmdatabase::ZMDatabaseEvents::kMalfunction,
+                          "Write query \"" + it.key() +
+                              "\" has no INSERT and is not run, so its values are never "
+                              "written: only a text holding INSERT is run for writing; change "
+                              "its text to an INSERT statement");
+        }
+    }
     for (auto it = readQueries.cbegin(); it != readQueries.cend(); ++it) {
         const QString sql =
             zmdatabase::removePlaceholderGroups(QString::fromStdString(it.value().sqlText));

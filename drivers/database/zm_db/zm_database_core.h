@@ -45,7 +45,8 @@ public slots:
     void OnThreadFinished(const QueryMap& queries);
 
 private:
-    void reportQueriesNotRun(const QueryMap& readQueries);
+    // Tells once each read query without SELECT and each write query without INSERT.
+    void reportQueriesNotRun(const QueryMap& readQueries, const QueryMap& writeQueries);
     // The object's threads could not be made (why), and what that costs.
     void tellNoThread(const std::string& why);
     // Every read query without a value until the next poll that gives one.

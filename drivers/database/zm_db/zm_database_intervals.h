@@ -18,6 +18,9 @@ struct Intervals
     // leave the last values standing as if they were fresh: a login or a statement without an
     // answer this long is given up (the answer time-out).
     std::chrono::milliseconds connectTimeout{kAnswerTimeoutMs};
+    // Between two polls while the connection cannot be opened (20 s with the defaults): a server
+    // that is away is asked less often, and polled every period again once it opens.
+    std::chrono::milliseconds unreachablePoll{poll * 20};
     // After a poll that could not read (the server away, the session ended by the server or cut
     // off unanswered, also at the start), the values read again are given only once the reads
     // have held this long, from the first poll that reached the server again: the newest row of a

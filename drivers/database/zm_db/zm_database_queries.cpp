@@ -1,5 +1,7 @@
 #include "drivers/database/zm_db/zm_database_queries.h"
 
+#include "zm_common/plugins/zm_driver_database_interface.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -30,6 +32,7 @@ WriteStatement buildWriteStatement(const std::string& sqlText, const std::string
     const QString marker = QLatin1Char('#') + QString::fromStdString(name) + QLatin1Char('#');
     const QLatin1Char quote('\'');
     WriteStatement statement;
+    statement.inserts = writeQueryRuns(sqlText, name);
     int at = 0;
     while (at < text.size()) {
         if (text.midRef(at, marker.size()) == marker) {

@@ -43,8 +43,11 @@ struct WriteStatement
         bool isText() const { return !textParts.isEmpty(); }
     };
 
-    QString sql;                       // run as the engineer wrote it, whatever its verb
+    QString sql;                       // run as the engineer wrote it
     std::vector<Parameter> parameters; // in the order of their "?"
+    // Only a text holding INSERT (any letter case, markers aside) is run for writing: another
+    // one is never sent, so its value is never written.
+    bool inserts = false;
 };
 WriteStatement buildWriteStatement(const std::string& sqlText, const std::string& name);
 

@@ -122,6 +122,7 @@ bool ZMDatabaseReadThread::poll(std::string& reason, bool& lost)
 {
     lost = false;
     bool reached = m_pSession->open(reason);
+    m_bOpenFailed = !reached;
     for (auto query = m_pollQueries.cbegin(); reached && query != m_pollQueries.cend(); ++query)
         reached = runQuery(*query, reason, lost);
     return reached;
@@ -153,9 +154,13 @@ void ZMDatabaseReadThread::OnRunTimer()
         return;
     if (!reached) {
         connectionFailed(reason);
+        if (m_bOpenFailed)
+            m_pTimer->setInterval(m_intervals.unreachablePoll);
         emit onThreadDone(m_queries);
         return;
     }
+    if (m_pTimer->intervalAsDuration() != m_intervals.poll)
+        m_pTimer->setInterval(m_intervals.poll);
     m_bConnected = true;
     if (m_bInterrupted) {
         const auto now = m_intervals.now();

@@ -22,15 +22,16 @@ class ZMDatabaseEvents;
 // after each poll through onThreadDone, which is emitted in this thread. The connection is created,
 // opened, used and removed in run(), on this thread only, under the name given by the owner.
 //
-// A poll that cannot open the connection leaves every query without a value and tries again at
-// the next poll. The values come back once the polls have reached the server again for the
-// settle bound (Intervals::settle, 6 s, on Intervals::now), after any poll that could not read:
-// the server away, the session it ended (opened again within the poll), one cut off unanswered. A
-// query that fails while the connection stays open is the query's fault: the connection is kept. A
-// query gives a value when its one cell is a finite number; no row, NULL, a NaN or an infinity (an
-// archive's row of an outage holds NaN), a text that is no number, several rows or columns and a
-// failure give none. Each fault is told once through events, and once when it ends. A session the
-// server ended is opened again within the same poll, so what is told is why it cannot be.
+// A poll that cannot open the connection leaves every query without a value, and the polls come at
+// the unreachable interval (Intervals::unreachablePoll, 20 s) until one opens it. The values come
+// back once the polls have reached the server again for the settle bound (Intervals::settle, 6 s,
+// on Intervals::now), after any poll that could not read: the server away, the session it ended
+// (opened again within the poll), one cut off unanswered. A query that fails while the connection
+// stays open is the query's fault: the connection is kept. A query gives a value when its one cell
+// is a finite number; no row, NULL, a NaN or an infinity (an archive's row of an outage holds NaN),
+// a text that is no number, several rows or columns and a failure give none. Each fault is told
+// once through events, and once when it ends. A session the server ended is opened again within the
+// same poll, so what is told is why it cannot be.
 //
 // A query still without an answer after the answer time-out (the connect time-out) makes every
 // value of the object unreliable at that moment (noAnswer is called, on the watch's thread), and
@@ -95,6 +96,7 @@ private:
     std::atomic<bool> m_bConnected{false};
     // A poll could not read since the values were last given (run()'s thread only), and since
     // when the polls reach the server again (Intervals::settle).
+    bool m_bOpenFailed = false; // the last poll could not open the connection
     bool m_bInterrupted = false;
     bool m_bSettling = false;
     std::chrono::steady_clock::time_point m_settlingSince;

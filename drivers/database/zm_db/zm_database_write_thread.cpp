@@ -55,8 +55,12 @@ ZMDatabaseWriteThread::~ZMDatabaseWriteThread()
 bool ZMDatabaseWriteThread::write(const std::string& name, double value)
 {
     // Nothing to run, and nothing the host could mend by asking again.
-    if (m_statements.count(name) == 0)
+    const auto statement = m_statements.find(name);
+    if (statement == m_statements.end())
         return true;
+    // Never run (told at init), so the value is never written.
+    if (!statement->second.inserts)
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto [found, added] =
         m_records.try_emplace(name, Record{value, State::Queued, Clock::now()});

@@ -13,6 +13,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_unknown_kind_element.h"
+#include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
@@ -450,6 +451,56 @@ TEST_F(ExportChecksTest, AGeneratorPeriodTheRuntimeRefusesIsWarnedOf)
                                  "unreliable. Give it a period of 1 ms or more (a frequency of "
                                  "2000 Hz or less) on its page (double-click this line).")
                       .arg(period));
+    }
+}
+
+// The runtime's database plug-in runs a write query only when its text holds INSERT in any letter
+// case (its own marker aside): any other write query is kept as typed, and the export warns that
+// its values will never be written, leading to the query.
+TEST_F(ExportChecksTest, AWriteQueryWithoutInsertIsWarnedOf)
+{
+    ZMCoreBaseElement* source = add(nullptr, T::Sources_Destinations, "Src");
+    ZMCoreBaseElement* database = add(add(source, T::Databases, "DBs"), T::Database, "Plant");
+    const struct
+    {
+        int direction;
+        const char* name;
+        const char* sql;
+        bool warned;
+    } cases[] = {
+        {1, "Setpoint", "UPDATE setpoint SET v = #Setpoint# WHERE id = 1", true},
+        {2, "Setpoint", "DELETE FROM setpoint WHERE v = #Setpoint#", true},
+        {1, "insert", "UPDATE setpoint SET v = #insert#", true},
+        {1, "Setpoint", "insert into log values (#Setpoint#)", false},
+        {2, "Setpoint", "UPDATE setpoint SET v = #Setpoint# -- Insert", false},
+        {0, "Level", "UPDATE setpoint SET v = 1", false},
+        {3, "Level", "UPDATE setpoint SET v = 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        m_lLines.clear();
+        auto* query =
+            dynamic_cast<ZMCoreSQLDatabaseElement*>(add(database, T::SQL_Database, c.name));
+        ASSERT_NE(query, nullptr);
+        query->GetSettings().setDirection(c.direction);
+        query->GetSettings().setSQLText(QString::fromLatin1(c.sql));
+        ZMExportChecks check = checks();
+        check.Record(*query);
+        if (!c.warned) {
+            EXPECT_TRUE(m_lLines.isEmpty()) << m_lLines.value(0).text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_lLines.size(), 1);
+        EXPECT_EQ(m_lLines[0].category, Category::Warning);
+        EXPECT_EQ(m_lLines[0].placeId, query->GetID());
+        EXPECT_EQ(
+            m_lLines[0].text,
+            QStringLiteral("WARNING: The write query \"Src\" -> \"DBs\" -> \"Plant\" -> "
+                           "\"%1\" has no INSERT: the runtime runs only a text holding INSERT "
+                           "for writing, so its values will never be written. Change its "
+                           "text to an INSERT statement on its page (double-click this "
+                           "line).")
+                .arg(QLatin1String(c.name)));
     }
 }
 

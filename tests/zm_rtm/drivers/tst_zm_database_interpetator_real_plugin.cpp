@@ -143,6 +143,39 @@ TEST_F(DatabaseRealPluginTest, FailedReadKeepsTheTagAndIsLoggedOnceAndWritesWait
     runStage(ZMStageStop);
 }
 
+// Only a write query whose text holds INSERT is run: an UPDATE output never reaches the file, stays
+// changed (never taken as written) and is told once, with what to change, under the connection's
+// name, while the INSERT beside it is written.
+TEST_F(DatabaseRealPluginTest, AWriteQueryWithoutInsertIsNeverWrittenAndToldOnce)
+{
+    QSqlQuery(QSqlDatabase::database("peer")).exec("INSERT INTO log VALUES (1)");
+    auto* reset = addQuery(12, QStringLiteral("Reset"), 1,
+                           QStringLiteral("UPDATE log SET v = #Reset#"), QStringLiteral("5"));
+    auto* out = addQuery(13, QStringLiteral("Out"), 1,
+                         QStringLiteral("INSERT INTO log VALUES (#Out#)"), QStringLiteral("7"));
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return !out->dataChanged(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // the writing thread's retry
+    cycle();
+    EXPECT_TRUE(reset->dataChanged()) << "taken as written";
+
+    QSqlQuery log(QSqlDatabase::database("peer"));
+    ASSERT_TRUE(log.exec("SELECT v FROM log"));
+    std::vector<double> held;
+    while (log.next())
+        held.push_back(log.value(0).toDouble());
+    EXPECT_EQ(held, (std::vector<double>{1.0, 7.0}));
+
+    const std::vector<Logged> texts = loggedNow();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].category, "malfunction");
+    EXPECT_EQ(texts[0].text, "Write query \"Reset\" has no INSERT and is not run, so its values "
+                             "are never written: only a text holding INSERT is run for writing; "
+                             "change its text to an INSERT statement");
+    EXPECT_EQ(texts[0].sender, "Plant");
+    runStage(ZMStageStop);
+}
+
 // Two read queries of one connection on PostgreSQL; the test's clock stands still unless the
 // test steps it.
 class DatabaseAnswerAgeTest : public DriverTest

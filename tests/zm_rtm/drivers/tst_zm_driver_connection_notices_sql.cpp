@@ -145,8 +145,10 @@ TEST_F(SqlNoticesTest, TheReadingNoticeGoesWithTheFirstGoodPoll)
         EXPECT_TRUE(reading().startsWith(database + QStringLiteral(" cannot be read")))
             << reading().toStdString();
         ASSERT_TRUE(Server::run("resume"));
-        // The first cycle whose value is current finds the notice gone.
-        ASSERT_TRUE(cycleUntil([&] { return current(); }, std::chrono::milliseconds(30000)))
+        // The first cycle whose value is current finds the notice gone. While the server was
+        // away the plug-in polls every 20 s; the value follows the first poll that reaches it by
+        // the settle bound (6 s).
+        ASSERT_TRUE(cycleUntil([&] { return current(); }, std::chrono::milliseconds(60000)))
             << outage;
         EXPECT_TRUE(reading().isEmpty()) << outage << ": " << reading().toStdString();
     }

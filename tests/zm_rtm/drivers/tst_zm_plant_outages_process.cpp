@@ -472,7 +472,9 @@ TEST_F(PlantOutages, AnArchiveReadAfterTheServersReturnServesNoRowOfBeforeTheOut
     QElapsedTimer after;
     after.start();
     bool current = false;
-    while (!current && after.elapsed() < zm_test::kR5WaitMs) {
+    // B's SQL reading polls every 20 s while the server is away, and gives the rows read again the
+    // settle bound after the first poll that reaches it.
+    while (!current && after.elapsed() < zm_test::kR5StartWaitMs) {
         look();
         current = atB.readValue(kArchivedId, &served) && served == 50;
         QTest::qWait(20);
@@ -562,7 +564,8 @@ TEST_F(PlantOutages, AProgramComputingFromALostValueWritesNothingAnywhere)
             auto* sink = dynamic_cast<ZMCoreSQLDatabaseElement*>(
                 tree.Add(connection, T::SQL_Database, name + "Sink", id++));
             sink->GetSettings().setSQLText(
-                QStringLiteral("UPDATE sink SET v = #%1Sink# WHERE id = %2")
+                QStringLiteral("INSERT INTO sink VALUES (%2, #%1Sink#) ON CONFLICT (id) DO UPDATE "
+                               "SET v = EXCLUDED.v")
                     .arg(name)
                     .arg(input.row));
             sink->GetSettings().setDirection(1);

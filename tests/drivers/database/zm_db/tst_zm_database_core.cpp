@@ -20,6 +20,11 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -270,7 +275,7 @@ TEST_F(ZMDatabaseSqlite, TwoDatabaseElementsRunAtOnce)
     EXPECT_EQ(peerSecond.column("SELECT v FROM log"), std::vector<QVariant>{20.0});
 }
 
-TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
+TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitAndRunOnlyInserts)
 {
     const Connection connection = sqlite("write.db");
     Peer peer(connection, "peer");
@@ -285,7 +290,7 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
                                 {"t2", "insert into texts values ('#t2#')", "1"},
                                 {"t3", "UPDATE setpoint SET v = #t3#", "1"},
                                 {"t4", "SELECT 1", "0"},
-                                {"t5", "UPDATE setpoint SET v = #t5# WHERE v < 0", "1"}})));
+                                {"t5", "INSERT INTO setpoint SELECT #t5# WHERE 0", "1"}})));
     EXPECT_FALSE(database->write("t1", {}, 1.0, 2)) << "nothing takes a value before start";
     ASSERT_TRUE(database->start());
     const double values[] = {12.0, 1234567.0, 0.1 + 0.2, -1e-300, 123456789.123456789};
@@ -293,11 +298,15 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
         EXPECT_TRUE(database.writeUntilTaken("t1", value));
         EXPECT_TRUE(database.writeUntilTaken("t2", value));
     }
-    EXPECT_TRUE(database.writeUntilTaken("t3", 5.0));
-    // An UPDATE that matched no row took no effect: not written, told once.
+    // Only a text holding INSERT is run for writing: the UPDATE is never run nor written.
+    EXPECT_FALSE(database.writeUntilTaken("t3", 5.0, 5 * kPeriod));
+    EXPECT_EQ(database.events.count("malfunction: Write query \"t3\" has no INSERT and is not run"),
+              1)
+        << database.events.all();
+    // An INSERT that added no row took no effect: not written, told once.
     EXPECT_FALSE(database.writeUntilTaken("t5", 7.0, 5 * kPeriod));
     EXPECT_EQ(database.events.count("malfunction: Write query \"t5\" changed no row, its value "
-                                    "stays pending: the server answered \"UPDATE 0\""),
+                                    "stays pending: the server answered \"INSERT 0\""),
               1)
         << database.events.all();
     // No write query: nothing to run, nothing to ask again for.
@@ -316,7 +325,7 @@ TEST_F(ZMDatabaseSqlite, WritesBindTheValueWithEveryDigitWhateverTheVerb)
     }
     EXPECT_EQ(texts[0].toString(), "12");
     EXPECT_EQ(texts[1].toString(), "1234567");
-    EXPECT_EQ(peer.column("SELECT v FROM setpoint"), std::vector<QVariant>{5.0});
+    EXPECT_EQ(peer.column("SELECT v FROM setpoint"), std::vector<QVariant>{0.0});
 }
 
 TEST_F(ZMDatabaseSqlite, WriteStaysPendingWhileTheDatabaseCannotBeOpened)
@@ -481,14 +490,82 @@ TEST_F(ZMDatabaseSqlite, ALoginToASilentServerIsGivenUpAtTheAnswerTimeOut)
     }
 }
 
-TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainInEveryPoll)
+// A TCP port on 127.0.0.1 that takes every connection and closes it at once, counting them: a
+// login there fails as soon as it is tried.
+class ClosingServer
+{
+public:
+    ClosingServer()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_socket, 8);
+        socklen_t length = sizeof address;
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int connection = accept(m_socket, nullptr, nullptr);
+                if (connection < 0)
+                    return; // the socket was shut down
+                ++m_accepted;
+                close(connection);
+            }
+        });
+    }
+    ~ClosingServer()
+    {
+        shutdown(m_socket, SHUT_RDWR);
+        m_thread.join();
+        close(m_socket);
+    }
+    ClosingServer(const ClosingServer&) = delete;
+    ClosingServer& operator=(const ClosingServer&) = delete;
+    int port() const { return m_port; }
+    int accepted() const { return m_accepted; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<int> m_accepted{0};
+    std::thread m_thread;
+};
+
+// While the connection cannot be opened the polls come at the unreachable interval, twenty poll
+// periods with the defaults (20 s), not every period.
+TEST_F(ZMDatabaseSqlite, AServerThatCannotBeReachedIsAskedAtTheUnreachableInterval)
+{
+    if (!QSqlDatabase::isDriverAvailable("QPSQL"))
+        GTEST_SKIP() << "no Qt PostgreSQL driver";
+    EXPECT_EQ(zmdatabase::Intervals{}.unreachablePoll, 20s);
+    ClosingServer server;
+    zmdatabase::Intervals intervals{50ms, 50ms, 2s};
+    intervals.unreachablePoll = 2s;
+    Database database(intervals);
+    ASSERT_TRUE(database->init(parameters(
+        {"QPSQL", "plant", "station", "secret", "127.0.0.1", std::to_string(server.port())},
+        {{"a", "SELECT 1", "0"}})));
+    ASSERT_TRUE(database->start());
+    ASSERT_TRUE(waitUntil([&] { return database.events.count("cannot be read") > 0; }))
+        << database.events.all();
+    const int before = server.accepted();
+    // Sixty poll periods; a loaded machine only makes fewer logins.
+    std::this_thread::sleep_for(60 * intervals.poll);
+    // At most two polls at the unreachable interval, each one login (tried again without SSL).
+    EXPECT_LE(server.accepted() - before, 4) << "logins tried within sixty poll periods";
+}
+
+TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainUntilItOpens)
 {
     // SQLite cannot create a file in a folder that does not exist yet.
     const Connection connection = sqlite("later/retry.db");
     Database database(kShort);
     ASSERT_TRUE(database->init(parameters(connection, {{"v", "SELECT v FROM value", "0"}})));
     ASSERT_TRUE(database->start());
-    std::this_thread::sleep_for(kPeriod * 7 / 2); // the first three polls have failed
+    std::this_thread::sleep_for(kPeriod * 7 / 2); // the first polls have failed
     EXPECT_FALSE(database.hasValue("v"));
     const std::string name = "database \"" + connection.dbName + "\"";
     EXPECT_EQ(database.events.count("malfunction: " + name +
@@ -503,9 +580,10 @@ TEST_F(ZMDatabaseSqlite, UnopenableDatabaseIsTriedAgainInEveryPoll)
         peer.run("INSERT INTO value VALUES (5)");
     }
     const auto reachable = std::chrono::steady_clock::now();
-    // The first poll that reaches it starts the settle bound: the value is given once the polls
-    // have reached it that long.
-    ASSERT_TRUE(database.waitForValue("v", 5.0, 15 * kPeriod + kShort.settle));
+    // The next poll, at the unreachable interval, reaches it and starts the settle bound: the
+    // value is given once the polls have reached it that long.
+    ASSERT_TRUE(
+        database.waitForValue("v", 5.0, kShort.unreachablePoll + 15 * kPeriod + kShort.settle));
     // Not before the bound; how soon after it is a figure of the machine's load, not a pass.
     EXPECT_GE(std::chrono::steady_clock::now() - reachable, kShort.settle);
     EXPECT_EQ(database.events.count("normal: " + name + " is read again"), 1);

@@ -206,6 +206,47 @@ TEST_F(ZMDatabasePostgres, ACellHoldingNoNumberIsNoValueToldOnce)
     EXPECT_EQ(database.events.count("normal: Read query \"outage\" gives its value again"), 1);
 }
 
+// A query that gave a value and then fails or gives none (its cell turned NULL, its column renamed,
+// its row gone or another beside it) has no value from the poll that found it on, where its last
+// number stood on as current; the mend gives the value again.
+TEST_F(ZMDatabasePostgres, AQueryThatStopsGivingANumberHasNoValueFromThatPoll)
+{
+    const struct
+    {
+        const char* name;
+        const char* fault; // run by the test after the first value
+        const char* told;  // told once then, after the query's name
+        const char* mend;
+    } cases[] = {
+        {"cell turned NULL", "UPDATE value SET v = NULL WHERE id = 1", "gave NULL",
+         "UPDATE value SET v = 1.5 WHERE id = 1"},
+        {"column renamed", "ALTER TABLE value RENAME COLUMN v TO v_gone",
+         "failed: ", "ALTER TABLE value RENAME COLUMN v_gone TO v"},
+        {"row gone", "UPDATE value SET id = 9 WHERE id = 1", "gave no row",
+         "UPDATE value SET id = 1 WHERE id = 9"},
+        {"another row beside it", "INSERT INTO value VALUES (1, 3.5)", "gave 2 rows",
+         "DELETE FROM value WHERE v = 3.5"},
+    };
+    m_peer->run("ALTER TABLE value DROP CONSTRAINT value_pkey");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database database({std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+                           std::chrono::milliseconds(5000)});
+        ASSERT_TRUE(database->init(
+            parameters(m_connection, {{"level", "SELECT v FROM value WHERE id = 1", "0"}})));
+        ASSERT_TRUE(database->start());
+        ASSERT_TRUE(database.waitForValue("level", 1.5));
+        m_peer->run(c.fault);
+        const std::string told = "Read query \"level\" " + std::string(c.told);
+        ASSERT_TRUE(waitUntil([&] { return database.events.count(told) > 0; }))
+            << database.events.all();
+        // The poll that told it hands its values over next.
+        EXPECT_TRUE(database.waitForNoValue("level")) << "the last number stood on as current";
+        m_peer->run(c.mend);
+        EXPECT_TRUE(database.waitForValue("level", 1.5)) << database.events.all();
+    }
+}
+
 // A cell converts by its type: a boolean is 0 or 1 and a text holding a number is that number;
 // a moment, a span, a word or a number beyond a double is no number, told once.
 TEST_F(ZMDatabasePostgres, ACellReadsByItsType)
@@ -281,11 +322,14 @@ TEST_F(ZMDatabasePostgres, AWriteIsWrittenOnlyWhereItTookEffect)
         const char* mend;    // run by the test; the pending value arrives then; null: no mend
         bool readOnly;       // the plug-in logs in as the read-only role
     } cases[] = {
-        {"update of no row", "SELECT 1", "UPDATE setpoint SET v = #w# WHERE id = 1",
-         "changed no row, its value stays pending: the server answered \"UPDATE 0\"",
+        {"insert for a row that is not there", "SELECT 1",
+         "INSERT INTO log SELECT 'w', #w# FROM setpoint WHERE id = 1",
+         "changed no row, its value stays pending: the server answered \"INSERT 0 0\"",
          "INSERT INTO setpoint VALUES (1, 0)", false},
-        {"delete of no row", "SELECT 1", "DELETE FROM setpoint WHERE v = #w#",
-         "changed no row, its value stays pending: the server answered \"DELETE 0\"",
+        {"insert of what a delete took, of no row", "SELECT 1",
+         "WITH gone AS (DELETE FROM setpoint WHERE v = #w# RETURNING v) "
+         "INSERT INTO log SELECT 'w', v FROM gone",
+         "changed no row, its value stays pending: the server answered \"INSERT 0 0\"",
          "INSERT INTO setpoint VALUES (1, 12.5)", false},
         {"insert a trigger skips",
          "CREATE TRIGGER skip BEFORE INSERT ON log FOR EACH ROW "
@@ -334,11 +378,66 @@ TEST_F(ZMDatabasePostgres, AWriteIsWrittenOnlyWhereItTookEffect)
         EXPECT_EQ(database.events.count("normal: Write query \"w\" runs again"), 1)
             << database.events.all();
         database->stop();
-        const std::vector<QVariant> held = m_peer->column(
-            "SELECT v FROM setpoint WHERE id = 1 UNION ALL SELECT v FROM log WHERE source = 'w'");
-        const bool deleted = QByteArray(c.sql).startsWith("DELETE");
-        EXPECT_EQ(held, deleted ? std::vector<QVariant>{} : std::vector<QVariant>{value})
+        EXPECT_EQ(m_peer->column("SELECT v FROM log WHERE source = 'w'"),
+                  std::vector<QVariant>{value})
             << "the value written is on the server";
+    }
+}
+
+// Only a text holding INSERT, in any letter case, is run for writing. Any other write query is
+// never sent, never answered as written (its value stays pending, so nothing downstream takes it
+// as written) and is told once with what to change.
+TEST_F(ZMDatabasePostgres, OnlyAWriteQueryHoldingInsertIsRunAndWritten)
+{
+    m_peer->run("DROP TABLE IF EXISTS setpoint");
+    m_peer->run("CREATE TABLE setpoint (id integer PRIMARY KEY, v double precision)");
+    m_peer->run("CREATE OR REPLACE FUNCTION set_point(x double precision) RETURNS void AS $$ "
+                "BEGIN UPDATE setpoint SET v = x WHERE id = 1; END $$ LANGUAGE plpgsql");
+    const struct
+    {
+        const char* name; // of the write query too: its marker is "#name#"
+        const char* sql;
+        bool runs;
+        const char* held; // the setpoint's row, then the log's rows, afterwards
+    } cases[] = {
+        {"update", "UPDATE setpoint SET v = #update# WHERE id = 1", false, "0"},
+        {"delete", "DELETE FROM setpoint WHERE v <> #delete#", false, "0"},
+        {"function", "SELECT set_point(#function#)", false, "0"},
+        // The word in its marker, which the value takes the place of, is not in the text.
+        {"insert", "UPDATE setpoint SET v = #insert# WHERE id = 1", false, "0"},
+        {"lower case", "insert into log values ('w', #lower case#)", true, "0 12.5"},
+        {"word in a comment", "UPDATE setpoint SET v = #word in a comment# WHERE id = 1 -- Insert",
+         true, "12.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_peer->run("DELETE FROM log");
+        m_peer->run("DELETE FROM setpoint");
+        m_peer->run("INSERT INTO setpoint VALUES (1, 0)");
+        Database database({std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+                           std::chrono::milliseconds(5000)});
+        ASSERT_TRUE(database->init(parameters(m_connection, {{c.name, c.sql, "1"}})));
+        ASSERT_TRUE(database->start());
+        EXPECT_EQ(database.writeUntilTaken(c.name, 12.5, c.runs ? 10000ms : 1000ms), c.runs)
+            << database.events.all();
+        database->stop();
+        QStringList held;
+        for (const QVariant& cell : m_peer->column("SELECT v FROM setpoint UNION ALL SELECT v "
+                                                   "FROM log"))
+            held << cell.toString();
+        EXPECT_EQ(held.join(' ').toStdString(), c.held);
+        if (c.runs) {
+            EXPECT_TRUE(database.events.events().empty()) << database.events.all();
+            continue;
+        }
+        EXPECT_EQ(database.events.count(
+                      "malfunction: Write query \"" + std::string(c.name) +
+                      "\" has no INSERT and is not run, so its values are never written: only a "
+                      "text holding INSERT is run for writing; change its text to an INSERT "
+                      "statement"),
+                  1)
+            << database.events.all();
+        EXPECT_EQ(database.events.events().size(), 1u) << database.events.all();
     }
 }
 
@@ -357,7 +456,7 @@ TEST_F(ZMDatabasePostgres, AQueryRefusedAfterWaitingForALockToldWithWhatToCheck)
     } cases[] = {
         {"read", {"r", "SELECT v FROM value WHERE id = 1", "0"}, "failed: ERROR: canceling"},
         {"write",
-         {"w", "UPDATE value SET v = #w# WHERE id = 2", "1"},
+         {"w", "INSERT INTO value VALUES (3, #w#)", "1"},
          "failed, its value stays pending: ERROR: canceling"},
     };
     const std::string mend =

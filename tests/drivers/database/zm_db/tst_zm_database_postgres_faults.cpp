@@ -187,9 +187,9 @@ const Mode kModes[] = {
      kLog,
      {"unreliable: Read query \"r\" gave 10000 rows of 1 columns where one cell is expected"},
      {}},
-    {"UPDATE write query",
+    {"setpoint kept by an INSERT's upsert",
      kRead,
-     "UPDATE setpoint SET v = #w#",
+     "INSERT INTO setpoint (v) VALUES (#w#) ON CONFLICT (id) DO UPDATE SET v = EXCLUDED.v",
      Fix::None,
      false,
      true,
@@ -247,8 +247,8 @@ protected:
                  "CREATE TABLE log (seq serial, v double precision)",
                  "CREATE TABLE many (id integer, v double precision)",
                  "INSERT INTO many SELECT i, i * 0.5 FROM generate_series(1, 10000) AS i",
-                 "CREATE TABLE setpoint (v double precision)",
-                 "INSERT INTO setpoint VALUES (-1)",
+                 "CREATE TABLE setpoint (id integer PRIMARY KEY DEFAULT 1, v double precision)",
+                 "INSERT INTO setpoint (v) VALUES (-1)",
                  "GRANT ALL ON value, log, many, setpoint TO station",
                  "GRANT ALL ON SEQUENCE log_seq_seq TO station",
              })
@@ -417,17 +417,20 @@ TEST_P(ZMDatabasePostgresFaults, ReadsAsNoValueKeepsWritesPendingAndIsToldOnce)
                 m_peer = std::make_unique<Peer>(m_admin, "admin");
             }
             // After a connection that could not read (the server away, the logins refused) the
-            // values wait for the settle bound once the polls reach the server again; a query's
-            // own fault mended gives its value at the next poll.
+            // polls come at the unreachable interval until one reaches the server again, and the
+            // values wait for the settle bound from then on; a query's own fault mended gives its
+            // value at the next poll.
             const bool interrupted = mode.fix == Fix::Server || mode.fix == Fix::NoLogin;
-            const Clock::duration settle =
-                interrupted ? zmdatabase::Intervals{}.settle : Clock::duration::zero();
+            const zmdatabase::Intervals defaults;
+            const Clock::duration settle = interrupted ? defaults.settle : Clock::duration::zero();
+            const Clock::duration unreachable =
+                interrupted ? defaults.unreachablePoll : Clock::duration::zero();
             ASSERT_TRUE(waitUntil(
                 [&] {
                     cycle(*database, output, false);
                     return database->hasValue("r");
                 },
-                std::chrono::duration_cast<std::chrono::milliseconds>(settle) + 5s));
+                std::chrono::duration_cast<std::chrono::milliseconds>(unreachable + settle) + 5s));
             if (interrupted) {
                 EXPECT_GE(Clock::now() - mended, settle) << "given before the settle bound";
             }

@@ -463,6 +463,50 @@ TEST_F(ZMDatabasePostgresStalls, ValuesReadAgainAfterAnInterruptionWaitTheSettle
     }
 }
 
+// A station reading another's archive table: the server ended the sessions (as a restart does)
+// while the level rose from 40 to 50, and the writer keeps the row of 50 until its own session is
+// back. The reading is back first: it never gives the newest row of before the outage as current,
+// and gives the writer's row once it is in, at the settle bound.
+TEST_F(ZMDatabasePostgresStalls, TheNewestRowOfBeforeAnOutageIsNotGivenAsCurrentOnTheReturn)
+{
+    m_peer->run("DROP TABLE IF EXISTS stall_archive");
+    m_peer->run("CREATE TABLE stall_archive (t timestamptz, v double precision)");
+    m_peer->run("INSERT INTO stall_archive VALUES (now() - interval '1 min', 40)");
+    m_peer->run("GRANT ALL ON stall_archive TO stall_station");
+    zmdatabase::Intervals intervals{100ms, 100ms, 1000ms};
+    intervals.now = &steppedNow;
+    g_steppedMs = 1000000;
+    Database database(intervals);
+    ASSERT_TRUE(database->init(parameters(
+        m_station,
+        {{"level", "SELECT v FROM stall_archive ORDER BY t DESC LIMIT 1", "0"},
+         {"polls", "SELECT v FROM stall_other WHERE nextval('stall_polls') > 0", "0"}})));
+    ASSERT_TRUE(database->start());
+    ASSERT_TRUE(database.waitForValue("level", 40));
+    const auto polls = [&] {
+        const std::vector<QVariant> v = m_peer->column("SELECT last_value FROM stall_polls");
+        return v.empty() ? -1 : v.front().toLongLong();
+    };
+
+    m_peer->column("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                   "usename = 'stall_station' AND datname = current_database()");
+    ASSERT_TRUE(waitUntil([&] {
+        return database.events.count("the server ended the session") > 0;
+    })) << database.events.all();
+    const long long back = polls();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            EXPECT_FALSE(database.hasValue("level") && database.value("level") == 40)
+                << "the level of before the outage given as current";
+            return polls() >= back + 5;
+        },
+        10s));
+
+    m_peer->run("INSERT INTO stall_archive VALUES (now() - interval '30 s', 50)");
+    g_steppedMs += intervals.settle.count();
+    EXPECT_TRUE(database.waitForValue("level", 50)) << database.events.all();
+}
+
 // An answer that comes in as the answer time-out passes, with the connection's thread going on
 // only after the watch cut the session off (its socket shut down): the answer counts, so a write
 // the server took is not sent again, and the session is closed, so the next statement runs on a
