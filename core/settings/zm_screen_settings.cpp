@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <locale>
 
 using namespace zm_ptree;
@@ -69,6 +70,8 @@ std::string maskText(const Zm::uint32_t& value)
     return std::to_string(value);
 }
 
+constexpr double kShortestSide = std::numeric_limits<int>::min();
+
 } // namespace
 
 const ZMSettingsFieldTable<ZMScreenSettings>& ZMScreenSettings::Fields()
@@ -81,12 +84,15 @@ const ZMSettingsFieldTable<ZMScreenSettings>& ZMScreenSettings::Fields()
     static const ZMSettingsFieldTable<S> table{
         Field::Custom("variables_panel_width", &S::m_uVariablesPanelWidth, Zm::uint32_t(200),
                       &readMask, &maskText),
+        // A side past the largest screen is bounded (its window's picture would take the
+        // station); one below 1 is kept as stored, every view and window drawing it as 1, and
+        // the sheet offers 0 to kLargestSide.
         Field::Int("size_width", &S::m_iWidth, 1024)
             .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Width"), "uint")
-            .Bearable(1, kLargestSide),
+            .Bearable(kShortestSide, kLargestSide),
         Field::Int("size_height", &S::m_iHeight, 768)
             .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Height"), "uint")
-            .Bearable(1, kLargestSide),
+            .Bearable(kShortestSide, kLargestSide),
         // The default follows the colour theme; ToDefault sets it.
         Field::Colour("color", &S::m_Color, QColor())
             .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Color")),

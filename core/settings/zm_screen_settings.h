@@ -15,8 +15,8 @@
 // registered once per process in the attribute registry of this class (zm_attributes.h).
 // Thread: GUI thread of the development environment; the runtime reads the same stored form.
 // Errors: unreadable stored values keep the present value (integers), read as false (flags) or
-// give an invalid colour; a stored drawing size past what the station bears (1 to
-// kLargestSide) is brought to the nearer end with a warning (zm_settings_field_table.h).
+// give an invalid colour; a stored drawing size past kLargestSide is brought to it with a
+// warning (zm_settings_field_table.h), one below 1 loads as stored and is drawn as 1.
 // UpdateProperties without an owner is an assertion.
 
 #include "core/base/izm_properties_handler.h"

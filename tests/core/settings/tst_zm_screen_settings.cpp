@@ -94,9 +94,9 @@ TEST_F(ScreenSettingsTest, SheetDescribesEveryFieldAndGivesItBack)
         "<group title=\"Screen\">"
         // The sides' own range, not the editor kind's 0 to 65535, is what the sheet offers.
         "<property name=\"size_width\" title=\"Width\" editor=\"uint\" value=\"800\" "
-        "lowest=\"1\" highest=\"8192\"/>"
+        "lowest=\"0\" highest=\"8192\"/>"
         "<property name=\"size_height\" title=\"Height\" editor=\"uint\" value=\"600\" "
-        "lowest=\"1\" highest=\"8192\"/>"
+        "lowest=\"0\" highest=\"8192\"/>"
         "<property name=\"color\" title=\"Color\" editor=\"color\" value=\"#FFDCDCDC\"/>"
         "<property name=\"set_as_start\" title=\"Set As Start\" editor=\"bool\" value=\"true\" "
         "editor_options=\"false_if_true:popup_window\"/>"

@@ -800,9 +800,10 @@ TEST_F(SheetScreenEditsTest, TheLayerEditorOfASwitchedOffLayerLeftUnchangedStore
     EXPECT_EQ(placed.edited.Stack().undoCount(), steps + 1);
 }
 
-// The editor of a row offers the row's own range (a screen's width, 1 to 8192, where its kind
-// offers 0 to 65535); a number typed outside it is not stored and the status bar says why, on the
-// properties tab and on the events tab (whose rows have their kind's range).
+// The editor of a row offers the row's own range (a screen's width, 0 to 8192, where its kind
+// offers 0 to 65535: past the largest screen a load would not keep it, while a side of 0 is drawn
+// as 1 wherever it is used); a number typed outside it is not stored and the status bar says why,
+// on the properties tab and on the events tab (whose rows have their kind's range).
 TEST_F(SheetScreenEditsTest, ANumberTypedOutsideItsRowsRangeIsToldAndNotStored)
 {
     ItemProject project;
@@ -820,19 +821,27 @@ TEST_F(SheetScreenEditsTest, ANumberTypedOutsideItsRowsRangeIsToldAndNotStored)
         ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, "size_width"), Hand::Human));
         auto* box = qobject_cast<QDoubleSpinBox*>(QApplication::focusWidget());
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->minimum(), 1);
+        EXPECT_EQ(box->minimum(), 0);
         EXPECT_EQ(box->maximum(), 8192);
-        for (const char* typed : {"9000", "0", "640"}) {
-            SCOPED_TRACE(typed);
+        struct Typed
+        {
+            const char* text;
+            bool stored;
+        };
+        int kept = width;
+        for (const Typed& typed : {Typed{"9000", false}, Typed{"8193", false}, Typed{"0", true},
+                                   Typed{"8192", true}, Typed{"640", true}}) {
+            SCOPED_TRACE(typed.text);
             if (!QApplication::focusWidget()) {
                 ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, "size_width"), Hand::Human));
             }
             s.window.statusBar()->clearMessage();
-            type(&s.window, QString::fromLatin1(typed), {Qt::Key_Return});
-            const bool stored = QByteArray(typed) == "640";
+            type(&s.window, QString::fromLatin1(typed.text), {Qt::Key_Return});
             EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(),
-                      stored ? std::string() : told("Width", typed, "1 to 8192", width));
-            EXPECT_EQ(screen->GetSettings().getSize().width(), stored ? 640 : width);
+                      typed.stored ? std::string() : told("Width", typed.text, "0 to 8192", kept));
+            if (typed.stored)
+                kept = QByteArray(typed.text).toInt();
+            EXPECT_EQ(screen->GetSettings().getSize().width(), kept);
         }
     }
     PlacedItem timer(project, 600);

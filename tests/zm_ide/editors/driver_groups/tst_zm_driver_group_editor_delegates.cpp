@@ -74,6 +74,27 @@ public:
         return QTest::qWaitFor([this] { return !m_pView->indexWidget(m_pView->currentIndex()); });
     }
     QString told() const { return m_Window.statusBar()->currentMessage(); }
+    // The text the cell's editor shows when F2 opens it, Return then ending the edit untouched;
+    // empty when no editor opened.
+    QString opened(int row, int column)
+    {
+        if (!QTest::qWaitForWindowActive(&m_Window))
+            return QString();
+        const QModelIndex cell = m_pView->model()->index(row, column);
+        m_pView->setCurrentIndex(cell);
+        m_pView->setFocus();
+        QTest::keyClick(m_pView, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor || editor == m_pView)
+            return QString();
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        auto* box = qobject_cast<QAbstractSpinBox*>(editor);
+        const QString shown = line ? line->text() : box ? box->text() : QString();
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (!QTest::qWaitFor([this] { return !m_pView->indexWidget(m_pView->currentIndex()); }))
+            return QString();
+        return shown;
+    }
 
 private:
     QMainWindow m_Window;
@@ -420,6 +441,48 @@ private slots:
         else
             QCOMPARE(edit.told(),
                      QStringLiteral("\"Value\": %1; the value stays %2.").arg(why, kept));
+    }
+
+    // The "Value" cell opens on the start value the register holds, as its format holds it, and
+    // an edit ended untouched keeps it: a box of 0 to 65535 whole numbers opened a float
+    // register's 12.5 as 12, its -2.5e3 as 0 and a 32-bit one's 70000 as 65535, so that the next
+    // key dialled from a number the register never held.
+    void theValueCellOpensOnTheStartValueTheFormatHolds_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("coding");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        const QString holding = QStringLiteral("HOLDING REGISTERS");
+        const auto add = [](const char* name, const QString& type, int format, CZMDataCoding coding,
+                            const char* stored, const char* shown) {
+            QTest::newRow(name) << type << format << int(coding) << stored << shown;
+        };
+        add("analog, a fraction", holding, 2, zmdcDec, "12.5", "12.5");
+        add("analog, past 16 bits", holding, 2, zmdcDec, "70000", "70000");
+        add("analog, negative with an exponent", holding, 2, zmdcDec, "-2.5e3", "-2.5e3");
+        add("32 bits, past 16", holding, 1, zmdcDec, "70000", "70000");
+        add("32 bits, highest", holding, 1, zmdcDec, "4294967295", "4294967295");
+        add("32 bits, highest in hexadecimal", holding, 1, zmdcHex, "4294967295", "FFFFFFFF");
+    }
+    void theValueCellOpensOnTheStartValueTheFormatHolds()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, format);
+        QFETCH(int, coding);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        reg(p.modbus, 0).setRegisterType(type);
+        reg(p.modbus, 0).setFormat(format);
+        reg(p.modbus, 0).setDirection(1);
+        reg(p.modbus, 0).setDefaultValue(stored);
+        TableEdit edit(p.modbus, static_cast<CZMDataCoding>(coding));
+        QCOMPARE(edit.opened(0, 11), shown);
+        QCOMPARE(reg(p.modbus, 0).DefaultValue(), stored);
+        QCOMPARE(edit.told(), QString());
     }
 
     void choosingAnInputTypeMakesTheRowAnInput()
