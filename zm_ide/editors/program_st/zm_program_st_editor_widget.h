@@ -151,6 +151,10 @@ private:
         QString text;
     };
     DeclarationLine declarationLineOf(const QString& name) const;
+    // Takes the variable's line found out of the text, what the engineer wrote on it staying;
+    // the number of lines removed (0 or 1). Adds a note of what stayed.
+    int removeDeclarationLine(ZMCoreProgramSTElement_Variable* variable,
+                              const DeclarationLine& found, QStringList& notes);
     // Why an Edit of a variable cannot go ahead; empty when it can: the variable's line was
     // changed in the text (or is missing), or the new name is one the engineer's text declares.
     QString editRefusal(const QString& oldName, const QString& oldDeclaration,

@@ -25,8 +25,10 @@
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 
 #include <QMainWindow>
-#include <QMap>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <utility>
 
 ZMProgramSTEditorVariablesWidget* ZMProgramSTEditorWidget::requestingPanel() const
 {
@@ -168,34 +170,57 @@ void ZMProgramSTEditorWidget::OnDeleteVariables(QList<ZMCoreProgramSTElement_Var
     WaitCursor cursor;
     if (!zm_program_variables::ConfirmDeletion(this, cursor))
         return;
-    QMap<int, QString> released; // by line
+    // Each variable's line as the panel wrote it, else the one a replace changed; top down, so
+    // that each note names the line it stands in once all are done.
+    QList<std::pair<DeclarationLine, ZMCoreProgramSTElement_Variable*>> lines;
     for (ZMCoreProgramSTElement_Variable* variable : variables) {
-        const int line = m_pEditor->GetReadOnlyStringIndex(variable->GetSettings().VariableText(),
-                                                           Qt::CaseInsensitive);
-        if (line >= 0) {
-            m_pEditor->DeleteString(line, true);
-            continue;
-        }
-        // A declaration line changed in the text is the engineer's: it stays, theirs to edit.
+        const QString& declaration = variable->GetSettings().VariableText();
+        const int line = m_pEditor->GetReadOnlyStringIndex(declaration, Qt::CaseInsensitive);
         // A declaration missing from the text leaves the text alone; the element still goes.
-        const DeclarationLine changed = declarationLineOf(variable->GetName());
-        if (changed.line > 0 && m_pEditor->ReleaseReadOnlyLine(changed.line))
-            released.insert(changed.line, tr("\"%1\" in line %2: \"%3\"")
-                                              .arg(variable->GetName(),
-                                                   QString::number(changed.line), changed.text));
+        lines.append({line >= 0 ? DeclarationLine{line, declaration}
+                                : declarationLineOf(variable->GetName()),
+                      variable});
     }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first.line < b.first.line; });
+    QStringList notes;
+    int removed = 0;
+    for (const auto& [found, variable] : lines)
+        if (found.line > 0)
+            removed += removeDeclarationLine(variable, {found.line - removed, found.text}, notes);
     panel->deleteVariables(variables);
-    const QString lines = QStringList(released.values()).join(QStringLiteral(", "));
-    if (released.size() == 1)
-        tellOnStatusLine(tr("The declaration line of %1 was changed in the text and stays as it "
-                            "stands, now a line of your own: remove it there, or add the variable "
-                            "again to take it over.")
-                             .arg(lines));
-    else if (released.size() > 1)
-        tellOnStatusLine(tr("The declaration lines of %1 were changed in the text and stay as "
-                            "they stand, now lines of your own: remove them there, or add the "
-                            "variables again to take them over.")
-                             .arg(lines));
+    if (!notes.isEmpty())
+        tellOnStatusLine(notes.join(QLatin1Char(' ')));
+}
+
+int ZMProgramSTEditorWidget::removeDeclarationLine(ZMCoreProgramSTElement_Variable* variable,
+                                                   const DeclarationLine& found, QStringList& notes)
+{
+    const QString& declaration = variable->GetSettings().VariableText();
+    const QString name = variable->GetName();
+    const QString line = QString::number(found.line);
+    if (found.text != declaration) {
+        // A line a replace changed is the engineer's: it stays, theirs to edit.
+        m_pEditor->ReleaseReadOnlyLine(found.line);
+        notes << tr("The declaration line of \"%1\", line %2: \"%3\", was changed in the text "
+                    "and stays as it stands, now a line of your own: remove it there, or add the "
+                    "variable again to take it over.")
+                     .arg(name, line, found.text);
+        return 0;
+    }
+    // The panel writes no comment: one on the line is the engineer's, and stays.
+    const int comment = declaration.indexOf(QStringLiteral("; end_var //"));
+    if (comment < 0) {
+        m_pEditor->DeleteString(found.line, true);
+        return 1;
+    }
+    const QString typed = declaration.mid(comment + int(qstrlen("; end_var ")));
+    m_pEditor->ReplaceReadOnlyLine(declaration, typed);
+    m_pEditor->ReleaseReadOnlyLine(found.line);
+    notes << tr("The comment on the declaration line of \"%1\" stays in line %2, now a line of "
+                "your own: \"%3\".")
+                 .arg(name, line, typed);
+    return 0;
 }
 
 ZMProgramSTEditorWidget::DeclarationLine

@@ -1,9 +1,9 @@
 // The ST program tab's variables panels beside what the engineer typed, driven with keys and clicks
 // as the engineer drives them: an Add of a name that only a comment or a function above the header
 // names, an Edit of a variable (a new value or name, a name the text declares itself, a line
-// changed in the text by a replace), a Delete of a variable whose line was changed in the text,
-// and a rename of the program with its tab open and closed. Whatever the command, every line the
-// engineer typed stays as typed, and their steps stay undoable.
+// changed in the text by a replace), a Delete of variables whose lines hold what the engineer
+// wrote, and a rename of the program with its tab open and closed. Whatever the command, every line
+// the engineer typed stays as typed, and their steps stay undoable.
 
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
 
@@ -291,33 +291,41 @@ private slots:
         verifyTheLastKeyUndoes();
     }
 
-    // A Delete of a variable whose line a replace changed leaves that line as it stands, now the
-    // engineer's to edit, and says so; an Add of the name takes the line over again.
-    void deletingAVariableWhoseLineWasChangedKeepsTheLine()
+    // A Delete takes out the lines the panel wrote, and leaves what the engineer wrote: a line a
+    // replace changed stays as it stands, a comment the panel took over with a typed declaration
+    // stays on its line; both are the engineer's to edit, the status line says so, and an Add of
+    // the name takes a changed line over again. The engineer's steps stay undoable.
+    void deletingVariablesLeavesWhatTheEngineerWrote()
     {
         ZMProgramSTEditorWidget* editor = open("P");
         QVERIFY(editor);
         Variable* level = add(editor, QStringLiteral("Level"));
         QVERIFY(level);
+        toBody();
+        typeLines({"VAR_INPUT Flow : INT; END_VAR // pump 2"});
         Variable* flow = add(editor, QStringLiteral("Flow"));
         QVERIFY(flow);
-        const QString flowLine = flow->GetSettings().VariableText();
+        QCOMPARE(flow->GetSettings().VariableText(),
+                 QStringLiteral("var_input Flow:INT:=0; end_var // pump 2"));
+        Variable* gate = add(editor, QStringLiteral("Gate"));
+        QVERIFY(gate);
         replaceInReadOnlyLines(editor, QStringLiteral("Level:"), QStringLiteral("Level :"));
-        replaceInReadOnlyLines(editor, QStringLiteral("end_var"),
-                               QStringLiteral("end_var // 2026"));
-        const QString changed = lines().value(1);
-        QVERIFY2(changed.startsWith(QStringLiteral("var_input Level :")) &&
-                     changed.endsWith(QStringLiteral("end_var // 2026")),
-                 qPrintable(changed));
-        const QString flowChanged = flowLine + QStringLiteral(" // 2026");
-        QCOMPARE(lines().value(2), flowChanged);
+        toBody();
+        QTest::keyClicks(m_pCtrl, kLastKeys);
+        QStringList expected = lines();
+        const QString changed = expected.value(1);
+        QVERIFY2(changed.startsWith(QStringLiteral("var_input Level :")), qPrintable(changed));
+        QCOMPARE(expected.value(3), gate->GetSettings().VariableText());
+        expected[2] = QStringLiteral("// pump 2");
+        expected.removeAt(3);
 
-        // Both selected (a click, then a Ctrl click), the panel's Delete button, "Yes".
+        // All three selected (a click, then Ctrl clicks), the panel's Delete button, "Yes".
         ZMProgramSTEditorVariablesWidget* panel = editor->InputPanel();
         QTest::mouseClick(panel->View()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          rowOf(editor, level));
-        QTest::mouseClick(panel->View()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          rowOf(editor, flow));
+                          rowOf(editor, gate));
+        for (Variable* also : {level, flow})
+            QTest::mouseClick(panel->View()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              rowOf(editor, also));
         QToolButton* remove = nullptr;
         for (QToolButton* button : panel->findChildren<QToolButton*>())
             if (button->toolTip() == QStringLiteral("Delete"))
@@ -328,19 +336,22 @@ private slots:
         QTest::mouseClick(remove, Qt::LeftButton);
         QTRY_VERIFY(yes->shown);
         QTRY_COMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
-        QCOMPARE(lines().value(1), changed);
-        QCOMPARE(lines().value(2), flowChanged);
-        QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), (QList<int>{0, 4}));
+        QCOMPARE(lines(), expected);
+        QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), (QList<int>{0, int(expected.size()) - 1}));
         QCOMPARE(m_pHost->statusBar()->currentMessage(),
-                 QStringLiteral("The declaration lines of \"Level\" in line 2: \"%1\", \"Flow\" "
-                                "in line 3: \"%2\" were changed in the text and stay as they "
-                                "stand, now lines of your own: remove them there, or add the "
-                                "variables again to take them over.")
-                     .arg(changed, flowChanged));
+                 QStringLiteral("The declaration line of \"Level\", line 2: \"%1\", was changed "
+                                "in the text and stays as it stands, now a line of your own: "
+                                "remove it there, or add the variable again to take it over. The "
+                                "comment on the declaration line of \"Flow\" stays in line 3, "
+                                "now a line of your own: \"// pump 2\".")
+                     .arg(changed));
         QCoreApplication::processEvents();
-        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QStringLiteral("0,4"));
+        QCOMPARE(m_pProgram->GetSettings().m_sText, text());
+        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes,
+                 QStringLiteral("0,%1").arg(expected.size() - 1));
+        verifyTheLastKeyUndoes();
 
-        // The line takes keys now; an Add of the name takes it over, its comment kept.
+        // The lines take keys now; an Add of the name takes the changed line over.
         m_pCtrl->setFocus(Qt::OtherFocusReason);
         key(Qt::Key_Home, Qt::ControlModifier);
         key(Qt::Key_Down);
@@ -349,10 +360,11 @@ private slots:
         QCOMPARE(lines().value(1), changed + QStringLiteral("!"));
         key(Qt::Key_Backspace);
         QCOMPARE(lines().value(1), changed);
-        Variable* again = add(editor, QStringLiteral("Flow"));
+        Variable* again = add(editor, QStringLiteral("Level"));
         QVERIFY(again);
-        QCOMPARE(again->GetSettings().VariableText(), flowChanged);
-        QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), flowChanged);
+        QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), again->GetSettings().VariableText());
+        QVERIFY(!lines().contains(changed));
+        QCOMPARE(lines().value(2), QStringLiteral("// pump 2"));
     }
 
     // A rename of the program rewrites its header and nothing the engineer typed: not a comment
