@@ -5,9 +5,9 @@
 // the variable's declaration line, its comment kept), or refused, saying why, when the panel
 // cannot take the declaration over; an Edit to such a name is refused. A variable's line that the
 // engineer changed in the text (with a replace in read-only lines) is theirs: an Edit is refused
-// rather than take the change away, a Delete leaves the line as an editable one of theirs. Nothing
-// typed goes, and the editor's undo history stays. Removing a variable's links drops both halves
-// of each link.
+// rather than take the change away, a Delete leaves the line as an editable one of theirs, and a
+// comment they wrote on a variable's line stays on it. Nothing typed goes, and the editor's undo
+// history stays. Removing a variable's links drops both halves of each link.
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
