@@ -19,10 +19,13 @@
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -32,6 +35,38 @@ namespace {
 
 // The keys the engineer types last into the program's body, each test's latest step.
 const char kLastKeys[] = "// checked!";
+
+// Answers the next message box with a button while it lives, and keeps what the box said; gone
+// with its scope, it answers no box of a later step.
+class BoxAnswer
+{
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button)
+    {
+        m_Timer.setInterval(5);
+        QObject::connect(&m_Timer, &QTimer::timeout, &m_Timer, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            m_Timer.stop();
+            shown = true;
+            text = box->text();
+            QTimer::singleShot(10, box, [box, button] {
+                if (QAbstractButton* chosen = box->button(button))
+                    chosen->click();
+                else
+                    box->reject();
+            });
+        });
+        m_Timer.start();
+    }
+
+    bool shown = false;
+    QString text;
+
+private:
+    QTimer m_Timer;
+};
 
 } // namespace
 
@@ -197,9 +232,9 @@ private slots:
         QStringList expected = lines();
         const int header = expected.indexOf(QStringLiteral("Program P"));
 
-        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        BoxAnswer box(QMessageBox::Ok);
         Variable* speed = add(editor, QStringLiteral("Speed"));
-        QVERIFY2(!box->shown, qPrintable(box->text));
+        QVERIFY2(!box.shown, qPrintable(box.text));
         QVERIFY(speed);
         QVERIFY2(speed->GetSettings().VariableText().startsWith(QStringLiteral("var_input Speed:")),
                  qPrintable(speed->GetSettings().VariableText()));
@@ -271,10 +306,10 @@ private slots:
         QTest::keyClicks(m_pCtrl, kLastKeys);
         const QStringList before = lines();
         const QString declaration = level->GetSettings().VariableText();
-        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        BoxAnswer box(QMessageBox::Ok);
         edit(editor, level, name, value);
         if (told.isEmpty()) {
-            QVERIFY2(!box->shown, qPrintable(box->text));
+            QVERIFY2(!box.shown, qPrintable(box.text));
             QCOMPARE(level->GetName(), name);
             QVERIFY(level->GetSettings().VariableText() != declaration);
             QStringList expected = before;
@@ -282,8 +317,8 @@ private slots:
             QCOMPARE(lines(), expected);
             QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), expected[1]);
         } else {
-            QTRY_VERIFY(box->shown);
-            QCOMPARE(box->text, told.contains("%1") ? told.arg(before[1], declaration) : told);
+            QTRY_VERIFY(box.shown);
+            QCOMPARE(box.text, told.contains("%1") ? told.arg(before[1], declaration) : told);
             QCOMPARE(lines(), before);
             QCOMPARE(level->GetName(), QStringLiteral("Level"));
             QCOMPARE(level->GetSettings().VariableText(), declaration);
@@ -332,9 +367,9 @@ private slots:
                 remove = button;
         QVERIFY(remove);
         QTRY_VERIFY(remove->isEnabled());
-        auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        BoxAnswer yes(QMessageBox::Yes);
         QTest::mouseClick(remove, Qt::LeftButton);
-        QTRY_VERIFY(yes->shown);
+        QTRY_VERIFY(yes.shown);
         QTRY_COMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
         QCOMPARE(lines(), expected);
         QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), (QList<int>{0, int(expected.size()) - 1}));
