@@ -24,22 +24,42 @@ QString programName(QString name)
     return name.replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
-// The position of the header word of the program's own header: the first line that begins, after
-// blanks and tabs, with "Program " in any letter case; -1 when there is none.
-int headerPosition(const QString& text)
+bool isBlank(QChar c)
 {
-    int lineStart = 0;
-    while (lineStart <= text.size()) {
-        int pos = lineStart;
-        while (pos < text.size() &&
-               (text.at(pos) == QLatin1Char(' ') || text.at(pos) == QLatin1Char('\t')))
-            ++pos;
-        if (text.midRef(pos, kHeaderWord.size()).compare(kHeaderWord, Qt::CaseInsensitive) == 0)
-            return pos;
-        const int lineFeed = text.indexOf(QLatin1Char('\n'), lineStart);
-        if (lineFeed < 0)
-            break;
-        lineStart = lineFeed + 1;
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// The position of the header word on the line starting at lineStart, when the line begins, after
+// blanks and tabs, with "Program " in any letter case; -1 otherwise.
+int headerOnLine(const QString& text, int lineStart)
+{
+    int pos = lineStart;
+    while (pos < text.size() && isBlank(text.at(pos)))
+        ++pos;
+    return text.midRef(pos, kHeaderWord.size()).compare(kHeaderWord, Qt::CaseInsensitive) == 0 ? pos
+                                                                                               : -1;
+}
+
+// The position of the header word of the program's own header: on the first read-only line that
+// holds one (a comment the engineer wrote above the header may well begin with "Program "), else
+// on the first line that does; -1 when there is none.
+int headerPosition(const QString& text, const QList<int>& readOnly)
+{
+    for (const bool readOnlyOnly : {true, false}) {
+        int lineStart = 0;
+        int line = 0;
+        while (lineStart <= text.size()) {
+            if (!readOnlyOnly || readOnly.contains(line)) {
+                const int header = headerOnLine(text, lineStart);
+                if (header >= 0)
+                    return header;
+            }
+            const int lineFeed = text.indexOf(QLatin1Char('\n'), lineStart);
+            if (lineFeed < 0)
+                break;
+            lineStart = lineFeed + 1;
+            ++line;
+        }
     }
     return -1;
 }
@@ -147,17 +167,19 @@ bool ZMProgramSTSettings::DoChangeProgramName(const QString& newName)
     ZM_ASSERT(!newName.isEmpty());
     if (m_sText.trimmed().isEmpty())
         return false;
-    const int header = headerPosition(m_sText);
+    const int header = headerPosition(m_sText, ReadOnlyLines());
     if (header < 0)
         return false;
-    const int nameStart = header + kHeaderWord.size();
-    int nameEnd = m_sText.indexOf(QLatin1Char('\n'), nameStart);
-    if (nameEnd < 0)
-        nameEnd = m_sText.size();
-    if (nameEnd > nameStart && m_sText.at(nameEnd - 1) == QLatin1Char('\r'))
-        --nameEnd; // a line ended by CR LF keeps its CR
+    int nameStart = header + kHeaderWord.size();
+    while (nameStart < m_sText.size() && isBlank(m_sText.at(nameStart)))
+        ++nameStart;
+    // The name is one word: what follows it on the line (a comment, a CR of a CR LF) stays.
+    int nameEnd = nameStart;
+    while (nameEnd < m_sText.size() && !m_sText.at(nameEnd).isSpace())
+        ++nameEnd;
     const QString name = programName(newName);
-    if (m_sText.midRef(nameStart, nameEnd - nameStart) == name)
+    if (m_sText.midRef(nameStart, nameEnd - nameStart) == name &&
+        nameStart == header + kHeaderWord.size())
         return false;
     // Only the header: the old name may also stand in comments or in longer names.
     m_sText.replace(header, nameEnd - header, kHeaderWord + name);

@@ -86,10 +86,11 @@ public:
     // The read-only line numbers, in stored order; texts that are not numbers are skipped.
     QList<int> ReadOnlyLines() const;
 
-    // Rewrites the program's own header line "Program <old name>" (the first line that begins,
-    // after blanks, with "Program " in any letter case) to "Program <newName>" with blanks turned
-    // into "_". Nothing else in the text changes: comments and other lines that mention the old
-    // name stay. False when the text is blank, has no header or already carries the name.
+    // Rewrites the program's own header "Program <old name>" (on the first read-only line that
+    // begins, after blanks, with "Program " in any letter case, else on the first line that does)
+    // to "Program <newName>" with blanks turned into "_". Nothing else in the text changes:
+    // comments, the rest of the header line and other lines that mention the old name stay.
+    // False when the text is blank, has no header or already carries the name.
     // newName must not be empty (asserted).
     bool DoChangeProgramName(const QString& newName);
 

@@ -253,6 +253,7 @@ TEST(ProgramSTSettings, RenameRewritesOnlyTheOwnHeader)
         const char* newName;
         bool changed;
         const char* result;
+        const char* readOnly = ""; // the stored read-only lines
     };
     const Case cases[] = {
         {"Program Pump\n\nend_program", "Big pump", true, "Program Big_pump\n\nend_program"},
@@ -267,10 +268,18 @@ TEST(ProgramSTSettings, RenameRewritesOnlyTheOwnHeader)
         {"Program My_pump\nend_program", "My pump", false, "Program My_pump\nend_program"},
         {" \n\t", "Fan", false, " \n\t"},
         {"x := 1;\n", "Fan", false, "x := 1;\n"},
+        // A line the engineer wrote above the header beginning with "Program " is no header: the
+        // read-only one is.
+        {"(*\nProgram notes: pumps\n*)\nProgram Pump\nend_program", "Fan", true,
+         "(*\nProgram notes: pumps\n*)\nProgram Fan\nend_program", "3,4"},
+        // What follows the name on the header's line stays.
+        {"Program Pump // main\nend_program", "Fan", true, "Program Fan // main\nend_program",
+         "0,1"},
     };
     for (const Case& c : cases) {
         ZMProgramSTSettings settings;
         settings.m_sText = QString::fromLatin1(c.text);
+        settings.m_sROIndexes = QString::fromLatin1(c.readOnly);
         EXPECT_EQ(settings.DoChangeProgramName(QString::fromLatin1(c.newName)), c.changed)
             << c.text;
         EXPECT_EQ(settings.m_sText, QString::fromLatin1(c.result)) << c.text;

@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -229,6 +231,43 @@ TextDeclaration other(int line, const QString& lineText)
     return found;
 }
 
+// A line's code as the compiler reads it: each comment a blank, text constants kept.
+struct CodeLine
+{
+    QString code;
+    bool blockComment = false; // a "(* *)" comment reaches into the line
+};
+
+QVector<CodeLine> codeLines(const QString& text)
+{
+    QVector<CodeLine> lines(1);
+    int at = 0;
+    while (at < text.size()) {
+        if (text[at] == QLatin1Char('\n')) {
+            lines.append(CodeLine());
+            ++at;
+            continue;
+        }
+        const int unread = skipUnread(text, at);
+        if (unread == at || text[at] == QLatin1Char('\'')) {
+            const int end = std::max(unread, at + 1);
+            lines.last().code += QStringView(text).mid(at, end - at);
+            at = end;
+            continue;
+        }
+        const bool block = text[at] == QLatin1Char('(');
+        for (int i = at; i < unread; ++i) {
+            lines.last().blockComment = lines.last().blockComment || block;
+            if (text[i] == QLatin1Char('\n'))
+                lines.append(CodeLine());
+        }
+        lines.last().blockComment = lines.last().blockComment || block;
+        lines.last().code += QLatin1Char(' ');
+        at = unread;
+    }
+    return lines;
+}
+
 } // namespace
 
 TextDeclaration FindTextDeclaration(const QString& text, const QList<int>& readOnly,
@@ -246,11 +285,14 @@ TextDeclaration FindTextDeclaration(const QString& text, const QList<int>& readO
     const QRegularExpression ofSection = caseBlind(QStringLiteral("^%1$").arg(declaration));
     const QRegularExpression opening = caseBlind(QStringLiteral("^%1$").arg(escapedKey));
     const QRegularExpression closing = caseBlind(QStringLiteral("^end_var\\s*;?$"));
-    // Any declaration of the name: alone or among others, in any section.
-    const QRegularExpression declares =
-        caseBlind(QStringLiteral("^(?:var\\w*\\s+)?(?:%1\\s*,\\s*)*%2\\s*(?:,\\s*%1\\s*)*:(?!=)")
-                      .arg(kIdentifier, escapedName));
+    // Any declaration of the name: alone or among others, in any section, after a section's
+    // keyword and its qualifiers or after another declaration on the line.
+    const QRegularExpression declares = caseBlind(
+        QStringLiteral("(?:^|;|\\bend_var\\b)\\s*(?:var\\w*(?:\\s+(?:retain|non_retain|constant|"
+                       "persistent)\\b)*\\s+)?(?:%1\\s*,\\s*)*%2\\s*(?:,\\s*%1\\s*)*:(?!=)")
+            .arg(kIdentifier, escapedName));
     const QStringList lines = text.split(QLatin1Char('\n'));
+    const QVector<CodeLine> code = codeLines(text);
     TextDeclaration found;
     TextDeclaration inSection; // a line of the open section, taken once the section ends
     bool open = false;
@@ -258,17 +300,23 @@ TextDeclaration FindTextDeclaration(const QString& text, const QList<int>& readO
         found = found.form == TextDeclaration::Form::None ? other(line, lineText)
                                                           : other(found.line, found.lineText);
     };
-    for (int i = 0; i < lines.size(); ++i) {
+    // The program's own lines: below its header, the first read-only line, and above its
+    // end_program, the last; a function written above the header declares its own names.
+    const int first = readOnly.isEmpty() ? -1 : readOnly.first();
+    const int last =
+        readOnly.size() > 1 ? std::min(readOnly.last(), int(lines.size())) : int(lines.size());
+    for (int i = first + 1; i < last; ++i) {
         const QString& line = lines.at(i);
         if (readOnly.contains(i)) {
             open = false;
             continue;
         }
-        const int comment = commentStart(line);
-        const QString bare = (comment < 0 ? line : line.left(comment)).trimmed();
+        const QString bare = code.at(i).code.trimmed();
+        // The panel's line keeps a "//" comment only: a line with a "(* *)" one is not taken.
+        const bool takeable = !code.at(i).blockComment;
         QRegularExpressionMatch match = whole.match(bare);
         if (match.hasMatch()) {
-            if (found.form == TextDeclaration::Form::None)
+            if (takeable && found.form == TextDeclaration::Form::None)
                 found = taken(i, line, match);
             else
                 notTaken(i, line);
@@ -283,7 +331,7 @@ TextDeclaration FindTextDeclaration(const QString& text, const QList<int>& readO
                 else
                     notTaken(inSection.line, inSection.lineText);
             }
-        } else if (open && inSection.form == TextDeclaration::Form::None &&
+        } else if (open && takeable && inSection.form == TextDeclaration::Form::None &&
                    (match = ofSection.match(bare)).hasMatch()) {
             inSection = taken(i, line, match);
         } else if (declares.match(bare).hasMatch()) {

@@ -31,8 +31,10 @@ QString JoinReadOnlyList(const QList<int>& lines);
 // text between the keyword and the first ":" after it, unchanged. Empty when the line holds
 // neither keyword or no ":" follows it.
 QString DeclarationName(const QString& declaration);
-// The text's own declaration of a name the variables panel adds, outside the read-only lines,
-// letter case aside.
+// The text's own declaration of a name the variables panel adds, letter case aside: in the
+// program's own lines (below its header, the first read-only line, and above its end_program, the
+// last), outside the read-only lines and outside comments; a function above the header declares
+// its own names.
 struct TextDeclaration
 {
     enum class Form
@@ -41,7 +43,9 @@ struct TextDeclaration
         Taken, // once, in a form the panel takes over: a line "Level : REAL := 1.5; // set" of a
                // section "var_input" ... "END_VAR" of the panel's keyword, or that section
                // whole on its line ("VAR_INPUT Level : REAL; END_VAR")
-        Other, // in another section or form (several names to a line), or more than once
+        Other, // in another section or form (several names or declarations to a line, a
+               // qualified section such as "VAR_INPUT RETAIN", a "(* *)" comment on the
+               // line), or more than once
     };
     Form form = Form::None;
     int line = -1;        // 0-based: the declaration's line (for Other, the first that declares it)

@@ -35,6 +35,7 @@ class ZMProgramSTEditorVariablesWidget;
 class ZMProgramSTVariableSettings;
 class ZMScreenDelimeterControlWidget;
 class ZMSTEditorWidget;
+class WaitCursor;
 namespace zm_st_compile {
 struct TextDeclaration;
 }
@@ -142,6 +143,22 @@ private:
     QString ownDeclarationRefusal(const zm_st_compile::TextDeclaration& own, const QString& keyword,
                                   const QString& name) const;
     void tellOnStatusLine(const QString& text);
+    void showRefusal(const QString& text, WaitCursor& cursor);
+    // The read-only line (counted from 1, -1 for none) that declares name, letter case aside.
+    struct DeclarationLine
+    {
+        int line = -1;
+        QString text;
+    };
+    DeclarationLine declarationLineOf(const QString& name) const;
+    // Takes the variable's line found out of the text, what the engineer wrote on it staying;
+    // the number of lines removed (0 or 1). Adds a note of what stayed.
+    int removeDeclarationLine(ZMCoreProgramSTElement_Variable* variable,
+                              const DeclarationLine& found, QStringList& notes);
+    // Why an Edit of a variable cannot go ahead; empty when it can: the variable's line was
+    // changed in the text (or is missing), or the new name is one the engineer's text declares.
+    QString editRefusal(const QString& oldName, const QString& oldDeclaration,
+                        const QString& newDeclaration) const;
     void deleteLink(ZMCoreProgramSTElement_Variable* variable, Zm::int32_t index);
     // True when the edit took the text back to the project as saved, which is then put back whole.
     bool returnedToSaved();

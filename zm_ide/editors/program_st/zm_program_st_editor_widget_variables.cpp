@@ -3,8 +3,11 @@
 // request back to the panel that asked (within the signal), which then changes the project tree.
 // A name the engineer's own text declares is added as that declaration says (its line becomes
 // the variable's declaration line, its comment kept), or refused, saying why, when the panel
-// cannot take the declaration over; nothing typed goes, and the editor's undo history stays.
-// Removing a variable's links drops both halves of each link.
+// cannot take the declaration over; an Edit to such a name is refused. A variable's line that the
+// engineer changed in the text (with a replace in read-only lines) is theirs: an Edit is refused
+// rather than take the change away, a Delete leaves the line as an editable one of theirs, and a
+// comment they wrote on a variable's line stays on it. Nothing typed goes, and the editor's undo
+// history stays. Removing a variable's links drops both halves of each link.
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
@@ -18,10 +21,14 @@
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_readonly.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 
 #include <QMainWindow>
 #include <QStatusBar>
+
+#include <algorithm>
+#include <utility>
 
 ZMProgramSTEditorVariablesWidget* ZMProgramSTEditorWidget::requestingPanel() const
 {
@@ -64,10 +71,7 @@ void ZMProgramSTEditorWidget::OnAddVariable(QString declaration)
         m_pEditor->GetEditorText(), m_pEditor->GetReadOnlyIndexes(), keyword, name);
     if (own.form != zm_st_compile::TextDeclaration::Form::None) {
         if (const QString why = ownDeclarationRefusal(own, keyword, name); !why.isEmpty()) {
-            zm_kit::MessageBoxRequest request;
-            request.title = zm_ide::Settings::instance()->GetProgramTitle();
-            request.text = why;
-            zm_kit::ShowCenteredMessageBox(this, request, cursor);
+            showRefusal(why, cursor);
             return;
         }
         declaration = zm_st_compile::TakenDeclaration(keyword, own);
@@ -146,6 +150,10 @@ void ZMProgramSTEditorWidget::OnEditVariable(ZMCoreProgramSTElement_Variable* va
             return;
         }
     }
+    if (const QString why = editRefusal(oldName, oldDeclaration, newDeclaration); !why.isEmpty()) {
+        showRefusal(why, cursor);
+        return;
+    }
     // The comment the declaration line carries (taken from the engineer's text) stays with it.
     const int comment = oldDeclaration.indexOf(QStringLiteral("; end_var //"));
     if (comment >= 0 && !newDeclaration.contains(QStringLiteral("//")))
@@ -162,14 +170,109 @@ void ZMProgramSTEditorWidget::OnDeleteVariables(QList<ZMCoreProgramSTElement_Var
     WaitCursor cursor;
     if (!zm_program_variables::ConfirmDeletion(this, cursor))
         return;
+    // Each variable's line as the panel wrote it, else the one a replace changed; top down, so
+    // that each note names the line it stands in once all are done.
+    QList<std::pair<DeclarationLine, ZMCoreProgramSTElement_Variable*>> lines;
     for (ZMCoreProgramSTElement_Variable* variable : variables) {
-        const int line = m_pEditor->GetReadOnlyStringIndex(variable->GetSettings().VariableText(),
-                                                           Qt::CaseInsensitive);
+        const QString& declaration = variable->GetSettings().VariableText();
+        const int line = m_pEditor->GetReadOnlyStringIndex(declaration, Qt::CaseInsensitive);
         // A declaration missing from the text leaves the text alone; the element still goes.
-        if (line >= 0)
-            m_pEditor->DeleteString(line, true);
+        lines.append({line >= 0 ? DeclarationLine{line, declaration}
+                                : declarationLineOf(variable->GetName()),
+                      variable});
     }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first.line < b.first.line; });
+    QStringList notes;
+    int removed = 0;
+    for (const auto& [found, variable] : lines)
+        if (found.line > 0)
+            removed += removeDeclarationLine(variable, {found.line - removed, found.text}, notes);
     panel->deleteVariables(variables);
+    if (!notes.isEmpty())
+        tellOnStatusLine(notes.join(QLatin1Char(' ')));
+}
+
+int ZMProgramSTEditorWidget::removeDeclarationLine(ZMCoreProgramSTElement_Variable* variable,
+                                                   const DeclarationLine& found, QStringList& notes)
+{
+    const QString& declaration = variable->GetSettings().VariableText();
+    const QString name = variable->GetName();
+    const QString line = QString::number(found.line);
+    if (found.text != declaration) {
+        // A line a replace changed is the engineer's: it stays, theirs to edit.
+        m_pEditor->ReleaseReadOnlyLine(found.line);
+        notes << tr("The declaration line of \"%1\", line %2: \"%3\", was changed in the text "
+                    "and stays as it stands, now a line of your own: remove it there, or add the "
+                    "variable again to take it over.")
+                     .arg(name, line, found.text);
+        return 0;
+    }
+    // The panel writes no comment: one on the line is the engineer's, and stays.
+    const int comment = declaration.indexOf(QStringLiteral("; end_var //"));
+    if (comment < 0) {
+        m_pEditor->DeleteString(found.line, true);
+        return 1;
+    }
+    const QString typed = declaration.mid(comment + int(qstrlen("; end_var ")));
+    m_pEditor->ReplaceReadOnlyLine(declaration, typed);
+    m_pEditor->ReleaseReadOnlyLine(found.line);
+    notes << tr("The comment on the declaration line of \"%1\" stays in line %2, now a line of "
+                "your own: \"%3\".")
+                 .arg(name, line, typed);
+    return 0;
+}
+
+ZMProgramSTEditorWidget::DeclarationLine
+ZMProgramSTEditorWidget::declarationLineOf(const QString& name) const
+{
+    const QList<int> lines = m_pEditor->GetReadOnlyIndexes();
+    const QList<QString> texts = m_pEditor->GetReadOnlyStrings();
+    for (int i = 0; i < lines.size() && i < texts.size(); ++i) {
+        const QList<QString> names = ZMST_ReadOnlyText::VarNames({texts.at(i)});
+        if (!names.isEmpty() && names.first().compare(name, Qt::CaseInsensitive) == 0)
+            return {lines.at(i) + 1, texts.at(i)};
+    }
+    return {};
+}
+
+QString ZMProgramSTEditorWidget::editRefusal(const QString& oldName, const QString& oldDeclaration,
+                                             const QString& newDeclaration) const
+{
+    const QString nothing = tr("Nothing was changed.");
+    if (m_pEditor->GetReadOnlyStringIndex(oldDeclaration, Qt::CaseInsensitive) < 0) {
+        const DeclarationLine changed = declarationLineOf(oldName);
+        if (changed.line < 0)
+            return tr("The program's text holds no declaration line of \"%1\" (\"%2\"), so the "
+                      "panel's Edit has no line to change. %3 Delete the variable and add it "
+                      "again.")
+                .arg(oldName, oldDeclaration, nothing);
+        return tr("The declaration line of \"%1\" was changed in the text, line %2: \"%3\", and "
+                  "is no longer the one the variable holds, \"%4\": the panel's Edit would take "
+                  "that change away. %5 Change the declaration in the text, or delete the "
+                  "variable and add it again to take the line over as it stands.")
+            .arg(oldName, QString::number(changed.line), changed.text, oldDeclaration, nothing);
+    }
+    const QString newName = zm_st_compile::DeclarationName(newDeclaration);
+    if (newName.compare(oldName, Qt::CaseInsensitive) == 0)
+        return QString();
+    const zm_st_compile::TextDeclaration own = zm_st_compile::FindTextDeclaration(
+        m_pEditor->GetEditorText(), m_pEditor->GetReadOnlyIndexes(),
+        newDeclaration.section(QLatin1Char(' '), 0, 0), newName);
+    if (own.form == zm_st_compile::TextDeclaration::Form::None)
+        return QString();
+    return tr("The program's text declares \"%1\" itself, in line %2: \"%3\". Renaming \"%4\" "
+              "to it would declare the name twice: choose another name, or remove that "
+              "declaration from the text, then edit the variable again. %5")
+        .arg(newName, QString::number(own.line + 1), own.lineText.trimmed(), oldName, nothing);
+}
+
+void ZMProgramSTEditorWidget::showRefusal(const QString& text, WaitCursor& cursor)
+{
+    zm_kit::MessageBoxRequest request;
+    request.title = zm_ide::Settings::instance()->GetProgramTitle();
+    request.text = text;
+    zm_kit::ShowCenteredMessageBox(this, request, cursor);
 }
 
 void ZMProgramSTEditorWidget::OnInputDeleteLink(ZMCoreProgramSTElement_Variable* variable,

@@ -190,6 +190,10 @@ bool ZMSTEditorWidget::ReplaceReadOnlyLine(const QString& text, const QString& r
 {
     return m_pEditor->ReplaceReadOnlyLine(text, replacement);
 }
+bool ZMSTEditorWidget::ReleaseReadOnlyLine(int line)
+{
+    return m_pEditor->ReleaseReadOnlyLine(line);
+}
 void ZMSTEditorWidget::DoChangeProgramName(const QString& name)
 {
     m_pEditor->ChangeProgramName(name);

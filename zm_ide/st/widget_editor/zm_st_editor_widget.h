@@ -47,6 +47,7 @@ public:
     int DoReplaceAndFindNext(const QString& text, const QString& replacement, unsigned short flags,
                              bool clearHistory);
     bool ReplaceReadOnlyLine(const QString& text, const QString& replacement);
+    bool ReleaseReadOnlyLine(int line);
     int DoReplaceReadOnly(const QString& text, const QString& replacement, unsigned short flags,
                           bool clearHistory);
     void DoChangeProgramName(const QString& name);

@@ -172,6 +172,23 @@ private slots:
             << head + "var_input Level:REAL:=0.0; end_var" << QList<int>{0, 1} << none << -1 << "";
         QTest::newRow("in a comment")
             << head + "// VAR_INPUT Level : REAL; END_VAR" << QList<int>{0} << none << -1 << "";
+        QTest::newRow("in a comment block") << head + "(*\nVAR_INPUT\nLevel : REAL;\nEND_VAR\n*)"
+                                            << QList<int>{0} << none << -1 << "";
+        QTest::newRow("a function above the header")
+            << "FUNCTION F : INT\nVAR_INPUT\nLevel : INT;\nEND_VAR\nEND_FUNCTION\n" + head +
+                   "\nend_program"
+            << QList<int>{5, 7} << none << -1 << "";
+        QTest::newRow("below end_program")
+            << head + "\nend_program\nVAR_INPUT Level : REAL; END_VAR" << QList<int>{0, 2} << none
+            << -1 << "";
+        QTest::newRow("a qualified section")
+            << head + "VAR_INPUT RETAIN Level : REAL; END_VAR" << QList<int>{0} << other << 1 << "";
+        QTest::newRow("after another declaration")
+            << head + "VAR_INPUT a : INT; Level : REAL; END_VAR" << QList<int>{0} << other << 1
+            << "";
+        QTest::newRow("a block comment on the line")
+            << head + "VAR_INPUT\nLevel : REAL; (* set *)\nEND_VAR" << QList<int>{0} << other << 2
+            << "";
     }
     void findTextDeclaration()
     {

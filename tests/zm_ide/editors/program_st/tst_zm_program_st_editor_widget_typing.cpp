@@ -125,31 +125,6 @@ const char* const kTemplateDeclarations[] = {
     "var_output InputWas:BOOL:=FALSE; end_var",
 };
 
-// Fills the next variable dialog with keys as the engineer does (its name, and its initial value
-// when one is given) and presses its OK button.
-void fillNextVariableDialog(const QString& name, const QString& value = QString())
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, value] {
-        auto* dialog = qobject_cast<ZMEditVariableDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        const auto retype = [dialog](const char* field, const QString& text) {
-            auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(edit, text);
-        };
-        retype("leName", name);
-        if (!value.isEmpty())
-            retype("leInitialValue", value);
-        dialog->on_pbOK_clicked();
-    });
-    timer->start();
-}
-
 } // namespace
 
 class ProgramSTTypingTest : public QObject
@@ -640,7 +615,7 @@ private slots:
 
         ZMProgramSTEditorVariablesWidget* panel = editor->InputPanel();
         QCOMPARE(panel->AddButton()->toolTip(), QStringLiteral("Add"));
-        fillNextVariableDialog(QStringLiteral("Speed"));
+        zm_program_tab_test::FillNextVariableDialog(QStringLiteral("Speed"));
         QTest::mouseClick(panel->AddButton(), Qt::LeftButton);
         QCOMPARE(text().split('\n'), expected);
         QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), declaration);
@@ -669,7 +644,7 @@ private slots:
 
         // Edit through the panel: the new value, the comment kept.
         panel->selectVariable(speed);
-        fillNextVariableDialog(QStringLiteral("Speed"), QStringLiteral("5"));
+        zm_program_tab_test::FillNextVariableDialog(QStringLiteral("Speed"), QStringLiteral("5"));
         panel->OnEdit();
         const QString edited =
             QStringLiteral("var_input Speed:DINT:=5; end_var // calibrated 2026");
@@ -683,7 +658,7 @@ private slots:
         key(Qt::Key_End);
         QTest::keyClicks(m_pCtrl, " r := r;");
         const QStringList typed = text().split('\n');
-        fillNextVariableDialog(QStringLiteral("Level"));
+        zm_program_tab_test::FillNextVariableDialog(QStringLiteral("Level"));
         QTest::mouseClick(panel->AddButton(), Qt::LeftButton);
         QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
         auto* level =
@@ -699,9 +674,9 @@ private slots:
         QCOMPARE(text().split('\n'), withLevel);
     }
 
-    // A declaration of the name the panel cannot take over (a local VAR, several names to a
-    // line) is refused with a word, and nothing changes: not the text, not the project, not the
-    // history.
+    // A declaration of the name the panel cannot take over (a local VAR, several names or
+    // declarations to a line, a RETAIN section) is refused with a word, and nothing changes: not
+    // the text, not the project, not the history.
     void addingANameTheTextDeclaresOtherwiseIsRefusedAndChangesNothing_data()
     {
         QTest::addColumn<QStringList>("typed");
@@ -723,6 +698,16 @@ private slots:
             << QStringList{"VAR_INPUT", "  Speed : INT;", "END_VAR", "VAR Speed : INT; END_VAR"}
             << "The program's text declares \"Speed\" itself, in line 3: \"Speed : INT;\". " +
                    cannot;
+        QTest::newRow("a qualified section") << QStringList{"VAR_INPUT RETAIN Speed : INT; END_VAR"}
+                                             << "The program's text declares \"Speed\" itself, in "
+                                                "line 2: \"VAR_INPUT RETAIN Speed : "
+                                                "INT; END_VAR\". " +
+                                                    cannot;
+        QTest::newRow("after another declaration")
+            << QStringList{"VAR_INPUT Level : INT; Speed : INT; END_VAR"}
+            << "The program's text declares \"Speed\" itself, in line 2: \"VAR_INPUT Level : INT; "
+               "Speed : INT; END_VAR\". " +
+                   cannot;
         QTest::newRow("a type of no panel")
             << QStringList{"VAR_INPUT Speed : TIME; END_VAR"}
             << "The program's text declares \"Speed\" itself, in line 2: \"VAR_INPUT Speed : "
@@ -741,7 +726,7 @@ private slots:
         toBody();
         typeLines(typed);
         const QString before = text();
-        fillNextVariableDialog(QStringLiteral("Speed"));
+        zm_program_tab_test::FillNextVariableDialog(QStringLiteral("Speed"));
         auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
         QTest::mouseClick(editor->InputPanel()->AddButton(), Qt::LeftButton);
         QTRY_VERIFY(box->shown);

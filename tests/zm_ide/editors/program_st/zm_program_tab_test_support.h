@@ -2,7 +2,8 @@
 
 // What the tests of program tabs in the main tab view share: the pump station fixture opened in a
 // core, a new ST program of its station, the main tab view over the core, the editor of an open
-// tab, and the release of the core's process-wide registries afterwards.
+// tab, the variable dialog filled with keys, and the release of the core's process-wide
+// registries afterwards.
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_container.h"
@@ -10,13 +11,18 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QString>
+#include <QTimer>
+#include <QtTest>
 
 namespace zm_program_tab_test {
 
@@ -89,6 +95,31 @@ inline void ReleaseCore(ZMCore* core)
     delete core;
     ZMCoreIDContainer::releaseInstance();
     ZMCoreIDEServices::releaseInstance();
+}
+
+// Fills the next variable dialog with keys as the engineer does (its name, and its initial value
+// when one is given) and presses its OK button.
+inline void FillNextVariableDialog(const QString& name, const QString& value = QString())
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, value] {
+        auto* dialog = qobject_cast<ZMEditVariableDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        const auto retype = [dialog](const char* field, const QString& text) {
+            auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, text);
+        };
+        retype("leName", name);
+        if (!value.isEmpty())
+            retype("leInitialValue", value);
+        dialog->on_pbOK_clicked();
+    });
+    timer->start();
 }
 
 } // namespace zm_program_tab_test

@@ -195,6 +195,9 @@ public:
     void SafeChangeProgramName(const QString& name);
     // Rewrites the read-only line that reads `text` (in any letter case); false if there is none.
     bool ReplaceReadOnlyLine(const QString& text, const QString& replacement);
+    // Makes the read-only line (counted from 1) a line of the engineer's own text, as it stands;
+    // false if it is none.
+    bool ReleaseReadOnlyLine(int line);
     bool GoTo(int line, int column, unsigned short flags) { return SafeGoTo(line, column, flags); }
     bool SafeGoTo(int line, int column, unsigned short flags);
     bool DoGoTo(int line, int column, unsigned short flags);

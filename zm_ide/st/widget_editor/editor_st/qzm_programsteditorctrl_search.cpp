@@ -60,7 +60,24 @@ bool QProgramSTEditorCtrl::ReplaceReadOnlyLine(const QString& text, const QStrin
     return true;
 }
 
-// The caret and the view stay where they were, and the history goes with the old line.
+bool QProgramSTEditorCtrl::ReleaseReadOnlyLine(int line)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        if (line < 1 || line > m_pDisplayStrings->GetStringsCount() || !IsReadOnly(line - 1))
+            return false;
+        m_pDisplayStrings->SetStringReadOnly(line - 1, false);
+    }
+    Repaint();
+    // The program keeps its list of read-only lines with its text.
+    m_bChanged = true;
+    emit textChanged();
+    return true;
+}
+
+// The caret and the view stay where they were. The rewritten line is the program's own (a
+// declaration, the header), no step of the engineer's: their steps stay undoable around it, and
+// only a step that reached into the line goes, with those before it.
 void QProgramSTEditorCtrl::DoRewriteLine(int line, const QString& text)
 {
     const QPoint caret = m_Selection.caret;
@@ -70,10 +87,10 @@ void QProgramSTEditorCtrl::DoRewriteLine(int line, const QString& text)
     BeginUpdate();
     m_Selection.start = QPoint(0, line);
     m_Selection.end = QPoint(m_pDisplayStrings->GetString(line).size(), line);
-    m_Editing.Edit(text + QLatin1Char('\n'), 0, true, false);
+    m_Editing.EditLines(text + QLatin1Char('\n'), line, 1, 1);
     m_Selection.CollapseTo(
         QPoint(qMin(caret.x(), m_pDisplayStrings->GetString(caret.y()).size()), caret.y()));
-    ClearHistory();
+    m_pCaretHistory->Clear();
     m_pVScrollBar->setValue(top);
     m_pHScrollBar->setValue(left);
     EndUpdate();

@@ -1,0 +1,446 @@
+// The ST program tab's variables panels beside what the engineer typed, driven with keys and clicks
+// as the engineer drives them: an Add of a name that only a comment or a function above the header
+// names, an Edit of a variable (a new value or name, a name the text declares itself, a line
+// changed in the text by a replace), a Delete of variables whose lines hold what the engineer
+// wrote, and a rename of the program with its tab open and closed. Whatever the command, every line
+// the engineer typed stays as typed, and their steps stay undoable.
+
+#include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
+
+#include "core/base/zm_core.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "tests/zm_ide/editors/program_st/zm_program_tab_test_support.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_tab_panel_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget_item.h"
+#include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+#include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGraphicsView>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using Variable = ZMCoreProgramSTElement_Variable;
+
+namespace {
+
+// The keys the engineer types last into the program's body, each test's latest step.
+const char kLastKeys[] = "// checked!";
+
+// Answers the next message box with a button while it lives, and keeps what the box said; gone
+// with its scope, it answers no box of a later step.
+class BoxAnswer
+{
+public:
+    explicit BoxAnswer(QMessageBox::StandardButton button)
+    {
+        m_Timer.setInterval(5);
+        QObject::connect(&m_Timer, &QTimer::timeout, &m_Timer, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            m_Timer.stop();
+            shown = true;
+            text = box->text();
+            QTimer::singleShot(10, box, [box, button] {
+                if (QAbstractButton* chosen = box->button(button))
+                    chosen->click();
+                else
+                    box->reject();
+            });
+        });
+        m_Timer.start();
+    }
+
+    bool shown = false;
+    QString text;
+
+private:
+    QTimer m_Timer;
+};
+
+} // namespace
+
+class ProgramSTVariablesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A new ST program of the pump station, opened in its tab with its input panel shown, the
+    // focus in its text.
+    ZMProgramSTEditorWidget* open(const QString& name)
+    {
+        ZMProgramSTEditorWidget* editor = zm_program_tab_test::OpenNewProgramST(
+            m_pView, zm_program_tab_test::ElementNamed("Pump station", 400), name, &m_pProgram);
+        if (!editor)
+            return nullptr;
+        editor->OnSetVisibleInputVariablesPanel(true, nullptr);
+        m_pCtrl = editor->SourceEditor()->GetEditor();
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        return editor;
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_pCtrl, key, modifiers);
+    }
+    // Types lines, each ended with Return.
+    void typeLines(const QStringList& lines)
+    {
+        for (const QString& line : lines) {
+            QTest::keyClicks(m_pCtrl, line);
+            key(Qt::Key_Return);
+        }
+    }
+    // The caret to the start of the empty body line just above "end_program".
+    void toBody()
+    {
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        key(Qt::Key_End, Qt::ControlModifier);
+        key(Qt::Key_Up);
+        key(Qt::Key_Home);
+    }
+    QString text() const { return m_pCtrl->GetText(); }
+    QStringList lines() const { return text().split('\n'); }
+    // Adds a variable of that name with the input panel's Add button.
+    Variable* add(ZMProgramSTEditorWidget* editor, const QString& name)
+    {
+        zm_program_tab_test::FillNextVariableDialog(name);
+        QTest::mouseClick(editor->InputPanel()->AddButton(), Qt::LeftButton);
+        for (const auto& child : m_pProgram->GetChildren())
+            if (child->GetName() == name)
+                return dynamic_cast<Variable*>(child.get());
+        return nullptr;
+    }
+    // The point of the variable's row in the panel's view.
+    QPoint rowOf(ZMProgramSTEditorWidget* editor, Variable* variable) const
+    {
+        ZMProgramSTEditorVariablesWidget* panel = editor->InputPanel();
+        for (ZMProgramSTEditorVariablesWidgetItem* row : panel->Rows())
+            if (row->getHolder() == variable)
+                return panel->View()->mapFromScene(row->sceneBoundingRect().center());
+        return QPoint();
+    }
+    // Edits the variable by a double click on its row, the dialog filled with keys.
+    void edit(ZMProgramSTEditorWidget* editor, Variable* variable, const QString& name,
+              const QString& value)
+    {
+        zm_program_tab_test::FillNextVariableDialog(name, value);
+        QTest::mouseDClick(editor->InputPanel()->View()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           rowOf(editor, variable));
+    }
+    // Ctrl+Z takes back the last key typed into the text, the last of kLastKeys; Ctrl+Y types
+    // it again.
+    void verifyTheLastKeyUndoes()
+    {
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        const QString typed = text();
+        QVERIFY(m_pCtrl->CanUndo());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QString undone = typed;
+        undone.remove(typed.lastIndexOf(QLatin1Char('!')), 1);
+        QCOMPARE(text(), undone);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(text(), typed);
+    }
+    // The line in which the panel declares the variable, taken as the engineer changes it with
+    // the replace command in read-only lines.
+    void replaceInReadOnlyLines(ZMProgramSTEditorWidget* editor, const QString& what,
+                                const QString& by)
+    {
+        editor->DoReplaceReadOnly(what, by, 0);
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    QTemporaryDir m_Dir;
+    ZMCore* m_pCore = nullptr;
+    QMainWindow* m_pHost = nullptr;
+    ZMMainTabViewWidget* m_pView = nullptr;
+    ZMCoreProgramSTElement* m_pProgram = nullptr;
+    QProgramSTEditorCtrl* m_pCtrl = nullptr;
+
+private slots:
+    void initTestCase() { zm_program_tab_test::UseProgramDir(); }
+
+    void init()
+    {
+        m_pCore = new ZMCore;
+        QVERIFY2(zm_program_tab_test::OpenPumpStation(m_pCore, m_Dir.path()),
+                 qPrintable(m_pCore->GetLastSError()));
+        zm_ide::RegisterProgramSTEditors();
+        m_pView = new ZMMainTabViewWidget;
+        m_pView->SetCore(m_pCore);
+        // A main window around the tab view, whose status bar the tab speaks on.
+        m_pHost = new QMainWindow;
+        m_pHost->setCentralWidget(m_pView);
+        m_pHost->resize(1000, 700);
+        m_pHost->show();
+        m_pHost->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pHost));
+    }
+
+    void cleanup()
+    {
+        delete m_pHost;
+        m_pHost = nullptr;
+        zm_program_tab_test::ReleaseCore(m_pCore);
+    }
+
+    // A name only a comment, or a function written above the header, declares is none the
+    // program declares: the panel puts its own line in and leaves those lines as typed.
+    void addingANameTheProgramDoesNotDeclareLeavesTheLinesThatNameIt_data()
+    {
+        QTest::addColumn<bool>("aboveTheHeader");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("builds");
+        QTest::newRow("a comment block")
+            << false << QStringList{"(*", "VAR_INPUT", "  Speed : INT;", "END_VAR", "*)"} << true;
+        QTest::newRow("a function's argument")
+            << true
+            << QStringList{"FUNCTION Twice : INT", "VAR_ARG",     "  Speed : INT;", "END_VAR",
+                           "RESULT := Speed * 2;", "END_FUNCTION"}
+            << true;
+        QTest::newRow("a function's input section")
+            << true << QStringList{"FUNCTION Twice : INT", "VAR_INPUT", "  Speed : INT;", "END_VAR"}
+            << false;
+    }
+    void addingANameTheProgramDoesNotDeclareLeavesTheLinesThatNameIt()
+    {
+        QFETCH(bool, aboveTheHeader);
+        QFETCH(QStringList, typed);
+        QFETCH(bool, builds);
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        if (aboveTheHeader) {
+            key(Qt::Key_Home, Qt::ControlModifier);
+            key(Qt::Key_Return);
+            key(Qt::Key_Up);
+        } else {
+            toBody();
+        }
+        typeLines(typed);
+        toBody();
+        QTest::keyClicks(m_pCtrl, kLastKeys);
+        QStringList expected = lines();
+        const int header = expected.indexOf(QStringLiteral("Program P"));
+
+        BoxAnswer box(QMessageBox::Ok);
+        Variable* speed = add(editor, QStringLiteral("Speed"));
+        QVERIFY2(!box.shown, qPrintable(box.text));
+        QVERIFY(speed);
+        QVERIFY2(speed->GetSettings().VariableText().startsWith(QStringLiteral("var_input Speed:")),
+                 qPrintable(speed->GetSettings().VariableText()));
+        expected.insert(header + 1, speed->GetSettings().VariableText());
+        QCOMPARE(lines(), expected);
+        verifyTheLastKeyUndoes();
+        if (builds) {
+            editor->OnCompile();
+            QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
+                     qPrintable(text() + "\n" + editor->BottomPanel()->BuildLog()->toPlainText()));
+        }
+    }
+
+    // An Edit changes the panel's line alone and keeps the engineer's steps undoable. It is
+    // refused, saying which line and what to change, when it would declare a name the text
+    // declares itself, or take away what a replace changed in the variable's line: nothing
+    // changes then, not the text, not the variable.
+    void editingAVariableKeepsWhatTheEngineerTyped_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("replaced"); // "what|by" in the read-only lines, or none
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("told"); // %1: the variable's line, %2: its declaration
+        QTest::newRow("a new value") << QStringList{"// set by hand"} << ""
+                                     << "Level"
+                                     << "7"
+                                     << "";
+        QTest::newRow("a new name") << QStringList{"// set by hand"} << ""
+                                    << "Flow"
+                                    << ""
+                                    << "";
+        QTest::newRow("a name a comment holds") << QStringList{"(* Speed : INT; *)"} << ""
+                                                << "Speed"
+                                                << ""
+                                                << "";
+        QTest::newRow("a name the text declares")
+            << QStringList{"VAR_INPUT", "  Speed : INT; // mine", "END_VAR"} << ""
+            << "Speed"
+            << ""
+            << "The program's text declares \"Speed\" itself, in line 4: \"Speed : INT; // mine\". "
+               "Renaming \"Level\" to it would declare the name twice: choose another name, or "
+               "remove that declaration from the text, then edit the variable again. Nothing was "
+               "changed.";
+        QTest::newRow("a line changed by a replace")
+            << QStringList{"// set by hand"} << "end_var|end_var // tuned"
+            << "Level"
+            << "7"
+            << "The declaration line of \"Level\" was changed in the text, line 2: \"%1\", and is "
+               "no longer the one the variable holds, \"%2\": the panel's Edit would take that "
+               "change away. Nothing was changed. Change the declaration in the text, or delete "
+               "the variable and add it again to take the line over as it stands.";
+    }
+    void editingAVariableKeepsWhatTheEngineerTyped()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, replaced);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, told);
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        Variable* level = add(editor, QStringLiteral("Level"));
+        QVERIFY(level);
+        if (!replaced.isEmpty())
+            replaceInReadOnlyLines(editor, replaced.section('|', 0, 0), replaced.section('|', 1));
+        toBody();
+        typeLines(typed);
+        QTest::keyClicks(m_pCtrl, kLastKeys);
+        const QStringList before = lines();
+        const QString declaration = level->GetSettings().VariableText();
+        BoxAnswer box(QMessageBox::Ok);
+        edit(editor, level, name, value);
+        if (told.isEmpty()) {
+            QVERIFY2(!box.shown, qPrintable(box.text));
+            QCOMPARE(level->GetName(), name);
+            QVERIFY(level->GetSettings().VariableText() != declaration);
+            QStringList expected = before;
+            expected[1] = level->GetSettings().VariableText();
+            QCOMPARE(lines(), expected);
+            QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), expected[1]);
+        } else {
+            QTRY_VERIFY(box.shown);
+            QCOMPARE(box.text, told.contains("%1") ? told.arg(before[1], declaration) : told);
+            QCOMPARE(lines(), before);
+            QCOMPARE(level->GetName(), QStringLiteral("Level"));
+            QCOMPARE(level->GetSettings().VariableText(), declaration);
+        }
+        verifyTheLastKeyUndoes();
+    }
+
+    // A Delete takes out the lines the panel wrote, and leaves what the engineer wrote: a line a
+    // replace changed stays as it stands, a comment the panel took over with a typed declaration
+    // stays on its line; both are the engineer's to edit, the status line says so, and an Add of
+    // the name takes a changed line over again. The engineer's steps stay undoable.
+    void deletingVariablesLeavesWhatTheEngineerWrote()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        Variable* level = add(editor, QStringLiteral("Level"));
+        QVERIFY(level);
+        toBody();
+        typeLines({"VAR_INPUT Flow : INT; END_VAR // pump 2"});
+        Variable* flow = add(editor, QStringLiteral("Flow"));
+        QVERIFY(flow);
+        QCOMPARE(flow->GetSettings().VariableText(),
+                 QStringLiteral("var_input Flow:INT:=0; end_var // pump 2"));
+        Variable* gate = add(editor, QStringLiteral("Gate"));
+        QVERIFY(gate);
+        replaceInReadOnlyLines(editor, QStringLiteral("Level:"), QStringLiteral("Level :"));
+        toBody();
+        QTest::keyClicks(m_pCtrl, kLastKeys);
+        QStringList expected = lines();
+        const QString changed = expected.value(1);
+        QVERIFY2(changed.startsWith(QStringLiteral("var_input Level :")), qPrintable(changed));
+        QCOMPARE(expected.value(3), gate->GetSettings().VariableText());
+        expected[2] = QStringLiteral("// pump 2");
+        expected.removeAt(3);
+
+        // All three selected (a click, then Ctrl clicks), the panel's Delete button, "Yes".
+        ZMProgramSTEditorVariablesWidget* panel = editor->InputPanel();
+        QTest::mouseClick(panel->View()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          rowOf(editor, gate));
+        for (Variable* also : {level, flow})
+            QTest::mouseClick(panel->View()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              rowOf(editor, also));
+        QToolButton* remove = nullptr;
+        for (QToolButton* button : panel->findChildren<QToolButton*>())
+            if (button->toolTip() == QStringLiteral("Delete"))
+                remove = button;
+        QVERIFY(remove);
+        QTRY_VERIFY(remove->isEnabled());
+        BoxAnswer yes(QMessageBox::Yes);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTRY_VERIFY(yes.shown);
+        QTRY_COMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
+        QCOMPARE(lines(), expected);
+        QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), (QList<int>{0, int(expected.size()) - 1}));
+        QCOMPARE(m_pHost->statusBar()->currentMessage(),
+                 QStringLiteral("The declaration line of \"Level\", line 2: \"%1\", was changed "
+                                "in the text and stays as it stands, now a line of your own: "
+                                "remove it there, or add the variable again to take it over. The "
+                                "comment on the declaration line of \"Flow\" stays in line 3, "
+                                "now a line of your own: \"// pump 2\".")
+                     .arg(changed));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, text());
+        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes,
+                 QStringLiteral("0,%1").arg(expected.size() - 1));
+        verifyTheLastKeyUndoes();
+
+        // The lines take keys now; an Add of the name takes the changed line over.
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Down);
+        key(Qt::Key_End);
+        QTest::keyClicks(m_pCtrl, "!");
+        QCOMPARE(lines().value(1), changed + QStringLiteral("!"));
+        key(Qt::Key_Backspace);
+        QCOMPARE(lines().value(1), changed);
+        Variable* again = add(editor, QStringLiteral("Level"));
+        QVERIFY(again);
+        QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), again->GetSettings().VariableText());
+        QVERIFY(!lines().contains(changed));
+        QCOMPARE(lines().value(2), QStringLiteral("// pump 2"));
+    }
+
+    // A rename of the program rewrites its header and nothing the engineer typed: not a comment
+    // above the header that begins like one, with the tab open or closed, and with the tab open
+    // the engineer's steps stay undoable.
+    void renamingTheProgramKeepsWhatTheEngineerTyped()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Return);
+        key(Qt::Key_Up);
+        typeLines({"(*", "Program notes: the pumps start first", "*)"});
+        toBody();
+        QTest::keyClicks(m_pCtrl, kLastKeys);
+        QStringList expected = lines();
+        const int header = expected.indexOf(QStringLiteral("Program P"));
+        QCOMPARE(header, 4);
+
+        m_pProgram->SetName(QStringLiteral("Main pump"));
+        m_pView->OnElementNameChanged(m_pProgram);
+        expected[header] = QStringLiteral("Program Main_pump");
+        QCOMPARE(lines(), expected);
+        verifyTheLastKeyUndoes();
+
+        QCoreApplication::processEvents();
+        m_pView->OnCloseTab(m_pProgram);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_pProgram->SetName(QStringLiteral("Fan"));
+        m_pView->OnElementNameChanged(m_pProgram);
+        expected[header] = QStringLiteral("Program Fan");
+        QCOMPARE(m_pProgram->GetSettings().m_sText.split('\n'), expected);
+        m_pView->OnWantEditElement(m_pProgram, nullptr);
+        auto* reopened =
+            zm_program_tab_test::EditorOf<ZMProgramSTEditorWidget>(m_pView, m_pProgram);
+        QVERIFY(reopened);
+        m_pCtrl = reopened->SourceEditor()->GetEditor();
+        QCOMPARE(lines(), expected);
+        QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), (QList<int>{header, header + 2}));
+    }
+};
+
+QTEST_MAIN(ProgramSTVariablesTest)
+#include "tst_zm_program_st_editor_widget_variables.moc"
