@@ -224,6 +224,9 @@ void ZMGraphicsProtocolWidget::buildForm()
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
     header->setDefaultSectionSize(200);
+    // A title wider than its column (the columns give the titles way first) ends in "…": a
+    // header leaves it whole and clipped on both sides otherwise, "User" showing as "Jse".
+    header->setTextElideMode(Qt::ElideRight);
     layout->addWidget(m_pTable);
 
     m_pFrame = new QFrame(this);

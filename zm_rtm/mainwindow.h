@@ -44,6 +44,7 @@ class ZMCoreBaseElement;
 class ZMCoreScreenElement;
 class ZMMainThread;
 class ZMMainWidget;
+class ZMWorkIcon;
 class ZMMainWindowCommands;
 class ZMOperatorStrip;
 class ZMStatusNotices;
@@ -192,7 +193,7 @@ private:
     void insertScreen(ZMCoreScreenElement* screen, bool isMain);
     void removeAllPopupScreens();
     void resetMainScreenButtons();
-    QWidget* createWorkIcon();
+    ZMWorkIcon* createWorkIcon();
     QWidget* createMenuWindow();
     // Runs the login dialog modal; accepted is its accepted flag, rejected whether it ended
     // with Rejected.
@@ -223,7 +224,7 @@ private:
     // stop's steps already (stopCycle).
     ZMMainThread* m_pStoppingThread = nullptr;
     bool m_bStopStepsDone = false;
-    QWidget* m_pWorkIcon = nullptr;
+    ZMWorkIcon* m_pWorkIcon = nullptr;
     QLabel* m_pOperatorLabel = nullptr;
     QLabel* m_pHealthLabel = nullptr;
     QLabel* m_pStartedLabel = nullptr;

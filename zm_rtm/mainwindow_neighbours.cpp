@@ -176,7 +176,7 @@ void MainWindow::resetMainScreenButtons()
         m_pMainWidget->CurrentScreen()->SetDefaultButtonsPressState();
 }
 
-QWidget* MainWindow::createWorkIcon()
+ZMWorkIcon* MainWindow::createWorkIcon()
 {
     auto* icon = new ZMWorkIcon(QStringLiteral("..."), this);
     icon->setFrameStyle(QFrame::NoFrame);

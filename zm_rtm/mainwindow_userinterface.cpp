@@ -20,6 +20,7 @@
 #include "kit/zm_caps_lock.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 #include "zm_rtm/zm_rtm_startup.h"
+#include "zm_rtm/widget_controls/zm_work_icon.h"
 #include "zm_common/files/zm_guarded_file.h"
 
 #include "ui_mainwindow.h"
@@ -185,7 +186,7 @@ void MainWindow::SetStatusBar()
     QStatusBar* bar = statusBar();
     bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: 0px;}"));
     m_pWorkIcon = createWorkIcon();
-    m_pWorkIcon->hide();
+    m_pWorkIcon->SetVisible(false);
     bar->addWidget(m_pWorkIcon);
     m_pStartedLabel = new QLabel(QStringLiteral(" ") + tr("Started") + QStringLiteral(" "), bar);
     m_pStartedLabel->setFrameStyle(QFrame::NoFrame);
@@ -359,7 +360,8 @@ void MainWindow::OnUpdateTimer()
                 m_pUi->actionChange_Password, currentUserHas(Right::ResetPassword),
                 tr("Needs the user's right \"%1\".").arg(rightName(Right::ResetPassword)));
         }
-        m_pWorkIcon->show();
+        // Shown through the lamp's own call, which starts its blinking.
+        m_pWorkIcon->SetVisible(true);
         m_pStartedLabel->show();
         m_pOperatorLabel->setText(currentOperatorName());
         // A cycle that stands still leaves the screens showing what it read before.
@@ -370,7 +372,7 @@ void MainWindow::OnUpdateTimer()
         enableOrSayWhy(m_pUi->actionDebug, false, QString());
         m_pUi->actionChange_user->setEnabled(false);
         enableOrSayWhy(m_pUi->actionChange_Password, false, QString());
-        m_pWorkIcon->hide();
+        m_pWorkIcon->SetVisible(false);
         m_pStartedLabel->hide();
         // Cleared only when it shows something: a clear repaints the label even when empty.
         if (!m_pOperatorLabel->text().isEmpty())

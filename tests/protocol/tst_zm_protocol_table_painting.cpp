@@ -1,6 +1,7 @@
 // How the event-log table looks: rows in their categories' colours (acknowledged ones darker,
 // the selected one left to the selection colour), the header's resize cursor at the column
-// borders, the buttons' icons, and the tool tips shown only while the runtime runs.
+// borders, a column title cut short with "…" where its column is narrower, the buttons' icons,
+// and the tool tips shown only while the runtime runs.
 
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "protocol/zm_protocol_table_painting.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QProxyStyle>
+#include <QStyleOptionHeader>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -144,6 +147,60 @@ TEST_F(ProtocolPaintingTest, TheHeaderShowsTheResizeCursorNearColumnBordersOnly)
     QApplication::sendEvent(header, &leave);
     EXPECT_FALSE(header->HoldsCursor());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Records each column title the header draws, and whether it fits the section it is drawn in.
+class HeaderLabels : public QProxyStyle
+{
+public:
+    struct Label
+    {
+        QString text;
+        bool fits;
+    };
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        // The style sheet's style draws the label itself: the section it hands on carries the
+        // title as the header gives it.
+        if (element == CE_HeaderSection)
+            if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option))
+                labels.append({header->text, header->fontMetrics.horizontalAdvance(header->text) <=
+                                                 header->rect.width()});
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QList<Label> labels;
+};
+
+// A long message in a log the width of the example's screen leaves the empty "User" and
+// "Confirmation time" columns narrower than their titles: each is drawn cut short with "…",
+// not as a fragment of its middle ("Jse", "mation").
+TEST_F(ProtocolPaintingTest, ATitleWiderThanItsColumnIsCutShortWithAnEllipsis)
+{
+    const QString category = ZMCoreCategoriesContainer::instance()->GetListOfId().value(0);
+    ASSERT_FALSE(category.isEmpty());
+    const ZMProtocolMessageItem item(
+        1, category,
+        QStringLiteral("No sound output (Failed to connect: Connection refused): the sounds of "
+                       "alarms cannot be heard; check the sound server (PulseAudio) of this user."),
+        QString(), kBase, QStringLiteral("System"), QString());
+    log.records = {{item}, 0, {}};
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(1000, 300);
+    widget.init();
+    widget.show();
+    widget.OnUpdateModel();
+    HeaderLabels style;
+    widget.header()->setStyle(&style);
+    widget.header()->grab();
+    int cut = 0;
+    for (const HeaderLabels::Label& label : style.labels) {
+        EXPECT_TRUE(label.fits) << label.text.toStdString();
+        if (label.text.endsWith(QChar(0x2026)))
+            ++cut;
+    }
+    EXPECT_GE(cut, 1) << "no title was narrower than its column";
+    widget.header()->setStyle(nullptr);
 }
 
 TEST_F(ProtocolPaintingTest, ButtonsCarryTheirIconsAndShowTheirTextsOnlyWhileRunning)

@@ -135,4 +135,5 @@ protected:
 
 private:
     void showHelpText();
+    void hideTypesTheCompilerRefuses();
 };

@@ -384,6 +384,12 @@ void ZMRTMDebugDriversWidget::on_tbSend_clicked()
         m_pRefusal->setText(tr("Stored, not used: \"%1\" only writes to its device, and a test "
                                "value stands in for a reading.")
                                 .arg(element->GetName()));
+    // Without manual control the device's reading stays in use: the operator who sent the value
+    // learns why nothing changed.
+    else if (!manualControlOf(element)->ManualControl())
+        m_pRefusal->setText(tr("Stored: the test value of \"%1\" stands in for its device's "
+                               "reading while Manual control is on.")
+                                .arg(element->GetName()));
     else
         m_pRefusal->clear();
     logCommand(tr("Test value of \"%1\": %2").arg(element->GetName(), FloatingText(value)));

@@ -3,7 +3,8 @@
 // is read as the selected tag holds it, values beyond a dimension are refused, so is a test value
 // for a tag that only writes (it reads nothing the value could stand in for), the manual-control
 // button shows whether it is on, the stored settings are read back with their defaults, and a
-// stored dimension outside the list leaves the box empty while Send still works, and the names'
+// stored dimension outside the list leaves the box empty while Send still works, a value sent
+// without manual control says it stands in only once manual control is on, and the names'
 // column shows the names whole until a width is stored.
 
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
@@ -65,6 +66,14 @@ double testValueOf(ZMCoreDriverRWTagElement& tag)
     CZMData value;
     tag.getTestData(value);
     return value.to_double();
+}
+
+// What Send says of a value it stored while the tag's device is still read.
+QString waitsForManualControl(const char* tag = "Level")
+{
+    return QStringLiteral("Stored: the test value of \"%1\" stands in for its device's reading "
+                          "while Manual control is on.")
+        .arg(QLatin1String(tag));
 }
 
 void select(ZMRTMDebugDialog& dialog, int row)
@@ -360,7 +369,7 @@ private slots:
         value->uintEditor()->setText(QStringLiteral("200"));
         drivers->on_tbSend_clicked();
         QCOMPARE(testValueOf(*project.other), 200.0);
-        QVERIFY(drivers->RefusalText().isEmpty());
+        QCOMPARE(drivers->RefusalText(), waitsForManualControl("Pump"));
     }
 
     // A text typed key by key that the editor cannot read shows as typed and Send refuses it with
@@ -382,7 +391,7 @@ private slots:
         for (const char* typed : {"-5", "70000"})
             QTest::newRow(typed) << typed << 3.0
                                  << QString("Not sent: %1 is beyond the range of UINT.").arg(typed);
-        QTest::newRow("1000") << "1000" << 1000.0 << QString();
+        QTest::newRow("1000") << "1000" << 1000.0 << waitsForManualControl();
     }
     void aTextTypedIsSentAsItReadsOrRefusedWithTheReason()
     {
@@ -421,17 +430,17 @@ private slots:
         QTest::addColumn<double>("sent");
         QTest::addColumn<QString>("why");
         QTest::newRow("LREAL tag, UINT shown") << int(dtLREAL) << int(dtUINT) << "tbDEC"
-                                               << "12.5" << 12.5 << QString();
+                                               << "12.5" << 12.5 << waitsForManualControl();
         QTest::newRow("REAL tag, INT shown") << int(dtREAL) << int(dtINT) << "tbDEC"
-                                             << "-0.5" << -0.5 << QString();
+                                             << "-0.5" << -0.5 << waitsForManualControl();
         QTest::newRow("LREAL tag, REAL shown") << int(dtLREAL) << int(dtREAL) << "tbDEC"
-                                               << "0.1" << 0.1 << QString();
+                                               << "0.1" << 0.1 << waitsForManualControl();
         QTest::newRow("REAL tag, LREAL shown") << int(dtREAL) << int(dtLREAL) << "tbDEC"
-                                               << "0.1" << double(0.1f) << QString();
+                                               << "0.1" << double(0.1f) << waitsForManualControl();
         QTest::newRow("INT tag, LREAL shown") << int(dtINT) << int(dtLREAL) << "tbDEC"
                                               << "12.5" << 3.0 << notWhole.arg("INT");
         QTest::newRow("USINT tag, LREAL shown") << int(dtUSINT) << int(dtLREAL) << "tbDEC"
-                                                << "200.0" << 200.0 << QString();
+                                                << "200.0" << 200.0 << waitsForManualControl();
         QTest::newRow("UINT tag, INT shown")
             << int(dtUINT) << int(dtINT) << "tbDEC"
             << "-1" << 3.0 << QStringLiteral("Not sent: -1 is beyond the range of UINT.");
@@ -513,7 +522,7 @@ private slots:
             QTest::keyClicks(value->uintEditor(), QStringLiteral("9"));
             QTest::mouseClick(button(dialog, "tbSend"), Qt::LeftButton);
             QVERIFY2(testValueOf(*project.tag) == 9.0, trace);
-            QVERIFY2(dialog.driversTab()->RefusalText().isEmpty(),
+            QVERIFY2(dialog.driversTab()->RefusalText() == waitsForManualControl(),
                      qPrintable(dialog.driversTab()->RefusalText()));
             settings->SaveProgramSettings();
             settings->LoadProgramSettings();
@@ -525,6 +534,42 @@ private slots:
         }
         zm_rtm::Settings::instance()->GetProgramSettings().SetDebugDimension(dtUINT);
         QSettings(QStringLiteral("Virelo"), QStringLiteral("zm_rtm")).clear();
+    }
+
+    // A value sent with the operator's mouse and keys while the tag is still read from its
+    // device is stored, and the window says it stands in only once Manual control is on; with
+    // manual control on, the same Send takes effect and says nothing more.
+    void aValueSentWithoutManualControlSaysWhenItStandsIn()
+    {
+        Project project;
+        ZMRTMDebugDialog dialog(nullptr);
+        dialog.SetCore(&project.core);
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        select(dialog, 0);
+        dialog.OnUpdateTimer();
+        QLineEdit* editor = dialog.findChild<ZMRTMDebugValueControl*>()->uintEditor();
+        QVERIFY(editor->isVisible());
+        const struct
+        {
+            bool manual;
+            const char* typed;
+            QString told;
+        } steps[] = {{false, "9", waitsForManualControl()}, {true, "11", QString()}};
+        for (const auto& step : steps) {
+            if (step.manual)
+                QTest::mouseClick(button(dialog, "tbManualControl"), Qt::LeftButton);
+            QCOMPARE(project.tag->ManualControl(), step.manual);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClicks(editor, QLatin1String(step.typed));
+            QTest::mouseClick(button(dialog, "tbSend"), Qt::LeftButton);
+            QCOMPARE(testValueOf(*project.tag), QByteArray(step.typed).toDouble());
+            QCOMPARE(dialog.driversTab()->RefusalText(), step.told);
+        }
+        project.tag->setManualControl(false);
     }
 
     // Under manual control the test value stands in for the device's reading: a tag that only
@@ -553,7 +598,7 @@ private slots:
                      c.direction == 1 ? QStringLiteral("Stored, not used: \"Level\" only writes "
                                                        "to its device, and a test value stands in "
                                                        "for a reading.")
-                                      : QString());
+                                      : waitsForManualControl());
         }
     }
 

@@ -272,7 +272,9 @@ ZMUsersGroupEditorWidget::ZMUsersGroupEditorWidget(ZMCoreBaseElement* element, Q
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
                                        Qt::LinksAccessibleByKeyboard);
         label->setFocusPolicy(Qt::NoFocus);
-        label->setText(QStringLiteral("<a href=\"#\">%1</a>")
+        // The start page's link colour, read on the dark theme and the light one alike: the
+        // default dark blue is hardly seen on the dark grey.
+        label->setText(QStringLiteral("<a href=\"#\" style=\"color: #1E90FF;\">%1</a>")
                            .arg(QCoreApplication::translate("ZMUsersGroupEditorWidget", caption)
                                     .toHtmlEscaped()));
         return label;

@@ -9,6 +9,7 @@
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
+#include "stcmp/qzm_messages.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
@@ -500,7 +501,15 @@ void ZMProgramSTEditorWidget::OnCompile()
     const zm_st_compile::CompileResult result = zm_st_compile::Compile(request);
     if (result.finished) {
         m_pPanel->ClearBuildLog();
-        m_pPanel->SetBuildLogText(result.resultText);
+        QString log = result.resultText;
+        // The compiler names the end_program of a program without declarations, a line nobody
+        // can type into here: the declarations are the panels' to write.
+        if (result.exitCode != 0 &&
+            log.contains(QLatin1String(qzm::MSG_PROGRAM_MUST_START_WITH_DECLARATION_OF_VARIABLES)))
+            log += QLatin1Char('\n') +
+                   tr("The declarations come from the variables panels: open one with the arrow "
+                      "beside the text, add an input or output with +, then compile again.");
+        m_pPanel->SetBuildLogText(log);
         m_pPanel->BuildLogScrollToEnd();
         m_pElement->GetSettings().SetCompiledCode(
             result.code, result.buildError, result.places,

@@ -1,7 +1,7 @@
 // The users' and users groups' editors over a real project: a password is never shown, becomes a
 // verifier once when its editing ends and is judged by the workstation's policy; the required
 // fields' captions; a sibling's name is refused; the rights and the screens a group may open are
-// stored and survive the project file.
+// stored and survive the project file; the group's screen links read on the dark theme.
 
 #include "zm_ide/editors/elements/zm_user_editor_widget.h"
 #include "zm_ide/editors/elements/zm_users_group_editor_widget.h"
@@ -12,6 +12,10 @@
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +26,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using zm_editors_test::Project;
@@ -46,6 +51,42 @@ ZMCoreBaseElement* standardUser(Project& project)
     if (ZMCoreBaseElement* user = project.first(T::Standard_User))
         return user;
     return zm_editors_test::addChild(project.first(T::Group_Users), T::Standard_User, "Operator 1");
+}
+
+// The relative luminance of a colour, as contrast between a text and its background is measured.
+double luminance(QRgb pixel)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
+           0.0722 * channel(qBlue(pixel));
+}
+
+// The contrast of the text drawn in area of picture with the area's most common colour, its
+// background: 1 when nothing stands out, 21 for black on white.
+double textContrast(const QImage& picture, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    const double back = luminance(background);
+    double contrast = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double text = luminance(it.key());
+        contrast =
+            std::max(contrast, (std::max(text, back) + 0.05) / (std::min(text, back) + 0.05));
+    }
+    return contrast;
 }
 
 // The captions of the check boxes of a box, from top to bottom as they are drawn.
@@ -413,6 +454,30 @@ private slots:
         QVERIFY(scroll);
         QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() >= 800 - scroll->viewport()->height());
+    }
+
+    // On the dark theme the links under a group's screens ("Select All", "Unselect All") stand
+    // out from the page as its other texts do (a contrast of 3 at least), where they were drawn
+    // in the default dark blue, hardly seen on the dark grey.
+    void theScreenLinksReadOnTheDarkTheme()
+    {
+        QFile sheet(QStringLiteral(ZM_SOURCE_DIR "/zm_ide/Styles/dark.qss"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Project project;
+        auto* group = static_cast<ZMCoreUsersStandardGroupElement*>(project.first(T::Group_Users));
+        auto editor = zm_editors_test::open<ZMUsersGroupEditorWidget>(group, project.core());
+        editor->resize(1200, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        const QImage picture = editor->grab().toImage();
+        for (const char* name : {"lbSelectAll", "lbUnselectAll"}) {
+            auto* link = editor->findChild<QLabel*>(QLatin1String(name));
+            QVERIFY2(link && link->isVisible(), name);
+            const QRect area(link->mapTo(editor.get(), QPoint()), link->size());
+            const double contrast = textContrast(picture, area);
+            QVERIFY2(contrast >= 3, qPrintable(QStringLiteral("%1: %2").arg(name).arg(contrast)));
+        }
     }
 
     void aGroupChoosesItsScreensInTreeOrder()

@@ -132,6 +132,29 @@ private slots:
         zm_ide::Settings::instance()->m_ProgramSettings.SetLastVariableDimension(10);
     }
 
+    // A new program compiled before it has a variable fails at its end_program, a line the
+    // engineer cannot type into: the build log says where the declarations come from. Once the
+    // panel gave it one, the program compiles and the log says no more of it.
+    void aProgramWithoutVariablesIsToldWhereTheyAreAdded()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        QWidget* text = editor->SourceEditor();
+        const QString mend = QStringLiteral(
+            "The declarations come from the variables panels: open one with the arrow beside the "
+            "text, add an input or output with +, then compile again.");
+        text->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(text->window()));
+        for (const bool declared : {false, true}) {
+            if (declared)
+                emit editor->OutputPanel()->onAddVariable("var_output b:INT:=0; end_var");
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_F5, Qt::ControlModifier);
+            const QString log = editor->BottomPanel()->BuildLog()->toPlainText();
+            QVERIFY2(log.contains(QStringLiteral("Build successful")) == declared, qPrintable(log));
+            QVERIFY2(log.contains(mend) != declared, qPrintable(log));
+        }
+    }
+
     void typingDropsTheCompiledCode()
     {
         ZMProgramSTEditorWidget* editor = open("P");
