@@ -33,23 +33,21 @@ namespace {
 const QString kKey = QStringLiteral("ZMEVD");
 
 // The type buttons in list order: object name, caption, panel (0 logical, 1 real, 2 signed,
-// 3 unsigned), dimension, and whether the ST compiler takes a variable of the type (it has no
-// BIT and no 64-bit integers, which the other programs' variables may be).
+// 3 unsigned), dimension.
 struct ButtonRow
 {
     const char* name;
     const char* caption;
     int panel;
     CZMDataDimension dimension;
-    bool inSt;
 };
 constexpr ButtonRow kButtons[] = {
-    {"pbBOOL", "BOOL", 0, dtBOOL, true},  {"pbBIT", "BIT", 0, dtBIT, false},
-    {"pbREAL", "REAL", 1, dtREAL, true},  {"pbLREAL", "LREAL", 1, dtLREAL, true},
-    {"pbSINT", "SINT", 2, dtSINT, true},  {"pbUSINT", "USINT", 3, dtUSINT, true},
-    {"pbINT", "INT", 2, dtINT, true},     {"pbUINT", "UINT", 3, dtUINT, true},
-    {"pbDINT", "DINT", 2, dtDINT, true},  {"pbUDINT", "UDINT", 3, dtUDINT, true},
-    {"pbLINT", "LINT", 2, dtLINT, false}, {"pbULINT", "ULINT", 3, dtULINT, false},
+    {"pbBOOL", "BOOL", 0, dtBOOL}, {"pbBIT", "BIT", 0, dtBIT},
+    {"pbREAL", "REAL", 1, dtREAL}, {"pbLREAL", "LREAL", 1, dtLREAL},
+    {"pbSINT", "SINT", 2, dtSINT}, {"pbUSINT", "USINT", 3, dtUSINT},
+    {"pbINT", "INT", 2, dtINT},    {"pbUINT", "UINT", 3, dtUINT},
+    {"pbDINT", "DINT", 2, dtDINT}, {"pbUDINT", "UDINT", 3, dtUDINT},
+    {"pbLINT", "LINT", 2, dtLINT}, {"pbULINT", "ULINT", 3, dtULINT},
 };
 
 bool isUnsigned(int d)
@@ -581,25 +579,12 @@ ZMProgramSTEditVariableDialog::ZMProgramSTEditVariableDialog(bool links, const Q
     : ZMEditVariableDialog(links, name, dimension, direction, initialValue, parent, nullptr)
 {
     showHelpText();
-    hideTypesTheCompilerRefuses();
 }
 
 ZMProgramSTEditVariableDialog::ZMProgramSTEditVariableDialog(QWidget* parent)
     : ZMEditVariableDialog(parent)
 {
     showHelpText();
-    hideTypesTheCompilerRefuses();
-}
-
-void ZMProgramSTEditVariableDialog::hideTypesTheCompilerRefuses()
-{
-    // A type the compiler refuses would only fail the program's next compile. The variable's
-    // own type stays offered, so that a variable stored with it opens as stored.
-    const QString own = typeText();
-    for (const ButtonRow& row : kButtons)
-        if (!row.inSt && own != QLatin1String(row.caption))
-            if (QWidget* button = findChild<QWidget*>(QLatin1String(row.name)))
-                button->hide();
 }
 
 QString ZMProgramSTEditVariableDialog::HelpText()
@@ -678,7 +663,7 @@ bool ZMProgramSTEditVariableDialog::OffersType(const QString& type)
 {
     for (const ButtonRow& row : kButtons)
         if (type == QLatin1String(row.caption))
-            return row.inSt;
+            return true;
     return false;
 }
 

@@ -135,5 +135,4 @@ protected:
 
 private:
     void showHelpText();
-    void hideTypesTheCompilerRefuses();
 };

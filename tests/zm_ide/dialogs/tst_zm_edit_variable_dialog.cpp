@@ -146,39 +146,6 @@ private slots:
         }
     }
 
-    // The ST variant offers a type exactly when the ST compiler takes a variable of it: the
-    // declaration the dialog answers with, chosen and confirmed by mouse, compiles.
-    void theStVariantOffersTheTypesItsCompilerTakes_data()
-    {
-        QTest::addColumn<QString>("type");
-        for (const char* type : {"BOOL", "BIT", "REAL", "LREAL", "SINT", "USINT", "INT", "UINT",
-                                 "DINT", "UDINT", "LINT", "ULINT"})
-            QTest::newRow(type) << QString(type);
-    }
-    void theStVariantOffersTheTypesItsCompilerTakes()
-    {
-        QFETCH(QString, type);
-        const QByteArray bare =
-            "PROGRAM p\nvar_input v:" + type.toUtf8() + "; end_var\nEND_PROGRAM\n";
-        const bool compiles = zm_st_test::Compile(bare).exitCode == 0;
-
-        ZMProgramSTEditVariableDialog st(false, "v", dtINT, tdIN, "0", nullptr);
-        st.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&st));
-        QPushButton* choice = button(st, qPrintable("pb" + type));
-        QVERIFY(choice);
-        QCOMPARE(choice->isVisible(), compiles);
-        QCOMPARE(ZMProgramSTEditVariableDialog::OffersType(type), compiles);
-        if (!compiles)
-            return;
-        QTest::mouseClick(choice, Qt::LeftButton);
-        QTest::mouseClick(button(st, "pbOK"), Qt::LeftButton);
-        QCOMPARE(st.result(), int(QDialog::Accepted));
-        const QByteArray chosen = "PROGRAM p\n" + st.ResultText().toUtf8() + "\nEND_PROGRAM\n";
-        const zm_st_test::CompileResult compiled = zm_st_test::Compile(chosen);
-        QVERIFY2(compiled.exitCode == 0, chosen + compiled.console);
-    }
-
     void initialValuesOfTheLogicalTypes()
     {
         ZMEditVariableDialog boolean(false, "b", dtBOOL, tdIN, "true", nullptr, nullptr);

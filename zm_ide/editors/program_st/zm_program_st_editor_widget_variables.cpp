@@ -102,9 +102,8 @@ QString ZMProgramSTEditorWidget::ownDeclarationRefusal(const zm_st_compile::Text
                   "changed.")
                    .arg(keyword.toUpper());
     if (!ZMProgramSTEditVariableDialog::OffersType(own.type))
-        return where + tr("A variable of the panel cannot be of the type %1 (it takes BOOL, REAL, "
-                          "LREAL and the whole-number types of 8 to 32 bits): change the "
-                          "declaration's "
+        return where + tr("A variable of the panel cannot be of the type %1 (it takes BOOL, BIT, "
+                          "REAL, LREAL and the whole-number types): change the declaration's "
                           "type, or remove the declaration, then add the variable again. Nothing "
                           "was changed.")
                            .arg(own.type);

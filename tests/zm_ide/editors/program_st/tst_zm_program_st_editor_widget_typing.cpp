@@ -712,8 +712,7 @@ private slots:
             << QStringList{"VAR_INPUT Speed : TIME; END_VAR"}
             << "The program's text declares \"Speed\" itself, in line 2: \"VAR_INPUT Speed : "
                "TIME; END_VAR\". A variable of the panel cannot be of the type TIME (it takes "
-               "BOOL, REAL, LREAL and the whole-number types of 8 to 32 bits): change the "
-               "declaration's "
+               "BOOL, BIT, REAL, LREAL and the whole-number types): change the declaration's "
                "type, or remove the declaration, then add the variable again. Nothing was "
                "changed.";
     }
