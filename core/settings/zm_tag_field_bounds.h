@@ -37,8 +37,9 @@ inline constexpr zm_settings::Bounds kDimension{dtBIT, dtCOLOR};
 // A new variable's type.
 inline constexpr double kSafeDimension = dtUSINT;
 // The directions a variable or a program's variable can have (tdBOTH is only a request); a
-// stored direction outside them loads and saves as stored: a program's variable of such a
-// direction is then one of neither panel and neither exchange, as one of input/output is.
+// stored direction outside them loads and saves as stored: the programs and their panels take
+// such a variable as one of input/output (no panel shows it, an ST program exchanges it with
+// neither side).
 inline constexpr zm_settings::Bounds kVariableDirection{tdIN, tdINOUT};
 
 } // namespace zm_tag_bounds
