@@ -153,8 +153,7 @@ QList<QPointF> ZMCurveSettings::Points() const
 
 void ZMCurveSettings::boundLocked()
 {
-    // A buffer of less than one point would hand over nothing: one point at least stays.
-    const int keep = qMax(1, m_rBufferSize);
+    const int keep = PointsHeld(m_rBufferSize);
     if (m_lPoints.size() > keep)
         m_lPoints.erase(m_lPoints.begin(), m_lPoints.begin() + (m_lPoints.size() - keep));
     // A gap in front separates nothing.
@@ -346,7 +345,7 @@ void ZMChartSettings::DoThreadRead(ZMMainThread*)
         span.toMs = read->toMs;
         span.completeFromMs = read->completeFromMs;
         // As many points as a curve keeps of its samples: the newest, nearest to what it holds.
-        const int keep = qMax(1, getBufferSize());
+        const int keep = ZMCurveSettings::PointsHeld(getBufferSize());
         for (int i = 0; i < m_Curves.GetCurvesSettings().size(); ++i) {
             QList<QPointF> points = historyOfCurve(i, read->rows);
             if (points.size() > keep) {
@@ -463,7 +462,7 @@ std::shared_ptr<ZMChartSettings::History> ZMChartSettings::startRead(qint64 from
     auto history = std::make_shared<History>();
     history->fromMs = fromMs;
     history->toMs = toMs;
-    const int limit = qMax(1, getBufferSize());
+    const int limit = ZMCurveSettings::PointsHeld(getBufferSize());
     // Taken before the table is read: a sample written meanwhile is then in the one or the
     // other, never in neither.
     std::vector<ZMArchiveSample> unwritten = archive->Unwritten(m_lSources, fromMs, toMs);

@@ -116,10 +116,19 @@ bool prepareRead(PGconn* session, bool& byStation, ZMArchiveRows& rows)
     return prepared;
 }
 
-// The server's text for a time in milliseconds since the epoch, in UTC.
+// The server's text for a time in milliseconds since the epoch, in UTC, taken within the years 1
+// to 9999 that the text can write: a trend's window reaching before the year 1 (a window of
+// thousands of years) gave an empty text, which the server refused, and the trend drew none of
+// the rows within it.
 QByteArray timeText(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1();
+    static const qint64 earliest =
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    static const qint64 latest =
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC).toMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch(qBound(earliest, ms, latest), Qt::UTC)
+        .toString(Qt::ISODateWithMs)
+        .toLatin1();
 }
 
 // The newest limit rows of id in [from, to], oldest first, appended to rows by the prepared

@@ -43,7 +43,7 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
         Field::Text("filter_params", &S::m_sFilterParams),
         // The copy of the filter's usage, refreshed at every save (0 without a filter).
         Field::Int("filter_usage", &S::m_iFilterUsage, 0)
-            .Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
+            .IndexKept(zm_tag_bounds::kFilterUsage.lowest, zm_tag_bounds::kFilterUsage.highest),
     };
     return table;
 }

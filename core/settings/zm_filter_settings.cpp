@@ -18,7 +18,7 @@ const ZMSettingsFieldTable<ZMFilterSettings>& ZMFilterSettings::Fields()
                                                          QStringLiteral("0"), QStringLiteral("0"),
                                                          QStringLiteral("0=0"))),
         Field::Int("filter_usage", &S::m_iUsage, 0)
-            .Index(zm_tag_bounds::kFilterUsage, zm_tag_bounds::kSafeFilterUsage),
+            .IndexKept(zm_tag_bounds::kFilterUsage.lowest, zm_tag_bounds::kFilterUsage.highest),
     };
     return table;
 }

@@ -10,8 +10,7 @@ const ZMSettingsFieldTable<ZMProgramFBDVariableSettings>& ZMProgramFBDVariableSe
     using S = ZMProgramFBDVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Int("direction", &S::m_eDirection, tdINOUT)
-            .Index(zm_tag_bounds::kVariableDirection, zm_tag_bounds::kSafeVariableDirection),
+        Field::Int("direction", &S::m_eDirection, tdINOUT).Range(zm_tag_bounds::kVariableDirection),
         Field::Text("variable_name", &S::m_sVariableName),
         Field::Int("dimension", &S::m_eDimension, dtUSINT)
             .Index(zm_tag_bounds::kDimension, zm_tag_bounds::kSafeDimension),

@@ -35,8 +35,7 @@ const ZMSettingsFieldTable<ZMProgramSTVariableSettings>& ZMProgramSTVariableSett
     static const ZMSettingsFieldTable<S> table{
         Field::Text("text", &S::m_sText),
         Field::Text("name", &S::m_sName),
-        Field::Int("direction", &S::m_eDirection, tdIN)
-            .Index(zm_tag_bounds::kVariableDirection, zm_tag_bounds::kSafeVariableDirection),
+        Field::Int("direction", &S::m_eDirection, tdIN).Range(zm_tag_bounds::kVariableDirection),
         Field::LinkEnd(),
     };
     return table;

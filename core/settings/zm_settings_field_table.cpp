@@ -49,35 +49,13 @@ constexpr EditorKindRange kEditorRanges[] = {
     {"layer", 0, 12},
 };
 
-// What a stored number of a screen element's key is to the station, for the rows whose tables
-// state no kind of their own (the keys mean the same in every element that stores them). A key
-// not listed loads, binds and saves as stored (an angle, a value, a limit, an address, a step, a
-// size, a thickness, a margin, a part or a ring in percent of the element, a digit count, a
-// layer, a transparency, a period the item bears at any value): its range bounds only what is
-// typed, and the painter bounds what it draws of it (a label writes at most 15 digits, a check
-// square far off its item is clipped, a transparency past 100 % draws and takes input as 100 %
-// does).
-struct KeyRangeKind
-{
-    const char* key;
-    RangeKind kind;
-    double lowest, highest; // Bearable: what the station bears; Index: the safe entry in lowest
-};
-
-constexpr KeyRangeKind kKeyRangeKinds[] = {
-    // A chart's window and its points, each point held in memory.
-    {"range", RangeKind::Bearable, 0, 65535},
-    {"buffer", RangeKind::Bearable, 0, 65535},
-};
-
-const KeyRangeKind* keyRangeKind(const char* key)
-{
-    for (const KeyRangeKind& row : kKeyRangeKinds) {
-        if (std::strcmp(row.key, key) == 0)
-            return &row;
-    }
-    return nullptr;
-}
+// A stored number of a screen element's key loads, binds and saves as stored, whatever the
+// element (an angle, a value, a limit, an address, a step, a size, a thickness, a margin, a part
+// or a ring in percent of the element, a digit count, a layer, a transparency, a period the item
+// bears at any value, a chart's window and points): its range bounds only what is typed, and
+// the painter bounds what it draws of it (a label writes at most 15 digits, a check square far
+// off its item is clipped, a transparency past 100 % draws and takes input as 100 % does, a
+// trend holds and draws at most ZMCurveSettings::kMostPointsHeld points of a curve).
 
 QString namedWithId(const QString& name, const QString& id)
 {
@@ -580,13 +558,6 @@ void FieldRow::takeEditorRange()
         }
         setRange(lowest, highest);
     }
-    const KeyRangeKind* byKey = numeric && m_bRanged && m_eRangeKind == RangeKind::EditorOnly
-                                    ? keyRangeKind(m_pKey)
-                                    : nullptr;
-    if (byKey != nullptr && byKey->kind == RangeKind::Bearable)
-        setBearable(byKey->lowest, byKey->highest);
-    else if (byKey != nullptr)
-        setIndex(m_dLowest, m_dHighest, byKey->kind, byKey->lowest);
     if (m_eRangeKind == RangeKind::Bearable) {
         if (!m_bRanged)
             setRange(m_dBearableLowest, m_dBearableHighest);

@@ -4,9 +4,8 @@
 // or a message dictionary) accept, stated once for every table that stores them. The codes are
 // the places in the lists the tag editors offer; a stored code outside its list loads as the
 // list's safe entry (kSafe...), which writes, repeats or hides nothing, unless its reader has a
-// rule of its own for a code it does not know. The ids are kept as
-// stored. Include only from .cpp files: it brings in the
-// field table.
+// rule of its own for a code it does not know or the code means nothing past its list. The ids are
+// kept as stored. Include only from .cpp files: it brings in the field table.
 
 #include "core/settings/zm_settings_field_table.h"
 #include "zm_common/values/qzm_data.h"
@@ -25,12 +24,10 @@ inline constexpr zm_settings::Bounds kFormat{0, 2};
 // On change, Always; a stored code outside the list loads and saves as stored, and the tag is
 // written at every cycle for it, as for any code but 0.
 inline constexpr zm_settings::Bounds kExecute{0, 1};
-// Everywhere, or for the message log only. A filter's own and a tag's copy of it load an unknown
-// one as everywhere (the tag's copy is refreshed from its filter at every save, so a copy kept as
-// stored would be written over without a word); a system message variable's, which nothing
-// reads, is kept as stored.
+// Everywhere, or for the message log only; a stored code outside the list loads and saves as
+// stored, and the filter then works in the message log only, as for any code but 0 (a tag's copy
+// is refreshed from its filter at every save, and so keeps the filter's code).
 inline constexpr zm_settings::Bounds kFilterUsage{0, 1};
-inline constexpr double kSafeFilterUsage = 0;
 // The id of another element of the project (a filter, a message dictionary), as the id counter
 // gives them; -1 for none.
 inline constexpr zm_settings::Bounds kElementId{
@@ -39,9 +36,10 @@ inline constexpr zm_settings::Bounds kElementId{
 inline constexpr zm_settings::Bounds kDimension{dtBIT, dtCOLOR};
 // A new variable's type.
 inline constexpr double kSafeDimension = dtUSINT;
-// The directions a variable or a program's variable can have (tdBOTH is only a request).
+// The directions a variable or a program's variable can have (tdBOTH is only a request); a
+// stored direction outside them loads and saves as stored: the programs and their panels take
+// such a variable as one of input/output (no panel shows it, an ST program exchanges it with
+// neither side).
 inline constexpr zm_settings::Bounds kVariableDirection{tdIN, tdINOUT};
-// An input, which writes nothing.
-inline constexpr double kSafeVariableDirection = tdIN;
 
 } // namespace zm_tag_bounds

@@ -7,11 +7,12 @@ using boost::property_tree::ptree;
 
 namespace {
 
-// Only the three directions a variable can have; tdBOTH is a tooltip request.
+// Any 32-bit number: a direction none of the three loads and saves as stored (the tree draws it
+// as input/output, and nothing else of the project reads it as a direction it has).
 bool readDirection(const std::string& text, CZMDirection& out)
 {
     int value = 0;
-    if (!zm_ptree::ReadInt32(text, value) || (value != tdIN && value != tdOUT && value != tdINOUT))
+    if (!zm_ptree::ReadInt32(text, value))
         return false;
     out = static_cast<CZMDirection>(value);
     return true;

@@ -193,6 +193,15 @@ protected:
         zm_test::CoreTest::TearDown();
     }
 
+    // Whether name is a tag's copy of its filter's usage that the save took afresh from the filter:
+    // a tag without a filter saves the usage 0, whatever its file held.
+    static bool refreshedFilterCopy(const QMap<QString, QString>& saved, const QString& name)
+    {
+        return name == QLatin1String("filter_usage") &&
+               saved.value(QStringLiteral("filter_index")) == QLatin1String("-1") &&
+               saved.value(name) == QLatin1String("0");
+    }
+
     // Whether the open told the value of name in the element with id was brought within bounds.
     bool told(const QString& id, const QString& name) const
     {
@@ -263,7 +272,8 @@ protected:
                 const QMap<QString, QString>& kept = after[element.key()];
                 for (auto p = element->cbegin(); p != element->cend(); ++p) {
                     if (p.key() == QLatin1String("date_of_last_modification") ||
-                        kept.value(p.key()) == p.value() || told(element.key(), p.key()))
+                        kept.value(p.key()) == p.value() || told(element.key(), p.key()) ||
+                        refreshedFilterCopy(kept, p.key()))
                         continue;
                     ADD_FAILURE() << "element " << element.key().toStdString() << ": \""
                                   << p.key().toStdString() << "\" stored as \""

@@ -12,9 +12,11 @@
 // the window, also those the run before left in the spill file, once the archive sent them.
 // Scrolled back with clicks on its buttons, it reads the rows of the older windows off the table,
 // holds no more of them than its buffer takes, and draws nothing for a span without rows or a read
-// that failed. Its title reads on its band whatever the window's theme: in its colour, on the
-// trend's own background. A start draws nothing of the run before while this run has no value
-// yet, and a switch to full screen and back keeps every point drawn.
+// that failed. A stored window and buffer of any size open as stored and draw the newest rows of
+// the window, of a million rows at most the points a curve holds. Its title reads on its band
+// whatever the window's theme: in its colour, on the trend's own background. A start draws nothing
+// of the run before while this run has no value yet, and a switch to full screen and back keeps
+// every point drawn.
 
 #include "zm_rtm/mainwindow.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
@@ -46,6 +48,7 @@
 
 #include <dlfcn.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -78,6 +81,7 @@ struct TrendProject
     int devicePort = 0;
     bool useArchive = false;
     int rangeMinutes = 1;
+    int units = 1; // minutes
     int buffer = 500;
     QString archivePort;
     QString database;
@@ -112,7 +116,7 @@ struct TrendProject
         main->GetSettings().setScaleContent(scaled);
         ZMChartSettings& chart = zm_test::AddTrend(main, kTrend, {10, 10, 740, 380}, level);
         chart.setRange(rangeMinutes);
-        chart.setUnits(1); // minutes
+        chart.setUnits(units);
         chart.setBufferSize(buffer);
         chart.setValuesMax(100);
         chart.setUseArchive(useArchive);
@@ -900,6 +904,79 @@ private slots:
                          qPrintable(QString::number(qint64(p.x()))));
             QTRY_VERIFY_WITH_TIMEOUT(holds(drawn().first(), window == farBack ? 59 : -59),
                                      kBoundMs);
+        }
+    }
+
+    // A stored window and buffer open as stored and without a word, however large or small, and
+    // the trend draws the newest archived rows of its window: one reaching back thousands of
+    // years still reads the table (its start was written as no time, and the server refused the
+    // read), and of a window holding a million rows it holds and draws at most the points a curve
+    // holds, each of which is drawn at every paint (a million took a second a paint).
+    void aStoredWindowAndBufferOfAnySizeDrawTheNewestArchivedRows_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("buffer");
+        QTest::newRow("2^31-1 days") << INT_MAX << 3 << INT_MAX;
+        QTest::newRow("2^31-1 minutes") << INT_MAX << 1 << 1000000000;
+        QTest::newRow("1e9 minutes") << 1000000000 << 1 << INT_MAX;
+        QTest::newRow("0") << 0 << 1 << 0;
+        QTest::newRow("-1") << -1 << 0 << -1;
+    }
+    void aStoredWindowAndBufferOfAnySizeDrawTheNewestArchivedRows()
+    {
+        QFETCH(int, range);
+        QFETCH(int, units);
+        QFETCH(int, buffer);
+        TrendProject shape;
+        shape.rangeMinutes = range;
+        shape.units = units;
+        shape.buffer = buffer;
+        std::unique_ptr<ArchivePeer> peer;
+        QString project;
+        archivedTrend(shape, peer, project);
+        if (QTest::currentTestFailed())
+            return;
+        // A row a second over the million seconds before now (a whole second), each holding minus
+        // its age.
+        constexpr int kRows = 1000000;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000 * 1000;
+        QCOMPARE(peer->Run(QStringLiteral("INSERT INTO archive SELECT now(), "
+                                          "to_timestamp(%1 - g), %2, 'Level "
+                                          "register', -g FROM generate_series(1, %3) g")
+                               .arg(now / 1000)
+                               .arg(shape.registerId)
+                               .arg(kRows)),
+                 QString());
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(project);
+        QCOMPARE(trend()->getSettings().getRange(), range);
+        QCOMPARE(trend()->getSettings().getBufferSize(), buffer);
+
+        const int held = ZMCurveSettings::PointsHeld(buffer);
+        const auto pointsDrawn = [this] {
+            int points = 0;
+            for (const QVector<QPointF>& stretch : drawn())
+                points += stretch.size();
+            return points;
+        };
+        if (held == 1) {
+            // A buffer of no point keeps the newest one.
+            QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && onlyHolds(drawn().last(), 40), kBoundMs);
+            QCOMPARE(pointsDrawn(), 1);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 2 && holds(drawn().last(), 40), kBoundMs);
+        const QList<QVector<QPointF>> stretches = drawn();
+        QCOMPARE(stretches[0].last().y(), -1.);
+        QCOMPARE(qint64(stretches[0].last().x()), now - 1000);
+        QVERIFY2(pointsDrawn() <= ZMCurveSettings::kMostPointsHeld,
+                 qPrintable(QStringLiteral("%1 points drawn at each paint").arg(pointsDrawn())));
+        // The newest rows, each drawn as a step to the next, and none between them left out.
+        for (int i = 1; i < stretches[0].size(); ++i) {
+            const double step = stretches[0][i].y() - stretches[0][i - 1].y();
+            QVERIFY2(step == 0 || step == 1, qPrintable(QString::number(stretches[0][i].x())));
         }
     }
 

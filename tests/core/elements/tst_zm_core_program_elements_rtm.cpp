@@ -354,6 +354,31 @@ TEST_F(ProgramsTest, TheStHostFindsVariablesByDirectionAndNameInAnyCase)
     EXPECT_FALSE(program->SetValueTo(tdIN, QStringLiteral("other"), 1, dtLREAL, true));
 }
 
+// A variable's stored direction is taken as stored: one that is neither an input nor an output
+// (an input/output, or a number past the list) is found by neither exchange, and the program's
+// runs fail, said once, as for a declaration the program lacks.
+TEST_F(ProgramsTest, AVariableOfAStoredDirectionNeitherInNorOutIsExchangedByNeither)
+{
+    for (const char* stored : {"2", "7", "-1", "2147483647"}) {
+        SCOPED_TRACE(stored);
+        ZMCoreProgramSTElement* program = stProgram(kAdder);
+        auto* a = stVariable(program, "a", "a : INT := 1;", tdIN);
+        a->GetSettings().Load(zm_test::elementNode(
+            std::string(R"(<property name="direction" value=")") + stored + R"("/>)"));
+        EXPECT_EQ(std::to_string(int(a->GetSettings().Direction())), stored);
+        stVariable(program, "b", "b : INT := 2;", tdIN);
+        stVariable(program, "c", "c : INT;", tdOUT);
+        start(program);
+        double value = 0;
+        EXPECT_FALSE(program->GetValueFrom(tdIN, QStringLiteral("a"), value));
+        EXPECT_FALSE(program->SetValueTo(tdOUT, QStringLiteral("a"), 1, dtINT, true));
+        warnings().clear();
+        for (int i = 0; i < 3; ++i)
+            cycle(program);
+        EXPECT_EQ(warnings().size(), 1) << warnings().join('\n').toStdString();
+    }
+}
+
 // The code is the development environment's UTF-8 text (its compiler's output), and reaches the
 // interpreter so whatever the station's locale: under a C locale (an unattended start) the
 // runtime handed it over in the locale's 8 bits, the Cyrillic letters as "?", and the program

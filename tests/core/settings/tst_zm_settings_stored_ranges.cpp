@@ -77,16 +77,12 @@ TEST_F(StoredRangesTest, ANumberPastWhatTheStationBearsOrAnUnknownEntryLoadsAsTh
         // The Modbus drivers, both kinds, with their external-data part.
         // The tags, with their processing part: an unknown direction is an input.
         {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "0"},
-        // A filter's usage, which every tag copies at its save: an unknown one is everywhere.
-        {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "0"},
         // Variables of the project, of screens and of programs: an unknown data type is a new
-        // variable's (USINT), an unknown direction an input.
+        // variable's (USINT).
         {&savedAgain<ZMVariableSettings>, "dimension", "14", "3"},
         {&savedAgain<ZMVariableSettings>, "dimension", "-1", "3"},
         {&savedAgain<ZMScreenVariableSettings>, "dimension", "99", "3"},
-        {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "3", "0"},
         {&savedAgain<ZMProgramFBDVariableSettings>, "dimension", "2147483647", "3"},
-        {&savedAgain<ZMProgramSTVariableSettings>, "direction", "-1", "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
@@ -231,6 +227,17 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMDriverRWTagSettings>, "format", "7"},
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2"},
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "-1"},
+        // A filter's usage past its two, which works in the message log only, as 1 does (every
+        // tag copies it at its save); a variable's direction past its three, of the project and
+        // of programs, which neither exchange nor panel takes, as an input/output.
+        {&savedAgain<ZMFilterSettings>, "filter_usage", "5"},
+        {&savedAgain<ZMFilterSettings>, "filter_usage", "-1"},
+        {&savedAgain<ZMVariableSettings>, "direction", "3"},
+        {&savedAgain<ZMVariableSettings>, "direction", "-2147483648"},
+        {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "3"},
+        {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "2147483647"},
+        {&savedAgain<ZMProgramSTVariableSettings>, "direction", "-1"},
+        {&savedAgain<ZMProgramSTVariableSettings>, "direction", "7"},
         // Kept as stored where their uses repair them: the RTU driver's serial frame runs as 8N1
         // outside what a line takes, a system variable whose index names no parameter and a
         // Modbus status variable whose parameter names neither state deliver no value.

@@ -126,8 +126,9 @@ TEST(VariableSettingsTest, MissingOrUnreadableValuesKeepWhatWasThere)
         {R"(<property name="init_v"/>)", 3, "0", 2},
         {R"(<property name="direction" value="0"/>)", 3, "0", 0},
         {R"(<property name="direction" value=" 1 "/>)", 3, "0", 1},
-        {R"(<property name="direction" value="3"/>)", 3, "0", 2},
-        {R"(<property name="direction" value="-1"/>)", 3, "0", 2},
+        // A direction past the three loads as stored.
+        {R"(<property name="direction" value="3"/>)", 3, "0", 3},
+        {R"(<property name="direction" value="-1"/>)", 3, "0", -1},
         {R"(<property name="direction" value="out"/>)", 3, "0", 2},
         {R"(<property name="direction"/>)", 3, "0", 2},
         // Names are exact; other tags and the element's own properties are skipped.

@@ -7,6 +7,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/base/zm_core_group_element.h"
+#include "core/base/zm_core_property_tree.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 
@@ -445,6 +446,26 @@ TEST_F(ModbusTCPTest, EachFilteredRegisterComparesWithItsOwnLastValue)
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_DOUBLE_EQ(messages[2].previous, 3.0);
     EXPECT_DOUBLE_EQ(messages[2].current, 5.0);
+}
+
+// A filter's usage stored past its two loads as stored and works in the message log only, as 1
+// does: the register keeps its device value and the log takes the converted one, where the
+// usage read as "Everywhere" converted the register's value too.
+TEST_F(ModbusTCPTest, AStoredFilterUsagePastItsTwoWorksInTheMessageLogOnly)
+{
+    auto* reg = addRegister(70, QStringLiteral("A"), 0);
+    reg->GetSettings().setFilterParams(QStringLiteral("11;4;0;;;"));
+    reg->GetSettings().setMessageLogIndex(9);
+    boost::property_tree::ptree stored;
+    zm_ptree::AppendProperty(stored, "filter_usage", "7");
+    reg->GetSettings().Load(stored);
+    EXPECT_EQ(reg->GetSettings().FilterUsage(), 7);
+    startRun();
+    record->values["A"] = 3.7;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(reg), 3.7);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(messages[0].current, 3.0);
 }
 
 TEST_F(ModbusTCPTest, PathBStoresTheConvertedValueAfterTheLimitCheck)
