@@ -266,6 +266,157 @@ TEST_F(ArchiveStandStill, AKillEarlyInAStallOfTheServerLosesNoSampleOfTheStall)
     }
 }
 
+// The run watches of the stations started with home as their home folder.
+std::vector<pid_t> watchesOf(const QString& home)
+{
+    std::vector<pid_t> found;
+    const QByteArray own = "HOME=" + QFile::encodeName(home);
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (entry.toLongLong() <= 0 || !cmdline.open(QIODevice::ReadOnly) ||
+            !environ.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+        if (arguments.size() >= 2 &&
+            arguments.at(1) == QByteArray(ZMCoreValueArchive::kRunWatchArgument) &&
+            environ.readAll().split('\0').contains(own))
+            found.push_back(pid_t(entry.toLongLong()));
+    }
+    return found;
+}
+
+// Whether the process has the file at path open.
+bool holdsOpen(qint64 pid, const QString& path)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System))
+        if (!wanted.isEmpty() && QFileInfo(fds + QLatin1Char('/') + fd).symLinkTarget() == wanted)
+            return true;
+    return false;
+}
+
+// How the station goes during the stall.
+enum class Kill
+{
+    Late,          // SIGKILL once the time-out named the server away and the file took a level
+    Stopped,       // SIGTERM to both, then SIGHUP to the station, as a logout sends them
+    RestartAtOnce, // SIGKILL, and a new run that opens the spill file before the watch takes it
+    WatchFirst,    // the watch killed, a level read after it, then the station killed
+};
+
+// A station killed at any moment of a stall of its archive's server: every level it read
+// reaches the table once the server goes on, each once.
+TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
+{
+    const struct
+    {
+        const char* what;
+        Kill kill;
+        int level; // before the stall; level + 1 to level + 3 are read during it
+    } cases[] = {
+        {"killed late in the stall", Kill::Late, 100},
+        {"stopped with its watch as by a logout", Kill::Stopped, 120},
+        {"killed and started again before its watch took the file", Kill::RestartAtOnce, 130},
+        {"killed after its watch", Kill::WatchFirst, 140}};
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    QDir().mkpath(QFileInfo(m_sProject).path());
+    ASSERT_TRUE(writeProject(m_sProject, devicePort));
+    ZMModbusTestSlave device(devicePort);
+    auto output = [this] { return m_Stations.Output().toStdString(); };
+    const auto setAndRead = [&](int level) {
+        device.clearRequests();
+        device.setHolding(kLevelRegister, quint16(level));
+        return zm_archive_test::WaitFor([&] { return device.requests().size() >= 6; }, 60000);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.setHolding(kLevelRegister, quint16(c.level));
+        QProcess* station = startStation();
+        ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return rowsOf(c.level) == 1; }, 60000))
+            << output();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).size() == 1; }, 60000));
+        const pid_t watch = watchesOf(home()).front();
+        const pid_t pid = pid_t(station->processId());
+        zm_archive_test::Peer peer(m_Server.Port(), m_sDatabase, QStringLiteral("stall"));
+        const qint64 session = stationSession(peer, m_sDatabase);
+        ASSERT_GT(session, 0);
+        const QString away = QStringLiteral("the server did not answer within 5 s");
+        const int toldBefore = zm_test::countInEventLog(m_sProject, away);
+        ServerStall stall(Stall::Session, m_Server, peer, session);
+        ASSERT_TRUE(stall.Begin());
+        ASSERT_TRUE(setAndRead(c.level + 1) && setAndRead(c.level + 2));
+        QProcess* again = nullptr;
+        switch (c.kill) {
+        case Kill::Late:
+            ASSERT_TRUE(zm_archive_test::WaitFor(
+                [&] { return zm_test::countInEventLog(m_sProject, away) > toldBefore; }, 60000))
+                << output();
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(pid, SIGKILL);
+            break;
+        case Kill::Stopped:
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(watch, SIGTERM);
+            ::kill(pid, SIGTERM);
+            ::kill(pid, SIGHUP);
+            break;
+        case Kill::RestartAtOnce:
+            // The watch held back (a loaded machine) until the new run has the lock file open.
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(watch, SIGSTOP);
+            ::kill(pid, SIGKILL);
+            EXPECT_TRUE(station->waitForFinished(60000));
+            again = startStation();
+            EXPECT_TRUE(zm_archive_test::WaitFor(
+                [&] {
+                    return holdsOpen(again->processId(),
+                                     ZMCoreValueArchive::SpillLockName(
+                                         ZMCoreValueArchive::SpillFileName(m_sProject)));
+                },
+                60000));
+            ::kill(watch, SIGCONT);
+            break;
+        case Kill::WatchFirst:
+            ::kill(watch, SIGKILL);
+            ASSERT_TRUE(zm_archive_test::WaitFor(
+                [&] {
+                    const std::vector<pid_t> now = watchesOf(home());
+                    return std::find(now.begin(), now.end(), watch) == now.end();
+                },
+                60000));
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        EXPECT_TRUE(station->state() == QProcess::NotRunning || station->waitForFinished(60000));
+        EXPECT_TRUE(stall.End(QString())) << output();
+        // A watch stopped with its station keeps what it holds in the spill file for the next
+        // start, and holds no shutdown up waiting for the server.
+        if (c.kill == Kill::Stopped) {
+            EXPECT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).empty(); }, 60000));
+            again = startStation();
+        }
+        EXPECT_TRUE(zm_archive_test::WaitFor(
+            [&] {
+                return rowsOf(c.level + 1) >= 1 && rowsOf(c.level + 2) >= 1 &&
+                       rowsOf(c.level + 3) >= 1;
+            },
+            60000))
+            << output();
+        if (again) {
+            again->kill();
+            EXPECT_TRUE(again->waitForFinished(60000));
+        }
+        EXPECT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).empty(); }, 90000));
+        for (int level : {c.level, c.level + 1, c.level + 2, c.level + 3})
+            EXPECT_EQ(rowsOf(level), 1) << level << output();
+    }
+}
+
 // Makes each folder and gives it, and the files named, to the other user.
 bool giveToOtherUser(const QStringList& paths)
 {
