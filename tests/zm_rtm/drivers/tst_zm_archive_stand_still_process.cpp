@@ -304,6 +304,8 @@ enum class Kill
     Stopped,       // SIGTERM to both, then SIGHUP to the station, as a logout sends them
     RestartAtOnce, // SIGKILL, and a new run that opens the spill file before the watch takes it
     WatchFirst,    // the watch killed, a level read after it, then the station killed
+    HandOver,      // SIGKILL, and a new run started while the watch sends the spill file
+    AgainKilled,   // SIGKILL, a new run that took the spill file over killed too
 };
 
 // A station killed at any moment of a stall of its archive's server: every level it read
@@ -314,16 +316,25 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
     {
         const char* what;
         Kill kill;
+        Stall stall;
         int level; // before the stall; level + 1 to level + 3 are read during it
     } cases[] = {
-        {"killed late in the stall", Kill::Late, 100},
-        {"stopped with its watch as by a logout", Kill::Stopped, 120},
-        {"killed and started again before its watch took the file", Kill::RestartAtOnce, 130},
-        {"killed after its watch", Kill::WatchFirst, 140}};
+        {"killed late in the stall", Kill::Late, Stall::Session, 100},
+        {"killed late in a stall of the whole server", Kill::Late, Stall::Server, 110},
+        {"stopped with its watch as by a logout", Kill::Stopped, Stall::Session, 120},
+        {"killed and started again before its watch took the file", Kill::RestartAtOnce,
+         Stall::Session, 130},
+        {"killed after its watch", Kill::WatchFirst, Stall::Session, 140},
+        {"killed after its watch in a stall of the whole server", Kill::WatchFirst, Stall::Server,
+         150},
+        {"started again while the watch sends", Kill::HandOver, Stall::Table, 160},
+        {"killed again after the new run took the file", Kill::AgainKilled, Stall::Table, 170}};
     const quint16 devicePort = zm_test::freePort();
     ASSERT_NE(devicePort, 0);
     QDir().mkpath(QFileInfo(m_sProject).path());
     ASSERT_TRUE(writeProject(m_sProject, devicePort));
+    // Beside the project, once its folder is there.
+    const QString spillFile = ZMCoreValueArchive::SpillFileName(m_sProject);
     ZMModbusTestSlave device(devicePort);
     auto output = [this] { return m_Stations.Output().toStdString(); };
     const auto setAndRead = [&](int level) {
@@ -346,10 +357,16 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
         ASSERT_GT(session, 0);
         const QString away = QStringLiteral("the server did not answer within 5 s");
         const int toldBefore = zm_test::countInEventLog(m_sProject, away);
-        ServerStall stall(Stall::Session, m_Server, peer, session);
+        ServerStall stall(c.stall, m_Server, peer, session);
         ASSERT_TRUE(stall.Begin());
         ASSERT_TRUE(setAndRead(c.level + 1) && setAndRead(c.level + 2));
         QProcess* again = nullptr;
+        // A new run reads another level than those of the stall, which its own first sample
+        // would give a row again.
+        const auto startAgain = [&] {
+            device.setHolding(kLevelRegister, quint16(c.level + 5));
+            return startStation();
+        };
         switch (c.kill) {
         case Kill::Late:
             ASSERT_TRUE(zm_archive_test::WaitFor(
@@ -370,12 +387,11 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
             ::kill(watch, SIGSTOP);
             ::kill(pid, SIGKILL);
             EXPECT_TRUE(station->waitForFinished(60000));
-            again = startStation();
+            again = startAgain();
             EXPECT_TRUE(zm_archive_test::WaitFor(
                 [&] {
                     return holdsOpen(again->processId(),
-                                     ZMCoreValueArchive::SpillLockName(
-                                         ZMCoreValueArchive::SpillFileName(m_sProject)));
+                                     ZMCoreValueArchive::SpillLockName(spillFile));
                 },
                 60000));
             ::kill(watch, SIGCONT);
@@ -391,6 +407,22 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
             ASSERT_TRUE(setAndRead(c.level + 3));
             ::kill(pid, SIGKILL);
             break;
+        case Kill::HandOver:
+        case Kill::AgainKilled:
+            // The watch's batch waits for the locked table when the new run asks for the file.
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(pid, SIGKILL);
+            EXPECT_TRUE(station->waitForFinished(60000));
+            EXPECT_TRUE(
+                zm_archive_test::WaitFor([&] { return holdsOpen(watch, spillFile); }, 60000));
+            again = startAgain();
+            EXPECT_TRUE(zm_archive_test::WaitFor(
+                [&] { return holdsOpen(again->processId(), spillFile); }, 60000));
+            if (c.kill == Kill::AgainKilled) {
+                again->kill();
+                EXPECT_TRUE(again->waitForFinished(60000));
+            }
+            break;
         }
         EXPECT_TRUE(station->state() == QProcess::NotRunning || station->waitForFinished(60000));
         EXPECT_TRUE(stall.End(QString())) << output();
@@ -398,7 +430,7 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
         // start, and holds no shutdown up waiting for the server.
         if (c.kill == Kill::Stopped) {
             EXPECT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).empty(); }, 60000));
-            again = startStation();
+            again = startAgain();
         }
         EXPECT_TRUE(zm_archive_test::WaitFor(
             [&] {
@@ -407,7 +439,7 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
             },
             60000))
             << output();
-        if (again) {
+        if (again && again->state() != QProcess::NotRunning) {
             again->kill();
             EXPECT_TRUE(again->waitForFinished(60000));
         }
