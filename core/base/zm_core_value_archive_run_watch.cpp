@@ -28,8 +28,11 @@
 // stored tree (without the password), the password, the spill file, the station, the
 // connection's time-out and the hang bound, then "end". Every field is percent-encoded, so that
 // no name can break a line or a field. Then the samples and what became of them (sampleLine).
-// A watch with no server to reach (the connection not set) leaves everything in the spill file
-// and ends with its station.
+// A watch with no server to reach (the connection not set), or told to stop (SIGTERM, which a
+// service's stop or a logout sends the station too), leaves everything in the spill file and
+// ends with its station. A watch killed by itself is started anew by the station's heartbeat,
+// and handed what the station holds; a new run of the station waits until the watch of the run
+// before added its samples to the spill file (kHandingByte).
 
 #include "core/base/zm_core_value_archive.h"
 

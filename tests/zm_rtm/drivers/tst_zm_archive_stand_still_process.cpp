@@ -493,12 +493,14 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
             break;
         case Kill::WatchFirst:
             ::kill(watch, SIGKILL);
+            // The station starts a new watch in its place.
             ASSERT_TRUE(zm_archive_test::WaitFor(
                 [&] {
                     const std::vector<pid_t> now = watchesOf(home());
-                    return std::find(now.begin(), now.end(), watch) == now.end();
+                    return now.size() == 1 && now.front() != watch;
                 },
-                60000));
+                60000))
+                << output();
             ASSERT_TRUE(setAndRead(c.level + 3));
             ::kill(pid, SIGKILL);
             break;
