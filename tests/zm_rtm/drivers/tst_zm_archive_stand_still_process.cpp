@@ -395,6 +395,7 @@ enum class Kill
     WatchFirst,    // the watch killed, a level read after it, then the station killed
     HandOver,      // SIGKILL, and a new run started while the watch sends the spill file
     AgainKilled,   // SIGKILL, a new run that took the spill file over killed too
+    Group,         // SIGKILL of the station's process group, as a service manager's stop sends it
 };
 
 // A station killed at any moment of a stall of its archive's server: every level it read
@@ -420,7 +421,9 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
         {"killed again after the new run took the file", Kill::AgainKilled, Stall::Table, 170},
         {"killed late in a stall of the network", Kill::Late, Stall::Network, 180},
         {"killed and started again in a stall of the network", Kill::RestartAtOnce, Stall::Network,
-         190}};
+         190},
+        // Last: its stations, and those after it, start in a session of their own.
+        {"its process group killed", Kill::Group, Stall::Server, 200}};
     // The stations reach the server through the proxy.
     Proxy proxy(m_Server.Port());
     ASSERT_FALSE(proxy.Port().isEmpty());
@@ -440,6 +443,8 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         device.setHolding(kLevelRegister, quint16(c.level));
+        if (c.kill == Kill::Group)
+            m_Stations.StartThrough({QStringLiteral("setsid")});
         QProcess* station = startStation();
         ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
         ASSERT_TRUE(zm_archive_test::WaitFor([&] { return rowsOf(c.level) == 1; }, 60000))
@@ -503,6 +508,12 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
                 << output();
             ASSERT_TRUE(setAndRead(c.level + 3));
             ::kill(pid, SIGKILL);
+            break;
+        case Kill::Group:
+            // setsid made the group as it started, before it ran the station in its place.
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ASSERT_EQ(::getpgid(pid), pid);
+            ::kill(-pid, SIGKILL);
             break;
         case Kill::HandOver:
         case Kill::AgainKilled:
