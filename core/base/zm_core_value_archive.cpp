@@ -178,6 +178,7 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     m_Options.handed.clear();
     m_sInDoubtTransaction = m_Options.inDoubtTransaction;
     m_iInDoubtSession = m_Options.inDoubtSession;
+    awaitEarlierWatch();
     endKilledRun();
     try {
         m_WriterThread = std::thread([this] { runWriter(); });

@@ -424,6 +424,12 @@ private:
     void closeRun();
     // Starts the run's watch and hands it the settings; told once when it cannot be started.
     void startRunWatch();
+    // The same; the write end of the new watch's input, -1 when none was started.
+    int launchRunWatch();
+    // A watch that is gone is replaced by a new one, handed what the station holds and has not
+    // told as stored or spilled, and the commit it sent last (heartbeat thread); false when none
+    // could be started.
+    bool handToNewWatch();
     // Tells the watch every kHeartbeatMs that the station runs; a beat that comes late past
     // the hang bound has every live tag's next sample archived, changed or not.
     void heartbeat();
@@ -445,7 +451,11 @@ private:
     // had handed it, the transaction whose commit it sent last; its exit code.
     static int endRun(const ZMARMSettings& settings, const Options& base,
                       std::vector<ZMArchiveSample> left, const QString& transaction, int session,
-                      Zm::int64_t goneMs, bool reachable);
+                      Zm::int64_t goneMs, bool reachable, int handing);
+    // Waits (bounded) until no watch of an earlier run holds samples its station handed it and
+    // the spill file lacks, so that this run's start neither takes the file nor the run file
+    // from under it (GUI thread, at the start).
+    void awaitEarlierWatch();
     // Takes the spill file over from a watch that sends it (the file SpillLockName): true once
     // this archive holds it, false when the archive stopped first.
     bool takeSpill();
@@ -539,6 +549,10 @@ private:
     std::unordered_map<long, std::pair<QString, QByteArray>> m_HandedNames;
     bool m_bHandFailureTold = false; // under m_HandMutex
     Zm::uint64_t m_iReleased = 0;    // writer thread
+    // The newest release and the commit's line last told the watch, for a new one; under
+    // m_HandMutex.
+    Zm::uint64_t m_iToldReleased = 0;
+    QByteArray m_LastCommitting;
     // When the station last wrote to its watch (steady clock, ms), while it beats.
     std::atomic<bool> m_bBeating{false};
     std::atomic<Zm::int64_t> m_iLastBeatMs{0};

@@ -28,8 +28,11 @@
 // stored tree (without the password), the password, the spill file, the station, the
 // connection's time-out and the hang bound, then "end". Every field is percent-encoded, so that
 // no name can break a line or a field. Then the samples and what became of them (sampleLine).
-// A watch with no server to reach (the connection not set) leaves everything in the spill file
-// and ends with its station.
+// A watch with no server to reach (the connection not set), or told to stop (SIGTERM, which a
+// service's stop or a logout sends the station too), leaves everything in the spill file and
+// ends with its station. A watch killed by itself is started anew by the station's heartbeat,
+// and handed what the station holds; a new run of the station waits until the watch of the run
+// before added its samples to the spill file (kHandingByte).
 
 #include "core/base/zm_core_value_archive.h"
 
@@ -50,9 +53,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -110,7 +115,12 @@ bool takeTree(const QByteArray& text, int& at, ptree& tree, int depth = 0)
 }
 
 // The locks of the spill lock file: byte 0 is held by the process that has the spill file (the
-// station, or the watch of one that is gone), byte 1 by a station that waits for it.
+// station, or the watch of one that is gone), byte 1 by a station that waits for it, byte 2
+// (shared) by every watch that may hold samples the spill file lacks: from its start until it has
+// added them, so that a new run started at once after a kill does not take the file before the
+// killed run's watch added what its station handed it.
+constexpr off_t kHandingByte = 2;
+
 bool lockByte(int fd, off_t byte, short type = F_WRLCK)
 {
     struct flock lock;
@@ -137,6 +147,16 @@ int openSpillLock(const QString& spillFile)
 {
     return ::open(QFile::encodeName(ZMCoreValueArchive::SpillLockName(spillFile)).constData(),
                   O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+// Set by SIGTERM (a service's stop, a shutdown, a logout): the watch still takes what its station
+// hands it until the station is gone, then adds it to the spill file and ends without waiting for
+// the server, so that it holds no shutdown up; the next start sends the file.
+volatile std::sig_atomic_t g_bTerminated = 0;
+
+extern "C" void noteTermination(int)
+{
+    g_bTerminated = 1;
 }
 
 Zm::int64_t wallNowMs()
@@ -290,8 +310,15 @@ bool writeAll(int fd, const QByteArray& data)
 
 void ZMCoreValueArchive::startRunWatch()
 {
+    const int fd = launchRunWatch();
+    std::lock_guard<std::mutex> lock(m_HandMutex);
+    m_iRunWatchFd = fd;
+}
+
+int ZMCoreValueArchive::launchRunWatch()
+{
     if (m_Options.runWatch.isEmpty() || m_Options.spillFile.isEmpty() || m_Options.endKilledRunOnly)
-        return;
+        return -1;
     const auto refused = [this](const QString& why) {
         tell(tr("the run's watch \"%1\" cannot be started (%2): should this station be killed, "
                 "its last values read as current until it starts again")
@@ -324,7 +351,7 @@ void ZMCoreValueArchive::startRunWatch()
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         refused(QString::fromLocal8Bit(std::strerror(errno)));
-        return;
+        return -1;
     }
     // Started twice over, so that the watch is no child of this process (no one waits for it
     // here) and its end leaves no zombie behind.
@@ -353,7 +380,7 @@ void ZMCoreValueArchive::startRunWatch()
     if (child < 0) {
         ::close(fds[1]);
         refused(QString::fromLocal8Bit(std::strerror(forkError)));
-        return;
+        return -1;
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -363,18 +390,78 @@ void ZMCoreValueArchive::startRunWatch()
     if (!writeAll(fds[1], message)) {
         refused(QString::fromLocal8Bit(std::strerror(errno)));
         ::close(fds[1]);
-        return;
+        return -1;
     }
     // Room for the samples of a busy cycle while the watch reads the ones before (the system's
     // bound for a user's pipe; a smaller pipe where it allows less).
     ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    return fds[1];
+}
+
+bool ZMCoreValueArchive::handToNewWatch()
+{
+    const int fd = launchRunWatch();
+    if (fd < 0)
+        return false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // The writer's order of the locks (it releases while it holds its batch): what it writes
+    // or holds meanwhile is in neither the queue nor the batch only once it told the release.
+    std::lock_guard<std::mutex> writing(m_WritingMutex);
     std::lock_guard<std::mutex> lock(m_HandMutex);
-    m_iRunWatchFd = fds[1];
+    std::vector<long> ids;
+    for (const auto& handed : m_HandedNames)
+        ids.push_back(handed.first);
+    std::sort(ids.begin(), ids.end());
+    std::vector<ZMArchiveSample> held = m_Writing;
+    m_Queue.CopyWaiting(ids, std::numeric_limits<Zm::int64_t>::min(),
+                        std::numeric_limits<Zm::int64_t>::max(), held);
+    std::map<Zm::uint64_t, const ZMArchiveSample*> byNumber;
+    for (const ZMArchiveSample& sample : held)
+        if (sample.handed > m_iToldReleased)
+            byNumber.emplace(sample.handed, &sample);
+    ::close(m_iRunWatchFd);
+    m_iRunWatchFd = fd;
+    m_bHandFailureTold = false;
+    for (const auto& [number, sample] : byNumber)
+        toWatchLocked(sampleLine(*sample, nameField(sample->name)));
+    if (!m_LastCommitting.isEmpty())
+        toWatchLocked(m_LastCommitting);
+    qWarning().noquote() << tr("The value archive's run watch was gone: a new one is started "
+                               "and holds the %1 samples the station has not yet stored nor "
+                               "spilled.")
+                                .arg(byNumber.size());
+    return true;
 }
 
 QString ZMCoreValueArchive::SpillLockName(const QString& spillFile)
 {
     return spillFile.isEmpty() ? QString() : spillFile + QStringLiteral("-lock");
+}
+
+void ZMCoreValueArchive::awaitEarlierWatch()
+{
+    if (m_Options.spillFile.isEmpty() || m_Options.endKilledRunOnly)
+        return;
+    const int fd = openSpillLock(m_Options.spillFile);
+    if (fd < 0)
+        return;
+    // A watch adds its samples a moment after its station is gone (it waits a hang bound at most
+    // for the station's lock to go); one that does not by twice that is stopped or hangs.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * m_Options.hangBoundMs);
+    while (lockedByAnother(fd, kHandingByte)) {
+        if (std::chrono::steady_clock::now() > until) {
+            tell(tr("the run's watch of an earlier run of this station did not add its samples to "
+                    "the spill file \"%1\" within %2 ms (stopped, or its machine overloaded): "
+                    "what it holds may be lost")
+                     .arg(m_Options.spillFile)
+                     .arg(2 * m_Options.hangBoundMs),
+                 true);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd);
 }
 
 bool ZMCoreValueArchive::takeSpill()
@@ -425,13 +512,15 @@ void ZMCoreValueArchive::release(const std::vector<ZMArchiveSample>& samples, st
         return;
     m_iReleased = newest;
     std::lock_guard<std::mutex> lock(m_HandMutex);
+    m_iToldReleased = newest;
     toWatchLocked("r " + QByteArray::number(qulonglong(newest)) + '\n');
 }
 
 void ZMCoreValueArchive::tellCommitting(const QString& transaction, int process)
 {
     std::lock_guard<std::mutex> lock(m_HandMutex);
-    toWatchLocked("t " + transaction.toLatin1() + ' ' + QByteArray::number(process) + '\n');
+    m_LastCommitting = "t " + transaction.toLatin1() + ' ' + QByteArray::number(process) + '\n';
+    toWatchLocked(m_LastCommitting);
 }
 
 void ZMCoreValueArchive::toWatchLocked(const QByteArray& line)
@@ -454,7 +543,8 @@ void ZMCoreValueArchive::toWatchLocked(const QByteArray& line)
     qWarning().noquote()
         << tr("The value archive's run watch (\"%1 %2\") takes no more of the station's samples "
               "(%3): should the station be killed, those it has not yet stored or spilled are "
-              "lost. A watch stopped (SIGSTOP) or gone is started anew by the next start.")
+              "lost. A watch gone is started anew within a beat; one stopped (SIGSTOP) by the "
+              "next start.")
                .arg(m_Options.runWatch.value(0), QLatin1String(kRunWatchArgument),
                     QString::fromLocal8Bit(std::strerror(error)));
 }
@@ -468,7 +558,10 @@ void ZMCoreValueArchive::heartbeat()
         m_iLastBeatMs = steadyNowMs();
         const char beat = '.';
         // A watch that reads slowly fills the pipe: a beat more or less tells it nothing new.
-        if (::write(m_iRunWatchFd, &beat, 1) < 0 && errno != EAGAIN && errno != EINTR)
+        // One that is gone (killed by itself) is started anew at once, with what the station
+        // holds, so that a kill of the station after it loses nothing either.
+        if (::write(m_iRunWatchFd, &beat, 1) < 0 && errno != EAGAIN && errno != EINTR &&
+            (errno != EPIPE || !handToNewWatch()))
             return;
     }
 }
@@ -515,6 +608,11 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction termination;
+    std::memset(&termination, 0, sizeof termination);
+    termination.sa_handler = noteTermination;
+    sigemptyset(&termination.sa_mask);
+    ::sigaction(SIGTERM, &termination, nullptr);
     QByteArray input;
     std::vector<char> buffer(std::size_t(1) << 16);
     // What the station sent within timeoutMs (-1: however long): 1, none: 0, its end: -1.
@@ -547,6 +645,10 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
         return QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i)));
     };
     const QString spillFile = field(3);
+    // Held until what the station handed is in the spill file (endRun): a new run waits for it.
+    const int handing = openSpillLock(spillFile);
+    if (handing >= 0)
+        lockByte(handing, kHandingByte, F_RDLCK);
     ptree tree;
     int at = 0;
     ZMARMSettings settings;
@@ -625,14 +727,24 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     hung.reset();
     handed.read(input);
     return endRun(settings, base, handed.left(), handed.transaction, handed.session, goneMs,
-                  reachable);
+                  reachable, handing);
 }
 
 int ZMCoreValueArchive::endRun(const ZMARMSettings& settings, const Options& base,
                                std::vector<ZMArchiveSample> left, const QString& transaction,
-                               int session, Zm::int64_t goneMs, bool reachable)
+                               int session, Zm::int64_t goneMs, bool reachable, int handing)
 {
     using Clock = std::chrono::steady_clock;
+    // Whatever the way out: once this returns, a new run takes the spill file as it finds it.
+    struct Closing
+    {
+        int& fd;
+        ~Closing()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } const closing{handing};
     const QString spillFile = base.spillFile;
     const QByteArray runFile = QFile::encodeName(RunFileName(spillFile));
     // The spill file is the watch's until a new run asks for it; one that has it already sends
@@ -666,7 +778,7 @@ int ZMCoreValueArchive::endRun(const ZMARMSettings& settings, const Options& bas
         spilled = spill.Usable() && spill.Pending() > 0;
     }
     const bool runLeft = QFileInfo::exists(QFile::decodeName(runFile));
-    if (!reachable || (!runLeft && !spilled && left.empty())) {
+    if (!reachable || g_bTerminated || (!runLeft && !spilled && left.empty())) {
         if (!left.empty())
             qWarning().noquote() << tr("The value archive's run watch loses %1 samples of the "
                                        "station that it could not add to the spill file \"%2\".")
@@ -683,11 +795,15 @@ int ZMCoreValueArchive::endRun(const ZMARMSettings& settings, const Options& bas
     options.inDoubtTransaction = transaction;
     options.inDoubtSession = session;
     auto archive = std::make_unique<ZMCoreValueArchive>(settings, options);
+    // Its run file read: a new run may take the spill file and the run file over from now on.
+    if (handing >= 0)
+        ::close(handing);
+    handing = -1;
     // Until the spill file and the ends are in the table, however long the server is away, or
     // until a new run of the station asks for the spill file or took its run file over (replaced
     // or touched it), which then sends and ends them itself.
     for (;;) {
-        if (archive->RunEndsStored())
+        if (archive->RunEndsStored() || g_bTerminated)
             break;
         if (lock >= 0 && lockedByAnother(lock, 1))
             break;

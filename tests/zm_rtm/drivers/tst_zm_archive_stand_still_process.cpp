@@ -23,6 +23,9 @@
 #include <memory>
 
 #include <csignal>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,11 +41,14 @@ protected:
 
     // The station: the level read from the device on devicePort, archived; its event log in
     // logFile when that is given, else beside the project.
-    bool writeProject(const QString& path, quint16 devicePort, const QString& logFile = QString())
+    // archivePort: where the station finds its archive's server, when not the server's own.
+    bool writeProject(const QString& path, quint16 devicePort, const QString& logFile = QString(),
+                      const QString& archivePort = QString())
     {
         zm_test::RuntimeProjectTree tree{4000};
         ZMARMSettings& arm = zm_test::AddStationWorkstation(tree, zm_test::freePort()).settings;
-        zm_archive_test::ArchiveInto(arm, m_Server.Port(), m_sDatabase);
+        zm_archive_test::ArchiveInto(arm, archivePort.isEmpty() ? m_Server.Port() : archivePort,
+                                     m_sDatabase);
         arm.setProtocolFileName(logFile);
         ZMCoreBaseElement* sources = tree.Add(nullptr, ZMElementType::Sources_Destinations);
         zm_test::AddModbusRegister(tree, sources, devicePort, QStringLiteral("Level"), kLevelId,
@@ -127,6 +133,82 @@ qint64 stationSession(zm_archive_test::Peer& peer, const QString& database)
     return peer.Number(QStringLiteral("SELECT pid ") + others);
 }
 
+// The processes whose parent is parent.
+std::vector<pid_t> childrenOf(qint64 parent)
+{
+    std::vector<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
+            found.push_back(pid_t(entry.toInt()));
+    }
+    return found;
+}
+
+// Whether a connection to 127.0.0.1:port is taken (and closed at once).
+bool takesConnections(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool taken =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return taken;
+}
+
+// socat between the stations and the server, each connection a child of its own: stopped
+// (SIGSTOP) with its children, it is a network that carries nothing, for connections made
+// before and after.
+class Proxy
+{
+public:
+    explicit Proxy(const QString& target)
+    {
+        const quint16 port = zm_test::freePort();
+        m_Socat.start(QStringLiteral("socat"),
+                      {QStringLiteral("TCP4-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork").arg(port),
+                       QStringLiteral("TCP4:127.0.0.1:") + target});
+        if (m_Socat.waitForStarted(zm_test::Scaled(10000)) &&
+            zm_archive_test::WaitFor([&] { return takesConnections(port); }, 10000))
+            m_sPort = QString::number(port);
+    }
+    ~Proxy()
+    {
+        Go();
+        m_Socat.kill();
+        m_Socat.waitForFinished(zm_test::Scaled(10000));
+    }
+    QString Port() const { return m_sPort; }
+    bool Stop()
+    {
+        m_Stopped = childrenOf(m_Socat.processId());
+        m_Stopped.push_back(pid_t(m_Socat.processId()));
+        for (pid_t process : m_Stopped)
+            ::kill(process, SIGSTOP);
+        return m_Stopped.size() > 1;
+    }
+    void Go()
+    {
+        for (pid_t process : m_Stopped)
+            ::kill(process, SIGCONT);
+        m_Stopped.clear();
+    }
+
+private:
+    QProcess m_Socat;
+    QString m_sPort; // empty until socat listens
+    std::vector<pid_t> m_Stopped;
+};
+
 // How the archive's server stalls, and how it goes on again.
 enum class Stall
 {
@@ -134,14 +216,15 @@ enum class Stall
     Server,  // every process of the server stopped
     Table,   // the table locked by another session, as VACUUM FULL locks it
     Commit,  // every commit waits for a standby that is not there, once it is stored
+    Network, // the proxy between the stations and the server stopped
 };
 
 class ServerStall
 {
 public:
     ServerStall(Stall stall, zm_archive_test::OwnServer& server, zm_archive_test::Peer& peer,
-                qint64 session)
-        : m_Stall(stall), m_Server(server), m_Peer(peer), m_iSession(session)
+                qint64 session, Proxy* proxy = nullptr)
+        : m_Stall(stall), m_Server(server), m_Peer(peer), m_iSession(session), m_pProxy(proxy)
     {
     }
     bool Begin()
@@ -159,6 +242,8 @@ public:
             return m_Peer.Run(QStringLiteral(
                        "ALTER SYSTEM SET synchronous_standby_names = 'zm_no_standby'")) &&
                    m_Peer.Run(QStringLiteral("SELECT pg_reload_conf()"));
+        case Stall::Network:
+            return m_pProxy && m_pProxy->Stop();
         }
         return false;
     }
@@ -173,6 +258,9 @@ public:
             return true;
         case Stall::Table:
             return m_Peer.Run(QStringLiteral("COMMIT"));
+        case Stall::Network:
+            m_pProxy->Go();
+            return true;
         case Stall::Commit:
             break;
         }
@@ -193,6 +281,7 @@ private:
     zm_archive_test::OwnServer& m_Server;
     zm_archive_test::Peer& m_Peer;
     const qint64 m_iSession;
+    Proxy* const m_pProxy;
     std::unique_ptr<zm_archive_test::StandingServer> m_pStanding;
 };
 
@@ -262,6 +351,208 @@ TEST_F(ArchiveStandStill, AKillEarlyInAStallOfTheServerLosesNoSampleOfTheStall)
             zm_archive_test::WaitFor([&] { return peer.Number(newestIsAnEnd) == 1; }, 90000))
             << output();
         for (int level : {c.level, c.level + 1, c.level + 2})
+            EXPECT_EQ(rowsOf(level), 1) << level << output();
+    }
+}
+
+// The run watches of the stations started with home as their home folder.
+std::vector<pid_t> watchesOf(const QString& home)
+{
+    std::vector<pid_t> found;
+    const QByteArray own = "HOME=" + QFile::encodeName(home);
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (entry.toLongLong() <= 0 || !cmdline.open(QIODevice::ReadOnly) ||
+            !environ.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+        if (arguments.size() >= 2 &&
+            arguments.at(1) == QByteArray(ZMCoreValueArchive::kRunWatchArgument) &&
+            environ.readAll().split('\0').contains(own))
+            found.push_back(pid_t(entry.toLongLong()));
+    }
+    return found;
+}
+
+// Whether the process has the file at path open.
+bool holdsOpen(qint64 pid, const QString& path)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System))
+        if (!wanted.isEmpty() && QFileInfo(fds + QLatin1Char('/') + fd).symLinkTarget() == wanted)
+            return true;
+    return false;
+}
+
+// How the station goes during the stall.
+enum class Kill
+{
+    Late,          // SIGKILL once the time-out named the server away and the file took a level
+    Stopped,       // SIGTERM to both, then SIGHUP to the station, as a logout sends them
+    RestartAtOnce, // SIGKILL, and a new run that opens the spill file before the watch takes it
+    WatchFirst,    // the watch killed, a level read after it, then the station killed
+    HandOver,      // SIGKILL, and a new run started while the watch sends the spill file
+    AgainKilled,   // SIGKILL, a new run that took the spill file over killed too
+    Group,         // SIGKILL of the station's process group, as a service manager's stop sends it
+};
+
+// A station killed at any moment of a stall of its archive's server: every level it read
+// reaches the table once the server goes on, each once.
+TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
+{
+    const struct
+    {
+        const char* what;
+        Kill kill;
+        Stall stall;
+        int level; // before the stall; level + 1 to level + 3 are read during it
+    } cases[] = {
+        {"killed late in the stall", Kill::Late, Stall::Session, 100},
+        {"killed late in a stall of the whole server", Kill::Late, Stall::Server, 110},
+        {"stopped with its watch as by a logout", Kill::Stopped, Stall::Session, 120},
+        {"killed and started again before its watch took the file", Kill::RestartAtOnce,
+         Stall::Session, 130},
+        {"killed after its watch", Kill::WatchFirst, Stall::Session, 140},
+        {"killed after its watch in a stall of the whole server", Kill::WatchFirst, Stall::Server,
+         150},
+        {"started again while the watch sends", Kill::HandOver, Stall::Table, 160},
+        {"killed again after the new run took the file", Kill::AgainKilled, Stall::Table, 170},
+        {"killed late in a stall of the network", Kill::Late, Stall::Network, 180},
+        {"killed and started again in a stall of the network", Kill::RestartAtOnce, Stall::Network,
+         190},
+        // Last: its stations, and those after it, start in a session of their own.
+        {"its process group killed", Kill::Group, Stall::Server, 200}};
+    // The stations reach the server through the proxy.
+    Proxy proxy(m_Server.Port());
+    ASSERT_FALSE(proxy.Port().isEmpty());
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    QDir().mkpath(QFileInfo(m_sProject).path());
+    ASSERT_TRUE(writeProject(m_sProject, devicePort, QString(), proxy.Port()));
+    // Beside the project, once its folder is there.
+    const QString spillFile = ZMCoreValueArchive::SpillFileName(m_sProject);
+    ZMModbusTestSlave device(devicePort);
+    auto output = [this] { return m_Stations.Output().toStdString(); };
+    const auto setAndRead = [&](int level) {
+        device.clearRequests();
+        device.setHolding(kLevelRegister, quint16(level));
+        return zm_archive_test::WaitFor([&] { return device.requests().size() >= 6; }, 60000);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.setHolding(kLevelRegister, quint16(c.level));
+        if (c.kill == Kill::Group)
+            m_Stations.StartThrough({QStringLiteral("setsid")});
+        QProcess* station = startStation();
+        ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return rowsOf(c.level) == 1; }, 60000))
+            << output();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).size() == 1; }, 60000));
+        const pid_t watch = watchesOf(home()).front();
+        const pid_t pid = pid_t(station->processId());
+        zm_archive_test::Peer peer(m_Server.Port(), m_sDatabase, QStringLiteral("stall"));
+        const qint64 session = stationSession(peer, m_sDatabase);
+        ASSERT_GT(session, 0);
+        const QString away = QStringLiteral("the server did not answer within 5 s");
+        const int toldBefore = zm_test::countInEventLog(m_sProject, away);
+        ServerStall stall(c.stall, m_Server, peer, session, &proxy);
+        ASSERT_TRUE(stall.Begin());
+        ASSERT_TRUE(setAndRead(c.level + 1) && setAndRead(c.level + 2));
+        QProcess* again = nullptr;
+        // A new run reads another level than those of the stall, which its own first sample
+        // would give a row again.
+        const auto startAgain = [&] {
+            device.setHolding(kLevelRegister, quint16(c.level + 5));
+            return startStation();
+        };
+        switch (c.kill) {
+        case Kill::Late:
+            ASSERT_TRUE(zm_archive_test::WaitFor(
+                [&] { return zm_test::countInEventLog(m_sProject, away) > toldBefore; }, 60000))
+                << output();
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(pid, SIGKILL);
+            break;
+        case Kill::Stopped:
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(watch, SIGTERM);
+            ::kill(pid, SIGTERM);
+            ::kill(pid, SIGHUP);
+            break;
+        case Kill::RestartAtOnce:
+            // The watch held back (a loaded machine) until the new run has the lock file open.
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(watch, SIGSTOP);
+            ::kill(pid, SIGKILL);
+            EXPECT_TRUE(station->waitForFinished(60000));
+            again = startAgain();
+            EXPECT_TRUE(zm_archive_test::WaitFor(
+                [&] {
+                    return holdsOpen(again->processId(),
+                                     ZMCoreValueArchive::SpillLockName(spillFile));
+                },
+                60000));
+            ::kill(watch, SIGCONT);
+            break;
+        case Kill::WatchFirst:
+            ::kill(watch, SIGKILL);
+            // The station starts a new watch in its place.
+            ASSERT_TRUE(zm_archive_test::WaitFor(
+                [&] {
+                    const std::vector<pid_t> now = watchesOf(home());
+                    return now.size() == 1 && now.front() != watch;
+                },
+                60000))
+                << output();
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(pid, SIGKILL);
+            break;
+        case Kill::Group:
+            // setsid made the group as it started, before it ran the station in its place.
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ASSERT_EQ(::getpgid(pid), pid);
+            ::kill(-pid, SIGKILL);
+            break;
+        case Kill::HandOver:
+        case Kill::AgainKilled:
+            // The watch's batch waits for the locked table when the new run asks for the file.
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(pid, SIGKILL);
+            EXPECT_TRUE(station->waitForFinished(60000));
+            EXPECT_TRUE(
+                zm_archive_test::WaitFor([&] { return holdsOpen(watch, spillFile); }, 60000));
+            again = startAgain();
+            EXPECT_TRUE(zm_archive_test::WaitFor(
+                [&] { return holdsOpen(again->processId(), spillFile); }, 60000));
+            if (c.kill == Kill::AgainKilled) {
+                again->kill();
+                EXPECT_TRUE(again->waitForFinished(60000));
+            }
+            break;
+        }
+        EXPECT_TRUE(station->state() == QProcess::NotRunning || station->waitForFinished(60000));
+        EXPECT_TRUE(stall.End(QString())) << output();
+        // A watch stopped with its station keeps what it holds in the spill file for the next
+        // start, and holds no shutdown up waiting for the server.
+        if (c.kill == Kill::Stopped) {
+            EXPECT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).empty(); }, 60000));
+            again = startAgain();
+        }
+        EXPECT_TRUE(zm_archive_test::WaitFor(
+            [&] {
+                return rowsOf(c.level + 1) >= 1 && rowsOf(c.level + 2) >= 1 &&
+                       rowsOf(c.level + 3) >= 1;
+            },
+            60000))
+            << output();
+        if (again && again->state() != QProcess::NotRunning) {
+            again->kill();
+            EXPECT_TRUE(again->waitForFinished(60000));
+        }
+        EXPECT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).empty(); }, 90000));
+        for (int level : {c.level, c.level + 1, c.level + 2, c.level + 3})
             EXPECT_EQ(rowsOf(level), 1) << level << output();
     }
 }
