@@ -492,20 +492,11 @@ TEST_F(ZMDatabaseSqlite, ALoginToASilentServerIsGivenUpAtTheAnswerTimeOut)
 
 // A TCP port on 127.0.0.1 that takes every connection and closes it at once, counting them: a
 // login there fails as soon as it is tried.
-class ClosingServer
+class ClosingServer : public SilentServer
 {
 public:
     ClosingServer()
     {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_socket, 8);
-        socklen_t length = sizeof address;
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] {
             for (;;) {
                 const int connection = accept(m_socket, nullptr, nullptr);
@@ -520,16 +511,12 @@ public:
     {
         shutdown(m_socket, SHUT_RDWR);
         m_thread.join();
-        close(m_socket);
     }
     ClosingServer(const ClosingServer&) = delete;
     ClosingServer& operator=(const ClosingServer&) = delete;
-    int port() const { return m_port; }
     int accepted() const { return m_accepted; }
 
 private:
-    int m_socket = -1;
-    int m_port = 0;
     std::atomic<int> m_accepted{0};
     std::thread m_thread;
 };

@@ -258,8 +258,10 @@ public:
     SilentServer& operator=(const SilentServer&) = delete;
     int port() const { return m_port; }
 
-private:
+protected:
     int m_socket = -1;
+
+private:
     int m_port = 0;
 };
 
