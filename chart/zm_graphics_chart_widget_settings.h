@@ -18,14 +18,14 @@
 // DoThreadRead): each incoming record's far value, converted to a number, becomes a point (time
 // in milliseconds since the epoch, value) when it differs from the last one, when the curve has
 // no point yet, or when the last point is more than a second old; a curve keeps at most the
-// chart's buffer size of points (PointsHeld: at least one, at most kMostPointsHeld). A far value
-// that is unreliable gives no point: before the curve's first point nothing, later one gap (a point
-// whose value is NaN) for the whole time without data. A chart that uses the archive puts the
-// archived rows of its window before the start in front of its points, with a gap between, and
-// reads the span its receiver asks for (ZMChartPointsSlot) when the receiver is scrolled back
-// beyond them; both reads take the rows the archive has not written yet too. A curve that gained a
-// point hands its list to the chart's points receiver (the chart widget showing the element),
-// outside the curve's lock.
+// chart's buffer size of points (PointsHeld: none for a buffer of 0 or less, at most
+// kMostPointsHeld). A far value that is unreliable gives no point: before the curve's first point
+// nothing, later one gap (a point whose value is NaN) for the whole time without data. A chart that
+// uses the archive puts the archived rows of its window before the start in front of its points,
+// with a gap between, and reads the span its receiver asks for (ZMChartPointsSlot) when the
+// receiver is scrolled back beyond them; both reads take the rows the archive has not written yet
+// too. A curve that gained a point hands its list to the chart's points receiver (the chart widget
+// showing the element), outside the curve's lock.
 //
 // Ownership: ZMChartSettings is held by value by its element; the container owns its curves
 // through shared pointers; every curve refers to the chart's buffer size, which outlives it.
@@ -149,9 +149,9 @@ public:
     // stored: every point held is drawn at every paint, and a million took a second a paint and
     // 160 MB (the stored buffer itself loads and saves as it is).
     static constexpr int kMostPointsHeld = 65535;
-    // The points a curve holds of a buffer: at least one, so that a curve hands a point over,
-    // and at most kMostPointsHeld.
-    static int PointsHeld(int buffer) { return qBound(1, buffer, kMostPointsHeld); }
+    // The points a curve holds of a buffer: none for a buffer of 0 or less, at most
+    // kMostPointsHeld.
+    static int PointsHeld(int buffer) { return qBound(0, buffer, kMostPointsHeld); }
 
     ZMLinkDouble* getLink() { return &m_Link; }
     const ZMLinkDouble* getLink() const { return &m_Link; }

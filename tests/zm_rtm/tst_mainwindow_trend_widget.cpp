@@ -954,17 +954,20 @@ private slots:
         QCOMPARE(trend()->getSettings().getRange(), range);
         QCOMPARE(trend()->getSettings().getBufferSize(), buffer);
 
-        const int held = ZMCurveSettings::PointsHeld(buffer);
         const auto pointsDrawn = [this] {
             int points = 0;
             for (const QVector<QPointF>& stretch : drawn())
                 points += stretch.size();
             return points;
         };
-        if (held == 1) {
-            // A buffer of no point keeps the newest one.
-            QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && onlyHolds(drawn().last(), 40), kBoundMs);
-            QCOMPARE(pointsDrawn(), 1);
+        if (buffer <= 0) {
+            // A buffer of no point keeps none: with the device read several times over, and the
+            // archive's rows there, nothing is held or drawn.
+            QTRY_VERIFY_WITH_TIMEOUT(m_pDevice->requests().size() >= 5, kBoundMs);
+            const auto& curve =
+                *trend()->getSettings().GetCurvesContainer()->GetCurvesSettings().first();
+            QCOMPARE(curve.Points().size(), 0);
+            QCOMPARE(pointsDrawn(), 0);
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 2 && holds(drawn().last(), 40), kBoundMs);
