@@ -276,6 +276,14 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
         return {always ? op.targetOp : op.nextOp};
     case Kind::kRealWhole:
     case Kind::kMoveReal:
+    case Kind::kOperationReal:
+    case Kind::kWholeSlot:
+    case Kind::kRealInto:
+        return {on};
+    case Kind::kLoadReal:
+    case Kind::kLoadSlot:
+        return {always ? op.targetOp : op.nextOp};
+    case Kind::kLiteralPush:
         return {on};
     case Kind::kRealA0:
         if (d.end == End::kBranch)

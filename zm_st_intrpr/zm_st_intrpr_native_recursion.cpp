@@ -172,7 +172,8 @@ void RegionCompiler::EmitOwnReturn(const TierOp& op, const Decoded& d)
 }
 
 // As binaryPopAdd of two DINTs: their low 32 bits added, subtracted or multiplied, the value a
-// DINT in A0, stored where the operation stores; an empty stack or other types are left to it.
+// DINT in A0, stored where the operation stores; where either is a real, on the doubles; an empty
+// stack or other types are left to it.
 void RegionCompiler::EmitPopArithmetic(const TierOp& op)
 {
     constexpr auto kTop = -static_cast<std::int32_t>(sizeof(ZM_StackValue));
@@ -184,10 +185,11 @@ void RegionCompiler::EmitPopArithmetic(const TierOp& op)
     e_.ShiftImm64(Emitter::kShl, kRdx, 4);
     e_.Add(true, kRdi, kRdx);
     e_.LoadByte(kRax, kRdi, kTop + Field(offsetof(ZM_StackValue, type)));
+    const Emitter::Label other = e_.NewLabel();
     e_.CmpImm(false, kRax, kTypDInt);
-    e_.Jcc(kNotEqual, own);
+    e_.Jcc(kNotEqual, other);
     e_.CmpImm(false, kA0Type, kTypDInt);
-    e_.Jcc(kNotEqual, own);
+    e_.Jcc(kNotEqual, other);
     e_.LoadDouble(0, kRdi, kTop + Field(offsetof(ZM_StackValue, value)));
     e_.Cvttsd2si(kRax, 0);
     e_.Cvttsd2si(kRcx, kA0);
@@ -201,13 +203,21 @@ void RegionCompiler::EmitPopArithmetic(const TierOp& op)
     Pop();
     A0Whole(kTypDInt);
     if (op.to >= 0) {
-        e_.Store64(kBase, Slot(op.to), kRax);
+        // Into an LREAL as the double of the sum, into a DINT as it is.
+        if (op.toType == kTypLReal) {
+            e_.Cvtsi2sd(0, kRax);
+            e_.StoreDouble(kBase, Slot(op.to), 0);
+        } else {
+            e_.Store64(kBase, Slot(op.to), kRax);
+        }
         e_.StoreByteImm(kDirty, op.to, 1);
     }
     if (op.branch == kBranchAlways)
         ToTarget(op, op.targetOp);
     else
         Goto(op.nextOp);
+    e_.Bind(other);
+    EmitPopArithmeticReal(op, own);
 }
 
 } // namespace native
