@@ -222,6 +222,14 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     case Kind::kForCheck:
         EmitForCheck(op, d);
         break;
+    case Kind::kAddressOnHand:
+        ReferenceAt(op, op.x.slot, kRax);
+        e_.Store64(kBase, Slot(op.argumentTo), kRax);
+        Goto(&op + 1);
+        break;
+    case Kind::kRealPush:
+        EmitRealPush(op, d);
+        break;
     case Kind::kStoreReturned:
         e_.Load64(kRax, kBase, Slot(op.y.slot));
         e_.Store64(kBase, Slot(op.to), kRax);

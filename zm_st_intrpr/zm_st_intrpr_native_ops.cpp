@@ -111,6 +111,10 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kAddressHand;
         return d;
     }
+    if (e == kTierAddressOnHand) {
+        d.kind = Kind::kAddressOnHand;
+        return d;
+    }
     // The arguments handed so far wait in the callee's slots; a hand-over here pushes them, as
     // it would from the handler.
     const bool handing = e >= kTierIntegerFirst && e <= kTierIntegerLast &&
@@ -232,6 +236,15 @@ Decoded Decode(const TierOp& op)
         op.code <= kOpLe && jumps) {
         d.kind = Kind::kForCheck;
         d.compare = op.code - kOpNe;
+        return d;
+    }
+    if (e >= kTierRealFirst && e < kTierRealFirst + kTierRealDiv * kTierRealEnds &&
+        (e - kTierRealFirst) % kTierRealEnds == kTierRealEndAny && op.push && !op.test &&
+        op.argumentTo < 0 && op.to < 0 && op.branch == kNoBranch && op.x.kind == kSrcSlot &&
+        op.y.kind == kSrcSlot && op.x.type == kTypLReal && op.y.type == kTypLReal) {
+        static constexpr Zm::uint8_t kCodes[] = {kOpAdd, kOpSub, kOpMul};
+        d.first = kCodes[(e - kTierRealFirst) / kTierRealEnds];
+        d.kind = Kind::kRealPush;
         return d;
     }
     if (e == kTierStoreReal && op.x.reg < 2) {
@@ -504,6 +517,10 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
         return {0, kValue};
     case Kind::kForCheck:
         return {0, kBool};
+    case Kind::kAddressOnHand:
+        return {0, 0};
+    case Kind::kRealPush:
+        return {0, kValue};
     case Kind::kRealInto:
         return {op.entry == kTierPushRealCall || op.x.reg == 0 ? std::uint8_t{kPartA0}
                                                                : std::uint8_t{0},

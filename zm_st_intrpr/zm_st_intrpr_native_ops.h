@@ -99,7 +99,11 @@ enum class Kind
     // the stack's top, with its jump.
     kLoadSlot,
     kLiteralPush,
-    kForCheck
+    kForCheck,
+    // A reference passed on into the callee's slot of its reference; ADD, SUB or MUL of two LREAL
+    // variables into A0 and pushed, the end of a general real step.
+    kAddressOnHand,
+    kRealPush
 };
 
 // Where a kRealA0 step reads its first operand.

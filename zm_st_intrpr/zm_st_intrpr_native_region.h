@@ -129,6 +129,7 @@ private:
     void EmitRealInto(const TierOp& op);
     void EmitLoadSlot(const TierOp& op);
     void EmitForCheck(const TierOp& op, const Decoded& d);
+    void EmitRealPush(const TierOp& op, const Decoded& d);
     std::unordered_map<Place, Emitter::Label, PlaceHash> labels_;
     std::vector<Place> order_;
     std::vector<ExitStub> exits_;

@@ -214,6 +214,19 @@ void RegionCompiler::EmitForCheck(const TierOp& op, const Decoded& d)
     Branch(op, op.branch == kBranchIfTrue ? kNotEqual : kEqual);
 }
 
+// As a real step's general end of two LREAL variables: the value into A0 with the step's type,
+// and pushed.
+void RegionCompiler::EmitRealPush(const TierOp& op, const Decoded& d)
+{
+    e_.LoadDouble(0, kBase, Slot(op.x.slot));
+    e_.LoadDouble(1, kBase, Slot(op.y.slot));
+    e_.SseArithmetic(SseOf(d.first), 0, 1);
+    PushDouble(op, 0, op.resultType);
+    e_.Movapd(kA0, 0);
+    e_.MovImm64(kA0Type, op.resultType);
+    Goto(op.nextOp);
+}
+
 } // namespace native
 
 } // namespace zm_st_interpretator

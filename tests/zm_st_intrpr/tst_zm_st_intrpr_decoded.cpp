@@ -3624,6 +3624,22 @@ TEST(StInterpreterDecoded, NativeLoopsOfRealCallsRunAlike)
         "FOR i := 1 TO 12 DO FOR j := i - n TO 9 DO r := r + Gcd(i, j); m := j * 1000 + n;\n"
         "s := i + Twice(j + 2147483630); q := i - Scale(m, -10.0, 50.0); END_FOR; END_FOR;\n"
         "END_PROGRAM\n",
+        // A block calling another with its references passed on, its body a region of its own
+        // as it loops nowhere: general real steps pushed, the gain NaN or infinite for some inputs.
+        "FUNCTION_BLOCK Limit VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF v : LREAL; END_VAR\n"
+        "IF v < lo THEN v := lo; ELSIF v > hi THEN v := hi; END_IF; END_FUNCTION_BLOCK\n"
+        "FUNCTION_BLOCK PI VAR_ARG sp : LREAL; pv : LREAL; kp : LREAL; ki : LREAL; END_VAR\n"
+        "VAR_REF integ : LREAL; out : LREAL; END_VAR VAR e : LREAL; END_VAR\n"
+        "e := sp - pv; integ := integ + ki * e; Limit(-20.0, 20.0, integ); out := kp * e - integ;\n"
+        "Limit(0.0, 100.0, out); out := (kp - ki) + out; out := (sp - e) * out + ki;\n"
+        "END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "VAR i : DINT; pv : LREAL; integ : LREAL; u : LREAL; kp : LREAL; w : LREAL; END_VAR\n"
+        "kp := 0.8; w := 1.0E300; w := w * 1.0E10; IF n = 2 THEN kp := w - w; END_IF;\n"
+        "IF n = 3 THEN kp := w; END_IF;\n"
+        "FOR i := 1 TO 30 DO PI(50.0, pv, kp, 0.1, integ, u); pv := pv + (u - pv) * 0.05;\n"
+        "r := r + pv; END_FOR;\n"
+        "END_PROGRAM\n",
     };
     for (const char* source : sources)
         ExpectNativeLoopAlike(source, {0.0, 1.0, 2.0, 3.0, 4.0, -5.0});
