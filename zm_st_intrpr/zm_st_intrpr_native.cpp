@@ -124,7 +124,7 @@ bool RegionCompiler::CopiedBody(const TierOp& call)
         const Kind kind = Decode(*op).kind;
         if (kind == Kind::kNone || kind == Kind::kLabel || kind == Kind::kCall ||
             kind == Kind::kInlineCall || kind == Kind::kInlineReturn || seen.size() >= 64 ||
-            (kind == Kind::kReturn && Decode(*op).copied))
+            (kind == Kind::kReturn && (Decode(*op).copied || Decode(*op).fromA0)))
             return false;
         seen.push_back(op);
         if (kind == Kind::kReturn)

@@ -144,6 +144,12 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kReturn;
         return d;
     }
+    // RESULT := A0 of a DINT, then the function's own return.
+    if (e == kTierStoreReturn && op.toType == kTypDInt) {
+        d.kind = Kind::kReturn;
+        d.fromA0 = true;
+        return d;
+    }
     // RESULT := v of a whole variable, then the function's own return.
     if (e == kTierCopyReturn && Whole(op.x.type)) {
         d.kind = Kind::kReturn;
@@ -484,6 +490,8 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
     // does, or (of none) leaves it alone; the place handed, the comparison of two references
     // and the swap through them read none of the three, and write them as their code does.
     case Kind::kReturn:
+        if (d.fromA0)
+            return {kValue, kValue};
         return {0, op.entry != kTierRet && (op.reg == 0 || d.copied) ? kValue : std::uint8_t{0}};
     case Kind::kPopArithmetic:
         return {kValue, kValue};

@@ -162,6 +162,8 @@ struct Decoded
     bool whole = false;
     // Of a copy's call, its first number handed a real; of a copy's return, an LREAL returned.
     bool real = false;
+    // Of a function's own return: A0, a DINT, stored first into the variable it returns.
+    bool fromA0 = false;
 };
 
 // The real kinds of an operation, or kNone (zm_st_intrpr_native_reals.cpp).
