@@ -41,6 +41,7 @@ bool RegionCompiler::Find()
               headKind == Kind::kCall;
     bool loops = false;
     bool refused = false;
+    bool leaves = false;
     while (!work.empty()) {
         const Place at = work.back();
         work.pop_back();
@@ -70,6 +71,7 @@ bool RegionCompiler::Find()
                 // at every such call, which costs more than the tier's own dispatch.
                 if (function_ && next.op->function && Resolved(next.op->calleeEntryOp) == head_)
                     refused = true;
+                leaves = true;
                 continue;
             }
             labels_[next] = e_.NewLabel();
@@ -80,7 +82,9 @@ bool RegionCompiler::Find()
             work.push_back(next);
         }
     }
-    return loops && !refused;
+    // A function's body that calls itself nowhere is made where it is laid whole up to its
+    // returns: one entry a call, in place of the tier's dispatch of each of its operations.
+    return (loops || (function_ && !leaves)) && !refused;
 }
 
 bool RegionCompiler::Lays(const Place& next, const Decoded& d, Inside after) const
@@ -120,7 +124,7 @@ bool RegionCompiler::CopiedBody(const TierOp& call)
         const Kind kind = Decode(*op).kind;
         if (kind == Kind::kNone || kind == Kind::kLabel || kind == Kind::kCall ||
             kind == Kind::kInlineCall || kind == Kind::kInlineReturn || seen.size() >= 64 ||
-            (kind == Kind::kReturn && Decode(*op).copied))
+            (kind == Kind::kReturn && (Decode(*op).copied || Decode(*op).fromA0)))
             return false;
         seen.push_back(op);
         if (kind == Kind::kReturn)
@@ -276,7 +280,18 @@ std::vector<const TierOp*> RegionCompiler::Ways(const TierOp& op)
         return {always ? op.targetOp : op.nextOp};
     case Kind::kRealWhole:
     case Kind::kMoveReal:
+    case Kind::kOperationReal:
+    case Kind::kWholeSlot:
+    case Kind::kRealInto:
         return {on};
+    case Kind::kLoadReal:
+    case Kind::kLoadSlot:
+        return {always ? op.targetOp : op.nextOp};
+    case Kind::kLiteralPush:
+    case Kind::kAddressOnHand:
+        return {on};
+    case Kind::kRealPush:
+        return {op.nextOp};
     case Kind::kRealA0:
         if (d.end == End::kBranch)
             return {on, op.targetOp};

@@ -12,7 +12,9 @@
 // what the code saves is the dispatch and the decoding of each operation's operands, which are
 // fixed in the code. A recursive function's body is made a region of its own the same way, from
 // its entry: its calls of itself go into it again in the code, each with the frame record the
-// tier's call makes, and its returns to those calls come back in the code.
+// tier's call makes, and its returns to those calls come back in the code. So is the body of a
+// function called with its arguments handed that loops nowhere, where the code covers every
+// operation up to its returns: the tier's call enters it, its return leaves it.
 //
 // Where the system refuses executable memory (a service under a W^X policy, a hardened
 // kernel), or on another processor, no region is made and the tier runs as before.

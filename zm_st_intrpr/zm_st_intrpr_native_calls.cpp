@@ -19,7 +19,7 @@ using namespace code;
 // the frame's slots and marks at the callee's. The frame record is left to a hand-over inside
 // the body, which makes it from the call (the state's inlined) as the call would have.
 void RegionCompiler::EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy,
-                                    bool quiet)
+                                    bool quiet, bool real)
 {
     // In a function's region the depth changes as it runs: the slots' end handed in says
     // nothing of it.
@@ -34,7 +34,12 @@ void RegionCompiler::EmitInlineCall(const TierOp& op, const TierOp* target, cons
     e_.Test(false, kBudget, kBudget);
     e_.Jcc(kEqual, Exit(&op, true));
     e_.Dec(kBudget);
-    if (!quiet) {
+    if (!quiet && real) {
+        if (Keep(kPartA0))
+            e_.LoadDouble(kA0, kBase, Slot(op.pendingSlots[0]));
+        if (Keep(kPartType))
+            e_.MovImm64(kA0Type, op.pendingTypes[0]);
+    } else if (!quiet) {
         e_.Load64(kRax, kBase, Slot(op.pendingSlots[0]));
         A0Whole(op.pendingTypes[0]);
     }
@@ -51,9 +56,19 @@ void RegionCompiler::EmitInlineCall(const TierOp& op, const TierOp* target, cons
 // The return of a whole variable into A0 or R1 (or of none), then back to the call site's way
 // on with the text position behind the call and the caller's slots and marks.
 void RegionCompiler::EmitInlineReturn(const TierOp* variable, int reg, const TierOp& site,
-                                      Inside caller)
+                                      Inside caller, bool real)
 {
-    if (variable) {
+    if (variable && real) {
+        if (reg == 0) {
+            if (Keep(kPartA0))
+                e_.LoadDouble(kA0, kBase, Slot(variable->x.slot));
+            if (Keep(kPartType))
+                e_.MovImm64(kA0Type, kTypLReal);
+        } else {
+            e_.LoadDouble(kR1, kBase, Slot(variable->x.slot));
+            e_.MovImm64(kR1Type, kTypLReal);
+        }
+    } else if (variable) {
         e_.Load64(kRax, kBase, Slot(variable->x.slot));
         if (reg == 0) {
             A0Whole(variable->x.type);
@@ -163,6 +178,18 @@ void RegionCompiler::EmitRefLoad(const TierOp& op)
     ReferencedPlace(op);
     e_.ShiftImm64(Emitter::kShl, kRcx, 3);
     e_.Add(true, kRcx, kRdi);
+    if (op.x.type == kTypLReal) {
+        // The variable's double as it is, which an LREAL's conversion keeps.
+        e_.LoadDouble(0, kRcx, 0);
+        if (op.entry == kTierRefLoadPush)
+            PushDouble(op, 0, kTypLReal);
+        if (Keep(kPartA0))
+            e_.Movapd(kA0, 0);
+        if (Keep(kPartType))
+            e_.MovImm64(kA0Type, kTypLReal);
+        Goto(&op + 1);
+        return;
+    }
     e_.Load64(kRax, kRcx, 0);
     A0Whole(op.x.type);
     if (op.entry == kTierRefLoadPush)

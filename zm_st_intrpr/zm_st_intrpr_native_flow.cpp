@@ -124,10 +124,10 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
         EmitForStep(op, d);
         break;
     case Kind::kInlineCall:
-        EmitInlineCall(op, op.targetOp, copy_, d.quiet);
+        EmitInlineCall(op, op.targetOp, copy_, d.quiet, d.real);
         break;
     case Kind::kCall:
-        EmitInlineCall(op, op.calleeEntryOp, &op, true);
+        EmitInlineCall(op, op.calleeEntryOp, &op, true, false);
         break;
     case Kind::kAddressHand:
         EmitAddressHand(op);
@@ -174,7 +174,7 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     case Kind::kInlineReturn:
         if (d.copied)
             StoreCopied(op);
-        EmitInlineReturn(d.quiet ? nullptr : &op, op.reg, op, {false, nullptr});
+        EmitInlineReturn(d.quiet ? nullptr : &op, op.reg, op, {false, nullptr}, d.real);
         break;
     case Kind::kReturn:
         if (!copy_) {
@@ -195,6 +195,40 @@ void RegionCompiler::EmitOp(const TierOp& op, const Decoded& d)
     case Kind::kRealA0:
     case Kind::kMoveReal:
         EmitReal(op, d);
+        break;
+    case Kind::kLoadReal:
+        EmitLoadReal(op);
+        break;
+    case Kind::kOperationReal:
+        EmitOperationReal(op);
+        break;
+    case Kind::kWholeSlot:
+        EmitWholeSlot(op);
+        break;
+    case Kind::kRealInto:
+        EmitRealInto(op);
+        break;
+    case Kind::kLoadSlot:
+        EmitLoadSlot(op);
+        break;
+    case Kind::kLiteralPush:
+        e_.MovImm64(kRax, SlotOfDouble(op.x.number.value));
+        e_.MovqToXmm(0, kRax);
+        PushDouble(op, 0, static_cast<Zm::uint8_t>(op.x.number.type));
+        e_.Movapd(kA0, 0);
+        e_.MovImm64(kA0Type, static_cast<Zm::uint8_t>(op.x.number.type));
+        Goto(&op + 1);
+        break;
+    case Kind::kForCheck:
+        EmitForCheck(op, d);
+        break;
+    case Kind::kAddressOnHand:
+        ReferenceAt(op, op.x.slot, kRax);
+        e_.Store64(kBase, Slot(op.argumentTo), kRax);
+        Goto(&op + 1);
+        break;
+    case Kind::kRealPush:
+        EmitRealPush(op, d);
         break;
     case Kind::kStoreReturned:
         e_.Load64(kRax, kBase, Slot(op.y.slot));

@@ -80,9 +80,15 @@ Decoded Decode(const TierOp& op)
         d.quiet = true;
         return d;
     }
-    // A0 the first number handed, as a whole number's double (a real's bits are not covered).
-    if (e == kTierInlineCall && op.pendingBefore > 0 && Whole(op.pendingTypes[0])) {
+    // A0 the first number handed, as a whole number's double or a real's bits.
+    if (e == kTierInlineCall && op.pendingBefore > 0 &&
+        (Whole(op.pendingTypes[0]) || IsTierReal(op.pendingTypes[0]))) {
         d.kind = Kind::kInlineCall;
+        d.real = IsTierReal(op.pendingTypes[0]);
+        return d;
+    }
+    if (e == kTierPushRealCall) {
+        d.kind = Kind::kRealInto;
         return d;
     }
     // An LREAL's slot is handed as it is, a whole variable's too.
@@ -105,6 +111,10 @@ Decoded Decode(const TierOp& op)
         d.kind = Kind::kAddressHand;
         return d;
     }
+    if (e == kTierAddressOnHand) {
+        d.kind = Kind::kAddressOnHand;
+        return d;
+    }
     // The arguments handed so far wait in the callee's slots; a hand-over here pushes them, as
     // it would from the handler.
     const bool handing = e >= kTierIntegerFirst && e <= kTierIntegerLast &&
@@ -116,18 +126,28 @@ Decoded Decode(const TierOp& op)
         d.quiet = true;
         return d;
     }
-    if (e == kTierInlineReturnSlot && !op.pushReturn && op.reg < 2 && Whole(op.x.type)) {
+    if ((e == kTierInlineReturnSlot || e == kTierInlineReturnReal) && !op.pushReturn &&
+        op.reg < 2 && (Whole(op.x.type) || e == kTierInlineReturnReal)) {
         d.kind = Kind::kInlineReturn;
+        d.real = e == kTierInlineReturnReal;
         return d;
     }
     // RESULT := v of a whole variable with the return behind it.
-    if (e == kTierInlineCopyReturn && !op.pushReturn && op.reg == 0 && Whole(op.x.type)) {
+    if (((e == kTierInlineCopyReturn && Whole(op.x.type)) || e == kTierInlineCopyReturnReal) &&
+        !op.pushReturn && op.reg == 0) {
         d.kind = Kind::kInlineReturn;
         d.copied = true;
+        d.real = e == kTierInlineCopyReturnReal;
         return d;
     }
     if ((e == kTierReturnSlot && op.reg < 2 && Whole(op.x.type)) || e == kTierRet) {
         d.kind = Kind::kReturn;
+        return d;
+    }
+    // RESULT := A0 of a DINT, then the function's own return.
+    if (e == kTierStoreReturn && op.toType == kTypDInt) {
+        d.kind = Kind::kReturn;
+        d.fromA0 = true;
         return d;
     }
     // RESULT := v of a whole variable, then the function's own return.
@@ -136,7 +156,8 @@ Decoded Decode(const TierOp& op)
         d.copied = true;
         return d;
     }
-    if (e == kTierBinaryPopAdd && op.y.reg == 0 && (op.to < 0 || op.toType == kTypDInt) &&
+    if (e == kTierBinaryPopAdd && op.y.reg == 0 &&
+        (op.to < 0 || op.toType == kTypDInt || op.toType == kTypLReal) &&
         (op.code == kOpAdd || op.code == kOpSub || op.code == kOpMul) &&
         (op.branch == kNoBranch || op.branch == kBranchAlways)) {
         d.kind = Kind::kPopArithmetic;
@@ -154,7 +175,8 @@ Decoded Decode(const TierOp& op)
     }
     // Of A0 and of whole variables through references; the compiler's BOOL comparisons (the
     // stack's top against A0, A0 against a variable).
-    if ((e == kTierRefLoad || e == kTierRefLoadPush) && op.reg == 0 && Whole(op.x.type)) {
+    if ((e == kTierRefLoad || e == kTierRefLoadPush) && op.reg == 0 &&
+        (Whole(op.x.type) || op.x.type == kTypLReal)) {
         d.kind = Kind::kRefLoad;
         return d;
     }
@@ -191,6 +213,48 @@ Decoded Decode(const TierOp& op)
     }
     if (e == kTierStoreReturned) {
         d.kind = Kind::kStoreReturned;
+        return d;
+    }
+    if (e == kTierLoadReal && (op.to < 0 || op.toType == kTypLReal) &&
+        (op.branch == kNoBranch || op.branch == kBranchAlways)) {
+        d.kind = Kind::kLoadReal;
+        return d;
+    }
+    if (e == kTierOperationReal && op.reg == 0 &&
+        (op.code == kOpAdd || op.code == kOpSub || op.code == kOpMul)) {
+        d.kind = Kind::kOperationReal;
+        return d;
+    }
+    if (e >= kTierWholeSlotFirst && e <= kTierWholeSlotLast) {
+        d.kind = Kind::kWholeSlot;
+        return d;
+    }
+    if (e == kTierLoadSlot && Whole(op.x.type) && (op.to < 0 || op.toType == op.x.type) &&
+        (op.branch == kNoBranch || op.branch == kBranchAlways)) {
+        d.kind = Kind::kLoadSlot;
+        return d;
+    }
+    if (e == kTierLiteralPush) {
+        d.kind = Kind::kLiteralPush;
+        return d;
+    }
+    if (e == kTierForCheck && op.x.kind == kSrcSlot && Whole(op.x.type) && op.code >= kOpNe &&
+        op.code <= kOpLe && jumps) {
+        d.kind = Kind::kForCheck;
+        d.compare = op.code - kOpNe;
+        return d;
+    }
+    if (e >= kTierRealFirst && e < kTierRealFirst + kTierRealDiv * kTierRealEnds &&
+        (e - kTierRealFirst) % kTierRealEnds == kTierRealEndAny && op.push && !op.test &&
+        op.argumentTo < 0 && op.to < 0 && op.branch == kNoBranch && op.x.kind == kSrcSlot &&
+        op.y.kind == kSrcSlot && op.x.type == kTypLReal && op.y.type == kTypLReal) {
+        static constexpr Zm::uint8_t kCodes[] = {kOpAdd, kOpSub, kOpMul};
+        d.first = kCodes[(e - kTierRealFirst) / kTierRealEnds];
+        d.kind = Kind::kRealPush;
+        return d;
+    }
+    if (e == kTierStoreReal && op.x.reg < 2) {
+        d.kind = Kind::kRealInto;
         return d;
     }
     if (const Decoded real = DecodeReal(op); real.kind != Kind::kNone)
@@ -426,6 +490,8 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
     // does, or (of none) leaves it alone; the place handed, the comparison of two references
     // and the swap through them read none of the three, and write them as their code does.
     case Kind::kReturn:
+        if (d.fromA0)
+            return {kValue, kValue};
         return {0, op.entry != kTierRet && (op.reg == 0 || d.copied) ? kValue : std::uint8_t{0}};
     case Kind::kPopArithmetic:
         return {kValue, kValue};
@@ -449,7 +515,24 @@ Effects EffectsOf(const TierOp& op, const Decoded& d)
         return {d.xKind == kRealA0Register ? std::uint8_t{kPartA0} : std::uint8_t{0},
                 d.end == End::kBranch ? kBool : kValue};
     case Kind::kMoveReal:
+    case Kind::kLoadReal:
+    case Kind::kWholeSlot:
         return {0, kValue};
+    case Kind::kOperationReal:
+        return {kValue, kValue};
+    case Kind::kLoadSlot:
+    case Kind::kLiteralPush:
+        return {0, kValue};
+    case Kind::kForCheck:
+        return {0, kBool};
+    case Kind::kAddressOnHand:
+        return {0, 0};
+    case Kind::kRealPush:
+        return {0, kValue};
+    case Kind::kRealInto:
+        return {op.entry == kTierPushRealCall || op.x.reg == 0 ? std::uint8_t{kPartA0}
+                                                               : std::uint8_t{0},
+                0};
     // A call made in the region hands over in its code (as deep as calls may go, no pass
     // left): every part, as the default has it.
     case Kind::kCall:

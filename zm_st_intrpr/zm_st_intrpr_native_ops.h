@@ -85,7 +85,25 @@ enum class Kind
     // literal (ySlot), on the doubles: into A0 as an LREAL (and stored into an LREAL), or
     // compared with the conditional jump behind; an LREAL variable into A0.
     kRealA0,
-    kMoveReal
+    kMoveReal,
+    // An LREAL variable into A0, pushed or stored into an LREAL, then on or a jump; ADD, SUB or
+    // MUL of the stack's top and A0 where a real takes part; a DINT variable's step of ADD to MOD
+    // with a literal into A0; A0 into a call's LREAL argument, or an LREAL stored from A0 or R1
+    // (zm_st_intrpr_native_stack.cpp).
+    kLoadReal,
+    kOperationReal,
+    kWholeSlot,
+    kRealInto,
+    // A whole variable into A0, pushed or stored into one of its type, then on or a jump; a
+    // literal into A0 and pushed; a FOR loop's check of a whole variable against the bound on
+    // the stack's top, with its jump.
+    kLoadSlot,
+    kLiteralPush,
+    kForCheck,
+    // A reference passed on into the callee's slot of its reference; ADD, SUB or MUL of two LREAL
+    // variables into A0 and pushed, the end of a general real step.
+    kAddressOnHand,
+    kRealPush
 };
 
 // Where a kRealA0 step reads its first operand.
@@ -142,6 +160,10 @@ struct Decoded
     Zm::uint8_t yKind = 0;
     bool toFloat = false;
     bool whole = false;
+    // Of a copy's call, its first number handed a real; of a copy's return, an LREAL returned.
+    bool real = false;
+    // Of a function's own return: A0, a DINT, stored first into the variable it returns.
+    bool fromA0 = false;
 };
 
 // The real kinds of an operation, or kNone (zm_st_intrpr_native_reals.cpp).

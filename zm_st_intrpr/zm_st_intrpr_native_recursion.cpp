@@ -110,13 +110,19 @@ void RegionCompiler::EmitSelfCall(const TierOp& op)
     e_.Jmp(LabelOf(head_, nullptr));
 }
 
-// The return's value (RESULT := v first where it copies), then as the tier's return: the top
-// record taken off, the caller's frame, the text position behind the call, A0 pushed where
-// the call pushes its value, and on behind the call. Before any of it, a record of a call the
-// region does not make, or a push with no place left, leaves the return to its handler.
+// The return's value (RESULT := v first where it copies, RESULT := A0 where it stores), then as
+// the tier's return: the top record taken off, the caller's frame, the text position behind the
+// call, A0 pushed where the call pushes its value, and on behind the call. Before any of it, a
+// record of a call the region does not make, a push with no place left or A0 of another type
+// than DINT to store leaves the return to its handler.
 void RegionCompiler::EmitOwnReturn(const TierOp& op, const Decoded& d)
 {
     const Emitter::Label own = Exit(&op, false);
+    // A0 stored as the handler stores it where it is a DINT; of another type, to the handler.
+    if (d.fromA0) {
+        e_.CmpImm(false, kA0Type, kTypDInt);
+        e_.Jcc(kNotEqual, own);
+    }
     e_.Load64(kRax, kState, offsetof(TierNativeState, top));
     e_.CmpMem(kRax, kState, offsetof(TierNativeState, frames));
     e_.Jcc(kEqual, own);
@@ -137,7 +143,13 @@ void RegionCompiler::EmitOwnReturn(const TierOp& op, const Decoded& d)
             e_.CmpMem(kRdx, kState, offsetof(TierNativeState, stackCapacity));
             e_.Jcc(kAboveEqual, own);
         }
-        if (d.copied) {
+        if (d.fromA0) {
+            e_.Cvttsd2si(kRax, kA0);
+            e_.Movsxd(kRax);
+            e_.Store64(kBase, Slot(op.to), kRax);
+            e_.StoreByteImm(kDirty, op.to, 1);
+            A0Whole(kTypDInt);
+        } else if (d.copied) {
             StoreCopied(op);
             A0Whole(op.x.type);
         } else if (op.entry != kTierRet) {
@@ -172,7 +184,8 @@ void RegionCompiler::EmitOwnReturn(const TierOp& op, const Decoded& d)
 }
 
 // As binaryPopAdd of two DINTs: their low 32 bits added, subtracted or multiplied, the value a
-// DINT in A0, stored where the operation stores; an empty stack or other types are left to it.
+// DINT in A0, stored where the operation stores; where either is a real, on the doubles; an empty
+// stack or other types are left to it.
 void RegionCompiler::EmitPopArithmetic(const TierOp& op)
 {
     constexpr auto kTop = -static_cast<std::int32_t>(sizeof(ZM_StackValue));
@@ -184,10 +197,11 @@ void RegionCompiler::EmitPopArithmetic(const TierOp& op)
     e_.ShiftImm64(Emitter::kShl, kRdx, 4);
     e_.Add(true, kRdi, kRdx);
     e_.LoadByte(kRax, kRdi, kTop + Field(offsetof(ZM_StackValue, type)));
+    const Emitter::Label other = e_.NewLabel();
     e_.CmpImm(false, kRax, kTypDInt);
-    e_.Jcc(kNotEqual, own);
+    e_.Jcc(kNotEqual, other);
     e_.CmpImm(false, kA0Type, kTypDInt);
-    e_.Jcc(kNotEqual, own);
+    e_.Jcc(kNotEqual, other);
     e_.LoadDouble(0, kRdi, kTop + Field(offsetof(ZM_StackValue, value)));
     e_.Cvttsd2si(kRax, 0);
     e_.Cvttsd2si(kRcx, kA0);
@@ -201,13 +215,21 @@ void RegionCompiler::EmitPopArithmetic(const TierOp& op)
     Pop();
     A0Whole(kTypDInt);
     if (op.to >= 0) {
-        e_.Store64(kBase, Slot(op.to), kRax);
+        // Into an LREAL as the double of the sum, into a DINT as it is.
+        if (op.toType == kTypLReal) {
+            e_.Cvtsi2sd(0, kRax);
+            e_.StoreDouble(kBase, Slot(op.to), 0);
+        } else {
+            e_.Store64(kBase, Slot(op.to), kRax);
+        }
         e_.StoreByteImm(kDirty, op.to, 1);
     }
     if (op.branch == kBranchAlways)
         ToTarget(op, op.targetOp);
     else
         Goto(op.nextOp);
+    e_.Bind(other);
+    EmitPopArithmeticReal(op, own);
 }
 
 } // namespace native

@@ -8,7 +8,8 @@
 // step), zm_st_intrpr_native_bools.cpp (BOOL logic and whole comparisons) and
 // zm_st_intrpr_native_calls.cpp (calls laid in or made in the region, and references),
 // zm_st_intrpr_native_recursion.cpp (a recursive function's own region, its calls of itself and
-// its returns), zm_st_intrpr_native_reals.cpp (real steps, copies and chains); each
+// its returns), zm_st_intrpr_native_reals.cpp (real steps, copies and chains),
+// zm_st_intrpr_native_stack.cpp (real values on the value stack and into calls); each
 // operation's reads and writes of A0, its type and the flag are stated in
 // zm_st_intrpr_native_ops.cpp.
 
@@ -114,8 +115,21 @@ private:
     // A return of the function's own body: back to the call of it made in the region that the
     // top record names, and any other left to the return's handler.
     void EmitOwnReturn(const TierOp& op, const Decoded& d);
-    // The stack's top and A0, both DINTs, added, subtracted or multiplied on 32 bits.
+    // The stack's top and A0, both DINTs, added, subtracted or multiplied on 32 bits; where
+    // either is a real, on the doubles (zm_st_intrpr_native_stack.cpp).
     void EmitPopArithmetic(const TierOp& op);
+    void EmitPopArithmeticReal(const TierOp& op, Emitter::Label own);
+    // Real values on the value stack and into calls (zm_st_intrpr_native_stack.cpp).
+    void PushDouble(const TierOp& op, int x, Zm::uint8_t type);
+    void RealTypesOrLeave(Emitter::Label own);
+    void RealTopOrLeave(Emitter::Label own);
+    void EmitLoadReal(const TierOp& op);
+    void EmitOperationReal(const TierOp& op);
+    void EmitWholeSlot(const TierOp& op);
+    void EmitRealInto(const TierOp& op);
+    void EmitLoadSlot(const TierOp& op);
+    void EmitForCheck(const TierOp& op, const Decoded& d);
+    void EmitRealPush(const TierOp& op, const Decoded& d);
     std::unordered_map<Place, Emitter::Label, PlaceHash> labels_;
     std::vector<Place> order_;
     std::vector<ExitStub> exits_;
@@ -144,11 +158,14 @@ private:
     // its returns covered, none of them a call.
     static bool CopiedBody(const TierOp& call);
     // The call's frame set up, then on into its body at target, laid in the copy of copy; A0
-    // the first number handed unless quiet.
-    void EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy, bool quiet);
+    // the first number handed unless quiet (real: a real's bits).
+    void EmitInlineCall(const TierOp& op, const TierOp* target, const TierOp* copy, bool quiet,
+                        bool real);
     // The return of a variable (or of none: no variable) into A0 or R1, then back to the way on
-    // of the call site, whose frame the copy ran in, where the run stands as caller says.
-    void EmitInlineReturn(const TierOp* variable, int reg, const TierOp& site, Inside caller);
+    // of the call site, whose frame the copy ran in, where the run stands as caller says (real:
+    // an LREAL's double).
+    void EmitInlineReturn(const TierOp* variable, int reg, const TierOp& site, Inside caller,
+                          bool real = false);
     // The copy's variable copied into the variable its function returns, and its mark.
     void StoreCopied(const TierOp& op);
     void EmitAddressHand(const TierOp& op);

@@ -3570,6 +3570,81 @@ TEST(StInterpreterDecoded, NativeLoopsThroughRealReferencesRunAlike)
         ExpectNativeLoopAlike(source, {1.0, 2.0, 0.0, -1.0, 3.0});
 }
 
+// Value functions of LREALs laid into loops, as clamps and scalings are written: an LREAL pushed,
+// a DINT variable's step with a literal (MOD, DIV, ADD wrapping past DINT's end, SUB, MUL
+// wrapping), the stack's top and A0 added, subtracted and multiplied, A0 handed as the first LREAL
+// argument, the copy's returns of an LREAL variable, a call's value stored into an LREAL and added
+// to one on the stack, a DINT value added to an LREAL; the bounds NaN, infinite or turned for some
+// inputs. A block's LREAL reference read and pushed, stepped by the stack's top and stored back.
+TEST(StInterpreterDecoded, NativeLoopsOfRealCallsRunAlike)
+{
+    const char* const sources[] = {
+        "FUNCTION Clamp : LREAL VAR_ARG v : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+        "IF v < lo THEN RESULT := lo; ELSIF v > hi THEN RESULT := hi; ELSE RESULT := v; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; s : LREAL; END_VAR\n"
+        "VAR i : DINT; x : LREAL; y : LREAL; lo : LREAL; hi : LREAL; w : LREAL; END_VAR\n"
+        "lo := -3.0; hi := 7.5; w := 1.0E300; w := w * 1.0E10;\n"
+        "IF n = 2 THEN hi := w - w; END_IF; IF n = 3 THEN lo := w; END_IF;\n"
+        "IF n = 4 THEN lo := 0.0 - w; hi := lo; END_IF;\n"
+        "FOR i := 1 TO 30 DO\n"
+        "x := Clamp(x + (i MOD 7) * 0.5 - 1.4, lo, hi); r := r + x;\n"
+        "y := Clamp(y - (i / 4) * 0.25 + 0.5, lo, hi); r := r - y;\n"
+        "x := Clamp(x * (i - 15) * 0.125 - 0.75, lo, hi); s := s + x;\n"
+        "y := Clamp(y + (i * 1000000000) * 0.001 - 0.5, lo, hi); s := s - y;\n"
+        "x := Clamp(x + (i + 2147483630) * 0.5 - 1.0E9, lo, hi);\n"
+        "s := s + Clamp(x * 3.0, -2.0, hi) * 0.5;\n"
+        "END_FOR; END_PROGRAM\n",
+        "FUNCTION Scale : LREAL VAR_ARG raw : INT; lo : LREAL; hi : LREAL; END_VAR\n"
+        "RESULT := lo + (hi - lo) * raw / 27648.0; END_FUNCTION\n"
+        "FUNCTION Twice : DINT VAR_ARG a : DINT; END_VAR RESULT := a + a; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; s : LREAL; END_VAR\n"
+        "VAR i : DINT; m : INT; hi : LREAL; END_VAR hi := 50.0 + n;\n"
+        "FOR i := 1 TO 30 DO m := (i * 7 + n) MOD 27649;\n"
+        "r := r + Scale(m, -10.0, hi); s := s - Twice(i + 2147483000);\n"
+        "s := s * Scale(m, 0.5, -0.5);\n"
+        "r := r - Scale(m, hi, hi) * 2.0;\n"
+        "END_FOR; END_PROGRAM\n",
+        // The block's DINT reference read into A0 beside its LREAL one pushed.
+        "FUNCTION_BLOCK Lag VAR_ARG u : LREAL; k : LREAL; END_VAR VAR_REF y : LREAL; n : DINT;\n"
+        "END_VAR y := y + (u - y) * k; n := n + 1; y := y + n; y := y - n; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "VAR i : DINT; y : LREAL; c : DINT; kk : LREAL; END_VAR\n"
+        "kk := 0.125 * n; FOR i := 1 TO 30 DO Lag((i MOD 10) * 0.5 - 2.0, kk, y, c);\n"
+        "r := r + y * 0.5 + (r - y) * 0.25; END_FOR; r := r + c; END_PROGRAM\n",
+        // Nested FOR loops whose bounds are pushed literals, a DINT pushed before a call's value:
+        // added into an LREAL as a whole sum wrapping past DINT's end, and taken from an LREAL.
+        "FUNCTION Gcd : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "WHILE b <> 0 DO t := a MOD b; a := b; b := t; END_WHILE; RESULT := a; END_FUNCTION\n"
+        "FUNCTION Twice : DINT VAR_ARG a : DINT; END_VAR RESULT := a + a; END_FUNCTION\n"
+        "FUNCTION Scale : LREAL VAR_ARG raw : INT; lo : LREAL; hi : LREAL; END_VAR\n"
+        "RESULT := lo + (hi - lo) * raw / 27648.0; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : LREAL; q : LREAL; END_VAR\n"
+        "VAR i : DINT; j : DINT; m : INT; END_VAR\n"
+        "FOR i := 1 TO 12 DO FOR j := i - n TO 9 DO r := r + Gcd(i, j); m := j * 1000 + n;\n"
+        "s := i + Twice(j + 2147483630); q := i - Scale(m, -10.0, 50.0); END_FOR; END_FOR;\n"
+        "END_PROGRAM\n",
+        // A block calling another with its references passed on, its body a region of its own
+        // as it loops nowhere: general real steps pushed, the gain NaN or infinite for some inputs.
+        "FUNCTION_BLOCK Limit VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF v : LREAL; END_VAR\n"
+        "IF v < lo THEN v := lo; ELSIF v > hi THEN v := hi; END_IF; END_FUNCTION_BLOCK\n"
+        "FUNCTION_BLOCK PI VAR_ARG sp : LREAL; pv : LREAL; kp : LREAL; ki : LREAL; END_VAR\n"
+        "VAR_REF integ : LREAL; out : LREAL; END_VAR VAR e : LREAL; END_VAR\n"
+        "e := sp - pv; integ := integ + ki * e; Limit(-20.0, 20.0, integ); out := kp * e - integ;\n"
+        "Limit(0.0, 100.0, out); out := (kp - ki) + out; out := (sp - e) * out + ki;\n"
+        "END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "VAR i : DINT; pv : LREAL; integ : LREAL; u : LREAL; kp : LREAL; w : LREAL; END_VAR\n"
+        "kp := 0.8; w := 1.0E300; w := w * 1.0E10; IF n = 2 THEN kp := w - w; END_IF;\n"
+        "IF n = 3 THEN kp := w; END_IF;\n"
+        "FOR i := 1 TO 30 DO PI(50.0, pv, kp, 0.1, integ, u); pv := pv + (u - pv) * 0.05;\n"
+        "r := r + pv; END_FOR;\n"
+        "END_PROGRAM\n",
+    };
+    for (const char* source : sources)
+        ExpectNativeLoopAlike(source, {0.0, 1.0, 2.0, 3.0, 4.0, -5.0});
+}
+
 // Whole variables compared with literals in the machine code of BOOL logic, the literals whole
 // numbers within 32 bits (compared as whole numbers) and beyond them, against variables at
 // DINT's and UDINT's ends and on either side of each literal: the comparisons stored, taken by
