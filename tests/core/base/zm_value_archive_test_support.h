@@ -8,6 +8,7 @@
 
 #include "core/base/zm_core_value_archive.h"
 #include "core/settings/zm_arm_settings.h"
+#include "tests/zm_child_processes.h"
 #include "tests/zm_printed_lines.h"
 #include "tests/zm_time_factor.h"
 
@@ -112,15 +113,8 @@ public:
             return {};
         const pid_t main = pid_t(pidFile.readLine().trimmed().toInt());
         std::vector<pid_t> found{main};
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = stat.readAll();
-            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields.at(1).toInt() == main)
-                found.push_back(pid_t(entry.toInt()));
-        }
+        for (const pid_t child : zm_test::ChildProcesses(main))
+            found.push_back(child);
         return found;
     }
     // A fast shutdown: the sessions are ended, the port closes. At once: every server process
