@@ -564,6 +564,12 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
         EXPECT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).empty(); }, 90000));
         for (int level : {c.level, c.level + 1, c.level + 2, c.level + 3})
             EXPECT_EQ(rowsOf(level), 1) << level << output();
+        // The last watch added what its station left to the spill file and emptied the journal:
+        // a later start adds none of it again.
+        QFile journal(ZMCoreValueArchive::JournalName(spillFile));
+        const QByteArray kept =
+            journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
+        EXPECT_FALSE(kept.startsWith("s ") || kept.contains("\ns ")) << kept.toStdString();
     }
 }
 
