@@ -33,6 +33,12 @@
 // ends with its station. A watch killed by itself is started anew by the station's heartbeat,
 // and handed what the station holds; a new run of the station waits until the watch of the run
 // before added its samples to the spill file (kHandingByte).
+//
+// The station writes the same lines to a journal beside the spill file (JournalName) as well,
+// emptied whenever nothing it queued is outstanding: a kill of the station and its watch at the
+// same moment (a cgroup's kill) leaves them there, and the next start, once it holds the spill
+// file, takes them as the watch takes its input. A watch that added its samples to the spill file
+// empties the journal, so that the next start adds none of them again.
 
 #include "core/base/zm_core_value_archive.h"
 
