@@ -179,6 +179,7 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     m_sInDoubtTransaction = m_Options.inDoubtTransaction;
     m_iInDoubtSession = m_Options.inDoubtSession;
     awaitEarlierWatch();
+    readJournal();
     endKilledRun();
     try {
         m_WriterThread = std::thread([this] { runWriter(); });
@@ -259,6 +260,8 @@ ZMCoreValueArchive::~ZMCoreValueArchive()
     // ended here.
     if (m_iRunWatchFd >= 0)
         ::close(m_iRunWatchFd);
+    if (m_iJournalOpenFd >= 0)
+        ::close(m_iJournalOpenFd);
 }
 
 void ZMCoreValueArchive::SetDefaultOptions(const Options& options)

@@ -272,6 +272,10 @@ public:
     // The file beside the spill file whose locks give the spill file to one process at a time: a
     // station, or the watch of one that is gone, which gives it up as soon as a new run asks.
     static QString SpillLockName(const QString& spillFile);
+    // The journal beside the spill file: the same lines the station hands its watch, so that
+    // a kill of both at once (a cgroup's kill, "killall -9") loses none of what neither stored
+    // nor spilled; the next start adds them to the spill file.
+    static QString JournalName(const QString& spillFile);
     // The run's watch (zm_core_value_archive_run_watch.cpp): the program that the archive starts
     // with kRunWatchArgument runs this in place of its own start. It reads what the archive
     // hands it on standard input, ends the values of a station that does not run past its hang
@@ -459,6 +463,27 @@ private:
     // Takes the spill file over from a watch that sends it (the file SpillLockName): true once
     // this archive holds it, false when the archive stopped first.
     bool takeSpill();
+    // Opens the journal (GUI thread, at the start, after awaitEarlierWatch), and finds the
+    // newest time of the samples a run that is gone left in it, for the ends of that run.
+    void readJournal();
+    // Once the spill file is held and open: adds to it what the journal holds of a run that is gone
+    // (the samples after its last release, the commit in doubt settled first), empties the journal,
+    // and journals this run from then on (writer thread).
+    void replayJournal();
+    // The lines the station holds and has not told as stored or spilled, with the commit it
+    // sent last, for a new watch or the journal; under m_WritingMutex and m_HandMutex.
+    std::vector<QByteArray> heldLinesLocked();
+    // One line to the journal under m_HandMutex; told once when it takes no more.
+    void toJournalLocked(const QByteArray& line);
+    void journalFailedLocked(int error);
+    // A journal grown past its bound (a station whose queue never runs empty) is written anew
+    // with what the station holds (writer thread).
+    void compactJournal();
+    // Adds the samples a run that is gone left to the spill file (not those it spilled already):
+    // true when they are in it, or none were left.
+    static bool addLeftToSpill(ZMValueArchiveSpill& spill, std::vector<ZMArchiveSample>& left);
+    // Empties the journal, keeping the line of a commit still in doubt (a transaction given).
+    static bool emptyJournal(int fd, const QByteArray& doubtLine);
     // Cleaning and export.
     // Starts the thread of one cleaning; throws std::system_error when none may start.
     void startCleaning();
@@ -558,6 +583,15 @@ private:
     std::atomic<Zm::int64_t> m_iLastBeatMs{0};
     // The lock file that gives the spill file to one process at a time (-1: none held).
     int m_iSpillLockFd = -1;
+    // The journal (JournalName): opened at the start, written under m_HandMutex once the
+    // writer added what the run before left in it to the spill file (m_iJournalFd, -1 until then
+    // or when it cannot be written), its bytes since it was last emptied, and the newest time of
+    // the samples the run before left in it.
+    int m_iJournalOpenFd = -1;
+    int m_iJournalFd = -1;
+    bool m_bJournalFailureTold = false;
+    std::atomic<Zm::uint64_t> m_iJournalBytes{0};
+    Zm::int64_t m_iJournalNewestMs = std::numeric_limits<Zm::int64_t>::min();
     std::atomic<bool> m_bRunEndsStored{false};
     // The heartbeat's thread and its stop; the tags whose next sample is archived whatever it
     // holds (under m_LiveMutex), and whether there are any.

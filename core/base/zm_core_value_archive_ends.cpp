@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 #include <fcntl.h>
@@ -142,7 +143,9 @@ void ZMCoreValueArchive::endKilledRun()
                  .arg(path)
                  .arg(firstUnread),
              true);
-    m_iKilledRunEndMs = m_Options.killedRunEndMs != 0 ? m_Options.killedRunEndMs : stamp;
+    // After the samples the run's journal kept, which it took after its file's last touch.
+    m_iKilledRunEndMs = m_Options.killedRunEndMs != 0 ? m_Options.killedRunEndMs
+                                                      : std::max(stamp, m_iJournalNewestMs + 1);
     m_iAliveMs = stamp;
     m_iKilledRunFileInode = Zm::uint64_t(info.st_ino);
     m_iKilledRunFileNs = Zm::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;

@@ -33,6 +33,12 @@
 // ends with its station. A watch killed by itself is started anew by the station's heartbeat,
 // and handed what the station holds; a new run of the station waits until the watch of the run
 // before added its samples to the spill file (kHandingByte).
+//
+// The station writes the same lines to a journal beside the spill file (JournalName) as well,
+// emptied whenever nothing it queued is outstanding: a kill of the station and its watch at the
+// same moment (a cgroup's kill) leaves them there, and the next start, once it holds the spill
+// file, takes them as the watch takes its input. A watch that added its samples to the spill file
+// empties the journal, so that the next start adds none of them again.
 
 #include "core/base/zm_core_value_archive.h"
 
@@ -293,6 +299,25 @@ void dropSpilled(ZMValueArchiveSpill& spill, std::vector<ZMArchiveSample>& left)
     }
 }
 
+// What a journal holds, read as the watch reads its input: a line the kill cut short is left
+// aside.
+Handed journalHanded(int fd, std::size_t capacity)
+{
+    QByteArray text;
+    std::vector<char> buffer(std::size_t(1) << 16);
+    for (ssize_t n = 0; (n = ::pread(fd, buffer.data(), buffer.size(), text.size())) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer.data(), int(n));
+    }
+    Handed handed;
+    handed.capacity = capacity;
+    handed.read(text);
+    return handed;
+}
+
 bool writeAll(int fd, const QByteArray& data)
 {
     for (int done = 0; done < data.size();) {
@@ -408,6 +433,24 @@ bool ZMCoreValueArchive::handToNewWatch()
     // or holds meanwhile is in neither the queue nor the batch only once it told the release.
     std::lock_guard<std::mutex> writing(m_WritingMutex);
     std::lock_guard<std::mutex> lock(m_HandMutex);
+    const std::vector<QByteArray> held = heldLinesLocked();
+    ::close(m_iRunWatchFd);
+    m_iRunWatchFd = fd;
+    m_bHandFailureTold = false;
+    std::size_t samples = 0;
+    for (const QByteArray& line : held) {
+        toWatchLocked(line);
+        samples += line.startsWith('s') ? 1 : 0;
+    }
+    qWarning().noquote() << tr("The value archive's run watch was gone: a new one is started "
+                               "and holds the %1 samples the station has not yet stored nor "
+                               "spilled.")
+                                .arg(samples);
+    return true;
+}
+
+std::vector<QByteArray> ZMCoreValueArchive::heldLinesLocked()
+{
     std::vector<long> ids;
     for (const auto& handed : m_HandedNames)
         ids.push_back(handed.first);
@@ -419,23 +462,156 @@ bool ZMCoreValueArchive::handToNewWatch()
     for (const ZMArchiveSample& sample : held)
         if (sample.handed > m_iToldReleased)
             byNumber.emplace(sample.handed, &sample);
-    ::close(m_iRunWatchFd);
-    m_iRunWatchFd = fd;
-    m_bHandFailureTold = false;
+    std::vector<QByteArray> lines;
     for (const auto& [number, sample] : byNumber)
-        toWatchLocked(sampleLine(*sample, nameField(sample->name)));
+        lines.push_back(sampleLine(*sample, nameField(sample->name)));
     if (!m_LastCommitting.isEmpty())
-        toWatchLocked(m_LastCommitting);
-    qWarning().noquote() << tr("The value archive's run watch was gone: a new one is started "
-                               "and holds the %1 samples the station has not yet stored nor "
-                               "spilled.")
-                                .arg(byNumber.size());
-    return true;
+        lines.push_back(m_LastCommitting);
+    return lines;
 }
 
 QString ZMCoreValueArchive::SpillLockName(const QString& spillFile)
 {
     return spillFile.isEmpty() ? QString() : spillFile + QStringLiteral("-lock");
+}
+
+QString ZMCoreValueArchive::JournalName(const QString& spillFile)
+{
+    return spillFile.isEmpty() ? QString() : spillFile + QStringLiteral("-journal");
+}
+
+bool ZMCoreValueArchive::addLeftToSpill(ZMValueArchiveSpill& spill,
+                                        std::vector<ZMArchiveSample>& left)
+{
+    Zm::uint64_t dropped = 0;
+    dropSpilled(spill, left);
+    if (!left.empty() && spill.Budget() > 0 && spill.Usable() && spill.Append(left, dropped))
+        left.clear();
+    return left.empty();
+}
+
+bool ZMCoreValueArchive::emptyJournal(int fd, const QByteArray& doubtLine)
+{
+    return ::ftruncate(fd, 0) == 0 && (doubtLine.isEmpty() || writeAll(fd, doubtLine));
+}
+
+void ZMCoreValueArchive::readJournal()
+{
+    const Zm::uint64_t budget = Zm::uint64_t(m_Settings.ArchiveSpillBudgetKB()) * 1024u;
+    // Without a spill file there is nowhere to add what a journal would keep.
+    if (m_Options.spillFile.isEmpty() || m_Options.endKilledRunOnly || budget == 0)
+        return;
+    const QString path = JournalName(m_Options.spillFile);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        tell(tr("the journal \"%1\" cannot be written (%2): should this station and its run's "
+                "watch be killed at the same moment, the samples it has not yet stored nor "
+                "spilled are lost")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))),
+             true);
+        return;
+    }
+    m_iJournalOpenFd = fd;
+    // Its ends go after the samples it kept (taken after its run file's last touch). What they
+    // are is read again once the spill file is held: a run that still holds it writes on.
+    for (const ZMArchiveSample& sample : journalHanded(fd, m_Options.queueCapacity).left())
+        m_iJournalNewestMs = std::max(m_iJournalNewestMs, sample.timeMs);
+}
+
+void ZMCoreValueArchive::replayJournal()
+{
+    if (m_iJournalOpenFd < 0)
+        return;
+    const Handed handed = journalHanded(m_iJournalOpenFd, m_Options.queueCapacity);
+    std::vector<ZMArchiveSample> left = handed.left();
+    const std::size_t kept = left.size();
+    // Settled before anything is written, as the watch settles it.
+    if (m_sInDoubtTransaction.isEmpty() && !handed.transaction.isEmpty()) {
+        m_sInDoubtTransaction = handed.transaction;
+        m_iInDoubtSession = handed.session;
+    }
+    if (!m_pSpill || !addLeftToSpill(*m_pSpill, left)) {
+        tell(tr("%1 samples of the run before, which its journal \"%2\" kept, cannot be added "
+                "to the spill file: they are sent from memory, and lost should this run be "
+                "killed before")
+                 .arg(left.size())
+                 .arg(JournalName(m_Options.spillFile)),
+             true);
+        for (ZMArchiveSample& sample : left)
+            sample.handed = 0;
+        m_Queue.PutBack(left);
+    } else if (kept > 0) {
+        qWarning().noquote() << tr("The value archive added %1 samples of the run before, which "
+                                   "its journal \"%2\" kept, to the spill file.")
+                                    .arg(kept)
+                                    .arg(JournalName(m_Options.spillFile));
+        // The server may hold some of them already (a commit in doubt): the table is asked.
+        m_bEarlierSpill = true;
+        std::lock_guard<std::mutex> lock(m_StatusMutex);
+        m_Status.spilled = m_pSpill->Pending();
+    }
+    std::lock_guard<std::mutex> writing(m_WritingMutex);
+    std::lock_guard<std::mutex> lock(m_HandMutex);
+    const std::vector<QByteArray> held = heldLinesLocked();
+    m_iJournalFd = m_iJournalOpenFd;
+    m_iJournalBytes = 0;
+    if (!emptyJournal(m_iJournalFd, QByteArray())) {
+        journalFailedLocked(errno);
+        return;
+    }
+    for (const QByteArray& line : held)
+        toJournalLocked(line);
+}
+
+void ZMCoreValueArchive::toJournalLocked(const QByteArray& line)
+{
+    if (m_iJournalFd < 0)
+        return;
+    // One write a line, as to the watch: a kill after it leaves the line in the page cache.
+    ssize_t written = -1;
+    do {
+        written = ::write(m_iJournalFd, line.constData(), std::size_t(line.size()));
+    } while (written < 0 && errno == EINTR);
+    if (written == line.size())
+        m_iJournalBytes += Zm::uint64_t(written);
+    else
+        journalFailedLocked(written < 0 ? errno : ENOSPC);
+}
+
+void ZMCoreValueArchive::journalFailedLocked(int error)
+{
+    // A line cut short would spoil the next: the journal is emptied and not written again.
+    if (::ftruncate(m_iJournalFd, 0) != 0)
+        ::unlink(QFile::encodeName(JournalName(m_Options.spillFile)).constData());
+    m_iJournalFd = -1;
+    if (m_bJournalFailureTold)
+        return;
+    m_bJournalFailureTold = true;
+    qWarning().noquote() << tr("The value archive's journal \"%1\" takes no more lines (%2): "
+                               "should the station and its run's watch be killed at the same "
+                               "moment, the samples not yet stored nor spilled are lost.")
+                                .arg(JournalName(m_Options.spillFile),
+                                     QString::fromLocal8Bit(std::strerror(error)));
+}
+
+void ZMCoreValueArchive::compactJournal()
+{
+    constexpr Zm::uint64_t kJournalBound = 8u << 20;
+    if (m_iJournalBytes.load() < kJournalBound)
+        return;
+    std::lock_guard<std::mutex> writing(m_WritingMutex);
+    std::lock_guard<std::mutex> lock(m_HandMutex);
+    if (m_iJournalFd < 0)
+        return;
+    const std::vector<QByteArray> held = heldLinesLocked();
+    m_iJournalBytes = 0;
+    if (!emptyJournal(m_iJournalFd, QByteArray())) {
+        journalFailedLocked(errno);
+        return;
+    }
+    for (const QByteArray& line : held)
+        toJournalLocked(line);
 }
 
 void ZMCoreValueArchive::awaitEarlierWatch()
@@ -490,7 +666,8 @@ bool ZMCoreValueArchive::takeSpill()
 void ZMCoreValueArchive::push(ZMArchiveSample sample)
 {
     std::lock_guard<std::mutex> lock(m_HandMutex);
-    if (m_iRunWatchFd >= 0) {
+    // Numbered also before the journal opens, which then takes those not yet released.
+    if (m_iRunWatchFd >= 0 || m_iJournalOpenFd >= 0) {
         sample.handed = ++m_iHanded;
         // A tag's name is encoded once, not with each of its samples.
         auto& [name, field] = m_HandedNames[sample.id];
@@ -498,7 +675,11 @@ void ZMCoreValueArchive::push(ZMArchiveSample sample)
             name = sample.name;
             field = nameField(sample.name);
         }
-        toWatchLocked(sampleLine(sample, field));
+        if (m_iRunWatchFd >= 0 || m_iJournalFd >= 0) {
+            const QByteArray line = sampleLine(sample, field);
+            toWatchLocked(line);
+            toJournalLocked(line);
+        }
     }
     m_Queue.Push(std::move(sample));
 }
@@ -513,7 +694,21 @@ void ZMCoreValueArchive::release(const std::vector<ZMArchiveSample>& samples, st
     m_iReleased = newest;
     std::lock_guard<std::mutex> lock(m_HandMutex);
     m_iToldReleased = newest;
-    toWatchLocked("r " + QByteArray::number(qulonglong(newest)) + '\n');
+    const QByteArray line = "r " + QByteArray::number(qulonglong(newest)) + '\n';
+    toWatchLocked(line);
+    // Nothing the station queued is outstanding: the journal starts afresh, so that it stays
+    // small; a commit in doubt still needs settling after a kill.
+    if (m_iJournalFd >= 0 && newest >= m_iHanded) {
+        const QByteArray doubt = m_sInDoubtTransaction.isEmpty()
+                                     ? QByteArray()
+                                     : "t " + m_sInDoubtTransaction.toLatin1() + ' ' +
+                                           QByteArray::number(m_iInDoubtSession) + '\n';
+        m_iJournalBytes = Zm::uint64_t(doubt.size());
+        if (!emptyJournal(m_iJournalFd, doubt))
+            journalFailedLocked(errno);
+    } else {
+        toJournalLocked(line);
+    }
 }
 
 void ZMCoreValueArchive::tellCommitting(const QString& transaction, int process)
@@ -521,6 +716,7 @@ void ZMCoreValueArchive::tellCommitting(const QString& transaction, int process)
     std::lock_guard<std::mutex> lock(m_HandMutex);
     m_LastCommitting = "t " + transaction.toLatin1() + ' ' + QByteArray::number(process) + '\n';
     toWatchLocked(m_LastCommitting);
+    toJournalLocked(m_LastCommitting);
 }
 
 void ZMCoreValueArchive::toWatchLocked(const QByteArray& line)
@@ -771,11 +967,19 @@ int ZMCoreValueArchive::endRun(const ZMARMSettings& settings, const Options& bas
     bool spilled = false;
     if (QFileInfo::exists(spillFile) || !left.empty()) {
         ZMValueArchiveSpill spill(spillFile, budget);
-        Zm::uint64_t dropped = 0;
-        dropSpilled(spill, left);
-        if (!left.empty() && budget > 0 && spill.Usable() && spill.Append(left, dropped))
-            left.clear();
+        addLeftToSpill(spill, left);
         spilled = spill.Usable() && spill.Pending() > 0;
+    }
+    // What the journal holds is in the spill file now: the next start adds none of it again.
+    if (left.empty()) {
+        const int journal = ::open(QFile::encodeName(JournalName(spillFile)).constData(),
+                                   O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+        if (journal >= 0) {
+            emptyJournal(journal, transaction.isEmpty() ? QByteArray()
+                                                        : "t " + transaction.toLatin1() + ' ' +
+                                                              QByteArray::number(session) + '\n');
+            ::close(journal);
+        }
     }
     const bool runLeft = QFileInfo::exists(QFile::decodeName(runFile));
     if (!reachable || g_bTerminated || (!runLeft && !spilled && left.empty())) {

@@ -482,14 +482,17 @@ void ZMCoreValueArchive::writerLoop()
                                            kWriterConnection);
         }
         // A watch that sends the spill file of a station that is gone gives it up first.
-        if (m_Options.endKilledRunOnly || takeSpill())
+        if (m_Options.endKilledRunOnly || takeSpill()) {
             openSpill();
+            replayJournal();
+        }
         if (!problem.isEmpty())
             setLink(Link::Refused, problem, kConfigurationKind);
         while (!m_Queue.Stopped()) {
             queueKilledRunEnds();
             keepRunAlive();
             noteQueueDrops();
+            compactJournal();
             const auto now = Clock::now();
             if (m_Queue.Size() >= m_Queue.HighWater() || timedSpillDue(now))
                 spillQueue();

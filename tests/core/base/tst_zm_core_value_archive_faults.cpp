@@ -632,6 +632,10 @@ TEST_F(ValueArchiveFaults, ASpillFileLeftByAKilledRunIsSentAtTheNextStart)
         if (c.tornBytes > 0) {
             QFile file(m_sSpill);
             ASSERT_TRUE(file.resize(file.size() - c.tornBytes));
+            // The cut stands for a kill in the middle of the file's last write; the journal,
+            // which told that write's samples spilled and went on past it, would bring the
+            // samples taken after them without them.
+            ASSERT_TRUE(QFile::remove(ZMCoreValueArchive::JournalName(m_sSpill)));
         }
 
         open();

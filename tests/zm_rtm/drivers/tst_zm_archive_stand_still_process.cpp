@@ -396,6 +396,7 @@ enum class Kill
     HandOver,      // SIGKILL, and a new run started while the watch sends the spill file
     AgainKilled,   // SIGKILL, a new run that took the spill file over killed too
     Group,         // SIGKILL of the station's process group, as a service manager's stop sends it
+    Together,      // SIGKILL to the station and its watch at once (a cgroup's kill, killall -9)
 };
 
 // A station killed at any moment of a stall of its archive's server: every level it read
@@ -422,6 +423,9 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
         {"killed late in a stall of the network", Kill::Late, Stall::Network, 180},
         {"killed and started again in a stall of the network", Kill::RestartAtOnce, Stall::Network,
          190},
+        {"station and watch SIGKILLed at the same moment", Kill::Together, Stall::Session, 210},
+        {"station and watch SIGKILLed at the same moment in a stall of the whole server",
+         Kill::Together, Stall::Server, 220},
         // Last: its stations, and those after it, start in a session of their own.
         {"its process group killed", Kill::Group, Stall::Server, 200}};
     // The stations reach the server through the proxy.
@@ -509,6 +513,11 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
             ASSERT_TRUE(setAndRead(c.level + 3));
             ::kill(pid, SIGKILL);
             break;
+        case Kill::Together:
+            ASSERT_TRUE(setAndRead(c.level + 3));
+            ::kill(watch, SIGKILL);
+            ::kill(pid, SIGKILL);
+            break;
         case Kill::Group:
             // setsid made the group as it started, before it ran the station in its place.
             ASSERT_TRUE(setAndRead(c.level + 3));
@@ -535,8 +544,9 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
         EXPECT_TRUE(station->state() == QProcess::NotRunning || station->waitForFinished(60000));
         EXPECT_TRUE(stall.End(QString())) << output();
         // A watch stopped with its station keeps what it holds in the spill file for the next
-        // start, and holds no shutdown up waiting for the server.
-        if (c.kill == Kill::Stopped) {
+        // start, and holds no shutdown up waiting for the server; after a kill of both, nobody
+        // is left to send what the station took but the next start.
+        if (c.kill == Kill::Stopped || c.kill == Kill::Together) {
             EXPECT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).empty(); }, 60000));
             again = startAgain();
         }
@@ -554,6 +564,12 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
         EXPECT_TRUE(zm_archive_test::WaitFor([&] { return watchesOf(home()).empty(); }, 90000));
         for (int level : {c.level, c.level + 1, c.level + 2, c.level + 3})
             EXPECT_EQ(rowsOf(level), 1) << level << output();
+        // The last watch added what its station left to the spill file and emptied the journal:
+        // a later start adds none of it again.
+        QFile journal(ZMCoreValueArchive::JournalName(spillFile));
+        const QByteArray kept =
+            journal.open(QIODevice::ReadOnly) ? journal.readAll() : QByteArray();
+        EXPECT_FALSE(kept.startsWith("s ") || kept.contains("\ns ")) << kept.toStdString();
     }
 }
 
