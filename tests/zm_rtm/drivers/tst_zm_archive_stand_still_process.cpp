@@ -10,6 +10,7 @@
 #include "core/base/zm_core_value_archive.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_child_processes.h"
 #include "tests/zm_other_user.h"
 #include "tests/zm_rtm/drivers/zm_archiving_stations_test_fixture.h"
 #include "tests/zm_time_factor.h"
@@ -133,22 +134,6 @@ qint64 stationSession(zm_archive_test::Peer& peer, const QString& database)
     return peer.Number(QStringLiteral("SELECT pid ") + others);
 }
 
-// The processes whose parent is parent.
-std::vector<pid_t> childrenOf(qint64 parent)
-{
-    std::vector<pid_t> found;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
-            found.push_back(pid_t(entry.toInt()));
-    }
-    return found;
-}
-
 // Whether a connection to 127.0.0.1:port is taken (and closed at once).
 bool takesConnections(quint16 port)
 {
@@ -190,7 +175,7 @@ public:
     QString Port() const { return m_sPort; }
     bool Stop()
     {
-        m_Stopped = childrenOf(m_Socat.processId());
+        m_Stopped = zm_test::ChildProcesses(pid_t(m_Socat.processId()));
         m_Stopped.push_back(pid_t(m_Socat.processId()));
         for (pid_t process : m_Stopped)
             ::kill(process, SIGSTOP);
