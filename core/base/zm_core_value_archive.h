@@ -338,6 +338,14 @@ public:
     static QString CsvField(const QString& text);
 
 private:
+    // Samples per transaction; also what is read from the spill file at a time.
+    static constexpr std::size_t kBatchSamples = 4096;
+    // The samples a station holds at most: its queue full, as many again taken from it to be
+    // spilled, with a batch left over from a write.
+    static constexpr std::size_t heldAtMost(std::size_t queueCapacity)
+    {
+        return 2 * queueCapacity + kBatchSamples;
+    }
     enum class Link
     {
         Unknown,
@@ -446,6 +454,12 @@ private:
     // The first count of samples are stored, spilled, set aside or given up: the watch lets
     // them go (writer thread).
     void release(const std::vector<ZMArchiveSample>& samples, std::size_t count);
+    // Puts samples back in the queue; those it drops are told to the watch as given up
+    // (writer thread).
+    void putBack(std::vector<ZMArchiveSample>& samples);
+    // A sample the queue dropped: the watch and the journal let it go, so that what they hold
+    // is what the station holds (under m_HandMutex).
+    void tellDroppedLocked(Zm::uint64_t handed);
     // The commit of the server's transaction is about to go out on the session of process
     // (writer thread).
     void tellCommitting(const QString& transaction, int process);

@@ -10,29 +10,33 @@ ZMValueArchiveQueue::ZMValueArchiveQueue(std::size_t capacity)
     ZM_ASSERT(capacity > 0);
 }
 
-void ZMValueArchiveQueue::pushLocked(ZMArchiveSample&& sample)
+Zm::uint64_t ZMValueArchiveQueue::pushLocked(ZMArchiveSample&& sample)
 {
     if (m_iCount == m_Ring.size()) {
+        const Zm::uint64_t dropped = m_Ring[m_iHead].handed;
         m_Ring[m_iHead] = std::move(sample);
         m_iHead = (m_iHead + 1) % m_Ring.size();
         ++m_iDropped;
-        return;
+        return dropped;
     }
     m_Ring[(m_iHead + m_iCount) % m_Ring.size()] = std::move(sample);
     ++m_iCount;
+    return 0;
 }
 
-void ZMValueArchiveQueue::Push(ZMArchiveSample sample)
+Zm::uint64_t ZMValueArchiveQueue::Push(ZMArchiveSample sample)
 {
     bool wake;
+    Zm::uint64_t dropped;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        pushLocked(std::move(sample));
+        dropped = pushLocked(std::move(sample));
         wake = m_iCount == 1 || m_iCount == m_iHighWater;
     }
     // The writer waits for the first sample or for the high water mark: only these wake it.
     if (wake)
         m_Wake.notify_one();
+    return dropped;
 }
 
 bool ZMValueArchiveQueue::WaitForSamples()
@@ -75,8 +79,9 @@ void ZMValueArchiveQueue::TakeUpTo(std::size_t max, std::vector<ZMArchiveSample>
     m_iCount -= count;
 }
 
-void ZMValueArchiveQueue::PutBack(std::vector<ZMArchiveSample>& samples)
+std::vector<Zm::uint64_t> ZMValueArchiveQueue::PutBack(std::vector<ZMArchiveSample>& samples)
 {
+    std::vector<Zm::uint64_t> dropped;
     std::lock_guard<std::mutex> lock(m_Mutex);
     std::vector<ZMArchiveSample> waiting;
     waiting.reserve(m_iCount);
@@ -84,11 +89,16 @@ void ZMValueArchiveQueue::PutBack(std::vector<ZMArchiveSample>& samples)
         waiting.push_back(std::move(m_Ring[(m_iHead + i) % m_Ring.size()]));
     m_iHead = 0;
     m_iCount = 0;
+    const auto put = [&](ZMArchiveSample& sample) {
+        if (const Zm::uint64_t handed = pushLocked(std::move(sample)))
+            dropped.push_back(handed);
+    };
     for (ZMArchiveSample& sample : samples)
-        pushLocked(std::move(sample));
+        put(sample);
     for (ZMArchiveSample& sample : waiting)
-        pushLocked(std::move(sample));
+        put(sample);
     samples.clear();
+    return dropped;
 }
 
 void ZMValueArchiveQueue::CopyWaiting(const std::vector<long>& ids, Zm::int64_t fromMs,

@@ -42,8 +42,9 @@ public:
     // From this many waiting samples on, the writer is woken (half the capacity, at least 1).
     std::size_t HighWater() const { return m_iHighWater; }
 
-    // Appends sample; a full ring drops its oldest sample first.
-    void Push(ZMArchiveSample sample);
+    // Appends sample; a full ring drops its oldest sample first. Returns the number the dropped
+    // sample was handed under (0: none dropped, or it was not handed), so that the watch is told.
+    Zm::uint64_t Push(ZMArchiveSample sample);
     // Blocks until a sample waits or Stop was called; true when a sample waits.
     bool WaitForSamples();
     // Blocks up to timeout or until Stop; true when stopped.
@@ -56,8 +57,9 @@ public:
     // Moves up to max of the oldest waiting samples to the end of out.
     void TakeUpTo(std::size_t max, std::vector<ZMArchiveSample>& out);
     // Puts samples that could not be written back in front of the waiting ones, so that they go
-    // first again; what does not fit drops, oldest first.
-    void PutBack(std::vector<ZMArchiveSample>& samples);
+    // first again; what does not fit drops, oldest first. Returns the numbers the dropped samples
+    // were handed under (those handed only).
+    std::vector<Zm::uint64_t> PutBack(std::vector<ZMArchiveSample>& samples);
     // Appends copies of the waiting samples of the tags ids (sorted) timed from fromMs to toMs
     // (both included), oldest first, to out; the queue keeps them.
     void CopyWaiting(const std::vector<long>& ids, Zm::int64_t fromMs, Zm::int64_t toMs,
@@ -71,7 +73,8 @@ public:
     Zm::uint64_t Dropped() const;
 
 private:
-    void pushLocked(ZMArchiveSample&& sample);
+    // The number the dropped sample was handed under, 0 when none dropped or it was not handed.
+    Zm::uint64_t pushLocked(ZMArchiveSample&& sample);
     bool workLocked(bool anySample) const;
 
     mutable std::mutex m_Mutex;

@@ -181,6 +181,7 @@ Zm::int64_t steadyNowMs()
 // once (shorter than a pipe writes whole, so that no heartbeat falls inside one):
 //   "s <number> <id> <ms> <bits of the value in hex> [=<name percent-encoded>]": a sample taken;
 //   "r <number>": the samples up to that number are stored or spilled;
+//   "d <number>": the station's full queue dropped that sample;
 //   "t <transaction> <process>": the commit of that transaction goes out.
 
 // The name's field of a sample's line: empty for a name without text, which stays one (stored
@@ -220,7 +221,7 @@ QByteArray sampleLine(const ZMArchiveSample& sample, const QByteArray& name)
 }
 
 // What the station handed its watch: the samples it has not yet stored nor spilled, by their
-// numbers (as many as its queue holds), and the transaction whose commit it sent last.
+// numbers (at most as many as it can hold), and the transaction whose commit it sent last.
 struct Handed
 {
     std::map<Zm::uint64_t, ZMArchiveSample> samples;
@@ -242,7 +243,8 @@ struct Handed
         if (fields.size() > 5 && fields.at(5).startsWith('='))
             sample.name = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(5).mid(1)));
         samples[sample.handed] = std::move(sample);
-        // The station's queue dropped its oldest by now, too.
+        // The station tells which of them its queue dropped ("d"); this bound only keeps a
+        // watch that missed lines (its pipe was full) from growing without end.
         while (samples.size() > capacity)
             samples.erase(samples.begin());
     }
@@ -262,6 +264,8 @@ struct Handed
                 take(fields);
             } else if (fields.front() == "r" && fields.size() == 2) {
                 samples.erase(samples.begin(), samples.upper_bound(fields.at(1).toULongLong()));
+            } else if (fields.front() == "d" && fields.size() == 2) {
+                samples.erase(fields.at(1).toULongLong());
             } else if (fields.front() == "t" && fields.size() == 3) {
                 transaction = QString::fromLatin1(fields.at(1));
                 session = fields.at(2).toInt();
@@ -515,7 +519,8 @@ void ZMCoreValueArchive::readJournal()
     m_iJournalOpenFd = fd;
     // Its ends go after the samples it kept (taken after its run file's last touch). What they
     // are is read again once the spill file is held: a run that still holds it writes on.
-    for (const ZMArchiveSample& sample : journalHanded(fd, m_Options.queueCapacity).left())
+    for (const ZMArchiveSample& sample :
+         journalHanded(fd, heldAtMost(m_Options.queueCapacity)).left())
         m_iJournalNewestMs = std::max(m_iJournalNewestMs, sample.timeMs);
 }
 
@@ -523,7 +528,7 @@ void ZMCoreValueArchive::replayJournal()
 {
     if (m_iJournalOpenFd < 0)
         return;
-    const Handed handed = journalHanded(m_iJournalOpenFd, m_Options.queueCapacity);
+    const Handed handed = journalHanded(m_iJournalOpenFd, heldAtMost(m_Options.queueCapacity));
     std::vector<ZMArchiveSample> left = handed.left();
     const std::size_t kept = left.size();
     // Settled before anything is written, as the watch settles it.
@@ -540,7 +545,7 @@ void ZMCoreValueArchive::replayJournal()
              true);
         for (ZMArchiveSample& sample : left)
             sample.handed = 0;
-        m_Queue.PutBack(left);
+        putBack(left);
     } else if (kept > 0) {
         qWarning().noquote() << tr("The value archive added %1 samples of the run before, which "
                                    "its journal \"%2\" kept, to the spill file.")
@@ -681,7 +686,26 @@ void ZMCoreValueArchive::push(ZMArchiveSample sample)
             toJournalLocked(line);
         }
     }
-    m_Queue.Push(std::move(sample));
+    tellDroppedLocked(m_Queue.Push(std::move(sample)));
+}
+
+void ZMCoreValueArchive::putBack(std::vector<ZMArchiveSample>& samples)
+{
+    const std::vector<Zm::uint64_t> dropped = m_Queue.PutBack(samples);
+    if (dropped.empty())
+        return;
+    std::lock_guard<std::mutex> lock(m_HandMutex);
+    for (Zm::uint64_t handed : dropped)
+        tellDroppedLocked(handed);
+}
+
+void ZMCoreValueArchive::tellDroppedLocked(Zm::uint64_t handed)
+{
+    if (handed == 0 || handed <= m_iToldReleased)
+        return;
+    const QByteArray line = "d " + QByteArray::number(qulonglong(handed)) + '\n';
+    toWatchLocked(line);
+    toJournalLocked(line);
 }
 
 void ZMCoreValueArchive::release(const std::vector<ZMArchiveSample>& samples, std::size_t count)
@@ -868,7 +892,7 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     // file for the next start.
     const bool reachable = configurationProblemOf(settings).isEmpty();
     Handed handed;
-    handed.capacity = base.queueCapacity;
+    handed.capacity = heldAtMost(base.queueCapacity);
     input.remove(0, settingsEnd + 5);
     handed.read(input);
 

@@ -56,8 +56,6 @@ const char kFindIndex[] =
     "i.indkey[1] WHERE i.indrelid = to_regclass('public.archive') AND i.indisvalid AND "
     "a.attname = 'elem_id' AND b.attname = 'time_tz'";
 
-// Samples per transaction; also what is read from the spill file at a time.
-constexpr std::size_t kBatchSamples = 4096;
 // A full queue is logged at most this often, so that a long outage writes a line now and then.
 constexpr Zm::int64_t kDropReportIntervalMs = 10000;
 // How long an idle writer sleeps before it looks at the queue again without being woken.
@@ -1078,7 +1076,7 @@ void ZMCoreValueArchive::dropStored(const std::vector<ZMArchiveSample>& stored)
             ++taken;
         release(head, taken);
         std::vector<ZMArchiveSample> rest(head.begin() + std::ptrdiff_t(taken), head.end());
-        m_Queue.PutBack(rest);
+        putBack(rest);
         matched += taken;
         trimSpilledLocked();
     }
@@ -1197,7 +1195,7 @@ void ZMCoreValueArchive::keepLeft(std::vector<ZMArchiveSample>& batch, std::size
     // spill file then, ahead of what is queued.
     const bool fits = m_Queue.Size() + left.size() < m_Queue.HighWater();
     if (fits || !m_pSpill || !m_pSpill->Usable())
-        m_Queue.PutBack(left);
+        putBack(left);
     else
         spill(left);
 }
@@ -1246,7 +1244,7 @@ void ZMCoreValueArchive::spill(std::vector<ZMArchiveSample>& samples, bool lastT
     // At the close the file is tried once more, however short ago it failed.
     const bool takes = lastTry ? m_pSpill && m_pSpill->Usable() : spillTakesSamples(Clock::now());
     if (!takes)
-        return m_Queue.PutBack(samples);
+        return putBack(samples);
     Zm::uint64_t dropped = 0;
     bool appended = false;
     {
@@ -1262,7 +1260,7 @@ void ZMCoreValueArchive::spill(std::vector<ZMArchiveSample>& samples, bool lastT
             trimSpilledLocked();
         } else {
             // The queue keeps them; when it fills, its oldest give way.
-            m_Queue.PutBack(samples);
+            putBack(samples);
         }
     }
     bool writesAgain = false;

@@ -20,16 +20,23 @@ std::vector<long> ids(const std::vector<ZMArchiveSample>& samples)
     return out;
 }
 
-void pushIds(ZMValueArchiveQueue& queue, long first, long last)
+// Each handed to the watch under its id; the numbers of those the ring dropped.
+std::vector<Zm::uint64_t> pushIds(ZMValueArchiveQueue& queue, long first, long last)
 {
-    for (long id = first; id <= last; ++id)
-        queue.Push({id, QStringLiteral("tag"), double(id), 0});
+    std::vector<Zm::uint64_t> dropped;
+    for (long id = first; id <= last; ++id) {
+        if (const Zm::uint64_t handed =
+                queue.Push({id, QStringLiteral("tag"), double(id), 0, Zm::uint64_t(id)}))
+            dropped.push_back(handed);
+    }
+    return dropped;
 }
 
 TEST(ValueArchiveQueue, AFullRingDropsTheOldestSamplesAndCountsThem)
 {
     ZMValueArchiveQueue queue(4);
-    pushIds(queue, 1, 7);
+    // Named, so that the watch lets them go as the station does.
+    EXPECT_EQ(pushIds(queue, 1, 7), (std::vector<Zm::uint64_t>{1, 2, 3}));
     EXPECT_EQ(queue.Size(), 4u);
     EXPECT_EQ(queue.Dropped(), 3u);
     std::vector<ZMArchiveSample> taken;
@@ -51,7 +58,7 @@ TEST(ValueArchiveQueue, ABatchPutBackGoesBeforeTheWaitingSamplesAndTheOldestGive
     std::vector<ZMArchiveSample> batch;
     queue.TakeAll(batch);
     pushIds(queue, 4, 6);
-    queue.PutBack(batch);
+    EXPECT_EQ(queue.PutBack(batch), std::vector<Zm::uint64_t>{1});
     EXPECT_TRUE(batch.empty());
     std::vector<ZMArchiveSample> taken;
     queue.TakeAll(taken);

@@ -26,6 +26,8 @@ using namespace zm_archive_test;
 
 constexpr Zm::uint64_t kBudget = 64u * 1024u * 1024u;
 constexpr Zm::int64_t kStartMs = 1700000000000;
+// Fewer than some journals below hold: the station also holds what it takes from its queue.
+constexpr std::size_t kSmallQueue = 4;
 
 // Archived, with no server to reach: the writer holds the spill file and keeps every sample in it.
 ZMARMSettings unreachable()
@@ -59,6 +61,14 @@ QByteArray lineOf(int n)
            QByteArray::number(qlonglong(sample.timeMs)) + ' ' +
            QByteArray::number(qulonglong(bits), 16) + " =" +
            sample.name.toUtf8().toPercentEncoding() + '\n';
+}
+
+QByteArray linesOf(int first, int last)
+{
+    QByteArray lines;
+    for (int n = first; n <= last; ++n)
+        lines += lineOf(n);
+    return lines;
 }
 
 // The samples the spill file holds, each as its number.
@@ -104,12 +114,17 @@ TEST(ValueArchiveJournal, TheSamplesAJournalOfARunGoneHoldsReachTheSpillFileOnce
          {1, 2, 3}},
         {"everything released", {}, lineOf(1) + lineOf(2) + "r 2\n", {}},
         {"emptied by its watch", {5}, QByteArray(), {5}},
+        // A spill of the whole queue under way at the kill, the queue filled again behind it.
+        {"more than the queue holds", {}, linesOf(1, 10) + "r 1\n", {2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"samples the full queue dropped", {}, linesOf(1, 5) + "d 2\nd 3\n", {1, 4, 5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString spillFile = dir.filePath(QStringLiteral("station.zmspill"));
+        ZMCoreValueArchive::Options small = options(spillFile);
+        small.queueCapacity = kSmallQueue;
         if (!c.spilledBefore.empty()) {
             ZMValueArchiveSpill spill(spillFile, kBudget);
             std::vector<ZMArchiveSample> samples;
@@ -123,13 +138,13 @@ TEST(ValueArchiveJournal, TheSamplesAJournalOfARunGoneHoldsReachTheSpillFileOnce
         ASSERT_EQ(journal.write(c.journal), c.journal.size());
         journal.close();
         {
-            ZMCoreValueArchive archive(unreachable(), options(spillFile));
+            ZMCoreValueArchive archive(unreachable(), small);
             EXPECT_TRUE(WaitFor([&] { return QFileInfo(journal.fileName()).size() == 0; }));
         }
         EXPECT_EQ(spilledOf(spillFile), c.spilledAfter);
         // What the next start found was taken: a start after it adds nothing again.
         {
-            ZMCoreValueArchive archive(unreachable(), options(spillFile));
+            ZMCoreValueArchive archive(unreachable(), small);
         }
         EXPECT_EQ(spilledOf(spillFile), c.spilledAfter);
     }
