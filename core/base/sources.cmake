@@ -64,13 +64,15 @@ set(ZM_CORE_BASE_RTM_SOURCES
     # whether a value stored from outside the cycle (R5, the operator) takes effect
     base/zm_core_outside_write.cpp
     base/zm_core_arm_settings_container.cpp
-    # the value archive in PostgreSQL: the queue from the cycle, the spill file, the writer,
-    # cleaning and export, the reader (a trend's history)
+    # the value archive in PostgreSQL: the queue from the cycle, the spill file, the run watch and
+    # the journal, the writer, cleaning and export, the reader (a trend's history)
     base/zm_core_value_archive_queue.cpp
     base/zm_core_value_archive_spill.cpp
     base/zm_core_value_archive.cpp
     base/zm_core_value_archive_ends.cpp
     base/zm_core_value_archive_run_watch.cpp
+    base/zm_core_value_archive_hand_lines.cpp
+    base/zm_core_value_archive_journal.cpp
     base/zm_core_value_archive_export_file.cpp
     base/zm_core_value_archive_reader.cpp
     base/zm_core_value_archive_watch.cpp

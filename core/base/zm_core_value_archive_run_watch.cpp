@@ -34,14 +34,13 @@
 // and handed what the station holds; a new run of the station waits until the watch of the run
 // before added its samples to the spill file (kHandingByte).
 //
-// The station writes the same lines to a journal beside the spill file (JournalName) as well,
-// emptied whenever nothing it queued is outstanding: a kill of the station and its watch at the
-// same moment (a cgroup's kill) leaves them there, and the next start, once it holds the spill
-// file, takes them as the watch takes its input. A watch that added its samples to the spill file
-// empties the journal, so that the next start adds none of them again.
+// The station writes the same lines to a journal beside the spill file as well
+// (zm_core_value_archive_journal.cpp); a watch that added its samples to the spill file empties
+// it.
 
 #include "core/base/zm_core_value_archive.h"
 
+#include "core/base/zm_core_value_archive_hand_lines.h"
 #include "core/base/zm_core_value_archive_spill.h"
 
 #include <QCoreApplication>
@@ -75,6 +74,9 @@
 namespace {
 
 using boost::property_tree::ptree;
+using zm_archive_lines::HandedLines;
+using zm_archive_lines::nameField;
+using zm_archive_lines::sampleLine;
 
 constexpr char kHeader[] = "zm_archive_run_watch 2";
 
@@ -177,164 +179,6 @@ Zm::int64_t steadyNowMs()
         .count();
 }
 
-// --- What the station hands its watch after the settings, each a line of its own written at
-// once (shorter than a pipe writes whole, so that no heartbeat falls inside one):
-//   "s <number> <id> <ms> <bits of the value in hex> [=<name percent-encoded>]": a sample taken;
-//   "r <number>": the samples up to that number are stored or spilled;
-//   "d <number>": the station's full queue dropped that sample;
-//   "t <transaction> <process>": the commit of that transaction goes out.
-
-// The name's field of a sample's line: empty for a name without text, which stays one (stored
-// as NULL).
-QByteArray nameField(const QString& name)
-{
-    if (name.isNull())
-        return QByteArray();
-    return " =" + ZMCoreValueArchive::CutElementName(name).toUtf8().toPercentEncoding();
-}
-
-template <typename Number> void putNumber(char*& at, char* end, Number number, int base = 10)
-{
-    // Room for a blank and the longest number (20 digits), which the caller's buffer has.
-    if (end - at < 24)
-        return;
-    at[0] = ' ';
-    at = std::to_chars(at + 1, end, number, base).ptr;
-}
-
-// A sample's line, its name's field given.
-QByteArray sampleLine(const ZMArchiveSample& sample, const QByteArray& name)
-{
-    Zm::uint64_t bits = 0;
-    std::memcpy(&bits, &sample.value, sizeof bits);
-    char numbers[96] = {'s'};
-    char* at = numbers + 1;
-    char* const end = numbers + sizeof numbers;
-    putNumber(at, end, sample.handed);
-    putNumber(at, end, Zm::int64_t(sample.id));
-    putNumber(at, end, sample.timeMs);
-    putNumber(at, end, bits, 16);
-    QByteArray line;
-    line.reserve(int(at - numbers) + name.size() + 1);
-    line.append(numbers, int(at - numbers)).append(name).append('\n');
-    return line;
-}
-
-// What the station handed its watch: the samples it has not yet stored nor spilled, by their
-// numbers (at most as many as it can hold), and the transaction whose commit it sent last.
-struct Handed
-{
-    std::map<Zm::uint64_t, ZMArchiveSample> samples;
-    std::size_t capacity = 0;
-    QString transaction;
-    int session = 0;
-
-    void take(const QList<QByteArray>& fields)
-    {
-        bool ok = fields.size() >= 5;
-        ZMArchiveSample sample;
-        sample.handed = ok ? fields.at(1).toULongLong(&ok) : 0;
-        sample.id = ok ? long(fields.at(2).toLongLong(&ok)) : 0;
-        sample.timeMs = ok ? fields.at(3).toLongLong(&ok) : 0;
-        const Zm::uint64_t bits = ok ? fields.at(4).toULongLong(&ok, 16) : 0;
-        if (!ok)
-            return;
-        std::memcpy(&sample.value, &bits, sizeof bits);
-        if (fields.size() > 5 && fields.at(5).startsWith('='))
-            sample.name = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(5).mid(1)));
-        samples[sample.handed] = std::move(sample);
-        // The station tells which of them its queue dropped ("d"); this bound only keeps a
-        // watch that missed lines (its pipe was full) from growing without end.
-        while (samples.size() > capacity)
-            samples.erase(samples.begin());
-    }
-    // Reads the whole lines of input and leaves the rest; heartbeats are skipped.
-    void read(QByteArray& input)
-    {
-        int at = 0;
-        for (;;) {
-            while (at < input.size() && input.at(at) == '.')
-                ++at;
-            const int end = input.indexOf('\n', at);
-            if (end < 0)
-                break;
-            const QList<QByteArray> fields = input.mid(at, end - at).split(' ');
-            at = end + 1;
-            if (fields.front() == "s") {
-                take(fields);
-            } else if (fields.front() == "r" && fields.size() == 2) {
-                samples.erase(samples.begin(), samples.upper_bound(fields.at(1).toULongLong()));
-            } else if (fields.front() == "d" && fields.size() == 2) {
-                samples.erase(fields.at(1).toULongLong());
-            } else if (fields.front() == "t" && fields.size() == 3) {
-                transaction = QString::fromLatin1(fields.at(1));
-                session = fields.at(2).toInt();
-            }
-        }
-        input.remove(0, at);
-    }
-    std::vector<ZMArchiveSample> left() const
-    {
-        std::vector<ZMArchiveSample> oldestFirst;
-        for (const auto& handed : samples)
-            oldestFirst.push_back(handed.second);
-        return oldestFirst;
-    }
-};
-
-// The station may have been killed after it spilled samples and before it told the watch: those
-// are the first that the watch holds, and the last that the spill file holds. They are not added
-// twice.
-void dropSpilled(ZMValueArchiveSpill& spill, std::vector<ZMArchiveSample>& left)
-{
-    const auto same = [](const ZMArchiveSample& a, const ZMArchiveSample& b) {
-        return a.id == b.id && a.timeMs == b.timeMs &&
-               std::memcmp(&a.value, &b.value, sizeof a.value) == 0;
-    };
-    std::vector<ZMArchiveSample> newest;
-    if (left.empty() || !spill.Usable() || spill.ReadNewest(left.size(), newest) == 0)
-        return;
-    for (std::size_t spilled = std::min(newest.size(), left.size()); spilled > 0; --spilled) {
-        if (std::equal(left.begin(), left.begin() + std::ptrdiff_t(spilled),
-                       newest.end() - std::ptrdiff_t(spilled), same)) {
-            left.erase(left.begin(), left.begin() + std::ptrdiff_t(spilled));
-            return;
-        }
-    }
-}
-
-// What a journal holds, read as the watch reads its input: a line the kill cut short is left
-// aside.
-Handed journalHanded(int fd, std::size_t capacity)
-{
-    QByteArray text;
-    std::vector<char> buffer(std::size_t(1) << 16);
-    for (ssize_t n = 0; (n = ::pread(fd, buffer.data(), buffer.size(), text.size())) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        text.append(buffer.data(), int(n));
-    }
-    Handed handed;
-    handed.capacity = capacity;
-    handed.read(text);
-    return handed;
-}
-
-bool writeAll(int fd, const QByteArray& data)
-{
-    for (int done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.constData() + done, std::size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += int(n);
-    }
-    return true;
-}
-
 } // namespace
 
 void ZMCoreValueArchive::startRunWatch()
@@ -416,7 +260,7 @@ int ZMCoreValueArchive::launchRunWatch()
     }
     // A watch that could not run its program closed its input: the write fails (SIGPIPE is
     // ignored by the program's start).
-    if (!writeAll(fds[1], message)) {
+    if (!zm_archive_lines::writeAll(fds[1], message)) {
         refused(QString::fromLocal8Bit(std::strerror(errno)));
         ::close(fds[1]);
         return -1;
@@ -477,146 +321,6 @@ std::vector<QByteArray> ZMCoreValueArchive::heldLinesLocked()
 QString ZMCoreValueArchive::SpillLockName(const QString& spillFile)
 {
     return spillFile.isEmpty() ? QString() : spillFile + QStringLiteral("-lock");
-}
-
-QString ZMCoreValueArchive::JournalName(const QString& spillFile)
-{
-    return spillFile.isEmpty() ? QString() : spillFile + QStringLiteral("-journal");
-}
-
-bool ZMCoreValueArchive::addLeftToSpill(ZMValueArchiveSpill& spill,
-                                        std::vector<ZMArchiveSample>& left)
-{
-    Zm::uint64_t dropped = 0;
-    dropSpilled(spill, left);
-    if (!left.empty() && spill.Budget() > 0 && spill.Usable() && spill.Append(left, dropped))
-        left.clear();
-    return left.empty();
-}
-
-bool ZMCoreValueArchive::emptyJournal(int fd, const QByteArray& doubtLine)
-{
-    return ::ftruncate(fd, 0) == 0 && (doubtLine.isEmpty() || writeAll(fd, doubtLine));
-}
-
-void ZMCoreValueArchive::readJournal()
-{
-    const Zm::uint64_t budget = Zm::uint64_t(m_Settings.ArchiveSpillBudgetKB()) * 1024u;
-    // Without a spill file there is nowhere to add what a journal would keep.
-    if (m_Options.spillFile.isEmpty() || m_Options.endKilledRunOnly || budget == 0)
-        return;
-    const QString path = JournalName(m_Options.spillFile);
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        tell(tr("the journal \"%1\" cannot be written (%2): should this station and its run's "
-                "watch be killed at the same moment, the samples it has not yet stored nor "
-                "spilled are lost")
-                 .arg(path, QString::fromLocal8Bit(std::strerror(errno))),
-             true);
-        return;
-    }
-    m_iJournalOpenFd = fd;
-    // Its ends go after the samples it kept (taken after its run file's last touch). What they
-    // are is read again once the spill file is held: a run that still holds it writes on.
-    for (const ZMArchiveSample& sample :
-         journalHanded(fd, heldAtMost(m_Options.queueCapacity)).left())
-        m_iJournalNewestMs = std::max(m_iJournalNewestMs, sample.timeMs);
-}
-
-void ZMCoreValueArchive::replayJournal()
-{
-    if (m_iJournalOpenFd < 0)
-        return;
-    const Handed handed = journalHanded(m_iJournalOpenFd, heldAtMost(m_Options.queueCapacity));
-    std::vector<ZMArchiveSample> left = handed.left();
-    const std::size_t kept = left.size();
-    // Settled before anything is written, as the watch settles it.
-    if (m_sInDoubtTransaction.isEmpty() && !handed.transaction.isEmpty()) {
-        m_sInDoubtTransaction = handed.transaction;
-        m_iInDoubtSession = handed.session;
-    }
-    if (!m_pSpill || !addLeftToSpill(*m_pSpill, left)) {
-        tell(tr("%1 samples of the run before, which its journal \"%2\" kept, cannot be added "
-                "to the spill file: they are sent from memory, and lost should this run be "
-                "killed before")
-                 .arg(left.size())
-                 .arg(JournalName(m_Options.spillFile)),
-             true);
-        for (ZMArchiveSample& sample : left)
-            sample.handed = 0;
-        putBack(left);
-    } else if (kept > 0) {
-        qWarning().noquote() << tr("The value archive added %1 samples of the run before, which "
-                                   "its journal \"%2\" kept, to the spill file.")
-                                    .arg(kept)
-                                    .arg(JournalName(m_Options.spillFile));
-        // The server may hold some of them already (a commit in doubt): the table is asked.
-        m_bEarlierSpill = true;
-        std::lock_guard<std::mutex> lock(m_StatusMutex);
-        m_Status.spilled = m_pSpill->Pending();
-    }
-    std::lock_guard<std::mutex> writing(m_WritingMutex);
-    std::lock_guard<std::mutex> lock(m_HandMutex);
-    const std::vector<QByteArray> held = heldLinesLocked();
-    m_iJournalFd = m_iJournalOpenFd;
-    m_iJournalBytes = 0;
-    if (!emptyJournal(m_iJournalFd, QByteArray())) {
-        journalFailedLocked(errno);
-        return;
-    }
-    for (const QByteArray& line : held)
-        toJournalLocked(line);
-}
-
-void ZMCoreValueArchive::toJournalLocked(const QByteArray& line)
-{
-    if (m_iJournalFd < 0)
-        return;
-    // One write a line, as to the watch: a kill after it leaves the line in the page cache.
-    ssize_t written = -1;
-    do {
-        written = ::write(m_iJournalFd, line.constData(), std::size_t(line.size()));
-    } while (written < 0 && errno == EINTR);
-    if (written == line.size())
-        m_iJournalBytes += Zm::uint64_t(written);
-    else
-        journalFailedLocked(written < 0 ? errno : ENOSPC);
-}
-
-void ZMCoreValueArchive::journalFailedLocked(int error)
-{
-    // A line cut short would spoil the next: the journal is emptied and not written again.
-    if (::ftruncate(m_iJournalFd, 0) != 0)
-        ::unlink(QFile::encodeName(JournalName(m_Options.spillFile)).constData());
-    m_iJournalFd = -1;
-    if (m_bJournalFailureTold)
-        return;
-    m_bJournalFailureTold = true;
-    qWarning().noquote() << tr("The value archive's journal \"%1\" takes no more lines (%2): "
-                               "should the station and its run's watch be killed at the same "
-                               "moment, the samples not yet stored nor spilled are lost.")
-                                .arg(JournalName(m_Options.spillFile),
-                                     QString::fromLocal8Bit(std::strerror(error)));
-}
-
-void ZMCoreValueArchive::compactJournal()
-{
-    constexpr Zm::uint64_t kJournalBound = 8u << 20;
-    if (m_iJournalBytes.load() < kJournalBound)
-        return;
-    std::lock_guard<std::mutex> writing(m_WritingMutex);
-    std::lock_guard<std::mutex> lock(m_HandMutex);
-    if (m_iJournalFd < 0)
-        return;
-    const std::vector<QByteArray> held = heldLinesLocked();
-    m_iJournalBytes = 0;
-    if (!emptyJournal(m_iJournalFd, QByteArray())) {
-        journalFailedLocked(errno);
-        return;
-    }
-    for (const QByteArray& line : held)
-        toJournalLocked(line);
 }
 
 void ZMCoreValueArchive::awaitEarlierWatch()
@@ -891,7 +595,7 @@ int ZMCoreValueArchive::RunWatch(int& argc, char** argv)
     // A watch with no server to reach writes nothing: what the station left waits in the spill
     // file for the next start.
     const bool reachable = configurationProblemOf(settings).isEmpty();
-    Handed handed;
+    HandedLines handed;
     handed.capacity = heldAtMost(base.queueCapacity);
     input.remove(0, settingsEnd + 5);
     handed.read(input);

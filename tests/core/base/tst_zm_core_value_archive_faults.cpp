@@ -14,6 +14,7 @@
 #include "tests/core/base/zm_spill_file_test_support.h"
 #include "tests/zm_time_factor.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QProcess>
@@ -1170,6 +1171,9 @@ TEST_F(ValueArchiveFaults, AFullDiskLosesNoSampleTheSpillFileHoldsAndTheFileIsTr
     if (!disk.Mounted())
         GTEST_SKIP() << "no small file system can be mounted here";
     m_sSpill = m_Dir.filePath(QStringLiteral("small/station.zmspill"));
+    // Without the journal: one that takes no more is emptied, and the room it gives back would
+    // let the spill file take samples again at a moment of its own.
+    ASSERT_TRUE(QDir().mkpath(ZMCoreValueArchive::JournalName(m_sSpill)));
     open();
     save(0, 0.0);
     ASSERT_TRUE(waitSettled(1)) << m_Notices.Dump();
