@@ -487,6 +487,9 @@ private:
     // The lines the station holds and has not told as stored or spilled, with the commit it
     // sent last, for a new watch or the journal; under m_WritingMutex and m_HandMutex.
     std::vector<QByteArray> heldLinesLocked();
+    // The journal written anew with what the station holds; under m_WritingMutex and
+    // m_HandMutex.
+    void rewriteJournalLocked();
     // One line to the journal under m_HandMutex; told once when it takes no more.
     void toJournalLocked(const QByteArray& line);
     void journalFailedLocked(int error);

@@ -127,8 +127,13 @@ void ZMCoreValueArchive::replayJournal()
     }
     std::lock_guard<std::mutex> writing(m_WritingMutex);
     std::lock_guard<std::mutex> lock(m_HandMutex);
-    const std::vector<QByteArray> held = heldLinesLocked();
     m_iJournalFd = m_iJournalOpenFd;
+    rewriteJournalLocked();
+}
+
+void ZMCoreValueArchive::rewriteJournalLocked()
+{
+    const std::vector<QByteArray> held = heldLinesLocked();
     m_iJournalBytes = 0;
     if (!emptyJournal(m_iJournalFd, QByteArray())) {
         journalFailedLocked(errno);
@@ -176,14 +181,6 @@ void ZMCoreValueArchive::compactJournal()
         return;
     std::lock_guard<std::mutex> writing(m_WritingMutex);
     std::lock_guard<std::mutex> lock(m_HandMutex);
-    if (m_iJournalFd < 0)
-        return;
-    const std::vector<QByteArray> held = heldLinesLocked();
-    m_iJournalBytes = 0;
-    if (!emptyJournal(m_iJournalFd, QByteArray())) {
-        journalFailedLocked(errno);
-        return;
-    }
-    for (const QByteArray& line : held)
-        toJournalLocked(line);
+    if (m_iJournalFd >= 0)
+        rewriteJournalLocked();
 }
