@@ -113,7 +113,12 @@ Zm::bool_t ZMDriverTableGroupModel::EditNames(QString text, QList<QModelIndex> r
             return false;
         const QString old = data(index, Qt::DisplayRole).toString();
         const QString renamed = name.NameFor(current, old);
-        return renamed != old && writeCell(*this, element, index.column(), QVariant(renamed));
+        if (renamed == old)
+            return false;
+        // A name another row bears is refused and told in the summary, yet the rename counts:
+        // the step is recorded, as every other row offered a new name would be.
+        writeCell(*this, element, index.column(), QVariant(renamed));
+        return true;
     });
 }
 

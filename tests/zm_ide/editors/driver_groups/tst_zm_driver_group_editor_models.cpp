@@ -335,9 +335,15 @@ void DriverGroupModelsTest::aBulkRenameReportsClashesInOneSummary()
     QCOMPARE(boxes, 1);
     QCOMPARE(text.count(QStringLiteral("already exists")), 3);
     QCOMPARE(names(p.rw), (QStringList{"Tank", "T2", "T3", "T4"}));
-    // Nothing taken: no step.
-    QVERIFY(!m->EditNames(QStringLiteral("Tank"), cells(m, {1}, 0), m));
+    // A rename whose only name is refused still counts as one: it records a step, whose undo
+    // leaves the names as they are, and the views read the table again.
+    QSignalSpy layout(m, &QAbstractItemModel::layoutChanged);
+    QVERIFY(m->EditNames(QStringLiteral("Tank"), cells(m, {1}, 0), m));
     QCOMPARE(boxes, 2);
+    QCOMPARE(layout.count(), 1);
+    m->onDoUndo();
+    QCOMPARE(names(p.rw), (QStringList{"Tank", "T2", "T3", "T4"}));
+    QVERIFY(m->isUndo());
     m->onDoUndo();
     QCOMPARE(names(p.rw), (QStringList{"T1", "T2", "T3", "T4"}));
     QVERIFY(!m->isUndo());
