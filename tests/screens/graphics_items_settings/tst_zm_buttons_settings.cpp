@@ -538,43 +538,63 @@ TEST_F(ButtonsSettingsTest, SvgPicturesSkipWhatIsNoBase64AndKeepTheDocumentsByte
 }
 
 // A stored picture that is no PNG leaves the state without a picture, is reported, and goes back
-// to the file unchanged, through sheet edits of other rows too, until the state gets a picture.
+// to the file unchanged, through sheet edits of other rows too, until the state gets a picture:
+// shown as an empty picture, the sheet's whole commit would otherwise drop the stored text and
+// its key at an edit of the tooltip. Both kinds with PNG state pictures.
 TEST_F(ButtonsSettingsTest, ADamagedPngIsReportedAndWrittenBackUnchanged)
 {
-    ItemProject project;
-    auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMImagesButtonSettings>*>(
-        project.Add(301));
-    ASSERT_NE(element, nullptr);
     const std::string damaged = QByteArray("not a png at all").toBase64().toStdString();
+    const QString damagedText = QString::fromStdString(damaged);
+    const QByteArray green = pngBase64(picture(Qt::green));
+    for (const int id : {301, 303}) {
+        SCOPED_TRACE(id);
+        ItemProject project;
+        ZMScreenBaseGraphicsItemElement* element = project.Add(id);
+        ptree node;
+        element->Save(node, std::string());
+        // A new button stores no state picture: the damaged one and its key are added.
+        for (const auto& [key, value] :
+             {std::pair<const char*, std::string>{"disable_image_key", "broken.png"},
+              {"disable_image", damaged}}) {
+            ptree& row = node.add_child("property", ptree());
+            row.put("<xmlattr>.name", key);
+            row.put("<xmlattr>.value", value);
+        }
+        Warnings warnings;
+        element->Load(node, std::string());
+        EXPECT_EQ(warnings.Texts().size(), 1);
+        EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image_key")),
+                  QStringLiteral("broken.png"));
+        EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image")), damagedText);
+        {
+            EditedItem edited(*element);
+            edited.Edit("tooltip", "Hint");
+        }
+        EXPECT_EQ(storedValue(*element, QStringLiteral("tooltip")), QStringLiteral("Hint"));
+        EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image_key")),
+                  QStringLiteral("broken.png"));
+        EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image")), damagedText);
+        // A new picture replaces it.
+        {
+            EditedItem edited(*element);
+            edited.Edit("disable_image", "g.png#key#" + green.toStdString());
+        }
+        EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image")),
+                  QString::fromLatin1(green));
+        EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image_key")),
+                  QStringLiteral("g.png"));
+    }
+    // The image button's state shows no picture.
+    ItemProject project;
+    auto* images = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMImagesButtonSettings>*>(
+        project.Add(301));
+    ASSERT_NE(images, nullptr);
     Warnings warnings;
-    element->GetSettings().Load(
+    images->GetSettings().Load(
         propertiesNode({{"disable_image_key", "broken.png"}, {"disable_image", damaged}}),
         std::string());
-    EXPECT_EQ(warnings.Texts().size(), 1);
-    EXPECT_TRUE(element->GetSettings().DisableImage().isNull());
-    EXPECT_EQ(element->GetSettings().DisableImageKey(), QStringLiteral("broken.png"));
-    EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image")),
-              QString::fromStdString(damaged));
-    {
-        EditedItem edited(*element);
-        edited.Edit("tooltip", "Hint");
-    }
-    EXPECT_EQ(storedValue(*element, QStringLiteral("tooltip")), QStringLiteral("Hint"));
-    EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image_key")),
-              QStringLiteral("broken.png"));
-    EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image")),
-              QString::fromStdString(damaged));
-    // A new picture replaces it.
-    ptree sheet = element->GetProperties(QFlags<GetPropertiesFlag>());
-    const QByteArray green = pngBase64(picture(Qt::green));
-    for (auto& child : sheet)
-        if (child.first == "group")
-            for (auto& row : child.second)
-                if (row.second.get("<xmlattr>.name", "") == "disable_image")
-                    row.second.put("<xmlattr>.value", "g.png#key#" + green.toStdString());
-    element->GetSettings().UpdateProperties(sheet);
-    EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image")), QString::fromLatin1(green));
-    EXPECT_EQ(storedValue(*element, QStringLiteral("disable_image_key")), QStringLiteral("g.png"));
+    EXPECT_TRUE(images->GetSettings().DisableImage().isNull());
+    EXPECT_EQ(images->GetSettings().DisableImageKey(), QStringLiteral("broken.png"));
 }
 
 TEST_F(ButtonsSettingsTest, ToDefaultDropsLinksAndGivesNewGuids)

@@ -336,6 +336,32 @@ TEST_F(VentilationSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLev
     EXPECT_EQ(yz.GetBorderThickness(), 3.7);
 }
 
+// A stored thickness with a fraction stays through an edit of another row: the sheet hands back
+// every row it shows, the thickness with it, so a whole-number reading of that row would turn
+// 2.5 into 2 though the engineer edited only the tooltip. Every ventilation kind shows the row.
+TEST_F(VentilationSettingsTest, AFractionalThicknessStaysThroughAnEditOfAnotherRow)
+{
+    ItemProject project;
+    for (int id = 1700; id <= 1715; ++id) {
+        SCOPED_TRACE(id);
+        ZMScreenBaseGraphicsItemElement* item = project.Add(id);
+        ptree node;
+        item->Save(node, std::string());
+        for (auto& child : node)
+            if (child.second.get("<xmlattr>.name", "") == "border_thickness")
+                child.second.put("<xmlattr>.value", "2.5");
+        item->Load(node, std::string());
+        ASSERT_EQ(storedValue(*item, QStringLiteral("border_thickness")), QStringLiteral("2.5"));
+        {
+            EditedItem editor(*item);
+            editor.Edit("tooltip", "Supply duct");
+            EXPECT_EQ(editor.Stack().undoCount(), 1);
+        }
+        EXPECT_EQ(storedValue(*item, QStringLiteral("tooltip")), QStringLiteral("Supply duct"));
+        EXPECT_EQ(storedValue(*item, QStringLiteral("border_thickness")), QStringLiteral("2.5"));
+    }
+}
+
 TEST_F(VentilationSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
     const QStringList border{"General properties | Border color:ZMLinkColor"};
