@@ -12,8 +12,10 @@
 
 std::string ColorToSVGString(QColor colour)
 {
-    colour.setAlpha(255);
-    return colour.name(QColor::HexRgb).mid(1).toUpper().toStdString();
+    std::string text = colour.name(QColor::HexArgb).toUpper().toStdString();
+    for (std::size_t at = text.find("#FF"); at != std::string::npos; at = text.find("#FF"))
+        text.erase(at, 3);
+    return text;
 }
 
 namespace {
@@ -118,8 +120,14 @@ QByteArray RecolourDetectorSvg(const QByteArray& svg, const ZMDetectorSettings& 
                            .toElement()
                            .attribute(QStringLiteral("id"));
     const ZMDetectorSettings::ColorPair pair = settings.PairOf(state);
-    const QString image = QString::fromStdString(ColorToSVGString(pair.color1));
-    const QString background = QString::fromStdString(ColorToSVGString(pair.color2));
+    // Only six digits fit a run: a translucent colour writes its opaque digits, so that every run
+    // stays where the table and the next paint expect it.
+    const auto digits = [](QColor colour) {
+        colour.setAlpha(255);
+        return QString::fromStdString(ColorToSVGString(colour));
+    };
+    const QString image = digits(pair.color1);
+    const QString background = digits(pair.color2);
     for (const Picture& picture : pictures()) {
         if (id != QLatin1String(picture.id))
             continue;

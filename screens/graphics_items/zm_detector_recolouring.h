@@ -18,8 +18,9 @@
 
 class ZMDetectorSettings;
 
-// Six upper-case hexadecimal digits RRGGBB. Only opaque colours fit the pictures' digit runs, so
-// a colour's alpha is left out.
+// Six upper-case hexadecimal digits RRGGBB for an opaque colour; "#" and eight digits AARRGGBB
+// for any other. Only the six digits fit the pictures' runs: the recolouring makes its colours
+// opaque first.
 std::string ColorToSVGString(QColor colour);
 
 // svg recoloured with the settings' colours of state.

@@ -92,6 +92,13 @@ double FontPixels(const QString& fontText)
     return points * (screen ? screen->logicalDotsPerInch() : 96.0) / 72.0;
 }
 
+QRectF ReadoutBox(const QRectF& box, const QFontMetricsF& metrics, const QString& text)
+{
+    const double width = std::max(box.width(), metrics.horizontalAdvance(text) + 2);
+    const double height = std::max(box.height(), metrics.height());
+    return QRectF(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+}
+
 double ScaleFraction(double min, double max, double value)
 {
     if (min >= max) {
@@ -345,15 +352,6 @@ void PaintTicksAndLabels(QPainter* painter, const std::array<Level, 3>& l, const
         painter->setPen(QPen(l[k].textColour));
         painter->drawText(QPointF(p.x() - (pixels * text.size()) / 4, p.y() + pixels / 2), text);
     });
-}
-
-// The read-out's box: the hub, widened and heightened about its centre to the text, so that a
-// number wider than the hub shows whole instead of losing its outer digits to the clip.
-QRectF ReadoutBox(const QRectF& hub, const QFontMetricsF& metrics, const QString& text)
-{
-    const double width = std::max(hub.width(), metrics.horizontalAdvance(text) + 2);
-    const double height = std::max(hub.height(), metrics.height());
-    return QRectF(hub.center().x() - width / 2, hub.center().y() - height / 2, width, height);
 }
 
 void PaintNeedle(QPainter* painter, const ZMInstrumentationSettings_AnalogGauge& s, const Dial& d,

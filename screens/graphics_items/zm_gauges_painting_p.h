@@ -7,6 +7,7 @@
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
@@ -18,6 +19,11 @@ namespace zm_gauges_paint {
 
 // The unrounded pixel size of a font text's point size on the primary screen.
 double FontPixels(const QString& fontText);
+
+// The box a value is written in: box, widened and heightened about its centre to the text, so that
+// a number wider than the box shows whole instead of losing its outer digits to the clip (the
+// dial's hub, the bar's pointer).
+QRectF ReadoutBox(const QRectF& box, const QFontMetricsF& metrics, const QString& text);
 
 // The heading band's height when the heading is on (reserved even when it is not drawn), else 0.
 inline double HeadingHeight(const zm_gauge_parts::Heading& s)

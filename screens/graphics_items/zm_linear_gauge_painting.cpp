@@ -5,6 +5,7 @@
 #include "screens/graphics_items/zm_text_painting.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPolygonF>
 
@@ -218,9 +219,11 @@ void PaintPointer(QPainter* painter, const ZMInstrumentationSettings_LinearAnalo
     painter->drawLine(tip, QPointF(in.x(), tip.y()));
     painter->setPen(QPen(s.GetTextColor()));
     painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
-    zm_unreliable_look::DrawValueText(painter, QRectF(tip.x() + t, tip.y() - half, 5 * t, pv),
-                                      Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
-                                      LabelText(v, s.GetDigitsAfterDecimal()));
+    const QString text = LabelText(v, s.GetDigitsAfterDecimal());
+    const QRectF box(tip.x() + t, tip.y() - half, 5 * t, pv);
+    zm_unreliable_look::DrawValueText(
+        painter, ReadoutBox(box, QFontMetricsF(painter->font(), painter->device()), text),
+        Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
 } // namespace

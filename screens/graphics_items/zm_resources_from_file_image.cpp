@@ -17,6 +17,12 @@ QString ZMImageFileSource::Resolved(const QString& path)
 const QImage& ZMImageFileSource::Picture(const QString& path)
 {
     const QString file = Resolved(path);
+    // A picture read stays while its name does: the file is not looked at again, so a paint
+    // touches no file, and a file replaced under that name shows once the name changes.
+    if (!m_Picture.isNull() && file == m_sPath)
+        return m_Picture;
+    // Without a picture a failing file is read again once it changes, so that a bad file is
+    // neither decoded nor reported at every paint.
     const QFileInfo info(file);
     const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
     const qint64 size = info.exists() ? info.size() : -1;

@@ -6,7 +6,8 @@
 // most kMaxPixels is decoded, so a missing path, a device or pipe, a file that is no picture or a
 // huge picture gives the null image (the item's missing-picture state) without reading it whole
 // or stalling the painting thread. Each failing path is logged once, until the path or the file
-// changes; a good picture is kept until then, so painting does not read the file again.
+// changes. A good picture is kept while the name stays the same: painting does not look at the
+// file again, even when it is replaced.
 //
 // Ownership: a plain value, one per item. Thread: the item's (the GUI thread). Errors: none
 // thrown; failures give the null image and one warning in the log.

@@ -617,6 +617,46 @@ TEST_F(LinearGaugeTest, BarTicksLabelsAndPointerStandWhereTheGeometrySays)
     EXPECT_COLOUR(sceneAt(paintedItem(item), 94, levelY(20)), kMidGreen);
 }
 
+// The pointer's value is written whole beside the pointer, as the dial's read-out is: in the
+// pointer's own box a maximum of 100 showed as its middle digits, and the default element's
+// 100.00 lost a digit, a number the operator reads as another value.
+TEST_F(LinearGaugeTest, ThePointersValueShowsItsWholeNumber)
+{
+    struct Case
+    {
+        bool defaults;
+        double value;
+        int digits;
+    };
+    const Case cases[] = {{false, 40, 0}, {false, 100, 0}, {false, 55.5, 1},
+                          {true, 40, 2},  {true, 100, 2},  {true, -100, 1}};
+    ZMInstrumentationSettings_LinearAnalogGauge* s = nullptr;
+    auto* item = gauge(&s);
+    for (const Case& c : cases) {
+        if (c.defaults) {
+            s->ToDefault();
+            s->SetMinValue(-100);
+        }
+        s->m_TextColor = QColor(255, 0, 255);
+        s->m_iDigitsAfterDecimal = c.digits;
+        s->SetCurrentValue(c.value);
+        const QImage image = paintedItem(item);
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 200 && pixel.blue() > 200 && pixel.green() < 120) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        const QString text = QString::number(c.value, 'f', c.digits);
+        const double wanted =
+            QFontMetricsF(zm_text_paint::ParseFont(s->m_sTextFont)).horizontalAdvance(text);
+        EXPECT_GE(right - left + 1, 0.85 * wanted) << text.toStdString();
+    }
+}
+
 TEST_F(LinearGaugeTest, ZonesStackFromTheBottomWithZoneOneOnTop)
 {
     ZMInstrumentationSettings_LinearAnalogGauge* s = nullptr;

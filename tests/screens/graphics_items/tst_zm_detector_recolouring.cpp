@@ -104,13 +104,36 @@ TEST_F(DetectorRecolouringTest, StateColoursLandOnTheRunsTheTableNames)
     EXPECT_EQ(styles(shortStyle)[1], "fill:none");
 }
 
+// A translucent pair colour writes its opaque digits: nine characters over a six-digit run would
+// shift every later run of the style, and the next paint would write into the wrong places.
+TEST_F(DetectorRecolouringTest, ATranslucentColourWritesItsDigitsWithoutShiftingTheRuns)
+{
+    QList<ZMDetectorSettings::ColorPair> colours = m_Settings.Colors();
+    colours[5] = {QColor(0, 0, 255, 128), QColor(0, 255, 0, 0)};
+    m_Settings.setColors(colours);
+    const QByteArray translucent = RecolourDetectorSvg(picture("defs3991"), m_Settings, 5);
+    EXPECT_EQ(
+        styles(translucent),
+        QStringList({"fill:#00FF00;fill-opacity:1;fill-rule:evenodd;stroke:#0000FF;stroke-width:2",
+                     "fill:none;stroke:#0000FF;stroke-width:4"}));
+    EXPECT_EQ(RecolourDetectorSvg(translucent, m_Settings, 0),
+              RecolourDetectorSvg(picture("defs3991"), m_Settings, 0));
+}
+
 TEST_F(DetectorRecolouringTest, ColourTextsAndTheRenderedPicture)
 {
-    EXPECT_EQ(ColorToSVGString(QColor(18, 52, 86)), "123456");
-    EXPECT_EQ(ColorToSVGString(QColor(Qt::white)), "FFFFFF");
-    EXPECT_EQ(ColorToSVGString(QColor(255, 255, 0)), "FFFF00");
-    // Alpha is left out, so the six-digit runs stay six digits.
-    EXPECT_EQ(ColorToSVGString(QColor(255, 0, 0, 128)), "FF0000");
+    // An opaque colour is its six digits; any other keeps its alpha in the nine-character form.
+    const std::pair<QColor, const char*> texts[] = {
+        {QColor(18, 52, 86), "123456"},
+        {QColor(Qt::white), "FFFFFF"},
+        {QColor(255, 255, 0), "FFFF00"},
+        {QColor(255, 0, 0), "FF0000"},
+        {QColor(255, 0, 0, 128), "#80FF0000"},
+        {QColor(0, 0, 0, 0), "#00000000"},
+        {QColor(255, 255, 255, 254), "#FEFFFFFF"},
+    };
+    for (const auto& [colour, text] : texts)
+        EXPECT_EQ(ColorToSVGString(colour), text) << colour.name(QColor::HexArgb).toStdString();
 
     QList<ZMDetectorSettings::ColorPair> colours = m_Settings.Colors();
     colours[6] = {QColor(0, 0, 255), QColor(0, 255, 0)};

@@ -87,7 +87,10 @@ protected:
     QtMessageHandler m_pPrevious = nullptr;
 };
 
-TEST_F(ImageFileSourceTest, AGoodPictureIsReadAndKeptUntilTheFileChanges)
+// A picture read is kept while its name stays: the file is not looked at again, so a paint does
+// no file access, and a file replaced or removed under that name leaves the picture as read. A
+// new name reads its file, and coming back to the first name reads that one again.
+TEST_F(ImageFileSourceTest, AGoodPictureIsReadOnceAndKeptWhileItsNameStays)
 {
     QImage image(6, 4, QImage::Format_ARGB32);
     image.fill(QColor(200, 10, 20));
@@ -96,13 +99,16 @@ TEST_F(ImageFileSourceTest, AGoodPictureIsReadAndKeptUntilTheFileChanges)
     ZMImageFileSource source;
     EXPECT_EQ(source.Picture(path).size(), QSize(6, 4));
     EXPECT_EQ(source.Picture(path).pixelColor(2, 2), QColor(200, 10, 20));
-    // Replaced by a file of another size: read again. The change is seen by its size and time,
-    // and a rewrite within the same clock tick keeps the time, so the sizes must differ.
-    const qint64 before = QFileInfo(path).size();
+
     QImage replaced(9, 9, QImage::Format_ARGB32);
     replaced.fill(QColor(10, 200, 20));
     ASSERT_TRUE(replaced.save(path));
-    ASSERT_NE(QFileInfo(path).size(), before);
+    EXPECT_EQ(source.Picture(path).size(), QSize(6, 4));
+    ASSERT_TRUE(QFile::rename(path, m_Dir.filePath("aside.png")));
+    EXPECT_EQ(source.Picture(path).size(), QSize(6, 4));
+
+    EXPECT_EQ(source.Picture(m_Dir.filePath("aside.png")).size(), QSize(9, 9));
+    ASSERT_TRUE(QFile::rename(m_Dir.filePath("aside.png"), path));
     EXPECT_EQ(source.Picture(path).size(), QSize(9, 9));
     EXPECT_TRUE(source.Picture(QString()).isNull());
     EXPECT_EQ(g_Warnings, 0);
