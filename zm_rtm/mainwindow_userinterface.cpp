@@ -530,12 +530,13 @@ void MainWindow::OnPressRecentItem(const QString& path)
         return;
     }
     cursor.Restore();
-    // A link that leads nowhere or a folder barred on the way is no missing file.
+    // A link that leads nowhere or a folder barred on the way is named after the text, with its
+    // mend.
+    QString text = tr("File opening error: \"%1\". File not exists.").arg(path);
     const std::string why = zm_guarded_file::WhyNotReached(QFile::encodeName(path).toStdString());
-    zm_rtm::ShowCritical(this, settings()->GetProgramTitle(),
-                         why.empty()
-                             ? tr("File opening error: \"%1\". File not exists.").arg(path)
-                             : tr("File opening error: %1.").arg(QFile::decodeName(why.c_str())));
+    if (!why.empty())
+        text += QLatin1Char(' ') + QFile::decodeName(why.c_str()) + QLatin1Char('.');
+    zm_rtm::ShowCritical(this, settings()->GetProgramTitle(), text);
     settings()->RemoveRecentFile(path);
     settings()->SaveRecentFiles();
 }

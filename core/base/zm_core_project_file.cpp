@@ -397,12 +397,15 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
     m_sLastError.clear();
     try {
         if (!QFileInfo::exists(path)) {
-            // A link that leads nowhere or a folder barred on the way is no missing file.
+            // A link that leads nowhere or a folder barred on the way is named after the text,
+            // with its mend.
             const std::string why =
                 zm_guarded_file::WhyNotReached(QFile::encodeName(path).toStdString());
+            QString text =
+                trCore("The file \"%1\" not exists.").arg(path) + QStringLiteral(" Error 1.");
             if (!why.empty())
-                fail(QFile::decodeName(why.c_str()));
-            fail(trCore("The file \"%1\" not exists.").arg(path) + QStringLiteral(" Error 1."));
+                text += QLatin1Char(' ') + QFile::decodeName(why.c_str());
+            fail(text);
         }
         emit signalOnLoading(-1, 1);
         emit signalOnLoading(100, 2);

@@ -237,12 +237,14 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
 {
     try {
         if (!QFileInfo::exists(fileName)) {
-            // A link that leads nowhere or a folder barred on the way is no missing file.
+            // A link that leads nowhere or a folder barred on the way is named after the text,
+            // with its mend.
             const std::string why =
                 zm_guarded_file::WhyNotReached(QFile::encodeName(fileName).toStdString());
+            QString text = QStringLiteral("The file \"%1\" not exists. Error 1.").arg(fileName);
             if (!why.empty())
-                fail(QFile::decodeName(why.c_str()));
-            fail(QStringLiteral("The file \"%1\" not exists. Error 1.").arg(fileName));
+                text += QLatin1Char(' ') + QFile::decodeName(why.c_str());
+            fail(text);
         }
 
         Clear();

@@ -97,6 +97,7 @@ private slots:
     void theThemeOptionChoosesTheStyleSheetAndTheFirstColour_data();
     void theThemeOptionChoosesTheStyleSheetAndTheFirstColour();
     void theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped();
+    void aRecentEntryMissingBehindALinkIsToldAsMissingWithTheLinksMend();
     void theArchiveStateIsLoggedOnceAndShownOnTheStatusBar_data();
     void theArchiveStateIsLoggedOnceAndShownOnTheStatusBar();
     void theHelpCommandsRefusalIsOneOfTheRuntimesBoxes();
@@ -1025,6 +1026,24 @@ void MainWindowTest::theThemeOptionChoosesTheStyleSheetAndTheFirstColour()
     m_pWindow = std::make_unique<MainWindow>();
     QVERIFY(qApp->styleSheet().contains(sheetMark));
     QCOMPARE(zm_rtm::Settings::instance()->GetProgramSettings().FirstColor(), firstColour);
+}
+
+// A recent entry whose name is a link leading nowhere is told as a file that is not there,
+// followed by what stands there and the mend, and is dropped as a missing file is.
+void MainWindowTest::aRecentEntryMissingBehindALinkIsToldAsMissingWithTheLinksMend()
+{
+    zm_rtm::Settings* settings = zm_rtm::Settings::instance();
+    const QString gone = m_pDir->filePath(QStringLiteral("gone.rtm"));
+    QVERIFY(QFile::link(QStringLiteral("moved.rtm"), gone));
+    settings->GetRecentFilesList() = QStringList{gone, QStringLiteral("/b.rtm")};
+    m_pWindow->OnNeedUpdateRecentList();
+    action("actionRecent_projects")->menu()->actions().first()->trigger();
+    QCOMPARE(m_pBoxes->Texts(),
+             QStringList{QStringLiteral("File opening error: \"%1\". File not exists. %1 is a "
+                                        "symbolic link to moved.rtm, which does not exist: mend "
+                                        "the link, or name the file itself.")
+                             .arg(gone)});
+    QCOMPARE(settings->GetRecentFilesList(), QStringList{"/b.rtm"});
 }
 
 void MainWindowTest::theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped()

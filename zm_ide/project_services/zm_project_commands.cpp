@@ -30,11 +30,13 @@ QString trMain(const char* text)
 
 QString fileNotExists(const QString& name)
 {
-    // A link that leads nowhere or a folder barred on the way is no missing file.
+    // A link that leads nowhere or a folder barred on the way is named after the text, with its
+    // mend.
+    const QString text = trMain("File opening error: \"%1\". File not exists.").arg(name);
     const std::string why = zm_guarded_file::WhyNotReached(QFile::encodeName(name).toStdString());
-    if (!why.empty())
-        return trMain("File opening error: %1.").arg(QFile::decodeName(why.c_str()));
-    return trMain("File opening error: \"%1\". File not exists.").arg(name);
+    if (why.empty())
+        return text;
+    return text + QLatin1Char(' ') + QFile::decodeName(why.c_str()) + QLatin1Char('.');
 }
 
 zm_ide::Settings* settings()

@@ -592,15 +592,17 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"MissingFile",
                       [](const QString& dir) { return dir + QStringLiteral("/none.zm_scada_prj"); },
                       QStringLiteral("Error: The file \"%1\" not exists. Error 1..")},
-        // A link is no missing file: what stands there and the mend are named.
+        // A link that leads nowhere is told as a missing file, then what stands there and the
+        // mend.
         LoadErrorCase{"LinkLeadingNowhere",
                       [](const QString& dir) {
                           const QString link = dir + QStringLiteral("/gone.zm_scada_prj");
                           QFile::link(QStringLiteral("moved.zm_scada_prj"), link);
                           return link;
                       },
-                      QStringLiteral("Error: %1 is a symbolic link to moved.zm_scada_prj, which "
-                                     "does not exist: mend the link, or name the file itself.")},
+                      QStringLiteral("Error: The file \"%1\" not exists. Error 1. %1 is a "
+                                     "symbolic link to moved.zm_scada_prj, which does not exist: "
+                                     "mend the link, or name the file itself.")},
         LoadErrorCase{"LinksLeadingRound",
                       [](const QString& dir) {
                           const QString link = dir + QStringLiteral("/round.zm_scada_prj");
@@ -608,9 +610,9 @@ INSTANTIATE_TEST_SUITE_P(
                           QFile::link(link, link + QStringLiteral("2"));
                           return link;
                       },
-                      QStringLiteral("Error: %1 is a symbolic link that cannot be followed (Too "
-                                     "many levels of symbolic links): mend the link, or name the "
-                                     "file itself.")},
+                      QStringLiteral("Error: The file \"%1\" not exists. Error 1. %1 is a "
+                                     "symbolic link that cannot be followed (Too many levels of "
+                                     "symbolic links): mend the link, or name the file itself.")},
         LoadErrorCase{"Unreadable", [](const QString& dir) { return dir; },
                       QStringLiteral("Error: Error opening file \"%1\"! %1 is not a regular "
                                      "file (a pipe, a folder or a device).")},

@@ -103,8 +103,8 @@ TEST_F(RuntimeCoreTest, AMissingFileEndsWithTwoFullStopsAndEndsTheProgressDispla
     EXPECT_EQ(m_lSignals.back(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(0)));
 }
 
-// A link at the project's name that leads nowhere or round is told as what it is, with the mend,
-// not as a file that is not there.
+// A link at the project's name that leads nowhere or round is told as a file that is not there,
+// followed by what it is and the mend.
 TEST_F(RuntimeCoreTest, ALinkThatLeadsNowhereOrRoundIsNamedWithItsMend)
 {
     const QString gone = m_Dir.filePath(QStringLiteral("gone.rtm"));
@@ -117,11 +117,13 @@ TEST_F(RuntimeCoreTest, ALinkThatLeadsNowhereOrRoundIsNamedWithItsMend)
         QString path;
         QString error;
     } cases[] = {
-        {gone, QStringLiteral("Error: %1 is a symbolic link to moved.rtm, which does not exist: "
-                              "mend the link, or name the file itself.")
+        {gone, QStringLiteral("Error: The file \"%1\" not exists. Error 1. %1 is a symbolic "
+                              "link to moved.rtm, which does not exist: mend the link, or name "
+                              "the file itself.")
                    .arg(gone)},
-        {round, QStringLiteral("Error: %1 is a symbolic link that cannot be followed (Too many "
-                               "levels of symbolic links): mend the link, or name the file itself.")
+        {round, QStringLiteral("Error: The file \"%1\" not exists. Error 1. %1 is a symbolic "
+                               "link that cannot be followed (Too many levels of symbolic links): "
+                               "mend the link, or name the file itself.")
                     .arg(round)},
     };
     for (const auto& c : cases) {

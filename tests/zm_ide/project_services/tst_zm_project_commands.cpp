@@ -571,6 +571,36 @@ TEST_F(ProjectCommands, TheCommandLineOpensTheFirstArgumentThatIsNoOption)
     QDir::setCurrent(working);
 }
 
+// A link at the name that leads nowhere, or round, is told as a file that is not there, followed
+// by what stands there and the mend.
+TEST_F(ProjectCommands, AFileMissingBehindALinkIsToldAsMissingWithTheLinksMend)
+{
+    const QString gone = path("gone.zm_scada_prj");
+    const QString round = path("round.zm_scada_prj");
+    ASSERT_TRUE(QFile::link(QStringLiteral("moved.zm_scada_prj"), gone));
+    ASSERT_TRUE(QFile::link(round + QStringLiteral("2"), round));
+    ASSERT_TRUE(QFile::link(round, round + QStringLiteral("2")));
+    const struct
+    {
+        QString file;
+        QString why;
+    } cases[] = {
+        {gone, gone + QStringLiteral(" is a symbolic link to moved.zm_scada_prj, which does not "
+                                     "exist: mend the link, or name the file itself.")},
+        {round, round + QStringLiteral(" is a symbolic link that cannot be followed (Too many "
+                                       "levels of symbolic links): mend the link, or name the "
+                                       "file itself.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        site.log.clear();
+        EXPECT_FALSE(open(c.file));
+        ASSERT_FALSE(site.log.isEmpty());
+        EXPECT_EQ(site.log.last(), "later: " + notExists(c.file) + " " + c.why);
+        EXPECT_EQ(commands.Core(), nullptr);
+    }
+}
+
 TEST_F(ProjectCommands, ARecentEntryThatIsGoneIsToldAtOnceAndTheProjectStays)
 {
     openFixture();
