@@ -242,8 +242,7 @@ const ZMSettingsFieldTable<ZMKDRNSettings>& ZMKDRNSettings::Fields()
     static const ZMSettingsFieldTable<S> table{[] {
         Rows<S> rows{
             NameRow<S>(),
-            // An address whose words leave the loop's block is refused, with the range.
-            AddressRow<S, P>().Range(0, zm_fire_alarm_parts::MaxDeviceAddress(true)),
+            AddressRow<S, P>(),
             BlockRow<S>("adressIPOffset0", &P::m_iOffset0,
                         QT_TRANSLATE_NOOP("QObject", "Device register adrress")),
             BlockRow<S>("adressIPOffset400", &P::m_iOffset400,

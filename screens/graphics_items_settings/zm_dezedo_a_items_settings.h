@@ -98,20 +98,17 @@ struct Special
 
 // The KDRN controller's address and its three register blocks (offsets 0, 400 and 600). The
 // device address and the first block's register move together: the register's last three
-// decimal digits are the address. Load, the sheet and ToDefault set each field alone; the sheet
-// takes an address from 0 to MaxDeviceAddress(true) only.
+// decimal digits are the address. Load, the sheet and ToDefault set each field alone. These
+// numbers describe the controller; its registers are the project's elements the device dialog
+// places.
 struct KdrnAddresses
 {
     int AdressIP() const { return m_iAdressIP; }
-    // False, and nothing changed, for an address outside 0 to MaxDeviceAddress(true): its words
-    // would lie in another loop's block (1500 with the register 2045 would give 3500).
-    bool setAdressIP(int address)
+    // The register keeps its thousands part and adds the address (1500 with 2045 gives 3500).
+    void setAdressIP(int address)
     {
-        if (address < 0 || address > MaxDeviceAddress(true))
-            return false;
         m_iAdressIP = address;
         m_iOffset0 = m_iOffset0 / kLoopBlock * kLoopBlock + address;
-        return true;
     }
     int AdressIPOffset0() const { return m_iOffset0; }
     void setAdressIPOffset0(int address)

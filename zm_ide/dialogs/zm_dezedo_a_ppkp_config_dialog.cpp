@@ -9,7 +9,6 @@
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "zm_ide/dialogs/zm_dezedo_a_message_dictionaries.h"
 #include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
-#include "zm_common/values/zm_dotted_address.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCheckBox>
@@ -18,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -172,20 +172,19 @@ bool ZMPPKPConfigDialog::validateIPAddress(QLineEdit* field, QVBoxLayout* layout
     clearError(field);
     if (m_pNewOld->isChecked())
         return field->property("valid").toBool();
-    const bool valid = Zm::IsDottedDecimalAddress(field->text());
+    // Four numbers of up to three digits, 0 to 255, leading zeros allowed: the panel's driver
+    // reads 010 as ten, as the field shows it.
+    static const QRegularExpression address(
+        QStringLiteral("^(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
+                       "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$"));
+    const bool valid = address.match(field->text()).hasMatch();
     field->setProperty("valid", valid);
     field->setStyleSheet(valid ? ValidAddressStyleSheet()
                                : QStringLiteral("background-color: red;"));
-    if (!valid) {
-        QString text = QStringLiteral("Текущий IP-адрес введен неверно.\nПример правильного "
-                                      "формата: 192.168.0.1");
-        if (Zm::HasLeadingZeroNumber(field->text()))
-            text += QLatin1Char('\n') +
-                    tr("Other programs read a number that begins with 0 as octal and would poll "
-                       "another address: write %1.")
-                        .arg(Zm::WithoutLeadingZeros(field->text()));
-        showError(field, layout, text);
-    }
+    if (!valid)
+        showError(field, layout,
+                  QStringLiteral("Текущий IP-адрес введен неверно.\nПример правильного "
+                                 "формата: 192.168.0.1"));
     return valid;
 }
 

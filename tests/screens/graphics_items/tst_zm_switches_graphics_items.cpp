@@ -1,13 +1,15 @@
 // The editor's items of the switches, check box, radio button, progress bar, sliders and timer,
 // made by the real item factory for their elements, painted into images and checked at known
 // points: the knob and track by state and flip, the indicator by type and state, the filled part
-// and the handle by value, a zero range, the layout and clamped value stored back, transparency
-// and visibility, and a variable bound to a field in one undo step.
+// and the handle by value, the value's text with every digit, a zero range, the layout and
+// clamped value stored back, transparency and visibility, and a variable bound to a field in one
+// undo step.
 
 #include "screens/graphics_items/zm_switches_graphics_items.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
 #include <cmath>
+#include <functional>
 #include <typeindex>
 
 namespace zm_test {
@@ -354,6 +356,41 @@ TEST_F(SwitchesItemsTest, ASquareSliderKeepsTheLayoutItLastHad)
     EXPECT_COLOUR(at(square, 50, 10), kGreen);
     EXPECT_COLOUR(at(square, 10, 50), kWhite);
     EXPECT_EQ(s.GetLayout(), 1);
+}
+
+// A slider's value is written with every digit: two values that six significant digits would
+// write alike (1.23457e+06) look different. An empty range holds the handle still, so only the
+// text can tell them apart.
+TEST_F(SwitchesItemsTest, SlidersWriteTheirValueWithEveryDigit)
+{
+    auto* slider = m_pScreen->Place<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 300, 120));
+    auto& s = m_pScreen->SettingsOf<ZMProgressBarSettings_Slider>(slider);
+    s.setRadius(50);
+    auto* round = m_pScreen->Place<ZMRoundSliderGraphicsItem>(2907, QRectF(0, 0, 200, 200));
+    auto& r = m_pScreen->SettingsOf<ZMProgressBarSettings_RoundSlider>(round);
+    const auto at = [](auto& settings, int value) {
+        settings.setMinValue(value);
+        settings.setMaxValue(value);
+        settings.setCurrentValue(value);
+    };
+    struct Case
+    {
+        const char* kind;
+        IZMScreenBaseGraphicsItemInterface* item;
+        std::function<void(int)> show;
+    };
+    const Case cases[] = {
+        {"slider", slider, [&](int value) { at(s, value); }},
+        {"round slider", round, [&](int value) { at(r, value); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        c.show(1234567);
+        const QImage first = paintedItem(c.item);
+        EXPECT_EQ(paintedItem(c.item), first);
+        c.show(1234570);
+        EXPECT_NE(paintedItem(c.item), first);
+    }
 }
 
 TEST_F(SwitchesItemsTest, RoundSliderPutsItsHandleOnTheHalfCircleByValue)

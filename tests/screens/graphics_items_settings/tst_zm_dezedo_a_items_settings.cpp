@@ -604,28 +604,25 @@ TEST_F(FireAlarmSettingsTest, KdrnAddressAndFirstRegisterMoveTogetherOnlyThrough
     kdrn.setAdressIPOffset0(3017);
     EXPECT_EQ(kdrn.AdressIP(), 17);
     kdrn.setAdressIPOffset0(2045);
-    EXPECT_TRUE(kdrn.setAdressIP(7));
+    kdrn.setAdressIP(7);
     EXPECT_EQ(kdrn.AdressIPOffset0(), 2007);
     EXPECT_EQ(kdrn.AdressIPOffset400(), 1400);
     EXPECT_EQ(kdrn.AdressIPOffset600(), 1600);
 
-    // The controller's three words stay in its loop's block of 1000 registers: an address whose
-    // word at 600 above would leave it is refused, and the register stays in its loop.
+    // The address is added to the register's thousands part, whatever its size: these numbers
+    // only describe the controller, whose registers the device dialog places.
     const struct
     {
         int address;
-        bool taken;
         int offset0;
-    } cases[] = {{0, true, 2000},     {399, true, 2399}, {400, false, 2045},
-                 {1500, false, 2045}, {-1, false, 2045}, {999, false, 2045}};
+    } cases[] = {{0, 2000}, {399, 2399}, {400, 2400}, {999, 2999}, {1500, 3500}, {-1, 1999}};
     for (const auto& c : cases) {
         ZMKDRNSettings k;
         k.setAdressIPOffset0(2045);
-        EXPECT_EQ(k.setAdressIP(c.address), c.taken) << c.address;
+        k.setAdressIP(c.address);
         EXPECT_EQ(k.AdressIPOffset0(), c.offset0) << c.address;
-        EXPECT_EQ(k.AdressIP(), c.taken ? c.address : 45) << c.address;
-        // The property sheet given the address (an edit within the range its editor offers, or
-        // undo giving back a stored one) takes it as given and moves no register.
+        EXPECT_EQ(k.AdressIP(), c.address) << c.address;
+        // The property sheet given the address takes it as given and moves no register.
         ZMKDRNSettings sheetEdited;
         sheetEdited.setAdressIPOffset0(2045);
         ptree sheet;
@@ -635,6 +632,15 @@ TEST_F(FireAlarmSettingsTest, KdrnAddressAndFirstRegisterMoveTogetherOnlyThrough
         EXPECT_EQ(sheetEdited.AdressIP(), c.address) << c.address;
         EXPECT_EQ(sheetEdited.AdressIPOffset0(), 2045) << c.address;
     }
+    // Its sheet row offers what the detectors' address rows offer.
+    const auto addressRange = [](const auto& fields) {
+        for (const auto& row : fields.Rows())
+            if (std::string(row.Key()) == "adress_IP")
+                return std::make_pair(row.Lowest(), row.Highest());
+        return std::make_pair(0.0, 0.0);
+    };
+    EXPECT_EQ(addressRange(ZMKDRNSettings::Fields()),
+              addressRange(ZMManualDetectorSettings::Fields()));
 
     // Stored and edited values stay as they are, in disagreement too.
     ZMKDRNSettings loaded;

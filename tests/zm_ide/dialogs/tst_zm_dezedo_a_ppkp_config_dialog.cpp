@@ -183,27 +183,29 @@ TEST_F(PanelDialogTest, EachModelShowsItsLoopsAndCancelAddsNothing)
 
 TEST_F(PanelDialogTest, OkNeedsValidAddressesAFreeNameAndALoop)
 {
+    const char* const kBadAddress =
+        "Текущий IP-адрес введен неверно.\nПример правильного формата: 192.168.0.1";
     struct Case
     {
         const char* ip1;
         const char* name;
         bool loop;
         bool enabled;
-        const char* error;          // the red label's text, if any
-        const char* hint = nullptr; // what the label tells to write instead
+        const char* error; // the red label's text, if any
     };
     const Case cases[] = {
         {"192.168.0.1", "P", true, true, nullptr},
         {"0.0.0.0", "P", true, true, nullptr},
         {"255.255.255.255", "P", true, true, nullptr},
-        // The driver would read a leading zero as octal: 8.1.0.1, 192.168.0.8, no address.
-        {"010.001.000.001", "P", true, false, "Текущий IP-адрес введен неверно.", "10.1.0.1"},
-        {"192.168.000.010", "P", true, false, "Текущий IP-адрес введен неверно.", "192.168.0.10"},
-        {"08.1.1.1", "P", true, false, "Текущий IP-адрес введен неверно.", "8.1.1.1"},
-        {"256.1.1.1", "P", true, false, "Текущий IP-адрес введен неверно."},
-        {"1.2.3", "P", true, false, "Текущий IP-адрес введен неверно."},
-        {"1.2.3.4 ", "P", true, false, "Текущий IP-адрес введен неверно."},
-        {"", "P", true, false, "Текущий IP-адрес введен неверно."},
+        // Leading zeros are decimal, as the panel's driver reads them: 10.1.0.1, 192.168.0.10.
+        {"010.001.000.001", "P", true, true, nullptr},
+        {"192.168.000.010", "P", true, true, nullptr},
+        {"08.1.1.1", "P", true, true, nullptr},
+        {"1.1.1.0001", "P", true, false, kBadAddress},
+        {"256.1.1.1", "P", true, false, kBadAddress},
+        {"1.2.3", "P", true, false, kBadAddress},
+        {"1.2.3.4 ", "P", true, false, kBadAddress},
+        {"", "P", true, false, kBadAddress},
         {"1.2.3.4", "Taken", true, false, "Текущее имя ППКПУ уже существует"},
         {"1.2.3.4", "", true, false, nullptr},
         {"1.2.3.4", "P", false, false, nullptr},
@@ -231,10 +233,7 @@ TEST_F(PanelDialogTest, OkNeedsValidAddressesAFreeNameAndALoop)
         EXPECT_EQ(enabled, c.enabled);
         EXPECT_EQ(errors.size(), c.error ? 1 : 0) << errors.join('|').toStdString();
         if (c.error && !errors.isEmpty()) {
-            EXPECT_TRUE(errors.first().startsWith(QString::fromUtf8(c.error)));
-            EXPECT_EQ(errors.first().contains(QStringLiteral("write %1.").arg(c.hint)),
-                      c.hint != nullptr)
-                << errors.first().toStdString();
+            EXPECT_EQ(errors.first(), QString::fromUtf8(c.error));
         }
     }
 }
