@@ -152,5 +152,52 @@ TEST(VesselShapesTest, HemisphereAndConeBrushes)
     EXPECT_NEAR(stops[2].first, (180 + alpha / 2) / 360, 1e-9);
 }
 
+// Off the middle, the light of a dome and of a cone stays at its fraction from the left (upright
+// pieces) or from the top (lying ones) whichever end the piece turns to: a dome's light point
+// moves along its flat side, and a cone whose wider end is on the right or at the top sweeps its
+// stops the other way round, so its light is reckoned from the other side (1 - e).
+TEST(VesselShapesTest, OffCentreLightKeepsItsSideForEveryTurn)
+{
+    const QColor edge(Qt::black), light(Qt::white);
+    struct Row
+    {
+        int turn;
+        QPointF domeLight;   // w 40, h 20, e 0.3
+        double coneFraction; // the fraction the cone's stops are reckoned from
+    };
+    const Row rows[] = {
+        {1, {92, 60}, 0.8},
+        {2, {110, 42}, 0.2},
+        {3, {92, 40}, 0.2},
+        {4, {90, 42}, 0.8},
+    };
+    // A pointed cone 40 wide and 20 long: its apex 20 from the wider end, the apex angle 90.
+    const double H = 20, alpha = 90;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.turn);
+        const auto* dome = static_cast<const QRadialGradient*>(
+            HemisphereGradient(kC, 40, 20, edge, light, 0.3, row.turn).gradient());
+        EXPECT_POINT(dome->center(), row.domeLight.x(), row.domeLight.y());
+        EXPECT_DOUBLE_EQ(dome->radius(), 28);
+
+        const QBrush cone = ConicalGradient(kC, 40, 0, 100, 20, edge, light, 0.8, row.turn);
+        ASSERT_EQ(cone.gradient()->type(), QGradient::ConicalGradient);
+        const double e = row.coneFraction;
+        const double u = 40 * (e - 0.5);
+        const double phi = std::asin(u / std::hypot(u, H)) * 180 / M_PI;
+        const double s1 =
+            e > 0.5 ? (180 - alpha / 2) / 360 : (180 + alpha / 2 - 2 * alpha * (1 - e)) / 360;
+        const double s3 =
+            e > 0.5 ? (180 - alpha / 2 + 2 * alpha * e) / 360 : (180 + alpha / 2) / 360;
+        const QGradientStops want{{s1, edge}, {(180 + phi) / 360, light}, {s3, edge}};
+        const QGradientStops got = cone.gradient()->stops();
+        ASSERT_EQ(got.size(), want.size());
+        for (int i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].first, want[i].first, 1e-9) << i;
+            EXPECT_EQ(got[i].second, want[i].second) << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace zm_test
