@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 // A table view on a model and delegate pair of one page, shown.
@@ -280,25 +282,40 @@ private slots:
     // A real key typed with the keys and Return: one the editor takes is stored as typed, one
     // with more decimals than the editor takes is refused with the reason and the cell keeps its
     // key (it was stored as the editor's last value).
+    // Seven digits stay seven digits: six significant ones would store 1.23457e+06 and read back
+    // 1234570, another key or result than the one typed.
     void aRealKeyIsStoredAsTypedOrRefusedWithTheReason()
     {
         const struct
         {
             CZMDataDimension source;
+            CZMDataDimension output;
+            int column;
             const char* typed;
             const char* stored;
             const char* told;
         } cases[] = {
-            {dtREAL, "2.25", "2.25=On", nullptr},
-            {dtREAL, "1.2345678", "1.5=On", "1.2345678 has more decimals than the 4"},
-            {dtLREAL, "-0.125", "-0.125=On", nullptr},
-            {dtLREAL, "3.14159", "1.5=On", "3.14159 has more decimals than the 4"},
+            {dtREAL, dtSTRING, 0, "2.25", "2.25=On", nullptr},
+            {dtREAL, dtSTRING, 0, "1.2345678", "1.5=On", "1.2345678 has more decimals than the 4"},
+            {dtLREAL, dtSTRING, 0, "-0.125", "-0.125=On", nullptr},
+            {dtLREAL, dtSTRING, 0, "3.14159", "1.5=On", "3.14159 has more decimals than the 4"},
+            {dtREAL, dtSTRING, 0, "1234567", "1234567=On", nullptr},
+            {dtLREAL, dtSTRING, 0, "1234567", "1234567=On", nullptr},
+            {dtINT, dtREAL, 1, "1234567", "1.5=1234567", nullptr},
+            {dtINT, dtLREAL, 1, "1234567", "1.5=1234567", nullptr},
         };
         for (const auto& c : cases) {
             m_Told.clear();
-            auto params = tuple(dtSTRING, c.source, ZMProcessing::Values, "1.5=On");
-            Table<ZMConvertersValuesTextModel, ZMConvertersValuesTextDelegate> table(params);
-            QWidget* editor = table.open(0, 0);
+            auto params = tuple(c.output, c.source, ZMProcessing::Values,
+                                c.output == dtSTRING ? "1.5=On" : "1.5=2.5");
+            std::optional<Table<ZMConvertersValuesTextModel, ZMConvertersValuesTextDelegate>> texts;
+            std::optional<Table<ZMConvertersValuesValueModel, ZMConvertersValuesValueDelegate>>
+                values;
+            QWidget* editor = nullptr;
+            if (c.output == dtSTRING)
+                editor = texts.emplace(params).open(0, c.column);
+            else
+                editor = values.emplace(params).open(0, c.column);
             QVERIFY(editor);
             auto* box = editor->findChild<QDoubleSpinBox*>();
             QVERIFY(box);
