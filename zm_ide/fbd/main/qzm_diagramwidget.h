@@ -135,6 +135,8 @@ public:
     static QString RunRefusal(const QString& what);
     // What the status bar says while a paste waits for the click that places it.
     static QString PasteHint();
+    // What the status bar says when the clipboard's copy cannot be read.
+    static QString DamagedCopyRefusal();
 
     // --- Selection.
     bool IsSelected(qzm::TSelectFlags flags) const;

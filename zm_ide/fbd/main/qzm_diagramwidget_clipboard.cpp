@@ -225,8 +225,10 @@ bool ZMDiagramWidget::DoPaste()
     } catch (const std::exception&) {
         read = false;
     }
-    if (!read)
+    if (!read) {
+        showStatus(DamagedCopyRefusal());
         return false;
+    }
     auto tool =
         ZMDiagramPasteTool::Begin(*this, ZMDiagramLists::Of(m_pDiagram), record, CursorScenePos());
     if (!tool)
@@ -235,6 +237,12 @@ bool ZMDiagramWidget::DoPaste()
     // Nothing else shows that the paste waits for a click.
     showStatus(PasteHint(), 0);
     return true;
+}
+
+QString ZMDiagramWidget::DamagedCopyRefusal()
+{
+    return tr("The copy on the clipboard cannot be read as diagram elements (damaged, or made by "
+              "another version): nothing is pasted. Copy the elements again.");
 }
 
 QString ZMDiagramWidget::PasteHint()

@@ -9,7 +9,9 @@
 #include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <QClipboard>
+#include <QMainWindow>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTest>
 
 #include <algorithm>
@@ -347,6 +349,10 @@ TEST_F(DiagramEditing, ADropThatPutsAnElementOutsideTheGridOrOnARegisterIsRefuse
 
 TEST_F(DiagramEditing, ADamagedClipboardRecordIsRefused)
 {
+    // In a window with a status bar, as the editor's.
+    QMainWindow main;
+    QWidget* const parent = widget()->parentWidget();
+    main.setCentralWidget(widget());
     select<ZMDiagramFBDItem>(block(0));
     widget()->DoCopy({0, 0}, {0, 0});
     const QByteArray good = clipboardBytes();
@@ -383,10 +389,16 @@ TEST_F(DiagramEditing, ADamagedClipboardRecordIsRefused)
                           Case{"short header", good.left(71)},
                           Case{"record cut short", good.left(good.size() - 20)}}) {
         setClipboardBytes(c.bytes);
+        main.statusBar()->clearMessage();
         EXPECT_FALSE(widget()->DoPaste()) << c.what;
         EXPECT_EQ(widget()->GetEditMode(), 0) << c.what;
         EXPECT_TRUE(widget()->PasteItems().isEmpty()) << c.what;
+        // Said, where a paste that did nothing would leave the engineer guessing.
+        EXPECT_EQ(main.statusBar()->currentMessage(), ZMDiagramWidget::DamagedCopyRefusal())
+            << c.what;
     }
+    main.takeCentralWidget();
+    widget()->setParent(parent);
     EXPECT_EQ(blocks()->GetCount(), 2);
     // Plain text is no diagram record.
     QGuiApplication::clipboard()->setText("ADD");
