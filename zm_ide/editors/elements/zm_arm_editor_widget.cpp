@@ -525,8 +525,7 @@ void ZMARMEditorTabGeneralWidget::setValidators()
         f.leBindingIP, [binding] { return binding->text(); },
         zm_drops::AddressForm::AddressAloneOrWithPort);
     QLabel* listen = f.lbListenPort;
-    zm_drops::RefusePortsPastTheRange(
-        f.leListenPort, [listen] { return listen->text(); }, zm_drops::EmptyPort::Kept);
+    zm_drops::RefusePortsPastTheRange(f.leListenPort, [listen] { return listen->text(); });
     // Every key stays (a dropped letter or separator once stored another list than the one
     // typed); a list the server would refuse is taken back with the entry that is no address.
     QLabel* allowed = f.lbAllowedIPs;
@@ -751,10 +750,11 @@ void ZMARMEditorTabGeneralWidget::on_gbServer_clicked()
 
 void ZMARMEditorTabGeneralWidget::on_leListenPort_textChanged(const QString& text)
 {
-    // Only a port number is stored: a field being cleared or retyped keeps the stored port.
+    // A port number is stored, and 0 for an emptied field; a text that is no port (a key the
+    // end of the edit takes back) keeps the stored port.
     bool number = false;
-    const uint port = text.toUInt(&number, 10);
-    if (number && port <= 65535)
+    const uint port = text.isEmpty() ? 0 : text.toUInt(&number, 10);
+    if (text.isEmpty() || (number && port <= 65535))
         stored(settings().setServerPort(port));
     showBindingFault();
 }

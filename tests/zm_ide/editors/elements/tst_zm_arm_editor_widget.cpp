@@ -123,10 +123,11 @@ private slots:
         auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
         auto* port = child<QLineEdit>(editor.get(), "leListenPort");
         QCOMPARE(port->text(), QString("9100"));
-        // Clearing the field to type another port keeps the stored one.
+        // An emptied field stores port 0, as a text that is no number would.
         port->clear();
-        QCOMPARE(project.arm()->GetSettings().ServerPort(), 9100u);
-        QVERIFY(!project.core()->IsModified());
+        QCOMPARE(project.arm()->GetSettings().ServerPort(), 0u);
+        QVERIFY(project.core()->IsModified());
+        project.core()->SetModified(false);
         QTest::keyClicks(port, "8080");
         QCOMPARE(project.arm()->GetSettings().ServerPort(), 8080u);
         QVERIFY(project.core()->IsModified());
@@ -218,6 +219,14 @@ private slots:
         QCOMPARE(port->text(), QString("6555"));
         QCOMPARE(stored(), QString("6555"));
         QCoreApplication::processEvents();
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        // An emptied line stands when the edit ends: the server's port is then 0, the archive's
+        // port an empty text.
+        port->selectAll();
+        QTest::keyClick(port, Qt::Key_Delete);
+        QTest::keyClick(port, Qt::Key_Return);
+        QCOMPARE(port->text(), QString());
+        QCOMPARE(stored(), line == "leListenPort" ? QString("0") : QString());
         QCOMPARE(window.statusBar()->currentMessage(), QString());
     }
 
