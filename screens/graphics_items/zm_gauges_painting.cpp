@@ -63,7 +63,8 @@ void PaintRing(QPainter* painter, const ZMInstrumentationSettings_RingScale& s,
                const RingGeometry& g)
 {
     const double fraction = ScaleFraction(s.GetMinValue(), s.GetMaxValue(), s.GetCurrentValue());
-    const double percent = 100 * fraction;
+    // The arc stops at the scale's ends; the number is the value's own share, past them too.
+    const double percent = 100 * ScalePart(s.GetMinValue(), s.GetMaxValue(), s.GetCurrentValue());
     const bool rounded = s.GetScaleEdge() == 1;
     QPen pen(QBrush(s.GetScaleFonColor()), g.thickness, Qt::SolidLine,
              rounded ? Qt::RoundCap : Qt::FlatCap, Qt::MiterJoin);
@@ -99,14 +100,19 @@ QRectF ReadoutBox(const QRectF& box, const QFontMetricsF& metrics, const QString
     return QRectF(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
 }
 
-double ScaleFraction(double min, double max, double value)
+double ScalePart(double min, double max, double value)
 {
     if (min >= max) {
         min = 0;
         max = 100;
     }
-    const double v = std::max(min, std::min(max, value));
-    return (v - min) / (max - min);
+    return (value - min) / (max - min);
+}
+
+double ScaleFraction(double min, double max, double value)
+{
+    const double part = ScalePart(min, max, value);
+    return std::max(0.0, std::min(1.0, part));
 }
 
 int WrittenDigits(int stored)
@@ -402,7 +408,8 @@ void PaintNeedle(QPainter* painter, const ZMInstrumentationSettings_AnalogGauge&
     painter->drawPath(hub);
     painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
     painter->setPen(QPen(s.GetTextColor()));
-    const QString readout = LabelText(v, s.GetDigitsAfterDecimal());
+    // The needle stops at the scale's ends; the number is the value itself.
+    const QString readout = LabelText(s.GetCurrentValue(), s.GetDigitsAfterDecimal());
     zm_unreliable_look::DrawValueText(
         painter, ReadoutBox(h, QFontMetricsF(painter->font(), painter->device()), readout),
         Qt::AlignHCenter | Qt::AlignVCenter, readout);

@@ -7,9 +7,10 @@
 // gauge a dial with a needle; the linear gauge a vertical bar with its maximum at the top, ticks
 // and labels on its left and a pointer with the value on its right. Each
 // routine returns the opacity it painted with ((100 - transparency) / 100, 0 when not visible).
-// The value's number (the ring's percent, the dial's and the pointer's readout) goes through
-// zm_unreliable_look::DrawValueText, marked while not current; the scale's labels are drawn as
-// they are.
+// The pointer (arc, needle, bar pointer) stops at the scale's ends, while the value's number (the
+// ring's percent, the dial's and the pointer's readout) is the value's own, past the ends too; it
+// goes through zm_unreliable_look::DrawValueText, marked while not current; the scale's labels
+// are drawn as they are.
 //
 // Ownership: nothing is kept; the painter's state is restored on return.
 // Thread: the painter's (the GUI thread); the caller keeps the settings from changing meanwhile.
@@ -28,7 +29,9 @@ class ZMInstrumentationSettings_LinearAnalogGauge;
 
 namespace zm_gauges_paint {
 
-// The part of the scale (0 to 1) that value has reached, clamped; min >= max counts as 0 to 100.
+// The part of the scale that value has reached (0 at the minimum, 1 at the maximum, beyond them
+// past the scale); min >= max counts as 0 to 100. ScaleFraction clamps it to 0 to 1.
+double ScalePart(double min, double max, double value);
 double ScaleFraction(double min, double max, double value);
 // value with digits digits after the point, cut rather than rounded (integer part alone for 0).
 QString LabelText(double value, int digits);

@@ -219,7 +219,8 @@ void PaintPointer(QPainter* painter, const ZMInstrumentationSettings_LinearAnalo
     painter->drawLine(tip, QPointF(in.x(), tip.y()));
     painter->setPen(QPen(s.GetTextColor()));
     painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
-    const QString text = LabelText(v, s.GetDigitsAfterDecimal());
+    // The pointer stops at the bar's ends; the number is the value itself.
+    const QString text = LabelText(s.GetCurrentValue(), s.GetDigitsAfterDecimal());
     const QRectF box(tip.x() + t, tip.y() - half, 5 * t, pv);
     zm_unreliable_look::DrawValueText(
         painter, ReadoutBox(box, QFontMetricsF(painter->font(), painter->device()), text),

@@ -420,6 +420,12 @@ void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
                "such as 192.168.1.10, alone or followed by the server's port as in "
                "192.168.1.10:%3: the server would not start. Correct it %2.")
                 .arg(binding, page, QString::number(m_Arm.ServerPort())));
+    // The system gives a server on port 0 a port of its own choosing, unknown to every client.
+    if (m_Arm.ServerPort() == 0)
+        say(tr("WARNING: The R5 server of \"%1\" has the port 0: the system would give it a port "
+               "of its own choosing, which no other station knows. Enter the port the other "
+               "stations reach it on in \"Port\" %2.")
+                .arg(name, page));
     const QStringList allowed = Zm::AddressListEntries(m_Arm.ServerAllowedIPs());
     if (allowed.isEmpty())
         say(tr("WARNING: The R5 server of \"%1\" serves every address: R5 checks no "

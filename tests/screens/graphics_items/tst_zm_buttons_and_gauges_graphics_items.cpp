@@ -7,6 +7,7 @@
 #include "screens/graphics_items/zm_gauges_graphics_items.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+#include "tests/screens/base/zm_text_recording_test_support.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
 #include <QFontMetricsF>
@@ -745,6 +746,44 @@ TEST_F(LinearGaugeTest, DigitsPastADoublesDrawTheBarAsFifteenDo)
         EXPECT_TRUE(withDigits(digits) == fifteen) << digits;
     EXPECT_FALSE(withDigits(2) == fifteen);
     EXPECT_TRUE(withDigits(-2147483647 - 1) == withDigits(0));
+}
+
+// A value past the scale puts the pointer at the scale's nearer end, but its number is the value
+// itself: written as the scale's end, 150 on a scale of 0 to 100 read as 100, a number the
+// operator takes for the process's.
+TEST_F(ButtonsAndGaugesTest, AValuePastTheScaleIsWrittenAsItIs)
+{
+    const auto written = [](auto& settings, auto paint) {
+        settings.SetMinValue(0);
+        settings.SetMaxValue(100);
+        settings.SetDigitsAfterDecimal(0);
+        zm_test::TextRecording device(QSize(400, 600));
+        QPainter painter(&device);
+        paint(&painter, settings, ZMItemPaintFrame{QRectF(0, 0, 300, 500), false, false});
+        painter.end();
+        QStringList texts;
+        for (const zm_test::DrawnText& t : device.texts())
+            texts << t.text;
+        return texts;
+    };
+    const struct
+    {
+        double value;
+        const char* dial;
+        const char* ring;
+    } cases[] = {{150, "150", "150 %"}, {-20, "-20", "-20 %"}, {40, "40", "40 %"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ZMInstrumentationSettings_AnalogGauge dial;
+        dial.SetCurrentValue(c.value);
+        EXPECT_TRUE(written(dial, zm_gauges_paint::PaintAnalogGauge).contains(c.dial));
+        ZMInstrumentationSettings_LinearAnalogGauge bar;
+        bar.SetCurrentValue(c.value);
+        EXPECT_TRUE(written(bar, zm_gauges_paint::PaintLinearAnalogGauge).contains(c.dial));
+        ZMInstrumentationSettings_RingScale ring;
+        ring.SetCurrentValue(c.value);
+        EXPECT_TRUE(written(ring, zm_gauges_paint::PaintRingScale).contains(c.ring));
+    }
 }
 
 TEST_F(ButtonsAndGaugesTest, LabelTextCutsRatherThanRounds)

@@ -2405,6 +2405,21 @@ TEST_F(ExportChecksTest, AServerOpenToEveryAddressOrInterfaceOrUnreadableIsWarne
             EXPECT_EQ(line.category, Category::Warning) << c.what;
         }
     }
+
+    // Port 0 (an emptied port field stores it): the system would give the server a port of its
+    // own choosing, which no other station knows.
+    m_Arm.setUseServer(true);
+    m_Arm.setServerBindingIP(QStringLiteral("10.0.0.9"));
+    m_Arm.setServerAllowedIPs(QStringLiteral("10.0.0.1"));
+    m_Arm.setServerPort(0);
+    ZMExportChecks check = checks();
+    check.ServerAccess(arm);
+    EXPECT_EQ(texts(),
+              QStringList{QStringLiteral(
+                  "WARNING: The R5 server of \"North\" has the port 0: the system would give it "
+                  "a port of its own choosing, which no other station knows. Enter the port the "
+                  "other stations reach it on in \"Port\" on the workstation's page (double-click "
+                  "this line).")});
 }
 
 } // namespace

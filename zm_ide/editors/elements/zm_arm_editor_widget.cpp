@@ -519,14 +519,13 @@ void ZMARMEditorTabGeneralWidget::fillLists()
 void ZMARMEditorTabGeneralWidget::setValidators()
 {
     Form& f = *m_pUi;
-    // Any port is typed and kept; one other than the server's own is not stored (its fault line).
+    // Any port is typed and stored; one other than the server's own has its fault line.
     QLabel* binding = f.lbBindingIPAddress;
     zm_drops::RefuseUnreadableAddresses(
         f.leBindingIP, [binding] { return binding->text(); },
         zm_drops::AddressForm::AddressAloneOrWithPort);
     QLabel* listen = f.lbListenPort;
-    zm_drops::RefusePortsPastTheRange(
-        f.leListenPort, [listen] { return listen->text(); }, zm_drops::EmptyPort::Kept);
+    zm_drops::RefusePortsPastTheRange(f.leListenPort, [listen] { return listen->text(); });
     // Every key stays (a dropped letter or separator once stored another list than the one
     // typed); a list the server would refuse is taken back with the entry that is no address.
     QLabel* allowed = f.lbAllowedIPs;
@@ -751,21 +750,20 @@ void ZMARMEditorTabGeneralWidget::on_gbServer_clicked()
 
 void ZMARMEditorTabGeneralWidget::on_leListenPort_textChanged(const QString& text)
 {
-    // Only a port number is stored: a field being cleared or retyped keeps the stored port.
+    // A port number is stored, and 0 for an emptied field; a text that is no port (a key the
+    // end of the edit takes back) keeps the stored port.
     bool number = false;
-    const uint port = text.toUInt(&number, 10);
-    if (number && port <= 65535)
+    const uint port = text.isEmpty() ? 0 : text.toUInt(&number, 10);
+    if (text.isEmpty() || (number && port <= 65535))
         stored(settings().setServerPort(port));
     showBindingFault();
 }
 
 void ZMARMEditorTabGeneralWidget::on_leBindingIP_textChanged(const QString& text)
 {
-    // The server listens on its own port only: an address followed by another port (or by ":"
-    // alone) is not stored, while an address still being typed is.
-    if (ZMExportChecks::ServerBindingFault(text, settings().ServerPort()) !=
-        ZMExportChecks::BindingFault::Port)
-        stored(settings().setServerBindingIP(text));
+    // Stored as typed, also with another port after it: the line under the field says the
+    // server would not start on it, the export warns and the runtime tells why it does not run.
+    stored(settings().setServerBindingIP(text));
     showBindingFault();
 }
 
@@ -778,11 +776,7 @@ void ZMARMEditorTabGeneralWidget::showBindingFault()
     const Fault fault =
         text.isEmpty() ? Fault::None : ZMExportChecks::ServerBindingFault(text, port);
     QString reason;
-    if (fault == Fault::Port && settings().ServerBindingIP() != text)
-        reason = tr_("Not stored: after \":\" only the server's port %1 may follow (or leave "
-                     "\":\" and the port out).")
-                     .arg(port);
-    else if (fault == Fault::Port)
+    if (fault == Fault::Port)
         reason = tr_("The port after \":\" is not the server's port %1: the server would not "
                      "start. Write %1 there or leave \":\" and the port out.")
                      .arg(port);

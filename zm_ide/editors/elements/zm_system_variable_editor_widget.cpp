@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // --- Pages with one label.
 
 ZMLabelEditorWidget::ZMLabelEditorWidget(ZMCoreBaseElement* element, const char* objectName,
@@ -244,8 +246,8 @@ void ZMSystemMessageVariableEditorWidget::OnAboutToShowMessageLogComboBoxs()
     for (ZMCoreBaseElement* dictionary : dictionaries)
         m_pMessageLog->addItem(dictionary->GetPath(T::Message_Dictionaries),
                                static_cast<int>(dictionary->GetID()));
-    // A stored id that names no dictionary selects nothing: "None" picked then clears it.
-    m_pMessageLog->setCurrentIndex(m_pMessageLog->findData(stored));
+    // A stored id that names no dictionary shows "None"; the id stays until one is chosen.
+    m_pMessageLog->setCurrentIndex(std::max(0, m_pMessageLog->findData(stored)));
     m_pMessageLog->blockSignals(false);
 }
 

@@ -123,10 +123,11 @@ private slots:
         auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
         auto* port = child<QLineEdit>(editor.get(), "leListenPort");
         QCOMPARE(port->text(), QString("9100"));
-        // Clearing the field to type another port keeps the stored one.
+        // An emptied field stores port 0, as a text that is no number would.
         port->clear();
-        QCOMPARE(project.arm()->GetSettings().ServerPort(), 9100u);
-        QVERIFY(!project.core()->IsModified());
+        QCOMPARE(project.arm()->GetSettings().ServerPort(), 0u);
+        QVERIFY(project.core()->IsModified());
+        project.core()->SetModified(false);
         QTest::keyClicks(port, "8080");
         QCOMPARE(project.arm()->GetSettings().ServerPort(), 8080u);
         QVERIFY(project.core()->IsModified());
@@ -219,6 +220,14 @@ private slots:
         QCOMPARE(stored(), QString("6555"));
         QCoreApplication::processEvents();
         QCOMPARE(window.statusBar()->currentMessage(), QString());
+        // An emptied line stands when the edit ends: the server's port is then 0, the archive's
+        // port an empty text.
+        port->selectAll();
+        QTest::keyClick(port, Qt::Key_Delete);
+        QTest::keyClick(port, Qt::Key_Return);
+        QCOMPARE(port->text(), QString());
+        QCOMPARE(stored(), line == "leListenPort" ? QString("0") : QString());
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
     }
 
     // The archive's server line and the server's binding line keep every key; an edit that ends
@@ -291,10 +300,11 @@ private slots:
         QCOMPARE(child<QLineEdit>(editor.get(), "lePassword")->echoMode(), QLineEdit::Password);
     }
 
-    // The server listens on its own port only: the address followed by that port is stored, any
-    // other port after it is not, and the line under the field says why, also when the server's
-    // port changes under a stored address.
-    void theBindingAddressTakesOnlyTheServersOwnPort()
+    // The binding address is stored as typed, also with a port after it: the line under the
+    // field says when the server would not start on it (a port other than the server's, an
+    // incomplete address), also when the server's port changes under a stored address; the
+    // export warns of it and the runtime tells why its server does not run.
+    void theBindingAddressIsStoredWithAnyPortAndTheLineSaysWhenTheServerWouldNotStart()
     {
         Project project;
         project.arm()->GetSettings().setUseServer(true);
@@ -309,14 +319,15 @@ private slots:
         QTest::keyClicks(address, "127.0.0.1");
         QCOMPARE(stored(), QString("127.0.0.1"));
         QVERIFY(!fault->isVisible());
-        QTest::keyClicks(address, ":");
-        QCOMPARE(stored(), QString("127.0.0.1"));
-        QVERIFY(fault->isVisible());
-        QVERIFY2(fault->text().contains("9100"), qPrintable(fault->text()));
-        QTest::keyClicks(address, "9090");
+        QTest::keyClicks(address, ":9090");
         QCOMPARE(address->text(), QString("127.0.0.1:9090"));
-        QCOMPARE(stored(), QString("127.0.0.1"));
-        QVERIFY2(fault->text().startsWith("Not stored"), qPrintable(fault->text()));
+        QCOMPARE(stored(), QString("127.0.0.1:9090"));
+        QVERIFY(fault->isVisible());
+        QVERIFY2(fault->text().contains("9100") && fault->text().contains("would not start"),
+                 qPrintable(fault->text()));
+        QTest::keyClick(address, Qt::Key_Return);
+        QCOMPARE(address->text(), QString("127.0.0.1:9090"));
+        QCOMPARE(stored(), QString("127.0.0.1:9090"));
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(address, Qt::Key_Backspace);
         QTest::keyClicks(address, "9100");
@@ -328,6 +339,7 @@ private slots:
         port->selectAll();
         QTest::keyClicks(port, "9200");
         QCOMPARE(project.arm()->GetSettings().ServerPort(), 9200u);
+        QCOMPARE(stored(), QString("127.0.0.1:9100"));
         QVERIFY(fault->isVisible());
         QVERIFY2(fault->text().contains("would not start"), qPrintable(fault->text()));
     }

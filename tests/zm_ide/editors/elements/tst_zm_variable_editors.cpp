@@ -146,11 +146,11 @@ private slots:
         QVERIFY(project.core()->IsModified());
         box->setCurrentIndex(0);
         QCOMPARE(variable->GetSettings().MessageLogIndex(), -1);
-        // A stored dictionary that is gone selects nothing and stays stored, until the user
-        // picks "None" from the list with the mouse: that clears it.
+        // A stored dictionary that is gone shows "None" and stays stored, until the user picks
+        // one from the list with the mouse.
         variable->GetSettings().setMessageLogIndex(99999);
         editor->OnAboutToShowMessageLogComboBoxs();
-        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->currentIndex(), 0);
         QCOMPARE(variable->GetSettings().MessageLogIndex(), 99999);
         editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
@@ -159,11 +159,11 @@ private slots:
         QTRY_VERIFY(list->isVisible());
         // The list takes no release within a double click's time of opening, as for a hand.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
-        const QRect none = list->visualRect(list->model()->index(0, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, none.center());
+        const QRect picked = list->visualRect(list->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, picked.center());
         QTRY_VERIFY(!list->isVisible());
-        QCOMPARE(box->currentIndex(), 0);
-        QCOMPARE(variable->GetSettings().MessageLogIndex(), -1);
+        QCOMPARE(box->currentIndex(), index);
+        QCOMPARE(variable->GetSettings().MessageLogIndex(), int(alarms->GetID()));
     }
 
     // Every editor with a comment (or description) "..." button: the button keeps its own width
