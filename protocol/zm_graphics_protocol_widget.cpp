@@ -714,7 +714,8 @@ void ZMGraphicsProtocolWidget::PrintTo(QPrinter& printer) const
     QVector<int> widths;
     for (int c = 0; c < currentModel()->columnCount(); ++c)
         widths << m_pTable->columnWidth(c);
-    const int headerHeight = qMax(m_pTable->horizontalHeader()->height(), 30);
+    // The header row is as high as the table's first row: an empty table prints no header.
+    const int headerHeight = m_pTable->model()->rowCount() > 0 ? m_pTable->rowHeight(0) : 0;
     PrintProtocolPages(painter, printer, *currentModel(), widths, headerHeight,
                        QDateTime::currentDateTime());
 }

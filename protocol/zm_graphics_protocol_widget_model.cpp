@@ -240,7 +240,7 @@ void PrintProtocolPages(QPainter& painter, QPagedPaintDevice& device,
         painter.drawText(QRectF(rect), text, centred);
     };
     int y = 200;
-    for (int c = 0, left = 0; c < columns; left += widths[c], ++c)
+    for (int c = 0, left = 0; c < columns && headerHeight > 0; left += widths[c], ++c)
         cell(left, y - headerHeight, widths[c], headerHeight,
              model.headerData(c, Qt::Horizontal).toString());
     for (int row = 0; row < model.rowCount(); ++row) {

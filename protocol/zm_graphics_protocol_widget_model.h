@@ -119,8 +119,9 @@ bool WriteProtocolCsv(const QAbstractItemModel& model, QIODevice& device,
                       const std::function<qint64(int row)>& serialOf = {});
 
 // The printed form of model's rows: the title "ZM SCADA" and the print date at the top of the
-// first page, then the header row (headerHeight high) and 40-pixel rows in cells whose widths
-// share the page width in the proportions of columnWidths; a new page when a page is full.
+// first page, then the header row (headerHeight high, none when 0) and 40-pixel rows in cells
+// whose widths share the page width in the proportions of columnWidths; a new page when a page is
+// full and rows remain, so a print never ends on a blank page.
 void PrintProtocolPages(QPainter& painter, QPagedPaintDevice& device,
                         const QAbstractItemModel& model, const QVector<int>& columnWidths,
                         int headerHeight, const QDateTime& printTime);

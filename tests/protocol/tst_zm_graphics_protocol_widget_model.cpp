@@ -20,6 +20,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
@@ -412,6 +414,146 @@ TEST_F(ProtocolTableTest, PrintingWritesAPdfThatGrowsAPageForEveryFullPage)
     EXPECT_EQ(empty.count("/Type /Page\n") + empty.count("/Type /Page\r"), 1);
     const QByteArray long_ = printed(60);
     EXPECT_GE(long_.count("/Type /Page\n") + long_.count("/Type /Page\r"), 2);
+}
+
+// A printer that keeps what is drawn on it: each cell's rectangle, each text and its page.
+class RecordedPages : public QPrinter
+{
+public:
+    struct Drawn
+    {
+        int page;
+        QRectF rect; // null for a text
+        QString text;
+    };
+    RecordedPages() : QPrinter(QPrinter::ScreenResolution), m_paint(this), m_print(this)
+    {
+        setEngines(&m_print, &m_paint);
+    }
+    std::vector<Drawn> drawn;
+    int pages() const { return m_page + 1; }
+
+private:
+    class Paint : public QPaintEngine
+    {
+    public:
+        explicit Paint(RecordedPages* pages) : QPaintEngine(AllFeatures), m_pages(pages) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawRects(const QRectF* rects, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                m_pages->drawn.push_back({m_pages->m_page, rects[i], QString()});
+        }
+        void drawRects(const QRect* rects, int count) override
+        {
+            for (int i = 0; i < count; ++i)
+                m_pages->drawn.push_back({m_pages->m_page, QRectF(rects[i]), QString()});
+        }
+        void drawTextItem(const QPointF&, const QTextItem& item) override
+        {
+            m_pages->drawn.push_back({m_pages->m_page, QRectF(), item.text()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        RecordedPages* m_pages;
+    };
+    // An A4 page at 96 dots an inch.
+    class Print : public QPrintEngine
+    {
+    public:
+        explicit Print(RecordedPages* pages) : m_pages(pages) {}
+        bool newPage() override
+        {
+            ++m_pages->m_page;
+            return true;
+        }
+        bool abort() override { return false; }
+        int metric(QPaintDevice::PaintDeviceMetric metric) const override
+        {
+            switch (metric) {
+            case QPaintDevice::PdmWidth:
+                return 794;
+            case QPaintDevice::PdmHeight:
+                return 1123;
+            case QPaintDevice::PdmDepth:
+                return 32;
+            default:
+                return 96;
+            }
+        }
+        QPrinter::PrinterState printerState() const override { return QPrinter::Active; }
+        void setProperty(PrintEnginePropertyKey, const QVariant&) override {}
+        QVariant property(PrintEnginePropertyKey) const override { return QVariant(); }
+
+    private:
+        RecordedPages* m_pages;
+    };
+    Paint m_paint;
+    Print m_print;
+    int m_page = 0;
+};
+
+// The printed header row is as high as the table's first row; an empty table, which has none,
+// prints the title and the date alone. A page the last row filled is not followed by a blank one.
+TEST_F(ProtocolTableTest, ThePrintedHeaderTakesTheFirstRowsHeightAndAFullLastPageEndsThePrint)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    auto* table = widget.findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    // Rows of 40 from 200 on, until the next would start past 1123 - 40: 23 rows fill the page.
+    constexpr int kFullPage = 23;
+    const struct
+    {
+        const char* name;
+        int rows;
+        int firstRowHeight; // 0: as the table makes it
+        int pages;
+    } cases[] = {
+        {"no rows", 0, 0, 1},
+        {"a first row of 55", 3, 55, 1},
+        {"a first row of 100", 3, 100, 1},
+        {"one page full", kFullPage, 0, 1},
+        {"one row past a full page", kFullPage + 1, 0, 2},
+    };
+    for (const auto& c : cases) {
+        log.m_Records = {};
+        for (int i = 0; i < c.rows; ++i)
+            log.m_Records.records << record(i, "normal", QStringLiteral("row %1").arg(i));
+        widget.OnUpdateModel();
+        if (c.firstRowHeight > 0)
+            table->setRowHeight(0, c.firstRowHeight);
+        RecordedPages pages;
+        widget.PrintTo(pages);
+        EXPECT_EQ(pages.pages(), c.pages) << c.name;
+        std::vector<double> headerHeights;
+        QStringList texts;
+        for (const auto& d : pages.drawn) {
+            if (d.rect.isNull())
+                texts << d.text;
+            else if (d.page == 0 && d.rect.top() < 200)
+                headerHeights.push_back(d.rect.height());
+        }
+        if (c.rows == 0) {
+            EXPECT_TRUE(headerHeights.empty()) << c.name;
+            EXPECT_EQ(texts.size(), 2) << c.name << ": " << texts.join('|').toStdString();
+            EXPECT_EQ(texts.value(0), QStringLiteral("ZM SCADA")) << c.name;
+            EXPECT_TRUE(texts.value(1).startsWith(QString::fromUtf8("Дата печати: "))) << c.name;
+            continue;
+        }
+        EXPECT_EQ(headerHeights.size(), std::size_t(table->model()->columnCount())) << c.name;
+        if (c.firstRowHeight > 0) {
+            EXPECT_EQ(table->rowHeight(0), c.firstRowHeight) << c.name;
+        }
+        for (double height : headerHeights)
+            EXPECT_EQ(height, table->rowHeight(0)) << c.name;
+
+        EXPECT_TRUE(texts.contains(QStringLiteral("Message"))) << c.name;
+    }
 }
 
 TEST_F(ProtocolTableTest, GradientsAreWrittenInTheStyleSheetsForm)

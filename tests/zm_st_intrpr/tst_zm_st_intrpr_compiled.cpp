@@ -294,6 +294,41 @@ TEST(CompiledProgramNames, ANameLongerThanTheInterpreterReadsBuildsWithAWarningA
     }
 }
 
+// The code holds no mark of a constant: a constant and a variable of the same value compile to
+// the same declaration, so a unit that writes its VAR_REF parameter would change a constant
+// passed there as it changes the variable (5 read as 6 after one call). The build refuses the
+// constant at that argument.
+TEST(CompiledProgramConstants, AConstantPassedByReferenceIsRefusedAsItsCallWouldChangeIt)
+{
+    const QByteArray bump =
+        "FUNCTION_BLOCK Bump VAR_REF v : INT; END_VAR v := v + 1; END_FUNCTION_BLOCK\n";
+    const auto build = [](const QByteArray& source) {
+        QTemporaryDir folder;
+        return zm_st_test::CompileIn(folder.path(), source, {"-e"});
+    };
+    const zm_st_test::CompileResult constant =
+        build(Program("CONSTANT k : INT := 5; y : INT;", "y := k;"));
+    const zm_st_test::CompileResult variable = build(Program("k : INT := 5; y : INT;", "y := k;"));
+    ASSERT_EQ(constant.exitCode, 0) << constant.console.constData();
+    ASSERT_EQ(variable.exitCode, 0) << variable.console.constData();
+    EXPECT_EQ(constant.code, variable.code);
+
+    const zm_st_test::CompileResult passed =
+        build(bump + Program("k : INT := 5; y : INT;", "Bump(k); y := k;"));
+    ASSERT_EQ(passed.exitCode, 0) << passed.console.constData();
+    const std::vector<RunOutcome> outcomes = RunInEachForm(ExposeVariables(passed.code));
+    ASSERT_FALSE(outcomes.empty());
+    for (const RunOutcome& outcome : outcomes)
+        EXPECT_TRUE(SameValue(outcome.outputs.value(QStringLiteral("Y")).value, 6));
+
+    const zm_st_test::CompileResult refused =
+        build(bump + Program("CONSTANT k : INT := 5; y : INT;", "Bump(k); y := k;"));
+    EXPECT_EQ(refused.exitCode, 1) << refused.console.constData();
+    EXPECT_TRUE(refused.console.contains(
+        "The constant \"k\" cannot be passed to the VAR_REF parameter \"v\" of \"Bump\""))
+        << refused.console.constData();
+}
+
 // A real constant past the largest LREAL builds (with a warning) and computes as the infinity the
 // decimal conversion rounds it to, as an operand and as an initial value; one too small for an
 // LREAL is 0. The interpreter read such a constant as 0.
