@@ -458,6 +458,7 @@ FieldRow::FieldRow(const FieldRow& partRow, Projection projection)
     m_pTitle = partRow.m_pTitle;
     m_pOptions = partRow.m_pOptions;
     m_bMissingValueAsEmpty = partRow.m_bMissingValueAsEmpty;
+    m_bSheetMissingValueAsEmpty = partRow.m_bSheetMissingValueAsEmpty;
     m_bFromPart = true;
     m_bRanged = partRow.m_bRanged;
     m_dLowest = partRow.m_dLowest;
@@ -763,6 +764,8 @@ void FieldTable::updateProperties(void* s, ptree& tree) const
             return;
         if (const auto value = zm_ptree::Attribute(edited, zm_ptree::kValue))
             takeAsStored(s, *row, *value);
+        else if (row->TakesMissingSheetValueAsEmpty())
+            takeAsStored(s, *row, std::string());
         else
             takeStoredColour(s, *row);
     };

@@ -252,6 +252,7 @@ public:
     Storage GetStorage() const { return m_eStorage; }
     bool IsRead() const { return m_eStorage == Storage::ReadWrite; }
     bool ReadsMissingValueAsEmpty() const { return m_bMissingValueAsEmpty; }
+    bool TakesMissingSheetValueAsEmpty() const { return m_bSheetMissingValueAsEmpty; }
     // A stored text beyond the row's length is not loaded at all, rather than cut (a piece of an
     // encoded picture or clip is none).
     bool LoadsWholeOrNot() const { return m_bWholeOrNot; }
@@ -334,6 +335,7 @@ protected:
     int m_iRegistryPosition = -1;
     int m_iOmittingSaveFlags = 0;
     bool m_bMissingValueAsEmpty = false;
+    bool m_bSheetMissingValueAsEmpty = false;
     bool m_bWholeOrNot = false;
     bool m_bFromPart = false;
     bool m_bRanged = false;
@@ -429,7 +431,7 @@ private:
 
 // One row of the field table of S: made by one of the factories, then adjusted by the chained
 // setters (Sheet, SheetRoot, Range, Length, Options, SheetPosition, WalkPosition,
-// RegistryPosition, WriteOnly, NotStored, MissingValueAsEmpty).
+// RegistryPosition, WriteOnly, NotStored, MissingValueAsEmpty, SheetMissingValueAsEmpty).
 // A plain value: copies share the row's access.
 template <class S> class ZMSettingsField : public zm_settings::FieldRow
 {
@@ -672,6 +674,14 @@ public:
     ZMSettingsField& MissingValueAsEmpty()
     {
         m_bMissingValueAsEmpty = true;
+        return *this;
+    }
+    // UpdateProperties takes a sheet row without a value attribute as the empty text (for a
+    // value whose empty text means "none", such as a button's state picture), instead of
+    // keeping the present value.
+    ZMSettingsField& SheetMissingValueAsEmpty()
+    {
+        m_bSheetMissingValueAsEmpty = true;
         return *this;
     }
     // A picture, drawing or clip in its stored text form: kMediaLength, loaded whole or not at

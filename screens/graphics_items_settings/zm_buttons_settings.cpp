@@ -214,7 +214,8 @@ Rows<S> PictureRows(const char* group, const char* editor, const char* options =
         const bool hover = std::strcmp(names.image, "hover_image") == 0;
         ZMSettingsField<S> row = ZMSettingsField<S>::Custom(
             names.image, member, Picture(), &takeSheetText<Picture>, &sheetText<Picture>);
-        row.Sheet(group, names.title, editor).NotStored();
+        // A row without a value leaves the state without a picture, as an empty one does.
+        row.Sheet(group, names.title, editor).NotStored().SheetMissingValueAsEmpty();
         if (const char* given = hover ? hoverOptions : options)
             row.Options(given);
         rows.push_back(std::move(row));

@@ -457,7 +457,7 @@ TEST_F(ButtonsSettingsTest, SheetPictureValuesSplitAtTheKeyMarker)
 {
     const QByteArray png = pngBase64(picture(Qt::blue));
     const QByteArray svg = QByteArray("<svg/>").toBase64();
-    // "@" stands for the picture's Base64 text.
+    // "@" stands for the picture's Base64 text; a null value for a row without a value.
     struct Case
     {
         const char* name;
@@ -472,13 +472,15 @@ TEST_F(ButtonsSettingsTest, SheetPictureValuesSplitAtTheKeyMarker)
         {"no marker", "name@", QString(), false},
         {"two markers", "a#key#@#key#", QString(), false},
         {"empty", "", QString(), false},
+        {"no value", QString(), QString(), false},
     };
     const auto edited = [](QString value, const QByteArray& base64) {
-        value.replace(QLatin1Char('@'), QString::fromLatin1(base64));
         ptree tree;
         ptree& row = tree.add_child("group", ptree()).add_child("property", ptree());
         row.put("<xmlattr>.name", "release_image");
-        row.put("<xmlattr>.value", value.toStdString());
+        if (!value.isNull())
+            row.put("<xmlattr>.value",
+                    value.replace(QLatin1Char('@'), QString::fromLatin1(base64)).toStdString());
         return tree;
     };
     for (const Case& c : cases) {
