@@ -12,6 +12,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_st_element.h"
+#include "tests/zm_ide/editors/program_st/zm_program_st_tab_test.h"
 #include "tests/zm_ide/editors/program_st/zm_program_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
@@ -127,42 +128,11 @@ const char* const kTemplateDeclarations[] = {
 
 } // namespace
 
-class ProgramSTTypingTest : public QObject
+class ProgramSTTypingTest : public zm_program_tab_test::STTabTest
 {
     Q_OBJECT
 
 private:
-    // A new ST program of the pump station, opened in its tab, the focus in its text.
-    ZMProgramSTEditorWidget* open(const QString& name)
-    {
-        ZMProgramSTEditorWidget* editor = zm_program_tab_test::OpenNewProgramST(
-            m_pView, zm_program_tab_test::ElementNamed("Pump station", 400), name, &m_pProgram);
-        if (editor) {
-            m_pCtrl = editor->SourceEditor()->GetEditor();
-            m_pCtrl->setFocus(Qt::OtherFocusReason);
-        }
-        return editor;
-    }
-
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(m_pCtrl, key, modifiers);
-    }
-    // Types lines, each ended with Return.
-    void typeLines(const QStringList& lines)
-    {
-        for (const QString& line : lines) {
-            QTest::keyClicks(m_pCtrl, line);
-            key(Qt::Key_Return);
-        }
-    }
-    // The caret to the start of the empty body line just above "end_program".
-    void toBody()
-    {
-        key(Qt::Key_End, Qt::ControlModifier);
-        key(Qt::Key_Up);
-        key(Qt::Key_Home);
-    }
     // The caret onto a new empty line opened above the program header.
     void aboveTheHeader()
     {
@@ -170,21 +140,10 @@ private:
         key(Qt::Key_Return);
         key(Qt::Key_Up);
     }
-    QString text() const { return m_pCtrl->GetText(); }
     QString buildLog(ZMProgramSTEditorWidget* editor) const
     {
         return editor->BottomPanel()->BuildLog()->toPlainText();
     }
-
-    zm_ide_test::SettingsStore m_Store;
-    QTemporaryDir m_Dir;
-    ZMCore* m_pCore = nullptr;
-    ZMMainTabViewWidget* m_pView = nullptr;
-    ZMCoreProgramSTElement* m_pProgram = nullptr;
-    QProgramSTEditorCtrl* m_pCtrl = nullptr;
-    // A main window around the tab view, for the tests that read its status bar; it owns the
-    // view then.
-    QMainWindow* m_pHost = nullptr;
 
 private slots:
     void initTestCase() { zm_program_tab_test::UseProgramDir(); }

@@ -9,6 +9,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_program_st_element.h"
+#include "tests/zm_ide/editors/program_st/zm_program_st_tab_test.h"
 #include "tests/zm_ide/editors/program_st/zm_program_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_tab_panel_widget.h"
@@ -70,45 +71,25 @@ private:
 
 } // namespace
 
-class ProgramSTVariablesTest : public QObject
+class ProgramSTVariablesTest : public zm_program_tab_test::STTabTest
 {
     Q_OBJECT
 
 private:
-    // A new ST program of the pump station, opened in its tab with its input panel shown, the
-    // focus in its text.
+    // The tab's program with its input panel shown.
     ZMProgramSTEditorWidget* open(const QString& name)
     {
-        ZMProgramSTEditorWidget* editor = zm_program_tab_test::OpenNewProgramST(
-            m_pView, zm_program_tab_test::ElementNamed("Pump station", 400), name, &m_pProgram);
-        if (!editor)
-            return nullptr;
-        editor->OnSetVisibleInputVariablesPanel(true, nullptr);
-        m_pCtrl = editor->SourceEditor()->GetEditor();
-        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        ZMProgramSTEditorWidget* editor = STTabTest::open(name);
+        if (editor)
+            editor->OnSetVisibleInputVariablesPanel(true, nullptr);
         return editor;
     }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(m_pCtrl, key, modifiers);
-    }
-    // Types lines, each ended with Return.
-    void typeLines(const QStringList& lines)
-    {
-        for (const QString& line : lines) {
-            QTest::keyClicks(m_pCtrl, line);
-            key(Qt::Key_Return);
-        }
-    }
-    // The caret to the start of the empty body line just above "end_program".
+    // The caret to the body, from wherever the focus went (a panel's button).
     void toBody()
     {
         m_pCtrl->setFocus(Qt::OtherFocusReason);
-        key(Qt::Key_End, Qt::ControlModifier);
-        key(Qt::Key_Up);
-        key(Qt::Key_Home);
+        STTabTest::toBody();
     }
-    QString text() const { return m_pCtrl->GetText(); }
     QStringList lines() const { return text().split('\n'); }
     // Adds a variable of that name with the input panel's Add button.
     Variable* add(ZMProgramSTEditorWidget* editor, const QString& name)
@@ -158,14 +139,6 @@ private:
     {
         editor->DoReplaceReadOnly(what, by, 0);
     }
-
-    zm_ide_test::SettingsStore m_Store;
-    QTemporaryDir m_Dir;
-    ZMCore* m_pCore = nullptr;
-    QMainWindow* m_pHost = nullptr;
-    ZMMainTabViewWidget* m_pView = nullptr;
-    ZMCoreProgramSTElement* m_pProgram = nullptr;
-    QProgramSTEditorCtrl* m_pCtrl = nullptr;
 
 private slots:
     void initTestCase() { zm_program_tab_test::UseProgramDir(); }
