@@ -21,7 +21,6 @@
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_tab_panel_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
-#include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_templates.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
@@ -150,10 +149,7 @@ private slots:
 
     void init()
     {
-        m_pCore = new ZMCore;
-        QVERIFY2(zm_program_tab_test::OpenPumpStation(m_pCore, m_Dir.path()),
-                 qPrintable(m_pCore->GetLastSError()));
-        zm_ide::RegisterProgramSTEditors();
+        QVERIFY2(openPumpStation(), qPrintable(m_pCore->GetLastSError()));
         m_pView = zm_program_tab_test::ShownTabView(m_pCore, 900, 700);
         m_pView->activateWindow();
         // Shortcuts answer only in the active window.

@@ -15,7 +15,6 @@
 #include "zm_ide/editors/program_st/zm_program_st_editor_tab_panel_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget_item.h"
-#include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
@@ -145,10 +144,7 @@ private slots:
 
     void init()
     {
-        m_pCore = new ZMCore;
-        QVERIFY2(zm_program_tab_test::OpenPumpStation(m_pCore, m_Dir.path()),
-                 qPrintable(m_pCore->GetLastSError()));
-        zm_ide::RegisterProgramSTEditors();
+        QVERIFY2(openPumpStation(), qPrintable(m_pCore->GetLastSError()));
         m_pView = new ZMMainTabViewWidget;
         m_pView->SetCore(m_pCore);
         // A main window around the tab view, whose status bar the tab speaks on.

@@ -9,6 +9,7 @@
 #include "tests/zm_ide/editors/program_st/zm_program_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
@@ -25,6 +26,15 @@ namespace zm_program_tab_test {
 class STTabTest : public QObject
 {
 protected:
+    // The pump station opened in a new core, with the ST editors registered; false when it did
+    // not open (the core's last error says why).
+    bool openPumpStation()
+    {
+        m_pCore = new ZMCore;
+        const bool opened = OpenPumpStation(m_pCore, m_Dir.path());
+        zm_ide::RegisterProgramSTEditors();
+        return opened;
+    }
     // A new ST program of the pump station, opened in its tab, the focus in its text.
     ZMProgramSTEditorWidget* open(const QString& name)
     {
