@@ -45,18 +45,14 @@ ZMDatabaseReadThread::ZMDatabaseReadThread(const zmdatabase::ConnectionSettings&
                                            const QString& connectionName, const QueryMap& queries,
                                            const zmdatabase::Intervals& intervals,
                                            zmdatabase::ZMDatabaseEvents& events,
-                                           std::function<void()> noAnswer)
+                                           std::function<void()> withdraw)
     : m_settings(settings), m_connectionName(connectionName), m_intervals(intervals),
-      m_events(events), m_noAnswer(std::move(noAnswer)), m_queries(queries),
+      m_events(events), m_withdraw(std::move(withdraw)), m_queries(queries),
       m_watch(intervals.connectTimeout, [this](bool login) {
           m_bConnected = false;
-          m_events.fault(kReadConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
-                         zmdatabase::describeDatabase(m_settings) +
-                             " cannot be read, its values are unreliable: " +
-                             (login ? zmdatabase::loginNoAnswerText(m_intervals.connectTimeout)
-                                    : zmdatabase::noAnswerText(m_intervals.connectTimeout)));
-          if (m_noAnswer)
-              m_noAnswer();
+          // The owner's values only: this thread's own are the poll's, under way.
+          tellUnread(login ? zmdatabase::loginNoAnswerText(m_intervals.connectTimeout)
+                           : zmdatabase::noAnswerText(m_intervals.connectTimeout));
       })
 {
     for (auto it = m_queries.cbegin(); it != m_queries.cend(); ++it) {
@@ -113,9 +109,16 @@ void ZMDatabaseReadThread::connectionFailed(const std::string& reason)
     m_bSettling = false;
     for (QueryData& query : m_queries)
         query.hasValue = false;
+    tellUnread(reason);
+}
+
+void ZMDatabaseReadThread::tellUnread(const std::string& why)
+{
+    if (m_withdraw)
+        m_withdraw();
     m_events.fault(kReadConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
                    zmdatabase::describeDatabase(m_settings) +
-                       " cannot be read, its values are unreliable: " + reason);
+                       " cannot be read, its values are unreliable: " + why);
 }
 
 bool ZMDatabaseReadThread::poll(std::string& reason, bool& lost)
@@ -142,12 +145,9 @@ void ZMDatabaseReadThread::OnRunTimer()
         m_bSettling = false;
         reached = poll(reason, lost);
         if (reached && !m_watch.stopping())
-            m_events.fault(kReadConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
-                           zmdatabase::describeDatabase(m_settings) +
-                               " cannot be read, its values are unreliable: the server ended the "
-                               "session (opened again); the values read are given once the reads "
-                               "have held " +
-                               spanText(m_intervals.settle));
+            tellUnread("the server ended the session (opened again); the values read are given "
+                       "once the reads have held " +
+                       spanText(m_intervals.settle));
     }
     // What a stop cut off is no fault, and the values of the poll before stay.
     if (m_watch.stopping())

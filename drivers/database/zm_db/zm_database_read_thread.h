@@ -34,8 +34,10 @@ class ZMDatabaseEvents;
 // same poll, so what is told is why it cannot be.
 //
 // A query still without an answer after the answer time-out (the connect time-out) makes every
-// value of the object unreliable at that moment (noAnswer is called, on the watch's thread), and
-// the connection is cut off and opened again at the next poll. requestStop() ends a statement or
+// value of the object unreliable at that moment, and the connection is cut off and opened again at
+// the next poll. withdraw takes the owner's values back (on this thread or the watch's) before any
+// fault of the connection is told: a status bar that says the database cannot be read never
+// stands beside a value still handed as read. requestStop() ends a statement or
 // login under way at once, so the thread ends within a moment whatever the server does.
 class ZMDatabaseReadThread : public QThread
 {
@@ -45,7 +47,7 @@ public:
     ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
                          const QString& connectionName, const QueryMap& queries,
                          const zmdatabase::Intervals& intervals,
-                         zmdatabase::ZMDatabaseEvents& events, std::function<void()> noAnswer);
+                         zmdatabase::ZMDatabaseEvents& events, std::function<void()> withdraw);
     ~ZMDatabaseReadThread() override;
 
     // Tells the thread to end and cuts off what it waits for (wait() for it). Nothing it cuts
@@ -83,12 +85,14 @@ private:
     bool takeValue(const PollQuery& query, QSqlQuery& result, double& value);
     void queryFault(const PollQuery& query, int kind, const char* category,
                     const std::string& what);
+    // Takes the owner's values back, then tells that the database cannot be read.
+    void tellUnread(const std::string& why);
 
     zmdatabase::ConnectionSettings m_settings;
     const QString m_connectionName;
     const zmdatabase::Intervals m_intervals;
     zmdatabase::ZMDatabaseEvents& m_events;
-    const std::function<void()> m_noAnswer;
+    const std::function<void()> m_withdraw;
     zmdatabase::Session* m_pSession = nullptr; // run()'s own, while it runs
     QueryMap m_queries;
     std::vector<PollQuery> m_pollQueries;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -71,6 +72,17 @@ protected:
                     logged << category + QStringLiteral(": ") + text;
             };
         notices = std::make_unique<WatchedNotices>(QStringList{kDriver});
+        // A fault held a moment on the plug-in's thread once its notice is up: the cycles of
+        // that moment see whatever the plug-in hands, so a value it handed as read before it
+        // told the fault is seen beside the notice.
+        auto& told = zm_rtm::GetDriverServices().showConnectionMessage;
+        told = [inner = std::move(told)](const QString& category, int value, const QString& text,
+                                         const QString& sender, const QString& connection,
+                                         const std::optional<QString>& user) {
+            inner(category, value, text, sender, connection, user);
+            if (category == QStringLiteral("malfunction"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
         connection =
             addRoot(new ZMCoreDatabaseElement(nullptr, ZMElementType::Database, 1, kDriver));
         connection->m_hModuleDll = library;
