@@ -8,6 +8,7 @@
 #include "screens/graphics_items_settings/zm_operated_items.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPainterPath>
@@ -720,10 +721,19 @@ void ZMTimerGraphicsItem::follow()
     }
     // Values this station cannot vouch for run no actions: they would go on as if current.
     const bool current = ValueShown() == zm_unreliable_look::Shown::Current;
-    if (!ZMScreenItemServices::ProjectRunning() || !current || !started || interval <= 0) {
+    const bool running = ZMScreenItemServices::ProjectRunning() && current && started;
+    if (running && interval <= 0 && m_ToldInterval != interval) {
+        m_ToldInterval = interval;
+        qWarning().noquote() << QObject::tr("Timer \"%1\": an interval of %2 ms raises no "
+                                            "\"Timeout\". Give it an interval of 1 ms or more.")
+                                    .arg(element->GetName())
+                                    .arg(interval);
+    }
+    if (!running || interval <= 0) {
         m_Period.stop();
         return;
     }
+    m_ToldInterval.reset();
     if (m_Period.interval() != interval)
         m_Period.setInterval(interval);
     if (!m_Period.isActive())

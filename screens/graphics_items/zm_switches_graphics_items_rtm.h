@@ -48,7 +48,8 @@
 // values of one slider press are one gesture, refused and told once.
 //
 // Timer: raises "Timeout" every interval while the project runs and "start" is set; an interval of
-// 0 or less raises nothing (it would fire without pause). A "start" or "interval" bound to a value
+// 0 or less raises nothing (it would fire without pause), and says so on standard error once for
+// each such interval it is started with. A "start" or "interval" bound to a value
 // that is not current (not read yet, or its source lost) starts nothing and stops a running
 // period: the stored value, or the last one read, would run the actions as if it were current.
 // The period follows the values once they are current; a timer bound to nothing times on its
@@ -69,6 +70,8 @@
 #include "screens/graphics_items_settings/zm_timer_settings.h"
 
 #include <QTimer>
+
+#include <optional>
 
 class QPainter;
 class QStyleOptionGraphicsItem;
@@ -217,6 +220,8 @@ protected:
 
 private:
     QTimer m_Period;
+    // The interval of 0 or less told last, so that a binding writing it again says it once.
+    std::optional<int> m_ToldInterval;
 };
 
 namespace zm_switches_items {

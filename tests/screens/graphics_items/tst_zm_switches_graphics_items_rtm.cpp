@@ -17,6 +17,7 @@
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
+#include "tests/zm_printed_lines.h"
 #include "zm_common/values/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
@@ -810,6 +811,52 @@ TEST_F(TimerRtmTest, MadeDuringARunItTimesAtOnceAndFollowsWhatTheBindingWrites)
         bind([](ZMTimerSettings& s) { s.setInterval(100); });
     EXPECT_GE(timeouts() - before, 3u);
     EXPECT_EQ(m_pTimer->paintedOpacity(), 0.0);
+}
+
+// An interval the timer cannot run is no silent refusal: standard error (a station nobody
+// watches keeps it in its journal) names the timer and what to give it, once for each such value
+// it is started with, however often a binding writes it again.
+TEST_F(TimerRtmTest, AnIntervalItCannotRunIsToldOnceForEachValue)
+{
+    zm_test::PrintedLines::Install();
+    const auto told = [] {
+        QStringList lines;
+        for (const QString& line : zm_test::PrintedLines::Lines())
+            if (line.contains(QStringLiteral("raises no \"Timeout\"")))
+                lines << line;
+        return lines;
+    };
+    const QString name = holder()->GetName();
+    const auto line = [&name](int interval) {
+        return QStringLiteral("Timer \"%1\": an interval of %2 ms raises no \"Timeout\". Give it "
+                              "an interval of 1 ms or more.")
+            .arg(name)
+            .arg(interval);
+    };
+    bind([](ZMTimerSettings& s) {
+        s.setInterval(0);
+        s.setStart(true);
+    });
+    bind([](ZMTimerSettings& s) { s.setInterval(0); });
+    EXPECT_EQ(told(), QStringList({line(0)}));
+    bind([](ZMTimerSettings& s) { s.setInterval(-5); });
+    EXPECT_EQ(told(), QStringList({line(0), line(-5)}));
+    // Stopped by its start, nothing is told: only a start with such an interval is refused.
+    bind([](ZMTimerSettings& s) {
+        s.setStart(false);
+        s.setInterval(-7);
+    });
+    EXPECT_EQ(told().size(), 2);
+    // Once it ran at an interval of its own, the same refused value is told again.
+    bind([](ZMTimerSettings& s) {
+        s.setStart(true);
+        s.setInterval(100);
+    });
+    EXPECT_TRUE(m_pTimer->periodRunning());
+    bind([](ZMTimerSettings& s) { s.setInterval(0); });
+    EXPECT_FALSE(m_pTimer->periodRunning());
+    EXPECT_EQ(told(), QStringList({line(0), line(-5), line(0)}));
+    zm_test::PrintedLines::Uninstall();
 }
 
 TEST_F(TimerRtmTest, ItWakesTheGuiThreadOnlyAtItsPeriodsAndTheRunsStartAndStop)
