@@ -261,8 +261,9 @@ function(zm_copy_program_templates folder)
 endfunction()
 
 # The time-outs grow with the machine's load at run time: each TIMEOUT a CMakeLists gives is the
-# limit on an idle machine, and CTest multiplies it by ZM_TIME_FACTOR (a decimal, at least 1; 1 when
-# unset) as it reads the tests, so `ZM_TIME_FACTOR=3 ctest ...` allows three times as long. Qt's
+# limit on an idle machine, and CTest multiplies it by ZM_TIME_FACTOR (a decimal, at least 3 for
+# the time-outs; 1 when unset for the waits) as it reads the tests, so `ZM_TIME_FACTOR=5 ctest ...`
+# allows five times as long. Qt's
 # limit for one test function (QTEST_FUNCTION_TIMEOUT, 5 minutes) grows with it. scripts/test sets
 # the factor from the load it finds. Each folder's tests are recorded when its CMakeLists ends,
 # with the TIMEOUT they have then, and zm_write_test_time_factor writes the file CTest reads last.
@@ -305,12 +306,20 @@ math(EXPR zm_tenths "${zm_whole} * 10 + ${zm_tenth}")
 if(zm_tenths LESS 10)
     set(zm_tenths 10)
 endif()
+# A time-out only ends a test that hangs, and the factor is the load at the run's start: load
+# that comes later (other work on the machine) would end a slow test that was not hanging. So the
+# time-outs are at least three times the idle limit, whatever the factor; the tests' own waits
+# follow the factor alone.
+set(zm_limit_tenths ${zm_tenths})
+if(zm_limit_tenths LESS 30)
+    set(zm_limit_tenths 30)
+endif()
 if(NOT DEFINED ENV{QTEST_FUNCTION_TIMEOUT})
-    math(EXPR zm_function_ms "300000 * ${zm_tenths} / 10")
+    math(EXPR zm_function_ms "300000 * ${zm_limit_tenths} / 10")
     set(ENV{QTEST_FUNCTION_TIMEOUT} "${zm_function_ms}")
 endif()
 macro(zm_scale test seconds)
-    math(EXPR zm_seconds "(${seconds} * ${zm_tenths} + 9) / 10")
+    math(EXPR zm_seconds "(${seconds} * ${zm_limit_tenths} + 9) / 10")
     set_tests_properties("${test}" PROPERTIES TIMEOUT ${zm_seconds})
 endmacro()
 ]=])

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -150,12 +151,15 @@ private slots:
         const int endsBefore = ends();
         QTRY_VERIFY_WITH_TIMEOUT(ends() >= endsBefore + 2, kBoundMs);
         QCOMPARE(messagesWith(lost).size(), 1);
+        // The station's own line, once; the media backend may print the server's refusal in
+        // lines of its own, which are not the station's to count.
         const QStringList printed = zm_test::PrintedLines::Lines();
-        QCOMPARE(printed.filter(QStringLiteral("Connection refused")).size(), 1);
-        QVERIFY2(printed.filter(QStringLiteral("Connection refused"))
-                     .first()
-                     .startsWith(QStringLiteral("no sound output: ")),
-                 qPrintable(printed.join(QLatin1Char('\n'))));
+        const QStringList told =
+            printed.filter(QRegularExpression(QStringLiteral("^no sound output")));
+        QVERIFY2(told.size() == 1, qPrintable(printed.join(QLatin1Char('\n'))));
+        QVERIFY2(told.first().startsWith(QStringLiteral("no sound output: ")) &&
+                     told.first().contains(QStringLiteral("Connection refused")),
+                 qPrintable(told.first()));
 
         // A sound server starts where the station looks for one: the next alarm is heard.
         zm_test::PulseAudioServer server(socket());
