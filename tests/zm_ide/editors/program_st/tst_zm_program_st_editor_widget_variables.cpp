@@ -408,37 +408,49 @@ private slots:
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("value");    // an Edit's new value before the Delete, or none
         QTest::addColumn<QStringList>("back"); // the program's lines after; none: as before Add
+        QTest::addColumn<bool>("sectionGone"); // the emptied section taken out by keys
         QTest::newRow("its own section")
-            << QStringList{"VAR_INPUT Level : REAL; END_VAR"} << "" << QStringList();
+            << QStringList{"VAR_INPUT Level : REAL; END_VAR"} << "" << QStringList() << false;
         QTest::newRow("its own section with a value")
-            << QStringList{"VAR_INPUT Level : REAL := 1.5; END_VAR"} << "" << QStringList();
+            << QStringList{"VAR_INPUT Level : REAL := 1.5; END_VAR"} << "" << QStringList()
+            << false;
         QTest::newRow("its own section in lower case")
-            << QStringList{"var_input Level : bool; end_var;"} << "" << QStringList();
+            << QStringList{"var_input Level : bool; end_var;"} << "" << QStringList() << false;
         QTest::newRow("a line of a section")
-            << QStringList{"VAR_INPUT", "  Level : REAL := 1.5;", "END_VAR"} << "" << QStringList();
+            << QStringList{"VAR_INPUT", "  Level : REAL := 1.5;", "END_VAR"} << "" << QStringList()
+            << false;
         QTest::newRow("a line of a section with a comment")
             << QStringList{"VAR_INPUT", "\tLevel : REAL; // set by hand", "END_VAR"} << ""
-            << QStringList();
+            << QStringList() << false;
         QTest::newRow("a line of a section of others")
             << QStringList{"VAR_INPUT", "  Level : INT;", "  Flow : INT;", "END_VAR"} << ""
             << QStringList{"Program P", "VAR_INPUT", "  Flow : INT;", "  Level : INT;",
-                           "END_VAR",   "",          "end_program"};
+                           "END_VAR",   "",          "end_program"}
+            << false;
         QTest::newRow("edited by the panel")
             << QStringList{"VAR_INPUT", "  Level : REAL := 1.5;", "END_VAR"} << "7"
             << QStringList{"Program P", "var_input Level:REAL:=7; end_var",
                            "VAR_INPUT", "END_VAR",
-                           "",          "end_program"};
+                           "",          "end_program"}
+            << false;
+        QTest::newRow("a line of a section taken out since")
+            << QStringList{"VAR_INPUT", "  Level : REAL := 1.5;", "END_VAR"} << "" << QStringList()
+            << true;
     }
+
     void deletingATakenDeclarationGivesItBackAsTyped()
     {
         QFETCH(QStringList, typed);
         QFETCH(QString, value);
         QFETCH(QStringList, back);
+        QFETCH(bool, sectionGone);
         ZMProgramSTEditorWidget* editor = open("P");
         QVERIFY(editor);
         toBody();
         typeLines(typed);
+        QTest::keyClicks(m_pCtrl, kLastKeys);
         const QStringList before = lines();
+        back.replaceInStrings(QRegularExpression(QStringLiteral("^$")), kLastKeys);
         Variable* level = nullptr;
         {
             BoxAnswer box(QMessageBox::Ok);
@@ -450,6 +462,18 @@ private slots:
         if (!value.isEmpty()) {
             edit(editor, level, QStringLiteral("Level"), value);
             QTRY_COMPARE(level->GetSettings().InitialValue(), value);
+        }
+        if (sectionGone) {
+            m_pCtrl->setFocus(Qt::OtherFocusReason);
+            key(Qt::Key_Home, Qt::ControlModifier);
+            key(Qt::Key_Down);
+            key(Qt::Key_Down);
+            key(Qt::Key_Home);
+            key(Qt::Key_Down, Qt::ShiftModifier);
+            key(Qt::Key_Down, Qt::ShiftModifier);
+            key(Qt::Key_Delete);
+            QCOMPARE(lines(), (QStringList{"Program P", level->GetSettings().VariableText(),
+                                           kLastKeys, "end_program"}));
         }
 
         const QString givenBack = value.isEmpty() ? typed.filter("Level").value(0).trimmed()
@@ -464,6 +488,8 @@ private slots:
                      .arg(givenBack));
         QCoreApplication::processEvents();
         QCOMPARE(m_pProgram->GetSettings().m_sText, text());
+        if (!sectionGone)
+            verifyTheLastKeyUndoes();
         editor->OnCompile();
         QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
                  qPrintable(text() + "\n" + editor->BottomPanel()->BuildLog()->toPlainText()));
