@@ -1,5 +1,6 @@
 #include "core/settings/zm_program_st_variable_settings.h"
 
+#include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "core/settings/zm_tag_field_bounds.h"
 
@@ -12,6 +13,9 @@ namespace {
 const QString kTypeSeparator = QStringLiteral(":");
 const QString kAssignment = QStringLiteral(":=");
 const QString kEnd = QStringLiteral(";");
+// Written only for a variable that holds a typed line, so the files of all other variables stay
+// as they were.
+constexpr char kTypedLine[] = "typed";
 
 CZMDataDimension dimensionOfTypeName(const QString& typeName)
 {
@@ -73,10 +77,24 @@ QString ZMProgramSTVariableSettings::InitialValue() const
 
 bool ZMProgramSTVariableSettings::Load(const ptree& node)
 {
+    m_sTypedLine.clear();
+    zm_ptree::ForEachProperty(node, [this](const std::string& name, const ptree& property) {
+        if (name == kTypedLine)
+            zm_ptree::ReadValue(property, m_sTypedLine);
+    });
     return Fields().Load(*this, node);
 }
 
 void ZMProgramSTVariableSettings::Save(ptree& node) const
 {
     Fields().Save(*this, node);
+    if (m_sTypedLine.isEmpty())
+        return;
+    // Among the properties, before the link records.
+    ptree typed;
+    zm_ptree::AppendProperty(typed, kTypedLine, zm_ptree::Text(m_sTypedLine));
+    auto links = node.begin();
+    while (links != node.end() && links->first != "link")
+        ++links;
+    node.insert(links, typed.front());
 }

@@ -3,7 +3,9 @@
 // The settings of one variable of an ST program: its ST declaration (name, ":", type name,
 // optionally ":=" and an initial value, ";"), the name the ST editor lists it under, its direction
 // (IN for the input panel, OUT for the output panel) and its link field. The data dimension and
-// the initial value are read from the declaration.
+// the initial value are read from the declaration. A variable the panel made of a declaration the
+// engineer had typed in the program's text also keeps that line as it was typed: it is theirs, and
+// goes back to the text when the variable is deleted.
 //
 // Follows the settings convention of ZMProjectSettings; the variable has no property-sheet rows.
 //
@@ -35,6 +37,10 @@ public:
     void setVariableName(const QString& name) { m_sName = name; }
     CZMDirection Direction() const { return m_eDirection; }
     void setDirection(CZMDirection direction) { m_eDirection = direction; }
+    // The program text's own line the declaration was taken from, as typed; empty for a
+    // declaration the panel wrote itself.
+    QString TypedLine() const { return m_sTypedLine; }
+    void setTypedLine(const QString& line) { m_sTypedLine = line; }
 
     // The type between the first ":" and the first ":=" (or, without one, the first ";"), in any
     // letter case and with blanks around it; a type name not in the table, or a declaration
@@ -45,10 +51,11 @@ public:
     QString InitialValue() const;
 
     // --- Storage and property sheet.
-    // Reads "text", "name" and "direction"; the link field is rebuilt only when the node has
-    // "link" children. Always true.
+    // Reads "text", "name", "direction" and "typed" (none when the node has no such property);
+    // the link field is rebuilt only when the node has "link" children. Always true.
     bool Load(const boost::property_tree::ptree& node);
-    // Appends "text", "name", "direction", then the link records without far-end GUIDs.
+    // Appends "text", "name", "direction", "typed" when there is a typed line (older readers pass
+    // over a property they do not know), then the link records without far-end GUIDs.
     void Save(boost::property_tree::ptree& node) const;
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const
     {
@@ -63,4 +70,5 @@ private:
     QString m_sText;
     QString m_sName;
     CZMDirection m_eDirection;
+    QString m_sTypedLine;
 };

@@ -68,6 +68,38 @@ TEST(ProgramSTVariableSettings, StoredFormRoundTripsAndKeepsDirectionOnBadNumber
     EXPECT_EQ(loaded.VariableName(), source.VariableName());
 }
 
+// The line the engineer typed, kept by a variable the ST panel took over from the text, comes
+// back from the file as typed; a variable without one stores exactly what it stored before, so
+// an older file loads with none and an older reader meets nothing new.
+TEST_F(CoreTest, ProgramSTVariableTypedLineIsStoredOnlyWhenItHasOne)
+{
+    ZMProgramSTVariableSettings taken;
+    taken.setVariableText(QStringLiteral("var_input Level:REAL:=1.5; end_var // set"));
+    taken.setVariableName(QStringLiteral("Level"));
+    taken.setTypedLine(QString::fromUtf8("\tLevel : REAL := 1.5; // set \xc3\xa4 <\"&\">"));
+    ASSERT_TRUE(taken.AddLink(3, 4, ZMLinkType::property, tdIN, dtREAL, false, QStringLiteral("v"),
+                              QString(), false));
+    ptree node;
+    taken.Save(node);
+    EXPECT_EQ(storedProperties(node),
+              (Properties{{"text", "var_input Level:REAL:=1.5; end_var // set"},
+                          {"name", "Level"},
+                          {"direction", "0"},
+                          {"typed", "\tLevel : REAL := 1.5; // set \xc3\xa4 <\"&\">"}}));
+    ZMProgramSTVariableSettings loaded;
+    loaded.Load(node);
+    EXPECT_EQ(loaded.TypedLine(), taken.TypedLine());
+    EXPECT_EQ(loaded.GetLinks().GetLinkRecords(), taken.GetLinks().GetLinkRecords());
+
+    ZMProgramSTVariableSettings own;
+    own.setVariableText(QStringLiteral("var_input Flow:INT:=0; end_var"));
+    ptree ownNode;
+    own.Save(ownNode);
+    EXPECT_EQ(storedProperties(ownNode).size(), 3u);
+    loaded.Load(ownNode);
+    EXPECT_TRUE(loaded.TypedLine().isEmpty());
+}
+
 TEST_F(CoreTest, ProgramSTVariableKeepsItsLinksWhenTheNodeHasNone)
 {
     ZMProgramSTVariableSettings settings;

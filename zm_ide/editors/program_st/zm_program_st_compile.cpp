@@ -344,6 +344,37 @@ TextDeclaration FindTextDeclaration(const QString& text, const QList<int>& readO
     return found;
 }
 
+bool IsWholeSection(const QString& line, const QString& keyword)
+{
+    const QRegularExpression whole = caseBlind(
+        QStringLiteral("^%1\\s+.*\\bend_var\\s*;?$").arg(QRegularExpression::escape(keyword)));
+    return whole.match(codeLines(line).first().code.trimmed()).hasMatch();
+}
+
+int SectionEndLine(const QString& text, const QList<int>& readOnly, const QString& keyword)
+{
+    const QRegularExpression opening =
+        caseBlind(QStringLiteral("^%1$").arg(QRegularExpression::escape(keyword)));
+    const QRegularExpression closing = caseBlind(QStringLiteral("^end_var\\s*;?$"));
+    const QVector<CodeLine> code = codeLines(text);
+    const int first = readOnly.isEmpty() ? -1 : readOnly.first();
+    const int last =
+        readOnly.size() > 1 ? std::min(readOnly.last(), int(code.size())) : int(code.size());
+    bool open = false;
+    for (int i = first + 1; i < last; ++i) {
+        if (readOnly.contains(i)) {
+            open = false;
+            continue;
+        }
+        const QString bare = code.at(i).code.trimmed();
+        if (!open)
+            open = opening.match(bare).hasMatch();
+        else if (closing.match(bare).hasMatch())
+            return i;
+    }
+    return -1;
+}
+
 QString TakenDeclaration(const QString& keyword, const TextDeclaration& declaration)
 {
     QString value = declaration.initialValue;

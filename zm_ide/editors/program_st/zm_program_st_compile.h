@@ -61,6 +61,13 @@ TextDeclaration FindTextDeclaration(const QString& text, const QList<int>& readO
 // after it: "var_input Level:REAL:=1.5; end_var // set". Without an initial value in the text,
 // the one the program starts with all the same: FALSE for BOOL and BIT, else 0.
 QString TakenDeclaration(const QString& keyword, const TextDeclaration& declaration);
+// Whether a declaration line the engineer typed is a section of the keyword whole on its line
+// ("VAR_INPUT Level : REAL; END_VAR // set"), rather than a line inside such a section.
+bool IsWholeSection(const QString& line, const QString& keyword);
+// The 0-based line of the "END_VAR" that closes the text's first section "<keyword>" ...
+// "END_VAR" with the keyword alone on its line, in the program's own lines (as
+// FindTextDeclaration reads them); -1 when the text has none.
+int SectionEndLine(const QString& text, const QList<int>& readOnly, const QString& keyword);
 // The declaration with every occurrence of the name as a whole name (not inside a longer one,
 // "T" never in "INT") made newName, the letter case as it stands.
 QString RenamedDeclaration(const QString& declaration, const QString& name, const QString& newName);

@@ -153,7 +153,7 @@ void ZMProgramSTEditorVariablesWidget::OnDelete()
         emit onDeleteVariables(selected);
 }
 
-void ZMProgramSTEditorVariablesWidget::addVariable(QString text, QString name)
+void ZMProgramSTEditorVariablesWidget::addVariable(QString text, QString name, QString typed)
 {
     ZM_ASSERT(m_pElement);
     ZM_ASSERT(m_pZMCore);
@@ -164,6 +164,7 @@ void ZMProgramSTEditorVariablesWidget::addVariable(QString text, QString name)
     variable->GetSettings().setVariableText(text);
     variable->GetSettings().setVariableName(name);
     variable->GetSettings().setDirection(getDirection());
+    variable->GetSettings().setTypedLine(typed);
     variable->SetName(name);
     notifyAboutChanged();
     m_pElement->Add(variable);

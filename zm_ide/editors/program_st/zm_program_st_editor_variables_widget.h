@@ -31,7 +31,9 @@ public:
     void setElement(ZMCoreProgramSTElement* element);
 
     // --- The tab's call-backs.
-    void addVariable(QString text, QString name);
+    // typed: the engineer's own line of the text the declaration was taken from, empty when the
+    // panel wrote it.
+    void addVariable(QString text, QString name, QString typed = QString());
     void editVariable(ZMCoreProgramSTElement_Variable* variable, QString text, QString name);
     void deleteVariables(QList<ZMCoreProgramSTElement_Variable*> variables);
 

@@ -152,9 +152,19 @@ private:
     };
     DeclarationLine declarationLineOf(const QString& name) const;
     // Takes the variable's line found out of the text, what the engineer wrote on it staying;
-    // the number of lines removed (0 or 1). Adds a note of what stayed.
+    // the number of lines removed (0 or 1). Adds a note of what stayed. A declaration the
+    // engineer typed as its own section takes the line's place again; one typed inside a section
+    // is added to intoSections, to go back there.
     int removeDeclarationLine(ZMCoreProgramSTElement_Variable* variable,
-                              const DeclarationLine& found, QStringList& notes);
+                              const DeclarationLine& found, QStringList& notes,
+                              QList<ZMCoreProgramSTElement_Variable*>& intoSections);
+    // The same for a variable that holds the line the engineer typed, which goes back as typed.
+    int giveBackTyped(ZMCoreProgramSTElement_Variable* variable, const DeclarationLine& found,
+                      QStringList& notes, QList<ZMCoreProgramSTElement_Variable*>& intoSections);
+    // Puts the variable's typed line back at the end of the text's first section of its keyword,
+    // or, when there is none, in a section of its own where the panel's declarations go.
+    void giveBackIntoSection(ZMCoreProgramSTElement_Variable* variable, QStringList& notes);
+    QString givenBackNote(const QString& name, const QString& typed) const;
     // Why an Edit of a variable cannot go ahead; empty when it can: the variable's line was
     // changed in the text (or is missing), or the new name is one the engineer's text declares.
     QString editRefusal(const QString& oldName, const QString& oldDeclaration,

@@ -6,8 +6,9 @@
 // cannot take the declaration over; an Edit to such a name is refused. A variable's line that the
 // engineer changed in the text (with a replace in read-only lines) is theirs: an Edit is refused
 // rather than take the change away, a Delete leaves the line as an editable one of theirs, and a
-// comment they wrote on a variable's line stays on it. Nothing typed goes, and the editor's undo
-// history stays. Removing a variable's links drops both halves of each link.
+// comment they wrote on a variable's line stays on it. A declaration the panel took over from the
+// text stays the engineer's: a Delete gives it back as they typed it. Nothing typed goes, and the
+// editor's undo history stays. Removing a variable's links drops both halves of each link.
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
@@ -69,6 +70,7 @@ void ZMProgramSTEditorWidget::OnAddVariable(QString declaration)
     const QString keyword = declaration.section(QLatin1Char(' '), 0, 0);
     const zm_st_compile::TextDeclaration own = zm_st_compile::FindTextDeclaration(
         m_pEditor->GetEditorText(), m_pEditor->GetReadOnlyIndexes(), keyword, name);
+    QString typed; // the engineer's line, kept with the variable: a Delete gives it back
     if (own.form != zm_st_compile::TextDeclaration::Form::None) {
         if (const QString why = ownDeclarationRefusal(own, keyword, name); !why.isEmpty()) {
             showRefusal(why, cursor);
@@ -76,6 +78,7 @@ void ZMProgramSTEditorWidget::OnAddVariable(QString declaration)
         }
         declaration = zm_st_compile::TakenDeclaration(keyword, own);
         name = own.name;
+        typed = own.lineText;
         m_pEditor->DeleteString(own.line + 1, true); // the editor counts lines from 1
         tellOnStatusLine(tr("\"%1\" takes its type, initial value and comment from its "
                             "declaration in the text, now the variable's declaration line: %2")
@@ -84,7 +87,7 @@ void ZMProgramSTEditorWidget::OnAddVariable(QString declaration)
     const QList<int> readOnly = m_pEditor->GetReadOnlyIndexes();
     // The header and "end_program" are read-only: declarations go between them.
     m_pEditor->InsertString(readOnly[readOnly.size() - 2] + 2, declaration, true);
-    panel->addVariable(declaration, name);
+    panel->addVariable(declaration, name, typed);
 }
 
 QString ZMProgramSTEditorWidget::ownDeclarationRefusal(const zm_st_compile::TextDeclaration& own,
@@ -161,6 +164,9 @@ void ZMProgramSTEditorWidget::OnEditVariable(ZMCoreProgramSTElement_Variable* va
     if (newDeclaration == oldDeclaration)
         return;
     m_pEditor->ReplaceReadOnlyLine(oldDeclaration, newDeclaration);
+    // A declaration the engineer typed stays theirs as the Edit leaves it.
+    if (!variable->GetSettings().TypedLine().isEmpty())
+        variable->GetSettings().setTypedLine(newDeclaration);
     panel->editVariable(variable, newDeclaration, newName);
 }
 
@@ -184,17 +190,23 @@ void ZMProgramSTEditorWidget::OnDeleteVariables(QList<ZMCoreProgramSTElement_Var
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first.line < b.first.line; });
     QStringList notes;
+    QList<ZMCoreProgramSTElement_Variable*> intoSections;
     int removed = 0;
     for (const auto& [found, variable] : lines)
         if (found.line > 0)
-            removed += removeDeclarationLine(variable, {found.line - removed, found.text}, notes);
+            removed += removeDeclarationLine(variable, {found.line - removed, found.text}, notes,
+                                             intoSections);
+    // Once every line the panel wrote is out, so the sections stand where they will stay.
+    for (ZMCoreProgramSTElement_Variable* variable : intoSections)
+        giveBackIntoSection(variable, notes);
     panel->deleteVariables(variables);
     if (!notes.isEmpty())
         tellOnStatusLine(notes.join(QLatin1Char(' ')));
 }
 
-int ZMProgramSTEditorWidget::removeDeclarationLine(ZMCoreProgramSTElement_Variable* variable,
-                                                   const DeclarationLine& found, QStringList& notes)
+int ZMProgramSTEditorWidget::removeDeclarationLine(
+    ZMCoreProgramSTElement_Variable* variable, const DeclarationLine& found, QStringList& notes,
+    QList<ZMCoreProgramSTElement_Variable*>& intoSections)
 {
     const QString& declaration = variable->GetSettings().VariableText();
     const QString name = variable->GetName();
@@ -208,6 +220,8 @@ int ZMProgramSTEditorWidget::removeDeclarationLine(ZMCoreProgramSTElement_Variab
                      .arg(name, line, found.text);
         return 0;
     }
+    if (!variable->GetSettings().TypedLine().isEmpty())
+        return giveBackTyped(variable, found, notes, intoSections);
     // The panel writes no comment: one on the line is the engineer's, and stays.
     const int comment = declaration.indexOf(QStringLiteral("; end_var //"));
     if (comment < 0) {
@@ -221,6 +235,54 @@ int ZMProgramSTEditorWidget::removeDeclarationLine(ZMCoreProgramSTElement_Variab
                 "your own: \"%3\".")
                  .arg(name, line, typed);
     return 0;
+}
+
+int ZMProgramSTEditorWidget::giveBackTyped(ZMCoreProgramSTElement_Variable* variable,
+                                           const DeclarationLine& found, QStringList& notes,
+                                           QList<ZMCoreProgramSTElement_Variable*>& intoSections)
+{
+    const QString& declaration = variable->GetSettings().VariableText();
+    const QString typed = variable->GetSettings().TypedLine();
+    if (!zm_st_compile::IsWholeSection(typed, declaration.section(QLatin1Char(' '), 0, 0))) {
+        // A line of a section goes back into a section, where it declares what it did.
+        m_pEditor->DeleteString(found.line, true);
+        intoSections.append(variable);
+        return 1;
+    }
+    m_pEditor->ReplaceReadOnlyLine(declaration, typed);
+    m_pEditor->ReleaseReadOnlyLine(found.line);
+    notes << givenBackNote(variable->GetName(), typed);
+    return 0;
+}
+
+void ZMProgramSTEditorWidget::giveBackIntoSection(ZMCoreProgramSTElement_Variable* variable,
+                                                  QStringList& notes)
+{
+    const QString typed = variable->GetSettings().TypedLine();
+    const QString keyword =
+        variable->GetSettings().VariableText().section(QLatin1Char(' '), 0, 0).toUpper();
+    const QList<int> readOnly = m_pEditor->GetReadOnlyIndexes();
+    const int end = zm_st_compile::SectionEndLine(m_pEditor->GetEditorText(), readOnly, keyword);
+    // The editor counts lines from 1; a section removed since goes back around the line, where
+    // the panel's declarations go.
+    QStringList back{typed};
+    int at = end + 1;
+    if (end < 0) {
+        back = QStringList{keyword, typed, QStringLiteral("END_VAR")};
+        at = readOnly.size() > 1 ? readOnly[readOnly.size() - 2] + 2 : 1;
+    }
+    for (int i = 0; i < back.size(); ++i) {
+        m_pEditor->InsertString(at + i, back.at(i), true);
+        m_pEditor->ReleaseReadOnlyLine(at + i);
+    }
+    notes << givenBackNote(variable->GetName(), typed);
+}
+
+QString ZMProgramSTEditorWidget::givenBackNote(const QString& name, const QString& typed) const
+{
+    return tr("\"%1\" left the variables panel; its declaration stays in the text as you typed "
+              "it, now a line of your own: \"%2\".")
+        .arg(name, typed.trimmed());
 }
 
 ZMProgramSTEditorWidget::DeclarationLine

@@ -131,6 +131,27 @@ private:
         key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(text(), typed);
     }
+    // Deletes the variables with the panel's Delete button, all selected (a click, then Ctrl
+    // clicks), answered "Yes".
+    void deleteWithTheButton(ZMProgramSTEditorWidget* editor, const QList<Variable*>& variables)
+    {
+        ZMProgramSTEditorVariablesWidget* panel = editor->InputPanel();
+        QTest::mouseClick(panel->View()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          rowOf(editor, variables.first()));
+        for (Variable* also : variables.mid(1))
+            QTest::mouseClick(panel->View()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              rowOf(editor, also));
+        QToolButton* remove = nullptr;
+        for (QToolButton* button : panel->findChildren<QToolButton*>())
+            if (button->toolTip() == QStringLiteral("Delete"))
+                remove = button;
+        QVERIFY(remove);
+        QTRY_VERIFY(remove->isEnabled());
+        BoxAnswer yes(QMessageBox::Yes);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTRY_VERIFY(yes.shown);
+        QTRY_COMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
+    }
     // The line in which the panel declares the variable, taken as the engineer changes it with
     // the replace command in read-only lines.
     void replaceInReadOnlyLines(ZMProgramSTEditorWidget* editor, const QString& what,
@@ -297,8 +318,9 @@ private slots:
 
     // A Delete takes out the lines the panel wrote, and leaves what the engineer wrote: a line a
     // replace changed stays as it stands, a comment the panel took over with a typed declaration
-    // stays on its line; both are the engineer's to edit, the status line says so, and an Add of
-    // the name takes a changed line over again. The engineer's steps stay undoable.
+    // (in a project of before the panel kept the typed line) stays on its line; both are the
+    // engineer's to edit, the status line says so, and an Add of the name takes a changed line over
+    // again. The engineer's steps stay undoable.
     void deletingVariablesLeavesWhatTheEngineerWrote()
     {
         ZMProgramSTEditorWidget* editor = open("P");
@@ -311,6 +333,11 @@ private slots:
         QVERIFY(flow);
         QCOMPARE(flow->GetSettings().VariableText(),
                  QStringLiteral("var_input Flow:INT:=0; end_var // pump 2"));
+        // As a project saved before the panel kept the lines it took over: only the comment
+        // tells the line was typed.
+        QCOMPARE(flow->GetSettings().TypedLine(),
+                 QStringLiteral("VAR_INPUT Flow : INT; END_VAR // pump 2"));
+        flow->GetSettings().setTypedLine(QString());
         Variable* gate = add(editor, QStringLiteral("Gate"));
         QVERIFY(gate);
         replaceInReadOnlyLines(editor, QStringLiteral("Level:"), QStringLiteral("Level :"));
@@ -369,6 +396,152 @@ private slots:
         QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), again->GetSettings().VariableText());
         QVERIFY(!lines().contains(changed));
         QCOMPARE(lines().value(2), QStringLiteral("// pump 2"));
+    }
+
+    // A declaration the engineer typed and the panel took over with an Add is theirs: a Delete
+    // gives it back to the text as they typed it, an editable line of theirs, where it declares
+    // what it did (its own section on its line stays in the declarations' place, a line of a
+    // section goes back into that section), and the program still builds. A declaration the
+    // panel's Edit changed stays as the Edit left it.
+    void deletingATakenDeclarationGivesItBackAsTyped_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("value");    // an Edit's new value before the Delete, or none
+        QTest::addColumn<QStringList>("back"); // the program's lines after; none: as before Add
+        QTest::addColumn<bool>("sectionGone"); // the emptied section taken out by keys
+        QTest::newRow("its own section")
+            << QStringList{"VAR_INPUT Level : REAL; END_VAR"} << "" << QStringList() << false;
+        QTest::newRow("its own section with a value")
+            << QStringList{"VAR_INPUT Level : REAL := 1.5; END_VAR"} << "" << QStringList()
+            << false;
+        QTest::newRow("its own section in lower case")
+            << QStringList{"var_input Level : bool; end_var;"} << "" << QStringList() << false;
+        QTest::newRow("a line of a section")
+            << QStringList{"VAR_INPUT", "  Level : REAL := 1.5;", "END_VAR"} << "" << QStringList()
+            << false;
+        QTest::newRow("a line of a section with a comment")
+            << QStringList{"VAR_INPUT", "\tLevel : REAL; // set by hand", "END_VAR"} << ""
+            << QStringList() << false;
+        QTest::newRow("a line of a section of others")
+            << QStringList{"VAR_INPUT", "  Level : INT;", "  Flow : INT;", "END_VAR"} << ""
+            << QStringList{"Program P", "VAR_INPUT", "  Flow : INT;", "  Level : INT;",
+                           "END_VAR",   "",          "end_program"}
+            << false;
+        QTest::newRow("edited by the panel")
+            << QStringList{"VAR_INPUT", "  Level : REAL := 1.5;", "END_VAR"} << "7"
+            << QStringList{"Program P", "var_input Level:REAL:=7; end_var",
+                           "VAR_INPUT", "END_VAR",
+                           "",          "end_program"}
+            << false;
+        QTest::newRow("a line of a section taken out since")
+            << QStringList{"VAR_INPUT", "  Level : REAL := 1.5;", "END_VAR"} << "" << QStringList()
+            << true;
+    }
+
+    void deletingATakenDeclarationGivesItBackAsTyped()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, value);
+        QFETCH(QStringList, back);
+        QFETCH(bool, sectionGone);
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        toBody();
+        typeLines(typed);
+        QTest::keyClicks(m_pCtrl, kLastKeys);
+        const QStringList before = lines();
+        back.replaceInStrings(QRegularExpression(QStringLiteral("^$")), kLastKeys);
+        Variable* level = nullptr;
+        {
+            BoxAnswer box(QMessageBox::Ok);
+            level = add(editor, QStringLiteral("Level"));
+            QVERIFY2(!box.shown, qPrintable(box.text));
+        }
+        QVERIFY(level);
+        QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), level->GetSettings().VariableText());
+        if (!value.isEmpty()) {
+            edit(editor, level, QStringLiteral("Level"), value);
+            QTRY_COMPARE(level->GetSettings().InitialValue(), value);
+        }
+        if (sectionGone) {
+            m_pCtrl->setFocus(Qt::OtherFocusReason);
+            key(Qt::Key_Home, Qt::ControlModifier);
+            key(Qt::Key_Down);
+            key(Qt::Key_Down);
+            key(Qt::Key_Home);
+            key(Qt::Key_Down, Qt::ShiftModifier);
+            key(Qt::Key_Down, Qt::ShiftModifier);
+            key(Qt::Key_Delete);
+            QCOMPARE(lines(), (QStringList{"Program P", level->GetSettings().VariableText(),
+                                           kLastKeys, "end_program"}));
+        }
+
+        const QString givenBack = value.isEmpty() ? typed.filter("Level").value(0).trimmed()
+                                                  : level->GetSettings().VariableText();
+
+        deleteWithTheButton(editor, {level});
+        QCOMPARE(lines(), back.isEmpty() ? before : back);
+        QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), (QList<int>{0, int(lines().size()) - 1}));
+        QCOMPARE(m_pHost->statusBar()->currentMessage(),
+                 QStringLiteral("\"Level\" left the variables panel; its declaration stays in the "
+                                "text as you typed it, now a line of your own: \"%1\".")
+                     .arg(givenBack));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, text());
+        if (!sectionGone)
+            verifyTheLastKeyUndoes();
+        editor->OnCompile();
+        QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
+                 qPrintable(text() + "\n" + editor->BottomPanel()->BuildLog()->toPlainText()));
+    }
+
+    // The panel keeps knowing which of its declarations the engineer typed over a closed tab and
+    // a project saved and opened again: a Delete then gives the line back as typed.
+    void aTakenDeclarationStaysTheEngineersInTheSavedProject()
+    {
+        ZMProgramSTEditorWidget* editor = open("Feed");
+        QVERIFY(editor);
+        toBody();
+        typeLines({"VAR_INPUT", "  Level : REAL := 1.5;", "END_VAR"});
+        const QStringList before = lines();
+        QVERIFY(add(editor, QStringLiteral("Level")));
+        QCoreApplication::processEvents();
+        m_pView->OnCloseTab(m_pProgram);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QString saved = m_Dir.filePath(QStringLiteral("saved.zm_scada_prj"));
+        QVERIFY2(m_pCore->ZMSave(ZMCore::kIDEVersion, saved, false),
+                 qPrintable(m_pCore->GetLastSError()));
+
+        delete m_pHost;
+        m_pHost = nullptr;
+        zm_program_tab_test::ReleaseCore(m_pCore);
+        m_pCore = new ZMCore;
+        QVERIFY2(m_pCore->ZMOpen(saved, false, nullptr), qPrintable(m_pCore->GetLastSError()));
+        zm_ide::RegisterProgramSTEditors();
+        m_pView = new ZMMainTabViewWidget;
+        m_pView->SetCore(m_pCore);
+        m_pHost = new QMainWindow;
+        m_pHost->setCentralWidget(m_pView);
+        m_pHost->resize(1000, 700);
+        m_pHost->show();
+        ZMCoreBaseElement* station = zm_program_tab_test::ElementNamed("Pump station", 400);
+        QVERIFY(station);
+        m_pProgram = nullptr;
+        for (const auto& child : station->GetChildren())
+            if (child->GetName() == QStringLiteral("Feed"))
+                m_pProgram = dynamic_cast<ZMCoreProgramSTElement*>(child.get());
+        QVERIFY(m_pProgram);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(1));
+        auto* level = dynamic_cast<Variable*>(m_pProgram->GetChildren()[0].get());
+        QVERIFY(level);
+        m_pView->OnWantEditElement(m_pProgram, nullptr);
+        editor = zm_program_tab_test::EditorOf<ZMProgramSTEditorWidget>(m_pView, m_pProgram);
+        QVERIFY(editor);
+        editor->OnSetVisibleInputVariablesPanel(true, nullptr);
+        m_pCtrl = editor->SourceEditor()->GetEditor();
+
+        deleteWithTheButton(editor, {level});
+        QCOMPARE(lines(), before);
     }
 
     // A rename of the program rewrites its header and nothing the engineer typed: not a comment
