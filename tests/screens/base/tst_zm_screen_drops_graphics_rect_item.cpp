@@ -6,6 +6,7 @@
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
+#include "zm_common/values/zm_converters_helper.h"
 
 #include <QAction>
 #include <QMimeData>
@@ -263,6 +264,9 @@ TEST_F(DropsTest, ParameterTextsByFieldKind)
     EXPECT_EQ(s.m_RotationAngle.GetLinkRecords().first().dimension, dtLREAL);
     EXPECT_EQ(s.m_Tooltip.GetLinkRecords().first().params,
               QStringLiteral("12;4;0;0;on#semicolon#off#comma# #dash#1;0=0"));
+    // Written as it stands the text would split the converter text into more than its six
+    // fields, which the converter refuses: the link would carry no value.
+    EXPECT_TRUE(ZMConvertersHelper::IsParamsValid(s.m_Tooltip.GetLinkRecords().first().params));
     for (const LinkRecord& mirror : sourceLinks(m_pVariable))
         EXPECT_EQ(mirror.dimension, dtDINT);
 }

@@ -269,6 +269,24 @@ TEST_F(FlatFiguresTest, PanelBevelIsLightWhereRaised)
     EXPECT_COLOUR(at(image, 50, 70), dark);
 }
 
+// A negative bevel (only a hand-edited file holds one) draws none: turned outwards, the bevel
+// would be painted past the item's edge, where nothing repaints it when the item moves or changes.
+TEST_F(FlatFiguresTest, ANegativeBevelStaysInsideThePanel)
+{
+    auto* item = figure<ZMFlatFiguresSettings_Panel>(204);
+    auto& s = m_pScreen->SettingsOf<ZMFlatFiguresSettings_Panel>(item);
+    s.setBorderThickness(0);
+    s.setFillingBorderColor(QColor(250, 10, 128));
+    for (int thickness : {-8, -2147483647}) {
+        SCOPED_TRACE(thickness);
+        s.setDrowningThickness(thickness);
+        const QImage image = paintedItem(item);
+        for (const QPointF& beside : {QPointF(50, -6), QPointF(-6, 50), QPointF(50, 106)})
+            EXPECT_COLOUR(at(image, beside.x(), beside.y()), kWhite);
+        EXPECT_COLOUR(at(image, 50, 3), kRed);
+    }
+}
+
 TEST_F(FlatFiguresTest, RotationTurnsTheFigureOnTheCanvas)
 {
     auto* item = figure<ZMFlatFiguresSettings>(202, {100, 100, 100, 100});

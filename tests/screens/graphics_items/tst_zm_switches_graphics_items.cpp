@@ -206,6 +206,36 @@ TEST_F(SwitchesItemsTest, ProgressBarFillsUpToItsValueAndStoresTheClampedValue)
     EXPECT_COLOUR(at(paintedItem(item), 150, 20), kWhite);
 }
 
+// A bar that shows its value fills by that value alone: the percent setting, which only the other
+// value types draw, never shows it fuller or emptier, not even at 100 (a full bar for a value of
+// 10 would tell the operator the tank is full).
+TEST_F(SwitchesItemsTest, AValueBarFillsByItsValueWhateverItsPercentSays)
+{
+    struct Row
+    {
+        int valueType, percent, value;
+        bool filledAtHalf; // the fill reaches the middle of the bar
+    };
+    const std::vector<Row> rows = {
+        {0, 100, 10, false}, {0, 0, 80, true},   {0, 100, 80, true},
+        {1, 100, 10, true},  {1, 20, 80, false},
+    };
+    auto* item = m_pScreen->Place<ZMProgressBarGraphicsItem>(2905, QRectF(0, 0, 200, 40));
+    auto& s = m_pScreen->SettingsOf<ZMProgressBarSettings>(item);
+    s.setFillGradient(0);
+    s.SetTextEnabled(false);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << row.valueType << " percent " << row.percent
+                                        << " value " << row.value);
+        s.setValueType(row.valueType);
+        s.m_Progress.m_Value = row.percent;
+        s.setCurrentValue(row.value);
+        const QImage image = paintedItem(item);
+        EXPECT_COLOUR(at(image, 100, 20), row.filledAtHalf ? kRed : kWhite);
+        EXPECT_COLOUR(at(image, 10, 20), kRed);
+    }
+}
+
 // Dragging the right edge past the left one leaves the rectangle with a negative width until the
 // release: the box, the circle and the fill mirror at once, and a flip on top mirrors them back.
 // The bar's text by value type: the value, the percent with its sign, and none for a type that
