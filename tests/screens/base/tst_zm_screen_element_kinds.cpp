@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 
@@ -206,4 +207,35 @@ TEST(ScreenElementKinds, EveryNumberEveryTableReadsHasItsRange)
                               "ZMProcessingDataSettings", "ZMVariableSettings",
                               "zm_modbus_detail::DriverValues<zm_modbus_detail::TCPFlavour>"})
         EXPECT_EQ(classes.count(owner), 1u) << owner << " was not built";
+}
+
+// The property sheet offers each number row its editor kind's range (a "percent" row 0 to 100, an
+// "int" row -65535 to 65535, a floating row all its type holds), whatever range the row's table
+// states for loading: a row's own range narrower than its kind's would refuse a number the
+// engineer may type. The screen's sides are the one exception, bounded at the largest screen's
+// side. The walk is that of the text rows above.
+TEST(ScreenElementKinds, OnlyTheScreensSidesOfferLessOnTheSheetThanTheirEditorKind)
+{
+    const EveryTableBuilt built;
+    std::set<std::string> narrowed;
+    for (const zm_settings::FieldTable* table : zm_settings::FieldTable::Built()) {
+        for (const zm_settings::FieldRow& row : table->Rows()) {
+            double lowest = 0;
+            double highest = 0;
+            if (!zm_settings::FieldTable::SheetRangeOf(row, lowest, highest))
+                continue;
+            std::ostringstream offered;
+            offered << demangled(table->SettingsType()) << " " << row.Key() << " ("
+                    << (row.Editor() ? row.Editor() : "text") << "): " << lowest << " to "
+                    << highest;
+            narrowed.insert(offered.str());
+        }
+    }
+    const std::set<std::string> sides = {"ZMScreenSettings size_height (uint): 0 to 8192",
+                                         "ZMScreenSettings size_width (uint): 0 to 8192"};
+    std::string listed;
+    for (const std::string& row : narrowed)
+        listed += "\n  " + row;
+    EXPECT_EQ(narrowed, sides) << "rows whose sheet editor offers other than its kind's range:"
+                               << listed;
 }

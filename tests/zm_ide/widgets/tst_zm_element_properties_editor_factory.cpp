@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -172,6 +173,81 @@ private slots:
         QVERIFY(editor);
         ZMElementPropertiesEditorFactory::SetEditorText(name, editor, given);
         QCOMPARE(ZMElementPropertiesEditorFactory::GetEditorText(name, editor), committed);
+    }
+
+    // Each number kind of fixed ends, typed key by key as the engineer types into the sheet: both
+    // ends are taken as typed, and one step past either is refused with why, so that the sheet
+    // keeps the value it had.
+    void eachKindTakesItsEndsTypedAndRefusesOnePast_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        struct Ends
+        {
+            const char* kind;
+            const char* start;
+            const char* lowest;
+            const char* highest;
+            const char* belowLowest;
+            const char* aboveHighest;
+        };
+        const Ends kinds[] = {
+            {"int", "7", "-65535", "65535", "-65536", "65536"},
+            {"bussizes", "7", "3", "100", "2", "101"},
+            {"int_-100_100", "7", "-100", "100", "-101", "101"},
+            {"uint", "7", "0", "65535", "-1", "65536"},
+            {"uint_1", "7", "1", "65535", "0", "65536"},
+            {"percent", "7", "0", "100", "-1", "101"},
+            {"shutter_count", "7", "1", "32", "0", "33"},
+            {"grid_thic", "2", "0", "3", "-1", "4"},
+            {"angle_360", "7", "0", "360", "-1", "361"},
+            {"table_border_rad", "7", "0", "12", "-1", "13"},
+            {"progressbar_rad", "7", "0", "25", "-1", "26"},
+            {"double_angle_step", "7", "0.1", "359.9", "0.09", "359.91"},
+            {"double_angle_360", "7", "-360", "360", "-360.01", "360.01"},
+            {"rotation_angle", "7", "-360", "360", "-360.01", "360.01"},
+        };
+        for (const Ends& e : kinds) {
+            QTest::addRow("%s lowest", e.kind) << e.kind << e.start << e.lowest << true;
+            QTest::addRow("%s highest", e.kind) << e.kind << e.start << e.highest << true;
+            QTest::addRow("%s below", e.kind) << e.kind << e.start << e.belowLowest << false;
+            QTest::addRow("%s above", e.kind) << e.kind << e.start << e.aboveHighest << false;
+        }
+    }
+    void eachKindTakesItsEndsTypedAndRefusesOnePast()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        const std::string name = kind.toStdString();
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        QWidget* editor =
+            ZMElementPropertiesEditorFactory::GetEditor(&host, name, nullptr, false, {});
+        QVERIFY(editor);
+        layout->addWidget(editor);
+        ZMElementPropertiesEditorFactory::SetEditorText(name, editor, start);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        auto* line = editor->findChild<QLineEdit*>();
+        QVERIFY(line);
+        QTRY_VERIFY(line->hasSelectedText());
+        QTest::keyClicks(line, typed);
+        QCOMPARE(line->text(), typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        // The sheet asks for the refusal first and stores nothing when there is one.
+        const QString why = ZMElementPropertiesEditorFactory::Refusal(name, editor);
+        if (taken) {
+            QCOMPARE(why, QString());
+            QCOMPARE(ZMElementPropertiesEditorFactory::GetEditorText(name, editor), typed);
+        } else {
+            QVERIFY2(why.contains(typed + " is outside the range"), qPrintable(why));
+        }
     }
 
     // A row that states its own range gets it in place of its kind's, within what the control
