@@ -64,19 +64,6 @@ int headerPosition(const QString& text, const QList<int>& readOnly)
     return -1;
 }
 
-// The budgets the property sheet's spin box can show. A budget of 0 would stop every run at its
-// first loop pass: such a value, or a larger one, keeps the present budget.
-constexpr Zm::uint32_t kLargestRunBudget = 2147483647u;
-
-bool readRunBudget(const std::string& text, Zm::uint32_t& budget)
-{
-    Zm::uint32_t value = 0;
-    if (!ReadUInt32(text, value) || value == 0 || value > kLargestRunBudget)
-        return false;
-    budget = value;
-    return true;
-}
-
 } // namespace
 
 const ZMSettingsFieldTable<ZMProgramSTSettings>& ZMProgramSTSettings::Fields()
@@ -97,8 +84,10 @@ const ZMSettingsFieldTable<ZMProgramSTSettings>& ZMProgramSTSettings::Fields()
         Field::Text("ro_indexes", &S::m_sROIndexes)
             .OmittedBy(int(SaveFlag::NoSTReadOnlyLines))
             .Length(zm_settings::kScriptLength),
+        // Any budget loads as stored, 0 and one past the sheet's offer too: the run takes it,
+        // and a run it stops is told with the budget and where to mend it.
         Field::Custom("run_budget", &S::m_uRunBudget, zm_st_interpretator::kDefaultRunBudget,
-                      &readRunBudget, &UInt32Text)
+                      &ReadUInt32, &UInt32Text)
             .Sheet(kExecutionGroup,
                    QT_TRANSLATE_NOOP("QObject", "Run Budget (Loop Passes and Calls)"),
                    "run_budget"),

@@ -54,8 +54,8 @@ public:
     // empty for code without one, whose faults are told without a line.
     const QString& CodePlaces() const { return m_sCodePlaces; }
     Zm::uint32_t ExecutionMethod() const { return m_uExecutionMethod; }
-    // 1 to 2147483647; the interpreter's default until the file or the property sheet gives
-    // another.
+    // The loop passes and calls a run may take, any unsigned 32-bit number as stored (the sheet
+    // offers 1 to 2147483647); the interpreter's default until the file or the sheet gives another.
     Zm::uint32_t RunBudget() const { return m_uRunBudget; }
     CZMDirection Direction() const { return tdIN; }
     CZMDataDimension Dimension() const { return dtDINT; }
@@ -118,8 +118,8 @@ public:
     void Save(boost::property_tree::ptree& node, SaveFlags saveFlags) const;
     // Appends the "Execution" group (execution method and run budget) and returns tree.
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
-    // Takes the edited execution method and run budget (a budget out of its range keeps the
-    // present one); value is not used.
+    // Takes the edited execution method and run budget as a load takes them (text that is no
+    // such number keeps the present value); value is not used.
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
     // The stored fields but the links, with their defaults, save flags and sheet rows; the link

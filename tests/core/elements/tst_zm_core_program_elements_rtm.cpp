@@ -712,6 +712,37 @@ TEST_F(ProgramsTest, AnStRunOverItsBudgetIsStoppedLoggedOnceAndRunAgainNextCycle
     EXPECT_EQ(operatorLog, QStringList({"malfunction P", "normal P", "malfunction P"}));
 }
 
+// A stored budget of 0 is the budget the runs take: a run that needs no pass back to a loop's
+// start runs, one that needs one is stopped and told, naming the budget to mend. A file can hold
+// it only by a hand edit, and the run says what it did and where to mend it.
+TEST_F(ProgramsTest, AStoredBudgetOfNoPassIsTheBudgetTheRunsTakeAndIsTold)
+{
+    ZMCoreProgramSTElement* program =
+        stProgram("PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+                  "VAR i : DINT; END_VAR c := 0; FOR i := 1 TO n DO c := c + 1; END_FOR;\n"
+                  "END_PROGRAM\n");
+    program->GetSettings().Load(zm_test::elementNode(R"(<property name="run_budget" value="0"/>)"));
+    ASSERT_EQ(program->GetSettings().RunBudget(), 0u);
+    auto* n = stVariable(program, "n", "n : DINT;", tdIN);
+    auto* c = stVariable(program, "c", "c : DINT;", tdOUT);
+    start(program);
+    store(*n, 1);
+    cycle(program);
+    EXPECT_EQ(number(*c), 1);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+
+    store(*n, 2);
+    cycle(program);
+    EXPECT_EQ(number(*c), 1) << "a stopped run handed its outputs over";
+    ASSERT_EQ(warnings().size(), 1) << warnings().join('\n').toStdString();
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("budget of 0 loop passes and calls")))
+        << warnings()[0].toStdString();
+    EXPECT_TRUE(
+        warnings()[0].contains(QStringLiteral("\"run_budget\" in the program's properties")))
+        << warnings()[0].toStdString();
+    stop(program);
+}
+
 TEST_F(ProgramsTest, AProgramWhoseLibraryCannotRunItIsLeftOutWithAWarning)
 {
     // A library without "Create"; and a program without compiled code.

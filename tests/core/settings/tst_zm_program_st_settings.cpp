@@ -158,13 +158,34 @@ TEST(ProgramSTSettings, TheRunBudgetRoundTripsAndAnOlderFileGetsTheDefault)
     EXPECT_EQ(old.ExecutionMethod(), 1u);
     EXPECT_EQ(old.CodeStr(), QStringLiteral("PUSH 1"));
 
-    // What is no budget keeps the present one: 0 would stop every run at its first loop pass,
-    // and the sheet's spin box shows no more than 2147483647.
-    for (const char* bad : {"0", "-5", "many", "2147483648", "4294967296", ""}) {
+    // Any budget the runs can take loads and saves as stored: 0 (each run stops at its first
+    // loop pass and is told so, naming the budget) and every one past the sheet's offer. Text
+    // that is no such number keeps the present budget.
+    const struct
+    {
+        const char* stored;
+        Zm::uint32_t loaded;
+    } cases[] = {
+        {"0", 0u},
+        {"1", 1u},
+        {"2147483648", 2147483648u},
+        {"4294967295", 4294967295u},
+        {"-5", 2147483647u},
+        {"many", 2147483647u},
+        {"4294967296", 2147483647u},
+        {"", 2147483647u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
         ZMProgramSTSettings settings = loaded;
         settings.Load(
-            elementNode(std::string("<property name=\"run_budget\" value=\"") + bad + "\"/>"));
-        EXPECT_EQ(settings.RunBudget(), 2147483647u) << bad;
+            elementNode(std::string("<property name=\"run_budget\" value=\"") + c.stored + "\"/>"));
+        EXPECT_EQ(settings.RunBudget(), c.loaded);
+        ptree saved;
+        settings.Save(saved, SaveFlag::NoSTText | SaveFlag::NoSTReadOnlyLines);
+        ZMProgramSTSettings again;
+        again.Load(saved);
+        EXPECT_EQ(again.RunBudget(), c.loaded) << "saved and opened again";
     }
 }
 
@@ -238,7 +259,7 @@ TEST(ProgramSTSettings, PropertySheetShowsAndTakesTheExecutionMethodAndTheRunBud
     EXPECT_EQ(settings.ExecutionMethod(), 1u);
     EXPECT_EQ(settings.RunBudget(), 250000u);
     method.put("<xmlattr>.value", "on call");
-    budget.put("<xmlattr>.value", "0");
+    budget.put("<xmlattr>.value", "many");
     settings.UpdateProperties(tree, QVariant());
     EXPECT_EQ(settings.ExecutionMethod(), 1u);
     EXPECT_EQ(settings.RunBudget(), 250000u);
