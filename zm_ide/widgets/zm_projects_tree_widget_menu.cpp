@@ -151,10 +151,10 @@ const std::vector<MenuRule>& fixedRules()
           T::Library_Resources_Video},
          {},
          "ERD"},
-        // The plain folders have no editor: an "Edit" there would open nothing.
-        {{T::Group_Screens}, kScreenAdds, "RD"},
-        {{T::Group_Programs}, kProgramAdds, "RD"},
-        {{T::Group_Channels}, kVariableAdds, "RD"},
+        // A plain folder offers "Edit" as every folder does; having no editor, it opens none.
+        {{T::Group_Screens}, kScreenAdds, "ERD"},
+        {{T::Group_Programs}, kProgramAdds, "ERD"},
+        {{T::Group_Channels}, kVariableAdds, "ERD"},
         {{T::Group_Resources_Texts},
          {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Texts Library"), T::Library_Resources_Texts,
            false}},
@@ -175,7 +175,7 @@ const std::vector<MenuRule>& fixedRules()
          {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Filter"), T::Filter, false},
           kSeparator,
           {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Filters, false}},
-         "RD"},
+         "ERD"},
         {{T::Sources_Destinations},
          {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Custom Drivers"), T::Custom_Drivers, false},
           {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Net/RS protocols"), T::Net_RS_Protocols,
@@ -196,7 +196,7 @@ const std::vector<MenuRule>& fixedRules()
          "D"},
         {{T::Filter}, {}, "RED"},
         {{T::Diagnostics_And_Service}, kDiagnosticsAdds, ""},
-        {{T::Group_Diagnostics_And_Service}, kDiagnosticsAdds, "RD"},
+        {{T::Group_Diagnostics_And_Service}, kDiagnosticsAdds, "ERD"},
         {{T::Sys_Var_System, T::Sys_Var_DateTime, T::Sys_Var_Message}, {}, "RED"},
     };
     return table;

@@ -592,6 +592,36 @@ private slots:
         QCOMPARE(removed.GetComboBox()->count(), 3);
     }
 
+    // A stored sound the sounds folder does not hold (a project from another workstation, a file
+    // renamed there) survives an edit that ends without a choice, however it ends: the host
+    // stores what the editor gives at its commit, so "None" there would erase the engineer's
+    // choice by a mere click on the row.
+    void aSoundTheFolderLacksSurvivesAnEditEndedWithoutAChoice_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+
+    void aSoundTheFolderLacksSurvivesAnEditEndedWithoutAChoice()
+    {
+        QFETCH(int, key);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("horn.wav"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        ZMSelectFileEditorControl editor;
+        editor.setFilters({"*.wav"});
+        editor.setSearchDir(dir.path());
+        editor.SetValue("siren.wav");
+        QStringList committed;
+        connect(&editor, &ZMSelectFileEditorControl::onCommitAndClose, &editor,
+                [&] { committed << editor.GetValue(); });
+        QTest::keyClick(editor.GetComboBox(), Qt::Key(key));
+        QVERIFY(!committed.isEmpty());
+        QCOMPARE(committed.last(), QString("siren.wav"));
+    }
+
     void theLongTextKeepsItsLineBreaks()
     {
         ZMLongTextEditorControl text;

@@ -651,10 +651,15 @@ private slots:
     }
 
     // "Edit" in the menu of a row opens that element's editor, for every kind of row that offers
-    // it: a folder of screens, programs, variables, filters or system variables has no editor, so
-    // its menu does not offer one.
+    // it but the plain folders of screens, programs, variables, filters and system variables: they
+    // offer "Edit", "Rename" and "Delete" as the other folders do, and their "Edit" asks for no
+    // editor, as they have none.
     void everyEditOfferedOpensTheElementsEditor()
     {
+        const QList<ZMElementType> folders = {
+            ZMElementType::Group_Screens, ZMElementType::Group_Programs,
+            ZMElementType::Group_Channels, ZMElementType::Group_Filters,
+            ZMElementType::Group_Diagnostics_And_Service};
         ZMCoreBaseElement* station = element("Objects/Pump station");
         const QModelIndex stationRow = at("Objects/Pump station");
         QList<ZMCoreBaseElement*> rows;
@@ -675,21 +680,23 @@ private slots:
         m_pTree->TreeView()->expandAll();
         QSignalSpy edit(m_pTree, &ZMProjectsTreeWidget::onWantEditElement);
         QStringList silent;
+        QStringList opened;
         for (ZMCoreBaseElement* made : std::as_const(rows)) {
             edit.clear();
             QVERIFY(trigger(rowOf(made), QStringLiteral("Edit")));
-            if (edit.size() != 1 || edit.first().at(0).value<ZMCoreBaseElement*>() != made)
-                silent << QString::number(int(made->GetType()));
+            const bool opens =
+                edit.size() == 1 && edit.first().at(0).value<ZMCoreBaseElement*>() == made;
+            if (folders.contains(made->GetType()) ? !edit.isEmpty() : !opens)
+                (opens ? opened : silent) << QString::number(int(made->GetType()));
         }
         QVERIFY2(silent.isEmpty(), qPrintable("\"Edit\" opens nothing for the kinds " +
                                               silent.join(QStringLiteral(", "))));
-        for (const ZMElementType group :
-             {ZMElementType::Group_Screens, ZMElementType::Group_Programs,
-              ZMElementType::Group_Channels, ZMElementType::Group_Filters,
-              ZMElementType::Group_Diagnostics_And_Service}) {
+        QVERIFY2(opened.isEmpty(), qPrintable("\"Edit\" asks an editor of the folders " +
+                                              opened.join(QStringLiteral(", "))));
+        for (const ZMElementType group : folders) {
             QMenu menu;
             m_pTree->GetProjectsTreeMenu(&menu, station, group, stationRow);
-            QCOMPARE(texts(&menu).mid(1), QStringList({"Rename", "Delete"}));
+            QCOMPARE(texts(&menu).mid(1), QStringList({"Edit", "Rename", "Delete"}));
         }
         for (ZMCoreBaseElement* made : std::as_const(rows))
             station->Remove(made);

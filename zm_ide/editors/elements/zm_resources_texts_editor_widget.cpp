@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 using Address = QPair<int, int>;
 
@@ -36,10 +37,6 @@ ZMCoreResourcesTextElement* textAt(ZMCoreBaseElement* library, int row)
     ZM_ASSERT(text && "zm_ide/editors/zm_resources_texts_editor_widget: not a text resource");
     return text;
 }
-
-// Keys carry numbers far within this; one beyond it either way (edited by hand) starts the count
-// anew, so that counting on from it cannot overflow.
-constexpr qint64 kLargestKeyNumber = 1000000000000LL;
 
 // Characters as the stored text counts them: code points, not UTF-16 units.
 int characters(const QString& text)
@@ -290,7 +287,10 @@ QString ZMResourcesTextsLibraryEditorWidget::NewKey(const QString& base) const
         bool ok = false;
         if (!key.isEmpty() && parts.size() == 2)
             number = parts[1].toLongLong(&ok, 10);
-        if (!ok || number < -kLargestKeyNumber || number > kLargestKeyNumber)
+        // Counting on passes at most one number per child; a number too near the largest one
+        // (edited by hand) starts the count anew, so that it cannot overflow.
+        const qint64 room = std::numeric_limits<qint64>::max() - qint64(children.size()) - 1;
+        if (!ok || number > room)
             number = 0;
     }
     const auto taken = [&children](const QString& key) {

@@ -237,7 +237,12 @@ private slots:
         // A negative number counts on like any other.
         setKey(1, "Key -5");
         QCOMPARE(editor->NewKey("Key"), QString("Key -4"));
-        // A key edited to a huge number or to something else starts the count anew.
+        // Numbers of any size a key holds count on, either way from 0.
+        setKey(1, "Key 5000000000000");
+        QCOMPARE(editor->NewKey("Key"), QString("Key 5000000000001"));
+        setKey(1, "Key -5000000000000");
+        QCOMPARE(editor->NewKey("Key"), QString("Key -4999999999999"));
+        // Only a number the count cannot go on from, or something else, starts the count anew.
         setKey(1, "Key 9223372036854775807");
         QCOMPARE(editor->NewKey("Key"), QString("Key 1"));
         setKey(1, "free text");
