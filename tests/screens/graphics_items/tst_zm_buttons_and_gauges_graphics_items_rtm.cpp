@@ -212,6 +212,19 @@ TEST_F(ButtonsRtmTest, DisabledOrInvisibleButtonIgnoresTheOperator)
     click({50, 50});
     EXPECT_FALSE(button->isDown());
     EXPECT_TRUE(raisedBy(button).empty());
+
+    // A two-state button nobody sees takes no click either: toggled unseen, it came back into
+    // view latched although none of its actions had run.
+    auto* latching = add<ZMPushButtonGraphicsItem>(300, QRectF(0, 150, 100, 50));
+    auto& l = settingsOf<ZMPushButtonSettings>(latching);
+    l.m_bTwoState = true;
+    l.m_Visibility.m_Value = false;
+    painted(latching);
+    click({50, 175});
+    l.m_Visibility.m_Value = true;
+    painted(latching);
+    EXPECT_FALSE(latching->isDown());
+    EXPECT_TRUE(raisedBy(latching).empty());
 }
 
 TEST_F(ButtonsRtmTest, LinkedValuesShowAtTheNextPaint)
