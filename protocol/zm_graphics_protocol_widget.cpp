@@ -666,8 +666,8 @@ void ZMGraphicsProtocolWidget::OnSave()
     QFileDialog dialog(m_pParentWidget, tr("Save"), zm_common::ChooserFolder(),
                        QStringLiteral("*.csv;;*.xslv"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // A name typed without its type is saved as the CSV file the dialog offers, not bare.
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // The file is named as the operator typed it, whichever of the two types is chosen: the
+    // rows are comma-separated text under either.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().first();

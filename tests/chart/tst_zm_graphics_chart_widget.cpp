@@ -135,6 +135,30 @@ TEST_F(ChartWidgetTest, FollowingMovesTheWindowByADivisionAndPagingBackStopsIt)
     EXPECT_GE(widget->Window().End(), QDateTime::currentMSecsSinceEpoch());
 }
 
+// "Back to the beginning" shows the window over the oldest first point of the curves that hold
+// points, also while another curve holds none yet (its device has not answered, or it has no
+// link): a curve without points once kept the button from doing anything at all.
+TEST_F(ChartWidgetTest, BackToTheBeginningShowsTheOldestPointBesideACurveWithoutPoints)
+{
+    settings().setRange(60);
+    settings().setUnits(1);
+    addCurves(3);
+    widget->init();
+    const auto at = [](int hour, int minute) {
+        return QDateTime(QDate(2026, 12, 19), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
+    };
+    widget->SafeUpdate(0, points(at(9, 12), 3, 60000));
+    widget->SafeUpdate(1, points(at(8, 55), 3, 60000));
+    settle();
+    ASSERT_EQ(widget->series()[2]->count(), 0);
+
+    widget->on_tbBackBegin_clicked();
+    EXPECT_FALSE(widget->Window().Following());
+    EXPECT_EQ(widget->Window().Start(), at(8, 30));
+    EXPECT_EQ(widget->Window().End(), at(9, 30));
+    EXPECT_EQ(widget->timeAxis()->min().toMSecsSinceEpoch(), at(8, 30));
+}
+
 TEST_F(ChartWidgetTest, AWindowOfThirtyDaysIsShownWhole)
 {
     settings().setRange(30);

@@ -471,16 +471,23 @@ private slots:
         QCOMPARE(log->counterText(), QStringLiteral("Number of records: %1").arg(alarms));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbOK")), Qt::LeftButton);
 
-        // The name typed without its type: the file is the CSV file the dialog offers.
-        const QString file = m_pDir->filePath(QStringLiteral("alarms.csv"));
-        ModalAnswer save([this](QWidget* modal) {
+        // The second type, "*.xslv", picked with the keys and a name typed without a type: the
+        // rows go as comma-separated text under the very name typed, nothing added to it.
+        const QString file = m_pDir->filePath(QStringLiteral("alarms"));
+        QString picked;
+        ModalAnswer save([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             auto* name =
                 dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (!name)
+            auto* types =
+                dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+            if (!name || !types)
                 return false;
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_End);
+            picked = types->currentText();
             name->setFocus();
-            QTest::keyClicks(name, m_pDir->filePath(QStringLiteral("alarms")));
+            QTest::keyClicks(name, file);
             QTest::keyClick(name, Qt::Key_Return);
             return true;
         });
@@ -488,7 +495,9 @@ private slots:
         clickOn(kEventLog, logButton("tbSave"));
         QVERIFY(save.answered());
         QVERIFY(saved.answered());
-        QVERIFY(!QFile::exists(m_pDir->filePath(QStringLiteral("alarms"))));
+        QCOMPARE(picked, QStringLiteral("*.xslv"));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".csv")));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".xslv")));
         QCOMPARE(ScreenHands::fileLines(file), ScreenHands::tableLines(*log->currentModel()));
 
         int pages = 0;

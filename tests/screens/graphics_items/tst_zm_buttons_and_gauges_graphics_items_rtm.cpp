@@ -74,15 +74,26 @@ TEST_F(ButtonsRtmTest, FactoryMakesEachRuntimeItem)
     }
 }
 
+// A plain button is down from its press to the release of the mouse button, wherever the
+// release happens: released beside it, it stayed drawn down while its release actions had run,
+// a look that told the operator a command still held that the programs had already let go.
 TEST_F(ButtonsRtmTest, PlainButtonIsDownFromPressToRelease)
 {
-    auto* button = add<ZMPushButtonGraphicsItem>(300, QRectF(0, 0, 200, 50));
-    painted(button);
-    press({20, 20});
-    EXPECT_TRUE(button->isDown());
-    release({20, 20});
-    EXPECT_FALSE(button->isDown());
-    EXPECT_EQ(raisedBy(button), (Ids{kDown, kUp}));
+    const struct
+    {
+        const char* name;
+        QPointF releasedAt;
+    } cases[] = {{"over the button", {20, 20}}, {"beside the button", {150, 150}}};
+    for (const auto& c : cases) {
+        auto* button = add<ZMPushButtonGraphicsItem>(300, QRectF(0, 0, 200, 50));
+        painted(button);
+        press({20, 20});
+        EXPECT_TRUE(button->isDown()) << c.name;
+        release(c.releasedAt);
+        EXPECT_FALSE(button->isDown()) << c.name;
+        EXPECT_EQ(raisedBy(button), (Ids{kDown, kUp})) << c.name;
+        m_pScene->removeItem(button->GetGraphicsItem());
+    }
 }
 
 TEST_F(ButtonsRtmTest, TwoStateButtonChangesAtEachClickAndStartsAsSet)
@@ -201,6 +212,19 @@ TEST_F(ButtonsRtmTest, DisabledOrInvisibleButtonIgnoresTheOperator)
     click({50, 50});
     EXPECT_FALSE(button->isDown());
     EXPECT_TRUE(raisedBy(button).empty());
+
+    // A two-state button nobody sees takes no click either: toggled unseen, it came back into
+    // view latched although none of its actions had run.
+    auto* latching = add<ZMPushButtonGraphicsItem>(300, QRectF(0, 150, 100, 50));
+    auto& l = settingsOf<ZMPushButtonSettings>(latching);
+    l.m_bTwoState = true;
+    l.m_Visibility.m_Value = false;
+    painted(latching);
+    click({50, 175});
+    l.m_Visibility.m_Value = true;
+    painted(latching);
+    EXPECT_FALSE(latching->isDown());
+    EXPECT_TRUE(raisedBy(latching).empty());
 }
 
 TEST_F(ButtonsRtmTest, LinkedValuesShowAtTheNextPaint)
