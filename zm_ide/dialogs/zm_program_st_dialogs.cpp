@@ -44,11 +44,19 @@ QFrame* Line(QWidget* parent)
     return line;
 }
 
-QWidget* Gap(QWidget* parent)
+QWidget* Gap(QWidget* parent, const QString& name = QStringLiteral("widget"))
 {
     auto* gap = new QWidget(parent);
+    gap->setObjectName(name);
     gap->setFixedWidth(10);
     return gap;
+}
+
+// The form's widgets carry the names the dialogs' style sheets and tools look for.
+template <class Widget> Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
 }
 
 // Opacity and the activation signals; true when the event was consumed.
@@ -81,8 +89,8 @@ ZMProgramSTGoToDialog::ZMProgramSTGoToDialog(QWidget* parent, QWidget* caption)
     setMinimumSize(250, 120);
     QVBoxLayout* layout = BeginForm(this, caption);
     layout->addStretch();
-    m_plbStringNumber = new QLabel(this);
-    m_pleText = new ZMLineEdit(this);
+    m_plbStringNumber = Named(new QLabel(this), "lbStringNumber");
+    m_pleText = Named(new ZMLineEdit(this), "leText");
     m_pleText->setText(QStringLiteral("1"));
     m_pleText->setValidator(new ZMIntValidator(this));
     layout->addWidget(m_plbStringNumber);
@@ -91,9 +99,9 @@ ZMProgramSTGoToDialog::ZMProgramSTGoToDialog(QWidget* parent, QWidget* caption)
     layout->addWidget(Line(this));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ppbOK = new QPushButton(this);
+    m_ppbOK = Named(new QPushButton(this), "pbOK");
     m_ppbOK->setDefault(true);
-    m_ppbCancel = new QPushButton(this);
+    m_ppbCancel = Named(new QPushButton(this), "pbCancel");
     buttons->addWidget(m_ppbOK);
     buttons->addWidget(Gap(this));
     buttons->addWidget(m_ppbCancel);
@@ -179,26 +187,26 @@ unsigned short ZMProgramSTFindForm::GetFlags() const
 
 void ZMProgramSTFindForm::BuildFind(QWidget* dialog, QVBoxLayout* layout, QLineEdit** replace)
 {
-    m_plbFind = new QLabel(dialog);
-    m_pleFindText = new ZMLineEdit(dialog);
+    m_plbFind = Named(new QLabel(dialog), "lbFind");
+    m_pleFindText = Named(new ZMLineEdit(dialog), "leFindText");
     layout->addWidget(m_plbFind);
     layout->addWidget(m_pleFindText);
     if (replace) {
-        m_plbReplaceBy = new QLabel(dialog);
-        *replace = new QLineEdit(dialog);
+        m_plbReplaceBy = Named(new QLabel(dialog), "lbReplaceBy");
+        *replace = Named(new QLineEdit(dialog), "leReplaceText");
         layout->addWidget(m_plbReplaceBy);
         layout->addWidget(*replace);
     }
-    m_plbSearchArea = new QLabel(dialog);
-    m_pcbSearchArea = new QComboBox(dialog);
+    m_plbSearchArea = Named(new QLabel(dialog), "lbSearchArea");
+    m_pcbSearchArea = Named(new QComboBox(dialog), "cbSearchArea");
     m_pcbSearchArea->addItems({QString(), QString()});
     layout->addWidget(m_plbSearchArea);
     layout->addWidget(m_pcbSearchArea);
-    m_pgbSearchOptions = new QGroupBox(dialog);
+    m_pgbSearchOptions = Named(new QGroupBox(dialog), "gbSearchOptions");
     auto* options = new QVBoxLayout(m_pgbSearchOptions);
-    m_pcbCaseSensetive = new QCheckBox(m_pgbSearchOptions);
-    m_pcbWholeWord = new QCheckBox(m_pgbSearchOptions);
-    m_pcbSearchBack = new QCheckBox(m_pgbSearchOptions);
+    m_pcbCaseSensetive = Named(new QCheckBox(m_pgbSearchOptions), "cbCaseSensetive");
+    m_pcbWholeWord = Named(new QCheckBox(m_pgbSearchOptions), "cbWholeWord");
+    m_pcbSearchBack = Named(new QCheckBox(m_pgbSearchOptions), "cbSearchBack");
     options->addWidget(m_pcbCaseSensetive);
     options->addWidget(m_pcbWholeWord);
     options->addWidget(m_pcbSearchBack);
@@ -260,9 +268,9 @@ void ZMProgramSTSearchDialog::build(QWidget* caption)
     layout->addWidget(Line(this));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_ppbFindNext = new QPushButton(this);
+    m_ppbFindNext = Named(new QPushButton(this), "pbFindNext");
     m_ppbFindNext->setDefault(true);
-    m_ppbBookmarks = new QPushButton(this);
+    m_ppbBookmarks = Named(new QPushButton(this), "pbBookmarks");
     buttons->addWidget(m_ppbFindNext);
     buttons->addWidget(Gap(this));
     buttons->addWidget(m_ppbBookmarks);
@@ -367,19 +375,19 @@ void ZMProgramSTReplaceDialog::build(QWidget* caption)
     layout->addWidget(Line(this));
     auto* first = new QHBoxLayout;
     first->addStretch();
-    m_ppbFindNext = new QPushButton(this);
+    m_ppbFindNext = Named(new QPushButton(this), "pbFindNext");
     m_ppbFindNext->setDefault(true);
-    m_ppbReplace = new QPushButton(this);
-    m_ppbReplaceAll = new QPushButton(this);
+    m_ppbReplace = Named(new QPushButton(this), "pbReplace");
+    m_ppbReplaceAll = Named(new QPushButton(this), "pbReplaceAll");
     first->addWidget(m_ppbFindNext);
     first->addWidget(Gap(this));
     first->addWidget(m_ppbReplace);
-    first->addWidget(Gap(this));
+    first->addWidget(Gap(this, QStringLiteral("widget_2")));
     first->addWidget(m_ppbReplaceAll);
     layout->addLayout(first);
     auto* second = new QHBoxLayout;
     second->addStretch();
-    m_ppbReplaceAndFindNext = new QPushButton(this);
+    m_ppbReplaceAndFindNext = Named(new QPushButton(this), "pbReplaceAndFindNext");
     second->addWidget(m_ppbReplaceAndFindNext);
     layout->addLayout(second);
     connect(m_ppbFindNext, &QPushButton::clicked, this,

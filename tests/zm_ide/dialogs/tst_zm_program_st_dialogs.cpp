@@ -116,6 +116,48 @@ private slots:
                                     .arg(text));
     }
 
+    // Style sheets and tools find the dialogs' widgets by these names.
+    void eachDialogNamesItsWidgets()
+    {
+        const auto names = [](const QWidget& dialog) {
+            QStringList found;
+            for (const QWidget* child : dialog.findChildren<QWidget*>())
+                if (!child->objectName().isEmpty() &&
+                    !child->objectName().startsWith(QLatin1String("qt_")))
+                    found << child->objectName();
+            found.sort();
+            return found;
+        };
+        const QStringList find = {QStringLiteral("cbCaseSensetive"),
+                                  QStringLiteral("cbSearchArea"),
+                                  QStringLiteral("cbSearchBack"),
+                                  QStringLiteral("cbWholeWord"),
+                                  QStringLiteral("gbSearchOptions"),
+                                  QStringLiteral("lbFind"),
+                                  QStringLiteral("lbSearchArea"),
+                                  QStringLiteral("leFindText"),
+                                  QStringLiteral("line"),
+                                  QStringLiteral("pbFindNext"),
+                                  QStringLiteral("widget")};
+        ZMProgramSTGoToDialog go(nullptr, nullptr);
+        QCOMPARE(names(go), QStringList({QStringLiteral("lbStringNumber"), QStringLiteral("leText"),
+                                         QStringLiteral("line"), QStringLiteral("pbCancel"),
+                                         QStringLiteral("pbOK"), QStringLiteral("widget")}));
+        ZMProgramSTSearchDialog search(nullptr, nullptr);
+        QStringList expected = find + QStringList{QStringLiteral("pbBookmarks")};
+        expected.sort();
+        QCOMPARE(names(search), expected);
+        ZMProgramSTReplaceDialog replace(nullptr, nullptr);
+        expected = find + QStringList{QStringLiteral("lbReplaceBy"),
+                                      QStringLiteral("leReplaceText"),
+                                      QStringLiteral("pbReplace"),
+                                      QStringLiteral("pbReplaceAll"),
+                                      QStringLiteral("pbReplaceAndFindNext"),
+                                      QStringLiteral("widget_2")};
+        expected.sort();
+        QCOMPARE(names(replace), expected);
+    }
+
 private:
     QTemporaryDir m_settings;
 };
