@@ -5,7 +5,9 @@
 // adapter unplugged) and laid again, a libmodbus RTU slave at the far end. Each outage is one
 // event-log record, one notice and one line of standard error when it begins and one of each
 // when the port is back; the tag stays unreliable meanwhile and is read once the port opens.
-// While a trouble's end waits for the hold, its notice says what the source does now.
+// While a trouble's end waits for the hold, its notice says what the source does now, and a
+// notice that says the level has no value (the port does not open or is lost, the device does not
+// answer) never stands beside a level read as current.
 
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
@@ -99,6 +101,20 @@ protected:
         s.setComPort1(QString::fromStdString(line->master()));
         s.setComPort2(QStringLiteral("Not used"));
         watchLevel(driver, QStringLiteral("RTU1"), 4);
+        const QString port = QString::fromStdString(line->master());
+        withoutLevel = [port](const Notices& now) {
+            const QString ofPort = now.value(QStringLiteral("RTU1, serial port ") + port);
+            return ofPort.contains(QStringLiteral(" does not open (")) ||
+                   ofPort.contains(QStringLiteral(" is lost (")) ||
+                   now.value(QStringLiteral("RTU1, port ") + port)
+                       .startsWith(QStringLiteral("Device 1 does not answer on "));
+        };
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(contradicted) << "a current level beside "
+                                   << QStringList(contradiction.values()).join(" | ").toStdString();
+        ConnectionNoticesTest::TearDown();
     }
     void letPeersGo() override
     {
@@ -205,29 +221,21 @@ TEST_F(RtuPortNoticesTest, ADevicesNoticeSaysWhatIsTrueWhileItsEndWaits)
     startRun();
     ASSERT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
 
-    // Every cycle: a current level never stands beside a notice that says the device is silent.
-    bool contradicted = false;
-    const auto until = [&](const std::function<bool()>& condition,
-                           milliseconds timeout = milliseconds(8000)) {
-        return cycleUntil(
-            [&] {
-                contradicted |= levelIs(41.0) && notices().value(part).startsWith(silent);
-                return condition();
-            },
-            timeout);
-    };
+    // Every cycle, a current level never stands beside a notice that says the device is silent
+    // (withoutLevel).
     for (int turn = 0; turn < 2; ++turn) {
         slave->setSilent(1, true);
-        ASSERT_TRUE(until([&] {
+        ASSERT_TRUE(cycleUntil([&] {
             return notices().value(part).startsWith(silent) && unreliable(10);
         })) << qPrintable(notices().value(part));
         slave->setSilent(1, false);
-        ASSERT_TRUE(until([&] { return answers.match(notices().value(part)).hasMatch(); }))
+        ASSERT_TRUE(cycleUntil([&] { return answers.match(notices().value(part)).hasMatch(); }))
             << qPrintable(notices().value(part));
         EXPECT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
     }
     EXPECT_EQ(loggedNow().size(), 1);
-    ASSERT_TRUE(until([&] { return !notices().contains(part); }, milliseconds(kHoldMs + 5000)));
+    ASSERT_TRUE(
+        cycleUntil([&] { return !notices().contains(part); }, milliseconds(kHoldMs + 5000)));
     EXPECT_FALSE(contradicted);
     const QStringList records = loggedNow();
     ASSERT_EQ(records.size(), 2) << records.join('\n').toStdString();
