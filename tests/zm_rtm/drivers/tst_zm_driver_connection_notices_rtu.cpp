@@ -33,6 +33,8 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr int kReopenMs = 200;
+// The notice of the level's block.
+const QString kLevelBlock = QStringLiteral("RTU1, device 1, function 3 at address 4");
 
 // The lines of standard error the program's message handler is given meanwhile.
 class StandardErrorLines
@@ -107,7 +109,9 @@ protected:
             return ofPort.contains(QStringLiteral(" does not open (")) ||
                    ofPort.contains(QStringLiteral(" is lost (")) ||
                    now.value(QStringLiteral("RTU1, port ") + port)
-                       .startsWith(QStringLiteral("Device 1 does not answer on "));
+                       .startsWith(QStringLiteral("Device 1 does not answer on ")) ||
+                   now.value(kLevelBlock)
+                       .startsWith(QStringLiteral("Device 1 refused function 3 at address 4 "));
         };
     }
     void TearDown() override
@@ -246,6 +250,44 @@ TEST_F(RtuPortNoticesTest, ADevicesNoticeSaysWhatIsTrueWhileItsEndWaits)
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(lines[i], ofDriver + records[i].section(QStringLiteral(" | "), 0, 0));
+}
+
+// A block the device refuses and answers again, twice within the hold: its notice says at its
+// first answer that it is answered again, before its value reads as current, and at the next
+// refusal that it is refused; the event log keeps one beginning and one end.
+TEST_F(RtuPortNoticesTest, ARefusedBlocksNoticeSaysWhatIsTrueWhileItsEndWaits)
+{
+    constexpr int kHoldMs = 8000;
+    setIntervals(300, kReopenMs, 10000, kHoldMs);
+    const QString port = QString::fromStdString(line->master());
+    const QString refused = QStringLiteral("Device 1 refused function 3 at address 4 (1 values) "
+                                           "on %1 with ")
+                                .arg(port);
+    const QRegularExpression answers(
+        QStringLiteral("^Device 1 answers function 3 at address 4 on %1 again since "
+                       "\\d\\d:\\d\\d:\\d\\d$")
+            .arg(QRegularExpression::escape(port)));
+    plugIn(41);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
+    for (int turn = 0; turn < 2; ++turn) {
+        slave->refuse(1, 3, 4);
+        ASSERT_TRUE(cycleUntil([&] {
+            return notices().value(kLevelBlock).startsWith(refused) && unreliable(10);
+        })) << qPrintable(notices().value(kLevelBlock));
+        slave->stopRefusing(1, 3, 4);
+        ASSERT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
+        EXPECT_TRUE(answers.match(notices().value(kLevelBlock)).hasMatch())
+            << qPrintable(notices().value(kLevelBlock));
+    }
+    ASSERT_TRUE(
+        cycleUntil([&] { return !notices().contains(kLevelBlock); }, milliseconds(kHoldMs + 5000)));
+    const QStringList records = loggedNow();
+    ASSERT_EQ(records.size(), 2) << records.join('\n').toStdString();
+    EXPECT_TRUE(records[0].startsWith(QStringLiteral("malfunction: ") + refused));
+    EXPECT_TRUE(records[1].startsWith(
+        QStringLiteral("normal: Device 1 answers function 3 at address 4 on %1 again: ")
+            .arg(port)));
 }
 
 } // namespace
