@@ -106,10 +106,12 @@ protected:
         const QString port = QString::fromStdString(line->master());
         withoutLevel = [port](const Notices& now) {
             const QString ofPort = now.value(QStringLiteral("RTU1, serial port ") + port);
+            const QString ofDevice = now.value(QStringLiteral("RTU1, port ") + port);
+            // A reply that came only on a retry is a value all the same.
             return ofPort.contains(QStringLiteral(" does not open (")) ||
                    ofPort.contains(QStringLiteral(" is lost (")) ||
-                   now.value(QStringLiteral("RTU1, port ") + port)
-                       .startsWith(QStringLiteral("Device 1 does not answer on ")) ||
+                   (ofDevice.startsWith(QStringLiteral("Device 1 does not answer on ")) &&
+                    !ofDevice.contains(QStringLiteral("the reply came"))) ||
                    now.value(kLevelBlock)
                        .startsWith(QStringLiteral("Device 1 refused function 3 at address 4 "));
         };
