@@ -481,7 +481,11 @@ bool ZMNetDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QString& 
             m_iZMClientClnt->read(name.toStdString(), readAddressOf(tag), value,
                                   static_cast<unsigned short>(tagFormat()), flag, operatorName());
     }
-    noteStation(m_iZMClientClnt->get_failure());
+    // A station seen lost right after its answer is told unreachable, its values unreliable:
+    // this one too, so that it never reads as current beside that notice.
+    const bool reachable = m_iZMClientClnt->get_failure();
+    noteStation(reachable);
+    read = read && reachable;
     noteTagRead(tag, read);
     return read && holdsWhole(tag, value);
 }

@@ -138,9 +138,11 @@ bool ZMDatabaseCore::start()
     // object neither reads nor writes: none is kept, and the operator is told why.
     try {
         // A query without an answer makes every value of the object unreliable at once, while
-        // the reading thread is still held by it; called on the thread's watch.
-        m_pReadThread = new ZMDatabaseReadThread(m_settings, m_connectionName, queries, m_intervals,
-                                                 m_events, [this] { withdrawValues(); });
+        // the reading thread is still held by it (called on the thread's watch); a lost
+        // connection does too, and a query's own fault its value, each before it is told.
+        m_pReadThread = new ZMDatabaseReadThread(
+            m_settings, m_connectionName, queries, m_intervals, m_events,
+            [this](const std::optional<std::string>& query) { withdrawValues(query); });
         // The hand-over runs in the reading thread, under m_mutex.
         connect(m_pReadThread, &ZMDatabaseReadThread::onThreadDone, this,
                 &ZMDatabaseCore::OnThreadFinished, Qt::DirectConnection);
@@ -192,9 +194,15 @@ void ZMDatabaseCore::OnThreadFinished(const QueryMap& queries)
     m_readQueries = queries;
 }
 
-void ZMDatabaseCore::withdrawValues()
+void ZMDatabaseCore::withdrawValues(const std::optional<std::string>& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (name) {
+        const auto it = m_readQueries.find(*name);
+        if (it != m_readQueries.end())
+            it.value().hasValue = false;
+        return;
+    }
     for (QueryData& query : m_readQueries)
         query.hasValue = false;
 }

@@ -9,6 +9,8 @@
 #include <QObject>
 
 #include <mutex>
+#include <optional>
+#include <string>
 
 class ZMDatabaseReadThread;
 class ZMDatabaseWriteThread;
@@ -49,8 +51,9 @@ private:
     void reportQueriesNotRun(const QueryMap& readQueries, const QueryMap& writeQueries);
     // The object's threads could not be made (why), and what that costs.
     void tellNoThread(const std::string& why);
-    // Every read query without a value until the next poll that gives one.
-    void withdrawValues();
+    // The read query named, or every one (none named), without a value until the next poll
+    // that gives one.
+    void withdrawValues(const std::optional<std::string>& name);
 
     QueryMap m_readQueries;  // direction 0 or 2, with their last values; under m_mutex
     QueryMap m_writeQueries; // direction 1 or 2; fixed after init

@@ -44,8 +44,7 @@ std::string spanText(std::chrono::milliseconds span)
 ZMDatabaseReadThread::ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
                                            const QString& connectionName, const QueryMap& queries,
                                            const zmdatabase::Intervals& intervals,
-                                           zmdatabase::ZMDatabaseEvents& events,
-                                           std::function<void()> withdraw)
+                                           zmdatabase::ZMDatabaseEvents& events, Withdraw withdraw)
     : m_settings(settings), m_connectionName(connectionName), m_intervals(intervals),
       m_events(events), m_withdraw(std::move(withdraw)), m_queries(queries),
       m_watch(intervals.connectTimeout, [this](bool login) {
@@ -115,7 +114,7 @@ void ZMDatabaseReadThread::connectionFailed(const std::string& reason)
 void ZMDatabaseReadThread::tellUnread(const std::string& why)
 {
     if (m_withdraw)
-        m_withdraw();
+        m_withdraw(std::nullopt);
     m_events.fault(kReadConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
                    zmdatabase::describeDatabase(m_settings) +
                        " cannot be read, its values are unreliable: " + why);
@@ -273,6 +272,8 @@ bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, 
 void ZMDatabaseReadThread::queryFault(const PollQuery& query, int kind, const char* category,
                                       const std::string& what)
 {
+    if (m_withdraw)
+        m_withdraw(query.name);
     m_events.fault(readKey(query.name), kind, category,
                    "Read query \"" + query.name + "\" " + what + "; its value is unreliable");
 }

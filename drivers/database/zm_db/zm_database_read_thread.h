@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QTimer;
@@ -36,18 +38,22 @@ class ZMDatabaseEvents;
 // A query still without an answer after the answer time-out (the connect time-out) makes every
 // value of the object unreliable at that moment, and the connection is cut off and opened again at
 // the next poll. withdraw takes the owner's values back (on this thread or the watch's) before any
-// fault of the connection is told: a status bar that says the database cannot be read never
-// stands beside a value still handed as read. requestStop() ends a statement or
-// login under way at once, so the thread ends within a moment whatever the server does.
+// fault of the connection is told, and a query's own value before its fault is: a status bar that
+// says the database or the query cannot be read never stands beside a value still handed as read.
+// requestStop() ends a statement or login under way at once, so the thread ends within a moment
+// whatever the server does.
 class ZMDatabaseReadThread : public QThread
 {
     Q_OBJECT
 
 public:
+    // Takes the owner's value of the query named back, or every value (none named).
+    using Withdraw = std::function<void(const std::optional<std::string>& query)>;
+
     ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
                          const QString& connectionName, const QueryMap& queries,
                          const zmdatabase::Intervals& intervals,
-                         zmdatabase::ZMDatabaseEvents& events, std::function<void()> withdraw);
+                         zmdatabase::ZMDatabaseEvents& events, Withdraw withdraw);
     ~ZMDatabaseReadThread() override;
 
     // Tells the thread to end and cuts off what it waits for (wait() for it). Nothing it cuts
@@ -92,7 +98,7 @@ private:
     const QString m_connectionName;
     const zmdatabase::Intervals m_intervals;
     zmdatabase::ZMDatabaseEvents& m_events;
-    const std::function<void()> m_withdraw;
+    const Withdraw m_withdraw;
     zmdatabase::Session* m_pSession = nullptr; // run()'s own, while it runs
     QueryMap m_queries;
     std::vector<PollQuery> m_pollQueries;

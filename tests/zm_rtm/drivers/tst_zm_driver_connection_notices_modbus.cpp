@@ -3,6 +3,8 @@
 // reached over two connections, each a libmodbus slave on 127.0.0.1. The dead connection's notice
 // names it and stays while the other connection keeps the values coming, and while that one goes
 // and comes back; it goes when its own device returns, and the operator hears of each change once.
+// Whatever a notice says the level has not (both connections without data, its block refused) is
+// never beside a level read as current.
 
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
@@ -26,6 +28,7 @@ namespace {
 
 const QString kOne = QStringLiteral("PLC, connection 1");
 const QString kTwo = QStringLiteral("PLC, connection 2");
+const QString kNear = QStringLiteral("PLC, function 3 at address 0");
 
 class ModbusConnectionNoticesTest : public ConnectionNoticesTest
 {
@@ -45,6 +48,20 @@ protected:
         }
         driver = addRoot(ModbusTCPDriverOfSlaves(library, slaves[0]->port(), slaves[1]->port()));
         watchLevel(driver, QStringLiteral("PLC"), 0);
+        withoutLevel = [](const Notices& now) {
+            const auto noData = [&](const QString& part) {
+                return now.value(part).contains(QStringLiteral(" has no data: "));
+            };
+            return (noData(kOne) && noData(kTwo)) ||
+                   now.value(kNear).startsWith(
+                       QStringLiteral("Modbus TCP device refused function 3 at address 0 "));
+        };
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(contradicted) << "a current level beside "
+                                   << QStringList(contradiction.values()).join(" | ").toStdString();
+        ConnectionNoticesTest::TearDown();
     }
 
     // Both devices hold value in the level register.
@@ -126,7 +143,7 @@ TEST_F(ModbusConnectionNoticesTest, EachRefusedBlockHasANoticeOfItsOwn)
     for (auto& slave : slaves)
         for (int address : {0, 500})
             slave->refuse(3, address);
-    const QString near = QStringLiteral("PLC, function 3 at address 0");
+    const QString& near = kNear;
     const QString distant = QStringLiteral("PLC, function 3 at address 500");
     // A refused block is asked again within a fraction of a second.
     using SetIntervals = void(int reconnectMs, int refusedRetryMs, int troubleHoldMs);

@@ -5,7 +5,9 @@
 // adapter unplugged) and laid again, a libmodbus RTU slave at the far end. Each outage is one
 // event-log record, one notice and one line of standard error when it begins and one of each
 // when the port is back; the tag stays unreliable meanwhile and is read once the port opens.
-// While a trouble's end waits for the hold, its notice says what the source does now.
+// While a trouble's end waits for the hold, its notice says what the source does now, and a
+// notice that says the level has no value (the port does not open or is lost, the device does not
+// answer) never stands beside a level read as current.
 
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
@@ -31,6 +33,8 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr int kReopenMs = 200;
+// The notice of the level's block.
+const QString kLevelBlock = QStringLiteral("RTU1, device 1, function 3 at address 4");
 
 // The lines of standard error the program's message handler is given meanwhile.
 class StandardErrorLines
@@ -99,6 +103,24 @@ protected:
         s.setComPort1(QString::fromStdString(line->master()));
         s.setComPort2(QStringLiteral("Not used"));
         watchLevel(driver, QStringLiteral("RTU1"), 4);
+        const QString port = QString::fromStdString(line->master());
+        withoutLevel = [port](const Notices& now) {
+            const QString ofPort = now.value(QStringLiteral("RTU1, serial port ") + port);
+            const QString ofDevice = now.value(QStringLiteral("RTU1, port ") + port);
+            // A reply that came only on a retry is a value all the same.
+            return ofPort.contains(QStringLiteral(" does not open (")) ||
+                   ofPort.contains(QStringLiteral(" is lost (")) ||
+                   (ofDevice.startsWith(QStringLiteral("Device 1 does not answer on ")) &&
+                    !ofDevice.contains(QStringLiteral("the reply came"))) ||
+                   now.value(kLevelBlock)
+                       .startsWith(QStringLiteral("Device 1 refused function 3 at address 4 "));
+        };
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(contradicted) << "a current level beside "
+                                   << QStringList(contradiction.values()).join(" | ").toStdString();
+        ConnectionNoticesTest::TearDown();
     }
     void letPeersGo() override
     {
@@ -205,29 +227,21 @@ TEST_F(RtuPortNoticesTest, ADevicesNoticeSaysWhatIsTrueWhileItsEndWaits)
     startRun();
     ASSERT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
 
-    // Every cycle: a current level never stands beside a notice that says the device is silent.
-    bool contradicted = false;
-    const auto until = [&](const std::function<bool()>& condition,
-                           milliseconds timeout = milliseconds(8000)) {
-        return cycleUntil(
-            [&] {
-                contradicted |= levelIs(41.0) && notices().value(part).startsWith(silent);
-                return condition();
-            },
-            timeout);
-    };
+    // Every cycle, a current level never stands beside a notice that says the device is silent
+    // (withoutLevel).
     for (int turn = 0; turn < 2; ++turn) {
         slave->setSilent(1, true);
-        ASSERT_TRUE(until([&] {
+        ASSERT_TRUE(cycleUntil([&] {
             return notices().value(part).startsWith(silent) && unreliable(10);
         })) << qPrintable(notices().value(part));
         slave->setSilent(1, false);
-        ASSERT_TRUE(until([&] { return answers.match(notices().value(part)).hasMatch(); }))
+        ASSERT_TRUE(cycleUntil([&] { return answers.match(notices().value(part)).hasMatch(); }))
             << qPrintable(notices().value(part));
         EXPECT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
     }
     EXPECT_EQ(loggedNow().size(), 1);
-    ASSERT_TRUE(until([&] { return !notices().contains(part); }, milliseconds(kHoldMs + 5000)));
+    ASSERT_TRUE(
+        cycleUntil([&] { return !notices().contains(part); }, milliseconds(kHoldMs + 5000)));
     EXPECT_FALSE(contradicted);
     const QStringList records = loggedNow();
     ASSERT_EQ(records.size(), 2) << records.join('\n').toStdString();
@@ -238,6 +252,44 @@ TEST_F(RtuPortNoticesTest, ADevicesNoticeSaysWhatIsTrueWhileItsEndWaits)
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(lines[i], ofDriver + records[i].section(QStringLiteral(" | "), 0, 0));
+}
+
+// A block the device refuses and answers again, twice within the hold: its notice says at its
+// first answer that it is answered again, before its value reads as current, and at the next
+// refusal that it is refused; the event log keeps one beginning and one end.
+TEST_F(RtuPortNoticesTest, ARefusedBlocksNoticeSaysWhatIsTrueWhileItsEndWaits)
+{
+    constexpr int kHoldMs = 8000;
+    setIntervals(300, kReopenMs, 10000, kHoldMs);
+    const QString port = QString::fromStdString(line->master());
+    const QString refused = QStringLiteral("Device 1 refused function 3 at address 4 (1 values) "
+                                           "on %1 with ")
+                                .arg(port);
+    const QRegularExpression answers(
+        QStringLiteral("^Device 1 answers function 3 at address 4 on %1 again since "
+                       "\\d\\d:\\d\\d:\\d\\d$")
+            .arg(QRegularExpression::escape(port)));
+    plugIn(41);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
+    for (int turn = 0; turn < 2; ++turn) {
+        slave->refuse(1, 3, 4);
+        ASSERT_TRUE(cycleUntil([&] {
+            return notices().value(kLevelBlock).startsWith(refused) && unreliable(10);
+        })) << qPrintable(notices().value(kLevelBlock));
+        slave->stopRefusing(1, 3, 4);
+        ASSERT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
+        EXPECT_TRUE(answers.match(notices().value(kLevelBlock)).hasMatch())
+            << qPrintable(notices().value(kLevelBlock));
+    }
+    ASSERT_TRUE(
+        cycleUntil([&] { return !notices().contains(kLevelBlock); }, milliseconds(kHoldMs + 5000)));
+    const QStringList records = loggedNow();
+    ASSERT_EQ(records.size(), 2) << records.join('\n').toStdString();
+    EXPECT_TRUE(records[0].startsWith(QStringLiteral("malfunction: ") + refused));
+    EXPECT_TRUE(records[1].startsWith(
+        QStringLiteral("normal: Device 1 answers function 3 at address 4 on %1 again: ")
+            .arg(port)));
 }
 
 } // namespace

@@ -588,6 +588,10 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
         {"station killed", 0, false, false, 0.0, 41.0, {lost}, true, {station}, {}},
         {"still down", 0, false, false, 0.0, 41.0, {}, true, {station}, {}},
         {"station back", 0, true, true, 43.0, 43.0, {back}, false, {}, {}},
+        // The answer came, then the station went: what the notice says of its values holds for
+        // this one too.
+        {"lost right after its answer", 0, false, true, 42.0, 43.0, {lost}, true, {station}, {}},
+        {"back again", 0, true, true, 43.0, 43.0, {back}, false, {}, {}},
         {"station refuses the value", 0, true, false, 0.0, 43.0, {refused}, true, {own}, says},
         {"still refused", 0, true, false, 0.0, 43.0, {}, true, {own}, says},
         // The value is good at once; its record waits until it has been good for the hold, and

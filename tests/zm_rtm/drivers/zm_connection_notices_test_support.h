@@ -4,7 +4,8 @@
 // the notices (the event log's hook, whose records it keeps as "category: message", with
 // " | sender" when asked, then the status bar's notices), the driver's real plug-in of the program
 // directory loaded, the level register of the driver as tag 10, and driver cycles run together
-// with the GUI thread's queue, where the status bar hears of changes.
+// with the GUI thread's queue, where the status bar hears of changes. Each cycle, a level read as
+// current beside a notice that says it has no value is marked (contradicted).
 //
 // Thread: the test's. Errors: a set-up that fails is a fatal failure of the test.
 
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -59,6 +61,7 @@ protected:
                               (withSender ? QStringLiteral(" | ") + sender : QString());
             };
         zm_rtm::InstallConnectionNotices();
+        holdTheTeller();
         library = dlopen((std::string(ZM_PROGRAM_DIR) + "/" + pluginFile).c_str(), RTLD_NOW);
         ASSERT_NE(library, nullptr) << dlerror();
     }
@@ -74,14 +77,21 @@ protected:
     }
 
     // Runs driver cycles (and the GUI thread's queue) until condition holds or the time-out
-    // passes.
+    // passes. A cycle that reads the level as current while the notices, before and after it,
+    // say it has none (withoutLevel) contradicts them: the plug-in handed a value it had told
+    // unreliable, or before it told that it reads again.
     bool cycleUntil(const std::function<bool()>& condition,
                     std::chrono::milliseconds timeout = std::chrono::milliseconds(8000))
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         for (;;) {
+            const bool withoutBefore = withoutLevel && withoutLevel(notices());
             cycle();
             QCoreApplication::processEvents();
+            if (withoutBefore && withoutLevel(notices()) && !unreliable(10)) {
+                contradicted = true;
+                contradiction = notices();
+            }
             if (condition())
                 return true;
             if (std::chrono::steady_clock::now() > end)
@@ -100,8 +110,32 @@ protected:
     QTemporaryDir programDir;
     void* library = nullptr;
     ZMCoreDriverModbusRegisterElement* level = nullptr;
+    // Whether the notices say that the level has no value; unset: nothing is checked.
+    std::function<bool(const Notices&)> withoutLevel;
+    bool contradicted = false;
+    Notices contradiction; // the notices beside the first current level that contradicted them
 
 private:
+    // Holds the plug-in's thread a moment after it told a fault and before it tells a return,
+    // so that the cycles of that moment see whatever the plug-in hands: a value it still hands
+    // as read after the fault, or already hands before its return is told.
+    static void holdTheTeller()
+    {
+        auto& told = zm_rtm::GetDriverServices().showConnectionMessage;
+        told = [inner = std::move(told)](const QString& category, int value, const QString& text,
+                                         const QString& sender, const QString& connection,
+                                         const std::optional<QString>& user) {
+            const bool back = category == QStringLiteral("normal");
+            const bool fault = category == QStringLiteral("malfunction") ||
+                               category == QStringLiteral("unreliable");
+            if (back)
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            inner(category, value, text, sender, connection, user);
+            if (fault)
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+    }
+
     std::mutex loggedMutex;
     QStringList logged;
 };

@@ -87,8 +87,7 @@ void ZMModbusClntCore::connectThread(ZMModbusClntThread* thread)
     connect(thread, &T::onWriteAnswered, this, &C::OnWriteAnswered, direct);
     connect(thread, &T::onWriteUnanswered, this, &C::OnWriteUnanswered, direct);
     connect(thread, &T::onWriteRefused, this, &C::OnWriteRefused, direct);
-    connect(thread, &T::onBlockRefused, this, &C::OnBlockRefused, direct);
-    connect(thread, &T::onBlockAnswered, this, &C::OnBlockAnswered, direct);
+    connect(thread, &T::onBlockTrouble, this, &C::OnBlockTrouble, direct);
     connect(thread, &T::onRefusalsForgotten, this, &C::OnRefusalsForgotten, direct);
     connect(thread, &T::onDelivering, this, &C::OnDelivering, direct);
     connect(thread, &T::onDeliveringMeanwhile, this, &C::OnDeliveringMeanwhile, direct);
@@ -518,39 +517,54 @@ void ZMModbusClntCore::tellOperator(const char* category, const QString& text)
     onMessage(std::string(category) + ": " + text.toStdString());
 }
 
-void ZMModbusClntCore::OnBlockRefused(int threadIndex, const QModbusDataUnit& block, int function,
-                                      int exceptionCode)
+void ZMModbusClntCore::OnBlockTrouble(int threadIndex, const QModbusDataUnit& block, int function,
+                                      ZMTroubleHold::Tell tell, int exceptionCode,
+                                      unsigned badAnswers)
 {
+    const unsigned bit = 1u << threadIndex;
     std::lock_guard<std::mutex> lock(m_refusalsMutex);
-    unsigned& connections = m_refusals[KeyOf(block)];
-    const bool first = connections == 0;
-    connections |= 1u << threadIndex;
-    if (first)
-        tellOperator("malfunction",
-                     QStringLiteral("Modbus TCP device refused function %1 at address %2 (%3 "
-                                    "values) with %4; their values are unreliable")
-                         .arg(function)
-                         .arg(block.startAddress())
-                         .arg(block.valueCount())
-                         .arg(zmmodbus::ExceptionText(exceptionCode)));
-}
-
-void ZMModbusClntCore::OnBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function,
-                                       unsigned badAnswers)
-{
-    std::lock_guard<std::mutex> lock(m_refusalsMutex);
-    const auto found = m_refusals.find(KeyOf(block));
-    if (found == m_refusals.end() || !(found->second & (1u << threadIndex)))
+    Refusal& refusal = m_refusals[KeyOf(block)];
+    const Refusal before = refusal;
+    switch (tell) {
+    case ZMTroubleHold::Tell::Begins:
+    case ZMTroubleHold::Tell::BadAgain:
+        refusal.refusing |= bit;
+        refusal.answering &= ~bit;
+        break;
+    case ZMTroubleHold::Tell::GoodAgain:
+    case ZMTroubleHold::Tell::Ends:
+        refusal.answering |= bit;
+        if (tell == ZMTroubleHold::Tell::Ends)
+            refusal.refusing &= ~bit;
+        break;
+    case ZMTroubleHold::Tell::Nothing:
+        break;
+    }
+    // The record when the first connection's trouble begins and the last one's ends; between
+    // them the notice follows whether any connection hands the block's values.
+    ZMTroubleHold::Tell told = ZMTroubleHold::Tell::Nothing;
+    if (before.refusing == 0 && refusal.refusing != 0)
+        told = ZMTroubleHold::Tell::Begins;
+    else if (before.refusing != 0 && refusal.refusing == 0)
+        told = ZMTroubleHold::Tell::Ends;
+    else if (refusal.refusing != 0 && (before.answering != 0) != (refusal.answering != 0))
+        told =
+            refusal.answering != 0 ? ZMTroubleHold::Tell::GoodAgain : ZMTroubleHold::Tell::BadAgain;
+    if (refusal.refusing == 0)
+        m_refusals.erase(KeyOf(block));
+    if (told == ZMTroubleHold::Tell::Nothing)
         return;
-    found->second &= ~(1u << threadIndex);
-    if (found->second != 0)
-        return;
-    m_refusals.erase(found);
-    tellOperator("normal", QStringLiteral("Modbus TCP device answers function %1 at address %2 "
-                                          "again: %3")
-                               .arg(function)
-                               .arg(block.startAddress())
-                               .arg(QString::fromStdString(ZMTroubleHold::Meanwhile(badAnswers))));
+    const QString what =
+        QStringLiteral("function %1 at address %2").arg(function).arg(block.startAddress());
+    const QString fault = QStringLiteral("Modbus TCP device refused %1 (%2 values) with %3; their "
+                                         "values are unreliable")
+                              .arg(what)
+                              .arg(block.valueCount())
+                              .arg(zmmodbus::ExceptionText(exceptionCode));
+    const ZMTroubleHold::Told text = ZMTroubleHold::Telling(
+        told, fault.toStdString(),
+        QStringLiteral("Modbus TCP device answers %1 again").arg(what).toStdString(), badAnswers);
+    tellOperator(text.category, QString::fromStdString(text.text));
 }
 
 void ZMModbusClntCore::OnRefusalsForgotten(int threadIndex)
@@ -559,8 +573,9 @@ void ZMModbusClntCore::OnRefusalsForgotten(int threadIndex)
     // dropped without a word (the connection's loss is told on its own).
     std::lock_guard<std::mutex> lock(m_refusalsMutex);
     for (auto it = m_refusals.begin(); it != m_refusals.end();) {
-        it->second &= ~(1u << threadIndex);
-        it = it->second == 0 ? m_refusals.erase(it) : std::next(it);
+        it->second.refusing &= ~(1u << threadIndex);
+        it->second.answering &= ~(1u << threadIndex);
+        it = it->second.refusing == 0 ? m_refusals.erase(it) : std::next(it);
     }
 }
 

@@ -114,10 +114,8 @@ public:
     void OnWriteUnanswered(int threadIndex, const QModbusDataUnit& write, const QString& why);
     void OnWriteRefused(int threadIndex, const QModbusDataUnit& write, int function,
                         int exceptionCode);
-    void OnBlockRefused(int threadIndex, const QModbusDataUnit& block, int function,
-                        int exceptionCode);
-    void OnBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function,
-                         unsigned badAnswers);
+    void OnBlockTrouble(int threadIndex, const QModbusDataUnit& block, int function,
+                        ZMTroubleHold::Tell tell, int exceptionCode, unsigned badAnswers);
     void OnRefusalsForgotten(int threadIndex);
     void OnDelivering(int threadIndex, bool delivering, const QString& why, unsigned badAnswers);
     void OnDeliveringMeanwhile(int threadIndex, bool delivering, const QString& why);
@@ -221,8 +219,15 @@ private:
     std::mutex m_givenMutex;
     std::map<WriteKey, GivenCopy> m_given;
 
-    // The blocks the device refuses, by table and start address: which connections saw it
-    // refused (bit 0 connection 1, bit 1 connection 2), so each refusal is told once.
+    // The blocks the device refuses, by table and start address (bit 0 connection 1, bit 1
+    // connection 2): the connections whose trouble with the block lasts, so each refusal is told
+    // once, and those whose last answer to it held its values, so that the notice says it is
+    // answered while one of them hands its values.
+    struct Refusal
+    {
+        unsigned refusing = 0;
+        unsigned answering = 0;
+    };
     std::mutex m_refusalsMutex;
-    std::map<WriteKey, unsigned> m_refusals;
+    std::map<WriteKey, Refusal> m_refusals;
 };

@@ -422,12 +422,15 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
             m_readDue = true;
             return;
         }
+        m_refused[index] = false;
+        // Told before the values go: a notice that says the block is refused never stands beside
+        // a value of it read as current.
+        ZMTroubleHold& trouble = m_blockTroubles[static_cast<std::size_t>(index)];
+        const ZMTroubleHold::Tell tell = trouble.tellGood();
+        if (tell != ZMTroubleHold::Tell::Nothing)
+            emit onBlockTrouble(m_threadIndex, block, function, tell, 0, trouble.badAnswers());
         emit onBlockValues(m_threadIndex, answer.values, QDateTime::currentDateTime(),
                            {m_readAskedAt, std::chrono::steady_clock::now()});
-        m_refused[index] = false;
-        ZMTroubleHold& trouble = m_blockTroubles[static_cast<std::size_t>(index)];
-        if (trouble.good())
-            emit onBlockAnswered(m_threadIndex, block, function, trouble.badAnswers());
         return;
     }
     m_restUntil[index] = m_clock.elapsed() + m_pParams->intervals.refusedRetry;
@@ -440,8 +443,11 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
                     .arg(answer.exceptionCode));
         setBlockUnreliable(index);
     }
-    if (m_blockTroubles[static_cast<std::size_t>(index)].bad())
-        emit onBlockRefused(m_threadIndex, block, function, answer.exceptionCode);
+    ZMTroubleHold& trouble = m_blockTroubles[static_cast<std::size_t>(index)];
+    const ZMTroubleHold::Tell tell = trouble.tellBad();
+    if (tell != ZMTroubleHold::Tell::Nothing)
+        emit onBlockTrouble(m_threadIndex, block, function, tell, answer.exceptionCode,
+                            trouble.badAnswers());
 }
 
 void ZMModbusClntThread::onWriteFinished(const QModbusDataUnit& request,

@@ -14,7 +14,8 @@
 //   values go unreliable, the others are polled on, and the refused block is asked again each
 //   time its rest (intervals.refusedRetry, ten seconds) is over. The refusal is reported once when
 //   it starts and once when the block has answered again for the hold (intervals.troubleHold;
-//   onBlockRefused, onBlockAnswered).
+//   onBlockTrouble), and meanwhile each change of what the block does, its first answer told
+//   before its values are handed.
 // - A request left unanswered (retries included), or answered wrongly (another unit id, function
 //   or length, or no Modbus frame at all), drops the connection; so does the reconnect interval
 //   (intervals.reconnect, ten seconds) without any valid answer.
@@ -107,11 +108,11 @@ signals:
     // The device refused this write with an exception code.
     void onWriteRefused(int threadIndex, const QModbusDataUnit& write, int function,
                         int exceptionCode);
-    // A block the device began to refuse, and one it answers again after refusing it.
-    void onBlockRefused(int threadIndex, const QModbusDataUnit& block, int function,
-                        int exceptionCode);
-    void onBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function,
-                         unsigned badAnswers);
+    // What a block's refusal has to tell (ZMTroubleHold::Tell): it began, it ended, or meanwhile
+    // the block is answered again or refused again; exceptionCode is the refusal's (0 for an
+    // answer), badAnswers the refusals of the trouble.
+    void onBlockTrouble(int threadIndex, const QModbusDataUnit& block, int function,
+                        ZMTroubleHold::Tell tell, int exceptionCode, unsigned badAnswers);
     // The connection's refusals are forgotten: it closed.
     void onRefusalsForgotten(int threadIndex);
     // The connection began or stopped delivering; why it stopped, and how often it was lost

@@ -340,9 +340,11 @@ void ZMModbusRTUClntThread::onReadOutcome(const ZMModbusRtuLink::Answer& answer)
     const quint16 device = m_currentDevice;
     switch (answer.outcome) {
     case ZMModbusRtuLink::Outcome::Answered:
+        // The returns are told before the values go: a notice that says the device or the block
+        // gives none never stands beside a value of it read as current.
         deviceAnswered(device);
-        storeValues(device, answer.values);
         blockAnswered(device);
+        storeValues(device, answer.values);
         ++m_requestIndex;
         return;
     case ZMModbusRtuLink::Outcome::Exception:

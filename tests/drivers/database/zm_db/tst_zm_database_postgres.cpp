@@ -208,7 +208,8 @@ TEST_F(ZMDatabasePostgres, ACellHoldingNoNumberIsNoValueToldOnce)
 
 // A query that gave a value and then fails or gives none (its cell turned NULL, its column renamed,
 // its row gone or another beside it) has no value from the poll that found it on, where its last
-// number stood on as current; the mend gives the value again.
+// number stood on as current, and none from the moment that poll tells it; the mend gives the value
+// again.
 TEST_F(ZMDatabasePostgres, AQueryThatStopsGivingANumberHasNoValueFromThatPoll)
 {
     const struct
@@ -230,20 +231,28 @@ TEST_F(ZMDatabasePostgres, AQueryThatStopsGivingANumberHasNoValueFromThatPoll)
     m_peer->run("ALTER TABLE value DROP CONSTRAINT value_pkey");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Database database({std::chrono::milliseconds(100), std::chrono::milliseconds(100),
-                           std::chrono::milliseconds(5000)});
-        ASSERT_TRUE(database->init(
-            parameters(m_connection, {{"level", "SELECT v FROM value WHERE id = 1", "0"}})));
-        ASSERT_TRUE(database->start());
-        ASSERT_TRUE(database.waitForValue("level", 1.5));
-        m_peer->run(c.fault);
-        const std::string told = "Read query \"level\" " + std::string(c.told);
-        ASSERT_TRUE(waitUntil([&] { return database.events.count(told) > 0; }))
-            << database.events.all();
-        // The poll that told it hands its values over next.
-        EXPECT_TRUE(database.waitForNoValue("level")) << "the last number stood on as current";
-        m_peer->run(c.mend);
-        EXPECT_TRUE(database.waitForValue("level", 1.5)) << database.events.all();
+        std::vector<std::string> handedAhead; // the faults told while the value was handed
+        {
+            Database database({std::chrono::milliseconds(100), std::chrono::milliseconds(100),
+                               std::chrono::milliseconds(5000)});
+            database.events.onHeard = [&](const std::string& event) {
+                if (event.find("; its value is unreliable") != std::string::npos &&
+                    database.hasValue("level"))
+                    handedAhead.push_back(event);
+            };
+            ASSERT_TRUE(database->init(
+                parameters(m_connection, {{"level", "SELECT v FROM value WHERE id = 1", "0"}})));
+            ASSERT_TRUE(database->start());
+            ASSERT_TRUE(database.waitForValue("level", 1.5));
+            m_peer->run(c.fault);
+            const std::string told = "Read query \"level\" " + std::string(c.told);
+            ASSERT_TRUE(waitUntil([&] { return database.events.count(told) > 0; }))
+                << database.events.all();
+            EXPECT_FALSE(database.hasValue("level")) << "the last number stood on as current";
+            m_peer->run(c.mend);
+            EXPECT_TRUE(database.waitForValue("level", 1.5)) << database.events.all();
+        }
+        EXPECT_EQ(handedAhead, std::vector<std::string>());
     }
 }
 

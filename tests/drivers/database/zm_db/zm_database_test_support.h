@@ -125,9 +125,16 @@ class EventRecorder : public zmdatabase::CallbackData
 public:
     void onMessage(std::string category, std::string text) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_events.push_back(category + ": " + text);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_events.push_back(category + ": " + text);
+        }
+        if (onHeard)
+            onHeard(category + ": " + text);
     }
+    // Called with each event on the object's thread as it tells it, so that a test sees what the
+    // object hands at that moment; set before the object starts.
+    std::function<void(const std::string&)> onHeard;
     std::vector<std::string> events() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);

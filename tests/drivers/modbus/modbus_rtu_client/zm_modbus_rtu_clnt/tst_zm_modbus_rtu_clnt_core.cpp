@@ -762,7 +762,9 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
 }
 
 // While a refused block waits for the hold, the operator's notice turns with it at once: back at
-// its first answer, refused at the next refusal; the records stay one beginning and one end.
+// its first answer, refused at the next refusal; the records stay one beginning and one end. At
+// the moment the notice says refused, or says answered again, the block's value is not handed
+// yet: it is unreliable before the refusal is told, and read only once its return is.
 TEST_F(ModbusRtuTest, ARefusedBlocksNoticeTurnsWithItWhileItsEndWaits)
 {
     // Longer than any step below takes, so that no good run ends the trouble before the last.
@@ -775,12 +777,24 @@ TEST_F(ModbusRtuTest, ARefusedBlocksNoticeTurnsWithItWhileItsEndWaits)
     const std::string port = line.master();
     IZMModbusRTUClnt* client =
         make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 50)));
-    const MessageRecorder& heard = listen(client);
+    MessageRecorder& heard = listen(client);
     const std::string refused = "Device 1 refused function 3 at address 50 (1 values) on " + port;
     const std::string back = "Device 1 answers function 3 at address 50 on " + port + " again";
     const auto lastSays = [&heard](const std::string& start) {
         const auto all = heard.messages();
         return !all.empty() && all.back().text.rfind(start, 0) == 0;
+    };
+    // The host's reads, one at a time, from this thread or the plug-in's as it tells.
+    std::mutex reading;
+    const auto level = [&] {
+        std::lock_guard<std::mutex> lock(reading);
+        return read(client, io(3, 50, 1, port));
+    };
+    std::vector<std::string> handedAhead; // the notices told while the value was handed
+    heard.onHeard = [&](const MessageRecorder::Message& m) {
+        if ((m.text.rfind(refused, 0) == 0 || m.text.rfind(back + " since ", 0) == 0) &&
+            level() != kNoValue)
+            handedAhead.push_back(m.text);
     };
     ASSERT_TRUE(client->start());
     ASSERT_TRUE(waitFor([&] { return heard.count("malfunction") == 1; }));
@@ -788,14 +802,16 @@ TEST_F(ModbusRtuTest, ARefusedBlocksNoticeTurnsWithItWhileItsEndWaits)
         slave.stopRefusing(1, 3, 50);
         ASSERT_TRUE(waitFor([&] { return lastSays(back + " since "); })) << turn;
         // The value is current while the notice says so.
-        EXPECT_EQ(read(client, io(3, 50, 1, port)), Reading(50.0));
+        EXPECT_TRUE(waitFor([&] { return level() == Reading(50.0); })) << turn;
         if (turn == 1)
             break;
         slave.refuse(1, 3, 50);
         ASSERT_TRUE(waitFor([&] { return lastSays(refused); }));
-        EXPECT_EQ(read(client, io(3, 50, 1, port)), kNoValue);
+        EXPECT_EQ(level(), kNoValue);
     }
     ASSERT_TRUE(waitFor([&] { return heard.count("normal") == 1; }, milliseconds(kHoldMs + 5000)));
+    closeAll(); // no more is told meanwhile
+    EXPECT_EQ(handedAhead, std::vector<std::string>());
     EXPECT_TRUE(NoticesFollowTheTruth(heard.messages(), refused, back));
     const auto records = heard.records();
     ASSERT_EQ(records.size(), 2u);

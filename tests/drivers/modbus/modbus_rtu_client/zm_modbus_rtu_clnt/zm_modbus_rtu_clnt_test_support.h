@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -136,9 +137,16 @@ public:
 
     void onMessage(std::string category, std::string text) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_messages.push_back({category, text});
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_messages.push_back({category, text});
+        }
+        if (onHeard)
+            onHeard({category, text});
     }
+    // Called with each message on the plug-in's thread as it tells it, so that a test sees what
+    // the plug-in hands at that moment; set before the plug-in starts.
+    std::function<void(const Message&)> onHeard;
     std::vector<Message> messages() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
