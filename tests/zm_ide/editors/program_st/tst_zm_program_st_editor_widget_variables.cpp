@@ -350,23 +350,7 @@ private slots:
         expected[2] = QStringLiteral("// pump 2");
         expected.removeAt(3);
 
-        // All three selected (a click, then Ctrl clicks), the panel's Delete button, "Yes".
-        ZMProgramSTEditorVariablesWidget* panel = editor->InputPanel();
-        QTest::mouseClick(panel->View()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          rowOf(editor, gate));
-        for (Variable* also : {level, flow})
-            QTest::mouseClick(panel->View()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              rowOf(editor, also));
-        QToolButton* remove = nullptr;
-        for (QToolButton* button : panel->findChildren<QToolButton*>())
-            if (button->toolTip() == QStringLiteral("Delete"))
-                remove = button;
-        QVERIFY(remove);
-        QTRY_VERIFY(remove->isEnabled());
-        BoxAnswer yes(QMessageBox::Yes);
-        QTest::mouseClick(remove, Qt::LeftButton);
-        QTRY_VERIFY(yes.shown);
-        QTRY_COMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
+        deleteWithTheButton(editor, {gate, level, flow});
         QCOMPARE(lines(), expected);
         QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), (QList<int>{0, int(expected.size()) - 1}));
         QCOMPARE(m_pHost->statusBar()->currentMessage(),
