@@ -207,6 +207,9 @@ public:
     void expire();
     bool periodRunning() const { return m_Period.isActive(); }
     int periodInterval() const { return m_Period.interval(); }
+    // Milliseconds to the period's next end: a period started anew counts the whole interval
+    // again.
+    int periodRemaining() const { return m_Period.remainingTime(); }
 
 protected:
     // Worker thread, the run's start and stop stages: the period follows on the GUI thread.

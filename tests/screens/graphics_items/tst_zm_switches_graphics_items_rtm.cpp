@@ -18,6 +18,7 @@
 #include "screens/base/zm_screen_runtime_item_services.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 #include "tests/zm_printed_lines.h"
+#include "tests/zm_time_factor.h"
 #include "zm_common/values/zm_converters_helper.h"
 
 #include <gtest/gtest.h>
@@ -767,6 +768,16 @@ protected:
         return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pTimer->getHolder());
     }
     std::size_t timeouts() { return raisedBy(m_pTimer).size(); }
+    // Turns the event loop until at least count timeouts were raised, at most as long as a hang
+    // takes on this machine: it decides by the periods that ended, not by how long they took.
+    bool waitForTimeouts(std::size_t count)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (timeouts() < count && clock.elapsed() < zm_test::Scaled(5000))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return timeouts() >= count;
+    }
 
     ZMTimerGraphicsItem* m_pTimer = nullptr;
 };
@@ -776,12 +787,11 @@ TEST_F(TimerRtmTest, MadeDuringARunItTimesAtOnceAndFollowsWhatTheBindingWrites)
     // Made while the project runs, with a stored start: timing without waiting for a stage.
     settings().setInterval(20);
     settings().setStart(true);
-    spin(300);
+    ASSERT_TRUE(waitForTimeouts(6));
     EXPECT_TRUE(m_pTimer->periodRunning());
-    EXPECT_GE(timeouts(), 6u);
-    EXPECT_LE(timeouts(), 16u);
-    ASSERT_FALSE(raisedBy(m_pTimer).empty());
-    EXPECT_EQ(raisedBy(m_pTimer).front().first, ZMEventID::Timeout);
+    EXPECT_EQ(m_pTimer->periodInterval(), 20);
+    for (const auto& raised : raisedBy(m_pTimer))
+        EXPECT_EQ(raised.first, ZMEventID::Timeout);
 
     // "start" linked off: nothing more.
     bind([](ZMTimerSettings& s) { s.setStart(false); });
@@ -799,16 +809,39 @@ TEST_F(TimerRtmTest, MadeDuringARunItTimesAtOnceAndFollowsWhatTheBindingWrites)
     spin(100);
     EXPECT_EQ(timeouts(), before);
 
-    // A new interval takes effect; requests that leave it as it was (another field written, or
-    // the same value again) keep the period going rather than starting it anew each time.
-    bind([](ZMTimerSettings& s) { s.setInterval(100); });
+    // A new interval takes effect; requests that leave it as it was (another field written, the
+    // same value again, or nothing) keep the period going rather than starting it anew each time.
+    // A long interval, so that a write comes well within a period however loaded the machine.
+    constexpr int interval = 60000;
+    bind([](ZMTimerSettings& s) { s.setInterval(interval); });
     EXPECT_TRUE(m_pTimer->periodRunning());
-    EXPECT_EQ(m_pTimer->periodInterval(), 100);
+    EXPECT_EQ(m_pTimer->periodInterval(), interval);
+    const std::function<void(ZMTimerSettings&)> unchanged[] = {
+        [](ZMTimerSettings& s) { s.setInterval(interval); },
+        [](ZMTimerSettings& s) { s.setStart(true); },
+        [](ZMTimerSettings&) {},
+    };
+    // Some of the period gone by, more than a write takes: a period started anew by a write
+    // would count the whole interval again, more than was left before it.
+    QElapsedTimer waited;
+    waited.start();
+    while (m_pTimer->periodRemaining() > interval - 300 && waited.elapsed() < zm_test::Scaled(5000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_LE(m_pTimer->periodRemaining(), interval - 300);
+    for (const auto& write : unchanged) {
+        const int left = m_pTimer->periodRemaining();
+        bind(write);
+        EXPECT_TRUE(m_pTimer->periodRunning());
+        EXPECT_LE(m_pTimer->periodRemaining(), left);
+    }
+    // Written again at every turn of the loop, the period still ends at its interval.
+    bind([](ZMTimerSettings& s) { s.setInterval(50); });
+    EXPECT_EQ(m_pTimer->periodInterval(), 50);
     before = timeouts();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 450)
-        bind([](ZMTimerSettings& s) { s.setInterval(100); });
+    while (timeouts() < before + 3 && clock.elapsed() < zm_test::Scaled(5000))
+        bind([](ZMTimerSettings& s) { s.setInterval(50); });
     EXPECT_GE(timeouts() - before, 3u);
     EXPECT_EQ(m_pTimer->paintedOpacity(), 0.0);
 }
@@ -879,11 +912,10 @@ TEST_F(TimerRtmTest, ItWakesTheGuiThreadOnlyAtItsPeriodsAndTheRunsStartAndStop)
     m_bRunning = true;
     startStage();
     EXPECT_TRUE(m_pTimer->periodRunning());
+    EXPECT_EQ(m_pTimer->periodInterval(), 50);
     {
         TimerEventCounter woken;
-        spin(500);
-        EXPECT_GE(timeouts(), 5u);
-        EXPECT_LE(timeouts(), 11u);
+        ASSERT_TRUE(waitForTimeouts(5));
         EXPECT_LE(woken.count, static_cast<int>(timeouts()) + 3);
     }
 

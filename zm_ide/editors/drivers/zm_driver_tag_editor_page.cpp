@@ -7,6 +7,7 @@
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "zm_common/process/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_processing_data_widget.h"
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/widget_controls/zm_number_refusal.h"
@@ -122,9 +123,9 @@ QAbstractButton* button(QWidget* control)
     return qobject_cast<QAbstractButton*>(control);
 }
 
-// A limit with every digit it was typed with; a text that is no number yet (emptied, a lone
-// sign) or one the line's rule does not take (refused when the edit ends) keeps the stored
-// limit, and Return or the next fill shows it again.
+// A limit with every digit it was typed with; a text that holds no number yet (emptied, a lone
+// sign) is a limit of 0, stored at once. One the line's rule does not take (refused when the edit
+// ends) keeps the stored limit, and Return or the next fill shows it again.
 void showLimit(QWidget* control, const QString& text)
 {
     line(control)->setText(FloatingText(text.toDouble()));
@@ -132,6 +133,10 @@ void showLimit(QWidget* control, const QString& text)
 
 bool takeLimit(QWidget* control, QString* text)
 {
+    if (ZMProcessingDataWidget::IsNoNumberYet(line(control)->text())) {
+        *text = QStringLiteral("0");
+        return true;
+    }
     if (!line(control)->hasAcceptableInput())
         return false;
     bool ok = false;

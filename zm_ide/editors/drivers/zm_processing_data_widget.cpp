@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -54,17 +55,15 @@ public:
     }
 };
 
-// When an edit of a limit typed by the engineer ends on a text its validator does not take, or on
-// an emptied line, the line takes back the limit it had and the status bar says why: a line is
-// never left showing nothing over a limit that stays.
+// When an edit of a limit typed by the engineer ends on a text its validator does not take, the
+// line takes back the limit it had and the status bar says why. A text with no number yet is a
+// limit of 0, already stored, so it stands.
 QString LimitRefusal(const QLineEdit* line, const QString& text)
 {
     const QString typed = text.trimmed();
     const auto* rule = qobject_cast<const QDoubleValidator*>(line->validator());
-    if (!rule || (!typed.isEmpty() && line->hasAcceptableInput()))
+    if (!rule || ZMProcessingDataWidget::IsNoNumberYet(typed) || line->hasAcceptableInput())
         return QString();
-    if (typed.isEmpty())
-        return zm_drops::EmptyLineRefusal();
     return zm_spin_text::RefusalDecimal(rule->locale(), rule->bottom(), rule->top(),
                                         rule->decimals(), typed);
 }
@@ -156,6 +155,12 @@ ZMProcessingDataWidget::ZMProcessingDataWidget(QWidget* parent) : QWidget(parent
     column->addLayout(BandGrid(borders, validator));
     column->addLayout(SwitchRow(borders));
     retranslate();
+}
+
+bool ZMProcessingDataWidget::IsNoNumberYet(const QString& text)
+{
+    static const QRegularExpression noDigits(QStringLiteral("^\\s*[+-]?\\.?\\s*$"));
+    return noDigits.match(text).hasMatch();
 }
 
 void ZMProcessingDataWidget::changeEvent(QEvent* event)

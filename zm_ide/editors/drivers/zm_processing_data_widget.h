@@ -8,6 +8,7 @@
 // Ownership: every control belongs to the form; the form to its parent.
 // Thread: GUI thread only.
 
+#include <QString>
 #include <QWidget>
 
 class ZMProcessingDataWidget : public QWidget
@@ -16,6 +17,10 @@ class ZMProcessingDataWidget : public QWidget
 
 public:
     explicit ZMProcessingDataWidget(QWidget* parent = nullptr);
+
+    // True for a limit's text that holds no number yet (emptied, a lone sign or point): such a
+    // limit is 0, stored at once and never refused.
+    static bool IsNoNumberYet(const QString& text);
 
 protected:
     void changeEvent(QEvent* event) override;

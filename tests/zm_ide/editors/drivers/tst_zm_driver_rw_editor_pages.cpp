@@ -381,23 +381,24 @@ private slots:
         QCOMPARE(window.statusBar()->currentMessage(), QString());
     }
 
-    // In a main window, an edit of a limit that ends with the focus leaving the line on a text that
-    // is no limit, an emptied line too, shows the limit it keeps again and the status bar says
-    // why, where an emptied line stayed empty over the stored limit and the next refusal then
-    // said the value stays "".
-    void aLimitLineLeftWithNoNumberShowsTheLimitItKeeps_data()
+    // In a main window, a limit line whose keys leave no number in it (emptied, a lone sign or
+    // point) stores 0 at once, with no word on the status bar: leaving it by the focus keeps what
+    // was typed, Return shows the 0 stored. It kept the old limit and said an empty line is no
+    // number. A comma typed next is still refused, back to that 0.
+    void aLimitLineLeftWithNoNumberStoresZero_data()
     {
-        QTest::addColumn<QStringList>("edits");
-        QTest::addColumn<QString>("why");
-        const QString notRead("%1 is not a number this field reads: it takes decimal digits");
-        QTest::newRow("emptied") << QStringList{""} << QString("an empty line is no number");
-        QTest::newRow("a lone minus") << QStringList{"-"} << notRead.arg("-");
-        QTest::newRow("emptied, then a comma") << QStringList{"", "1,5"} << notRead.arg("1,5");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("emptied, focus leaves") << "" << false;
+        QTest::newRow("emptied, Return") << "" << true;
+        QTest::newRow("a lone minus, focus leaves") << "-" << false;
+        QTest::newRow("a lone minus, Return") << "-" << true;
+        QTest::newRow("a lone point, Return") << "." << true;
     }
-    void aLimitLineLeftWithNoNumberShowsTheLimitItKeeps()
+    void aLimitLineLeftWithNoNumberStoresZero()
     {
-        QFETCH(QStringList, edits);
-        QFETCH(QString, why);
+        QFETCH(QString, typed);
+        QFETCH(bool, byReturn);
         m_pTag->GetSettings().setProcessingUsed(true);
         m_pTag->GetSettings().setBordersUsed(true);
         m_pTag->GetSettings().setHL(2.5);
@@ -408,23 +409,35 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* hl = child<QLineEdit>(&window, "leHL");
         auto* hw = child<QLineEdit>(&window, "leHW");
-        for (const QString& typed : edits) {
-            hl->setFocus();
-            QTRY_VERIFY(hl->hasFocus());
-            hl->selectAll();
-            QTest::keyClick(hl, Qt::Key_Delete);
-            QTest::keyClicks(hl, typed);
-            QCOMPARE(hl->text(), typed);
+        hl->setFocus();
+        QTRY_VERIFY(hl->hasFocus());
+        hl->selectAll();
+        QTest::keyClick(hl, Qt::Key_Delete);
+        QTest::keyClicks(hl, typed);
+        QCOMPARE(m_pTag->GetSettings().GetHL(), 0.0);
+        QVERIFY(modified());
+        if (byReturn) {
+            QTest::keyClick(hl, Qt::Key_Return);
+            QTRY_COMPARE(hl->text(), QString("0"));
+        } else {
             hw->setFocus();
             QTRY_VERIFY(hw->hasFocus());
-            QCOMPARE(hl->text(), QString("2.5"));
+            QCOMPARE(hl->text(), typed);
         }
-        QCOMPARE(m_pTag->GetSettings().GetHL(), 2.5);
-        QCOMPARE(window.statusBar()->currentMessage(),
-                 QString("\"HIgher limit\": %1; the value stays 2.5.").arg(why));
+        QCOMPARE(m_pTag->GetSettings().GetHL(), 0.0);
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+
+        hl->setFocus();
+        QTRY_VERIFY(hl->hasFocus());
+        hl->selectAll();
+        QTest::keyClicks(hl, "1,5");
+        hw->setFocus();
+        QTRY_VERIFY(hw->hasFocus());
+        QCOMPARE(m_pTag->GetSettings().GetHL(), 0.0);
+        QVERIFY(window.statusBar()->currentMessage().startsWith("\"HIgher limit\": 1,5 is not"));
     }
 
-    void aLimitKeepsItsValueUntilTheTextIsANumber()
+    void aLimitLineStoresWhatItsTextReads()
     {
         ZMDriverRWTagSettings& settings = m_pTag->GetSettings();
         settings.setHL(12.3456789);
@@ -434,11 +447,23 @@ private slots:
         QCOMPARE(hl->text(), QString("12.3456789"));
         QCOMPARE(settings.GetHL(), 12.3456789);
         QVERIFY(!modified());
-        for (const char* text : {"", "-"}) {
-            hl->setText(QLatin1String(text));
-            QCOMPARE(settings.GetHL(), 12.3456789);
+        // Every limit, a text with no number yet counting as 0.
+        for (const char* limit :
+             {"leHL", "leHA", "leHW", "leLL", "leLA", "leLW", "leHyst", "leDeadZone"}) {
+            auto* edit = child<QLineEdit>(page.get(), limit);
+            edit->setText("7");
+            edit->setText("");
+            QCOMPARE(edit->text(), QString());
         }
-        QVERIFY(!modified());
+        QCOMPARE(settings.GetHL(), 0.0);
+        QCOMPARE(settings.GetHA(), 0.0);
+        QCOMPARE(settings.GetHW(), 0.0);
+        QCOMPARE(settings.GetLL(), 0.0);
+        QCOMPARE(settings.GetLA(), 0.0);
+        QCOMPARE(settings.GetLW(), 0.0);
+        QCOMPARE(settings.GetHyst(), 0.0);
+        QCOMPARE(settings.GetDeadZone(), 0.0);
+        QVERIFY(modified());
         hl->setText("-4.5");
         QCOMPARE(settings.GetHL(), -4.5);
         QVERIFY(modified());
@@ -466,7 +491,7 @@ private slots:
         settings.setHL(-4.5);
         hl->clear();
         page->UpdateProperties();
-        QCOMPARE(hl->text(), QString("-4.5"));
+        QCOMPARE(hl->text(), QString("0"));
     }
 
     void processingFormFollowsFormatAndSwitch()
