@@ -424,24 +424,40 @@ TEST_F(DevicesTest, CornerAndBypassValvesPlaceTheirTriangles)
     struct Row
     {
         int id, orientation;
+        bool flipLeftRight, flipTopBottom;
         std::vector<QPointF> colour1, colour2, empty;
     };
+    const QPointF left(15, 50), right(85, 50), top(50, 15), bottom(50, 85);
     const std::vector<Row> rows = {
-        {404, 0, {{15, 50}}, {{50, 85}}, {{85, 50}, {50, 15}}},
-        {404, 1, {{85, 50}}, {{50, 85}}, {{15, 50}, {50, 15}}},
-        {405, 0, {{15, 50}, {85, 50}}, {{50, 85}}, {{50, 15}}},
-        {405, 1, {{85, 50}, {50, 15}}, {{50, 85}}, {{15, 50}}},
+        {404, 0, false, false, {left}, {bottom}, {right, top}},
+        {404, 1, false, false, {right}, {bottom}, {left, top}},
+        // Each mirror flag moves the triangles across its own centre line.
+        {404, 0, true, false, {right}, {bottom}, {left, top}},
+        {404, 0, false, true, {left}, {top}, {right, bottom}},
+        {404, 0, true, true, {right}, {top}, {left, bottom}},
+        {405, 0, false, false, {left, right}, {bottom}, {top}},
+        {405, 1, false, false, {right, top}, {bottom}, {left}},
+        {405, 0, true, false, {left, right}, {bottom}, {top}},
+        {405, 1, true, false, {left, top}, {bottom}, {right}},
+        {405, 0, false, true, {left, right}, {top}, {bottom}},
+        {405, 1, false, true, {right, bottom}, {top}, {left}},
+        {405, 1, true, true, {left, bottom}, {top}, {right}},
     };
     for (const Row& row : rows) {
         auto* item = m_pScreen->Place(row.id);
         settings<ZMDevicesSettings_GateValve>(item).setOrientation(row.orientation);
+        item->setFlipVertically(row.flipLeftRight);
+        item->setFlipHorizontally(row.flipTopBottom);
         const QImage image = paintedItem(item);
+        const std::string what =
+            std::to_string(row.id) + " orientation " + std::to_string(row.orientation) + " flips " +
+            std::to_string(row.flipLeftRight) + std::to_string(row.flipTopBottom);
         for (QPointF p : row.colour1)
-            EXPECT_COLOUR(at(image, p.x(), p.y()), kGreen) << row.id << " " << row.orientation;
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kGreen) << what;
         for (QPointF p : row.colour2)
-            EXPECT_COLOUR(at(image, p.x(), p.y()), kYellow) << row.id << " " << row.orientation;
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kYellow) << what;
         for (QPointF p : row.empty)
-            EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite) << row.id << " " << row.orientation;
+            EXPECT_COLOUR(at(image, p.x(), p.y()), kWhite) << what;
     }
 }
 
