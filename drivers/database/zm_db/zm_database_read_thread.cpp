@@ -179,6 +179,12 @@ void ZMDatabaseReadThread::OnRunTimer()
     }
     m_events.cleared(kReadConnectionKey,
                      zmdatabase::describeDatabase(m_settings) + " is read again");
+    // A query's fault ends as its value is handed: while the values wait for the settle bound,
+    // the status bar goes on saying why it has none.
+    for (const PollQuery& query : m_pollQueries)
+        if (m_queries.value(query.name).hasValue)
+            m_events.cleared(readKey(query.name),
+                             "Read query \"" + query.name + "\" gives its value again");
     emit onThreadDone(m_queries);
 }
 
@@ -264,8 +270,6 @@ bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, 
                        "row, by its WHERE or a LIMIT 1)");
         return false;
     }
-    m_events.cleared(readKey(query.name),
-                     "Read query \"" + query.name + "\" gives its value again");
     return true;
 }
 

@@ -412,7 +412,8 @@ TEST_F(ZMDatabasePostgresStalls, ValuesReadAgainAfterAnInterruptionWaitTheSettle
         ASSERT_TRUE((*database)->init(parameters(
             m_station,
             {{"r", kReadStalled, "0"},
-             {"polls", "SELECT v FROM stall_other WHERE nextval('stall_polls') > 0", "0"}})));
+             {"polls", "SELECT v FROM stall_other WHERE nextval('stall_polls') > 0", "0"},
+             {"later", "SELECT v FROM stall_value WHERE id = 7", "0"}})));
         ASSERT_TRUE((*database)->start());
         ASSERT_TRUE(database->waitForValue("r", 1.5));
         ASSERT_TRUE(database->waitForValue("polls", 2.5));
@@ -431,6 +432,10 @@ TEST_F(ZMDatabasePostgresStalls, ValuesReadAgainAfterAnInterruptionWaitTheSettle
             stall({"", Stall::Lock, {}, {}}, proxy, false);
         }
         ASSERT_TRUE(database->waitForNoValue("r", 5s)) << "the value read on as current";
+        // A query that gave no row before gives one now: it says so with its value, not while
+        // the values wait.
+        const std::string later = "normal: Read query \"later\" gives its value again";
+        m_peer->run("INSERT INTO stall_value VALUES (7, 4.5)");
         // Polls reach the server again: the values wait, as long as the clock stands.
         const long long interrupted = polls();
         ASSERT_TRUE(waitUntil(
@@ -445,6 +450,7 @@ TEST_F(ZMDatabasePostgresStalls, ValuesReadAgainAfterAnInterruptionWaitTheSettle
                   1)
             << database->events.all();
         EXPECT_EQ(database->events.count("is read again"), 0) << database->events.all();
+        EXPECT_EQ(database->events.count(later), 0) << database->events.all();
         g_steppedMs += 2999;
         const long long almost = polls();
         ASSERT_TRUE(waitUntil(
@@ -459,7 +465,10 @@ TEST_F(ZMDatabasePostgresStalls, ValuesReadAgainAfterAnInterruptionWaitTheSettle
         EXPECT_TRUE(database->waitForValue("polls", 2.5));
         EXPECT_EQ(database->events.count("normal: " + db + " is read again"), 1)
             << database->events.all();
+        EXPECT_TRUE(database->waitForValue("later", 4.5));
+        EXPECT_EQ(database->events.count(later), 1) << database->events.all();
         database.reset();
+        m_peer->run("DELETE FROM stall_value WHERE id = 7");
     }
 }
 
