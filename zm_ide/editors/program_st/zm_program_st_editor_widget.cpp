@@ -262,6 +262,11 @@ void ZMProgramSTEditorWidget::Init(const QVariant& arg)
                &ZMProgramSTEditorWidget::OnEditorTextChanged);
     connect(m_pEditor, &ZMSTEditorWidget::OnEditorTextChanged, this,
             &ZMProgramSTEditorWidget::OnEditorTextChanged);
+    disconnect(m_pEditor, &ZMSTEditorWidget::OnEditorOwnerStepReplayed, this,
+               &ZMProgramSTEditorWidget::OnTakeoverReplayed);
+    connect(m_pEditor, &ZMSTEditorWidget::OnEditorOwnerStepReplayed, this,
+            &ZMProgramSTEditorWidget::OnTakeoverReplayed);
+    m_pEditor->SetOwnerUndoCheck([this](int mark) { return takeoverUndoRefusal(mark); });
     connectPanel(m_pInputPanel, true);
     connectPanel(m_pOutputPanel, false);
     if (ZMCoreProgramSTElement_Variable* variable = variableOf(arg))

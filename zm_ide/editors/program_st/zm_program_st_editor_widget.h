@@ -21,6 +21,7 @@
 #include "core/elements/izm_program_st_editor.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -116,6 +117,9 @@ public slots:
     void OnDeleteVariables(QList<ZMCoreProgramSTElement_Variable*> variables);
     void OnInputDeleteLink(ZMCoreProgramSTElement_Variable* variable, Zm::int32_t index);
     void OnOutputDeleteLink(ZMCoreProgramSTElement_Variable* variable, Zm::int32_t index);
+    // The undo (undone) or redo of an Add that took a declaration over from the text: the
+    // variable leaves its panel, or comes back to it, as the text's line did.
+    void OnTakeoverReplayed(int mark, bool undone);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -137,6 +141,8 @@ private:
     // The panel that sent the request being served (asserted to be one of the two).
     ZMProgramSTEditorVariablesWidget* requestingPanel() const;
     bool isDeclared(const QString& name) const;
+    // The panel's declaration line put in between the header and "end_program".
+    void insertDeclaration(const QString& declaration);
     void showDuplicate(const QString& name);
     // Why the text's own declaration of name cannot be taken over by the panel of keyword;
     // empty when it can.
@@ -173,6 +179,20 @@ private:
     // True when the edit took the text back to the project as saved, which is then put back whole.
     bool returnedToSaved();
 
+    // An Add that took a declaration over from the text, a step of the text's undo history
+    // under its mark: what the panel added.
+    struct Takeover
+    {
+        bool input = true;
+        QString declaration;
+        QString name;
+        QString typed;
+    };
+    ZMCoreProgramSTElement_Variable* takenVariable(const Takeover& takeover) const;
+    // Why the takeover of that mark cannot be undone now (its variable is linked, and the
+    // links would go with it); empty when it can.
+    QString takeoverUndoRefusal(int mark) const;
+
     // What a text edit changes in the program, as the project last saved held it.
     struct SavedProgram
     {
@@ -199,4 +219,7 @@ private:
     std::optional<SavedProgram> m_Saved;
     // The project's count of modified marks right after this editor's latest one.
     Zm::uint64_t m_uMarkedAt = 0;
+    // By mark; kept while the editor lives, as its history may replay them.
+    QHash<int, Takeover> m_Takeovers;
+    int m_nLastTakeover = 0;
 };

@@ -8,7 +8,9 @@
 // rather than take the change away, a Delete leaves the line as an editable one of theirs, and a
 // comment they wrote on a variable's line stays on it. A declaration the panel took over from the
 // text stays the engineer's: a Delete gives it back as they typed it. Nothing typed goes, and the
-// editor's undo history stays. Removing a variable's links drops both halves of each link.
+// editor's undo history stays. The takeover itself is a step of that history: its undo gives the
+// line back as typed and takes the variable out of the panel, its redo takes it over again.
+// Removing a variable's links drops both halves of each link.
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
@@ -79,15 +81,69 @@ void ZMProgramSTEditorWidget::OnAddVariable(QString declaration)
         declaration = zm_st_compile::TakenDeclaration(keyword, own);
         name = own.name;
         typed = own.lineText;
+        // The takeover is one step of the text's history, so Ctrl+Z gives the line back as
+        // typed and the engineer's older steps stay undoable.
+        const int mark = ++m_nLastTakeover;
+        m_Takeovers.insert(mark, Takeover{panel == m_pInputPanel, declaration, name, typed});
+        m_pEditor->BeginOwnerStep(mark);
         m_pEditor->DeleteString(own.line + 1, true); // the editor counts lines from 1
+        insertDeclaration(declaration);
+        m_pEditor->EndOwnerStep();
         tellOnStatusLine(tr("\"%1\" takes its type, initial value and comment from its "
                             "declaration in the text, now the variable's declaration line: %2")
                              .arg(name, declaration));
+    } else {
+        insertDeclaration(declaration);
     }
+    panel->addVariable(declaration, name, typed);
+}
+
+void ZMProgramSTEditorWidget::insertDeclaration(const QString& declaration)
+{
     const QList<int> readOnly = m_pEditor->GetReadOnlyIndexes();
     // The header and "end_program" are read-only: declarations go between them.
     m_pEditor->InsertString(readOnly[readOnly.size() - 2] + 2, declaration, true);
-    panel->addVariable(declaration, name, typed);
+}
+
+void ZMProgramSTEditorWidget::OnTakeoverReplayed(int mark, bool undone)
+{
+    const auto found = m_Takeovers.constFind(mark);
+    if (found == m_Takeovers.constEnd())
+        return;
+    ZMProgramSTEditorVariablesWidget* panel = found->input ? m_pInputPanel : m_pOutputPanel;
+    if (!undone) {
+        panel->addVariable(found->declaration, found->name, found->typed);
+        return;
+    }
+    // Gone already when the project tree took it away meanwhile.
+    if (ZMCoreProgramSTElement_Variable* variable = takenVariable(*found))
+        panel->deleteVariables({variable});
+}
+
+QString ZMProgramSTEditorWidget::takeoverUndoRefusal(int mark) const
+{
+    const auto found = m_Takeovers.constFind(mark);
+    if (found == m_Takeovers.constEnd())
+        return QString();
+    ZMCoreProgramSTElement_Variable* variable = takenVariable(*found);
+    if (!variable || variable->GetSettings().GetLinks().GetLinkRecords().isEmpty())
+        return QString();
+    return tr("Undo would take \"%1\" out of the variables panel and its links with it, which a "
+              "redo cannot bring back: remove its links first (Delete connections in the panel), "
+              "then undo again. Nothing was undone.")
+        .arg(found->name);
+}
+
+ZMCoreProgramSTElement_Variable*
+ZMProgramSTEditorWidget::takenVariable(const Takeover& takeover) const
+{
+    for (const auto& child : m_pElement->GetChildren()) {
+        auto* variable = dynamic_cast<ZMCoreProgramSTElement_Variable*>(child.get());
+        if (variable && variable->GetName() == takeover.name &&
+            variable->GetSettings().VariableText() == takeover.declaration)
+            return variable;
+    }
+    return nullptr;
 }
 
 QString ZMProgramSTEditorWidget::ownDeclarationRefusal(const zm_st_compile::TextDeclaration& own,

@@ -114,6 +114,8 @@ ZMSTEditorWidget::ZMSTEditorWidget(QWidget* parent) : QWidget(parent)
             &ZMSTEditorWidget::onCaretPosChanged);
     connect(m_pEditor, &QProgramSTEditorCtrl::textChanged, this,
             &ZMSTEditorWidget::onEditorTextChanged, Qt::QueuedConnection);
+    connect(m_pEditor, &QProgramSTEditorCtrl::ownerStepReplayed, this,
+            &ZMSTEditorWidget::OnEditorOwnerStepReplayed);
 }
 
 ZMSTEditorWidget::~ZMSTEditorWidget() = default;
@@ -269,6 +271,18 @@ void ZMSTEditorWidget::InsertString(int line, const QString& text, bool readOnly
 void ZMSTEditorWidget::DeleteString(int line, bool force)
 {
     m_pEditor->DeleteString(line, force);
+}
+void ZMSTEditorWidget::BeginOwnerStep(int mark)
+{
+    m_pEditor->BeginOwnerStep(mark);
+}
+void ZMSTEditorWidget::EndOwnerStep()
+{
+    m_pEditor->EndOwnerStep();
+}
+void ZMSTEditorWidget::SetOwnerUndoCheck(std::function<QString(int mark)> check)
+{
+    m_pEditor->SetOwnerUndoCheck(std::move(check));
 }
 void ZMSTEditorWidget::BeginUpdate()
 {

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QScrollBar;
@@ -69,6 +71,12 @@ public:
     bool CanEditorDeleteSelected() const;
     void InsertString(int line, const QString& text, bool readOnly);
     void DeleteString(int line, bool force);
+    // The program's own line operations between the two are one step of the undo history;
+    // OnEditorOwnerStepReplayed tells of its undo and redo by the mark.
+    void BeginOwnerStep(int mark);
+    void EndOwnerStep();
+    // Why the undo of the step of that mark cannot go ahead now; empty when it can.
+    void SetOwnerUndoCheck(std::function<QString(int mark)> check);
     void BeginUpdate();
     void EndUpdate();
     void SetEditorFont(QFont& font);
@@ -100,6 +108,8 @@ public:
 signals:
     void OnEditorCaretPosChanged(QPoint caretPos);
     void OnEditorTextChanged();
+    // Right after the step's undo (undone) or redo, from within the key or command.
+    void OnEditorOwnerStepReplayed(int mark, bool undone);
 
 public slots:
     void DoEditorPaste();

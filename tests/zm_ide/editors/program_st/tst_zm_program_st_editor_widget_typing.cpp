@@ -548,8 +548,8 @@ private slots:
     // Add in the variables panel of a name the engineer declared in the text: the variable takes
     // the text's type, initial value and comment, the declaration becomes the variable's line
     // (its section's other lines stay as typed), Edit keeps the comment, and the engineer's
-    // other steps stay undoable, each where it was typed. An Add of a name the text does not
-    // declare keeps the history too.
+    // other steps stay undoable, each where it was typed, after the takeover, which Ctrl+Z takes
+    // back first. An Add of a name the text does not declare keeps the history too.
     void addingANameTheTextDeclaresTakesItsDeclarationAndKeepsTheHistory()
     {
         ZMProgramSTEditorWidget* editor = open("P");
@@ -559,7 +559,8 @@ private slots:
         typeLines({"VAR_INPUT", "  Speed : DINT := 100; // calibrated 2026", "END_VAR",
                    "VAR r : DINT; END_VAR"});
         QTest::keyClicks(m_pCtrl, "r := Speed * 2;");
-        QStringList expected = text().split('\n');
+        const QStringList typed = text().split('\n');
+        QStringList expected = typed;
         const int own =
             expected.indexOf(QStringLiteral("  Speed : DINT := 100; // calibrated 2026"));
         QVERIFY2(own > 0, qPrintable(text()));
@@ -586,16 +587,25 @@ private slots:
         QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
                  qPrintable(text() + "\n" + buildLog(editor)));
 
-        // The last key typed is taken back on its own line, which moved with the declaration.
+        // The takeover is taken back first, then the last key typed, on its line as typed; both
+        // are made again in order.
         m_pCtrl->setFocus(Qt::OtherFocusReason);
         QVERIFY(m_pCtrl->CanUndo());
         key(Qt::Key_Z, Qt::ControlModifier);
-        QStringList undone = expected;
+        QCOMPARE(text().split('\n'), typed);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QStringList undone = typed;
         const int body = undone.indexOf(QStringLiteral("r := Speed * 2;"));
         undone[body].chop(1);
         QCOMPARE(text().split('\n'), undone);
         key(Qt::Key_Y, Qt::ControlModifier);
+        key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(text().split('\n'), expected);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(1));
+        speed = dynamic_cast<ZMCoreProgramSTElement_Variable*>(m_pProgram->GetChildren()[0].get());
+        QVERIFY(speed);
+        QCOMPARE(speed->GetSettings().VariableText(), declaration);
 
         // Edit through the panel: the new value, the comment kept.
         panel->selectVariable(speed);
@@ -612,7 +622,7 @@ private slots:
         key(Qt::Key_Up);
         key(Qt::Key_End);
         QTest::keyClicks(m_pCtrl, " r := r;");
-        const QStringList typed = text().split('\n');
+        const QStringList retyped = text().split('\n');
         zm_program_tab_test::FillNextVariableDialog(QStringLiteral("Level"));
         QTest::mouseClick(panel->AddButton(), Qt::LeftButton);
         QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
@@ -621,7 +631,7 @@ private slots:
         QVERIFY(level);
         QVERIFY(m_pCtrl->CanUndo());
         key(Qt::Key_Z, Qt::ControlModifier);
-        QStringList withLevel = typed;
+        QStringList withLevel = retyped;
         withLevel.insert(2, level->GetSettings().VariableText());
         for (QString& line : withLevel)
             if (line.endsWith(QStringLiteral(" r := r;")))

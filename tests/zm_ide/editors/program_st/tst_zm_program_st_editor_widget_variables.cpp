@@ -12,6 +12,7 @@
 #include "tests/zm_ide/editors/program_st/zm_program_st_tab_test.h"
 #include "tests/zm_ide/editors/program_st/zm_program_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/editors/program_st/zm_program_st_compile.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_tab_panel_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget_item.h"
@@ -24,12 +25,27 @@
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 using Variable = ZMCoreProgramSTElement_Variable;
+
+// verifyPanelAgrees and verifyBuilds, the test ending at the first failure.
+#define AGREES(...)                                                                                \
+    do {                                                                                           \
+        verifyPanelAgrees(__VA_ARGS__);                                                            \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+#define BUILDS(editor)                                                                             \
+    do {                                                                                           \
+        verifyBuilds(editor);                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
 
 namespace {
 
@@ -151,6 +167,41 @@ private:
         QTest::mouseClick(remove, Qt::LeftButton);
         QTRY_VERIFY(yes.shown);
         QTRY_COMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
+    }
+    // The text reads expected; the input panel's rows and the program's variables are Level,
+    // declared on the text's one read-only line between the header and "end_program", holding
+    // typedLine as the engineer's own, when typedLine is given, and none when it is empty; the
+    // program keeps the text and its read-only lines.
+    void verifyPanelAgrees(ZMProgramSTEditorWidget* editor, const QStringList& expected,
+                           const QString& typedLine)
+    {
+        QCOMPARE(lines(), expected);
+        QStringList rows;
+        for (ZMProgramSTEditorVariablesWidgetItem* row : editor->InputPanel()->Rows())
+            rows << row->getHolder()->GetName();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, text());
+        const QList<int> readOnly = m_pCtrl->GetReadOnlyIndexes();
+        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, zm_st_compile::JoinReadOnlyList(readOnly));
+        if (typedLine.isEmpty()) {
+            QCOMPARE(rows, QStringList());
+            QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
+            QCOMPARE(readOnly, (QList<int>{0, int(expected.size()) - 1}));
+            return;
+        }
+        QCOMPARE(rows, QStringList{"Level"});
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(1));
+        auto* level = dynamic_cast<Variable*>(m_pProgram->GetChildren()[0].get());
+        QVERIFY(level);
+        QCOMPARE(readOnly, (QList<int>{0, 1, int(expected.size()) - 1}));
+        QCOMPARE(expected.value(1), level->GetSettings().VariableText());
+        QCOMPARE(level->GetSettings().TypedLine(), typedLine);
+    }
+    void verifyBuilds(ZMProgramSTEditorWidget* editor)
+    {
+        editor->OnCompile();
+        QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
+                 qPrintable(text() + "\n" + editor->BottomPanel()->BuildLog()->toPlainText()));
     }
     // The line in which the panel declares the variable, taken as the engineer changes it with
     // the replace command in read-only lines.
@@ -477,6 +528,144 @@ private slots:
         editor->OnCompile();
         QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
                  qPrintable(text() + "\n" + editor->BottomPanel()->BuildLog()->toPlainText()));
+    }
+
+    // An Add that took over a declaration the engineer typed is a step of the text's history:
+    // Ctrl+Z gives the line back as typed, editable, and takes the variable out of the panel;
+    // further Ctrl+Z take back the typing before it; Ctrl+Y makes them again in order, the
+    // takeover included. The panel and the text agree at every step, and the program builds at
+    // each end. Keys typed into the line given back make a new step the panel takes over anew.
+    void undoingATakeoverGivesTheLineBackAndKeepsTheHistory_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("retyped"); // typed at the end of the line given back, or none
+        QTest::newRow("its own section")
+            << QStringList{"VAR_INPUT Level : REAL := 1.5; END_VAR"} << "";
+        QTest::newRow("a line of a section of others")
+            << QStringList{"VAR_INPUT", "  Level : INT;", "  Flow : INT;", "END_VAR"} << "";
+        QTest::newRow("a line of a section with a comment")
+            << QStringList{"VAR_INPUT", "\tLevel : REAL; // set by hand", "END_VAR"} << "";
+        QTest::newRow("its own section, typed into and taken again")
+            << QStringList{"VAR_INPUT Level : REAL; END_VAR"} << " // by hand";
+        QTest::newRow("a line of a section, typed into and taken again")
+            << QStringList{"VAR_INPUT", "  Level : REAL := 1.5;", "  Flow : INT;", "END_VAR"}
+            << " // by hand";
+    }
+
+    void undoingATakeoverGivesTheLineBackAndKeepsTheHistory()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, retyped);
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        const QStringList frame = lines();
+        toBody();
+        typeLines(typed);
+        QTest::keyClicks(m_pCtrl, kLastKeys);
+        const QStringList before = lines();
+        const QString typedLine = before.filter("Level").value(0); // as the editor holds it
+        QVERIFY(add(editor, QStringLiteral("Level")));
+        const QStringList taken = lines();
+        QVERIFY(!taken.contains(typedLine));
+        AGREES(editor, taken, typedLine);
+
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        AGREES(editor, before, QString());
+        BUILDS(editor);
+        if (!retyped.isEmpty()) {
+            // The line given back is the engineer's to type into; the panel takes it over anew.
+            m_pCtrl->setFocus(Qt::OtherFocusReason);
+            key(Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < before.indexOf(typedLine); ++i)
+                key(Qt::Key_Down);
+            key(Qt::Key_End);
+            QTest::keyClicks(m_pCtrl, retyped);
+            QStringList changed = before;
+            changed[before.indexOf(typedLine)] += retyped;
+            QCOMPARE(lines(), changed);
+            QVERIFY(!m_pCtrl->CanRedo());
+            QVERIFY(add(editor, QStringLiteral("Level")));
+            AGREES(editor, lines(), typedLine + retyped);
+            QVERIFY(m_pCtrl->GetReadOnlyStrings().value(1).endsWith(retyped));
+            BUILDS(editor);
+            m_pCtrl->setFocus(Qt::OtherFocusReason);
+            key(Qt::Key_Z, Qt::ControlModifier);
+            AGREES(editor, changed, QString());
+            key(Qt::Key_Z, Qt::ControlModifier);
+            changed[before.indexOf(typedLine)].chop(1);
+            QCOMPARE(lines(), changed);
+            return;
+        }
+
+        // Back to the program's frame, one typed step at a time, and forward again.
+        QStringList last = before;
+        last[before.indexOf(QString(kLastKeys))].chop(1);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(lines(), last);
+        while (m_pCtrl->CanUndo()) {
+            key(Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), (QList<int>{0, int(lines().size()) - 1}));
+        }
+        QCOMPARE(lines(), frame);
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(lines() != frame);
+        while (m_pCtrl->CanRedo()) {
+            AGREES(editor, lines(), QString());
+            key(Qt::Key_Y, Qt::ControlModifier);
+        }
+        AGREES(editor, taken, typedLine);
+        BUILDS(editor);
+        // And back once more: the line the redo put in goes as the first one did.
+        key(Qt::Key_Z, Qt::ControlModifier);
+        AGREES(editor, before, QString());
+    }
+
+    // A plain Add after a takeover leaves the takeover undoable. A variable the engineer has linked
+    // since is not taken out by Ctrl+Z, since its links would go with it and a redo could not
+    // bring them back: the status bar says so and what to do, and nothing changes; once its links
+    // are removed, Ctrl+Z takes the takeover back.
+    void undoingATakeoverOfALinkedVariableWaitsForItsLinksToGo()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        toBody();
+        typeLines({"VAR_INPUT", "  Level : REAL := 1.5;", "END_VAR"});
+        QStringList before = lines();
+        Variable* level = add(editor, QStringLiteral("Level"));
+        QVERIFY(level);
+        emit editor->OutputPanel()->onAddVariable("var_output Out1:REAL:=0; end_var");
+        ZMProgramSTEditorVariablesWidgetItem* to = editor->OutputPanel()->Rows().value(0);
+        QVERIFY(to);
+        before.insert(1, QStringLiteral("var_output Out1:REAL:=0; end_var"));
+        QMimeData data;
+        data.setData("zmmimedata/programstvariable",
+                     editor->InputPanel()->Rows().value(0)->DragRecord());
+        QVERIFY(to->enableDragEnterEvent(&data, true));
+        QVERIFY(to->LinkKeptRecord(&data));
+        QCOMPARE(level->GetSettings().GetLinks().GetLinkRecords().size(), 1);
+        const QStringList taken = lines();
+
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        m_pHost->statusBar()->clearMessage();
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(lines(), taken);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
+        QCOMPARE(level->GetSettings().GetLinks().GetLinkRecords().size(), 1);
+        QCOMPARE(m_pHost->statusBar()->currentMessage(),
+                 QStringLiteral("Undo would take \"Level\" out of the variables panel and its "
+                                "links with it, which a redo cannot bring back: remove its links "
+                                "first (Delete connections in the panel), then undo again. Nothing "
+                                "was undone."));
+
+        emit editor->InputPanel()->onDeleteLink(level, -1);
+        QVERIFY(level->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(lines(), before);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(1));
+        QCOMPARE(m_pProgram->GetChildren()[0]->GetName(), QStringLiteral("Out1"));
+        QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), (QList<int>{0, 1, int(before.size()) - 1}));
+        BUILDS(editor);
     }
 
     // The panel keeps knowing which of its declarations the engineer typed over a closed tab and

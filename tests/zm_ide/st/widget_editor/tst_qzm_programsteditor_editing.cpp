@@ -97,6 +97,7 @@ public:
         log << "replay";
         overwriteInReplay = flow && flow->IsOverwrite();
     }
+    void MarkReadOnly(int line) override { marks[line] = true; }
 
     QStringList lines;
     QVector<bool> marks;
@@ -677,4 +678,104 @@ TEST(StEditorEditing, TheFirstKeyOfAnEmptyTextOpensItsLineAndNoTextTakesNoKey)
     EXPECT_TRUE(unloaded.text.lines.isEmpty());
     EXPECT_FALSE(unloaded.editing.CanUndo());
     EXPECT_TRUE(unloaded.text.log.isEmpty());
+}
+
+namespace {
+
+const QStringList kTyped{"Program P", "VAR_INPUT Level : INT; END_VAR", "x := 1;", "end_program"};
+const QString kTaken = QStringLiteral("var_input Level:INT:=0; end_var");
+
+// The owner's step of a takeover over kTyped, after the engineer typed "!" into line 2: the
+// typed declaration out, the owner's read-only line in its place, marked 7.
+void TakeOver(Session& s)
+{
+    s.At({7, 2});
+    ASSERT_TRUE(s.Type("!"));
+    s.editing.BeginOwnerStep(7);
+    s.selection.Set({0, 1}, {0, 2}, {0, 1});
+    ASSERT_TRUE(s.editing.EditOwnLines(QStringLiteral("\n"), false));
+    s.At({0, 1});
+    ASSERT_TRUE(s.editing.EditOwnLines(kTaken + QStringLiteral("\n\n"), true));
+    s.text.marks[1] = true; // as the control marks the line it put in
+    s.editing.EndStep();
+}
+
+} // namespace
+
+// The owner's step of whole lines is undone and redone like a typed one, past the read-only
+// guard: each replay tells its mark, and the lines come back read-only or editable as the step
+// found and left them.
+TEST(StEditorEditing, TheOwnersStepUndoesAndRedoesWithItsReadOnlyLines)
+{
+    Session s(kTyped, {0, 3});
+    TakeOver(s);
+    const QStringList taken{"Program P", kTaken, "x := 1;!", "end_program"};
+    ASSERT_EQ(s.text.lines, taken);
+    struct Step
+    {
+        bool undo;
+        QStringList lines;
+        QVector<bool> marks;
+        int mark;
+    };
+    const Step steps[] = {
+        {true,
+         {"Program P", "VAR_INPUT Level : INT; END_VAR", "x := 1;!", "end_program"},
+         {true, false, false, true},
+         7},
+        {true, kTyped, {true, false, false, true}, 0},
+        {false,
+         {"Program P", "VAR_INPUT Level : INT; END_VAR", "x := 1;!", "end_program"},
+         {true, false, false, true},
+         0},
+        {false, taken, {true, true, false, true}, 7},
+        {true,
+         {"Program P", "VAR_INPUT Level : INT; END_VAR", "x := 1;!", "end_program"},
+         {true, false, false, true},
+         7},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.lines.join(" | ").toStdString());
+        ASSERT_TRUE(step.undo ? s.editing.Undo() : s.editing.Redo());
+        EXPECT_EQ(s.text.lines, step.lines);
+        EXPECT_EQ(s.text.marks, step.marks);
+        EXPECT_EQ(s.editing.ReplayedMark(), step.mark);
+    }
+}
+
+// An owner's line change that reaches into the lines its step put in leaves that step no text
+// to replay on: it goes, and the engineer's older steps stay undoable around the lines it
+// changed, as around any change of the owner's.
+TEST(StEditorEditing, AnOwnersStepThatCannotBeReplayedLeavesTheOlderStepsUndoable)
+{
+    struct Case
+    {
+        const char* name;
+        int first;
+        int removed;
+        QStringList replacement; // the owner's lines in place of the removed
+        QStringList undone;
+    };
+    const Case cases[] = {
+        {"its line rewritten",
+         1,
+         1,
+         {"var_input Level:INT:=5; end_var"},
+         {"Program P", "var_input Level:INT:=5; end_var", "x := 1;", "end_program"}},
+        {"its line taken out", 1, 1, {}, {"Program P", "x := 1;", "end_program"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s(kTyped, {0, 3});
+        TakeOver(s);
+        s.selection.Set({0, c.first}, {0, c.first + c.removed}, {0, c.first});
+        const QString text = c.replacement.isEmpty()
+                                 ? QStringLiteral("\n")
+                                 : c.replacement.join('\n') + QStringLiteral("\n\n");
+        ASSERT_TRUE(s.editing.EditLines(text, c.first, c.removed, int(c.replacement.size())));
+        ASSERT_TRUE(s.editing.Undo());
+        EXPECT_EQ(s.text.lines, c.undone);
+        EXPECT_EQ(s.editing.ReplayedMark(), 0);
+        EXPECT_FALSE(s.editing.CanUndo());
+    }
 }

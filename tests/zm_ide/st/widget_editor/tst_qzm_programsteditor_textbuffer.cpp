@@ -106,7 +106,7 @@ struct Editor
 
     ZMST_EditHistory::ReplayEdit Replay()
     {
-        return [this](const QString& text, int /*kind*/) {
+        return [this](const QString& text, const ZMST_UndoRedoItem& /*record*/) {
             if (refuseReplays)
                 return false;
             ZMST_TextEdit::Replace(lines, selection.start, selection.end, text, false);
@@ -479,6 +479,39 @@ TEST(StEditorTextBuffer, LinesChangedBesideTheHistoryKeepTheStepsThatStillFit)
         for (int i = 0; i < c.inserted; ++i)
             e.lines.text.insert(c.first, QStringLiteral("new"));
         e.history.MoveLines(c.first, c.removed, c.inserted);
+        int steps = 0;
+        while (e.Undo())
+            ++steps;
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(e.lines.text, c.undone);
+    }
+}
+
+// A line the owner puts in right after a step's range: a step of whole lines stays undoable above
+// it (the owner's declaration put in after the one the panel took over), while a step that ends
+// inside a line, a line break typed there, would take the new line with it and goes.
+TEST(StEditorTextBuffer, ALinePutInRightAfterAStepOfWholeLinesKeepsTheStep)
+{
+    struct Case
+    {
+        const char* name;
+        QPoint at;
+        QString pasted;
+        int putIn;          // where the owner's line goes: where the step's range ends
+        QStringList undone; // the text once every step left is undone
+        int steps;
+    };
+    const Case cases[] = {
+        {"a pasted line", {0, 1}, QStringLiteral("x\n"), 2, {"a", "new", "b"}, 1},
+        {"a line break at a line's end", {1, 0}, QStringLiteral("\n"), 1, {"a", "new", "", "b"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e({"a", "b"});
+        e.At(c.at);
+        e.Paste(c.pasted);
+        e.lines.text.insert(c.putIn, QStringLiteral("new"));
+        e.history.MoveLines(c.putIn, 0, 1);
         int steps = 0;
         while (e.Undo())
             ++steps;

@@ -2,7 +2,8 @@
 
 ZMST_Editing::ZMST_Editing(ZMST_Selection& selection, ZMST_EditableLines& lines,
                            const ZMST_ReadOnlyLines& marks, ZMST_EditHost& host)
-    : m_Selection(selection), m_Lines(lines), m_Host(host), m_Guard(selection, lines, marks)
+    : m_Selection(selection), m_Lines(lines), m_Marks(marks), m_Host(host),
+      m_Guard(selection, lines, marks)
 {
 }
 
@@ -17,6 +18,18 @@ bool ZMST_Editing::EditLines(const QString& text, int first, int removed, int in
     if (!Make(text, 0, true, false, Recording::Aside))
         return false;
     m_History.MoveLines(first, removed, inserted);
+    return true;
+}
+
+bool ZMST_Editing::EditOwnLines(const QString& text, bool readOnly)
+{
+    bool removesReadOnly = m_Selection.end.y() > m_Selection.start.y();
+    for (int line = m_Selection.start.y(); line < m_Selection.end.y(); ++line)
+        removesReadOnly = removesReadOnly && m_Marks.IsReadOnly(line);
+    m_bRefusedForReadOnly = false;
+    if (!Make(text, 0, true, false, Recording::Record))
+        return false;
+    m_History.MarkNewest(removesReadOnly, readOnly);
     return true;
 }
 
@@ -102,8 +115,14 @@ bool ZMST_Editing::Replay(bool undo)
     const bool overwrite = m_bOverwrite;
     m_bOverwrite = false;
     m_Host.BeginChange();
-    const auto edit = [this](const QString& text, int kind) {
-        return Make(text, kind, false, false, Recording::Replay);
+    const auto edit = [this](const QString& text, const ZMST_UndoRedoItem& record) {
+        if (!Make(text, record.action, record.forced, false, Recording::Replay))
+            return false;
+        // The whole lines the replay put back, read-only as the owner's step had them.
+        const int first = m_Selection.start.y();
+        for (int i = 0; record.readOnly && i < record.text.count(QLatin1Char('\n')); ++i)
+            m_Host.MarkReadOnly(first + i);
+        return true;
     };
     if (undo)
         m_History.Undo(m_Selection, m_Lines, edit);

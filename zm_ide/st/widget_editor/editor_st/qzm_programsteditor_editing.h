@@ -29,6 +29,8 @@ public:
     virtual void EndEdit() = 0;
     // After a whole undo or redo step, still with overwrite mode off.
     virtual void EndReplay() = 0;
+    // A line a replay of the owner's step put back as read-only, as the step had it.
+    virtual void MarkReadOnly(int line) = 0;
 };
 
 // The edit flow of one text: puts text in place of the selection past the read-only guard,
@@ -50,6 +52,15 @@ public:
     // read-only guard and outside the history: it is no step of the engineer's to undo, and the
     // engineer's steps keep their places below it (ZMST_EditHistory::MoveLines).
     bool EditLines(const QString& text, int first, int removed, int inserted);
+    // The owner's change of whole lines as a step of the history instead (a declaration the
+    // variables panel takes over from the text, which the engineer may take back): text in
+    // place of the selection, past the read-only guard; readOnly: the lines it puts in are
+    // read-only. The changes between BeginOwnerStep and EndStep are one step, marked so that
+    // the owner hears of its undo and redo (ReplayedMark).
+    void BeginOwnerStep(int mark) { m_History.BeginOwnerStep(mark); }
+    bool EditOwnLines(const QString& text, bool readOnly);
+    int ReplayedMark() const { return m_History.ReplayedMark(); }
+    int NextUndoMark() const { return m_History.NextUndoMark(); }
     // The Delete key: the selection, or the character or line break after the caret; nothing
     // when that would change a read-only line, a selection that reaches one included, and
     // nothing at the end of the text.
@@ -90,6 +101,7 @@ private:
 
     ZMST_Selection& m_Selection;
     ZMST_EditableLines& m_Lines;
+    const ZMST_ReadOnlyLines& m_Marks;
     ZMST_EditHost& m_Host;
     ZMST_ReadOnlyGuard m_Guard;
     ZMST_EditHistory m_History;

@@ -147,18 +147,48 @@ std::array<QPoint*, 6> pointsOf(ZMST_UndoRedoItem& record)
             &record.rangeCaret, &record.rangeStart, &record.rangeEnd};
 }
 
+// Whether a range of whole lines ends at the line first, where lines come in without any going:
+// they come in after it.
+bool endsAtInsertion(const ZMST_UndoRedoItem& record, int first, int removed)
+{
+    return removed == 0 && record.rangeStart.x() == 0 && record.rangeEnd == QPoint(0, first) &&
+           record.rangeStart.y() < first;
+}
+
 // Whether a record reaches into the lines [first, first + removed), or, when none go, across
 // the place at first where new lines come in.
 bool reachesInto(ZMST_UndoRedoItem& record, int first, int removed)
 {
     const int top = qMin(record.rangeStart.y(), record.rangeEnd.y());
     const int bottom = qMax(record.rangeStart.y(), record.rangeEnd.y());
-    if (top < first && bottom >= first)
+    if (top < first && bottom >= first && !endsAtInsertion(record, first, removed))
         return true;
     for (const QPoint* point : pointsOf(record))
         if (point->y() >= first && point->y() < first + removed)
             return true;
     return false;
+}
+
+void shiftBelow(ZMST_UndoRedoItem& record, int first, int removed, int inserted)
+{
+    const bool keepEnd = endsAtInsertion(record, first, removed);
+    for (QPoint* point : pointsOf(record))
+        if (point->y() >= first + removed && !(keepEnd && point == &record.rangeEnd))
+            point->ry() += inserted - removed;
+}
+
+// The change of whole lines a forced record's edit made: where, how many went, how many came.
+struct LineChange
+{
+    int first;
+    int removed;
+    int inserted;
+};
+
+LineChange lineChangeOf(const ZMST_UndoRedoItem& record)
+{
+    return {record.rangeStart.y(), int(record.text.count(QLatin1Char('\n'))),
+            record.rangeEnd.y() - record.rangeStart.y()};
 }
 
 } // namespace
@@ -174,37 +204,53 @@ void ZMST_UndoRedoList::countSteps()
     }
 }
 
-void ZMST_UndoRedoList::MoveLines(int first, int removed, int inserted)
+void ZMST_UndoRedoList::MoveLines(int first, int removed, int inserted, bool applied)
 {
-    int cut = -1;
-    for (int i = GetCount() - 1; i >= 0; --i) {
-        ZMST_UndoRedoItem& record = *m_Items[std::size_t(i)];
-        if (reachesInto(record, first, removed)) {
-            cut = i;
-            break;
-        }
-        for (QPoint* point : pointsOf(record))
-            if (point->y() >= first + removed)
-                point->ry() += inserted - removed;
-    }
-    if (cut < 0)
-        return;
-    // A step goes whole: the newer records of the cut one's group go with it.
-    const QString group = m_Items[std::size_t(cut)]->group;
-    while (!group.isEmpty() && cut + 1 < GetCount() &&
-           m_Items[std::size_t(cut + 1)]->group == group)
-        ++cut;
-    for (int i = 0; i <= cut; ++i) {
-        delete m_Items.front();
-        m_Items.pop_front();
-    }
+    moveLines(GetCount(), first, removed, inserted, applied);
     countSteps();
+}
+
+int ZMST_UndoRedoList::moveLines(int count, int first, int removed, int inserted, bool applied)
+{
+    int cut = count - 1;
+    while (cut >= 0 && !reachesInto(*m_Items[std::size_t(cut)], first, removed))
+        --cut;
+    // A step goes whole: the records of the cut one's group go with it.
+    const QString group = cut >= 0 ? m_Items[std::size_t(cut)]->group : QString();
+    int from = cut;
+    int to = cut;
+    while (!group.isEmpty() && to + 1 < count && m_Items[std::size_t(to + 1)]->group == group)
+        ++to;
+    for (int i = to + 1; i < count; ++i)
+        shiftBelow(*m_Items[std::size_t(i)], first, removed, inserted);
+    if (cut < 0)
+        return count;
+    const bool owners = applied && m_Items[std::size_t(cut)]->forced;
+    while (owners && from > 0 && m_Items[std::size_t(from - 1)]->group == group)
+        --from;
+    if (!owners)
+        from = 0;
+    QList<LineChange> changes;
+    for (int i = from; i <= to; ++i) {
+        if (owners)
+            changes.append(lineChangeOf(*m_Items[std::size_t(i)]));
+        delete m_Items[std::size_t(i)];
+    }
+    m_Items.erase(m_Items.begin() + from, m_Items.begin() + to + 1);
+    // The owner's step made its lines' change before the one now made, the older records
+    // before both.
+    int older = from;
+    for (const LineChange& change : changes)
+        older = moveLines(older, change.first, change.removed, change.inserted, applied);
+    if (owners)
+        older = moveLines(older, first, removed, inserted, applied);
+    return older + (count - to - 1);
 }
 
 void ZMST_EditHistory::MoveLines(int first, int removed, int inserted)
 {
-    m_Undo.MoveLines(first, removed, inserted);
-    m_Redo.MoveLines(first, removed, inserted);
+    m_Undo.MoveLines(first, removed, inserted, true);
+    m_Redo.MoveLines(first, removed, inserted, false);
 }
 
 void ZMST_EditHistory::Clear()
@@ -262,6 +308,8 @@ void ZMST_EditHistory::Record(ZMST_Selection& sel, const QString& text, int kind
     if (!m_Step.isEmpty()) {
         r->group = m_Step;
         r->command = true;
+        r->forced = m_nMark != 0;
+        r->mark = m_nMark;
     }
     m_Undo.Push(r.release());
     // A new edit makes the undone steps unreachable.
@@ -272,6 +320,27 @@ void ZMST_EditHistory::Record(ZMST_Selection& sel, const QString& text, int kind
 void ZMST_EditHistory::BeginStep()
 {
     m_Step = QStringLiteral("/*Step%1*/").arg(++m_nSteps);
+    m_nMark = 0;
+}
+
+void ZMST_EditHistory::BeginOwnerStep(int mark)
+{
+    BeginStep();
+    m_nMark = mark;
+}
+
+void ZMST_EditHistory::MarkNewest(bool removedReadOnly, bool insertedReadOnly)
+{
+    if (ZMST_UndoRedoItem* newest = m_Undo.Newest()) {
+        newest->readOnly = removedReadOnly;
+        newest->rangeReadOnly = insertedReadOnly;
+    }
+}
+
+int ZMST_EditHistory::NextUndoMark() const
+{
+    const ZMST_UndoRedoItem* newest = m_Undo.Newest();
+    return newest ? newest->mark : 0;
 }
 
 // Puts back what a record took away and, when the text accepted it, pushes onto inverse the
@@ -291,11 +360,16 @@ void ZMST_EditHistory::Replay(ZMST_UndoRedoItem* record, ZMST_UndoRedoList& inve
     back->action = r->action;
     back->group = r->group;
     back->command = r->command;
+    back->forced = r->forced;
+    back->mark = r->mark;
+    // What the replay takes away is what the step back puts in again, and the other way round.
+    back->readOnly = r->rangeReadOnly;
+    back->rangeReadOnly = r->readOnly;
     back->rangeEnd = ZMST_TextEdit::InsertedEnd(lines, r->rangeStart, r->text);
     sel.caret = r->rangeCaret;
     sel.start = r->rangeStart;
     sel.end = r->rangeEnd;
-    if (edit(r->text + QLatin1Char('\n'), r->action))
+    if (edit(r->text + QLatin1Char('\n'), *r))
         inverse.Push(back.release());
     sel.caret = r->caret;
     sel.start = r->selStart;
@@ -310,6 +384,7 @@ bool ZMST_EditHistory::Step(ZMST_UndoRedoList& from, ZMST_UndoRedoList& inverse,
                             const ReplayEdit& edit)
 {
     ZMST_UndoRedoItem* r = from.Pop();
+    m_nReplayedMark = r ? r->mark : 0;
     if (!r)
         return false;
     const QString group = r->group;

@@ -59,6 +59,14 @@ struct ZMST_UndoRedoItem
     // One of the records of a command's step (a replace-all): the history keeps and drops
     // them together, as one step of its limit.
     bool command = false;
+    // A record of the owner's step of whole lines (a declaration the variables panel takes over
+    // from the text): its replay passes the read-only guard as the step did, and the owner hears
+    // of it by the step's mark (never 0). readOnly: the lines the replay puts back are
+    // read-only; rangeReadOnly: those of the range it replaces are.
+    bool forced = false;
+    int mark = 0;
+    bool readOnly = false;
+    bool rangeReadOnly = false;
 };
 
 // A bounded stack of owned edit records. The limit counts steps: each record is one, except
@@ -75,15 +83,22 @@ public:
 
     void Push(ZMST_UndoRedoItem* item);
     ZMST_UndoRedoItem* Pop();
+    // The newest record, still the list's; null when there is none.
+    ZMST_UndoRedoItem* Newest() const { return m_Items.empty() ? nullptr : m_Items.back(); }
     int GetCount() const { return static_cast<int>(m_Items.size()); }
     void Clear();
     // The text's lines from first on changed outside the history: removed of them went and
     // inserted new ones took their place. The records keep their places below those lines,
     // newest first, up to one that reaches into them or across them: that one, its step and
-    // every older record can no longer be replayed on the text and go.
-    void MoveLines(int first, int removed, int inserted);
+    // every older record can no longer be replayed on the text and go. A range of whole lines
+    // that ends where new lines come in keeps its place above them. In a list of edits the text
+    // holds (applied: the undo list), an owner's step that goes is taken for the line change it
+    // made, so the older records keep their places around it as around any owner's change.
+    void MoveLines(int first, int removed, int inserted, bool applied);
 
 private:
+    // MoveLines over the oldest count records; the number of them that stay.
+    int moveLines(int count, int first, int removed, int inserted, bool applied);
     // Whether item continues the step of the newest record.
     bool joinsNewest(const ZMST_UndoRedoItem& item) const;
     void dropOldestStep();
@@ -100,9 +115,10 @@ private:
 class ZMST_EditHistory
 {
 public:
-    // Makes the edit of a replay with the selection set to the record's range; true when the
-    // text took it.
-    using ReplayEdit = std::function<bool(const QString& text, int kind)>;
+    // Makes the edit of a replay of record (its kind, whether forced, the read-only state of the
+    // lines it puts back) with the selection set to the record's range; true when the text took
+    // it.
+    using ReplayEdit = std::function<bool(const QString& text, const ZMST_UndoRedoItem& record)>;
 
     bool CanUndo() const { return m_Undo.GetCount() > 0; }
     bool CanRedo() const { return m_Redo.GetCount() > 0; }
@@ -123,7 +139,20 @@ public:
     // The edits recorded from BeginStep to EndStep are taken back, and made again, in one step:
     // a command that edits many places is one step for the user.
     void BeginStep();
-    void EndStep() { m_Step.clear(); }
+    void EndStep()
+    {
+        m_Step.clear();
+        m_nMark = 0;
+    }
+    // The same for the owner's step of whole lines, past the read-only guard and marked (mark
+    // not 0): its records are forced and carry the mark.
+    void BeginOwnerStep(int mark);
+    // The read-only state of the lines the newest record's edit removed and put in.
+    void MarkNewest(bool removedReadOnly, bool insertedReadOnly);
+    // The mark of the step the last Undo or Redo replayed, 0 for one of the engineer's; and of
+    // the step Undo would replay next.
+    int ReplayedMark() const { return m_nReplayedMark; }
+    int NextUndoMark() const;
     // Lines changed by the owner outside the history (ZMST_UndoRedoList::MoveLines), for both
     // lists.
     void MoveLines(int first, int removed, int inserted);
@@ -138,4 +167,6 @@ private:
     ZMST_UndoRedoList m_Redo;
     QString m_Step;
     std::uint64_t m_nSteps = 0;
+    int m_nMark = 0;
+    int m_nReplayedMark = 0;
 };

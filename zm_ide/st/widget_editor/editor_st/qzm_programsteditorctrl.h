@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -185,6 +186,15 @@ public:
     void SafeInsertString(int line, const QString& text, bool readOnly);
     void DeleteString(int line, bool force);
     void SafeDeleteString(int line, bool force);
+    // Between the two, those line operations of the program's own are one step of the history
+    // instead, which the engineer can undo and redo like their own; ownerStepReplayed tells of
+    // each undo and redo of it by its mark (not 0).
+    void BeginOwnerStep(int mark);
+    void EndOwnerStep();
+    // Why the program's own step of that mark cannot be taken back now; empty when it can. An
+    // undo it refuses is said on the window's status bar and changes nothing.
+    using OwnerUndoCheck = std::function<QString(int mark)>;
+    void SetOwnerUndoCheck(OwnerUndoCheck check) { m_OwnerUndoCheck = std::move(check); }
 
     // Read-only lines, go-to, find and replace.
     int GetReadOnlyStringIndex(const QString& text, Qt::CaseSensitivity cs);
@@ -273,6 +283,8 @@ signals:
     void textLoaded();
     void textChanged();
     void caretPosChanged(QPoint caretPos);
+    // After the undo (undone) or redo of a step of the program's own, the control lock free.
+    void ownerStepReplayed(int mark, bool undone);
     void ctrlKeyPressed();
 
 public slots:
@@ -342,6 +354,7 @@ private:
     void BeginChange() override;
     void EndEdit() override;
     void EndReplay() override;
+    void MarkReadOnly(int line) override;
     // A key bound to a shortcut of a surrounding widget belongs to that shortcut.
     bool IsSurroundingShortcut(const QKeyEvent* key) const;
     void Execute(ZMST_KeyCommand command, Qt::KeyboardModifiers modifiers);
@@ -378,6 +391,8 @@ private:
     ZMST_Search m_Search{m_Selection, *this, *this};
     ZMST_Editing m_Editing{m_Selection, *this, *this, *this};
     bool m_bLoaded = false;
+    bool m_bOwnerStep = false;
+    OwnerUndoCheck m_OwnerUndoCheck;
     ZMST_SectionsRefresh m_Refresh; // under m_Mutex, but for its stop flag
     CZMSTEditorSectionsThread* m_pSectionsThread = nullptr;
     QZMProgramSTEditorBeam* m_pBeam = nullptr;

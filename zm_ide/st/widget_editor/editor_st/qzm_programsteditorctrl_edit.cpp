@@ -113,6 +113,11 @@ void QProgramSTEditorCtrl::EndReplay()
     EnableSectionsThread();
 }
 
+void QProgramSTEditorCtrl::MarkReadOnly(int line)
+{
+    m_pDisplayStrings->SetStringReadOnly(line, true);
+}
+
 void QProgramSTEditorCtrl::SetSafeSelText(const QString& text, int kind)
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
@@ -161,16 +166,48 @@ void QProgramSTEditorCtrl::SafeUndo()
 {
     if (!CanUndo())
         return;
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    m_Editing.Undo();
+    if (const int next = m_Editing.NextUndoMark(); next != 0 && m_OwnerUndoCheck) {
+        if (const QString why = m_OwnerUndoCheck(next); !why.isEmpty()) {
+            ShowRefusal(why);
+            return;
+        }
+    }
+    int mark = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Editing.Undo();
+        mark = m_Editing.ReplayedMark();
+    }
+    if (mark != 0)
+        emit ownerStepReplayed(mark, true);
 }
 
 void QProgramSTEditorCtrl::SafeRedo()
 {
     if (!CanRedo())
         return;
+    int mark = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Editing.Redo();
+        mark = m_Editing.ReplayedMark();
+    }
+    if (mark != 0)
+        emit ownerStepReplayed(mark, false);
+}
+
+void QProgramSTEditorCtrl::BeginOwnerStep(int mark)
+{
     std::lock_guard<std::mutex> guard(m_Mutex);
-    m_Editing.Redo();
+    m_Editing.BeginOwnerStep(mark);
+    m_bOwnerStep = true;
+}
+
+void QProgramSTEditorCtrl::EndOwnerStep()
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    m_Editing.EndStep();
+    m_bOwnerStep = false;
 }
 
 void QProgramSTEditorCtrl::Undo()
@@ -196,8 +233,12 @@ void QProgramSTEditorCtrl::SafeInsertString(int line, const QString& text, bool 
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
     // A read-only line is the program's own (a declaration the variables panel puts in): the
-    // engineer's steps stay undoable around it, and it is no step of theirs.
-    if (readOnly) {
+    // engineer's steps stay undoable around it, and it is no step of theirs, unless the program
+    // makes it one (a declaration taken over from the text).
+    if (readOnly && m_bOwnerStep) {
+        m_Editing.EditOwnLines(text + QStringLiteral("\n\n"), true);
+        m_pCaretHistory->Clear();
+    } else if (readOnly) {
         m_Editing.EditLines(text + QStringLiteral("\n\n"), line - 1, 0,
                             int(text.count(QLatin1Char('\n'))) + 1);
         m_pCaretHistory->Clear();
@@ -223,7 +264,10 @@ void QProgramSTEditorCtrl::SafeDeleteString(int line, bool force)
     m_Selection.end = QPoint(0, line);
     // A forced removal is the program's own (a declaration the variables panel takes out): the
     // engineer's steps stay undoable around it.
-    if (force) {
+    if (force && m_bOwnerStep) {
+        m_Editing.EditOwnLines(QStringLiteral("\n"), false);
+        m_pCaretHistory->Clear();
+    } else if (force) {
         m_Editing.EditLines(QStringLiteral("\n"), line - 1, 1, 0);
         m_pCaretHistory->Clear();
     } else {
