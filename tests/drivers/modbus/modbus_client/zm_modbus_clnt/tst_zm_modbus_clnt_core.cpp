@@ -1004,6 +1004,31 @@ TEST_F(ModbusClntTest, SlowDeviceIsWaitedForAndDroppedAfterTheReconnectIntervalW
               0);
 }
 
+// A device that takes longer over each answer than the poll cycle, but answers within the answer
+// time-out, is waited for: its values come and follow it, and its connection stays. Asked again at
+// every tick, each answer would be thrown away unread and the device never give a value.
+TEST_F(ModbusClntTest, ADeviceSlowerThanThePollCycleGivesItsValues)
+{
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+        slave->setHolding(4, 1234);
+        slave->setAnswerTime(milliseconds(400));
+    }
+    make(Configuration(Connection(slave1.port(), slave2.port(), "0.05", "", "5000"),
+                       Unit("HoldingRegisters", 4)));
+    ASSERT_TRUE(configured);
+    ASSERT_TRUE(client->start());
+    EXPECT_TRUE(waitForValue(3, 4, 0, 1234.0));
+    slave1.setHolding(4, 4321);
+    slave2.setHolding(4, 4321);
+    EXPECT_TRUE(waitForValue(3, 4, 0, 4321.0));
+    EXPECT_TRUE(waitForStatus(0.0));
+    for (int number : {0, 1}) {
+        const std::vector<std::string> log = LogTexts(LogPath(programDir, number));
+        EXPECT_EQ(std::count(log.begin(), log.end(), "127.0.0.1: Error: QModbusDevice::Timeout"), 0)
+            << number;
+    }
+}
+
 TEST_F(ModbusClntTest, APollCycleLongerThanTheSupervisionKeepsAHealthyConnection)
 {
     // The quiet between two polls is the client's, not the device's: a device that answers
