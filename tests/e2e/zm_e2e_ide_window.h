@@ -92,6 +92,80 @@ private:
     std::size_t m_iNext = 0;
 };
 
+// Answers every modal box while it lives with the first of the preferred buttons the box has (its
+// escape button otherwise), noting its text, and rejects any other modal dialog (closes a modal
+// window that is no dialog), noting its class. The export's dialog is left to the test that reads
+// it, or, made with ExportDialog::Closed, closed once it has ended and noted too.
+class ModalAnswerer : public QObject
+{
+public:
+    enum class ExportDialog
+    {
+        Left,
+        Closed
+    };
+
+    explicit ModalAnswerer(ExportDialog exportDialog = ExportDialog::Left) : m_Export(exportDialog)
+    {
+        m_Timer.setInterval(5);
+        connect(&m_Timer, &QTimer::timeout, this, [this] { answer(); });
+        m_Timer.start();
+    }
+    // The buttons to press from now on, first found first; forgets what was shown so far.
+    void prefer(QList<QMessageBox::StandardButton> buttons)
+    {
+        m_Preferred = std::move(buttons);
+        m_Shown.clear();
+    }
+    const QStringList& shown() const { return m_Shown; }
+
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || m_Answering.contains(modal))
+            return;
+        if (auto* exporting = qobject_cast<ZMExportToRTMDialog*>(modal)) {
+            if (m_Export == ExportDialog::Left || exporting->IsRunning())
+                return;
+            m_Shown << QStringLiteral("the export dialog");
+            m_Answering << modal;
+            QTimer::singleShot(10, exporting, [this, exporting] {
+                m_Answering.removeAll(exporting);
+                exporting->reject();
+            });
+            return;
+        }
+        m_Answering << modal;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        m_Shown << (box ? box->text()
+                        : QStringLiteral("dialog ") + modal->metaObject()->className());
+        QTimer::singleShot(10, modal, [this, modal, box] { press(modal, box); });
+    }
+    void press(QWidget* modal, QMessageBox* box)
+    {
+        m_Answering.removeAll(modal);
+        if (!box) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            return;
+        }
+        for (QMessageBox::StandardButton wanted : std::as_const(m_Preferred)) {
+            if (QAbstractButton* button = box->button(wanted))
+                return button->click();
+        }
+        box->reject();
+    }
+
+    const ExportDialog m_Export;
+    QTimer m_Timer;
+    QList<QMessageBox::StandardButton> m_Preferred{QMessageBox::Ok};
+    QList<QPointer<QWidget>> m_Answering;
+    QStringList m_Shown;
+};
+
 // The base of a test class that works the development environment's window; it adds no test
 // functions.
 class IdeWindowTest : public QObject

@@ -96,58 +96,6 @@ QByteArray comparableXml(const QString& file)
     return lines.join('\n');
 }
 
-// Answers every modal box while it lives with the first of the preferred buttons the box has
-// (its escape button otherwise), and rejects any other modal dialog but the export's, which the
-// F5 step reads itself; what was shown is kept.
-class Answerer : public QObject
-{
-public:
-    Answerer()
-    {
-        m_Timer.setInterval(5);
-        connect(&m_Timer, &QTimer::timeout, this, [this] { answer(); });
-        m_Timer.start();
-    }
-    void prefer(QList<QMessageBox::StandardButton> buttons)
-    {
-        m_Preferred = std::move(buttons);
-        m_Shown.clear();
-    }
-    const QStringList& shown() const { return m_Shown; }
-
-private:
-    void answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || m_Answering.contains(modal) || qobject_cast<ZMExportToRTMDialog*>(modal))
-            return;
-        m_Answering << modal;
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        m_Shown << (box ? box->text()
-                        : QStringLiteral("dialog ") + modal->metaObject()->className());
-        QTimer::singleShot(10, modal, [this, modal, box] {
-            m_Answering.removeAll(modal);
-            if (!box) {
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-                return;
-            }
-            for (QMessageBox::StandardButton wanted : std::as_const(m_Preferred)) {
-                if (QAbstractButton* button = box->button(wanted))
-                    return button->click();
-            }
-            box->reject();
-        });
-    }
-
-    QTimer m_Timer;
-    QList<QMessageBox::StandardButton> m_Preferred{QMessageBox::Ok};
-    QList<QPointer<QWidget>> m_Answering;
-    QStringList m_Shown;
-};
-
 } // namespace
 
 class WorkingDayTest : public zm_e2e::IdeWindowTest
@@ -165,7 +113,7 @@ private:
 
     QTemporaryDir m_Dir;
     zm_ide_test::SettingsStore m_Store;
-    std::unique_ptr<Answerer> m_pAnswerer;
+    std::unique_ptr<zm_e2e::ModalAnswerer> m_pAnswerer;
     QRandomGenerator m_Random;
     QString m_sFile;    // the project the day works on
     QByteArray m_Saved; // its XML as last written by the window
@@ -748,7 +696,7 @@ private slots:
     void init()
     {
         m_Store.clear();
-        m_pAnswerer = std::make_unique<Answerer>();
+        m_pAnswerer = std::make_unique<zm_e2e::ModalAnswerer>();
         MainWindow::SetRealUserIdForTests(int(::getuid()));
         m_pWindow = std::make_unique<MainWindow>(nullptr);
         zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));

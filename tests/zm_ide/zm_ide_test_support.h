@@ -73,6 +73,31 @@ struct BoxSeen
     QStringList buttons; // their captions
 };
 
+// What box shows: its title, text, icon and the captions of its buttons.
+inline BoxSeen seenOf(const QMessageBox* box)
+{
+    BoxSeen seen;
+    seen.shown = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (const QAbstractButton* shown : box->buttons())
+        seen.buttons << shown->text();
+    return seen;
+}
+
+// Presses button on box a moment later, out of the timer that found it (rejects the box when it
+// has no such button).
+inline void pressSoon(QMessageBox* box, QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(10, box, [box, button]() {
+        if (QAbstractButton* chosen = box->button(button))
+            chosen->click();
+        else
+            box->reject();
+    });
+}
+
 // Waits for the next modal message box, records it and presses the given button (the escape
 // button when the box has no such button). Call it before the code that opens the box; the
 // record stays valid while the returned pointer lives.
@@ -87,22 +112,60 @@ inline std::shared_ptr<BoxSeen> answerNextBox(QMessageBox::StandardButton button
             return;
         timer->stop();
         timer->deleteLater();
-        seen->shown = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        for (const QAbstractButton* shown : box->buttons())
-            seen->buttons << shown->text();
-        QTimer::singleShot(10, box, [box, button]() {
-            if (QAbstractButton* chosen = box->button(button))
-                chosen->click();
-            else
-                box->reject();
-        });
+        *seen = seenOf(box);
+        pressSoon(box, button);
     });
     timer->start();
     return seen;
 }
+
+// Answers the modal message boxes shown while it lives, each once, with answer (which a test may
+// change between its steps), and keeps what each showed; gone with its scope, it answers no box
+// of a later step. Made with Boxes::First it answers the first box only and leaves any other.
+class BoxAnswerer
+{
+public:
+    enum class Boxes
+    {
+        Every,
+        First
+    };
+
+    explicit BoxAnswerer(QMessageBox::StandardButton button, Boxes which = Boxes::Every)
+        : answer(button)
+    {
+        m_Timer.setInterval(5);
+        QObject::connect(&m_Timer, &QTimer::timeout, &m_Timer, [this, which]() {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("zmAnswered").toBool())
+                return;
+            box->setProperty("zmAnswered", true);
+            if (which == Boxes::First)
+                m_Timer.stop();
+            seen << seenOf(box);
+            pressSoon(box, answer);
+        });
+        m_Timer.start();
+    }
+
+    bool shown() const { return !seen.isEmpty(); }
+    QStringList titles() const { return each(&BoxSeen::title); }
+    QStringList texts() const { return each(&BoxSeen::text); }
+
+    QMessageBox::StandardButton answer;
+    QList<BoxSeen> seen;
+
+private:
+    QStringList each(QString BoxSeen::*field) const
+    {
+        QStringList all;
+        for (const BoxSeen& box : seen)
+            all << box.*field;
+        return all;
+    }
+
+    QTimer m_Timer;
+};
 
 // The row right below parent whose edit text is name, the model's rows there fetched first as a
 // view would; invalid when there is none.

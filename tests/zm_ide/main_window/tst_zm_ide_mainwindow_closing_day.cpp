@@ -56,67 +56,6 @@ QMap<QString, QByteArray> filesBelow(const QString& folder)
     return files;
 }
 
-// Answers every message box while it lives with the first of the preferred buttons it has (its
-// escape button otherwise), noting its text; any other modal dialog but the export's is rejected
-// and noted by its class. The export's dialog is closed once it has ended, and noted too.
-class Answerer : public QObject
-{
-public:
-    Answerer()
-    {
-        m_Timer.setInterval(5);
-        connect(&m_Timer, &QTimer::timeout, this, [this] { answer(); });
-        m_Timer.start();
-    }
-    void prefer(QList<QMessageBox::StandardButton> buttons)
-    {
-        m_Preferred = std::move(buttons);
-        m_Shown.clear();
-    }
-    const QStringList& shown() const { return m_Shown; }
-
-private:
-    void answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || m_Answering.contains(modal))
-            return;
-        if (auto* exporting = qobject_cast<ZMExportToRTMDialog*>(modal)) {
-            if (exporting->IsRunning())
-                return;
-            m_Shown << QStringLiteral("the export dialog");
-            m_Answering << modal;
-            QTimer::singleShot(10, exporting, [this, exporting] {
-                m_Answering.removeAll(exporting);
-                exporting->reject();
-            });
-            return;
-        }
-        m_Answering << modal;
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        m_Shown << (box ? box->text()
-                        : QStringLiteral("dialog ") + modal->metaObject()->className());
-        QTimer::singleShot(10, modal, [this, modal, box] {
-            m_Answering.removeAll(modal);
-            if (!box) {
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                return;
-            }
-            for (QMessageBox::StandardButton wanted : std::as_const(m_Preferred)) {
-                if (QAbstractButton* button = box->button(wanted))
-                    return button->click();
-            }
-            box->reject();
-        });
-    }
-
-    QTimer m_Timer;
-    QList<QMessageBox::StandardButton> m_Preferred{QMessageBox::Ok};
-    QList<QPointer<QWidget>> m_Answering;
-    QStringList m_Shown;
-};
-
 } // namespace
 
 class ClosingDayTest : public zm_e2e::IdeWindowTest
@@ -125,7 +64,7 @@ class ClosingDayTest : public zm_e2e::IdeWindowTest
 
     QTemporaryDir m_Dir;
     zm_ide_test::SettingsStore m_Store;
-    std::unique_ptr<Answerer> m_pAnswerer;
+    std::unique_ptr<zm_e2e::ModalAnswerer> m_pAnswerer;
 
     ZMCore* core() const { return m_pWindow->Core(); }
     QString file() const { return m_Dir.filePath(QStringLiteral("pump_station.zm_scada_prj")); }
@@ -151,14 +90,16 @@ class ClosingDayTest : public zm_e2e::IdeWindowTest
     void openWindow(QList<QMessageBox::StandardButton> answers = {QMessageBox::Ok})
     {
         m_Store.clear();
-        m_pAnswerer = std::make_unique<Answerer>();
+        m_pAnswerer =
+            std::make_unique<zm_e2e::ModalAnswerer>(zm_e2e::ModalAnswerer::ExportDialog::Closed);
         m_pAnswerer->prefer(std::move(answers));
         openPumpStationCopy(m_Dir.path());
     }
     // A window on the copy as the last one left it.
     void reopenWindow(QList<QMessageBox::StandardButton> answers)
     {
-        m_pAnswerer = std::make_unique<Answerer>();
+        m_pAnswerer =
+            std::make_unique<zm_e2e::ModalAnswerer>(zm_e2e::ModalAnswerer::ExportDialog::Closed);
         m_pAnswerer->prefer(std::move(answers));
         MainWindow::SetRealUserIdForTests(int(::getuid()));
         m_pWindow = std::make_unique<MainWindow>(nullptr);

@@ -515,6 +515,20 @@ private:
         return seen;
     }
 
+    // F5 exports the project of window with no error and writes the runtime's file; the window
+    // then closes without asking.
+    void exportPassesAndCloses(MainWindow& window)
+    {
+        auto passed = exportProject(window);
+        QTRY_VERIFY_WITH_TIMEOUT(passed->shown, zm_test::Scaled(20000));
+        QVERIFY2(!passed->categories.contains(ZMExportMessageCategory::Error),
+                 qPrintable(passed->lines.join('\n')));
+        QCOMPARE(passed->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::exists(m_sRuntimeFile));
+        window.Core()->SetModified(false);
+        QVERIFY(window.DoExit(false));
+    }
+
     // A real runtime on the project's runtime file, ended by cleanup(); null when it did not
     // start or did not take the file within the bound.
     QProcess* startRuntime(const RuntimeRoom& room)
@@ -956,14 +970,7 @@ private slots:
         QVERIFY(block->GetEntryInSettings(3, factor));
         factor.value = CZMData(dtLREAL, zmdtValue, 4.0);
         QVERIFY(block->UpdateEntryInSettings(3, factor));
-        auto passed = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(passed->shown, zm_test::Scaled(20000));
-        QVERIFY2(!passed->categories.contains(ZMExportMessageCategory::Error),
-                 qPrintable(passed->lines.join('\n')));
-        QCOMPARE(passed->lines.last(), QString("The export completed successfully - OK."));
-        QVERIFY(QFile::exists(m_sRuntimeFile));
-        window->Core()->SetModified(false);
-        QVERIFY(window->DoExit(false));
+        exportPassesAndCloses(*window);
     }
 
     // An FBD program with a block of the fire-alarm family's library: while the program folder
@@ -1015,14 +1022,7 @@ private slots:
 
         CZMFBDsList::ReleaseLibsDescriptionList();
         CZMFBDsList::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
-        auto passed = exportProject(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(passed->shown, zm_test::Scaled(20000));
-        QVERIFY2(!passed->categories.contains(ZMExportMessageCategory::Error),
-                 qPrintable(passed->lines.join('\n')));
-        QCOMPARE(passed->lines.last(), QString("The export completed successfully - OK."));
-        QVERIFY(QFile::exists(m_sRuntimeFile));
-        window->Core()->SetModified(false);
-        QVERIFY(window->DoExit(false));
+        exportPassesAndCloses(*window);
     }
 
     void aModifiedProjectIsSavedBeforeTheExportOrTheExportIsCancelled()

@@ -83,6 +83,16 @@ void select(ZMRTMDebugDialog& dialog, int row)
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// Opens the debug window as the runtime's command does, over project while it runs: the window,
+// or null when none opened.
+ZMRTMDebugDialog* openWhileRunning(QWidget& parent, Project& project, WaitCursor& cursor)
+{
+    zm_rtm::InstallDebugWindow();
+    zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+    ZMRTMDebugContainer::instance()->ShowDebugWindow(&parent, &project.core, cursor);
+    return parent.findChild<ZMRTMDebugDialog*>();
+}
+
 QToolButton* button(ZMRTMDebugDialog& dialog, const char* name)
 {
     return dialog.findChild<QToolButton*>(QString::fromLatin1(name));
@@ -204,11 +214,8 @@ private slots:
     {
         Project project;
         QWidget parent;
-        zm_rtm::InstallDebugWindow();
-        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
         WaitCursor cursor;
-        ZMRTMDebugContainer::instance()->ShowDebugWindow(&parent, &project.core, cursor);
-        auto* dialog = parent.findChild<ZMRTMDebugDialog*>();
+        auto* dialog = openWhileRunning(parent, project, cursor);
         QVERIFY(dialog);
 
         select(*dialog, 0);
@@ -254,11 +261,8 @@ private slots:
         Project project;
         QWidget parent;
         parent.show();
-        zm_rtm::InstallDebugWindow();
-        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
         WaitCursor cursor;
-        ZMRTMDebugContainer::instance()->ShowDebugWindow(&parent, &project.core, cursor);
-        auto* dialog = parent.findChild<ZMRTMDebugDialog*>();
+        auto* dialog = openWhileRunning(parent, project, cursor);
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         select(*dialog, 0);
@@ -291,11 +295,8 @@ private slots:
     {
         Project project;
         QWidget parent;
-        zm_rtm::InstallDebugWindow();
-        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
         WaitCursor cursor;
-        ZMRTMDebugContainer::instance()->ShowDebugWindow(&parent, &project.core, cursor);
-        auto* dialog = parent.findChild<ZMRTMDebugDialog*>();
+        auto* dialog = openWhileRunning(parent, project, cursor);
         QVERIFY(dialog);
         select(*dialog, 0);
         dialog->OnUpdateTimer();

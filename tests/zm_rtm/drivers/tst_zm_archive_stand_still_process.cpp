@@ -76,6 +76,15 @@ protected:
                                .arg(value));
     }
 
+    // Until the station has read the device six times since now (polled every 0.1 s): its cycle
+    // has taken the value set from its driver and handed it to the archive.
+    static bool setAndRead(ZMModbusTestSlave& device, int level)
+    {
+        device.clearRequests();
+        device.setHolding(kLevelRegister, quint16(level));
+        return zm_archive_test::WaitFor([&] { return device.requests().size() >= 6; }, 60000);
+    }
+
     const QString m_sDatabase = zm_archive_test::FreshDatabaseName();
     const QString m_sProject = m_Dir.filePath(QStringLiteral("station/station.rtm"));
 };
@@ -291,13 +300,6 @@ TEST_F(ArchiveStandStill, AKillEarlyInAStallOfTheServerLosesNoSampleOfTheStall)
     ASSERT_TRUE(writeProject(m_sProject, devicePort));
     ZMModbusTestSlave device(devicePort);
     auto output = [this] { return m_Stations.Output().toStdString(); };
-    // Until the station has read the device six times since now (polled every 0.1 s): its cycle
-    // has taken the value set from its driver and handed it to the archive.
-    const auto setAndRead = [&](int level) {
-        device.clearRequests();
-        device.setHolding(kLevelRegister, quint16(level));
-        return zm_archive_test::WaitFor([&] { return device.requests().size() >= 6; }, 60000);
-    };
     const QString newestIsAnEnd =
         QStringLiteral("SELECT count(*) FROM (SELECT current_value FROM archive WHERE elem_id = "
                        "%1 ORDER BY time_tz DESC, record_time DESC LIMIT 1) n WHERE "
@@ -315,7 +317,8 @@ TEST_F(ArchiveStandStill, AKillEarlyInAStallOfTheServerLosesNoSampleOfTheStall)
         ASSERT_GT(session, 0);
         ServerStall stall(c.stall, m_Server, peer, session);
         const bool stalled = stall.Begin();
-        const bool read = stalled && setAndRead(c.level + 1) && setAndRead(c.level + 2);
+        const bool read =
+            stalled && setAndRead(device, c.level + 1) && setAndRead(device, c.level + 2);
         station->kill();
         EXPECT_TRUE(station->waitForFinished(60000));
         // The server's clock, which stands still with it: the kill came before this.
@@ -424,11 +427,6 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
     const QString spillFile = ZMCoreValueArchive::SpillFileName(m_sProject);
     ZMModbusTestSlave device(devicePort);
     auto output = [this] { return m_Stations.Output().toStdString(); };
-    const auto setAndRead = [&](int level) {
-        device.clearRequests();
-        device.setHolding(kLevelRegister, quint16(level));
-        return zm_archive_test::WaitFor([&] { return device.requests().size() >= 6; }, 60000);
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         device.setHolding(kLevelRegister, quint16(c.level));
@@ -448,7 +446,7 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
         const int toldBefore = zm_test::countInEventLog(m_sProject, away);
         ServerStall stall(c.stall, m_Server, peer, session, &proxy);
         ASSERT_TRUE(stall.Begin());
-        ASSERT_TRUE(setAndRead(c.level + 1) && setAndRead(c.level + 2));
+        ASSERT_TRUE(setAndRead(device, c.level + 1) && setAndRead(device, c.level + 2));
         QProcess* again = nullptr;
         // A new run reads another level than those of the stall, which its own first sample
         // would give a row again.
@@ -456,23 +454,26 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
             device.setHolding(kLevelRegister, quint16(c.level + 5));
             return startStation();
         };
+        // The last level of the stall is read before the kill, except where the kill waits for
+        // something first.
+        if (c.kill != Kill::Late && c.kill != Kill::WatchFirst) {
+            ASSERT_TRUE(setAndRead(device, c.level + 3));
+        }
         switch (c.kill) {
         case Kill::Late:
             ASSERT_TRUE(zm_archive_test::WaitFor(
                 [&] { return zm_test::countInEventLog(m_sProject, away) > toldBefore; }, 60000))
                 << output();
-            ASSERT_TRUE(setAndRead(c.level + 3));
+            ASSERT_TRUE(setAndRead(device, c.level + 3));
             ::kill(pid, SIGKILL);
             break;
         case Kill::Stopped:
-            ASSERT_TRUE(setAndRead(c.level + 3));
             ::kill(watch, SIGTERM);
             ::kill(pid, SIGTERM);
             ::kill(pid, SIGHUP);
             break;
         case Kill::RestartAtOnce:
             // The watch held back (a loaded machine) until the new run has the lock file open.
-            ASSERT_TRUE(setAndRead(c.level + 3));
             ::kill(watch, SIGSTOP);
             ::kill(pid, SIGKILL);
             EXPECT_TRUE(station->waitForFinished(60000));
@@ -495,24 +496,21 @@ TEST_F(ArchiveStandStill, AStationGoneAtAnyMomentOfAStallLosesNoLevelItRead)
                 },
                 60000))
                 << output();
-            ASSERT_TRUE(setAndRead(c.level + 3));
+            ASSERT_TRUE(setAndRead(device, c.level + 3));
             ::kill(pid, SIGKILL);
             break;
         case Kill::Together:
-            ASSERT_TRUE(setAndRead(c.level + 3));
             ::kill(watch, SIGKILL);
             ::kill(pid, SIGKILL);
             break;
         case Kill::Group:
             // setsid made the group as it started, before it ran the station in its place.
-            ASSERT_TRUE(setAndRead(c.level + 3));
             ASSERT_EQ(::getpgid(pid), pid);
             ::kill(-pid, SIGKILL);
             break;
         case Kill::HandOver:
         case Kill::AgainKilled:
             // The watch's batch waits for the locked table when the new run asks for the file.
-            ASSERT_TRUE(setAndRead(c.level + 3));
             ::kill(pid, SIGKILL);
             EXPECT_TRUE(station->waitForFinished(60000));
             EXPECT_TRUE(

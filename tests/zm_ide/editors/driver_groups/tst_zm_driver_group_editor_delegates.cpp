@@ -35,6 +35,33 @@ ZMDriverModbusRegisterSettings& reg(ZMCoreGeneralGroupElement* g, int row)
     return static_cast<ZMCoreDriverModbusRegisterElement*>(g->Get(row))->GetSettings();
 }
 
+// A project whose Modbus group holds one output register with number as its address and its
+// start value, the group's model and delegate reading numbers in coding.
+struct CodedRegister
+{
+    CodedRegister(int number, CZMDataCoding coding)
+    {
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        reg(p.modbus, 0).setRegisterAddress(number);
+        reg(p.modbus, 0).setDirection(1);
+        reg(p.modbus, 0).setDefaultValue(QString::number(number));
+        model = Project::model(p.modbus);
+        delegate = static_cast<ZMDriverTableGroupDelegate*>(p.modbus->GetDelegate());
+        model->setDataCoding(coding);
+        delegate->setDataCoding(coding);
+    }
+    // What the register holds under column: 2 its address, 11 its start value.
+    QString written(int column)
+    {
+        return column == 2 ? QString::number(reg(p.modbus, 0).RegisterAddress())
+                           : reg(p.modbus, 0).DefaultValue();
+    }
+
+    Project p;
+    ZMDriverTableGroupModel* model = nullptr;
+    ZMDriverTableGroupDelegate* delegate = nullptr;
+};
+
 // A group's table in a window with a status bar, edited as the engineer does: the cell opened
 // with F2, its text typed over, Return to end the edit.
 class TableEdit
@@ -163,15 +190,9 @@ private slots:
         QFETCH(int, stored);
         QFETCH(QString, why);
         for (const int column : {2, 11}) {
-            Project p;
-            p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
-            reg(p.modbus, 0).setRegisterAddress(7);
-            reg(p.modbus, 0).setDirection(1);
-            reg(p.modbus, 0).setDefaultValue(QStringLiteral("7"));
-            ZMDriverTableGroupModel* m = Project::model(p.modbus);
-            auto* delegate = static_cast<ZMDriverTableGroupDelegate*>(p.modbus->GetDelegate());
-            m->setDataCoding(static_cast<CZMDataCoding>(coding));
-            delegate->setDataCoding(static_cast<CZMDataCoding>(coding));
+            CodedRegister r(7, static_cast<CZMDataCoding>(coding));
+            ZMDriverTableGroupModel* m = r.model;
+            ZMDriverTableGroupDelegate* delegate = r.delegate;
             QWidget parent;
             parent.show();
             QVERIFY(QTest::qWaitForWindowExposed(&parent));
@@ -186,10 +207,7 @@ private slots:
             QTest::keyClicks(spin, typed);
             QCOMPARE(spin->text(), typed);
             delegate->setModelData(editor.get(), m, m->index(0, column));
-            const QString written = column == 2
-                                        ? QString::number(reg(p.modbus, 0).RegisterAddress())
-                                        : reg(p.modbus, 0).DefaultValue();
-            QCOMPARE(written, QString::number(stored));
+            QCOMPARE(r.written(column), QString::number(stored));
             QCOMPARE(spin->Refusal(), why);
         }
     }
@@ -550,15 +568,9 @@ private slots:
         QFETCH(int, coding);
         QFETCH(int, base);
         QFETCH(QString, stored);
-        Project p;
-        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
-        reg(p.modbus, 0).setRegisterAddress(255);
-        reg(p.modbus, 0).setDirection(1);
-        reg(p.modbus, 0).setDefaultValue(QStringLiteral("255"));
-        ZMDriverTableGroupModel* m = Project::model(p.modbus);
-        auto* delegate = static_cast<ZMDriverTableGroupDelegate*>(p.modbus->GetDelegate());
-        m->setDataCoding(static_cast<CZMDataCoding>(coding));
-        delegate->setDataCoding(static_cast<CZMDataCoding>(coding));
+        CodedRegister r(255, static_cast<CZMDataCoding>(coding));
+        ZMDriverTableGroupModel* m = r.model;
+        ZMDriverTableGroupDelegate* delegate = r.delegate;
         QWidget parent;
         std::unique_ptr<QWidget> editor(
             delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, column)));
@@ -570,9 +582,7 @@ private slots:
         QCOMPARE(spin->text(), QString::number(255, base));
         spin->setValue(31);
         delegate->setModelData(editor.get(), m, m->index(0, column));
-        const QString written = column == 2 ? QString::number(reg(p.modbus, 0).RegisterAddress())
-                                            : reg(p.modbus, 0).DefaultValue();
-        QCOMPARE(written, stored);
+        QCOMPARE(r.written(column), stored);
     }
 
     void dictionariesAreChosenByPathAndNamedInTooltips()

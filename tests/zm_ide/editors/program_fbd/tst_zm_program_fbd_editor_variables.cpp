@@ -504,32 +504,6 @@ namespace {
 
 using Row = ZMProgramFBDEditorVariablesWidgetItem;
 
-// Answers every modal message box shown while it lives with the button, and notes each.
-class BoxAnswerer
-{
-public:
-    explicit BoxAnswerer(QMessageBox::StandardButton button)
-    {
-        auto* timer = new QTimer(&m_Owner);
-        QObject::connect(timer, &QTimer::timeout, &m_Owner, [this, button] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool())
-                return;
-            box->setProperty("answered", true);
-            titles << box->windowTitle();
-            texts << box->text();
-            QTimer::singleShot(0, box, [box, button] { box->button(button)->click(); });
-        });
-        timer->start(5);
-    }
-
-    QStringList titles;
-    QStringList texts;
-
-private:
-    QObject m_Owner;
-};
-
 // A project file of an earlier version, whose FBD program "Control" has the input "Run" taking
 // its value from two variables, "Level" and "Pump"; the program's tab opened as a double-click
 // on "Run" in the project tree opens it: its panel shown, "Run" selected.
@@ -718,9 +692,9 @@ TEST_F(ProgramFBDInputWithTwoSources, ADropOntoALinkedInputAsksBeforeItReplacesT
     };
 
     {
-        BoxAnswerer none(QMessageBox::Cancel);
+        zm_ide_test::BoxAnswerer none(QMessageBox::Cancel);
         EXPECT_FALSE(drop(level));
-        EXPECT_TRUE(none.texts.isEmpty()) << none.texts.join('|').toStdString();
+        EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('|').toStdString();
         EXPECT_EQ(records(run).size(), 1);
     }
 
@@ -731,10 +705,10 @@ TEST_F(ProgramFBDInputWithTwoSources, ADropOntoALinkedInputAsksBeforeItReplacesT
     } answers[] = {{QMessageBox::Cancel, level->GetID()}, {QMessageBox::Yes, pump->GetID()}};
     for (const auto& a : answers) {
         SCOPED_TRACE(a.answer);
-        BoxAnswerer box(a.answer);
+        zm_ide_test::BoxAnswerer box(a.answer);
         EXPECT_EQ(drop(pump), a.answer == QMessageBox::Yes);
-        EXPECT_EQ(box.titles, QStringList({"Replace the link"}));
-        EXPECT_EQ(box.texts.value(0),
+        EXPECT_EQ(box.titles(), QStringList({"Replace the link"}));
+        EXPECT_EQ(box.texts().value(0),
                   "\"Run\" already takes its value from \"Level\", and a value has one "
                   "source. Replace that link with the one from \"Pump\"?");
         ASSERT_EQ(records(run).size(), 1);

@@ -20,14 +20,12 @@
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -51,38 +49,6 @@ namespace {
 
 // The keys the engineer types last into the program's body, each test's latest step.
 const char kLastKeys[] = "// checked!";
-
-// Answers the next message box with a button while it lives, and keeps what the box said; gone
-// with its scope, it answers no box of a later step.
-class BoxAnswer
-{
-public:
-    explicit BoxAnswer(QMessageBox::StandardButton button)
-    {
-        m_Timer.setInterval(5);
-        QObject::connect(&m_Timer, &QTimer::timeout, &m_Timer, [this, button] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            m_Timer.stop();
-            shown = true;
-            text = box->text();
-            QTimer::singleShot(10, box, [box, button] {
-                if (QAbstractButton* chosen = box->button(button))
-                    chosen->click();
-                else
-                    box->reject();
-            });
-        });
-        m_Timer.start();
-    }
-
-    bool shown = false;
-    QString text;
-
-private:
-    QTimer m_Timer;
-};
 
 } // namespace
 
@@ -163,9 +129,9 @@ private:
                 remove = button;
         QVERIFY(remove);
         QTRY_VERIFY(remove->isEnabled());
-        BoxAnswer yes(QMessageBox::Yes);
+        zm_ide_test::BoxAnswerer yes(QMessageBox::Yes, zm_ide_test::BoxAnswerer::Boxes::First);
         QTest::mouseClick(remove, Qt::LeftButton);
-        QTRY_VERIFY(yes.shown);
+        QTRY_VERIFY(yes.shown());
         QTRY_COMPARE(m_pProgram->GetChildren().size(), std::size_t(0));
     }
     // The text reads expected; the input panel's rows and the program's variables are Level,
@@ -273,9 +239,9 @@ private slots:
         QStringList expected = lines();
         const int header = expected.indexOf(QStringLiteral("Program P"));
 
-        BoxAnswer box(QMessageBox::Ok);
+        zm_ide_test::BoxAnswerer box(QMessageBox::Ok, zm_ide_test::BoxAnswerer::Boxes::First);
         Variable* speed = add(editor, QStringLiteral("Speed"));
-        QVERIFY2(!box.shown, qPrintable(box.text));
+        QVERIFY2(!box.shown(), qPrintable(box.texts().join('|')));
         QVERIFY(speed);
         QVERIFY2(speed->GetSettings().VariableText().startsWith(QStringLiteral("var_input Speed:")),
                  qPrintable(speed->GetSettings().VariableText()));
@@ -347,10 +313,10 @@ private slots:
         QTest::keyClicks(m_pCtrl, kLastKeys);
         const QStringList before = lines();
         const QString declaration = level->GetSettings().VariableText();
-        BoxAnswer box(QMessageBox::Ok);
+        zm_ide_test::BoxAnswerer box(QMessageBox::Ok, zm_ide_test::BoxAnswerer::Boxes::First);
         edit(editor, level, name, value);
         if (told.isEmpty()) {
-            QVERIFY2(!box.shown, qPrintable(box.text));
+            QVERIFY2(!box.shown(), qPrintable(box.texts().join('|')));
             QCOMPARE(level->GetName(), name);
             QVERIFY(level->GetSettings().VariableText() != declaration);
             QStringList expected = before;
@@ -358,8 +324,9 @@ private slots:
             QCOMPARE(lines(), expected);
             QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), expected[1]);
         } else {
-            QTRY_VERIFY(box.shown);
-            QCOMPARE(box.text, told.contains("%1") ? told.arg(before[1], declaration) : told);
+            QTRY_VERIFY(box.shown());
+            QCOMPARE(box.texts().value(0),
+                     told.contains("%1") ? told.arg(before[1], declaration) : told);
             QCOMPARE(lines(), before);
             QCOMPARE(level->GetName(), QStringLiteral("Level"));
             QCOMPARE(level->GetSettings().VariableText(), declaration);
@@ -488,9 +455,9 @@ private slots:
         back.replaceInStrings(QRegularExpression(QStringLiteral("^$")), kLastKeys);
         Variable* level = nullptr;
         {
-            BoxAnswer box(QMessageBox::Ok);
+            zm_ide_test::BoxAnswerer box(QMessageBox::Ok, zm_ide_test::BoxAnswerer::Boxes::First);
             level = add(editor, QStringLiteral("Level"));
-            QVERIFY2(!box.shown, qPrintable(box.text));
+            QVERIFY2(!box.shown(), qPrintable(box.texts().join('|')));
         }
         QVERIFY(level);
         QCOMPARE(m_pCtrl->GetReadOnlyStrings().value(1), level->GetSettings().VariableText());

@@ -32,8 +32,6 @@
 
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QAbstractButton>
-#include <QTimer>
 #include <QMessageBox>
 #include <QGraphicsSceneDragDropEvent>
 #include <QMainWindow>
@@ -87,35 +85,6 @@ bool dropOnRow(Row* row, const QMimeData* data, QWidget* source)
     send(QEvent::GraphicsSceneDragEnter);
     return send(QEvent::GraphicsSceneDragMove) && send(QEvent::GraphicsSceneDrop);
 }
-
-// Answers every message box shown while it lives with Cancel, keeping their texts.
-class BoxWatch
-{
-public:
-    BoxWatch()
-    {
-        m_Timer.setInterval(5);
-        QObject::connect(&m_Timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("zmSeen").toBool())
-                return;
-            box->setProperty("zmSeen", true);
-            texts << box->text();
-            QTimer::singleShot(0, box, [box, this] {
-                if (QAbstractButton* button = box->button(answer))
-                    button->click();
-                else
-                    box->reject();
-            });
-        });
-        m_Timer.start();
-    }
-    QStringList texts;
-    QMessageBox::StandardButton answer = QMessageBox::Cancel;
-
-private:
-    QTimer m_Timer;
-};
 
 // The drag a row of a variables panel starts (its record under the panel's format), as data.
 std::unique_ptr<QMimeData> rowDrag(Row* row)
@@ -421,10 +390,10 @@ private slots:
         Row* d = rowOf(m_pEditor->OutputPanel(), "d");
         QVERIFY(a && b && c && d);
         QWidget* from = m_pEditor->InputPanel()->View()->viewport();
-        BoxWatch boxes;
+        zm_ide_test::BoxAnswerer boxes(QMessageBox::Cancel);
         QVERIFY(dropOnRow(c, rowDrag(a).get(), from));
         QVERIFY(dropOnRow(d, rowDrag(a).get(), from));
-        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(boxes.texts(), QStringList());
         const auto sources = [](Row* row) {
             QList<long> ids;
             for (const LinkRecord& record : linksOf(row->getHolder()))
@@ -444,9 +413,9 @@ private slots:
 
         // b onto c, which takes from a: asked; Cancel leaves all, Yes takes b alone.
         QVERIFY(!dropOnRow(c, rowDrag(b).get(), from));
-        QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts[0].startsWith("\"c\" already takes its value from \"a\""),
-                 qPrintable(boxes.texts[0]));
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().value(0).startsWith("\"c\" already takes its value from \"a\""),
+                 qPrintable(boxes.texts().value(0)));
         QCOMPARE(sources(c), QList<long>{idA});
         boxes.answer = QMessageBox::Yes;
         QVERIFY(dropOnRow(c, rowDrag(b).get(), from));
@@ -474,7 +443,7 @@ private slots:
         ZMCoreBaseElement* reg = nullptr;
         QVERIFY(fedVariable(pressure, reg));
         Variable* input = rowOf(m_pEditor->InputPanel(), "a")->getHolder();
-        BoxWatch boxes;
+        zm_ide_test::BoxAnswerer boxes(QMessageBox::Cancel);
         std::unique_ptr<QMimeData> data;
         if (!inputDragged)
             data.reset(zm_ide::TreeDragData(m_pWindow, pressure));
@@ -484,7 +453,7 @@ private slots:
             data.reset(zm_ide::TreeDragData(m_pWindow, input));
         QVERIFY(dropInTree(data.get(),
                            inputDragged ? static_cast<ZMCoreBaseElement*>(pressure) : input));
-        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(boxes.texts(), QStringList());
         QCOMPARE(linksOf(input).size(), 1);
         QCOMPARE(linksOf(input)[0].direction, tdIN);
         QCOMPARE(linksOf(input)[0].external_id, pressure->GetID());
@@ -503,9 +472,9 @@ private slots:
         ZMCoreBaseElement* reg = nullptr;
         QVERIFY(fedVariable(pressure, reg));
         Row* c = rowOf(m_pEditor->OutputPanel(), "c");
-        BoxWatch boxes;
+        zm_ide_test::BoxAnswerer boxes(QMessageBox::Cancel);
         QVERIFY(!dragFromTree(pressure, m_pEditor->OutputPanel(), "c"));
-        QCOMPARE(boxes.texts,
+        QCOMPARE(boxes.texts(),
                  QStringList{"\"Pressure\" already takes its value from \"MODBUS Register 1\", "
                              "and a value has one source. Replace that link with the one from "
                              "\"c\"?"});
