@@ -177,19 +177,24 @@ private:
         editor->DoReplaceReadOnly(what, by, 0);
     }
 
+    // A main window around a tab view of the open project, whose status bar the tab speaks on.
+    void showHost()
+    {
+        m_pView = new ZMMainTabViewWidget;
+        m_pView->SetCore(m_pCore);
+        m_pHost = new QMainWindow;
+        m_pHost->setCentralWidget(m_pView);
+        m_pHost->resize(1000, 700);
+        m_pHost->show();
+    }
+
 private slots:
     void initTestCase() { zm_program_tab_test::UseProgramDir(); }
 
     void init()
     {
         QVERIFY2(openPumpStation(), qPrintable(m_pCore->GetLastSError()));
-        m_pView = new ZMMainTabViewWidget;
-        m_pView->SetCore(m_pCore);
-        // A main window around the tab view, whose status bar the tab speaks on.
-        m_pHost = new QMainWindow;
-        m_pHost->setCentralWidget(m_pView);
-        m_pHost->resize(1000, 700);
-        m_pHost->show();
+        showHost();
         m_pHost->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_pHost));
     }
@@ -658,12 +663,7 @@ private slots:
         m_pCore = new ZMCore;
         QVERIFY2(m_pCore->ZMOpen(saved, false, nullptr), qPrintable(m_pCore->GetLastSError()));
         zm_ide::RegisterProgramSTEditors();
-        m_pView = new ZMMainTabViewWidget;
-        m_pView->SetCore(m_pCore);
-        m_pHost = new QMainWindow;
-        m_pHost->setCentralWidget(m_pView);
-        m_pHost->resize(1000, 700);
-        m_pHost->show();
+        showHost();
         ZMCoreBaseElement* station = zm_program_tab_test::ElementNamed("Pump station", 400);
         QVERIFY(station);
         m_pProgram = nullptr;
